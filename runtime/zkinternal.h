@@ -1,0 +1,64 @@
+// Services of the run-time shared inside the library (not exported).
+#ifndef ZK_RUNTIME_ZKINTERNAL_H
+#define ZK_RUNTIME_ZKINTERNAL_H
+
+#include <windows.h>
+#include "zkrt.h"
+
+// Growth rule of every table in 64-bit arithmetic; -1 past the 32-bit bound.
+int64_t zk_grow_capacity(int64_t used, int64_t capacity, int64_t need, int64_t step, int64_t elemsize);
+// Makes room for k more bytes in a buffer, growing by step; false when it cannot.
+bool zk_buffer_reserve(ByteBuffer* buf, int k, int step);
+
+// The hash of names (h = h * 33 + unit), as used for buckets.
+uint32_t zk_hash_bytes(const char* name, int len);
+
+// Process-wide lock of the tracking table and the log.
+extern CRITICAL_SECTION zk_process_lock;
+void zk_lock(void);
+void zk_unlock(void);
+
+// Program directory: lower-case, '/' separators, trailing '/'.
+enum { ZK_PATH_MAX = 260 };
+extern char zk_program_dir[ZK_PATH_MAX];
+extern HINSTANCE zk_instance;
+
+// Start-up and shut-down of the library.
+void dll_startup(void);
+void dll_shutdown(void);
+
+// Shared section between the processes that hold the library.
+#if defined(_WIN64)
+enum { ZK_SHARED_SIZE = 40 };
+#else
+enum { ZK_SHARED_SIZE = 20 };
+#endif
+enum { ZK_SHARED_REPORT_STATE = 0x10 };
+extern volatile unsigned char zk_shared_section[ZK_SHARED_SIZE];
+
+// Message boxes: every box of the library and the launchers goes through here.
+enum {
+    ZK_BOX_ERROR = 0,          // MB_ICONERROR, owned by the active window
+    ZK_BOX_YESNO = 1,          // MB_YESNO | MB_ICONQUESTION
+    ZK_BOX_NO_OWNER = 0x100,   // the launcher's boxes have no owner window
+};
+#define ZK_BOX_CAPTION ZK_VERSION_TEXT
+#define ZK_BOX_STDERR_ENV "ZK_BOX_STDERR"
+// Shows a box; returns 0 when the user answered No, 1 otherwise.
+int zk_box(const char* text, int kind);
+
+// POSIX-style thread rows of the inner-function table.
+int zk_pthread_create(void** thread, void* attr, void* (*start)(void*), void* arg);
+int zk_pthread_join(void* thread, void** result);
+int zk_pthread_mutex_init(CRITICAL_SECTION* m, void* attr);
+int zk_pthread_mutex_trylock(CRITICAL_SECTION* m);
+int zk_pthread_mutex_lock(CRITICAL_SECTION* m);
+int zk_pthread_mutex_unlock(CRITICAL_SECTION* m);
+int zk_pthread_mutex_destroy(CRITICAL_SECTION* m);
+int zk_pthread_cond_init(ZkCondVar* c, void* attr);
+int zk_pthread_cond_destroy(ZkCondVar* c);
+int zk_pthread_cond_signal(ZkCondVar* c);
+int zk_pthread_cond_wait(ZkCondVar* c, CRITICAL_SECTION* m);
+int zk_pthread_cond_broadcast(ZkCondVar* c);
+
+#endif
