@@ -8,9 +8,10 @@
 #include "zkrt.h"
 #include "zkinternal.h"
 #include "shutdown_hooks.h"
+#include "run_environment.h"
 
 CRITICAL_SECTION zk_process_lock;
-char zk_program_dir[ZK_PATH_MAX];
+RunEnvironment zk_run_env;
 HINSTANCE zk_instance;
 ZkShutdownHook zk_shutdown_hooks[ZK_SHUTDOWN_STEPS];
 
@@ -32,22 +33,22 @@ void zk_unlock(void) { LeaveCriticalSection(&zk_process_lock); }
 static void compute_program_dir(void)
 {
     char path[ZK_PATH_MAX], drive[_MAX_DRIVE], dir[_MAX_DIR];
-    zk_program_dir[0] = 0;
+    zk_run_env.program_dir[0] = 0;
     DWORD n = GetModuleFileNameA(NULL, path, sizeof path);
     if (n == 0 || n >= sizeof path)
         return;
     _splitpath(path, drive, dir, NULL, NULL);
-    snprintf(zk_program_dir, sizeof zk_program_dir, "%s%s", drive, dir);
-    for (char* p = zk_program_dir; *p; p++) {
+    snprintf(zk_run_env.program_dir, sizeof zk_run_env.program_dir, "%s%s", drive, dir);
+    for (char* p = zk_run_env.program_dir; *p; p++) {
         if (*p >= 'A' && *p <= 'Z')
             *p += 'a' - 'A';
         else if (*p == '\\')
             *p = '/';
     }
-    size_t len = strlen(zk_program_dir);
-    if (len && zk_program_dir[len - 1] != '/' && len + 1 < sizeof zk_program_dir) {
-        zk_program_dir[len] = '/';
-        zk_program_dir[len + 1] = 0;
+    size_t len = strlen(zk_run_env.program_dir);
+    if (len && zk_run_env.program_dir[len - 1] != '/' && len + 1 < sizeof zk_run_env.program_dir) {
+        zk_run_env.program_dir[len] = '/';
+        zk_run_env.program_dir[len + 1] = 0;
     }
 }
 
@@ -108,5 +109,5 @@ ZKAPI int64_t ZK_nsecond(void)
 
 ZKAPI const char* ZK_path(void)
 {
-    return zk_program_dir;
+    return zk_run_env.program_dir;
 }

@@ -18,9 +18,9 @@ extern CRITICAL_SECTION zk_process_lock;
 void zk_lock(void);
 void zk_unlock(void);
 
-// Program directory: lower-case, '/' separators, trailing '/'.
+// The program directory is zk_run_env.program_dir (run_environment.h):
+// lower-case, '/' separators, trailing '/'.
 enum { ZK_PATH_MAX = 260 };
-extern char zk_program_dir[ZK_PATH_MAX];
 extern HINSTANCE zk_instance;
 
 // Start-up and shut-down of the library.
