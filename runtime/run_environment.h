@@ -34,10 +34,6 @@ const char* log_file_name(struct tm* now, char* buffer);
 void log_begin_run(const char* log_name, const struct tm* now);
 extern int32_t zk_log_begin_written;
 
-// Text and path services used by the run's set-up.
-ZKAPI int ZK_tidyPath(char* path);
-ZKAPI int ZK_strcpywm(uint16_t* dest, int units, const char* src, int len);
-
 // Inner-function ids: 0x3FF00000 + row.
 enum { ZK_INNER_ID_BASE = 0x3FF00000 };
 ZKAPI void* ZK_STD ZK_get_a_innerfunc(int id);

@@ -133,4 +133,15 @@ ZKAPI const char* ZK_cpuName(int cpu);
 ZKAPI int64_t ZK_nsecond(void);
 ZKAPI const char* ZK_path(void);
 
+// Whole files and paths (mode: above 0 a size limit, -98 unpack, -99 remove).
+enum { ZK_READ_UNPACK = -98, ZK_READ_REMOVE = -99 };
+ZKAPI int64_t ZK_readfile(const char* name, char** buffer, int64_t* time, int mode);
+ZKAPI size_t ZK_writefile(const char* name, const void* data, size_t len, int64_t time);
+ZKAPI int ZK_tidyPath(char* path);
+ZKAPI const char* ZK_work(void);
+ZKAPI const char* ZK_commandLine(void);
+
+// Text conversion (u UTF-8, m GBK, w UTF-16; target first, source second).
+ZKAPI int ZK_strcpywm(uint16_t* dest, int units, const char* src, int len);
+
 #endif
