@@ -25,7 +25,7 @@ static std::string box_stderr(const char* text, int kind, int* answer)
     return std::string(data.begin(), data.end());
 }
 
-TEST(MessageBox, HeadlessBoxWritesTextToStderrWhenAsked)
+TEST(BoxWrapper, HeadlessBoxWritesTextToStderrWhenAsked)
 {
     _putenv("ZK_BOX_STDERR=1");
     int answer = -1;
