@@ -138,6 +138,22 @@ inline Bytes code_return_code_address(int32_t offset, int32_t* reloc)
     return c;
 }
 
+// Entry: calls a C function of the test at a fixed address with a1.
+inline Bytes code_call_absolute(const void* fn)
+{
+#if defined(_WIN64)
+    Bytes c = {0x48, 0x83, 0xEC, 0x28, 0x48, 0xB8};   // sub rsp, 40; mov rax, imm64
+    put_addr(c, fn);
+    Bytes tail = {0xFF, 0xD0, 0x48, 0x83, 0xC4, 0x28, 0xC3};   // call rax; add rsp, 40
+#else
+    Bytes c = {0xFF, 0x74, 0x24, 0x04, 0xB8};         // push dword [esp+4]; mov eax, imm32
+    put_addr(c, fn);
+    Bytes tail = {0xFF, 0xD0, 0x83, 0xC4, 0x04, 0xC3};         // call eax; add esp, 4
+#endif
+    c.insert(c.end(), tail.begin(), tail.end());
+    return c;
+}
+
 inline void pad_to(Bytes& code, size_t n, uint8_t fill = 0xCC)
 {
     if (code.size() < n)

@@ -282,3 +282,54 @@ TEST(RunEnvChild, FailedRunKeepsTheEnvironmentUntouched)
     EXPECT_EQ(g_ran, 0);
     EXPECT_STREQ(zk_run_env.program_dir, "c:/zk/good/");
 }
+
+TEST(ImageRunHandle, LibraryHandleHoldsItsOwnCopyOfTheExports)
+{
+    TestImage t;
+    t.code = code_store_to_a1(5);
+    Bytes entry;
+    put16(entry, 13);
+    put32(entry, 0x1234);
+    put32(entry, 0);
+    entry.insert(entry.end(), {'a', 'b', 'c'});
+    t.exports = entry;
+    for (bool bound : {true, false}) {
+        TestImage ti = t;
+        if (!bound) {
+            ti.fixups = {0};   // a field whose content names no inner function
+        }
+        Bytes image = build_image(ti);
+        const ImageHeader* header = image_header_of(image);
+        RunResult record;
+        memset(&record, 0, sizeof record);
+        record.pointer_width = ZK_BUILD_POINTER_WIDTH;
+        LibraryHandle* handle = (LibraryHandle*)1;
+        int out = 0;
+        testing::internal::CaptureStdout();
+        int rc = image_run(header, (int)image.size(), (intptr_t)&out, 0, 0, 0, NULL, &record, &record, &handle);
+        std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(rc, 0);
+        if (!bound) {
+            EXPECT_EQ(handle, nullptr);
+            EXPECT_EQ(out, 0);
+            EXPECT_EQ(record.module_memory, nullptr);
+            EXPECT_NE(printed.find("run error"), std::string::npos) << printed;
+            continue;
+        }
+        EXPECT_EQ(out, 5);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(memcmp(handle->head.image_magic, ZK_IMAGE_MAGIC, ZK_IMAGE_MAGIC_LENGTH), 0);
+        EXPECT_EQ(handle->head.format_version, ZK_IMAGE_VERSION);
+        EXPECT_EQ(handle->head.total_length, 0) << "only magic and version in the head";
+        ASSERT_EQ(handle->export_table_length, (int)entry.size());
+        const char* in_image = (const char*)header + ZK_IMAGE_HEADER_SIZE + header->exports_offset;
+        EXPECT_NE(handle->export_table, in_image);
+        EXPECT_EQ(memcmp(handle->export_table, entry.data(), entry.size()), 0);
+        EXPECT_EQ(handle->module_memory, record.module_memory);
+        EXPECT_EQ(handle->code_base, record.code_base);
+        EXPECT_EQ(handle->references, 0);
+        free(handle->export_table);
+        free(handle);
+        ZK_execFree(record.module_memory);
+    }
+}

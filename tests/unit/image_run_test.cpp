@@ -312,6 +312,52 @@ TEST(ImagePlainRun, EntryRunsOnAStackTheSystemKnows)
     ZK_execFree(record.module_memory);
 }
 
+struct NestedRun {
+    Bytes inner;
+    void* outer_base;
+    uintptr_t inner_words[2];
+    int inner_rc;
+};
+
+static void run_nested(NestedRun* n)
+{
+    n->outer_base = own_stack_base();
+    n->inner_rc = ZK_functionRun((const char*)n->inner.data(), (int)n->inner.size(), (intptr_t)n->inner_words, 0, 0, 0,
+                                 ZK_RUN_RESULT_QUIET, NULL);
+}
+
+static bool thread_is_fiber(void)
+{
+    typedef BOOL(WINAPI * IsFiberFn)(void);
+    IsFiberFn f = (IsFiberFn)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsThreadAFiber");
+    return f && f();
+}
+
+TEST(ImagePlainRun, APlainRunInsideAPlainRunGetsAStackOfItsOwn)
+{
+    TestImage inner;
+    inner.code = code_report_stack();
+    TestImage outer;
+    outer.code = code_call_absolute((const void*)run_nested);
+    NestedRun n;
+    n.inner = build_image(inner);
+    n.outer_base = NULL;
+    n.inner_words[0] = n.inner_words[1] = 0;
+    n.inner_rc = -1;
+    Bytes image = build_image(outer);
+    ASSERT_EQ(ZK_functionRun((const char*)image.data(), (int)image.size(), (intptr_t)&n, 0, 0, 0,
+                             ZK_RUN_RESULT_QUIET, NULL),
+              0);
+    EXPECT_EQ(n.inner_rc, 0);
+    uintptr_t own = (uintptr_t)own_stack_base();
+    ASSERT_NE(n.outer_base, nullptr);
+    EXPECT_NE((uintptr_t)n.outer_base, own);
+    EXPECT_NE(n.inner_words[0], own);
+    EXPECT_NE(n.inner_words[0], (uintptr_t)n.outer_base);
+    EXPECT_LT(n.inner_words[1], n.inner_words[0]);
+    EXPECT_FALSE(thread_is_fiber()) << "the caller's thread is handed back as it was";
+}
+
 TEST(ImagePlainRun, ExitRoutineRunsAfterTheEntry)
 {
     TestImage t;
@@ -341,6 +387,15 @@ TEST(ImageRunModes, TestBuildScriptAndWideArguments)
     EXPECT_EQ(g_ran, 0);
     EXPECT_EQ(ZK_functionRun((const char*)image.data(), (int)image.size(), 0, 0, 0, 0, ZK_RUN_RESULT_QUIET, NULL), 0);
     EXPECT_EQ(g_ran, 1);
+
+    // Code for the virtual machine needs the web engine too.
+    TestImage vm;
+    vm.code = {0x01, 0x02, 0x03, 0x04};
+    vm.cpu_code = ZK_CPU_VM;
+    image = build_image(vm);
+    RunResult record;
+    EXPECT_EQ(ZK_functionRun((const char*)image.data(), (int)image.size(), 0, 0, 0, 0, &record, NULL), 3);
+    EXPECT_EQ(record.module_memory, nullptr);
 
     TestImage script;
     const char name[] = "page.js";
