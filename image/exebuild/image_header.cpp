@@ -250,3 +250,33 @@ const char* image_body_check(const ImageHeader* h, const char* body, int body_le
         return "pointer width";
     return lists_check(h, body, body_length);
 }
+
+const char* image_module_refs(const ImageHeader* h, const char* stored, int64_t room, const char** first)
+{
+    *first = NULL;
+    if (h->module_count == 0)
+        return NULL;
+    const char* list = stored + h->sources_offset;
+    int64_t limit = h->sources_length;
+    int16_t n;
+    if (limit < 2 || (memcpy(&n, list, 2), n < 0))
+        return "module references";
+    int64_t at = (int64_t)ZK_SOURCE_RECORD_HEAD + n + h->first_module_offset;
+    for (int i = 0; i < h->module_count; i++) {
+        int16_t len;
+        if (!range_in(at, ZK_SOURCE_RECORD_HEAD, limit))
+            return "module references";
+        memcpy(&len, list + at, 2);
+        if (len < 1 || !range_in(at, ZK_SOURCE_RECORD_HEAD + (int64_t)len, limit) ||
+            list[at + ZK_SOURCE_RECORD_HEAD + len - 1] != 0)
+            return "module references";
+        int32_t image_offset, image_length;
+        memcpy(&image_offset, list + at + ZK_MODULE_REF_IMAGE_OFFSET, 4);
+        memcpy(&image_length, list + at + ZK_MODULE_REF_IMAGE_LENGTH, 4);
+        if (image_length != 0 && !range_in(image_offset, image_length, room))
+            return "embedded module";
+        at += ZK_SOURCE_RECORD_HEAD + len;
+    }
+    *first = list + (ZK_SOURCE_RECORD_HEAD + n + h->first_module_offset);
+    return NULL;
+}

@@ -14,34 +14,6 @@ static bool range_in(int64_t offset, int64_t length, int64_t limit)
     return offset >= 0 && length >= 0 && offset + length <= limit;
 }
 
-// The first module-reference record, or NULL when the image names none;
-// *damaged when the records do not lie inside the source list.
-static const char* first_module_ref(const ImageHeader* h, const char* stored, bool* damaged)
-{
-    *damaged = false;
-    if (h->module_count == 0)
-        return NULL;
-    const char* list = stored + h->sources_offset;
-    int64_t limit = h->sources_length;
-    int16_t n;
-    if (limit < 2 || (memcpy(&n, list, 2), n < 0)) {
-        *damaged = true;
-        return NULL;
-    }
-    int64_t at = (int64_t)ZK_SOURCE_RECORD_HEAD + n + h->first_module_offset;
-    const char* first = list + at;
-    for (int i = 0; i < h->module_count; i++) {
-        int16_t len;
-        if (!range_in(at, ZK_SOURCE_RECORD_HEAD, limit) || (memcpy(&len, list + at, 2), len < 1) ||
-            !range_in(at, ZK_SOURCE_RECORD_HEAD + (int64_t)len, limit) || list[at + ZK_SOURCE_RECORD_HEAD + len - 1]) {
-            *damaged = true;
-            return NULL;
-        }
-        at += ZK_SOURCE_RECORD_HEAD + len;
-    }
-    return first;
-}
-
 struct FiberRun {
     ZkEntryFn entry;
     intptr_t a[4];
@@ -149,7 +121,6 @@ static void web_vm_call(void* engine, int offset, RunResult* record)
 int image_run(const ImageHeader* header, int length, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
               void* wide_block, RunResult* result_arg, RunResult* record, LibraryHandle** handle)
 {
-    (void)length;
     // The wide block belongs to ZK_functionRun, which frees it once.
     (void)wide_block;
     if (handle)
@@ -175,10 +146,9 @@ int image_run(const ImageHeader* header, int length, intptr_t a1, intptr_t a2, i
         what = image_body_check(header, body, body_length);
     if (!what && !vm && ((const PieceEntry*)body)[0].length == 0)
         what = "no code";
-    bool refs_damaged = false;
-    const char* first_ref = what ? NULL : first_module_ref(header, stored, &refs_damaged);
-    if (refs_damaged)
-        what = "module references";
+    const char* first_ref = NULL;
+    if (!what)
+        what = image_module_refs(header, stored, (int64_t)length - ZK_IMAGE_HEADER_SIZE, &first_ref);
     if (what) {
         free(unpacked);
         image_report_damage(__LINE__, what);

@@ -269,7 +269,7 @@ ZKAPI int ZK_functionRun(const char* image, int length, intptr_t a1, intptr_t a2
                 }
             }
         }
-        if (image_run(header, length, a1, a2, a3, a4, wide, result, record, NULL) != ZK_RUN_OK) {
+        if (image_run(header, length - offset, a1, a2, a3, a4, wide, result, record, NULL) != ZK_RUN_OK) {
             free(wide);
             return ZK_RUN_FAILED;
         }

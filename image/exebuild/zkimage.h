@@ -52,6 +52,14 @@ enum {
     ZK_MODULE_REF_IMAGE_OFFSET = 8,
     ZK_MODULE_REF_IMAGE_LENGTH = 12,
 
+    // ImportRecord and ExportEntry heads.
+    ZK_IMPORT_HEAD = 12,
+    ZK_EXPORT_HEAD = 10,
+    ZK_MODULE_LIST_STEP = 16,
+
+    // module_load's mode that loads an image without running it.
+    ZK_MODULE_LOAD_ONLY = 2,
+
     // ModuleEntry flags.
     ZK_MODULE_OWNS_IMAGE = 1,
     ZK_MODULE_OWNS_EXPORTS = 2,
@@ -214,17 +222,22 @@ const char* image_layout_check(const ImageHeader* header, int offset, int length
 // targets inside module memory; NULL when sound, else what is wrong.
 const char* image_body_check(const ImageHeader* header, const char* body, int body_length);
 void image_report_damage(int line, const char* what);
+// Finds the first module-reference record (NULL when none) and checks the
+// records and their embedded images (room: bytes from the stored body on).
+const char* image_module_refs(const ImageHeader* header, const char* stored, int64_t room, const char** first);
+
+// Length: the bytes of the buffer from the header on.
 
 int image_run(const ImageHeader* header, int length, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
               void* wide_block, RunResult* result_arg, RunResult* record, LibraryHandle** handle);
 int image_relocate(char* code_base, const char* source, int code_length, int memory_size, const PieceEntry* pieces,
                    int piece_count, const char* piece_bytes, const int32_t* relocs, int reloc_count,
                    int pointer_width, const char* imports, int imports_length, ModuleEntry* list,
-                   ZkMissingReporter reporter, intptr_t base);
+                   int list_count, ZkMissingReporter reporter, intptr_t base);
 int image_bind(char* code_base, const char* source, int code_length, int memory_size, const char* body,
                int piece_count, const char* piece_bytes, const int32_t* relocs, int reloc_count,
                const int32_t* fixups, int fixup_count, const char* constants, int constant_count,
-               int pointer_width, const char* imports, int imports_length, ModuleEntry* list);
+               int pointer_width, const char* imports, int imports_length, ModuleEntry* list, int list_count);
 void module_list_unload(ModuleEntry* list, int count);
 
 // The run environment and the UTF-16 arguments of a wmain run.

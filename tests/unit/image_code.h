@@ -154,6 +154,59 @@ inline Bytes code_call_absolute(const void* fn)
     return c;
 }
 
+// Entry: *(int*)a1 = the result of an imported function called with 21;
+// the call's field goes to *fixup and names the ImportRecord at import_offset.
+inline Bytes code_call_import(int32_t import_offset, int32_t* fixup)
+{
+#if defined(_WIN64)
+    Bytes c = {0x53, 0x48, 0x89, 0xCB, 0xB9, 0x15, 0x00, 0x00, 0x00, 0x48, 0x83, 0xEC, 0x20, 0xE8};
+    *fixup = (int32_t)c.size();
+    put32(c, (int32_t)(ZK_FIXUP_IMPORT | import_offset));
+    Bytes tail = {0x48, 0x83, 0xC4, 0x20, 0x89, 0x03, 0x5B, 0xC3};
+#else
+    Bytes c = {0x6A, 0x15, 0xE8};
+    *fixup = (int32_t)c.size();
+    put32(c, (int32_t)(ZK_FIXUP_IMPORT | import_offset));
+    Bytes tail = {0x83, 0xC4, 0x04, 0x8B, 0x4C, 0x24, 0x04, 0x89, 0x01, 0xC3};
+#endif
+    c.insert(c.end(), tail.begin(), tail.end());
+    return c;
+}
+
+// A function that returns twice its int argument.
+inline Bytes code_twice(void)
+{
+#if defined(_WIN64)
+    return {0x8D, 0x04, 0x09, 0xC3};                     // lea eax, [rcx+rcx]
+#else
+    return {0x8B, 0x44, 0x24, 0x04, 0x01, 0xC0, 0xC3};   // mov eax, [esp+4]; add eax, eax
+#endif
+}
+
+// A routine that raises *counter and stores the new value at *slot.
+inline Bytes code_count_into(const void* counter, const void* slot)
+{
+#if defined(_WIN64)
+    Bytes c = {0x48, 0xB9};
+    put_addr(c, counter);
+    Bytes mid = {0x8B, 0x01, 0xFF, 0xC0, 0x89, 0x01, 0x48, 0xB9};   // mov eax,[rcx]; inc eax; mov [rcx],eax
+    c.insert(c.end(), mid.begin(), mid.end());
+    put_addr(c, slot);
+    Bytes tail = {0x89, 0x01, 0xC3};
+#else
+    Bytes c = {0xA1};
+    put_addr(c, counter);
+    c.push_back(0x40);                                             // inc eax
+    c.push_back(0xA3);
+    put_addr(c, counter);
+    c.push_back(0xA3);
+    put_addr(c, slot);
+    Bytes tail = {0xC3};
+#endif
+    c.insert(c.end(), tail.begin(), tail.end());
+    return c;
+}
+
 inline void pad_to(Bytes& code, size_t n, uint8_t fill = 0xCC)
 {
     if (code.size() < n)

@@ -580,8 +580,8 @@ TEST(ImageDamage, ModuleReferencesAndScriptNames)
         int ran;
         const char* says;
     } cases[] = {
-        {"a library the program imports from", source_record("lib/m.cpp", ZK_SOURCE_ENTERED_TWICE), 1, 0, 0,
-         "run error"},
+        {"a library that cannot be had is left out", source_record("lib/m.cpp", ZK_SOURCE_ENTERED_TWICE), 1, 0, 1,
+         "lib/m.cpp: not found"},
         {"a system library", source_record("user32.dll", 0x8), 1, 0, 1, ""},
         {"more references than records", source_record("user32.dll", 0x8), 2, 3, 0, "damaged"},
         {"a record past the list", Bytes{0x40, 0x00, 0, 0}, 1, 3, 0, "damaged"},

@@ -19,6 +19,14 @@ struct TestPiece {
     Bytes bytes;
 };
 
+// A module reference: its record, and the image embedded behind the lists
+// (none: the module is named only).
+struct TestRef {
+    std::string name;
+    uint8_t flags;
+    Bytes image;
+};
+
 struct TestImage {
     Bytes code;
     std::vector<TestPiece> data;      // initialised ranges, ascending offsets
@@ -37,7 +45,8 @@ struct TestImage {
     int cpu_code = ZK_BUILD_CPU;
     int pointer_width = ZK_BUILD_POINTER_WIDTH;
     bool compress = false;
-    Bytes module_refs;                // module-reference records behind the directory record
+    Bytes module_refs;                // raw module-reference records behind the directory record
+    std::vector<TestRef> refs;        // or records built from these, after the raw ones
     int module_count = 0;
     int stub_length = 0;              // a PE stub ahead of the header
 };
@@ -72,7 +81,10 @@ inline Bytes source_record(const std::string& name, uint8_t flags, int32_t image
     put16(r, (int16_t)(name.size() + 1));
     r.push_back(flags);
     r.push_back(0);
-    put32(r, 0);
+    uint32_t folded = 0;
+    for (unsigned char c : name)
+        folded = folded * 33 + (c >= 'A' && c <= 'Z' ? c + 32 : c);
+    put32(r, (int32_t)folded);
     put32(r, image_offset);
     put32(r, image_length);
     for (int i = 0; i < 8; i++)
@@ -89,6 +101,37 @@ inline Bytes constant_block(int32_t word, int32_t slot, const Bytes& bytes)
     put32(r, word);
     put32(r, slot);
     r.insert(r.end(), bytes.begin(), bytes.end());
+    return r;
+}
+
+inline uint32_t name_hash(const std::string& name)
+{
+    uint32_t h = 0;
+    for (unsigned char c : name)
+        h = h * 33 + c;
+    return h;
+}
+
+// An ImportRecord: {short R; short module; int reference offset; int hash; name}.
+inline Bytes import_record(const std::string& name, int32_t ref_offset)
+{
+    Bytes r;
+    put16(r, (int16_t)(name.size() + ZK_IMPORT_HEAD));
+    put16(r, 0);
+    put32(r, ref_offset);
+    put32(r, (int32_t)name_hash(name));
+    r.insert(r.end(), name.begin(), name.end());
+    return r;
+}
+
+// An ExportEntry: {u16 E; hash; code offset; name}.
+inline Bytes export_entry(const std::string& name, int32_t offset)
+{
+    Bytes r;
+    put16(r, (int16_t)(name.size() + ZK_EXPORT_HEAD));
+    put32(r, (int32_t)name_hash(name));
+    put32(r, offset);
+    r.insert(r.end(), name.begin(), name.end());
     return r;
 }
 
@@ -166,10 +209,23 @@ inline Bytes build_image(const TestImage& t)
     sources.insert(sources.end(), dir.begin(), dir.end());
     sources.push_back(0);
     sources.insert(sources.end(), t.module_refs.begin(), t.module_refs.end());
+    std::vector<size_t> ref_at;
+    for (auto& r : t.refs) {
+        ref_at.push_back(sources.size());
+        Bytes rec = source_record(r.name, r.flags, 0, (int32_t)r.image.size());
+        sources.insert(sources.end(), rec.begin(), rec.end());
+    }
     put16(sources, 0);
+    Bytes embedded;
+    for (size_t i = 0; i < t.refs.size(); i++) {
+        if (t.refs[i].image.empty())
+            continue;
+        set32(sources, ref_at[i] + ZK_MODULE_REF_IMAGE_OFFSET, (int32_t)(body.size() + sources.size() + embedded.size()));
+        embedded.insert(embedded.end(), t.refs[i].image.begin(), t.refs[i].image.end());
+    }
     h.sources_offset = h.body_length;
     h.sources_length = (int32_t)sources.size();
-    h.module_count = t.module_count;
+    h.module_count = t.module_count ? t.module_count : (int)t.refs.size();
     h.first_module_offset = 0;
 
     Bytes image((size_t)t.stub_length, 0);
@@ -178,11 +234,12 @@ inline Bytes build_image(const TestImage& t)
         image[1] = 'Z';
         image[2] = 0x90;
     }
-    h.total_length = (int32_t)(t.stub_length + sizeof h + body.size() + sources.size());
+    h.total_length = (int32_t)(t.stub_length + sizeof h + body.size() + sources.size() + embedded.size());
     const uint8_t* hp = (const uint8_t*)&h;
     image.insert(image.end(), hp, hp + sizeof h);
     image.insert(image.end(), body.begin(), body.end());
     image.insert(image.end(), sources.begin(), sources.end());
+    image.insert(image.end(), embedded.begin(), embedded.end());
     return image;
 }
 
