@@ -383,7 +383,7 @@ static int module_resolve_deps(ModuleEntry** list, int* count, int64_t* total, c
         if (!body) {
             if (owned)
                 free((void*)image);
-            module_left_out(__LINE__, name, image ? "not a module of this processor" : "not found");
+            module_left_out(__LINE__, name, image ? "not a sound module image of this processor" : "not found");
             continue;
         }
         ModuleEntry* m = &(*list)[*count];

@@ -19,13 +19,46 @@ struct FiberRun {
     intptr_t a[4];
     ZkRoutineFn exit_routine;
     void* caller;
+    ZkRoutineFn* handlers;     // registered by the program while it runs
+    int handler_count;
+    int handler_capacity;
+    FiberRun* outer;           // the plain run that this one runs inside
 };
 
+// The innermost plain run of the process.
+static FiberRun* current_run;
+
+int run_atexit(ZkRoutineFn handler)
+{
+    FiberRun* run = current_run;
+    if (!run)
+        return atexit(handler);
+    if (run->handler_count == run->handler_capacity) {
+        int capacity = run->handler_capacity ? 2 * run->handler_capacity : ZK_ATEXIT_STEP;
+        void* grown = realloc(run->handlers, capacity * sizeof(ZkRoutineFn));
+        if (!grown)
+            return -1;
+        run->handlers = (ZkRoutineFn*)grown;
+        run->handler_capacity = capacity;
+    }
+    run->handlers[run->handler_count++] = handler;
+    return 0;
+}
+
+// The entry, then the program's exit handlers in reverse order of
+// registration and its exit routine, all while its image is still there.
 static void run_entry_and_exit(FiberRun* run)
 {
+    run->outer = current_run;
+    current_run = run;
     run->entry(run->a[0], run->a[1], run->a[2], run->a[3]);
+    while (run->handler_count > 0)
+        run->handlers[--run->handler_count]();
     if (run->exit_routine)
         run->exit_routine();
+    current_run = run->outer;
+    free(run->handlers);
+    run->handlers = NULL;
 }
 
 static void WINAPI run_fiber_main(void* param)
@@ -202,6 +235,9 @@ int image_run(const ImageHeader* header, int length, intptr_t a1, intptr_t a2, i
     run.a[3] = a4;
     run.exit_routine = header->exit_offset ? (ZkRoutineFn)((char*)record->code_base + header->exit_offset) : NULL;
     run.caller = NULL;
+    run.handlers = NULL;
+    run.handler_count = run.handler_capacity = 0;
+    run.outer = NULL;
     run_on_own_stack(&run, header->stack_size);
     release_run(record);
     return ZK_RUN_OK;

@@ -57,6 +57,8 @@ enum {
     ZK_EXPORT_HEAD = 10,
     ZK_MODULE_LIST_STEP = 16,
 
+    ZK_ATEXIT_STEP = 32,
+
     // module_load's mode that loads an image without running it.
     ZK_MODULE_LOAD_ONLY = 2,
 
@@ -239,6 +241,10 @@ int image_bind(char* code_base, const char* source, int code_length, int memory_
                const int32_t* fixups, int fixup_count, const char* constants, int constant_count,
                int pointer_width, const char* imports, int imports_length, ModuleEntry* list, int list_count);
 void module_list_unload(ModuleEntry* list, int count);
+// Registers an exit handler of the program of the innermost plain run; it
+// runs when that run ends, before the image is freed. Outside a plain run
+// it is the C run-time's atexit. The atexit row of compiled programs.
+int run_atexit(ZkRoutineFn handler);
 
 // The run environment and the UTF-16 arguments of a wmain run.
 void run_env_setup(const ImageHeader* header, const char* body, intptr_t a1, intptr_t a2, intptr_t a3,

@@ -333,3 +333,49 @@ TEST(ImageRunHandle, LibraryHandleHoldsItsOwnCopyOfTheExports)
         ZK_execFree(record.module_memory);
     }
 }
+
+static int g_handler_log[8];
+static int g_handler_count;
+static void handler_one(void) { g_handler_log[g_handler_count++] = 1; }
+static void handler_two(void) { g_handler_log[g_handler_count++] = 2; }
+static void handler_three(void) { g_handler_log[g_handler_count++] = 3; }
+
+static void register_handlers(void* exit_seen)
+{
+    run_atexit(handler_one);
+    run_atexit(handler_two);
+    run_atexit(handler_three);
+    *(int*)exit_seen = -1;
+}
+
+TEST(RunAtexit, HandlersOfAPlainRunRunBeforeItsImageIsFreedLastFirst)
+{
+    int exit_seen = 0;
+    TestImage t;
+    t.code = code_call_absolute((const void*)register_handlers);
+    pad_to(t.code, 0x40);
+    Bytes exit_code = code_store_absolute((const void*)&g_handler_log[7], 9);
+    t.code.insert(t.code.end(), exit_code.begin(), exit_code.end());
+    t.exit_offset = 0x40;
+    Bytes image = build_image(t);
+    g_handler_count = 0;
+    ASSERT_EQ(ZK_functionRun((const char*)image.data(), (int)image.size(), (intptr_t)&exit_seen, 0, 0, 0,
+                             ZK_RUN_RESULT_QUIET, NULL),
+              0);
+    EXPECT_EQ(exit_seen, -1);
+    ASSERT_EQ(g_handler_count, 3);
+    EXPECT_EQ(g_handler_log[0], 3);
+    EXPECT_EQ(g_handler_log[1], 2);
+    EXPECT_EQ(g_handler_log[2], 1);
+    EXPECT_EQ(g_handler_log[7], 9) << "the exit routine ran too";
+
+    // A second run starts with no handlers of the first.
+    g_handler_count = 0;
+    TestImage plain;
+    plain.code = code_store_to_a1(1);
+    image = build_image(plain);
+    ASSERT_EQ(ZK_functionRun((const char*)image.data(), (int)image.size(), (intptr_t)&exit_seen, 0, 0, 0,
+                             ZK_RUN_RESULT_QUIET, NULL),
+              0);
+    EXPECT_EQ(g_handler_count, 0);
+}
