@@ -104,8 +104,10 @@ static void copy_text(char* dest, const char* src)
 void run_env_setup(const ImageHeader* header, const char* body, intptr_t a1, intptr_t a2, intptr_t a3,
                    char* paths, int entry_kind)
 {
-    if ((entry_kind == ZK_ENTRY_MAIN || entry_kind == ZK_ENTRY_WMAIN) && a1 != 0)
-        build_console_command_line((int)a1, (char**)a2);
+    if ((entry_kind == ZK_ENTRY_MAIN || entry_kind == ZK_ENTRY_WMAIN) && a1 != 0) {
+        if (a1 > 0 && a2)
+            build_console_command_line((int)a1, (char**)a2);
+    }
     else if (entry_kind != ZK_ENTRY_MAIN && entry_kind != ZK_ENTRY_WMAIN && a3)
         build_gui_command_line((const char*)a3);
 
