@@ -210,3 +210,20 @@ TEST(ImageDependencies, BrokenOrMissingModulesFailCleanly)
     EXPECT_EQ(out, 0);
     EXPECT_NE(o.out.find("damaged image"), std::string::npos) << o.out;
 }
+
+TEST(ImageDependencies, ProgramBehindALauncherStubFindsItsEmbeddedModule)
+{
+#if defined(_WIN64)
+    const int stub = ZK_STUB_CONSOLE_64;
+#else
+    const int stub = ZK_STUB_32;
+#endif
+    TestImage program = importing_program("twice", build_image(twice_module()));
+    program.stub_length = stub;
+    Bytes image = build_image(program);
+    int out = 0;
+    Outcome o = run_captured(image, &out, ZK_RUN_RESULT_QUIET);
+    EXPECT_EQ(o.rc, 0);
+    EXPECT_EQ(out, 42) << o.out;
+    EXPECT_EQ(o.out, "");
+}
