@@ -1,0 +1,244 @@
+// Running an image: unpack, check, place and bind it, then call its entry,
+// in a plain run on a fiber stack of the image's size, or directly for a
+// caller that keeps the module loaded.
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkimage.h"
+#include "pending_runtime.h"
+
+static bool range_in(int64_t offset, int64_t length, int64_t limit)
+{
+    return offset >= 0 && length >= 0 && offset + length <= limit;
+}
+
+struct FiberRun {
+    ZkEntryFn entry;
+    intptr_t a[4];
+    ZkRoutineFn exit_routine;
+    void* caller;
+    ZkRoutineFn* handlers;     // registered by the program while it runs
+    int handler_count;
+    int handler_capacity;
+    FiberRun* outer;           // the plain run that this one runs inside
+};
+
+// The innermost plain run of the process.
+static FiberRun* current_run;
+
+int run_atexit(ZkRoutineFn handler)
+{
+    FiberRun* run = current_run;
+    if (!run)
+        return atexit(handler);
+    if (run->handler_count == run->handler_capacity) {
+        int capacity = run->handler_capacity ? 2 * run->handler_capacity : ZK_ATEXIT_STEP;
+        void* grown = realloc(run->handlers, capacity * sizeof(ZkRoutineFn));
+        if (!grown)
+            return -1;
+        run->handlers = (ZkRoutineFn*)grown;
+        run->handler_capacity = capacity;
+    }
+    run->handlers[run->handler_count++] = handler;
+    return 0;
+}
+
+// The entry, then the program's exit handlers in reverse order of
+// registration and its exit routine, all while its image is still there.
+static void run_entry_and_exit(FiberRun* run)
+{
+    run->outer = current_run;
+    current_run = run;
+    run->entry(run->a[0], run->a[1], run->a[2], run->a[3]);
+    while (run->handler_count > 0)
+        run->handlers[--run->handler_count]();
+    if (run->exit_routine)
+        run->exit_routine();
+    current_run = run->outer;
+    free(run->handlers);
+    run->handlers = NULL;
+}
+
+static void WINAPI run_fiber_main(void* param)
+{
+    FiberRun* run = (FiberRun*)param;
+    run_entry_and_exit(run);
+    SwitchToFiber(run->caller);
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+__attribute__((noinline)) static void* current_fiber(void)
+{
+    return GetCurrentFiber();
+}
+#pragma GCC diagnostic pop
+
+static bool thread_is_fiber(void)
+{
+    typedef BOOL(WINAPI * IsFiberFn)(void);
+    static IsFiberFn is_fiber = (IsFiberFn)(void*)GetProcAddress(GetModuleHandleA("kernel32.dll"), "IsThreadAFiber");
+    return is_fiber && is_fiber();
+}
+
+// The entry and the exit routine run on a fiber whose stack the system
+// made and knows (guard page, exception dispatch); when no fiber can be had
+// they run on the caller's stack.
+static void run_on_own_stack(FiberRun* run, int stack_size)
+{
+    size_t reserve = stack_size > 0 ? (size_t)stack_size : (size_t)ZK_IMAGE_DEFAULT_STACK;
+    bool converted = false;
+    if (thread_is_fiber()) {
+        run->caller = current_fiber();
+    } else {
+        run->caller = ConvertThreadToFiber(NULL);
+        if (!run->caller && GetLastError() == ERROR_ALREADY_FIBER)
+            run->caller = current_fiber();
+        else
+            converted = run->caller != NULL;
+    }
+    void* fiber = run->caller ? CreateFiberEx(0, reserve, FIBER_FLAG_FLOAT_SWITCH, run_fiber_main, run) : NULL;
+    if (!fiber) {
+        if (converted)
+            ConvertFiberToThread();
+        run_entry_and_exit(run);
+        return;
+    }
+    SwitchToFiber(fiber);
+    DeleteFiber(fiber);
+    if (converted)
+        ConvertFiberToThread();
+}
+
+static LibraryHandle* make_library_handle(const ImageHeader* h, const char* body, const RunResult* record)
+{
+    LibraryHandle* handle = (LibraryHandle*)calloc(1, sizeof *handle);
+    if (!handle)
+        return NULL;
+    image_header_init(&handle->head);
+    if (h->exports_length > 0) {
+        handle->export_table = (char*)malloc(h->exports_length);
+        if (!handle->export_table) {
+            free(handle);
+            return NULL;
+        }
+        memcpy(handle->export_table, body + h->exports_offset, h->exports_length);
+    }
+    handle->export_table_length = h->exports_length;
+    handle->module_memory = record->module_memory;
+    handle->code_base = record->code_base;
+    return handle;
+}
+
+static void release_run(RunResult* record)
+{
+    module_list_unload((ModuleEntry*)record->dependency_list, record->module_count);
+    record->dependency_list = NULL;
+    record->module_count = 0;
+    if (record->module_memory)
+        ZK_execFree(record->module_memory);
+    record->module_memory = NULL;
+    record->code_base = NULL;
+}
+
+// The VM member of the web engine runs vm code: (code offset, record, 0, 0).
+static void web_vm_call(void* engine, int offset, RunResult* record)
+{
+    void** vm = (void**)((void**)engine)[ZK_WEB_VM_MEMBER];
+    typedef void (*VmRun)(void*, intptr_t, RunResult*, intptr_t, intptr_t);
+    ((VmRun)(*(void***)vm)[0])(vm, offset, record, 0, 0);
+}
+
+int image_run(const ImageHeader* header, int length, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
+              void* wide_block, RunResult* result_arg, RunResult* record, LibraryHandle** handle)
+{
+    // The wide block belongs to ZK_functionRun, which frees it once.
+    (void)wide_block;
+    if (handle)
+        *handle = NULL;
+    const char* stored = (const char*)header + header->body_offset;
+    const char* body = stored;
+    int body_length = header->body_length;
+    char* unpacked = NULL;
+    if (header->body_compressed) {
+        body_length = ZK_uncompress(&unpacked, stored, header->body_length);
+        if (body_length <= 0 || !unpacked) {
+            free(unpacked);
+            image_report_damage(__LINE__, "compressed body");
+            return ZK_RUN_FAILED;
+        }
+        body = unpacked;
+    }
+    bool vm = header->cpu_code == ZK_CPU_VM;
+    const char* what = NULL;
+    if (!vm && (header->cpu_code != ZK_BUILD_CPU || header->pointer_width != ZK_BUILD_POINTER_WIDTH))
+        what = "not code of this processor";
+    if (!what)
+        what = image_body_check(header, body, body_length);
+    if (!what && !vm && ((const PieceEntry*)body)[0].length == 0)
+        what = "no code";
+    const char* first_ref = NULL;
+    if (!what)
+        what = image_module_refs(header, stored, (int64_t)length - ZK_IMAGE_HEADER_SIZE, &first_ref);
+    if (what) {
+        free(unpacked);
+        image_report_damage(__LINE__, what);
+        return ZK_RUN_FAILED;
+    }
+    const PieceEntry* pieces = (const PieceEntry*)body;
+    int r = ZK_run_set_code_ptr(NULL, pieces[0].length, header->memory_size, body, header->piece_count,
+                                body + header->code_offset, (const int32_t*)(body + header->reloc_offset),
+                                header->reloc_count, (const int32_t*)(body + header->fixup_offset),
+                                header->fixup_count, body + header->constants_offset, -1, first_ref,
+                                header->module_count, body + header->imports_offset, header->imports_length, stored,
+                                record);
+    if (handle && r > 0)
+        *handle = make_library_handle(header, body, record);
+    free(unpacked);
+    if (r <= 0) {
+        release_run(record);
+        printf("gloabe_size = %d   run error   \n", r);
+        fflush(stdout);
+        return r == 0 ? ZK_RUN_FAILED : ZK_RUN_OK;
+    }
+    if (vm) {
+        void* engine = ZK_web();
+        if (!engine) {
+            release_run(record);
+            return ZK_RUN_FAILED;
+        }
+        web_vm_call(engine, 0, record);
+        if (result_arg == record)
+            return ZK_RUN_OK;
+        if (header->exit_offset)
+            web_vm_call(engine, header->exit_offset, record);
+        release_run(record);
+        return ZK_RUN_OK;
+    }
+    ZkEntryFn entry = (ZkEntryFn)record->code_base;
+    if (result_arg == record) {
+        intptr_t value = entry(a1, a2, a3, a4);
+        ModuleHeader* m = (ModuleHeader*)record->module_memory;
+        m->exit_offset = header->exit_offset;
+        m->cleanup = header->entry_result ? (void*)value : NULL;
+        m->dependency_list = record->dependency_list;
+        m->module_count = record->module_count;
+        return ZK_RUN_OK;
+    }
+    FiberRun run;
+    run.entry = entry;
+    run.a[0] = a1;
+    run.a[1] = a2;
+    run.a[2] = a3;
+    run.a[3] = a4;
+    run.exit_routine = header->exit_offset ? (ZkRoutineFn)((char*)record->code_base + header->exit_offset) : NULL;
+    run.caller = NULL;
+    run.handlers = NULL;
+    run.handler_count = run.handler_capacity = 0;
+    run.outer = NULL;
+    run_on_own_stack(&run, header->stack_size);
+    release_run(record);
+    return ZK_RUN_OK;
+}
