@@ -19,3 +19,6 @@ add_test(NAME gzip_reads_member_written_here
     COMMAND sh -c "gzip -t zk_written.gz && gzip -dc zk_written.gz | cmp - zk_written.txt"
     WORKING_DIRECTORY ${ZK_GZ_DIR})
 set_tests_properties(gzip_reads_member_written_here PROPERTIES FIXTURES_REQUIRED gzip_written)
+
+# Text conversion, files and paths, tracked variants and the report, run log, streams.
+zk_api_test(runtime_textconv_test runtime_textconv_test.cpp)
