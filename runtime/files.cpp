@@ -198,10 +198,16 @@ static void hand_back_path(const char* caller_name, const char* path)
 // Unpack (-98) or remove (-99) the copy of a packed file beside the library.
 static int64_t packed_unpack(const PackedFileRecord* r, const char* rel, const char* caller_name, int mode)
 {
-    if (zk_path_is_absolute(rel) || strncmp(rel, "../", 3) == 0 || strstr(rel, "/../"))
+    if (zk_path_is_absolute(rel))
+        return 0;
+    // The copy is named by the record, so every spelling of the name finds
+    // the same copy; a name that climbs out of the program directory is refused.
+    const char* stored = packed_name(r);
+    if (zk_path_is_absolute(stored) || strncmp(stored, "../", 3) == 0 || strstr(stored, "/../") ||
+        strchr(stored, '\\'))
         return 0;
     char path[ZK_LONG_PATH_MAX + 3];
-    if (!join_path(path, zk_run_env.program_dir, rel))
+    if (!join_path(path, zk_run_env.program_dir, stored))
         return 0;
     char* last_slash = strrchr(path, '/');
     char* dot = strrchr(path, '.');

@@ -22,3 +22,4 @@ set_tests_properties(gzip_reads_member_written_here PROPERTIES FIXTURES_REQUIRED
 
 # Text conversion, files and paths, tracked variants and the report, run log, streams.
 zk_api_test(runtime_textconv_test runtime_textconv_test.cpp)
+zk_unit_test(runtime_files_test runtime_files_test.cpp)
