@@ -23,3 +23,7 @@ set_tests_properties(gzip_reads_member_written_here PROPERTIES FIXTURES_REQUIRED
 # Text conversion, files and paths, tracked variants and the report, run log, streams.
 zk_api_test(runtime_textconv_test runtime_textconv_test.cpp)
 zk_unit_test(runtime_files_test runtime_files_test.cpp)
+# The report is written by child programs that load the library by path.
+add_executable(report_child report_child.cpp)
+zk_api_test(runtime_report_test runtime_report_test.cpp)
+add_dependencies(runtime_report_test report_child)
