@@ -85,6 +85,73 @@ static void misuse(Library* lib, FILE* result)
             still_open, kept, first_growth, huge == NULL);
 }
 
+// The other tracked variants: aligned and executable blocks, growth, hash
+// tables, copies and files; what they returned goes to child_result.txt.
+template <typename T>
+static T fn(HMODULE m, const char* name)
+{
+    return (T)(void*)GetProcAddress(m, name);
+}
+
+static void variants(Library* lib, FILE* result)
+{
+    HMODULE m = lib->module;
+    auto aligned_malloc = fn<void* (*)(const char*, int, size_t, size_t)>(m, "ZKC_aligned_malloc");
+    auto aligned_free = fn<void (*)(const char*, int, void*)>(m, "ZKC_aligned_free");
+    auto exec_alloc = fn<void* (*)(const char*, int, size_t)>(m, "ZKC_execAlloc");
+    auto exec_free = fn<void (*)(const char*, int, void*)>(m, "ZKC_execFree");
+    auto grow = fn<void* (*)(const char*, int, void**, int, int*, int, int, int)>(m, "ZKC_growRealloc");
+    auto hash_init = fn<void* (*)(const char*, int, int)>(m, "ZKC_hashInit");
+    auto hash_add = fn<int (*)(const char*, int, void**, const char*, int)>(m, "ZKC_hashAddA");
+    auto plain_hash_init = fn<void* (*)(int)>(m, "ZK_hashInit");
+    auto msize = fn<size_t (*)(void*)>(m, "ZKC_msize");
+    auto strdup_ = fn<char* (*)(const char*, int, const char*)>(m, "ZKC_strdup");
+    auto readfile = fn<int64_t (*)(const char*, int, const char*, char**, int64_t*, int)>(m, "ZKC_readfile");
+    auto strdupuw = fn<char* (*)(const char*, int, const uint16_t*, int, int*)>(m, "ZKC_strdupuw");
+    auto fopen_ = fn<FILE* (*)(const char*, int, const char*, const char*)>(m, "ZKC_fopen");
+    auto compress = fn<int (*)(const char*, int, char**, const char*, int)>(m, "ZKC_compress");
+
+    void* a = aligned_malloc(src, 100, 64, 32);
+    int aligned = ((uintptr_t)a & 31) == 0;
+    lib->free_(src, 101, a);                      // not a malloc block: not freed, still held
+    void* plain = malloc(16);                     // kept, so no later block takes its address
+    aligned_free(src, 103, plain);                // not registered
+    void* e = exec_alloc(src, 110, 16);
+    exec_free(src, 111, e);
+    exec_free(src, 112, plain);                   // not registered
+
+    int* arr = NULL;
+    int cap = 0;
+    grow(src, 120, (void**)&arr, 0, &cap, 10, 4, 16);
+    for (int i = 0; i < cap; i++)
+        arr[i] = i;
+    grow(src, 121, (void**)&arr, 16, &cap, 1, 4, 16);     // moved, kept as kind 2
+    int grown = cap == 32 && arr[15] == 15;
+
+    void* table = hash_init(src, 130, 37);
+    int id = hash_add(src, 131, &table, "name", 4);
+    int id_again = hash_add(src, 131, &table, "name", 4);
+    void* untracked = plain_hash_init(37);
+    void* before = untracked;
+    int refused = hash_add(src, 132, &untracked, "x", 1);
+
+    void* sized = lib->malloc_(src, 140, 33);
+    size_t size = msize(sized);
+    lib->free_(src, 141, sized);
+
+    strdup_(src, 150, "abc");
+    char* data = NULL;
+    int64_t n = readfile(src, 160, "report_child.exe", &data, NULL, 0);
+    const uint16_t w[] = {'w', 0};
+    int len = 0;
+    strdupuw(src, 170, w, -1, &len);
+    fopen_(src, 180, (own_dir() + "tracked.txt").c_str(), "wb");
+    char* packed = NULL;
+    compress(src, 190, &packed, "zzzzzzzz", 8);
+    fprintf(result, "aligned=%d grown=%d ids=%d refused=%d kept=%d msize=%d read=%d\n", aligned, grown,
+            id > 0 && id == id_again, refused, untracked == before, (int)size, n > 1000 && data != NULL);
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 2 && strcmp(argv[1], "/zkmem") == 0) {
@@ -111,6 +178,8 @@ int main(int argc, char** argv)
         lib.calloc_(src, 10, 1, 8);                  // the same line, another kind
     } else if (scenario == "misuse") {
         misuse(&lib, result);
+    } else if (scenario == "variants") {
+        variants(&lib, result);
     } else if (scenario == "twice") {
         lib.malloc_(src, 10, 16);
         FreeLibrary(lib.module);

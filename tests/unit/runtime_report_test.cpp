@@ -152,6 +152,36 @@ TEST(MemoryReport, MisuseAndOverflowLines)
     EXPECT_NE(report.find("\n6 errors\n"), std::string::npos) << report;
 }
 
+TEST(MemoryReport, OtherTrackedVariants)
+{
+    ChildRun run = run_child("variants", "variants");
+    ASSERT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.result(), "aligned=1 grown=1 ids=1 refused=0 kept=1 msize=33 read=1\n");
+    std::string report = run.report();
+    std::string src = as_program_dir(run.dir) + "child.cpp";
+    const struct { const char* what; std::string line; } lines[] = {
+        {"free of an aligned block, with the note", src + "(101) : RunErr C5003\n\t\tC6000\n"},
+        {"the aligned block still held", src + "(100) : RunErr C5100\n"},
+        {"aligned free of an unregistered block", src + "(103) : RunErr C5101\n"},
+        {"executable free of an unregistered block", src + "(112) : RunErr C5103\n"},
+        {"grown block, record moved to the last growth", src + "(121) : RunErr C5002\n"},
+        {"hash table moved by its add", src + "(131) : RunErr C5002\n"},
+        {"hash add to an unregistered table", src + "(132) : RunErr C5006\n"},
+        {"strdup", src + "(150) : RunErr C5000\n"},
+        {"readfile buffer", src + "(160) : RunErr C5000\n"},
+        {"conversion copy", src + "(170) : RunErr C5000\n"},
+        {"stream", src + "(180) : RunErr C5004\n"},
+        {"compressed buffer", src + "(190) : RunErr C5000\n"},
+    };
+    for (auto& l : lines)
+        EXPECT_EQ(count_of(report, l.line), 1) << l.what << "\n" << report;
+    const char* released[] = {"(110)", "(111)", "(120)", "(130)", "(140)", "(141)"};
+    for (const char* r : released)
+        EXPECT_EQ(count_of(report, r), 0) << r << "\n" << report;
+    EXPECT_EQ(count_of(report, "C6000"), 1) << report;
+    EXPECT_NE(report.find("\n12 errors\n"), std::string::npos) << report;
+}
+
 TEST(MemoryReport, SecondLoadInTheSameProcessWritesNoSecondReport)
 {
     ChildRun run = run_child("twice", "twice");
