@@ -114,6 +114,8 @@ static void variants(Library* lib, FILE* result)
     void* a = aligned_malloc(src, 100, 64, 32);
     int aligned = ((uintptr_t)a & 31) == 0;
     lib->free_(src, 101, a);                      // not a malloc block: not freed, still held
+    void* moved = a;
+    int move_refused = lib->realloc_(src, 104, &moved, 128) == NULL && moved == a;
     void* plain = malloc(16);                     // kept, so no later block takes its address
     aligned_free(src, 103, plain);                // not registered
     void* e = exec_alloc(src, 110, 16);
@@ -148,8 +150,9 @@ static void variants(Library* lib, FILE* result)
     fopen_(src, 180, (own_dir() + "tracked.txt").c_str(), "wb");
     char* packed = NULL;
     compress(src, 190, &packed, "zzzzzzzz", 8);
-    fprintf(result, "aligned=%d grown=%d ids=%d refused=%d kept=%d msize=%d read=%d\n", aligned, grown,
-            id > 0 && id == id_again, refused, untracked == before, (int)size, n > 1000 && data != NULL);
+    fprintf(result, "aligned=%d move_refused=%d grown=%d ids=%d refused=%d kept=%d msize=%d read=%d\n", aligned,
+            move_refused, grown, id > 0 && id == id_again, refused, untracked == before, (int)size,
+            n > 1000 && data != NULL);
 }
 
 int main(int argc, char** argv)

@@ -107,6 +107,11 @@ TEST_F(Files, NothingFoundIsMinusOneWithClearedOutputs)
         EXPECT_EQ(time, 0) << name;
     }
     EXPECT_EQ(ZK_readfile(NULL, NULL, NULL, 0), -1);
+    // A name too long for the path buffer is not cut into another name.
+    put(dir + "long.txt", "short name");
+    std::string padded = "files_test/" + std::string(600, '/') + "long.txt";
+    EXPECT_EQ(ZK_readfile(padded.c_str(), NULL, NULL, 0), -1);
+    EXPECT_EQ(ZK_writefile(padded.c_str(), "x", 1, 0), 0u);
 }
 
 TEST_F(Files, RelativeNamesResolveAgainstWorkThenProgramDirectory)
@@ -143,6 +148,13 @@ TEST_F(Files, WriteSetsTimeAndReplacesReadOnlyFiles)
     EXPECT_EQ(ZK_writefile(path.c_str(), "again", 5, 0), 5u);
     EXPECT_EQ(get(path), "again");
     EXPECT_EQ(_access(path.c_str(), 2), 0) << "left writable";
+
+    // A read-only file named relatively is made writable where the name
+    // resolves, not under the current directory.
+    _chmod(path.c_str(), _S_IREAD);
+    EXPECT_EQ(ZK_writefile("files_test/w.txt", "third", 5, 0), 5u);
+    EXPECT_EQ(get(path), "third");
+    EXPECT_EQ(get(program_dir() + dir + "work/files_test/w.txt"), "<missing>");
 
     EXPECT_EQ(ZK_writefile(path.c_str(), NULL, 5, 0), 0u) << "NULL data writes nothing";
     EXPECT_EQ(get(path), "");

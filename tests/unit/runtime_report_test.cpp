@@ -156,13 +156,14 @@ TEST(MemoryReport, OtherTrackedVariants)
 {
     ChildRun run = run_child("variants", "variants");
     ASSERT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.result(), "aligned=1 grown=1 ids=1 refused=0 kept=1 msize=33 read=1\n");
+    EXPECT_EQ(run.result(), "aligned=1 move_refused=1 grown=1 ids=1 refused=0 kept=1 msize=33 read=1\n");
     std::string report = run.report();
     std::string src = as_program_dir(run.dir) + "child.cpp";
     const struct { const char* what; std::string line; } lines[] = {
         {"free of an aligned block, with the note", src + "(101) : RunErr C5003\n\t\tC6000\n"},
         {"the aligned block still held", src + "(100) : RunErr C5100\n"},
         {"aligned free of an unregistered block", src + "(103) : RunErr C5101\n"},
+        {"realloc of an aligned block", src + "(104) : RunErr C5006\n"},
         {"executable free of an unregistered block", src + "(112) : RunErr C5103\n"},
         {"grown block, record moved to the last growth", src + "(121) : RunErr C5002\n"},
         {"hash table moved by its add", src + "(131) : RunErr C5002\n"},
@@ -179,7 +180,7 @@ TEST(MemoryReport, OtherTrackedVariants)
     for (const char* r : released)
         EXPECT_EQ(count_of(report, r), 0) << r << "\n" << report;
     EXPECT_EQ(count_of(report, "C6000"), 1) << report;
-    EXPECT_NE(report.find("\n12 errors\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\n13 errors\n"), std::string::npos) << report;
 }
 
 TEST(MemoryReport, SecondLoadInTheSameProcessWritesNoSecondReport)
