@@ -302,7 +302,7 @@ static void mark_report_written(void)
     char name[64];
     report_marker_name(name, sizeof name);
     CreateMutexA(NULL, FALSE, name);   // kept open until the process ends
-    zk_shared_section[ZK_SHARED_REPORT_STATE] = ZK_REPORT_WRITTEN;
+    *(volatile int32_t*)(zk_shared_section + ZK_SHARED_REPORT_STATE) = ZK_REPORT_WRITTEN;
 }
 
 void zk_memcheck_report(void)
