@@ -150,15 +150,21 @@ ZKAPI void wppoo1(const uint16_t* text, intptr_t a, intptr_t b, intptr_t c, doub
     debug_print(1, debug_text_of(text, gbk), a, b, c, true, 0, d, e);
 }
 
-// Shut-down: the run's command line goes with the lists.
+// Shut-down: the run's command line goes with the lists. Other modules free
+// their lists in the same step, so the step chains to what was there before.
+static ZkShutdownHook zk_lists_step_before;
+
 static void free_run_lists(void)
 {
     free(zk_run_env.command_line);
     zk_run_env.command_line = NULL;
+    if (zk_lists_step_before)
+        zk_lists_step_before();
 }
 
 static int register_lists_step(void)
 {
+    zk_lists_step_before = zk_shutdown_hooks[ZK_SHUTDOWN_LISTS];
     zk_shutdown_hooks[ZK_SHUTDOWN_LISTS] = free_run_lists;
     return 1;
 }
