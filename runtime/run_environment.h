@@ -33,6 +33,8 @@ extern RunEnvironment zk_run_env;
 const char* log_file_name(struct tm* now, char* buffer);
 void log_begin_run(const char* log_name, const struct tm* now);
 extern int32_t zk_log_begin_written;
+// The log's part of a launcher run's start: today's name, the begin line.
+void log_run_start(void);
 
 // Inner-function ids: 0x3FF00000 + row.
 enum { ZK_INNER_ID_BASE = 0x3FF00000 };

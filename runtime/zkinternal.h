@@ -47,6 +47,49 @@ enum {
 // Shows a box; returns 0 when the user answered No, 1 otherwise.
 int zk_box(const char* text, int kind);
 
+// GBK tables, generated from the code page 936 table at build time:
+// zk_gbk_to_utf16[trail * 256 + lead]; zk_utf16_to_gbk[unit] holds lead
+// in the low 8 bits and trail in the high 8 bits (0 for one byte).
+extern const uint16_t zk_gbk_to_utf16[65536];
+extern const uint16_t zk_utf16_to_gbk[65536];
+enum {
+    ZK_GBK_LOOKUP_FROM = 0x100,   // lower units are written as one byte
+    ZK_UTF8_UNENCODED = 0x01,     // the byte that stands for units 0x80 to 0x100
+};
+
+// Path buffers of the file services (characters, without the terminator).
+enum { ZK_NAME_MAX = 259, ZK_LONG_PATH_MAX = 519 };
+// True when a name begins with a letter and ':'.
+bool zk_path_is_absolute(const char* name);
+// The work directory of a launcher run, else the program directory.
+const char* zk_base_dir(void);
+
+// Tracking table of the tracked variants, for the modules that own a
+// tracked release (modules, HTML objects, images): register after the plain
+// call; check before it. zk_memcheck_free returns false (and records
+// `misuse`) when no record of `kind` holds the pointer.
+void zk_memcheck_add(int kind, void* p, const char* file, int line, int size);
+bool zk_memcheck_free(int kind, const void* p, const char* file, int line, int misuse);
+// Writes the memory and resource report (once per process).
+void zk_memcheck_report(void);
+
+// Seams filled by the modules that own them; NULL until they are linked in.
+// The web engine of zkweb.cpp (loaded on demand) or NULL.
+extern void* (*zk_web_hook)(void);
+// The text of a numbered message from the message file; 0 when it has none.
+extern int (*zk_message_line_hook)(int number, char* buffer, int capacity);
+// Releases the saved compiler state held in memory.
+extern void (*zk_saved_state_release_hook)(void);
+
+// Slots of the web engine used by the file services.
+enum { ZK_WEB_SLOT_FETCH = 98, ZK_WEB_SLOT_RELEASE = 99 };
+typedef int64_t (*ZkWebFetchFn)(void* engine, const char* url, char** data, int64_t* time);
+typedef void (*ZkWebReleaseFn)(void* engine, char* data);
+
+// The 512-character line of the debug print (out holds 513 bytes).
+int zk_debug_line(char* line, const char* text, intptr_t a, intptr_t b, intptr_t c, bool fourth_double,
+                  intptr_t d, double dd, intptr_t e, int counter);
+
 // POSIX-style thread rows of the inner-function table.
 int zk_pthread_create(void** thread, void* attr, void* (*start)(void*), void* arg);
 int zk_pthread_join(void* thread, void** result);

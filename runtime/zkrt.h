@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 
 #ifdef __cplusplus
 #define ZK_EXTERN_C extern "C"
@@ -141,7 +142,139 @@ ZKAPI int ZK_tidyPath(char* path);
 ZKAPI const char* ZK_work(void);
 ZKAPI const char* ZK_commandLine(void);
 
+ZKAPI int ZK_STD ZK_changefilename(char* dest, int size, const char* dir, const char* file, const char* ext);
+ZKAPI int ZK_readlink(char* buffer, int size);
+ZKAPI int ZK_file_print(FILE* stream, const char* format, ...);
+ZKAPI const void* ZK_dLib_file(const void* image_header);
+
+// A packed file of a running image: records back to back, little-endian.
+struct PackedFileRecord {
+    int32_t record_length;        // the next record starts here + this
+    uint32_t name_hash;           // ZK_hash_valueCap of the name
+    int16_t name_length;
+    int16_t second_name_length;   // 0: none
+    uint8_t compressed;           // 1: the data is a gzip member
+    uint8_t unused[7];
+    int32_t length;               // uncompressed length
+    int64_t time;                 // seconds since 1970
+    // name, NUL, second name, data
+};
+static_assert(sizeof(PackedFileRecord) == 32, "PackedFileRecord size");
+enum { ZK_PACKED_NAME_AT = 32 };
+
+// Asks ZK_readfile for a packed file by number in place of a name.
+struct PackedFileIndex {
+    int32_t star;                 // ZK_PACKED_INDEX_MARK: "*" and three zero bytes
+    int32_t index;                // -1 count + 1; 0 the library file; k the k-th record
+    const char* name;             // receives the file's name
+    const char* second_name;      // receives its second name, or NULL
+};
+enum { ZK_PACKED_INDEX_MARK = 42, ZK_PACKED_INDEX_COUNT = -1 };
+#if defined(_WIN64)
+static_assert(sizeof(PackedFileIndex) == 24, "PackedFileIndex size");
+#else
+static_assert(sizeof(PackedFileIndex) == 16, "PackedFileIndex size");
+#endif
+
 // Text conversion (u UTF-8, m GBK, w UTF-16; target first, source second).
+// Sizes count target bytes (u, m) or units (w) with the terminator's room;
+// a length below 0 means up to the terminating zero.
+ZKAPI int ZK_strcpyuw(char* dest, int size, const uint16_t* src, int len);
+ZKAPI int ZK_strcpymw(char* dest, int size, const uint16_t* src, int len);
+ZKAPI int ZK_strcpywu(uint16_t* dest, int units, const char* src, int len);
 ZKAPI int ZK_strcpywm(uint16_t* dest, int units, const char* src, int len);
+ZKAPI int ZK_strcpyum(char* dest, int size, const char* src, int len);
+ZKAPI int ZK_strcpymu(char* dest, int size, const char* src, int len);
+ZKAPI char* ZK_strdupuw(const uint16_t* src, int len, int* outlen);
+ZKAPI char* ZK_strdupmw(const uint16_t* src, int len, int* outlen);
+ZKAPI uint16_t* ZK_strdupwu(const char* src, int len, int* outlen);
+ZKAPI uint16_t* ZK_strdupwm(const char* src, int len, int* outlen);
+ZKAPI char* ZK_strdupum(const char* src, int len, int* outlen);
+ZKAPI char* ZK_strdupmu(const char* src, int len, int* outlen);
+ZKAPI int ZK_strcpyn(char* dest, int size, const char* a, const char* b, const char* c, int count);
+ZKAPI int ZK_wcscpyn(uint16_t* dest, int size, const uint16_t* a, const uint16_t* b, const uint16_t* c, int count);
+
+// Tracked variants: the caller's source file and line first (a negative
+// line means operator new or delete). Kinds of the tracking records:
+enum {
+    ZK_TRACK_MALLOC = 0,
+    ZK_TRACK_CALLOC = 1,
+    ZK_TRACK_REALLOC = 2,
+    ZK_TRACK_STREAM = 3,
+    ZK_TRACK_NEW = 4,
+    ZK_TRACK_MODULE = 5,
+    ZK_TRACK_HTML = 6,
+    ZK_TRACK_IMAGE = 7,
+    ZK_TRACK_ALIGNED = 8,
+    ZK_TRACK_EXEC = 9,
+    // Misuse, recorded with the offending pointer.
+    ZK_MISUSE_MOVE = 1000,
+    ZK_MISUSE_FREE = 2000,
+    ZK_MISUSE_FCLOSE = 2003,
+    ZK_MISUSE_DELETE = 2004,
+    ZK_MISUSE_MODULE = 2005,
+    ZK_MISUSE_HTML = 2006,
+    ZK_MISUSE_IMAGE = 2007,
+    ZK_MISUSE_ALIGNED = 2008,
+    ZK_MISUSE_EXEC = 2009,
+    ZK_MISUSE_RELEASES = 2000,    // misuse kinds of releases start here
+};
+enum {
+    ZK_GUARD_SIZE = 2048,
+    ZK_GUARD_BYTE = 0xA5,
+    ZK_GUARD_GROUP = 8,
+    ZK_TRACK_FILE_MAX = 128,
+    ZK_TRACK_GROW = 1024,
+    ZK_TRACK_NO_GUARD = -1,
+};
+ZKAPI void* ZKC_malloc(const char* file, int line, size_t size);
+ZKAPI void* ZKC_calloc(const char* file, int line, size_t count, size_t size);
+ZKAPI void* ZKC_realloc(const char* file, int line, void** block, size_t size);
+ZKAPI void ZKC_free(const char* file, int line, void* p);
+ZKAPI char* ZKC_strdup(const char* file, int line, const char* s);
+ZKAPI uint16_t* ZKC_wcsdup(const char* file, int line, const uint16_t* s);
+ZKAPI void* ZKC_aligned_malloc(const char* file, int line, size_t size, size_t alignment);
+ZKAPI void ZKC_aligned_free(const char* file, int line, void* p);
+ZKAPI size_t ZKC_msize(void* p);
+ZKAPI void* ZKC_execAlloc(const char* file, int line, size_t n);
+ZKAPI void ZKC_execFree(const char* file, int line, void* p);
+ZKAPI void* ZKC_growRealloc(const char* file, int line, void** data, int used, int* capacity, int need,
+                            int elemsize, int step);
+ZKAPI FILE* ZKC_tmpfile(const char* file, int line);
+ZKAPI FILE* ZKC_fopen(const char* file, int line, const char* name, const char* mode);
+ZKAPI FILE* ZKC_wfopen(const char* file, int line, const uint16_t* name, const uint16_t* mode);
+ZKAPI int ZKC_fclose(const char* file, int line, FILE* stream);
+ZKAPI int64_t ZKC_readfile(const char* file, int line, const char* name, char** buffer, int64_t* time, int mode);
+ZKAPI int ZKC_compress(const char* file, int line, char** out, const char* in, int len);
+ZKAPI int ZKC_uncompress(const char* file, int line, char** out, const char* in, int len);
+ZKAPI char* ZKC_strdupuw(const char* file, int line, const uint16_t* src, int len, int* outlen);
+ZKAPI char* ZKC_strdupmw(const char* file, int line, const uint16_t* src, int len, int* outlen);
+ZKAPI uint16_t* ZKC_strdupwu(const char* file, int line, const char* src, int len, int* outlen);
+ZKAPI uint16_t* ZKC_strdupwm(const char* file, int line, const char* src, int len, int* outlen);
+ZKAPI char* ZKC_strdupum(const char* file, int line, const char* src, int len, int* outlen);
+ZKAPI char* ZKC_strdupmu(const char* file, int line, const char* src, int len, int* outlen);
+ZKAPI NameHashTable* ZKC_hashInit(const char* file, int line, int buckets);
+ZKAPI int ZKC_hashAddA(const char* file, int line, NameHashTable** table, const char* name, int len);
+ZKAPI int ZKC_hashAddW(const char* file, int line, NameHashTable** table, const uint16_t* name, int len);
+
+// Run log of a launcher run (NULL log file: today's file; a length below 0
+// closes the run's log).
+ZKAPI void ZKC_log(const char* log_file, const char* file, int line, const char* text, int len);
+ZKAPI int ZKCC_log(const char* log_file, const char* file, int line, const char* format, ...);
+
+// Streams of the library's C and C++ run-time, debug print, test print.
+ZKAPI FILE* ZK_stdin(void);
+ZKAPI FILE* ZK_stdout(void);
+ZKAPI FILE* ZK_stderr(void);
+ZKAPI void* ZK_cin(void);
+ZKAPI void* ZK_cout(void);
+ZKAPI void* ZK_wcin(void);
+ZKAPI void* ZK_wcout(void);
+ZKAPI void* ZK_cio(int index);
+ZKAPI void ppoo0(const char* text, intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e);
+ZKAPI void ppoo1(const char* text, intptr_t a, intptr_t b, intptr_t c, double d, intptr_t e);
+ZKAPI void wppoo0(const uint16_t* text, intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e);
+ZKAPI void wppoo1(const uint16_t* text, intptr_t a, intptr_t b, intptr_t c, double d, intptr_t e);
+ZKAPI int getaa(int a, int b);
 
 #endif

@@ -128,16 +128,8 @@ void run_env_setup(const ImageHeader* header, const char* body, intptr_t a1, int
     copy_text(zk_run_env.log_base, launcher);
     zk_run_env.log_base_length = (int32_t)strlen(zk_run_env.log_base);
 
-    if (zk_run_env.log_base_length > 0) {
-        struct tm now;
-        const char* log_name = log_file_name(&now, NULL);
-        FILE* f = log_name ? fopen(log_name, "rb") : NULL;
-        if (f) {
-            fclose(f);
-            log_begin_run(log_name, &now);
-            zk_log_begin_written++;
-        }
-    }
+    if (zk_run_env.log_base_length > 0)
+        log_run_start();
 
     zk_run_env.work_dir = launcher;
     if (!_getcwd(launcher, ZK_RUN_PATH_MAX)) {

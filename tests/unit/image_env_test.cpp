@@ -181,7 +181,8 @@ TEST(RunEnvChild, ConsoleRunSetsPathsAndCommandLine)
     EXPECT_STREQ(zk_run_env.command_line, "prog \"two words\" x");
     EXPECT_STREQ(zk_run_env.program_dir, "c:/zk/lib/");
     EXPECT_EQ(zk_run_env.library_path, paths.bytes.data());
-    EXPECT_EQ(std::string(zk_run_env.log_base), launcher);
+    // The log file name is built behind the base in the same buffer.
+    EXPECT_EQ(std::string(zk_run_env.log_base, zk_run_env.log_base_length), launcher);
     EXPECT_EQ(zk_run_env.log_base_length, (int)launcher.size());
     EXPECT_EQ(zk_run_env.work_dir, paths.text2);
     EXPECT_EQ(std::string(paths.text2), current_dir() + "/");

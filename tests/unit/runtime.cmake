@@ -19,3 +19,15 @@ add_test(NAME gzip_reads_member_written_here
     COMMAND sh -c "gzip -t zk_written.gz && gzip -dc zk_written.gz | cmp - zk_written.txt"
     WORKING_DIRECTORY ${ZK_GZ_DIR})
 set_tests_properties(gzip_reads_member_written_here PROPERTIES FIXTURES_REQUIRED gzip_written)
+
+# Text conversion, files and paths, tracked variants and the report, run log, streams.
+zk_api_test(runtime_textconv_test runtime_textconv_test.cpp)
+zk_unit_test(runtime_files_test runtime_files_test.cpp)
+# The report is written by child programs that load the library by path.
+add_executable(report_child report_child.cpp)
+zk_api_test(runtime_report_test runtime_report_test.cpp)
+add_dependencies(runtime_report_test report_child)
+zk_unit_test(runtime_runlog_test runtime_runlog_test.cpp)
+zk_api_test(runtime_streams_test runtime_streams_test.cpp)
+zk_unit_test(runtime_debugline_test runtime_debugline_test.cpp)
+zk_unit_test(runtime_memcheck_test runtime_memcheck_test.cpp)
