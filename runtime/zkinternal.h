@@ -47,7 +47,9 @@ enum {
 // Shows a box; returns 0 when the user answered No, 1 otherwise.
 int zk_box(const char* text, int kind);
 
-// POSIX-style thread rows of the inner-function table.
+// POSIX-style thread rows of the inner-function table (C names: the table
+// refers to them by symbol).
+extern "C" {
 int zk_pthread_create(void** thread, void* attr, void* (*start)(void*), void* arg);
 int zk_pthread_join(void* thread, void** result);
 int zk_pthread_mutex_init(CRITICAL_SECTION* m, void* attr);
@@ -60,5 +62,6 @@ int zk_pthread_cond_destroy(ZkCondVar* c);
 int zk_pthread_cond_signal(ZkCondVar* c);
 int zk_pthread_cond_wait(ZkCondVar* c, CRITICAL_SECTION* m);
 int zk_pthread_cond_broadcast(ZkCondVar* c);
+}
 
 #endif
