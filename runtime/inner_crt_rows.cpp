@@ -467,3 +467,20 @@ extern "C" short zk_row_fdnorm(unsigned short* ps)
     memcpy(ps, &f, sizeof f);
     return -ZK_SUBNORMAL_SCALE / 2;
 }
+
+// Multibyte lengths in the current locale; the locale argument is not used.
+extern "C" int zk_row_mblen_l(const char* s, size_t n, void*) { return mblen(s, n); }
+
+extern "C" size_t zk_row_mbstrnlen(const char* s, size_t max)
+{
+    size_t chars = 0;
+    for (size_t i = 0; i < max && s[i]; chars++) {
+        int n = mblen(s + i, max - i);
+        if (n < 0)
+            return (size_t)-1;
+        i += n ? n : 1;
+    }
+    return chars;
+}
+
+extern "C" size_t zk_row_mbstrnlen_l(const char* s, size_t max, void*) { return zk_row_mbstrnlen(s, max); }

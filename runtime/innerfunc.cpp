@@ -26,7 +26,7 @@ void* zk_crt_proc(const char* name)
 }
 
 // A row whose system export is missing on this Windows answers 0, never a NULL call.
-static intptr_t inner_row_absent(void) { return 0; }
+intptr_t zk_inner_row_absent(void) { return 0; }
 
 // Binds the system rows once, before any export of the library is called.
 static int innerfunc_bind_system_rows(void)
@@ -41,7 +41,7 @@ static int innerfunc_bind_system_rows(void)
     for (int i = 0; i < innerfunc_dll_row_count; i++) {
         InnerFuncRow* row = &innerfunc_table.rows[innerfunc_dll_rows[i].row];
         if (!row->function)
-            row->function = (void*)inner_row_absent;
+            row->function = (void*)zk_inner_row_absent;
     }
     return 1;
 }

@@ -36,6 +36,8 @@ struct InnerFuncDllRow {
 };
 extern const InnerFuncDllRow innerfunc_dll_rows[];
 extern const int innerfunc_dll_row_count;
+// What a system row answers when this Windows lacks its export.
+intptr_t zk_inner_row_absent(void);
 
 // Rows that the library's own code calls through the table.
 enum {
