@@ -25,14 +25,20 @@ static void* file_module;
 static void* func_module;
 static bool func_loading;
 
-typedef intptr_t (*SlotFn)(void* obj, ...);
+// Every slot is called with the object and ten pointer-sized values; a slot
+// reads the ones it takes (the caller clears the stack).
+typedef intptr_t (*SlotFn)(void* obj, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                           intptr_t, intptr_t, intptr_t);
 
-// Slot n of an object: the n-th function of the table its first member points to.
-static SlotFn object_slot(void* obj, int n)
+// Calls slot n of an object: the n-th function of the table its first member points to.
+static intptr_t slot_call(void* obj, int n, intptr_t a0 = 0, intptr_t a1 = 0, intptr_t a2 = 0, intptr_t a3 = 0,
+                          intptr_t a4 = 0, intptr_t a5 = 0, intptr_t a6 = 0, intptr_t a7 = 0, intptr_t a8 = 0,
+                          intptr_t a9 = 0)
 {
     void** table = *(void***)obj;
-    return (SlotFn)table[n];
+    return ((SlotFn)table[n])(obj, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
 }
+#define P(x) ((intptr_t)(x))
 
 static void* object_member(void* obj, int n)
 {
@@ -236,7 +242,7 @@ int libsrc_draw_image(CompileContext* ctx, char* stub, int icon_offset, const ch
         void* module = load_source(ctx, ZK_SRC_DRAW, &library);
         intptr_t r = 0;
         if (library)
-            r = object_slot(library, ZK_DRAW_SLOT_ICON)(library, stub + icon_offset, data, (intptr_t)len, 0, 0, 0, 0);
+            r = slot_call(library, ZK_DRAW_SLOT_ICON, P(stub + icon_offset), P(data), P((intptr_t)len), P(0), P(0), P(0), P(0));
         module_release(module);
         free(data);
         return draw_result(r);
@@ -253,7 +259,7 @@ int libsrc_draw_image(CompileContext* ctx, char* stub, int icon_offset, const ch
     void* module = load_source(ctx, ZK_SRC_DRAW, &library);
     intptr_t r = 0;
     if (library)
-        r = object_slot(library, ZK_DRAW_SLOT_ICON)(library, stub + icon_offset, names[0], 0, names[1], 0, names[2], 0);
+        r = slot_call(library, ZK_DRAW_SLOT_ICON, P(stub + icon_offset), P(names[0]), P(0), P(names[1]), P(0), P(names[2]), P(0));
     module_release(module);
     return draw_result(r);
 }
@@ -270,7 +276,7 @@ ZKAPI void* ZK_htmlLoad(intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, intp
     void* html = web_member(ZK_WEB_MEMBER_HTML);
     if (!html)
         return NULL;
-    return (void*)object_slot(html, ZK_HTML_SLOT_LOAD)(html, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+    return (void*)slot_call(html, ZK_HTML_SLOT_LOAD, P(a1), P(a2), P(a3), P(a4), P(a5), P(a6), P(a7), P(a8), P(a9));
 }
 
 ZKAPI intptr_t ZK_htmlFree(void* object, intptr_t a2, intptr_t a3)
@@ -278,7 +284,7 @@ ZKAPI intptr_t ZK_htmlFree(void* object, intptr_t a2, intptr_t a3)
     void* html = web_member(ZK_WEB_MEMBER_HTML);
     if (!html)
         return 0;
-    return object_slot(html, ZK_HTML_SLOT_FREE)(html, object, a2, a3);
+    return slot_call(html, ZK_HTML_SLOT_FREE, P(object), P(a2), P(a3));
 }
 
 static intptr_t script_run(intptr_t first, const uint16_t* text, int units, int64_t* result, int flag)
@@ -288,8 +294,7 @@ static intptr_t script_run(intptr_t first, const uint16_t* text, int units, int6
         return 0;
     ScriptResult record;
     memset(&record, 0, sizeof record);
-    intptr_t r = object_slot(script, ZK_SCRIPT_SLOT_RUN)(script, first, text, (intptr_t)units,
-                                                         result ? &record : NULL, flag);
+    intptr_t r = slot_call(script, ZK_SCRIPT_SLOT_RUN, P(first), P(text), P((intptr_t)units), P(result ? &record : NULL), P(flag));
     if (result) {
         *result = record.value;
         if (record.type == ZK_SCRIPT_VALUE_BLOCK)
@@ -381,7 +386,7 @@ ZKAPI intptr_t ZK_ImageCreate(void* image, int width, int height, int flags)
     void* engine = web_member(ZK_WEB_MEMBER_IMAGE);
     if (!engine)
         return 0;
-    return object_slot(engine, ZK_IMAGE_SLOT_CREATE)(engine, image, width, height, flags);
+    return slot_call(engine, ZK_IMAGE_SLOT_CREATE, P(image), P(width), P(height), P(flags));
 }
 
 ZKAPI intptr_t ZK_ImageLoad(void* image, const char* file, int flags)
@@ -390,7 +395,7 @@ ZKAPI intptr_t ZK_ImageLoad(void* image, const char* file, int flags)
     void* engine = web_member(ZK_WEB_MEMBER_IMAGE);
     if (!engine)
         return 0;
-    return object_slot(engine, ZK_IMAGE_SLOT_LOAD)(engine, image, file, flags);
+    return slot_call(engine, ZK_IMAGE_SLOT_LOAD, P(image), P(file), P(flags));
 }
 
 ZKAPI intptr_t ZK_ImageFree(void* image, intptr_t a2, intptr_t a3)
@@ -398,14 +403,14 @@ ZKAPI intptr_t ZK_ImageFree(void* image, intptr_t a2, intptr_t a3)
     void* engine = web_member(ZK_WEB_MEMBER_IMAGE);
     if (!engine)
         return 0;
-    return object_slot(engine, ZK_IMAGE_SLOT_FREE)(engine, image, a2, a3);
+    return slot_call(engine, ZK_IMAGE_SLOT_FREE, P(image), P(a2), P(a3));
 }
 
 static intptr_t forward_to_web(int slot, intptr_t a, intptr_t b, intptr_t c)
 {
     if (!libsrc_web_engine)
         return 0;
-    return object_slot(libsrc_web_engine, slot)(libsrc_web_engine, (void*)zk_shared_section, a, b, c);
+    return slot_call(libsrc_web_engine, slot, P((void*)zk_shared_section), P(a), P(b), P(c));
 }
 
 intptr_t forward_to_web_slot120(intptr_t a, intptr_t b, intptr_t c)
@@ -435,9 +440,8 @@ unsigned long __stdcall run_thread_main(void* entry_text)
     void* html = web_member(ZK_WEB_MEMBER_HTML);
     if (!html)
         return 0;
-    intptr_t object = object_slot(html, ZK_HTML_SLOT_LOAD)(html, entry_text, 0, 0, 0, 0, 0, 0,
-                                                            ZK_SCRIPT_HTML_RUN_MODE, 0);
-    object_slot(html, ZK_HTML_SLOT_FREE)(html, object);
+    intptr_t object = slot_call(html, ZK_HTML_SLOT_LOAD, P(entry_text), P(0), P(0), P(0), P(0), P(0), P(0), P(ZK_SCRIPT_HTML_RUN_MODE), P(0));
+    slot_call(html, ZK_HTML_SLOT_FREE, P(object));
     return 0;
 }
 
@@ -456,7 +460,7 @@ void call_record_cleanup(void* routine, int cpu_kind, const void* record)
     char copy[ZK_CLEANUP_RECORD_BYTES] = {0};
     if (record)
         memcpy(copy, record, sizeof copy);
-    object_slot(vm, ZK_VM_SLOT_RUN)(vm, (intptr_t)(int32_t)(intptr_t)routine, copy, 0, 0);
+    slot_call(vm, ZK_VM_SLOT_RUN, P((intptr_t)(int32_t)(intptr_t)routine), P(copy), P(0), P(0));
 }
 
 void call_module_exit(void* module, int exit_offset, int cpu_kind)
@@ -472,7 +476,7 @@ void call_module_exit(void* module, int exit_offset, int cpu_kind)
     if (!vm)
         return;
     void* record[3] = {module, (void*)base, NULL};
-    object_slot(vm, ZK_VM_SLOT_RUN)(vm, (intptr_t)exit_offset, record, 0, 0);
+    slot_call(vm, ZK_VM_SLOT_RUN, P((intptr_t)exit_offset), P(record), P(0), P(0));
 }
 
 // Shut-down: every kept module of the library sources is released.
