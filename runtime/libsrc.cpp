@@ -178,6 +178,9 @@ void libsrc_load_func(void)
 
 ZKAPI int ZK_STD ZK_getdata(int block, char** out, CompileContext* ctx)
 {
+    char* ignored;
+    if (!out)
+        out = &ignored;
     *out = NULL;
     void* function = NULL;
     void* module = load_source(ctx, ZK_SRC_DATA, &function);
@@ -193,6 +196,8 @@ ZKAPI int ZK_STD ZK_getdata(int block, char** out, CompileContext* ctx)
             else
                 len = 0;
             *out = copy;
+            if (out == &ignored)
+                free(copy);
         }
     } else {
         show_load_failure(ZK_SRC_DATA);

@@ -431,3 +431,60 @@ TEST_F(Loaders, NumberedIconGoesThroughTheDrawingLibrary)
     data_blocks[7].clear();
     EXPECT_EQ(libsrc_draw_image(NULL, stub, 8, icon_seven, NULL, 0), -1);  // no data block
 }
+
+static void* cleanup_seen[3];
+static void cleanup_routine(void* self, intptr_t kind, const void* record)
+{
+    cleanup_seen[0] = self;
+    cleanup_seen[1] = (void*)kind;
+    cleanup_seen[2] = (void*)record;
+}
+
+TEST_F(Loaders, CleanupAndExitRoutinesRunDirectlyOrOnTheVirtualMachine)
+{
+    char record[ZK_CLEANUP_RECORD_BYTES];
+    memset(record, 'r', sizeof record);
+    call_record_cleanup(NULL, 4, record);  // nothing
+    call_record_cleanup((void*)cleanup_routine, 4, record);
+    EXPECT_EQ(cleanup_seen[0], (void*)cleanup_routine);
+    EXPECT_EQ((intptr_t)cleanup_seen[1], 4);
+    EXPECT_EQ(cleanup_seen[2], (void*)record);
+    call_record_cleanup((void*)0x1234, ZK_CPU_KIND_VM, record);  // no engine: nothing
+    EXPECT_TRUE(calls.empty());
+
+    // A module whose exit routine is a lone return at code base + 32.
+    unsigned char* module = (unsigned char*)ZK_execAlloc(512);
+    ASSERT_NE(module, nullptr);
+    uintptr_t base = ((uintptr_t)module + ZK_CODE_BASE_RESERVE) & ~(uintptr_t)(ZK_CODE_BASE_ALIGN - 1);
+    ((unsigned char*)base)[32] = 0xC3;
+    call_module_exit(module, 0, 4);
+    call_module_exit(module, 32, 4);
+
+    use_double();
+    published[ZK_SRC_WEB] = web_obj;
+    ASSERT_NE(ZK_web(), nullptr);
+    call_record_cleanup((void*)0x1234, ZK_CPU_KIND_VM, record);
+    call_module_exit(module, 48, ZK_CPU_KIND_VM);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].self, (void*)vm_obj);
+    EXPECT_EQ(calls[0].a[0], 0x1234);
+    EXPECT_NE(calls[0].a[1], (intptr_t)record);  // a copy of the record
+    EXPECT_EQ(calls[1].a[0], 48);
+    EXPECT_EQ(calls[1].a[2], 0);
+    ZK_execFree(module);
+}
+
+TEST_F(Loaders, RunThreadLoadsTheHtmlAndFreesIt)
+{
+    use_double();
+    published[ZK_SRC_WEB] = web_obj;
+    char entry[] = "page.htm";
+    EXPECT_EQ(run_thread_main(entry), 0u);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].self, (void*)html_obj);
+    EXPECT_EQ(calls[0].slot, 0);
+    EXPECT_EQ(calls[0].a[0], (intptr_t)entry);
+    EXPECT_EQ(calls[0].a[7], ZK_SCRIPT_HTML_RUN_MODE);
+    EXPECT_EQ(calls[1].slot, 1);
+    EXPECT_EQ(calls[1].a[0], 1000);  // the object that slot 0 gave
+}
