@@ -48,7 +48,7 @@ struct StderrCapture {
     StderrCapture()
     {
         _putenv("ZK_BOX_STDERR=1");
-        path = test_bin_dir() + "/stderr_capture.txt";
+        path = test_bin_dir() + "/stderr_capture_" + std::to_string(GetCurrentProcessId()) + ".txt";
         fflush(stderr);
         saved = _dup(2);
         int fd = _open(path.c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, 0666);
