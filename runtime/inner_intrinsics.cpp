@@ -2,6 +2,7 @@
 // what its intrinsic does, for compiled programs that call it by row.
 #include <windows.h>
 #include <intrin.h>
+#include <xmmintrin.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -67,28 +68,15 @@ ROW void zk_row_cpuidex(int info[4], int leaf, int subleaf)
 
 ROW void zk_row_cpuid(int info[4], int leaf) { zk_row_cpuidex(info, leaf, 0); }
 
-// SSE rows on four floats.
-struct ZkVec4 {
-    float f[4];
-};
-ROW void zk_row_mm_stream_ps(float* dest, ZkVec4 v) { memcpy(dest, v.f, sizeof v.f); }
-ROW ZkVec4 zk_row_mm_setzero_ps(void) { ZkVec4 v = {{0, 0, 0, 0}}; return v; }
-ROW ZkVec4 zk_row_mm_movelh_ps(ZkVec4 a, ZkVec4 b) { ZkVec4 v = {{a.f[0], a.f[1], b.f[0], b.f[1]}}; return v; }
-ROW ZkVec4 zk_row_mm_movehl_ps(ZkVec4 a, ZkVec4 b) { ZkVec4 v = {{b.f[2], b.f[3], a.f[2], a.f[3]}}; return v; }
-ROW ZkVec4 zk_row_mm_cvt_pi2ps(ZkVec4, int64_t) { ZkVec4 v = {{0, 0, 0, 0}}; return v; }
+// SSE rows.
+ROW void zk_row_mm_stream_ps(float* dest, __m128 v) { _mm_storeu_ps(dest, v); }
+ROW __m128 zk_row_mm_setzero_ps(void) { return _mm_setzero_ps(); }
+ROW __m128 zk_row_mm_movelh_ps(__m128 a, __m128 b) { return _mm_movelh_ps(a, b); }
+ROW __m128 zk_row_mm_movehl_ps(__m128 a, __m128 b) { return _mm_movehl_ps(a, b); }
+ROW __m128 zk_row_mm_cvt_pi2ps(__m128, int64_t) { return _mm_setzero_ps(); }
 
-// The MMX rows and __readfsdword answer 0.
-ROW int64_t zk_row_mmx_zero(void) { return 0; }
-ROW int64_t zk_row_mm_setzero_si64(void) { return 0; }
-ROW int64_t zk_row_m_pcmpgtw(int64_t, int64_t) { return 0; }
-ROW int64_t zk_row_m_punpckhwd(int64_t, int64_t) { return 0; }
-ROW int64_t zk_row_m_punpcklbw(int64_t, int64_t) { return 0; }
-ROW int64_t zk_row_m_punpcklwd(int64_t, int64_t) { return 0; }
-ROW int64_t zk_row_m_packssdw(int64_t, int64_t) { return 0; }
-ROW int64_t zk_row_m_pcmpgtb(int64_t, int64_t) { return 0; }
-ROW int64_t zk_row_m_packsswb(int64_t, int64_t) { return 0; }
-ROW int zk_row_mm_cvt_ps2pi(ZkVec4) { return 0; }
-ROW unsigned long zk_row_readfsdword(unsigned long) { return 0; }
+// __readfsdword and the MMX rows answer 0.
+ROW intptr_t zk_row_zero(void) { return 0; }
 
 #if defined(_WIN64)
 ROW uint64_t zk_row_tzcnt_u64(uint64_t v) { return v ? __builtin_ctzll(v) : 64; }

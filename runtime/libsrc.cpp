@@ -17,7 +17,6 @@ void* libsrc_web_engine;
 void* libsrc_code_library;
 void* libsrc_asm_library;
 void* libsrc_file_handler;
-static void* func_entry;
 static void* web_module;
 static void* code_module;
 static void* asm_module;
@@ -167,7 +166,6 @@ void libsrc_load_func(void)
     if (entry) {
         typedef void (*PublishFn)(InnerFuncRow**, int32_t*, InnerFuncRow*, int32_t);
         func_module = module;
-        func_entry = entry;
         ((PublishFn)entry)(&innerfunc_table2, &innerfunc_table2_count, innerfunc_table.rows, innerfunc_table.count);
     } else {
         module_release(module);
@@ -500,7 +498,6 @@ static void libsrc_release_func(void)
 {
     module_release(func_module);
     func_module = NULL;
-    func_entry = NULL;
     innerfunc_table2 = NULL;
     innerfunc_table2_count = 0;
 }
