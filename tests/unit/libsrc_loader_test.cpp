@@ -488,3 +488,19 @@ TEST_F(Loaders, RunThreadLoadsTheHtmlAndFreesIt)
     EXPECT_EQ(calls[1].slot, 1);
     EXPECT_EQ(calls[1].a[0], 1000);  // the object that slot 0 gave
 }
+
+TEST_F(Loaders, PresentButFaultyCodeGeneratorSourceGetsItsBox)
+{
+    use_double();
+    const char junk[] = "this is not C++ {";
+    ASSERT_TRUE(write_file(ZK_SRC_CODE, junk, sizeof junk - 1));
+    bool seen = ZK_readfile(ZK_SRC_CODE, NULL, NULL, 0) >= 0;
+    StderrCapture capture;
+    void* code = seen ? libsrc_load_code(NULL, 0) : NULL;
+    std::string text = capture.finish();
+    remove(ZK_SRC_CODE);
+    if (!seen)
+        GTEST_SKIP() << "the file services do not see files yet";
+    EXPECT_EQ(code, nullptr);
+    EXPECT_EQ(count_of(text, "zkcode.cpp - File Has Errors."), 1) << text;
+}
