@@ -11,8 +11,10 @@
 #include "zkrt.h"
 #include "zkinternal.h"
 #include "run_environment.h"
+#include "libsrc.h"
 
-void* (*zk_web_hook)(void);
+// The web engine that fetches http names; tests stand a fake in for it.
+void* (*zk_web_hook)(void) = ZK_web;
 
 #if defined(_WIN64)
 static const char zk_library_file[] = "zkapi64.dll";

@@ -90,7 +90,9 @@ typedef void (*ZkWebReleaseFn)(void* engine, char* data);
 int zk_debug_line(char* line, const char* text, intptr_t a, intptr_t b, intptr_t c, bool fourth_double,
                   intptr_t d, double dd, intptr_t e, int counter);
 
-// POSIX-style thread rows of the inner-function table.
+// POSIX-style thread rows of the inner-function table (C names: the table
+// refers to them by symbol).
+extern "C" {
 int zk_pthread_create(void** thread, void* attr, void* (*start)(void*), void* arg);
 int zk_pthread_join(void* thread, void** result);
 int zk_pthread_mutex_init(CRITICAL_SECTION* m, void* attr);
@@ -103,5 +105,6 @@ int zk_pthread_cond_destroy(ZkCondVar* c);
 int zk_pthread_cond_signal(ZkCondVar* c);
 int zk_pthread_cond_wait(ZkCondVar* c, CRITICAL_SECTION* m);
 int zk_pthread_cond_broadcast(ZkCondVar* c);
+}
 
 #endif

@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "zkimage.h"
-#include "pending_runtime.h"
+#include "libsrc.h"
 
 static bool range_in(int64_t offset, int64_t length, int64_t limit)
 {
@@ -146,7 +146,7 @@ static void release_run(RunResult* record)
 // The VM member of the web engine runs vm code: (code offset, record, 0, 0).
 static void web_vm_call(void* engine, int offset, RunResult* record)
 {
-    void** vm = (void**)((void**)engine)[ZK_WEB_VM_MEMBER];
+    void** vm = (void**)((void**)engine)[ZK_WEB_MEMBER_VM];
     typedef void (*VmRun)(void*, intptr_t, RunResult*, intptr_t, intptr_t);
     ((VmRun)(*(void***)vm)[0])(vm, offset, record, 0, 0);
 }

@@ -11,7 +11,7 @@
 #include "zkimage.h"
 #include "zkinternal.h"
 #include "run_environment.h"
-#include "pending_runtime.h"
+#include "libsrc.h"
 
 #define ZK_EXECUTE_MUTEX "zk compiler execute"
 enum { ZK_GUI_PATH_BUFFER = 128 };
@@ -215,7 +215,7 @@ static void key_pause(void)
 static void notify_test_build(void* engine)
 {
     typedef void (*Notice)(void*);
-    ((Notice)(*(void***)engine)[ZK_WEB_TEST_NOTICE_SLOT])(engine);
+    ((Notice)(*(void***)engine)[ZK_WEB_SLOT_TEST_NOTICE])(engine);
 }
 
 ZKAPI int ZK_functionRun(const char* image, int length, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
