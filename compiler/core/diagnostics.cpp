@@ -101,7 +101,7 @@ static void copy_cut(char* buffer, int capacity, const char* text)
 void operator_text(int code, char* buffer, int capacity)
 {
     static const char* const texts[ZK_OP_COUNT] = {
-        "+", "-", "*", "/", "%%", "&", "^", "|", "<<", ">>", "<", ">", "<=", ">=", "==", "!=",
+        "+", "-", "*", "/", "%", "&", "^", "|", "<<", ">>", "<", ">", "<=", ">=", "==", "!=",
         "=", "return", ":", ".*", "&&", "||",
     };
     if (code >= 0 && code < ZK_OP_COUNT)

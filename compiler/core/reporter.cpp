@@ -80,10 +80,9 @@ static const char* code_text(MessageWork* w, int64_t code, int64_t s)
 static const char* char_text(MessageWork* w, int64_t c, bool escape_percent)
 {
     char* t = take_area(w);
-    if (escape_percent && c == '%')
-        strcpy(t, "%%");
-    else
-        t[0] = (char)c, t[1] = 0;
+    // The walker never reads an argument as a format, so '%' stays one character.
+    (void)escape_percent;
+    t[0] = (char)c, t[1] = 0;
     return t;
 }
 static const char* op_text(MessageWork* w, int64_t code)
@@ -732,6 +731,7 @@ ZKAPI void ZK_STD ZK_compile_err(int n, CompileContext* ctx, int64_t a1, int64_t
     }
     memset(w, 0, offsetof(MessageWork, notes));
     w->notes[0] = 0;
+    w->notes_length = 0;
     w->ctx = ctx;
     w->areas = areas;
     w->a[1] = a1, w->a[2] = a2, w->a[3] = a3, w->a[4] = a4;

@@ -137,6 +137,8 @@ static void type_text(CompileContext* ctx, AttrRecord* a, TextOut* o, int form, 
 
 static void out_name(CompileContext* ctx, TextOut* o, int name)
 {
+    if (name == ZK_NAME_NONE || name == ZK_NAME_NO_NAME)
+        return;  // an unnamed entity, as a parameter without a name
     o->length = ZK_compile_get_name_varpos(ctx, name, o->p, o->capacity, o->length);
 }
 static void out_class_chain(CompileContext* ctx, TextOut* o, int s)
@@ -187,6 +189,9 @@ static void type_text(CompileContext* ctx, AttrRecord* a, TextOut* o, int form, 
     bool is_function = (f & ZK_SF_FUNCTION) != 0;
     bool type_name = a->kind == ZK_KIND_TYPE_NAME;
     int name = s ? zk_sym_name(ctx, s) : 0;
+    // A record inside a child block may keep its name id in its text field.
+    if (r && r->file_line == ZK_ADDRESS_NONE && r->text_offset)
+        name = r->text_offset;
     if (type_name)
         out(o, "typedef ");
     if ((f & ZK_SF_ASM) && is_function)
@@ -263,8 +268,6 @@ static void type_text(CompileContext* ctx, AttrRecord* a, TextOut* o, int form, 
         out(o, "&");
     if ((f & ZK_SF_VARIADIC) && !is_function && !type_name)
         out(o, "...");
-    if (!is_function)
-        o->length = array_dims_to_text(ctx, a, o->p, o->length, o->capacity);
     if (r && !hide_name) {
         if (is_function) {
             if (f & ZK_SF_FASTCALL)
@@ -299,6 +302,9 @@ static void type_text(CompileContext* ctx, AttrRecord* a, TextOut* o, int form, 
             }
         }
     }
+    // The dimensions follow the name, as a declaration writes them.
+    if (!is_function)
+        o->length = array_dims_to_text(ctx, a, o->p, o->length, o->capacity);
     if (a->type_code == ZK_TC_FUNCTION || is_function) {
         if (f & ZK_SF_CONST_MEMBER)
             out(o, " const");
