@@ -39,8 +39,8 @@ TEST(FormatWalker, WrongEntriesAreHarmless)
     ZkArg t = zk_arg_text("name"), i = zk_arg_int(7);
     EXPECT_EQ("7", fmt("%s", { i }));                 // an integer where a text was asked for
     EXPECT_EQ("name", fmt("%d", { t }));              // a text where a number was asked for
-    EXPECT_EQ("7 name ", fmt("%s %s %s %s", { i, t })); // more conversions than arguments
-    EXPECT_EQ("a b", fmt("a %n%sb", { zk_arg_text(" ") }) );
+    EXPECT_EQ("7 name  ", fmt("%s %s %s %s", { i, t }));  // more conversions than arguments
+    EXPECT_EQ("a -b", fmt("a %n%sb", { zk_arg_text("-") }));
     EXPECT_EQ("%y %", fmt("%y %", {}));
     EXPECT_EQ("name", fmt("%*s", { t }));             // no argument taken for '*'
     EXPECT_EQ("7.000000", fmt("%f", { i }));
