@@ -189,6 +189,11 @@ int token_text_at(CompileContext* ctx, const char* p, int available, char* buffe
         copy_cut(buffer, capacity, b == '<' ? "<" : ">");
         return 1;
     }
+    if (b >= 0x80 && (available == 1 || (unsigned char)p[1] < 0x80)) {
+        // A byte of a double-byte character standing alone.
+        snprintf(buffer, (size_t)capacity, "0x%02X", b);
+        return 1;
+    }
     int n = 0;
     while (n < available && (unsigned char)p[n] >= ZK_TOKEN_TEXT)
         n++;
