@@ -14,6 +14,8 @@ void compile_message_text(CompileContext* ctx, const char* text, int n);
 
 enum { ZK_MAX_ARGS = 8, ZK_TEXT_AREAS = 6, ZK_ARG_AREA = ZK_MSG_AREA };
 
+void* (*zk_message_alloc)(size_t) = malloc;
+
 // Work of one message: argument texts, the rendered arguments and the notes.
 struct MessageWork {
     CompileContext* ctx;
@@ -717,8 +719,8 @@ ZKAPI void ZK_STD ZK_compile_err(int n, CompileContext* ctx, int64_t a1, int64_t
         ctx->error_count++;
         return;
     }
-    MessageWork* w = (MessageWork*)malloc(sizeof(MessageWork));
-    char* areas = w ? (char*)malloc((size_t)ZK_TEXT_AREAS * ZK_ARG_AREA) : NULL;
+    MessageWork* w = (MessageWork*)zk_message_alloc(sizeof(MessageWork));
+    char* areas = w ? (char*)zk_message_alloc((size_t)ZK_TEXT_AREAS * ZK_ARG_AREA) : NULL;
     if (!areas) {
         // No room to print it: the message still counts.
         free(w);

@@ -645,6 +645,8 @@ bool name_hash_id(CompileContext* ctx, int id);
 int32_t name_global_symbol(CompileContext* ctx, int id);
 // Appends a finished text to the message text (and prints it, as compile_message).
 void compile_message_text(CompileContext* ctx, const char* text, int n);
+// Allocator of the reporter's work areas (tests stand a failing one in).
+extern void* (*zk_message_alloc)(size_t);
 // The message file cache (read on first use).
 void message_file_reset(void);
 

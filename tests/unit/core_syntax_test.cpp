@@ -65,3 +65,21 @@ TEST(ReportLines, AppendedWithPrefixAndSuffix)
     remove(path.c_str());
     log_append_line(NULL, "z:/no/such/dir/x.txt", "lost", NULL);  // nothing happens
 }
+
+static void* no_memory(size_t) { return NULL; }
+
+// A message that cannot be printed for want of memory still counts.
+TEST(Reporter, UnprintableMessagesStillCount)
+{
+    CompileContext ctx;
+    silent_context(&ctx);
+    zk_message_alloc = no_memory;
+    ZK_compile_err(1020, &ctx, 0, 0, 0, 0, 1);
+    ctx.settings.warning_flag = 1;
+    ZK_compile_err(2065, &ctx, 0, 0, 0, 0, 1);
+    zk_message_alloc = malloc;
+    EXPECT_EQ(1u, ctx.error_count);
+    EXPECT_EQ(1, ctx.warning_count);
+    EXPECT_EQ(0, ctx.settings.warning_flag);
+    EXPECT_EQ(nullptr, ctx.message_text);
+}
