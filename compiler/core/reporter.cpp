@@ -16,6 +16,21 @@ enum { ZK_MAX_ARGS = 8, ZK_TEXT_AREAS = 6, ZK_ARG_AREA = ZK_MSG_AREA };
 
 void* (*zk_message_alloc)(size_t) = malloc;
 
+// Argument forms of the messages with their own rendering.
+enum {
+    ZK_ARG_SYMBOL_FROM = 10000,     // 2040, 2440: a third argument from here is a symbol
+    ZK_ARG_NAME_FROM = 257,         // 2296 group: an operator argument from here is a name id
+    ZK_ARG_OPERATOR_BELOW = 33,     // below: an operator code; from here characters
+    ZK_ARG_CHAR_FROM = 32,          // 2059: a character from here prints as itself
+    ZK_ARG_PRINTABLE_FROM = 33,     // 2296 group, 4129: characters from here
+    ZK_ARG_DETAIL_SHIFT = 16,       // 2664: argument number + detail << 16
+    ZK_ARG_NUMBER_MASK = 0xFF,
+    ZK_ARG_LOW_MASK = 0xFFFF,       // 2248: low bits of the second argument
+    ZK_ARG_KEYWORD_SHIFT = 16,      // 2248: the keyword in bits 16 to 19
+    ZK_ARG_KEYWORD_MASK = 0xF,
+    ZK_ARG_RECORD_2752 = 88,        // 2752's argument records are 88 bytes
+};
+
 // Work of one message: argument texts, the rendered arguments and the notes.
 struct MessageWork {
     CompileContext* ctx;
@@ -336,7 +351,7 @@ static bool render_special(MessageWork* w, int n)
         at(w, a[2]);
         return true;
     case 2040: case 2440:
-        if (a[3] < 10000) {
+        if (a[3] < ZK_ARG_SYMBOL_FROM) {
             add_text(w, op_text(w, a[3]));
             add_text(w, a[1] ? attr_type(w, a[1]) : "initializer-list");
             add_text(w, attr_type(w, a[2]));
@@ -360,7 +375,7 @@ static bool render_special(MessageWork* w, int n)
             zk_format(t, ZK_ARG_AREA, tmpl, &c, 1);
             add_text(w, t);
         } else if (a[2] == 0) {
-            add_text(w, a[3] > 32 ? char_text(w, a[3], true) : op_text(w, a[3]));
+            add_text(w, a[3] >= ZK_ARG_CHAR_FROM ? char_text(w, a[3], true) : op_text(w, a[3]));
         } else {
             add_text(w, name_of(w, a[2]));
         }
@@ -460,17 +475,17 @@ static bool render_special(MessageWork* w, int n)
     }
     case 2296: case 2297: case 2676: case 2677: {
         char* t = take_area(w);
-        if (a[2] >= 257) {
+        if (a[2] >= ZK_ARG_NAME_FROM) {
             ZK_compile_get_name_varpos(ctx, (int)a[2], t, ZK_ARG_AREA, 0);
-        } else if (a[2] < 33) {
+        } else if (a[2] < ZK_ARG_OPERATOR_BELOW) {
             operator_text((int)a[2], t, ZK_ARG_AREA - 2);
             if (a[3])
                 strcat(t, "=");
         } else {
             int k = 0;
             t[k++] = (char)a[2];
-            if (a[3] > 32) t[k++] = (char)a[3];
-            if (a[4] > 32) t[k++] = (char)a[4];
+            if (a[3] >= ZK_ARG_PRINTABLE_FROM) t[k++] = (char)a[3];
+            if (a[4] >= ZK_ARG_PRINTABLE_FROM) t[k++] = (char)a[4];
             t[k] = 0;
         }
         add_text(w, t);
@@ -520,7 +535,7 @@ static bool render_special(MessageWork* w, int n)
         add_int(w, a[4]);
         return true;
     case 2659: case 4129:
-        if (n == 4129 && a[1] >= 33) {
+        if (n == 4129 && a[1] >= ZK_ARG_PRINTABLE_FROM) {
             char* t = take_area(w);
             t[0] = (char)a[1], t[1] = (char)a[2], t[2] = 0;
             add_text(w, t);
@@ -552,10 +567,10 @@ static bool render_special(MessageWork* w, int n)
     }
     case 2664:
         add_text(w, symbol_type(w, a[3]));
-        add_int(w, a[4] & 0xFF);
+        add_int(w, a[4] & ZK_ARG_NUMBER_MASK);
         add_text(w, attr_type(w, a[1]));
         add_text(w, a[2] ? attr_type(w, a[2]) : "...");
-        add_int(w, a[4] >> 16);
+        add_int(w, a[4] >> ZK_ARG_DETAIL_SHIFT);
         if (a[2] && attr_symbol(a[2]))
             at(w, attr_symbol(a[2]));
         see(w, attr_symbol(a[1]));
@@ -572,7 +587,7 @@ static bool render_special(MessageWork* w, int n)
         }
         char* t = take_area(w);
         int len = snprintf(t, ZK_ARG_AREA, "%s(", symbol_name(w, a[1]));
-        int stride = n == 2752 ? 88 : (int)sizeof(AttrRecord);
+        int stride = n == 2752 ? ZK_ARG_RECORD_2752 : (int)sizeof(AttrRecord);
         for (int64_t i = 0; i < a[2] && len < ZK_ARG_AREA - 2; i++) {
             if (i)
                 t[len++] = ',';
@@ -667,9 +682,9 @@ static bool render_special(MessageWork* w, int n)
         if (n == 2247)
             add_text(w, name_of(w, zk_sym_valid(ctx, (int)a[2]) ? zk_sym_name(ctx, (int)a[2]) : 0));
         else
-            add_text(w, name_of(w, ZK_KEYWORD_SPECIFIER_BASE + ((a[2] >> 16) & 0xF)));
+            add_text(w, name_of(w, ZK_KEYWORD_SPECIFIER_BASE + ((a[2] >> ZK_ARG_KEYWORD_SHIFT) & ZK_ARG_KEYWORD_MASK)));
         add_text(w, t);
-        add_int(w, n == 2247 ? 0 : (a[2] & 0xFFFF));
+        add_int(w, n == 2247 ? 0 : (a[2] & ZK_ARG_LOW_MASK));
         at(w, a[4]);
         return true;
     }

@@ -175,7 +175,7 @@ static int32_t class_scope_lookup(CompileContext* ctx, int name, int32_t c, bool
             if (!(m->flags & (ZK_SF_STATIC | ZK_SF_FUNCTION)) && m->kind < ZK_KIND_TYPE_NAME && m->kind != ZK_KIND_ALIAS) {
                 if (zk_sym_valid(ctx, ctx->current_function) &&
                     (zk_sym(ctx, ctx->current_function)->flags & ZK_SF_STATIC))
-                    ZK_compile_err(ZK_MSG_STATIC_MEMBER_USE, ctx, child, 333, 0, 0, -1);
+                    ZK_compile_err(ZK_MSG_STATIC_MEMBER_USE, ctx, child, ZK_SITE_CLASS_SCOPE, 0, 0, -1);
                 *member = true;
             }
             return child;

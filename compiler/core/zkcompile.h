@@ -225,6 +225,7 @@ enum {
     ZK_NOTE_TOKEN_KIND = 6008,
     ZK_NOTE_MARK = 6010,
     ZK_MSG_MAX = 9999,
+    ZK_SITE_CLASS_SCOPE = 333,   // internal number of 2597 in the class-scope lookup
     ZK_OOM_SYMBOL_STORE = 930,   // internal number of a full symbol store
     ZK_OOM_MESSAGE_TEXT = 931,   // internal numbers of the core's other tables
     ZK_OOM_DEF_REFS = 932,
