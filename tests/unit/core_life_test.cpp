@@ -297,3 +297,39 @@ TEST(CompileApi, MissingFileCompilesAnEmptySource)
     EXPECT_NE(std::string::npos, std::string(out).find("no_such_file.cpp\n"));
     free(out);
 }
+
+// Arguments rendered by the rule of their number: names, symbols, types, characters.
+TEST(Reporter, ArgumentsByMessageRule)
+{
+    CompileContext ctx;
+    begin_own(&ctx, "args.cpp", 1);
+    int m = make_symbol(&ctx, "main", ZK_TC_INT, ZK_TC_INT, ZK_SF_FUNCTION | ZK_SF_DEFINED, -1);
+    int w = make_symbol(&ctx, "wmain", ZK_TC_INT, ZK_TC_INT, ZK_SF_FUNCTION | ZK_SF_DEFINED, -1);
+    int v = make_symbol(&ctx, "count", ZK_TC_INT, ZK_TC_INT, 0, 0x40);
+    AttrRecord av, aw;
+    ZK_compile_parapos_to_pattr(&ctx, v, &av, 0);
+    ZK_compile_parapos_to_pattr(&ctx, w, &aw, 0);
+    struct Case { int n; int64_t a1, a2, a3, a4; std::string text; };
+    const Case cases[] = {
+        { 2276, w, m, 0, 0, "C2276: 'wmain' and 'main': a program has only one entry function"
+                            "\n        see args.cpp (3): main" },
+        { 2143, (int64_t)(intptr_t)"x", ';', 7, 0, "C2143: syntax error: ';' expected before 'x' (7)" },
+        { 2440, (int64_t)(intptr_t)&av, (int64_t)(intptr_t)&aw, 16, 1522,
+          "C2440: '=': cannot convert from 'int count' to 'int wmain()' (1522)"
+          "\n        see args.cpp (3): int count\n        see args.cpp (3): int wmain()" },
+        { 2440, 0, (int64_t)(intptr_t)&av, 4, 9,
+          "C2440: '%': cannot convert from 'initializer-list' to 'int count' (9)"
+          "\n        see args.cpp (3): int count" },
+        { 2059, 0, 0, '%', 12, "C2059: syntax error near '%' (12)" },
+        { 2059, 0, 0, 14, 12, "C2059: syntax error near '==' (12)" },
+        { 2612, '%', 0, 0, 0, "C2612: '%' is not allowed here" },
+        { 2664, 0, 0, m, 3 | (2 << 16), "C2664: 'int main()': argument 3 cannot be converted from '' to '...' (2)" },
+    };
+    for (const Case& c : cases) {
+        int start = ctx.message_length;
+        ZK_compile_err(c.n, &ctx, c.a1, c.a2, c.a3, c.a4, 5);
+        std::string expect = std::string(ZK_path()) + "args.cpp (5):error " + c.text + "\r\n";
+        EXPECT_EQ(expect, message_of(&ctx).substr((size_t)start)) << c.n;
+    }
+    ZK_compile_end(&ctx, ZK_END_FREE);
+}
