@@ -11,8 +11,6 @@ reporter = open(os.path.join(here, '..', 'compiler', 'core', 'reporter.cpp')).re
 
 # Argument kinds of the rule table: text items and raw integers.
 rules = {}
-for nums, rule in re.findall(r'\{ "([0-9 \-]+)"\s*(?:"([0-9 \-]*)")?', ''):
-    pass
 for m in re.finditer(r'\{ ((?:"[^"]*"\s*)+), "([^"]*)" \}', reporter):
     nums = ''.join(re.findall(r'"([^"]*)"', m.group(1)))
     rule = m.group(2).split('|')[0].split()

@@ -113,7 +113,7 @@ int zk_format(char* out, int capacity, const char* format, const ZkArg* args, in
             continue;
         const ZkArg* a = &args[next++];
         bool left = strchr(flags, '-') != NULL;
-        char spec[32];
+        char conv_format[32];
         char piece[640];
         int n = 0;
         if (a->kind == ZK_ARG_TEXT && conv != 's') {
@@ -130,8 +130,8 @@ int zk_format(char* out, int capacity, const char* format, const ZkArg* args, in
                 put_padded(&o, a->text, len, width, left);
                 continue;
             }
-            snprintf(spec, sizeof spec, "%%%s%dlld", flags, width);
-            n = snprintf(piece, sizeof piece, spec, a->kind == ZK_ARG_REAL ? (long long)a->real
+            snprintf(conv_format, sizeof conv_format, "%%%s%dlld", flags, width);
+            n = snprintf(piece, sizeof piece, conv_format, a->kind == ZK_ARG_REAL ? (long long)a->real
                                                                            : (long long)a->value);
             break;
         case 'c': {
@@ -142,19 +142,19 @@ int zk_format(char* out, int capacity, const char* format, const ZkArg* args, in
         case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': {
             double d = a->kind == ZK_ARG_REAL ? a->real : (double)a->value;
             if (precision >= 0)
-                snprintf(spec, sizeof spec, "%%%s%d.%d%c", flags, width, precision, conv);
+                snprintf(conv_format, sizeof conv_format, "%%%s%d.%d%c", flags, width, precision, conv);
             else
-                snprintf(spec, sizeof spec, "%%%s%d%c", flags, width, conv);
-            n = snprintf(piece, sizeof piece, spec, d);
+                snprintf(conv_format, sizeof conv_format, "%%%s%d%c", flags, width, conv);
+            n = snprintf(piece, sizeof piece, conv_format, d);
             break;
         }
         default: {
             int64_t v = a->kind == ZK_ARG_REAL ? (int64_t)a->real : a->value;
             char c = conv == 'i' ? 'd' : conv == 'p' ? 'X' : conv;
             if (precision >= 0)
-                snprintf(spec, sizeof spec, "%%%s%d.%dll%c", flags, width, precision, c);
+                snprintf(conv_format, sizeof conv_format, "%%%s%d.%dll%c", flags, width, precision, c);
             else
-                snprintf(spec, sizeof spec, "%%%s%dll%c", flags, width, c);
+                snprintf(conv_format, sizeof conv_format, "%%%s%dll%c", flags, width, c);
             long long w;
             if (wide || conv == 'p')
                 w = (long long)v;
@@ -162,7 +162,7 @@ int zk_format(char* out, int capacity, const char* format, const ZkArg* args, in
                 w = (long long)(int32_t)v;
             else
                 w = (long long)(uint32_t)v;
-            n = snprintf(piece, sizeof piece, spec, w);
+            n = snprintf(piece, sizeof piece, conv_format, w);
             break;
         }
         }
