@@ -1,0 +1,414 @@
+// The symbol store: creating symbols, finding what a name means at the
+// current point of the compile, definition references, attribute records.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkcompile.h"
+#include "zkinternal.h"
+#include "zkstatements.h"
+
+// Value words of a name hash entry, by name id.
+static int32_t* hash_word(NameHashTable* t, int id, int field)
+{
+    return (int32_t*)((char*)t + id + field);
+}
+
+// True when id names an entry of the context's name hash.
+bool name_hash_id(CompileContext* ctx, int id)
+{
+    NameHashTable* t = ctx->name_hash;
+    if (!t || id <= 0)
+        return false;
+    int64_t first = ZK_HASH_HEADER_SIZE + 4 * (int64_t)t->buckets + 4;
+    return id >= first && (int64_t)id <= (int64_t)t->used - 17;
+}
+
+int32_t name_global_symbol(CompileContext* ctx, int id)
+{
+    if (!name_hash_id(ctx, id))
+        return 0;
+    int32_t s = *hash_word(ctx->name_hash, id, ZK_HASH_ID_VALUE2);
+    return zk_sym_valid(ctx, s) ? s : 0;
+}
+
+ZKAPI int ZK_STD ZK_compile_create_variable(CompileContext* ctx, int name, int line, int copy_from,
+                                            int child_length)
+{
+    if (child_length < 0)
+        return 0;
+    int64_t need = (int64_t)child_length + ZK_SYMBOL_OVERHEAD;
+    if (!ctx->symbol_store || ctx->symbol_store_length + need >= ctx->symbol_store_capacity) {
+        int64_t cap = zk_grow_capacity(ctx->symbol_store_length, ctx->symbol_store_capacity, need,
+                                       ZK_STEP_CODE_BUFFER, 1);
+        char* grown = cap < 0 ? NULL : (char*)realloc(ctx->symbol_store, (size_t)cap);
+        if (!grown) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_SYMBOL_STORE, 0, 0, 0, -1);
+            return 0;
+        }
+        if (!ctx->symbol_store)
+            memset(grown, 0, ZK_STORE_START);
+        ctx->symbol_store = grown;
+        ctx->symbol_store_capacity = (int32_t)cap;
+    }
+    int32_t s = ctx->symbol_store_length;
+    if (copy_from && (copy_from < ZK_STORE_START || (int64_t)copy_from + child_length > s))
+        copy_from = 0;  // a source outside the store copies nothing
+    ctx->symbol_store_length += (int32_t)need;
+    SymbolRecord* r = zk_sym(ctx, s);
+    memset(r, 0, sizeof *r);
+    char* children = ctx->symbol_store + s + ZK_SYMBOL_HEAD;
+    if (copy_from)
+        memmove(children, ctx->symbol_store + copy_from, (size_t)child_length);
+    else
+        memset(children, 0, (size_t)child_length);
+    SymbolTrailer* t = (SymbolTrailer*)(children + child_length);
+    t->name = name;
+    t->back_distance = child_length + ZK_SYMBOL_BACK_EXTRA;
+    r->address = -1;
+    r->children_length = child_length;
+    r->file_line = (uint32_t)(ctx->current_file & ZK_POS_FILE_MASK) | ((uint32_t)line << ZK_POS_FILE_BITS);
+    if (ctx->scope_depth == 0 && name > 0 && name_hash_id(ctx, name))
+        *hash_word(ctx->name_hash, name, ZK_HASH_ID_VALUE2) = s;
+    return s;
+}
+
+ZKAPI void ZK_STD ZK_compile_set_funcpara(CompileContext* ctx, int* out, uint32_t flags, const char* name,
+                                          int name_length, int type_code)
+{
+    int id = ZK_hashAddA(&ctx->name_hash, name, name_length);
+    int s = id ? ZK_compile_create_variable(ctx, id, 0, 0, 0) : 0;
+    if (out)
+        *out = s;
+    if (!s)
+        return;
+    SymbolRecord* r = zk_sym(ctx, s);
+    r->kind = (uint8_t)type_code;
+    r->type_code = (uint8_t)type_code;
+    r->flags = ZK_SF_FUNCTION_STATIC | flags;
+}
+
+// The previous record of a backward walk: its start, or 0 at the first
+// record position or on a damaged trailer; a scope marker gives -1.
+static int32_t walk_back(CompileContext* ctx, int32_t* pos)
+{
+    if (*pos - 4 < ZK_STORE_START)
+        return 0;
+    int32_t name;
+    memcpy(&name, ctx->symbol_store + *pos - 4, 4);
+    if (name == ZK_SCOPE_MARKER) {
+        *pos -= 4;
+        return -1;
+    }
+    if (*pos - ZK_SYMBOL_OVERHEAD < ZK_STORE_START)
+        return 0;
+    int32_t back;
+    memcpy(&back, ctx->symbol_store + *pos - 8, 4);
+    int64_t start = (int64_t)*pos - 4 - back;
+    if (back < ZK_SYMBOL_BACK_EXTRA || start < ZK_STORE_START ||
+        zk_sym(ctx, (int32_t)start)->children_length != back - ZK_SYMBOL_BACK_EXTRA)
+        return 0;
+    *pos = (int32_t)start;
+    return (int32_t)start;
+}
+
+// Type walk of mode 3: the type, template or namespace that record r names.
+static int32_t type_walk(CompileContext* ctx, int32_t r)
+{
+    for (int guard = 0; zk_sym_valid(ctx, r) && guard < 4096; guard++) {
+        SymbolRecord* s = zk_sym(ctx, r);
+        if (s->type_code >= ZK_TC_STRUCT && s->type_code <= ZK_TC_CLASS &&
+            (s->kind == ZK_KIND_TYPE_NAME || s->kind == s->type_code))
+            return s->type;
+        if (s->kind == ZK_KIND_TEMPLATE || s->kind == ZK_KIND_USING_NAMESPACE || s->kind == ZK_KIND_NAMESPACE)
+            return r;
+        if (s->kind == ZK_TC_ARRAY && zk_sym_valid(ctx, s->type_link)) {
+            SymbolRecord* t = zk_sym(ctx, s->type_link);
+            if (t->kind == ZK_KIND_TYPE_NAME &&
+                ((t->type_code >= ZK_TC_STRUCT && t->type_code <= ZK_TC_CLASS) ||
+                 (t->type_code <= ZK_TC_LAST_INTEGER && t->type > 0)))
+                return t->type;
+        }
+        r = s->next;
+    }
+    return ctx->function_type_hint;
+}
+
+static bool is_enum_type_name(SymbolRecord* s)
+{
+    return s->kind == ZK_KIND_TYPE_NAME && s->type_code <= ZK_TC_LAST_INTEGER && s->type > 0;
+}
+
+static int found(CompileContext* ctx, int* id, int32_t s, bool member)
+{
+    uint32_t a = (uint32_t)zk_sym(ctx, s)->address;
+    *id = (int)(member ? a | ZK_SLOT_MEMBER : a);
+    return s;
+}
+
+static int not_found(int* id, int name)
+{
+    *id = ZK_NAME_NOT_FOUND;
+    return name;
+}
+
+// Class scope: the members of c and of the classes that own it.
+static int32_t class_scope_lookup(CompileContext* ctx, int name, int32_t c, bool* member)
+{
+    for (int guard = 0; zk_sym_valid(ctx, c) && guard < 256; guard++) {
+        SymbolRecord* cr = zk_sym(ctx, c);
+        int32_t first = c + ZK_SYMBOL_HEAD, pos = first + cr->children_length;
+        bool any = pos > first;
+        while (pos > first) {
+            int32_t prev = pos, k;
+            memcpy(&k, ctx->symbol_store + pos - 4, 4);
+            int32_t back;
+            memcpy(&back, ctx->symbol_store + pos - 8, 4);
+            int64_t start = (int64_t)pos - 4 - back;
+            if (back < ZK_SYMBOL_BACK_EXTRA || start < first)
+                return 0;
+            int32_t child = (int32_t)start;
+            pos = child;
+            (void)prev;
+            if (k != name)
+                continue;
+            SymbolRecord* m = zk_sym(ctx, child);
+            if (!(m->flags & (ZK_SF_STATIC | ZK_SF_FUNCTION)) && m->kind < ZK_KIND_TYPE_NAME && m->kind != ZK_KIND_ALIAS) {
+                if (zk_sym_valid(ctx, ctx->current_function) &&
+                    (zk_sym(ctx, ctx->current_function)->flags & ZK_SF_STATIC))
+                    ZK_compile_err(ZK_MSG_STATIC_MEMBER_USE, ctx, child, ZK_SITE_CLASS_SCOPE, 0, 0, -1);
+                *member = true;
+            }
+            return child;
+        }
+        if (any && zk_sym_name(ctx, c) == name)
+            return c;
+        int32_t owner = cr->owner;
+        if (cr->kind == ZK_KIND_ALIAS && zk_sym_valid(ctx, cr->type))
+            owner = zk_sym(ctx, cr->type)->owner;
+        c = owner;
+    }
+    return 0;
+}
+
+ZKAPI int ZK_STD ZK_compile_get_variablename(CompileContext* ctx, int* id, int mode)
+{
+    int name = *id;
+    if (!ctx->symbol_store)
+        return not_found(id, name);
+    int remaining = ctx->scope_depth;
+    int32_t pos = ctx->symbol_store_length;
+    bool member = false;
+    int step = (!ctx->member_scope || (ctx->scope_depth == 0 && mode < 2)) ? 4 : (ctx->scope_depth ? 3 : 5);
+    for (int guard = 0; guard < (1 << 24); guard++) {
+        if (step == 4) {
+            step = remaining == 0 ? 7 : 3;
+            continue;
+        }
+        if (step == 3) {
+            int32_t r = walk_back(ctx, &pos);
+            if (r == 0)
+                return not_found(id, name);
+            if (r < 0) {
+                if (mode == 0)
+                    return not_found(id, name);
+                remaining--;
+                if (mode == 1)
+                    step = 4;
+                else
+                    step = (ctx->member_scope && remaining == 0) ? 5 : 6;
+                continue;
+            }
+            if (mode == 1)
+                continue;
+            if (zk_sym_name(ctx, r) != name)
+                continue;
+            SymbolRecord* s = zk_sym(ctx, r);
+            if (mode == 3) {
+                int32_t t = type_walk(ctx, r);
+                if (t)
+                    return found(ctx, id, t, false);
+                continue;
+            }
+            if (mode == 4) {
+                if (is_enum_type_name(s))
+                    return found(ctx, id, r, false);
+                continue;
+            }
+            if (mode > 4)
+                continue;
+            uint32_t a = (uint32_t)s->address;
+            if (ctx->lambda_capture_mode == 1 && a >= ZK_SLOT_MEMBER && a <= ZK_SLOT_MEMBER_END && !s->owner)
+                s->flags |= ZK_SF_CAPTURED;
+            if (mode >= 1 && a >= ZK_SLOT_LOCAL && a <= ZK_SLOT_LOCAL_END && (s->flags & ZK_SF_EXTERN))
+                continue;
+            if (remaining > ctx->lookup_depth || (s->flags & ZK_SF_BELOW_FLOOR) || s->file_line == ZK_ADDRESS_NONE)
+                return found(ctx, id, r, false);
+            continue;
+        }
+        if (step == 5) {
+            int32_t r = class_scope_lookup(ctx, name, ctx->member_scope, &member);
+            if (r)
+                return found(ctx, id, r, member);
+            step = 6;
+            continue;
+        }
+        if (step == 6) {
+            step = 4;
+            continue;
+        }
+        // Step 7: the global symbol of the name.
+        if (name_hash_id(ctx, name)) {
+            if (ctx->private_scope && mode == 0)
+                return not_found(id, name);
+            int32_t g = name_global_symbol(ctx, name);
+            if (g) {
+                if (mode <= 2)
+                    return found(ctx, id, g, false);
+                if (mode == 3) {
+                    int32_t t = type_walk(ctx, g);
+                    if (t)
+                        return found(ctx, id, t, false);
+                } else if (mode == 4 && is_enum_type_name(zk_sym(ctx, g))) {
+                    return found(ctx, id, g, false);
+                }
+            }
+        }
+        return not_found(id, name);
+    }
+    return not_found(id, name);
+}
+
+ZKAPI int ZK_STD ZK_compile_get_temp_pos(CompileContext* ctx, int s)
+{
+    if (!zk_sym_valid(ctx, s))
+        return s;
+    SymbolRecord* r = zk_sym(ctx, s);
+    int32_t p = (int32_t)r->file_line;
+    if ((r->flags & ZK_SF_TEMPORARY) && p > 0 && (int64_t)p + ZK_SYMBOL_OVERHEAD <= ctx->symbol_store_length)
+        return p;
+    return s;
+}
+
+// Appends bytes to the definition-reference buffer; false (reported) when it cannot grow.
+static bool defref_reserve(CompileContext* ctx, int n)
+{
+    if (zk_buffer_reserve(&ctx->def_refs, n + ZK_END_ROOM, ZK_STEP_CODE_BUFFER))
+        return true;
+    ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_DEF_REFS, 0, 0, 0, -1);
+    return false;
+}
+static void put(ByteBuffer* b, const void* p, int n)
+{
+    memcpy(b->data + b->length, p, (size_t)n);
+    b->length += n;
+}
+
+static void owner_list_add(CompileContext* ctx, int32_t owner)
+{
+    for (int i = 0; i < ctx->owner_count; i++)
+        if (ctx->owner_list[i] == owner)
+            return;
+    if (ctx->owner_count >= ctx->owner_capacity &&
+        !ZK_growRealloc((void**)&ctx->owner_list, ctx->owner_count, &ctx->owner_capacity, 1, 4, ZK_OWNER_LIST_STEP))
+        return;
+    ctx->owner_list[ctx->owner_count++] = owner;
+}
+
+ZKAPI int ZK_STD ZK_compile_get_defpos(CompileContext* ctx, int s)
+{
+    if (!zk_sym_valid(ctx, s))
+        return -1;
+    SymbolRecord* r = zk_sym(ctx, s);
+    if (r->address != -1 || ctx->unevaluated_depth || ctx->no_reference)
+        return r->address;
+    int32_t marked_owner = 0;
+    for (int32_t o = r->owner, guard = 0; zk_sym_valid(ctx, o) && guard < 256; guard++) {
+        SymbolRecord* orr = zk_sym(ctx, o);
+        if (orr->kind == ZK_KIND_ALIAS && zk_sym_valid(ctx, orr->type))
+            orr = zk_sym(ctx, o = orr->type);
+        if (orr->flags & ZK_SF_CONST_MEMBER) {
+            if (orr->marker) {
+                owner_list_add(ctx, o);
+                marked_owner = o;
+            }
+            break;
+        }
+        o = orr->owner;
+    }
+    int name = zk_sym_name(ctx, s);
+    bool is_function = (r->flags & ZK_SF_FUNCTION) != 0;
+    bool copy = ((r->flags & ZK_SF_INLINE) && !marked_owner && !is_function) ||
+                (ctx->symbol_gap_end && ctx->symbol_gap_end < s && name);
+    if (copy && !is_function) {
+        int32_t g = name_global_symbol(ctx, name);
+        if (g) {
+            s = g;
+            r = zk_sym(ctx, s);
+            copy = false;
+        }
+    }
+    int32_t n = r->children_length + ZK_SYMBOL_OVERHEAD;
+    uint8_t pair = 0;
+    if (copy && r->kind == ZK_TC_FUNCTION && r->type_link == s + n && zk_sym_valid(ctx, r->type_link)) {
+        pair = ZK_DEFREF_COPY_PAIR;
+        n += zk_sym(ctx, r->type_link)->children_length + ZK_SYMBOL_OVERHEAD;
+    }
+    if (!defref_reserve(ctx, 32 + (copy ? n : 0)))
+        return -1;
+    ByteBuffer* b = &ctx->def_refs;
+    int32_t at = b->length, zero = 0, line = ctx->current_line;
+    uint8_t copy_flag = copy ? 1 : 0;
+    int16_t file = (int16_t)ctx->current_file;
+    put(b, &zero, 4);
+    put(b, &zero, 4);
+    put(b, &copy_flag, 1);
+    put(b, &file, 2);
+    put(b, &line, 4);
+    if (copy) {
+        put(b, &pair, 1);
+        put(b, &n, 4);
+        put(b, ctx->symbol_store + s, n);
+    } else {
+        put(b, &s, 4);
+    }
+    memcpy(b->data + b->length, &zero, 4);  // not counted
+    function_needed_add(ctx, copy && is_function ? -s : s);
+    return (int)(ZK_DEFPOS_REFERENCE | (uint32_t)at);
+}
+
+ZKAPI void ZK_STD ZK_compile_parapos_to_pattr(CompileContext* ctx, int s, AttrRecord* a, int no_named_type)
+{
+    if (!a)
+        return;
+    memset(a, 0, sizeof *a);
+    a->symbol = s;
+    a->value_class = ZK_VALUE_TO_LOAD;
+    if (!zk_sym_valid(ctx, s))
+        return;
+    SymbolRecord* r = zk_sym(ctx, s);
+    a->type_symbol = r->type;
+    a->owner = r->owner;
+    if (r->kind == ZK_KIND_ALIAS && zk_sym_valid(ctx, r->type))
+        a->owner = zk_sym(ctx, r->type)->owner;
+    a->kind = r->kind;
+    a->type_code = r->type_code;
+    a->pointer_level = r->pointer_level;
+    a->dimension_count = r->dimension_count;
+    a->qualifiers = r->qualifiers | ((r->flags & ZK_SF_CONST) ? 1 : 0);
+    a->flags = r->flags;
+    a->type_link = r->type_link;
+    a->size = r->size;
+    if (no_named_type)
+        return;
+    bool named = (r->type_code >= ZK_TC_STRUCT && r->type_code <= ZK_TC_CLASS) ||
+                 (r->type_code <= ZK_TC_LAST_INTEGER && r->type > 0 && r->kind <= ZK_KIND_TYPE_NAME);
+    int32_t t = r->type;
+    int64_t limit = (int64_t)ctx->symbol_store_length - ZK_SYMBOL_OVERHEAD;
+    if (named && t != s && t >= ZK_STORE_START && t < limit) {
+        SymbolRecord* tr = zk_sym(ctx, t);
+        if (tr->type >= ZK_STORE_START && tr->type < limit) {
+            a->type_symbol = tr->type;
+            a->size = zk_sym(ctx, tr->type)->size;
+        }
+    }
+}

@@ -1,0 +1,654 @@
+// Records and constants shared by the whole front end: the compile context,
+// the compile request, symbols, attribute records, function records, the type
+// codes, name-id forms and flags, and the compiler core's services.
+//
+// Where two descriptions of one record differ, the layout follows the record's
+// owner: CompileOptions' code base is a 64-bit field in both builds (88/56
+// bytes), FunctionRecord's pointers, position mark and register mask take the
+// build's pointer width (376/344 bytes).
+#ifndef ZK_CORE_ZKCOMPILE_H
+#define ZK_CORE_ZKCOMPILE_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include "zkrt.h"
+#include "zktoken.h"
+#include "zkimage.h"
+
+// Type codes: the second byte of a SymbolRecord and of an AttrRecord.
+enum {
+    ZK_TC_CHAR = 0,
+    ZK_TC_UCHAR = 1,        // also bool, with type symbol ZK_TS_BOOL
+    ZK_TC_SHORT = 2,
+    ZK_TC_USHORT = 3,       // also wchar_t, with type symbol ZK_TS_WCHAR
+    ZK_TC_INT = 4,          // also long, with ZK_SF_LONG
+    ZK_TC_UINT = 5,
+    ZK_TC_INT64 = 6,
+    ZK_TC_UINT64 = 7,
+    ZK_TC_DOUBLE = 8,
+    ZK_TC_FLOAT = 9,
+    ZK_TC_POINTER = 10,
+    ZK_TC_VOID = 11,
+    ZK_TC_FUNCTION = 12,
+    ZK_TC_ARRAY = 13,
+    ZK_TC_STRUCT = 14,
+    ZK_TC_UNION = 15,
+    ZK_TC_CLASS = 16,
+    ZK_TC_LAST_INTEGER = 7,
+};
+
+// Symbol kinds beyond the value kinds 0 to 16 (a value's kind is its type code).
+enum {
+    ZK_KIND_CLASS_BASE = 17,
+    ZK_KIND_ALIAS = 18,
+    ZK_KIND_TYPE_NAME = 19,
+    ZK_KIND_TEMPLATE = 20,
+    ZK_KIND_FRIEND_CLASS = 21,
+    ZK_KIND_TYPENAME = 22,
+    ZK_KIND_PARAMETER = 23,
+    ZK_KIND_POSITION = 24,
+    ZK_KIND_USING = 25,
+    ZK_KIND_USING_NAMESPACE = 26,
+    ZK_KIND_DECLARATOR = 27,
+    ZK_KIND_NAMESPACE = 30,
+    ZK_KIND_END_FUNCTION = 11,  // kind and type code of "zk_end"
+};
+
+// Template kinds (fourth byte of a kind-20 symbol).
+enum { ZK_TEMPLATE_FUNCTION = 1, ZK_TEMPLATE_ALIAS = 2 };
+
+// Special type symbols in a type-symbol field.
+enum { ZK_TS_NULLPTR = -1, ZK_TS_BOOL = -3, ZK_TS_WCHAR = -4 };
+
+// Symbol flags.
+enum : uint32_t {
+    ZK_SF_DEFINED = 0x1,
+    ZK_SF_FUNCTION = 0x2,
+    ZK_SF_STATIC = 0x4,
+    ZK_SF_USED = 0x8,
+    ZK_SF_CONST_MEMBER = 0x20,     // also bit-field, and visible below the lookup floor
+    ZK_SF_BITFIELD = 0x20,
+    ZK_SF_BELOW_FLOOR = 0x20,
+    ZK_SF_CAPTURED = 0x40,         // also variadic, "..." in type text
+    ZK_SF_VARIADIC = 0x40,
+    ZK_SF_VIRTUAL = 0x80,
+    ZK_SF_REFERENCE = 0x100,
+    ZK_SF_RVALUE_REFERENCE = 0x200,
+    ZK_SF_EXTERN = 0x800,          // for a class member: mutable
+    ZK_SF_MEMBER_POINTER = 0x1000,
+    ZK_SF_ENUM_CLASS = 0x2000,     // on a function: pure virtual
+    ZK_SF_PURE = 0x2000,
+    ZK_SF_INLINE = 0x4000,
+    ZK_SF_ASM = 0x8000,
+    ZK_SF_STDCALL = 0x10000,
+    ZK_SF_FASTCALL = 0x20000,
+    ZK_SF_CONST = 0x40000,
+    ZK_SF_VOLATILE = 0x80000,
+    ZK_SF_DELETED = 0x100000,      // on a class type: final
+    ZK_SF_FINAL = 0x100000,
+    ZK_SF_SIGNED = 0x200000,       // on a class template: declared with class
+    ZK_SF_TEMPLATE_CLASS = 0x200000,
+    ZK_SF_HAS_BASES = 0x400000,
+    ZK_SF_TEMPLATE_STRUCT = 0x800000,
+    ZK_SF_LONG = 0x1000000,        // on a class type: sealed
+    ZK_SF_SEALED = 0x1000000,
+    ZK_SF_TEMPORARY = 0x2000000,
+    ZK_SF_EXPLICIT = 0x4000000,
+    ZK_SF_HIDDEN_PARAM = 0x8000000,
+    ZK_SF_VOLATILE_MEMBER = 0x20000000,
+    ZK_SF_NORETURN = 0x40000000,
+    ZK_SF_OVERRIDE = 0x80000000u,
+    ZK_SF_FUNCTION_STATIC = ZK_SF_FUNCTION | ZK_SF_STATIC,
+};
+
+// Forms of a name id.
+enum {
+    ZK_NAME_NONE = 0,
+    ZK_NAME_LAYSEP = -1,
+    ZK_NAME_CLASS_BASE = -3,
+    ZK_NAME_DESTRUCTOR = -4,
+    ZK_NAME_CONSTRUCTOR = -5,
+    ZK_NAME_FRIEND = -6,
+    ZK_NAME_NAMESPACE_MEMBER = -8,
+    ZK_NAME_LAST_SPECIAL = -9,
+    ZK_NAME_FIRST_ANONYMOUS = -10,
+    ZK_NAME_INNER_BASE = 0x3FF00000,
+    ZK_NAME_NOT_FOUND = 0x3FFFFFFE,
+    ZK_NAME_NO_NAME = 0x3FFFFFFF,
+    ZK_NAME_KEYWORD_BASE = 0x40000000,
+    ZK_NAME_ASSEMBLER_BASE = 0x400003E8,
+    ZK_QUALIFIED_MAX = 31,
+    ZK_SCOPE_MARKER = -1,          // name id of a scope marker
+};
+
+// Tagged variable ids in an address field.
+enum : uint32_t {
+    ZK_SLOT_PARAM = 0xE0000000u,
+    ZK_SLOT_PARAM_END = 0xE7FFFFFFu,
+    ZK_SLOT_LOCAL = 0xC0000000u,
+    ZK_SLOT_LOCAL_END = 0xDFFFFFFFu,
+    ZK_SLOT_MEMBER = 0x80000000u,
+    ZK_SLOT_MEMBER_END = 0xBFFFFFFFu,
+    ZK_ADDRESS_NONE = 0xFFFFFFFFu,
+    ZK_DEFPOS_REFERENCE = 0x40000000u,  // ZK_compile_get_defpos: a reference offset
+};
+
+// Operator codes.
+enum {
+    ZK_OP_ADD = 0, ZK_OP_SUB, ZK_OP_MUL, ZK_OP_DIV, ZK_OP_MOD, ZK_OP_AND, ZK_OP_XOR, ZK_OP_OR,
+    ZK_OP_SHL, ZK_OP_SHR, ZK_OP_LT, ZK_OP_GT, ZK_OP_LE, ZK_OP_GE, ZK_OP_EQ, ZK_OP_NE,
+    ZK_OP_ASSIGN, ZK_OP_RETURN, ZK_OP_COLON, ZK_OP_MEMBER_PTR, ZK_OP_LAND, ZK_OP_LOR,
+    ZK_OP_COUNT,
+};
+
+// Results of the expression levels.
+enum { ZK_LEVEL_ERROR = 0, ZK_LEVEL_CONSTANT = 1, ZK_LEVEL_VALUE = 2, ZK_LEVEL_ADDRESS = 3 };
+
+// Compile modes and end types.
+enum {
+    ZK_MODE_PLAIN = 0, ZK_MODE_QUIET = 1, ZK_MODE_SET = 2, ZK_MODE_SILENT = 3,
+    ZK_MODE_RECODE = 4, ZK_MODE_FRONT_ONLY = 5,
+};
+enum {
+    ZK_END_WRITE = 0, ZK_END_CLOSED = 1, ZK_END_KEEP = 2, ZK_END_CALLER = 3,
+    ZK_END_WRITE_QUIET = 4, ZK_END_FREE = 5,
+};
+// Report modes.
+enum { ZK_REPORT_ALL = 0, ZK_REPORT_COUNT = 1, ZK_REPORT_NONE = 2 };
+// Entry kinds returned by ZK_compile_source are those of the image (zkimage.h).
+// Flags of ZK_compile_begin.
+enum { ZK_BEGIN_TEST = 1, ZK_BEGIN_LIBRARY = 2, ZK_BEGIN_MODULE = 4 };
+// Code bases.
+enum : int64_t {
+    ZK_BASE_DEFAULT = -2,        // the caller's default
+    ZK_BASE_STATE = -16,         // held: rests on the saved compiler state
+    ZK_BASE_MODULE = -1,
+};
+// Flag word of ZK_cppCompile.
+enum : uint32_t {
+    ZK_CC_CPU_MASK = 0xFF,
+    ZK_CC_TEST = 1u << 27,
+    ZK_CC_MODULE = 1u << 28,
+    ZK_CC_MODE2 = 1u << 29,
+    ZK_CC_LOUD = 1u << 30,
+    ZK_CC_LIBRARY = 1u << 31,
+};
+
+// Positions: file index in the low 12 bits, line above.
+enum {
+    ZK_POS_FILE_BITS = 12,
+    ZK_POS_FILE_MASK = 0xFFF,
+    ZK_MAX_FILES = 4096,         // files a compile may enter in its include-file list
+};
+
+// Store and table geometry.
+enum {
+    ZK_SYMBOL_HEAD = 48,
+    ZK_SYMBOL_TRAILER = 8,
+    ZK_SYMBOL_OVERHEAD = 56,
+    ZK_SYMBOL_BACK_EXTRA = 52,   // back distance = child length + 52
+    ZK_STORE_START = 56,         // offsets below are never symbols
+    ZK_MACRO_STORE_START = 56,
+    ZK_NAME_HASH_BUCKETS = 39989,
+    ZK_SYMBOL_KEY_BUCKETS = 4999,
+    ZK_STACK_DEFAULT = 0x100000,
+    ZK_ANON_START = -10,
+    ZK_ERR_PATH_MAX = 259,
+    ZK_MSG_AREA = 8192,          // one argument text area of the reporter
+    ZK_MSG_AREAS = 4,
+    ZK_MSG_FORMAT_MAX = 4096,    // compile_message: at most 4,095 characters
+    ZK_END_ROOM = 256,           // room made before the end function is written
+    ZK_OWNER_LIST_STEP = 1024,
+    ZK_TYPE_TEXT_SIZE = 1024,
+    ZK_NOTE_INDENT_LEN = 9,
+};
+#define ZK_NOTE_INDENT "\n        "
+
+// Message numbers the core reports itself.
+enum {
+    ZK_MSG_OPEN_NAMESPACE = 1076,
+    ZK_MSG_BUILTIN_HEADER = 1104,
+    ZK_MSG_OUT_OF_MEMORY = 1111,
+    ZK_MSG_INTERNAL = 1112,
+    ZK_MSG_TOO_MANY_FILES = 1014,
+    ZK_MSG_SYNTAX = 2143,
+    ZK_MSG_ENTRY_AMBIGUOUS = 2276,
+    ZK_MSG_STATIC_MEMBER_USE = 2597,
+    ZK_MSG_DIRECTIVE_SYNTAX = 4067,
+    ZK_MSG_NOTE_FIRST = 6000,
+    ZK_NOTE_DECLARED = 6000,
+    ZK_NOTE_FUNCTION = 6001,
+    ZK_NOTE_MEMBER_FUNCTION = 6002,
+    ZK_NOTE_CHAR_TEMPLATE = 6004,
+    ZK_NOTE_FILE_LINE = 6005,
+    ZK_NOTE_FILE_LINE_TEXT = 6006,
+    ZK_NOTE_TOKEN_KIND = 6008,
+    ZK_NOTE_MARK = 6010,
+    ZK_MSG_MAX = 9999,
+    ZK_SITE_CLASS_SCOPE = 333,   // internal number of 2597 in the class-scope lookup
+    ZK_OOM_SYMBOL_STORE = 930,   // internal number of a full symbol store
+    ZK_OOM_MESSAGE_TEXT = 931,   // internal numbers of the core's other tables
+    ZK_OOM_DEF_REFS = 932,
+    ZK_OOM_END_FUNCTION = 933,
+    ZK_NOT_BUILT = 0,            // internal error: "not built yet" entry points
+};
+
+// Records of other families, kept by pointer here.
+struct DeferredBodyRecord;
+struct NamespaceNode;
+
+// Parameters of one compile.
+struct CompileSettings {
+    uint8_t preprocessing;        // messages are labelled "preErr"
+    uint8_t builtin_header_flag;  // depth of the built-in header compile
+    uint8_t compile_mode;
+    uint8_t drop_ir;              // diagnostics-only depth
+    uint8_t warning_level;
+    uint8_t compress;
+    uint8_t nv_flag;
+    uint8_t line_flag;
+    uint8_t test_flag;
+    uint8_t nr_flag;
+    uint8_t option_evaluation;
+    uint8_t extern_flag;
+    uint8_t message_in_progress;
+    uint8_t bit_width;
+    uint8_t compile_all;
+    uint8_t library_compile;
+    uint8_t cpp_strings;
+    uint8_t check_flag;
+    uint8_t warning_flag;
+    uint8_t old_flag;
+    int32_t caller_cpu;
+    int32_t target_cpu;
+    int32_t c_mode_depth;
+};
+
+// Target description from the bit width (all 0 for an unknown width).
+struct TargetDescription {
+    int32_t intptr_code;
+    int32_t uintptr_code;
+    int32_t wchar_code;
+    int32_t wchar_size;
+    int32_t long_size;
+    int32_t pointer_size;
+    int32_t address_word_size;
+    int32_t ir_store_pointer;
+    int32_t ir_push_pointer_result;
+    int32_t ir_load_pointer;
+    int32_t ir_return_pointer;
+    int32_t ir_add_pointer;
+    int32_t ir_mul_pointer;
+    int32_t ir_div_pointer;
+    int32_t ir_sub_pointer;
+    int32_t ir_branch_eq_pointer;
+    int32_t ir_branch_ne_pointer;
+};
+static_assert(sizeof(TargetDescription) == 17 * 4, "target description");
+
+// Fixed names interned by compile source, in this order.
+enum {
+    ZK_FN_THIS, ZK_FN_MAIN, ZK_FN_WMAIN, ZK_FN_WINMAIN, ZK_FN_NPK, ZK_FN_BEG, ZK_FN_END,
+    ZK_FN_NAR, ZK_FN_FINAL, ZK_FN_SEALED, ZK_FN_BEGIN, ZK_FN_END_WORD, ZK_FN_ALIGN, ZK_FN_DUP,
+    ZK_FN_MALLOC, ZK_FN_FREE, ZK_FN_NAKED, ZK_FN_NORETURN, ZK_FN_CONST, ZK_FN_OPERATOR,
+    ZK_FN_VOID, ZK_FN_CHAR, ZK_FN_SHORT, ZK_FN_INT, ZK_FN_LONG, ZK_FN_INT64, ZK_FN_DOUBLE,
+    ZK_FN_FLOAT, ZK_FN_SIGNED, ZK_FN_VOLATILE, ZK_FN_UNSIGNED, ZK_FN_WCHAR_T, ZK_FN_BOOL,
+    ZK_FN_DECLTYPE, ZK_FN_NULLPTR, ZK_FN_INITIALIZER_LIST,
+    ZK_FIXED_NAME_COUNT,
+    ZK_OPERATOR_NAME_COUNT = 49,  // indexed by operator-function code 1 to 48
+    ZK_OPF_FORCE = 47,
+};
+
+// Definition-reference list entry head (the rest is written byte by byte).
+enum { ZK_DEFREF_COPY_PAIR = 1 };
+
+// One compile's whole state; cleared by begin, emptied by end.
+struct CompileContext {
+    DeferredBodyRecord* deferred_bodies;
+    int32_t deferred_body_count;
+    NameHashTable* symbol_key_hash;
+    NameHashTable* name_hash;
+    char* symbol_store;
+    char* macro_store;
+    int32_t macro_store_used;
+    int32_t macro_store_capacity;
+    int32_t static_data_size;
+    char* constant_area;
+    int32_t constant_area_used;
+    int32_t constant_area_capacity;
+    void* string_records;
+    int32_t string_record_count;
+    int32_t string_record_capacity;
+    char* string_pool;
+    int32_t string_pool_used;
+    int32_t string_pool_capacity;
+    int32_t saved_data_length;
+    int32_t* declared_functions;
+    int32_t declared_function_count;
+    int32_t listing_record_count;
+    void* listing_records;
+    const char* source_name;
+    char* include_files;
+    int32_t include_files_size;
+    int32_t include_file_count;
+    int32_t current_file;
+    int32_t first_own_file;
+    uint32_t error_count;
+    int32_t current_line;
+    int32_t warning_count;
+    char* message_text;
+    int32_t message_length;
+    struct FunctionRecord* function_records;
+    int32_t function_record_count;
+    int32_t function_record_capacity;
+    int32_t anon_counter;
+    void* break_lists;
+    int32_t break_depth;
+    int32_t break_capacity;
+    void* continue_lists;
+    int32_t continue_depth;
+    int32_t continue_capacity;
+    void* case_tables;
+    int32_t case_depth;
+    int32_t case_capacity;
+    void* label_rows;
+    int32_t label_count;
+    int32_t label_capacity;
+    void* goto_rows;
+    int32_t goto_count;
+    int32_t goto_capacity;
+    int32_t report_mode;
+    char* icon_names[3];
+    int32_t scope_depth;
+    int32_t symbol_store_length;
+    int32_t symbol_store_capacity;
+    int32_t pack_count;
+    int32_t pack_capacity;
+    int32_t* pack_stack;
+    uint8_t* include_paths;
+    ByteBuffer main_ir;
+    void* static_dtors;
+    int32_t static_dtor_count;
+    ByteBuffer* current_ir;
+    int32_t frame_size_counter;
+    int32_t* true_list;
+    int32_t true_count;
+    int32_t* false_list;
+    int32_t false_count;
+    int64_t code_base;
+    int64_t position_mark;
+    CompileSettings settings;
+    int32_t stack_size;
+    int32_t pack_value;
+    int32_t code_alignment;
+    void* text_list;
+    int32_t text_list_count;
+    void* import_items;
+    int32_t import_item_count;
+    void* library_records;
+    int32_t library_record_count;
+    int32_t* function_needed;
+    int32_t function_needed_count;
+    int32_t* global_needed;
+    int32_t global_needed_count;
+    uint32_t message_symbol;      // enclosing function for note 6002; 0: the current one
+    int32_t message_context;      // its position (file | line << 12); 0: no note
+    char* body_texts;
+    int32_t body_text_used;
+    int32_t body_text_capacity;
+    void* macro_undo_log;
+    uint32_t current_namespace;
+    NamespaceNode* namespace_root;
+    void* namespace_path;
+    int32_t symbol_gap_end;
+    int32_t entry_function;
+    int32_t option_lines_end;
+    int32_t module_image;
+    ByteBuffer token_stream;
+    CompileContext* root;
+    int32_t fixed_names[ZK_FIXED_NAME_COUNT];
+    int32_t operator_names[ZK_OPERATOR_NAME_COUNT];
+    int16_t position_mark_file;
+    uint32_t position_mark_line;
+    char* packed_files;
+    int32_t packed_files_length;
+    TargetDescription target;
+
+    // Lookup state kept by the statement and declaration code.
+    int32_t current_function;
+    int32_t member_scope;
+    int32_t defining_class;
+    int32_t lookup_depth;         // lookup floor
+    int32_t in_parameter_list;
+    int32_t function_type_hint;   // current declarator type, for type lookups
+    uint32_t private_scope;
+    int32_t private_scope_number;
+    int32_t cpu_option_count;
+    int32_t unevaluated_depth;
+    uint8_t no_reference;
+    uint8_t lambda_capture_mode;
+    // Definition references and the owner list of ZK_compile_get_defpos.
+    ByteBuffer def_refs;
+    int32_t* owner_list;
+    int32_t owner_count;
+    int32_t owner_capacity;
+};
+
+// Settings stored as a shorthand.
+#define ZK_CTX_MODE(ctx) ((ctx)->settings.compile_mode)
+
+// A symbol's 48-byte head; its child block and 8-byte trailer follow.
+struct SymbolRecord {
+    uint8_t kind;
+    uint8_t type_code;
+    uint8_t marker;               // 1 on a class-base marker
+    uint8_t template_kind;        // also a bit-field's width
+    uint32_t flags;
+    int32_t size;
+    int32_t owner;
+    int32_t type;                 // type symbol
+    int32_t children_length;
+    int32_t address;
+    int32_t next;                 // next / index
+    uint8_t pointer_level;
+    uint8_t dimension_count;
+    uint8_t qualifiers;           // qualifier positions
+    uint8_t align_exponent;
+    int32_t type_link;
+    int32_t text_offset;          // text / node; the name id when file_line is -1
+    uint32_t file_line;           // position
+};
+static_assert(sizeof(SymbolRecord) == ZK_SYMBOL_HEAD, "SymbolRecord head");
+
+struct SymbolTrailer {
+    int32_t back_distance;        // children length + 52
+    int32_t name;
+};
+static_assert(sizeof(SymbolTrailer) == ZK_SYMBOL_TRAILER, "SymbolRecord trailer");
+
+// Descriptor of a value or type passed between the expression levels.
+struct AttrRecord {
+    int32_t symbol;
+    int32_t type_symbol;
+    int32_t owner;
+    int32_t owner2;
+    uint8_t kind;
+    uint8_t type_code;
+    uint8_t pointer_level;
+    uint8_t dimension_count;
+    uint8_t qualifiers;
+    uint8_t member_form;          // 1 '&', 2 '&Class::'
+    uint8_t param_number;
+    uint8_t address_loaded;
+    uint32_t flags;
+    uint8_t element_size;
+    uint8_t value_class;
+    uint8_t call_result;
+    uint8_t no_fixup;
+    int64_t constant;
+    ByteBuffer* code;
+    int32_t type_link;
+    int32_t size;
+    int32_t temp_slot;
+    uint32_t flags2;
+    uint64_t level_data;
+};
+static_assert(sizeof(AttrRecord) == 72, "AttrRecord size");
+enum { ZK_VALUE_TO_LOAD = 3, ZK_MEMBER_FORM_REF = 1, ZK_MEMBER_FORM_CLASS = 2 };
+
+// One function of a compile.
+struct FunctionRecord {
+    int32_t ir_start;
+    int32_t ir_length;
+    int32_t frame_size;
+    int32_t alloca_slot;
+    int32_t param_area_size;
+    int32_t function;
+    int32_t table_word_count;
+    int32_t line;
+    int32_t position_record_count;
+    int32_t* position_records;
+    uintptr_t position_mark;
+    int32_t position_mark_line;
+    uint16_t position_mark_file;
+    uint8_t asm_body;
+    uint8_t no_register_variables;
+    int32_t code_alignment;
+    int32_t class_symbol;         // `class`
+    int32_t file;
+    int32_t* needed;
+    int32_t needed_count;
+    int32_t local_overalignment;
+    uint8_t param_kinds[256];
+    int32_t param_kind_count;
+    uintptr_t preserved_register_mask;
+    int32_t code_position;
+};
+#if defined(_WIN64)
+static_assert(sizeof(FunctionRecord) == 376, "FunctionRecord size");
+#else
+static_assert(sizeof(FunctionRecord) == 344, "FunctionRecord size");
+#endif
+
+// A compile request of the compile-to-image driver.
+struct CompileOptions {
+    char* image;
+    int32_t image_length;
+    char* message_text;
+    int32_t message_length;
+    char* source_text;
+    uint32_t source_length;
+    const char* file_name;
+    const char* listing_file_name;
+    uint8_t module_image;
+    uint8_t test_flag;
+    uint8_t cpu_code;
+    uint8_t reserved;
+    uint8_t mode2_flag;
+    uint8_t load_codegen;
+    uint8_t mode1_flag;
+    uint8_t library_flag;
+    int32_t listing_mode;
+    uint32_t success;
+    int64_t code_base;
+};
+#if defined(_WIN64)
+static_assert(sizeof(CompileOptions) == 88, "CompileOptions size");
+#else
+static_assert(sizeof(CompileOptions) == 56, "CompileOptions size");
+#endif
+
+// Symbol access by offset.
+static inline SymbolRecord* zk_sym(CompileContext* ctx, int32_t s)
+{
+    return (SymbolRecord*)(ctx->symbol_store + s);
+}
+static inline SymbolTrailer* zk_sym_trailer(CompileContext* ctx, int32_t s)
+{
+    return (SymbolTrailer*)(ctx->symbol_store + s + ZK_SYMBOL_HEAD + zk_sym(ctx, s)->children_length);
+}
+static inline int32_t zk_sym_name(CompileContext* ctx, int32_t s)
+{
+    return zk_sym_trailer(ctx, s)->name;
+}
+// True when s is the offset of a record inside the store.
+static inline bool zk_sym_valid(CompileContext* ctx, int32_t s)
+{
+    return ctx->symbol_store && s >= ZK_STORE_START &&
+           (int64_t)s + ZK_SYMBOL_OVERHEAD <= ctx->symbol_store_length;
+}
+
+// Exported compiler services.
+ZKAPI void ZK_STD ZK_compile_begin(CompileContext* ctx, CompileContext* parent, char* source, int length,
+                                   ByteBuffer* ir, const char* file_name, int mode, int cpu_code, int flags,
+                                   int64_t code_base);
+ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length, ByteBuffer* ir,
+                                   int start_line, int* entry_returns_pointer, int* end_position);
+ZKAPI void ZK_STD ZK_compile_end(CompileContext* ctx, int end_type);
+ZKAPI void ZK_STD ZK_compile_close_err(CompileContext* ctx);
+ZKAPI int ZK_cppCompile(char** out, const char* source, int length, uint32_t flags, const char* name,
+                        int64_t code_base);
+
+ZKAPI void ZK_STD ZK_compile_err(int n, CompileContext* ctx, int64_t a1, int64_t a2, int64_t a3, int64_t a4,
+                                 int line);
+ZKAPI int ZK_STD ZK_GetMsgLine(int n, char* buffer, int capacity);
+
+ZKAPI int ZK_STD ZK_compile_create_variable(CompileContext* ctx, int name, int line, int copy_from,
+                                            int child_length);
+ZKAPI void ZK_STD ZK_compile_set_funcpara(CompileContext* ctx, int* out, uint32_t flags, const char* name,
+                                          int name_length, int type_code);
+ZKAPI int ZK_STD ZK_compile_get_variablename(CompileContext* ctx, int* id, int mode);
+ZKAPI int ZK_STD ZK_compile_get_defpos(CompileContext* ctx, int s);
+ZKAPI int ZK_STD ZK_compile_get_temp_pos(CompileContext* ctx, int s);
+ZKAPI void ZK_STD ZK_compile_parapos_to_pattr(CompileContext* ctx, int s, AttrRecord* a, int no_named_type);
+ZKAPI int ZK_STD ZK_compile_get_name_parapos(CompileContext* ctx, int s, char* buffer, int capacity, int offset);
+ZKAPI int ZK_STD ZK_compile_get_name_varpos(CompileContext* ctx, int id, char* buffer, int capacity, int offset);
+ZKAPI int ZK_STD ZK_compile_get_classename_from_para(CompileContext* ctx, int s, char* buffer, int capacity,
+                                                     int offset);
+ZKAPI int ZK_STD ZK_cpp_keyword(const char* text, int length);
+ZKAPI const char* ZK_STD ZK_get_name_byval(int row);
+
+ZKAPI int ZK_STD ZK_compile_typeStr_from_pattr(CompileContext* ctx, AttrRecord* a, char* buffer, int capacity,
+                                               int form);
+ZKAPI int ZK_STD ZK_compile_typeStr_from_parapos(CompileContext* ctx, int s, char* buffer, int capacity,
+                                                 int form);
+
+ZKAPI int ZK_STD ZK_compile_get_nextchar(CompileContext* ctx, const char* text, int position, int end,
+                                         char* ch);
+ZKAPI int ZK_STD ZK_compile_skip_source_code(CompileContext* ctx, const char* text, int* position, int end,
+                                             int mode, void* out);
+ZKAPI int ZK_getbuf_filename(CompileContext* ctx, const char* text, int* position, int end, char* buffer,
+                             int capacity, int* length);
+
+// Inner services of the compiler core.
+int compile_message(CompileContext* ctx, const char* format, ...);
+void compile_end_write_errors(char** text, int32_t* length, uint32_t errors, int end_type);
+void log_append_line(const char* suffix, const char* path, const char* text, const char* prefix);
+void operator_text(int code, char* buffer, int capacity);
+int special_name_text(int id, char* buffer, int start, int end);
+const char* message_arg_text(CompileContext* ctx, int64_t a, int64_t b, int64_t c, char* buffer, int capacity);
+int token_text_at(CompileContext* ctx, const char* p, int available, char* buffer, int capacity);
+int error_syntax_at_token(CompileContext* ctx, const char* text, int position, int end, int expected,
+                          int directive);
+void token_marker_process(CompileContext* ctx, const char* text, int* position, int length, int marker);
+int type_code_to_text(CompileContext* ctx, int code, char* buffer, int capacity, int s, AttrRecord* a);
+int array_dims_to_text(CompileContext* ctx, AttrRecord* a, char* buffer, int position, int capacity);
+void set_code_base_option(CompileContext* ctx, int64_t code_base);
+// Enters a file in the compile's include-file list; -1 (reported) when the
+// list is full or memory runs out.
+int compile_enter_file(CompileContext* ctx, const char* name);
+// Text of keyword row; NULL outside the table.
+const char* keyword_text(int row, int* length);
+// Program-directory path of an auxiliary file, at most ZK_ERR_PATH_MAX characters.
+bool program_dir_path(char* out, const char* name);
+// Name hash helpers: an id of the context's hash, and a name's global symbol.
+bool name_hash_id(CompileContext* ctx, int id);
+int32_t name_global_symbol(CompileContext* ctx, int id);
+// Appends a finished text to the message text (and prints it, as compile_message).
+void compile_message_text(CompileContext* ctx, const char* text, int n);
+// Allocator of the reporter's work areas (tests stand a failing one in).
+extern void* (*zk_message_alloc)(size_t);
+// The message file cache (read on first use).
+void message_file_reset(void);
+
+#endif

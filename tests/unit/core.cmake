@@ -1,0 +1,9 @@
+# Compiler core: compile life, reporter and message file, symbols, type text, token reading.
+zk_api_test(core_life_test core_life_test.cpp)
+zk_api_test(core_names_test core_names_test.cpp)
+zk_api_test(core_token_test core_token_test.cpp)
+zk_unit_test(core_inner_test core_format_test.cpp core_msgfile_test.cpp core_files_test.cpp
+             core_syntax_test.cpp)
+foreach(t core_life_test core_names_test core_token_test core_inner_test)
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/compiler/core)
+endforeach()
