@@ -6,10 +6,12 @@ bash "$top/tools/setup.sh"
 bash "$top/tools/build.sh"
 source "$top/tools/wine-env.sh"
 export ZK_BOX_STDERR=1
+# A Wine process has been seen to hang at exit after its tests passed; a test
+# that times out runs once more before it counts as failed.
 status=0
 for arch in x64 x86; do
     echo "== tests of the $arch build"
-    ctest --test-dir "$top/build/$arch" -j "$(nproc)" --output-on-failure --timeout 600 || status=1
+    ctest --test-dir "$top/build/$arch" -j "$(nproc)" --output-on-failure --timeout 180 --repeat after-timeout:2 || status=1
 done
 wineserver -k >/dev/null 2>&1 || true
 exit $status
