@@ -67,12 +67,4 @@ struct StderrCapture {
     }
 };
 
-inline int count_of(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        n++;
-    return n;
-}
-
 #endif

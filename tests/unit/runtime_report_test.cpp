@@ -24,22 +24,6 @@ static std::string bin_dir()
     return s.substr(0, s.find_last_of("\\/") + 1);
 }
 
-static std::string text_of(const std::string& path)
-{
-    std::vector<unsigned char> d;
-    if (!read_file(path, d))
-        return "<missing>";
-    return std::string(d.begin(), d.end());
-}
-
-static int count_of(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        n++;
-    return n;
-}
-
 // A case directory holding a copy of the child; its stdout goes to stdout.txt.
 struct ChildRun {
     std::string dir;

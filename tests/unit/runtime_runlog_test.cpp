@@ -12,22 +12,6 @@
 #include "zkinternal.h"
 #include "run_environment.h"
 
-static std::string text_of(const std::string& path)
-{
-    std::vector<unsigned char> d;
-    if (!read_file(path, d))
-        return "<missing>";
-    return std::string(d.begin(), d.end());
-}
-
-static int count_of(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        n++;
-    return n;
-}
-
 static std::string today_suffix()
 {
     time_t t = time(NULL);

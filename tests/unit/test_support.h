@@ -37,4 +37,22 @@ inline bool write_file(const std::string& path, const void* data, size_t len)
     return fclose(f) == 0 && ok;
 }
 
+// A whole file as text, or "<missing>".
+inline std::string text_of(const std::string& path)
+{
+    std::vector<unsigned char> d;
+    if (!read_file(path, d))
+        return "<missing>";
+    return std::string(d.begin(), d.end());
+}
+
+// How often `what` stands in `text`.
+inline int count_of(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
 #endif
