@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "zkcompile.h"
+#include "zkinternal.h"
 
 #define ZK_MESSAGE_FILE "zk.cmp"
 enum { ZK_ENTRY_NAME_LEN = 6 };  // 'C', four digits, ':'
@@ -88,3 +89,10 @@ ZKAPI int ZK_STD ZK_GetMsgLine(int n, char* buffer, int capacity)
     buffer[count] = 0;
     return count;
 }
+
+// The memory and resource report takes its texts from the same file.
+static int message_line_for_report(int n, char* buffer, int capacity)
+{
+    return ZK_GetMsgLine(n, buffer, capacity);
+}
+static const bool report_texts_wired = (zk_message_line_hook = message_line_for_report, true);
