@@ -345,6 +345,9 @@ int check_binary_operands(CompileContext* ctx, ByteBuffer* code, int32_t left_en
             return report_operand_error(ctx, left, right, op, ZK_MSG_CONVERSION);
         ctx->operand_detail = binary_detail(ctx, left, right, op);
         emit_numeric_conversion(ctx, code, left_end, NULL, left, right, left_result, right_result, common);
+        // A constant compared with a pointer is written pointer-wide.
+        if (code && common == ZK_TC_POINTER && zk_is_pointer(left) && !zk_is_pointer(right))
+            ir_fit_const_to_pointer(ctx, code);
     }
     bool any_pointer = zk_is_pointer(left) || zk_is_pointer(right);
     set_result_type(left, common);
