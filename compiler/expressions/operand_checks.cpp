@@ -348,6 +348,10 @@ int check_binary_operands(CompileContext* ctx, ByteBuffer* code, int32_t left_en
         // A constant compared with a pointer is written pointer-wide.
         if (code && common == ZK_TC_POINTER && zk_is_pointer(left) && !zk_is_pointer(right))
             ir_fit_const_to_pointer(ctx, code);
+        else if (code && common == ZK_TC_POINTER && !zk_is_pointer(left) && zk_is_pointer(right) &&
+                 ctx->target.pointer_size == 8 && left->kind <= ZK_TC_UINT &&
+                 ends_item(code, left_end, ZK_IR_INT32, ZK_IR_LEN_WORD))
+            ir_insert_bytes(ctx, code, left->kind, ZK_TC_INT64, NULL, left_end);
     }
     bool any_pointer = zk_is_pointer(left) || zk_is_pointer(right);
     set_result_type(left, common);
@@ -416,6 +420,41 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
     if (code && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER)
         ir_store_typed(ctx, code, target, address_code, address_length, ZK_OP_ASSIGN);
     return m;
+}
+
+int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord* value, int value_result)
+{
+    (void)value_result;
+    AttrRecord* t = result_type;
+    AttrRecord* v = value;
+    bool tl = t->pointer_level > 0, sl = v->pointer_level > 0 || is_array(v);
+    int d = 0;
+    if (is_function(v) && !tl)
+        d = 2916;
+    else if (zk_is_void_pointer(t))
+        d = (!sl && !zk_is_zero(v) && v->type_code != ZK_TC_FUNCTION) ? 3270 : 0;
+    else if (tl && sl) {
+        int sl_level = v->pointer_level + (is_array(v) ? 1 : 0);
+        if (zk_is_void_pointer(v))
+            d = 0;
+        else if (t->pointer_level != sl_level)
+            d = 3266;
+        else if (t->type_code != v->type_code && !(t->type_code <= ZK_TC_LAST_INTEGER &&
+                                                   v->type_code <= ZK_TC_LAST_INTEGER &&
+                                                   t->type_code / 2 == v->type_code / 2))
+            d = 303;
+    } else if (tl) {
+        d = (v->kind == ZK_TC_VOID && v->type_code != ZK_TC_FUNCTION) ? 325
+          : (zk_is_null_type(v) || zk_is_zero(v)) ? 0 : 3266;
+    } else if (sl) {
+        d = (t->kind == ZK_TC_UCHAR && t->type_symbol == ZK_TS_BOOL) ? 0 : 307;
+    } else if (v->kind >= ZK_KIND_TYPE_NAME) {
+        d = 2311;
+    } else if ((zk_is_class_kind(t->kind) || zk_is_class_kind(v->kind)) && t->type_symbol != v->type_symbol) {
+        d = 3050;
+    }
+    ctx->operand_detail = d;
+    return d ? report_operand_error(ctx, value, result_type, ZK_OP_RETURN, ZK_MSG_CONVERSION) : 0;
 }
 
 int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg, int number, ByteBuffer* code)

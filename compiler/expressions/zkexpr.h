@@ -112,18 +112,12 @@ int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end
                          AttrRecord* right, int left_result, int right_result, int op);
 int check_binary_operands(CompileContext* ctx, ByteBuffer* code, int32_t left_end, AttrRecord* left,
                           AttrRecord* right, int left_result, int right_result, int op);
-int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
-                            int target_result, int value_result, const char* address_code,
-                            int32_t address_length, int op);
 int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg, int number, ByteBuffer* code);
-int check_operand_conversion(CompileContext* ctx, AttrRecord* value, AttrRecord* target, ByteBuffer* code,
-                             int32_t* frame, int value_result, int copy_flags, int context_code);
 
 // Negates the compare before a trailing item 19 (or at the end).
 void ir_negate_final_branch(ByteBuffer* code);
 // Loads an operand of result 3 for its value; the result becomes 2.
 void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* result);
-void warn_uninit_use(CompileContext* ctx, AttrRecord* a);
 // Turns a reference operand into its object.
 void reference_to_object(AttrRecord* a, int* result);
 // Skips fillers and applies markers; returns the next significant byte or 0 at the end.

@@ -285,3 +285,43 @@ TEST_F(IrTest, ScanBufferIsNeverGrownOrOverrun)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExprTest, ReturnValuesAreCheckedAgainstTheResultType)
+{
+    auto attr = [](int kind, int code, int level, int64_t constant, int value_class) {
+        AttrRecord a;
+        memset(&a, 0, sizeof a);
+        a.kind = (uint8_t)kind;
+        a.type_code = (uint8_t)code;
+        a.pointer_level = (uint8_t)level;
+        a.constant = constant;
+        a.value_class = (uint8_t)value_class;
+        a.size = 4;
+        return a;
+    };
+    const struct {
+        const char* what;
+        AttrRecord type, value;
+        int message;
+    } cases[] = {
+        { "int from int", attr(4, 4, 0, 0, 0), attr(4, 4, 0, 0, 0), 0 },
+        { "int from char", attr(4, 4, 0, 0, 0), attr(0, 0, 0, 0, 0), 0 },
+        { "char* from char*", attr(10, 0, 1, 0, 0), attr(10, 0, 1, 0, 0), 0 },
+        { "int* from 0", attr(10, 4, 1, 0, 0), attr(4, 4, 0, 0, 1), 0 },
+        { "void* from int*", attr(10, 11, 1, 0, 0), attr(10, 4, 1, 0, 0), 0 },
+        { "int* from 1", attr(10, 4, 1, 0, 0), attr(4, 4, 0, 1, 1), 2440 },
+        { "int from char*", attr(4, 4, 0, 0, 0), attr(10, 0, 1, 0, 0), 2440 },
+        { "int* from char*", attr(10, 4, 1, 0, 0), attr(10, 0, 1, 0, 0), 2440 },
+        { "int** from int*", attr(10, 4, 2, 0, 0), attr(10, 4, 1, 0, 0), 2440 },
+    };
+    for (const auto& c : cases) {
+        AttrRecord t = c.type, v = c.value;
+        ctx.error_count = 0;
+        EXPECT_EQ(check_return_value(&ctx, &t, &v, ZK_LEVEL_VALUE), c.message) << c.what;
+        EXPECT_EQ(ctx.error_count, c.message ? 1u : 0u) << c.what;
+    }
+}
+
+}  // namespace
