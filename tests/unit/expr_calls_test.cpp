@@ -69,6 +69,20 @@ TEST_F(ExprTest, VariadicCallPromotesAndMarksExtraArguments)
     EXPECT_EQ(r.code, want);
 }
 
+TEST_F(ExprTest, CalleeWithoutCodeIsAPendingReference)
+{
+    int id_later = intern("later");
+    int later = function(id_later, ZK_TC_INT, -1, 0, {});
+    (void)later;
+    ExprResult r = run(Toks().name(id_later).raw("()"));
+    EXPECT_EQ(ctx.error_count, 0u) << messages();
+    const char* call = first_call(r.raw);
+    ASSERT_TRUE(call);
+    uint32_t position = (uint32_t)zk_ir_read32(call + ZK_IR_CALL_CALLEE);
+    EXPECT_EQ(position & ZK_DEFPOS_REFERENCE, ZK_DEFPOS_REFERENCE);
+    EXPECT_LT(position & ~ZK_DEFPOS_REFERENCE, (uint32_t)ctx.def_refs.length);
+}
+
 struct NestCase {
     const char* what;
     Toks toks;

@@ -78,6 +78,10 @@ TEST_F(ExprTest, OperandsCompileToItems)
         { "x*0", Toks().name(id_x).raw("*").num(0), "4:0", 1 },
         { "x&0", Toks().name(id_x).raw("&").num(0), "4:0", 1 },
         { "x|0", Toks().name(id_x).raw("|").num(0), "2:0 36", 2 },
+        { "f(1)*0 keeps the call", Toks().name(id_f).raw("(").num(1).raw(")*").num(0),
+          "122 4:1 12:5 10:512 22 4:0 50", 2 },
+        { "0&f(1) keeps the call", Toks().num(0).raw("&").name(id_f).raw("(").num(1).raw(")"),
+          "4:0 122 4:1 12:5 10:512 22 58", 2 },
         { "x^-1", Toks().name(id_x).raw("^").raw("-").num(1), "2:0 36 62", 2 },
         { "x-y", Toks().name(id_x).raw("-").name(id_y), "2:0 36 2:4 36 49", 2 },
         { "x/y", Toks().name(id_x).raw("/").name(id_y), "2:0 36 2:4 36 51", 2 },
@@ -265,6 +269,9 @@ TEST_F(ExprTest, TruncatedAndShuffledStreamsEndCleanly)
         Toks().raw("("), Toks().raw(")"), Toks().raw(","), Toks().raw("+"), Toks().raw("*"), Toks().raw("="),
         Toks().raw("["), Toks().raw("]"), Toks().raw("&&"), Toks().raw("-"), Toks().raw("!"),
         Toks().raw("++"), Toks().str(8), Toks().raw("<"), Toks().blank(),
+        Toks().word(ZK_TOK_SYMBOL, 0x7FFFFF00), Toks().word(ZK_TOK_LINE, 7), Toks().raw("?"), Toks().raw("->"),
+        Toks().raw("."), Toks().name(intern("int")), Toks().name(id_f), Toks().name(id_fp), Toks().raw("<<="),
+        Toks().raw("%"), Toks().raw("/"), Toks().word(ZK_TOK_INT64, 5), Toks().raw("::"), Toks().raw("~"),
     };
     const int n = (int)(sizeof alphabet / sizeof alphabet[0]);
     uint32_t seed = 12345;
