@@ -148,3 +148,32 @@ TEST_F(ExprTest, WrongArgumentsGetTheirMessages)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Expr32Test, PointerWidthFollowsTheTargetLayout)
+{
+    const struct {
+        const char* what;
+        Toks toks;
+        const char* code;
+    } cases[] = {
+        { "p+1", Toks().name(id_p).raw("+").num(1), "2:16 36 4:1 48" },
+        { "q+2", Toks().name(id_q).raw("+").num(2), "2:24 36 4:8 48" },
+        { "q-q", Toks().name(id_q).raw("-").name(id_q), "2:24 36 2:24 36 49 4:4 51" },
+        { "p==0", Toks().name(id_p).raw("==").num(0), "2:16 36 4:0 92" },
+        { "p=0", Toks().name(id_p).raw("=").num(0), "4:0 2:16 30" },
+        { "add(1,2)", Toks().name(id_add).raw("(").num(1).raw(",").num(2).raw(")"),
+          "122 4:2 12:5 4:1 12:5 10:256 22" },
+    };
+    for (const auto& c : cases) {
+        ExprResult r = run(c.toks);
+        EXPECT_EQ(ctx.error_count, 0u) << c.what << messages();
+        EXPECT_EQ(r.code, c.code) << c.what;
+    }
+    // Arguments take four bytes each on this layout.
+    ExprResult r = run(Toks().name(id_add).raw("(").num(1).raw(",").num(2).raw(")"));
+    EXPECT_EQ(zk_ir_read32(first_call(r.raw) + ZK_IR_CALL_TAIL + ZK_IR_TAIL_ARG_AREA), 8);
+}
+
+}  // namespace

@@ -125,6 +125,7 @@ class ExprTest : public ::testing::Test {
 protected:
     CompileContext ctx;
     int32_t frame = 0;
+    int cpu = ZK_CPU_X64;
     int x, y, u, p, q, g, a, fn_add, fn_f, fn_v, fn_printf, fn_fp;
     int id_x, id_y, id_u, id_p, id_q, id_g, id_a, id_add, id_f, id_v, id_printf, id_zz, id_fp, id_sizeof;
 
@@ -185,7 +186,7 @@ protected:
         memset(&ctx, 0, sizeof ctx);
         static char empty[1] = { 0 };
         ByteBuffer ir = { 0, 0, 0 };
-        ZK_compile_begin(&ctx, NULL, empty, 0, &ir, "expr.c", ZK_MODE_QUIET, ZK_CPU_X64, 0, EXPR_OWN_BASE);
+        ZK_compile_begin(&ctx, NULL, empty, 0, &ir, "expr.c", ZK_MODE_QUIET, cpu, 0, EXPR_OWN_BASE);
         free(ir.data);
         id_x = intern("x"), id_y = intern("y"), id_u = intern("u"), id_p = intern("p"), id_q = intern("q");
         id_g = intern("g"), id_a = intern("a"), id_add = intern("add"), id_f = intern("f"), id_v = intern("v");
@@ -204,7 +205,8 @@ protected:
         u = symbol(id_u, ZK_TC_UINT, ZK_TC_UINT, ZK_SF_DEFINED, (int32_t)(ZK_SLOT_LOCAL | 8), 4);
         p = symbol(id_p, ZK_TC_POINTER, ZK_TC_CHAR, ZK_SF_DEFINED, (int32_t)(ZK_SLOT_LOCAL | 16), 1, 1);
         q = symbol(id_q, ZK_TC_POINTER, ZK_TC_INT, ZK_SF_DEFINED, (int32_t)(ZK_SLOT_LOCAL | 24), 4, 1);
-        fn_fp = symbol(id_fp, ZK_TC_POINTER, ZK_TC_FUNCTION, ZK_SF_DEFINED, (int32_t)(ZK_SLOT_LOCAL | 32), 8, 1);
+        fn_fp = symbol(id_fp, ZK_TC_POINTER, ZK_TC_FUNCTION, ZK_SF_DEFINED, (int32_t)(ZK_SLOT_LOCAL | 32),
+                       ctx.target.pointer_size, 1);
         zk_sym(&ctx, fn_fp)->type_link = fn_f;
         frame = 40;
     }
@@ -236,6 +238,12 @@ protected:
         free(code.data);
         return r;
     }
+};
+
+// The same declarations compiled for the 32-bit layout.
+class Expr32Test : public ExprTest {
+protected:
+    Expr32Test() { cpu = ZK_CPU_X32; }
 };
 
 #endif
