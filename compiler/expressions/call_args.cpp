@@ -158,7 +158,9 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                         AttrRecord param;
                         ZK_compile_parapos_to_pattr(ctx, params[count - 1], &param, 0);
                         param.value_class = 0;
-                        if (arg.kind == ZK_KIND_TYPE_NAME)
+                        if (arg.kind == ZK_KIND_UNDECLARED)
+                            ;  // reported where the name was read
+                        else if (arg.kind == ZK_KIND_TYPE_NAME)
                             ZK_compile_err(ZK_MSG_TYPE_AS_VALUE, ctx, (int64_t)(intptr_t)&arg, 0, 0, 0, -1);
                         else if (check_call_argument(ctx, &param, &arg, count, out) == 0) {
                             if (param.kind == ZK_TC_UCHAR && param.type_symbol == ZK_TS_BOOL &&

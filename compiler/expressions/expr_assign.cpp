@@ -214,7 +214,9 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
         ZK_compile_err(ZK_MSG_TYPE_NAME_VALUE, ctx, 0, (int64_t)(intptr_t)&value, ZK_AT_TYPE_VALUE, 0, -1);
         rr = ZK_LEVEL_ERROR;
     }
-    if (lr != ZK_LEVEL_ERROR && rr != ZK_LEVEL_ERROR) {
+    // An undeclared target has had its message; its store is not checked again.
+    bool undeclared = result->kind == ZK_KIND_UNDECLARED || value.kind == ZK_KIND_UNDECLARED;
+    if (lr != ZK_LEVEL_ERROR && rr != ZK_LEVEL_ERROR && !undeclared) {
         reference_to_object(&value, &rr);
         load_operand(ctx, code, &value, &rr);
         int store_op = op;

@@ -32,6 +32,7 @@ enum {
     ZK_MSG_TYPE_NAME_VALUE = 2062,
     ZK_MSG_ZERO_SIZE = 2466,
     ZK_MSG_TYPE_AS_VALUE = 2275,
+    ZK_KIND_UNDECLARED = 27,       // the kind of a name that was reported undeclared
 };
 
 // Second arguments of message 2059, by level.

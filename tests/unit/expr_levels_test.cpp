@@ -225,6 +225,22 @@ TEST_F(ExprTest, BadOperandsGetTheirMessages)
     }
 }
 
+TEST_F(ExprTest, UndeclaredNameIsReportedOnce)
+{
+    const Toks cases[] = {
+        Toks().name(id_zz).raw("=").num(1),
+        Toks().name(id_x).raw("=").name(id_zz).raw("+").num(1),
+        Toks().name(id_add).raw("(").name(id_zz).raw(",").num(1).raw(")"),
+        Toks().name(id_zz).raw("<").name(id_x).raw("&&").name(id_x),
+    };
+    for (const Toks& t : cases) {
+        ctx.error_count = 0;
+        run(t);
+        EXPECT_EQ(ctx.error_count, 1u) << messages();
+        ctx.false_count = ctx.true_count = 0;
+    }
+}
+
 TEST_F(ExprTest, PendingConditionsFillTheJumpLists)
 {
     // x && y kept pending: two false branches, no true branch, falling through means true.
