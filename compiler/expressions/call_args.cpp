@@ -8,16 +8,16 @@
 
 #include "zkexpr.h"
 
-struct ArgPiece {
+struct ArgCode {
     ByteBuffer prep;     // runs before the call opening
     ByteBuffer pass;     // the value, then its item 12
 };
 
-static void free_pieces(ArgPiece* pieces, int n)
+static void free_arg_code(ArgCode* arg_code, int n)
 {
     for (int i = 0; i < n; i++) {
-        free(pieces[i].prep.data);
-        free(pieces[i].pass.data);
+        free(arg_code[i].prep.data);
+        free(arg_code[i].pass.data);
     }
 }
 
@@ -92,19 +92,19 @@ static void promote_extra(CompileContext* ctx, ByteBuffer* code, AttrRecord* a)
 
 // Moves an argument whose code calls a function into a temporary of the
 // preparation code; the passing code becomes the temporary's load.
-static void hoist_call_argument(CompileContext* ctx, ArgPiece* piece, AttrRecord* a, int32_t* frame)
+static void hoist_call_argument(CompileContext* ctx, ArgCode* part, AttrRecord* a, int32_t* frame)
 {
     int32_t size = zk_is_pointer(a) ? ctx->target.pointer_size
                  : (a->kind >= ZK_TC_INT64 && a->kind <= ZK_TC_DOUBLE) ? 8 : 4;
-    int32_t slot = alloc_slot(ctx, &piece->pass, frame, size);
-    ByteBuffer* prep = &piece->prep;
-    append(ctx, prep, &piece->pass);
+    int32_t slot = alloc_slot(ctx, &part->pass, frame, size);
+    ByteBuffer* prep = &part->prep;
+    append(ctx, prep, &part->pass);
     ir_push_varref(ctx, prep, slot);
     ir_store_typed(ctx, prep, a, NULL, 0, ZK_OP_ASSIGN);
     ir_byte(ctx, prep, ZK_IR_POP);
-    piece->pass.length = 0;
-    ir_push_varref(ctx, &piece->pass, slot);
-    ir_load_value(ctx, a, &piece->pass);
+    part->pass.length = 0;
+    ir_push_varref(ctx, &part->pass, slot);
+    ir_load_value(ctx, a, &part->pass);
 }
 
 int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t end, int32_t* frame,
@@ -119,8 +119,8 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
     int32_t params[ZK_IR_MAX_ARGS];
     int nparams = collect_params(ctx, callee, params, ZK_IR_MAX_ARGS);
     bool variadic = callee_variadic(ctx, callee);
-    ArgPiece* pieces = (ArgPiece*)calloc(ZK_IR_MAX_ARGS, sizeof(ArgPiece));
-    if (!pieces) {
+    ArgCode* arg_code = (ArgCode*)calloc(ZK_IR_MAX_ARGS, sizeof(ArgCode));
+    if (!arg_code) {
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
         return 0;
     }
@@ -139,9 +139,9 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
             for (;;) {
                 AttrRecord arg;
                 memset(&arg, 0, sizeof arg);
-                ArgPiece* piece = count < ZK_IR_MAX_ARGS ? &pieces[count] : NULL;
+                ArgCode* part = count < ZK_IR_MAX_ARGS ? &arg_code[count] : NULL;
                 ByteBuffer scratch = { NULL, 0, 0 };
-                ByteBuffer* out = piece ? &piece->pass : &scratch;
+                ByteBuffer* out = part ? &part->pass : &scratch;
                 uint8_t stop = 0;
                 int32_t arg_start = *pos;
                 int lr = compile_assignment_expr(ctx, out, text, pos, end, frame, &arg, &stop, 0);
@@ -184,8 +184,8 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                         expr_not_built(ctx, "ir_push_struct_arg");
                         list_ok = false;
                     }
-                    if (piece && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0)
-                        hoist_call_argument(ctx, piece, &arg, frame);
+                    if (part && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0)
+                        hoist_call_argument(ctx, part, &arg, frame);
                     ir_arg_item(ctx, out, kind);
                 }
                 free(scratch.data);
@@ -218,13 +218,13 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
     // Layout: preparation code last argument first, the opening, the arguments last first.
     if (!scan) {
         for (int i = placed - 1; i >= 0; i--)
-            append(ctx, code, &pieces[i].prep);
+            append(ctx, code, &arg_code[i].prep);
         ir_byte(ctx, code, ZK_IR_CALL_OPEN);
     }
     for (int i = placed - 1; i >= 0; i--)
-        append(ctx, code, &pieces[i].pass);
-    free_pieces(pieces, placed);
-    free(pieces);
+        append(ctx, code, &arg_code[i].pass);
+    free_arg_code(arg_code, placed);
+    free(arg_code);
     ctx->statement_expression = saved_statement;
     if (next_char)
         *next_char = (uint8_t)(text ? expr_next(ctx, text, pos, end) : 0);
