@@ -34,6 +34,20 @@ void codegen_internal_error(CompileContext* ctx, const char* text, int64_t value
                    report_line);
 }
 
+enum : uint32_t { ADJUST_IMM_SHIFT = 5, ADJUST_IMM_MASK = 0xFFFFu << ADJUST_IMM_SHIFT };
+
+ZKAPI void ZK_STD ZK_adjust_address(uint32_t* words, uint64_t address, int add)
+{
+    if (add) {
+        uint64_t old = 0;
+        for (int i = 0; i < 4; i++)
+            old |= (uint64_t)((words[i] & ADJUST_IMM_MASK) >> ADJUST_IMM_SHIFT) << (16 * i);
+        address += old;
+    }
+    for (int i = 0; i < 4; i++)
+        words[i] = (words[i] & ~ADJUST_IMM_MASK) | (uint32_t)(((address >> (16 * i)) & 0xFFFF) << ADJUST_IMM_SHIFT);
+}
+
 #if defined(_WIN64)
 
 int32_t cg_function_code_position(CompileContext* ctx, int32_t id)

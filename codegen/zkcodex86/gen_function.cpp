@@ -37,6 +37,27 @@ static void not_built(CompileContext* ctx, uint8_t* code, uint8_t** cur, int ite
     codegen_internal_error(ctx, text, item, (int32_t)(*cur - code), __LINE__);
 }
 
+// Operands an item consumes from the stack.
+static int operands_needed(int item)
+{
+    switch (item) {
+    case CG_I_CALL_PTR: case CG_I_ARG: case CG_I_SWITCH: case CG_I_ZERO: case CG_I_CONV: case CG_I_POP:
+    case CG_I_LOADDROP: case CG_I_NEG32: case CG_I_NOT32: case 76: case 77: case 82: case 87:
+        return 1;
+    case CG_I_UPDATE: case CG_I_BSTORE:
+        return 2;
+    default:
+        break;
+    }
+    if (item >= CG_I_LD8 && item <= CG_I_STRUCT)
+        return 1;
+    if (item >= CG_I_RETV8 && item <= CG_I_RETVF)
+        return 1;
+    if ((item >= CG_I_ST8 && item <= CG_I_ST64) || (item >= CG_I_ADD32 && item <= CG_I_OBJNE))
+        return 2;
+    return 0;
+}
+
 struct PassState {
     uint8_t* code;
     uint8_t* cur;
@@ -229,6 +250,15 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
         }
         uint8_t** cur = &ps->cur;
         int32_t next = x + n;
+        if (next > ps->len) {
+            codegen_internal_error(ctx, "item ERROR.", item, cg_errpos, __LINE__);
+            break;
+        }
+        if (g->operand_count < operands_needed(item)) {
+            codegen_internal_error(ctx, "regCnt ERROR.", g->operand_count, cg_errpos, __LINE__);
+            x = next;
+            continue;
+        }
         switch (item) {
         case CG_I_PARAM:
             push_desc(ctx, R_SP, OPK_EXPR, (int64_t)g->frame_total + 8 + rd32(p + 1), 0);
@@ -506,6 +536,10 @@ static bool resolve_jumps(CompileContext* ctx, PassState* ps)
         if (t < 0 || t > ps->len)
             continue;
         int32_t target = ps->code_pos_table[t];
+        if (target < 0) {
+            codegen_internal_error(ctx, "jump target ERROR.", t, j->position, __LINE__);
+            continue;
+        }
         uint8_t* field = ps->code + j->position;
         if (j->kind == CG_MARK_SHORT) {
             int32_t d = target - (j->position + 1);
@@ -524,7 +558,6 @@ static bool resolve_jumps(CompileContext* ctx, PassState* ps)
             memcpy(field, &d, 4);
         }
     }
-    (void)ctx;
     return changed;
 }
 
@@ -596,6 +629,8 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         else if (f->param_area_size == -1 && f->ir_length > 18)
             cg_byte(&ps.cur, 0x50);
         g->used_regs_mask = f->preserved_register_mask;
+        for (int32_t i = 0; i <= ps.len; i++)
+            ps.code_pos_table[i] = -1;  // set at every item start by the walk
         gen_items(ctx, f, &ps);
         ps.code_pos_table[ps.len] = (int32_t)(ps.cur - ps.code);
         if (g->operand_count)

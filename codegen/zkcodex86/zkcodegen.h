@@ -265,6 +265,10 @@ CodegenState* cg_state(CompileContext* ctx);
 // Frees the generator's tables at compile end.
 void codegen_tables_free(CompileContext* ctx);
 
+// Writes a 64-bit address into the immediates of four AArch64 move
+// instructions (bits 5 to 20 of each word), or adds it to the address there.
+ZKAPI void ZK_STD ZK_adjust_address(uint32_t* words, uint64_t address, int add);
+
 // Driver.
 void gen_unit(CompileContext* ctx, StartFunctionBuilder start, ByteBuffer* code, void* asm_library);
 uint8_t* gen_function_list(CompileContext* ctx, StartFunctionBuilder start, FunctionGenerator gen,

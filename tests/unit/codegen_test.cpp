@@ -536,6 +536,69 @@ TEST(GeneratedFunctionFaults, AnUnbalancedLoopIsReported)
     EXPECT_NE(u.messages().find("forNest ERROR."), std::string::npos) << u.messages();
 }
 
+TEST(GeneratedFunctionFaults, MissingOperandsAndStrayJumpsAreReported)
+{
+    struct Case {
+        const char* name;
+        void (*build)(Ir& ir);
+        const char* text;
+    };
+    const Case cases[] = {
+        {"store without a value", [](Ir& ir) { ir.local(0), ir.op(CG_I_ST32), ir.konst(0), ir.op(CG_I_RETV32); },
+         "regCnt ERROR."},
+        {"add of one operand", [](Ir& ir) { ir.konst(1), ir.op(48), ir.op(48), ir.op(CG_I_RETV32); },
+         "regCnt ERROR."},
+        {"return of nothing", [](Ir& ir) { ir.op(CG_I_RETV32); }, "regCnt ERROR."},
+        {"jump into an item", [](Ir& ir) { ir.land(ir.jump(CG_I_JUMP), 8), ir.konst(5), ir.op(CG_I_RETV32); },
+         "jump target ERROR."},
+        {"cut item", [](Ir& ir) { ir.konst(5), ir.op(CG_I_RETV32), ir.op(CG_I_CONST), ir.op(1); }, "item ERROR."},
+    };
+    for (const Case& c : cases) {
+        Unit u;
+        Fn f;
+        f.frame = 16;
+        c.build(f.ir);
+        u.add(f);
+        gen_unit(&u.ctx, NULL, &u.code, NULL);
+        EXPECT_GE(u.ctx.error_count, 1u) << c.name;
+        EXPECT_NE(u.messages().find(c.text), std::string::npos) << c.name << ": " << u.messages();
+    }
+}
+
+TEST(GeneratedUnit, PlacementByAlignmentAndFixedPosition)
+{
+    Unit u;
+    Fn a = twice_plus_one();
+    int32_t first = u.add(a);
+    int32_t second = u.add(a);
+    int32_t third = u.add(a);
+    u.ctx.function_records[1].code_alignment = 64;
+    u.ctx.function_records[2].position_mark = 4;  // below the code already there
+    u.ctx.function_records[2].position_mark_line = 12;
+    gen_unit(&u.ctx, NULL, &u.code, NULL);
+    EXPECT_EQ(cg_function_code_position(&u.ctx, first), 0);
+    int32_t at = cg_function_code_position(&u.ctx, second);
+    EXPECT_EQ(at % 64, 0);
+    EXPECT_GT(at, 0);
+    for (int32_t i = u.ctx.codegen->code_records[0].ir_length; i < at; i++)
+        EXPECT_EQ(u.code.data[i], 0) << i;
+    EXPECT_NE(u.messages().find("4617"), std::string::npos) << u.messages();
+    EXPECT_EQ(cg_function_code_position(&u.ctx, third), at + u.ctx.codegen->code_records[1].ir_length);
+}
+
+TEST(GeneratedUnit, LabelFixupWithTwoFunctionsStoresTheirDistance)
+{
+    Unit u;
+    int32_t first = u.add(twice_plus_one());
+    int32_t second = u.add(minus_ten_times());
+    ASSERT_TRUE(cg_state(&u.ctx));
+    label_fixup_add(&u.ctx, 0, 5, second, 4, 1, 2, first);  // (second + 5) - (first + 2)
+    gen_unit(&u.ctx, NULL, &u.code, NULL);
+    int32_t v;
+    memcpy(&v, u.code.data, 4);
+    EXPECT_EQ(v, cg_function_code_position(&u.ctx, second) + 5 - (cg_function_code_position(&u.ctx, first) + 2));
+}
+
 TEST(GeneratedUnit, NothingToGenerateLeavesTheBufferEmpty)
 {
     Unit u;
@@ -710,3 +773,20 @@ TEST(Codegen, SixtyFourBitOnly)
 }
 
 #endif
+
+// The address writer of four AArch64 move-immediate words serves both builds.
+TEST(AdjustAddress, ReplacesOrAddsTheImmediates)
+{
+    const uint32_t movz_movk[4] = {0xD2800000u | 7, 0xF2A00000u | 7, 0xF2C00000u | 7, 0xF2E00000u | 7};
+    uint32_t w[4];
+    memcpy(w, movz_movk, sizeof w);
+    ZK_adjust_address(w, 0x1122334455667788ull, 0);
+    EXPECT_EQ(w[0], movz_movk[0] | (0x7788u << 5));
+    EXPECT_EQ(w[3], movz_movk[3] | (0x1122u << 5));
+    ZK_adjust_address(w, 0x1000ull, 1);  // adds to the address written
+    uint64_t back = 0;
+    for (int i = 0; i < 4; i++)
+        back |= (uint64_t)((w[i] >> 5) & 0xFFFF) << (16 * i);
+    EXPECT_EQ(back, 0x1122334455668788ull);
+    EXPECT_EQ(w[1] & ~(0xFFFFu << 5), movz_movk[1]);  // register and opcode bits untouched
+}
