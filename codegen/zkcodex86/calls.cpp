@@ -300,18 +300,35 @@ void fixup_jump(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t id, i
     cg_u32(cur, 0);
 }
 
+enum { DEFREC_ADDEND = 4, DEFREC_FUNCTION = 8, DEFREC_SIZE = 12 };
+
+void defpos_resolve(CompileContext* ctx, int32_t ref, int32_t* id, int32_t* addend)
+{
+    *id = ref;
+    *addend = 0;
+    if (ref < 0 || !(ref & (int32_t)ZK_DEFPOS_REFERENCE))
+        return;
+    int32_t at = ref & CG_ALLOCA_SLOT_MASK;
+    *id = -1;
+    if (ctx->def_refs.data && at + DEFREC_SIZE <= ctx->def_refs.length) {
+        memcpy(addend, ctx->def_refs.data + at + DEFREC_ADDEND, 4);
+        memcpy(id, ctx->def_refs.data + at + DEFREC_FUNCTION, 4);
+    }
+}
+
+bool cg_function_known(CompileContext* ctx, int32_t id)
+{
+    for (int i = 0; i < ctx->function_record_count; i++)
+        if (ctx->function_records[i].ir_start == id)
+            return true;
+    return false;
+}
+
 int64_t emit_symbol_ref(CompileContext* ctx, int32_t ref, int32_t position, int size)
 {
     CodegenState* g = ctx->codegen;
-    int32_t id = ref, addend = 0;
-    if (ref & 0x40000000) {
-        // A definition record {int; addend; function id} in the definition-position list.
-        int32_t at = ref & CG_ALLOCA_SLOT_MASK;
-        if (ctx->def_refs.data && at >= 0 && at + 12 <= ctx->def_refs.length) {
-            memcpy(&addend, ctx->def_refs.data + at + 4, 4);
-            memcpy(&id, ctx->def_refs.data + at + 8, 4);
-        }
-    }
+    int32_t id, addend;
+    defpos_resolve(ctx, ref, &id, &addend);
     if (id >= CG_INNER_ID) {
         cg_list_add(ctx, &g->fixups, position, CG_STEP_FIXUPS, __LINE__);
         return ref;

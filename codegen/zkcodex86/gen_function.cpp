@@ -168,13 +168,18 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
     uint8_t** cur = &ps->cur;
     if (item == CG_I_CALL) {
         int32_t c = rd32(p + 1);
-        if (c < 0) {
+        int32_t addend = 0;
+        if (c >= (int32_t)ZK_DEFPOS_REFERENCE)
+            defpos_resolve(ctx, c, &c, &addend);
+        if (c >= 0 && c < CG_INNER_ID && !cg_function_known(ctx, c)) {
+            codegen_internal_error(ctx, "call target ERROR.", c, (int32_t)(*cur - ps->code), __LINE__);
+        } else if (c < 0) {
             cg_byte(cur, 0xE8);
             cg_list_add(ctx, &g->fixups, (int32_t)(*cur - ps->code), CG_STEP_FIXUPS, __LINE__);
             cg_u32(cur, (uint32_t)c);
         } else if (c < CG_INNER_ID) {
             cg_byte(cur, 0xE8);
-            fixup_jump(ctx, ps->code, cur, c, 0);
+            fixup_jump(ctx, ps->code, cur, c, addend);
         } else {
             int r = reg_alloc(ctx, ps->code, cur);
             if (r < 0)

@@ -91,6 +91,16 @@ void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t
     }
 }
 
+// An extern reference (bit 30 of the payload) is bound and its payload rewritten.
+static void bind_extern(CompileContext* ctx, uint8_t* payload, int32_t base)
+{
+    int32_t v = rd32(payload);
+    if (v < 0 || !(v & (int32_t)ZK_IR_EXTERN_BIT))
+        return;
+    ZK_compile_function_set_extern(ctx, &v, 0, base);
+    wr32(payload, v);
+}
+
 void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint8_t* label_marks,
                  RegCandidate** candidates, FrameStats* stats, void* asm_library)
 {
@@ -114,6 +124,7 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
             break;
         switch (t) {
         case CG_I_DATA:
+            bind_extern(ctx, ir + x + 1, 0);
             if (rd32(ir + x + 1) >= 0)
                 wr32(ir + x + 1, rd32(ir + x + 1) + data_base);
             stats->data_refs++;
@@ -122,8 +133,13 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
             ir[x] = ir[x + 5] = CG_I_DATA;
             stats->data_refs++;
             break;
+        case CG_I_SYMBOL:
+            bind_extern(ctx, ir + x + 1, data_base);
+            break;
         case CG_I_CALL_PTR:
         case CG_I_CALL: {
+            if (t == CG_I_CALL)
+                bind_extern(ctx, ir + x + 1, data_base);
             const uint8_t* desc = ir + x + (t == CG_I_CALL ? 8 : 1);
             int32_t area = rd32(desc + CG_CALL_AREA);
             int kind = desc[CG_CALL_KIND];

@@ -388,7 +388,16 @@ void emit_store_imm(CompileContext* ctx, int opcode, int reg_field, uint8_t* cod
                     const CodegenOperand* m, int64_t imm, int imm_width, int wide);
 void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n);
 
+// Binds the extern symbol that an item's payload names (bit 30 set) and
+// rewrites the payload; 0.
+ZKAPI int ZK_STD ZK_compile_function_set_extern(CompileContext* ctx, int32_t* payload, int flag, int base);
+
 // Calls, arguments and fixups.
+// A reference with bit 30 set names a definition record {int32; addend;
+// function id}: its function id and addend; other references stand for themselves.
+void defpos_resolve(CompileContext* ctx, int32_t ref, int32_t* id, int32_t* addend);
+// True when a function record has that id.
+bool cg_function_known(CompileContext* ctx, int32_t id);
 extern const uint8_t arg_regs[4];
 void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_t* arg_item);
 void gen_call_barrier(CompileContext* ctx, uint8_t* code, uint8_t** cur);

@@ -333,6 +333,35 @@ TEST(GeneratedCalls, CalleeBeforeAndAfterTheCaller)
     }
 }
 
+TEST(GeneratedCalls, CalleeNamedByADefinitionRecord)
+{
+    Unit u;
+    int32_t callee = u.add(twice_plus_one());
+    int32_t record[3] = {0, 0, callee};  // {int; addend; function id}
+    int32_t at = 24;
+    u.ctx.def_refs.data = (char*)calloc(1, 64);
+    u.ctx.def_refs.length = u.ctx.def_refs.capacity = 64;
+    memcpy(u.ctx.def_refs.data + at, record, sizeof record);
+    Fn g;
+    g.kinds = {ZK_TC_INT, ZK_TC_INT};
+    g.ir.op(CG_I_BARRIER), g.ir.load_param(1), g.ir.arg(ZK_TC_INT);
+    g.ir.call((int32_t)(ZK_DEFPOS_REFERENCE | (uint32_t)at), 32, 4), g.ir.op(CG_I_RES32), g.ir.op(CG_I_RETV32);
+    int32_t id = u.add(g);
+    u.generate();
+    EXPECT_EQ(u.ctx.error_count, 0u) << u.messages();
+    EXPECT_EQ(((Int2)u.entry(id))(0, 20), 41);
+}
+
+TEST(GeneratedCalls, CallOfAnUnknownFunctionIsReported)
+{
+    Unit u;
+    Fn g;
+    g.ir.op(CG_I_BARRIER), g.ir.call(12345, 32, 4), g.ir.op(CG_I_RES32), g.ir.op(CG_I_RETV32);
+    u.add(g);
+    gen_unit(&u.ctx, NULL, &u.code, NULL);
+    EXPECT_NE(u.messages().find("call target ERROR."), std::string::npos) << u.messages();
+}
+
 TEST(GeneratedCalls, NestedCallInAnArgumentKeepsThePlacedArguments)
 {
     // h(a, b) = add(f(a), b + 1) and h2(a, b) = add(b + 1, f(a)): the inner
