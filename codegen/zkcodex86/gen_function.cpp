@@ -68,7 +68,10 @@ struct PassState {
     int32_t* jump_records;
     int32_t jump_count;
     int32_t* code_pos_table;
+    uint8_t* limit;         // writes stop short of the end of the code buffer
 };
+
+enum { CG_ITEM_ROOM = 1024 };
 
 // In-place add or subtract of a constant or register at the target address.
 static void gen_op_int(CompileContext* ctx, PassState* ps, int type, int op)
@@ -255,6 +258,10 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
         }
         uint8_t** cur = &ps->cur;
         int32_t next = x + n;
+        if (ps->cur + CG_ITEM_ROOM > ps->limit) {
+            codegen_internal_error(ctx, "code buffer ERROR.", x, cg_errpos, __LINE__);
+            break;
+        }
         if (next > ps->len) {
             codegen_internal_error(ctx, "item ERROR.", item, cg_errpos, __LINE__);
             break;
@@ -572,6 +579,10 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
 {
     (void)candidates, (void)listing, (void)asm_library;
     CodegenState* g = ctx->codegen;
+    if (!code->data || code->capacity - code->length < 2 * CG_ITEM_ROOM) {
+        cr->ir_length = 0;  // no room was had (reported): the function gets no code
+        return;
+    }
     g->temp_size = 0;
     g->current_function = f;
     g->used_regs_mask = f->preserved_register_mask;
@@ -588,6 +599,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     ps.jump_marks = jump_marks;
     ps.jump_records = jump_records;
     ps.code_pos_table = code_pos_table;
+    ps.limit = ps.code + code->capacity;
     uint64_t mask = 0;
     int32_t a = 0;
     for (int pass = 0; pass < CG_PASS_LIMIT; pass++) {

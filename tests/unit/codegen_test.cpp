@@ -352,6 +352,67 @@ TEST(GeneratedCalls, CalleeNamedByADefinitionRecord)
     EXPECT_EQ(((Int2)u.entry(id))(0, 20), 41);
 }
 
+TEST(GeneratedCalls, CallThroughAFunctionAddress)
+{
+    for (int callee_first = 0; callee_first < 2; callee_first++) {
+        Unit u;
+        Fn g;  // g(a, b) = (&f)(a) + b
+        g.kinds = {ZK_TC_INT, ZK_TC_INT};
+        auto body = [&](int32_t f) {
+            g.ir = Ir();
+            g.ir.op(CG_I_BARRIER), g.ir.load_param(0), g.ir.arg(ZK_TC_INT), g.ir.i32(CG_I_SYMBOL, f);
+            g.ir.op(CG_I_CALL_PTR), g.ir.op(0xFF), g.ir.op(0xFF);
+            for (int i = 0; i < 4; i++)
+                g.ir.op(i == 0 ? 32 : 0);
+            g.ir.op(4);
+            for (int i = 0; i < 4; i++)
+                g.ir.op(0);
+            g.ir.op(CG_I_CALL_PTR);
+            g.ir.op(CG_I_RES32), g.ir.load_param(1), g.ir.op(48), g.ir.op(CG_I_RETV32);
+        };
+        int32_t f = 0, id;
+        if (callee_first) {
+            f = u.add(twice_plus_one());
+            body(f);
+            id = u.add(g);
+        } else {
+            body(0);
+            body((int32_t)g.ir.b.size());
+            id = u.add(g);
+            f = u.add(twice_plus_one());
+        }
+        u.generate();
+        EXPECT_EQ(u.ctx.error_count, 0u) << u.messages();
+        EXPECT_EQ(u.ctx.codegen->relocs.count, 1);
+        EXPECT_EQ(((Int2)u.entry(id))(7, 100), 115) << "callee first: " << callee_first;
+    }
+}
+
+typedef int64_t (*Int64Fn2)(int64_t, int64_t);
+
+TEST(GeneratedFunction, SixtyFourBitOperations)
+{
+    // (a * b + (a >> 3)) / 10 - (a ^ 0x100000000) % b + (a << 40) / (1 << 40)
+    Unit u;
+    Fn f;
+    f.kinds = {ZK_TC_INT64, ZK_TC_INT64};
+    Ir& ir = f.ir;
+    auto p = [&](int i) { ir.param(i), ir.op(CG_I_LD64); };
+    p(0), p(1), ir.op(65), p(0), ir.i64(CG_I_CONST64, 3), ir.op(71), ir.op(63), ir.i64(CG_I_CONST64, 10), ir.op(66);
+    p(0), ir.i64(CG_I_CONST64, 0x100000000ll), ir.op(74), p(1), ir.op(68), ir.op(64);
+    p(0), ir.i64(CG_I_CONST64, 40), ir.op(70), ir.i64(CG_I_CONST64, 1ll << 40), ir.op(66), ir.op(63);
+    ir.op(CG_I_RETV64);
+    int32_t id = u.add(f);
+    u.generate();
+    EXPECT_EQ(u.ctx.error_count, 0u) << u.messages();
+    Int64Fn2 fn = (Int64Fn2)u.entry(id);
+    for (int64_t a : {5ll, -123457ll, 3000000007ll}) {
+        int64_t b = 77;
+        int64_t expected = (a * b + (a >> 3)) / 10 - (a ^ 0x100000000ll) % b + (int64_t)((uint64_t)a << 40) / (1ll << 40);
+        EXPECT_EQ(fn(a, b), expected) << a;
+    }
+}
+
 TEST(GeneratedCalls, CallOfAnUnknownFunctionIsReported)
 {
     Unit u;
