@@ -413,6 +413,26 @@ TEST(GeneratedFunction, SixtyFourBitOperations)
     }
 }
 
+TEST(GeneratedCalls, ValuesHeldAcrossACallMoveToPreservedRegisters)
+{
+    // h(a, b) = (a * 3 + b) * 7 - f(b) * ((a - b) << 1): three values live across the call
+    Unit u;
+    int32_t f = u.add(twice_plus_one());
+    Fn h;
+    h.kinds = {ZK_TC_INT, ZK_TC_INT};
+    Ir& ir = h.ir;
+    ir.load_param(0), ir.konst(3), ir.op(50), ir.load_param(1), ir.op(48), ir.konst(7), ir.op(50);
+    ir.load_param(0), ir.load_param(1), ir.op(49), ir.konst(1), ir.op(55);
+    ir.op(CG_I_BARRIER), ir.load_param(1), ir.arg(ZK_TC_INT), ir.call(f, 32, 4), ir.op(CG_I_RES32);
+    ir.op(50), ir.op(49), ir.op(CG_I_RETV32);
+    int32_t id = u.add(h);
+    u.generate();
+    EXPECT_EQ(u.ctx.error_count, 0u) << u.messages();
+    int a = 5, b = -2;
+    EXPECT_EQ(((Int2)u.entry(id))(a, b), (a * 3 + b) * 7 - (2 * b + 1) * ((a - b) << 1));
+    EXPECT_NE(u.ctx.codegen->used_regs_mask & ((1ull << R_BX) | (1ull << R_SI)), 0u);
+}
+
 TEST(GeneratedCalls, CallOfAnUnknownFunctionIsReported)
 {
     Unit u;
