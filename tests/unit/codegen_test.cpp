@@ -152,6 +152,7 @@ public:
 };
 
 typedef int (*Int2)(int, int);
+typedef int64_t (*Int64Fn2)(int64_t, int64_t);
 
 // One function of two int parameters: a + b written as any body.
 struct RunCase {
@@ -388,8 +389,6 @@ TEST(GeneratedCalls, CallThroughAFunctionAddress)
     }
 }
 
-typedef int64_t (*Int64Fn2)(int64_t, int64_t);
-
 TEST(GeneratedFunction, SixtyFourBitOperations)
 {
     // (a * b + (a >> 3)) / 10 - (a ^ 0x100000000) % b + (a << 40) / (1 << 40)
@@ -621,6 +620,38 @@ INSTANTIATE_TEST_SUITE_P(Bodies, GeneratedPointerFunction, ::testing::ValuesIn(k
                                      ch = '_';
                              return s;
                          });
+
+TEST(GeneratedFunction, SixtyFourBitCompares)
+{
+    // (a < 0x100000000) * 1000 + (a <u b) * 100 + (b >=u a) * 10 + (a == b); then + 5 when a > -1
+    Unit u;
+    Fn f;
+    f.kinds = {ZK_TC_INT64, ZK_TC_INT64};
+    f.frame = 16;
+    Ir& ir = f.ir;
+    auto p = [&](int i) { ir.param(i), ir.op(CG_I_LD64); };
+    auto times = [&](int k) { conv(ir, 4, 6), ir.i64(CG_I_CONST64, k), ir.op(65); };
+    p(0), ir.i64(CG_I_CONST64, 0x100000000ll), ir.op(100), times(1000);
+    p(0), p(1), ir.op(106), times(100), ir.op(63);
+    p(1), p(0), ir.op(105), times(10), ir.op(63);
+    p(0), p(1), ir.op(102), conv(ir, 4, 6), ir.op(63);
+    ir.local(0), ir.op(CG_I_ST64), ir.op(CG_I_POP);
+    p(0), ir.i64(CG_I_CONST64, -1), ir.op(98);  // a <= -1: skip the 5
+    int32_t skip = ir.jump(CG_I_BRANCH);
+    ir.local(0), ir.op(CG_I_LD64), ir.i64(CG_I_CONST64, 5), ir.op(63), ir.local(0), ir.op(CG_I_ST64), ir.op(CG_I_POP);
+    ir.land(skip, ir.here());
+    ir.local(0), ir.op(CG_I_LD64), ir.op(CG_I_RETV64);
+    int32_t id = u.add(f);
+    u.generate();
+    EXPECT_EQ(u.ctx.error_count, 0u) << u.messages();
+    Int64Fn2 fn = (Int64Fn2)u.entry(id);
+    struct { int64_t a, b; } cases[] = {{1, 2}, {-1, 2}, {0x100000000ll, 0x100000000ll}, {7, -8}};
+    for (auto& c : cases) {
+        int64_t e = (c.a < 0x100000000ll) * 1000 + ((uint64_t)c.a < (uint64_t)c.b) * 100 +
+                    ((uint64_t)c.b >= (uint64_t)c.a) * 10 + (c.a == c.b) + (c.a > -1 ? 5 : 0);
+        EXPECT_EQ(fn(c.a, c.b), e) << c.a << " " << c.b;
+    }
+}
 
 TEST(GeneratedFunctionFaults, AValueLeftOnTheStackIsReported)
 {
