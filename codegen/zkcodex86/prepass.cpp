@@ -82,6 +82,26 @@ void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t
     while (x < length) {
         int t = base[x];
         int n = cg_item_length(base + x);
+        if (t == CG_I_SWITCH && x + 10 <= length) {
+            // The entries follow the function's IR; each counts from the item's second field.
+            int32_t first = x + 1 + rd32(base + x + 1);
+            int32_t count = rd32(base + x + 5);
+            for (int32_t k = 0; k < count && first >= length && count > 0; k++) {
+                uint8_t* e = base + first + 4 * k;
+                int32_t target = x + 5 + rd32(e);
+                if (target >= 0 && target < length) {
+                    if (base[target] == CG_I_LOOP_BEGIN && target + 1 < length)
+                        target++;
+                    if (base[target] == CG_I_JUMP && target + 5 <= length)
+                        target = jump_chain_resolve(base, base + target + 1, length);
+                    else if (base[target] == CG_I_RET)
+                        target = length - 1;
+                }
+                wr32(e, target);
+                if (label_marks && target >= 0 && target < length)
+                    label_marks[target] = 1;
+            }
+        }
         if ((t == CG_I_JUMP || t == CG_I_BRANCH) && x + 5 <= length) {
             int32_t target = jump_chain_resolve(base, base + x + 1, length);
             if (label_marks && target >= 0 && target < length)
@@ -234,9 +254,25 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
         x += n;
     }
     // Jump targets again: rewritten branches land elsewhere.
-    if (label_marks) {
+    if (label_marks && len > 0) {
         memset(label_marks, 0, (size_t)len);
-        mark_jump_targets((uint8_t*)ctx->main_ir.data, label_marks, f->ir_start, len, len);
+        for (int32_t y = 0; y < len;) {
+            int n = cg_item_length(ir + y);
+            if ((ir[y] == CG_I_JUMP || ir[y] == CG_I_BRANCH) && y + 5 <= len) {
+                int32_t target = y + 1 + rd32(ir + y + 1);
+                if (target >= 0 && target < len)
+                    label_marks[target] = 1;
+            } else if (ir[y] == CG_I_SWITCH && y + 10 <= len) {
+                int32_t first = y + 1 + rd32(ir + y + 1);
+                int32_t count = rd32(ir + y + 5);
+                for (int32_t k = 0; k < count && first >= len; k++) {
+                    int32_t target = rd32(ir + first + 4 * k);
+                    if (target >= 0 && target < len)
+                        label_marks[target] = 1;
+                }
+            }
+            y += n;
+        }
     }
     if (candidates)
         *candidates = NULL;

@@ -75,6 +75,7 @@ struct Fn {
     Ir ir;
     int32_t frame = 0;
     std::vector<uint8_t> kinds;
+    std::vector<int32_t> switch_entries;  // behind the function's IR
 };
 
 // A compile with a set of hand-written functions, generated and placed.
@@ -98,9 +99,12 @@ public:
     {
         int32_t start = ctx.main_ir.length;
         int32_t n = (int32_t)f.ir.b.size();
-        ctx.main_ir.data = (char*)realloc(ctx.main_ir.data, (size_t)(start + n));
+        int32_t extra = 4 * (int32_t)f.switch_entries.size();
+        ctx.main_ir.data = (char*)realloc(ctx.main_ir.data, (size_t)(start + n + extra));
         memcpy(ctx.main_ir.data + start, f.ir.b.data(), (size_t)n);
-        ctx.main_ir.length = ctx.main_ir.capacity = start + n;
+        if (extra)
+            memcpy(ctx.main_ir.data + start + n, f.switch_entries.data(), (size_t)extra);
+        ctx.main_ir.length = ctx.main_ir.capacity = start + n + extra;
         ctx.function_records = (FunctionRecord*)realloc(
             ctx.function_records, (size_t)(ctx.function_record_count + 1) * sizeof(FunctionRecord));
         FunctionRecord* r = &ctx.function_records[ctx.function_record_count++];
@@ -112,6 +116,7 @@ public:
         for (size_t i = 0; i < f.kinds.size(); i++)
             r->param_kinds[i] = f.kinds[i];
         r->param_kind_count = (int32_t)f.kinds.size();
+        r->table_word_count = (int32_t)f.switch_entries.size();
         return start;
     }
 
@@ -125,10 +130,17 @@ public:
         memcpy(placed, code.data, (size_t)code.length);
         CodegenState* g = ctx.codegen;
         for (int i = 0; i < g->relocs.count; i++) {
-            uint64_t v;
-            memcpy(&v, placed + g->relocs.data[i], 8);
-            v += (uint64_t)(uintptr_t)placed;
-            memcpy(placed + g->relocs.data[i], &v, 8);
+            int32_t first = g->relocs.data[i], k = 1;
+            if (first < 0) {  // a run: count, then the first slot
+                k = first & 0x7FFFFFFF;
+                first = g->relocs.data[++i];
+            }
+            for (int j = 0; j < k; j++) {
+                uint64_t v;
+                memcpy(&v, placed + first + 8 * j, 8);
+                v += (uint64_t)(uintptr_t)placed;
+                memcpy(placed + first + 8 * j, &v, 8);
+            }
         }
         for (int i = 0; i < g->fixups.count; i++) {
             int32_t id;
@@ -651,6 +663,52 @@ TEST(GeneratedFunction, SixtyFourBitCompares)
                     ((uint64_t)c.b >= (uint64_t)c.a) * 10 + (c.a == c.b) + (c.a > -1 ? 5 : 0);
         EXPECT_EQ(fn(c.a, c.b), e) << c.a << " " << c.b;
     }
+}
+
+TEST(GeneratedFunction, SwitchThroughATableBehindTheCode)
+{
+    // switch (a) { case 0: return 10; case 1: goto two (through a jump); case 2: two: return 30;
+    // case 3: return b; } return -1;   (the range check is the front end's)
+    Unit u;
+    Fn f;
+    f.kinds = {ZK_TC_INT, ZK_TC_INT};
+    Ir& ir = f.ir;
+    ir.load_param(0), ir.konst(3), ir.op(97);
+    int32_t out = ir.jump(CG_I_BRANCH);
+    ir.load_param(0), conv(ir, 4, 6);
+    int32_t sw = ir.here();
+    ir.op(CG_I_SWITCH);
+    int32_t first_field = ir.here();
+    for (int i = 0; i < 8; i++)
+        ir.op(0);
+    ir.op(CG_I_SWITCH);
+    int32_t c0 = ir.here();
+    ir.konst(10), ir.op(CG_I_RETV32);
+    int32_t c1 = ir.here();
+    int32_t to_two = ir.jump(CG_I_JUMP);
+    int32_t c2 = ir.here();
+    ir.konst(30), ir.op(CG_I_RETV32);
+    int32_t c3 = ir.here();
+    ir.load_param(1), ir.op(CG_I_RETV32);
+    ir.land(to_two, c2);
+    ir.land(out, ir.here());
+    ir.konst(-1), ir.op(CG_I_RETV32);
+    int32_t len = ir.here();
+    int32_t a = len - first_field, n = 4;
+    memcpy(&ir.b[(size_t)first_field], &a, 4);
+    memcpy(&ir.b[(size_t)first_field + 4], &n, 4);
+    for (int32_t t : {c0, c1, c2, c3})
+        f.switch_entries.push_back(t - (sw + 5));
+    int32_t id = u.add(f);
+    u.generate();
+    EXPECT_EQ(u.ctx.error_count, 0u) << u.messages();
+    const CodeRecord& cr = u.ctx.codegen->code_records[0];
+    EXPECT_EQ(cr.table_word_count, 4);
+    EXPECT_EQ(u.code.length, cr.ir_start + cr.ir_length + 8 * 4);  // the table right behind the code
+    Int2 fn = (Int2)u.entry(id);
+    const int expected[] = {10, 30, 30, 77, -1, -1};
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(fn(i == 5 ? -3 : i, 77), expected[i]) << i;
 }
 
 TEST(GeneratedFunctionFaults, AValueLeftOnTheStackIsReported)
