@@ -442,6 +442,7 @@ TEST(GeneratedCalls, ValuesHeldAcrossACallMoveToPreservedRegisters)
     int a = 5, b = -2;
     EXPECT_EQ(((Int2)u.entry(id))(a, b), (a * 3 + b) * 7 - (2 * b + 1) * ((a - b) << 1));
     EXPECT_NE(u.ctx.codegen->used_regs_mask & ((1ull << R_BX) | (1ull << R_SI)), 0u);
+    EXPECT_EQ(u.ctx.codegen->frame_total % 16, 8);  // rsp 16-aligned at the call
 }
 
 TEST(GeneratedCalls, CallOfAnUnknownFunctionIsReported)
