@@ -376,6 +376,22 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             reg_want(ctx, ps->code, cur, R_AX, 0);
             push_desc(ctx, R_AX, OPK_EXPR, 0, 0);
             break;
+        case CG_I_RESD:
+        case CG_I_RESF: {
+            int xr = 0;
+            while (xr < 16 && g->reg_in_use[CG_XMM_BASE + xr])
+                xr++;
+            if (xr == 16) {
+                codegen_internal_error(ctx, "fpu overflow", 0, cg_errpos, __LINE__);
+                xr = 0;
+            } else {
+                g->reg_in_use[CG_XMM_BASE + xr] = 1;
+                if (xr >= 6)
+                    g->used_regs_mask |= 1ull << (CG_XMM_BASE + xr);
+            }
+            push_desc(ctx, xr, item == CG_I_RESD ? OPK_DOUBLE : OPK_FLOAT, 0, 0);
+            break;
+        }
         case CG_I_POP:
             operand_pop(ctx, cur);
             break;
@@ -407,6 +423,15 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             if (g->operand_count > 0)
                 operand_top(ctx, 0)->deref_count++;
             break;
+        case CG_I_LDF:
+        case CG_I_LDD: {
+            int k = g->operand_count - 1;
+            CodegenOperand* o = operand_top(ctx, 0);
+            if (o->conv_count)
+                o = operand_take(ctx, ps->code, cur, k, 1);
+            o->load_op = (uint8_t)item;
+            break;
+        }
         case CG_I_STRUCT:
             if (g->operand_count > 0) {
                 CodegenOperand* o = operand_top(ctx, 0);

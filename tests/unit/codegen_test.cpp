@@ -166,6 +166,9 @@ public:
 typedef int (*Int2)(int, int);
 typedef int64_t (*Int64Fn2)(int64_t, int64_t);
 
+void conv(Ir& ir, int from, int to) { ir.op(CG_I_CONV), ir.op(from), ir.op(to), ir.op(CG_I_CONV); }
+
+
 // One function of two int parameters: a + b written as any body.
 struct RunCase {
     const char* name;
@@ -445,6 +448,41 @@ TEST(GeneratedCalls, ValuesHeldAcrossACallMoveToPreservedRegisters)
     EXPECT_EQ(u.ctx.codegen->frame_total % 16, 8);  // rsp 16-aligned at the call
 }
 
+TEST(GeneratedCalls, DoubleArgumentAndResultOfAnInnerFunction)
+{
+    // r(p) = sqrt(p[1]), stored in a local and returned
+    Unit u;
+    Fn f;
+    f.kinds = {ZK_TC_POINTER};
+    f.frame = 16;
+    Ir& ir = f.ir;
+    ir.op(CG_I_BARRIER), ir.param(0), ir.op(CG_I_LD64), ir.konst(8), conv(ir, 4, 6), ir.op(63), ir.op(CG_I_LDD);
+    ir.arg(ZK_TC_DOUBLE), ir.call(CG_INNER_ID + 488, 32, 8), ir.op(CG_I_RESD);
+    ir.local(0), ir.op(CG_I_STD), ir.op(CG_I_POP);
+    ir.local(0), ir.op(CG_I_LDD), ir.op(CG_I_RETVD);
+    int32_t id = u.add(f);
+    u.generate();
+    EXPECT_EQ(u.ctx.error_count, 0u) << u.messages();
+    typedef double (*DFn)(const double*);
+    const double v[2] = {3.0, 6.25};
+    EXPECT_EQ(((DFn)u.entry(id))(v), 2.5);
+}
+
+TEST(GeneratedFunction, DoubleConstantReturnedInXmm0)
+{
+    Unit u;
+    Fn f;
+    double d = -0.75;
+    int64_t bits;
+    memcpy(&bits, &d, 8);
+    f.ir.i64(CG_I_CONST64, bits), f.ir.op(CG_I_RETVD);
+    int32_t id = u.add(f);
+    u.generate();
+    EXPECT_EQ(u.ctx.error_count, 0u) << u.messages();
+    typedef double (*D0)(void);
+    EXPECT_EQ(((D0)u.entry(id))(), -0.75);
+}
+
 TEST(GeneratedCalls, CallOfAnUnknownFunctionIsReported)
 {
     Unit u;
@@ -552,7 +590,6 @@ struct PtrCase {
 };
 
 void load_p(Ir& ir) { ir.param(0), ir.op(CG_I_LD64); }
-void conv(Ir& ir, int from, int to) { ir.op(CG_I_CONV), ir.op(from), ir.op(to), ir.op(CG_I_CONV); }
 void step_p(Ir& ir, int32_t by)  // p += by (in place)
 {
     ir.konst(by), ir.param(0), ir.op(CG_I_UPDATE), ir.op(ZK_TC_INT64), ir.op(0), ir.op(CG_I_UPDATE), ir.op(CG_I_POP);
