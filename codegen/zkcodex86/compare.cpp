@@ -9,18 +9,10 @@
 // Per relation (offset in the group): condition nibble of jcc / setcc.
 static const uint8_t kCondition[10] = {0xE, 0xD, 0xC, 0xF, 0x4, 0x5, 0x6, 0x3, 0x2, 0x7};
 
-// Compare items of the int32, int64 and float groups with the operands exchanged.
-static const uint8_t kSwap[32] = {
-    89, 88, 91, 90, 92, 93, 95, 94, 97, 96,        // 88..97
-    99, 98, 101, 100, 102, 103, 105, 104, 107, 106, // 98..107
-    109, 108, 111, 110, 112, 113, 0, 0, 0, 0, 0, 0, // 108..113
-};
-
+// The integer compare that makes the same test with the operands exchanged.
 static int swap_item(int item)
 {
-    if (item >= CG_I_CMPD && item < CG_I_CMPD + 6)
-        item -= 6;
-    return kSwap[item - CG_I_CMP32];
+    return cond_swap_table[item - ZK_IR_COMPARE_FIRST];
 }
 
 static bool fits8(int64_t v)

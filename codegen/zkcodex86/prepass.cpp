@@ -29,20 +29,10 @@ static void wr32(uint8_t* p, int32_t v)
 // The compare item that tests the opposite relation.
 static int negate_compare(int item)
 {
-    static const uint8_t kInt[10] = {3, 2, 1, 0, 5, 4, 9, 8, 7, 6};
-    if (item >= CG_I_CMP32 && item < CG_I_CMPF) {
-        int group = item < CG_I_CMP64 ? CG_I_CMP32 : CG_I_CMP64;
-        return group + kInt[item - group];
-    }
-    if (item >= CG_I_CMPF && item < CG_I_OBJEQ) {
-        int group = item < CG_I_CMPD ? CG_I_CMPF : CG_I_CMPD;
-        return group + kInt[item - group];
-    }
-    if (item == CG_I_OBJEQ)
-        return CG_I_OBJNE;
-    if (item == CG_I_OBJNE)
-        return CG_I_OBJEQ;
-    return item;
+    if (!zk_ir_is_compare(item))
+        return item;
+    int n = cond_negate_table[item - ZK_IR_COMPARE_FIRST];
+    return n ? n : item;
 }
 
 int32_t jump_chain_resolve(uint8_t* ir, uint8_t* field, int32_t end)

@@ -749,6 +749,50 @@ TEST(GeneratedFunction, SwitchThroughATableBehindTheCode)
         EXPECT_EQ(fn(i == 5 ? -3 : i, 77), expected[i]) << i;
 }
 
+TEST(GeneratedFunction, PrePassNegatesBranchesOverAReturnOrAJump)
+{
+    // Branches taken when the relation holds: if (a < b) goto l; return; l: *out = 7;
+    // and if (a == b) goto l; goto skip; l: *out = 9; skip:
+    for (int over_jump = 0; over_jump < 2; over_jump++) {
+        Unit u;
+        Fn f;
+        f.kinds = {ZK_TC_INT, ZK_TC_INT, ZK_TC_POINTER};
+        Ir& ir = f.ir;
+        ir.load_param(0), ir.load_param(1);
+        int32_t cmp = ir.here();
+        ir.op(over_jump ? 92 : 90);
+        int32_t br = ir.jump(CG_I_BRANCH);
+        int32_t skipped = ir.here();
+        int32_t jmp = -1;
+        if (over_jump)
+            jmp = ir.jump(CG_I_JUMP);
+        else
+            ir.op(CG_I_RET);
+        ir.land(br, ir.here());
+        ir.konst(over_jump ? 9 : 7), ir.param(2), ir.op(CG_I_LD64), ir.op(CG_I_ST32), ir.op(CG_I_POP);
+        if (over_jump)
+            ir.land(jmp, ir.here());
+        ir.op(CG_I_RET);
+        int32_t id = u.add(f);
+        u.generate();
+        EXPECT_EQ(u.ctx.error_count, 0u) << u.messages();
+        const uint8_t* done = (const uint8_t*)u.ctx.main_ir.data;
+        EXPECT_EQ(done[cmp], over_jump ? 93 : 89);
+        EXPECT_EQ(done[skipped], CG_I_FILLER);
+        typedef void (*VFn)(int, int, int*);
+        VFn fn = (VFn)u.entry(id);
+        int out = 0;
+        fn(1, 2, &out);
+        EXPECT_EQ(out, over_jump ? 0 : 7);
+        out = 0;
+        fn(2, 2, &out);
+        EXPECT_EQ(out, over_jump ? 9 : 0);
+        out = 0;
+        fn(3, 2, &out);
+        EXPECT_EQ(out, 0);
+    }
+}
+
 TEST(GeneratedFunctionFaults, AValueLeftOnTheStackIsReported)
 {
     Unit u;
