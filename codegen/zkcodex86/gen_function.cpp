@@ -561,9 +561,54 @@ static void prologue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint
         emit_modrm_insn(ctx, ps->code, cur, i, &slot, 0x00, 0x40, 0x80, 0xF2, 0x0F, 0x11, 32);
     }
     if (f->alloca_slot) {
+        // The head of the function's alloca chain starts empty.
         CodegenOperand slot = op_reg(R_SP);
         slot.disp = g->outgoing_size + (f->alloca_slot & CG_ALLOCA_SLOT_MASK);
-        emit_store_imm(ctx, 0xC7, 0, ps->code, cur, &slot, 1, 32, 0);
+        emit_store_imm(ctx, 0xC7, 0, ps->code, cur, &slot, 0, 32, 1);
+    }
+}
+
+// ZK_free_alloca(&head) before the epilogue, the return value kept.
+static void free_alloca_chain(CompileContext* ctx, FunctionRecord* f, PassState* ps)
+{
+    CodegenState* g = ctx->codegen;
+    uint8_t** cur = &ps->cur;
+    CodegenOperand slot = op_reg(R_SP);
+    slot.disp = g->outgoing_size + (f->alloca_slot & CG_ALLOCA_SLOT_MASK);
+    if (slot.disp == 0)
+        emit_rr(cur, 64, 0x89, -1, R_SP, R_CX);
+    else
+        emit_modrm_insn(ctx, ps->code, cur, R_CX, &slot, 0x00, 0x40, 0x80, 0, 0x8D, 0, 64);
+    int type = zk_sym_valid(ctx, f->function) ? zk_sym(ctx, f->function)->type_code : ZK_TC_INT;
+    bool floating = type == ZK_TC_DOUBLE || type == ZK_TC_FLOAT;
+    CodegenOperand keep = op_reg(R_SP);
+    keep.disp = 32;
+    if (floating) {
+        add_rsp(cur, 5, 48);
+        emit_modrm_insn(ctx, ps->code, cur, 0, &keep, 0x00, 0x40, 0x80, 0xF2, 0x0F, 0x11, 32);
+    } else if (type != ZK_TC_VOID) {
+        cg_byte(cur, 0x50);
+        add_rsp(cur, 5, 40);
+    }
+    int r = reg_alloc(ctx, ps->code, cur);
+    if (r < 0)
+        r = R_AX;
+    cg_byte(cur, r >= 8 ? 0x49 : 0x48);
+    cg_byte(cur, 0xB8 + (r & 7));
+    cg_list_add(ctx, &g->fixups, (int32_t)(*cur - ps->code), CG_STEP_FIXUPS, __LINE__);
+    cg_u64(cur, (uint64_t)CG_FREE_ALLOCA_ID);
+    if (r >= 8)
+        cg_byte(cur, 0x41);
+    cg_byte(cur, 0xFF);
+    cg_byte(cur, 0xD0 + (r & 7));
+    reg_free(ctx, r);
+    regcache_clear(ctx, r);
+    if (floating) {
+        emit_modrm_insn(ctx, ps->code, cur, 0, &keep, 0x00, 0x40, 0x80, 0xF2, 0x0F, 0x10, 32);
+        add_rsp(cur, 0, 48);
+    } else if (type != ZK_TC_VOID) {
+        add_rsp(cur, 0, 40);
+        cg_byte(cur, 0x58);
     }
 }
 
@@ -572,7 +617,7 @@ static void epilogue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint
     CodegenState* g = ctx->codegen;
     uint8_t** cur = &ps->cur;
     if (f->alloca_slot)
-        not_built(ctx, ps->code, cur, CG_I_FRAME);
+        free_alloca_chain(ctx, f, ps);
     int k = 0;
     for (int i = 6; i < 16; i++) {
         if (!xmm_saved(g, mask, i))

@@ -483,6 +483,28 @@ TEST(GeneratedFunction, DoubleConstantReturnedInXmm0)
     EXPECT_EQ(((D0)u.entry(id))(), -0.75);
 }
 
+TEST(GeneratedCalls, AllocaChainFreedOnReturn)
+{
+    // q = ZK_alloca(&head, 100); *q = a; return *q + b;  the epilogue frees the chain
+    Unit u;
+    Fn f;
+    f.kinds = {ZK_TC_INT, ZK_TC_INT};
+    f.frame = 32;
+    Ir& ir = f.ir;
+    ir.op(CG_I_BARRIER), ir.i64(CG_I_CONST64, 100), ir.arg(ZK_TC_INT64), ir.local(16), ir.arg(ZK_TC_POINTER);
+    ir.call(CG_INNER_ID + 5, 32, 10), ir.op(CG_I_RES64), ir.local(8), ir.op(CG_I_ST64), ir.op(CG_I_POP);
+    ir.load_param(0), ir.local(8), ir.op(CG_I_LD64), ir.op(CG_I_ST32), ir.op(CG_I_POP);
+    ir.local(8), ir.op(CG_I_LD64), ir.op(CG_I_LD32), ir.load_param(1), ir.op(48), ir.op(CG_I_RETV32);
+    int32_t id = u.add(f);
+    u.ctx.function_records[0].alloca_slot = 16;
+    u.generate();
+    EXPECT_EQ(u.ctx.error_count, 0u) << u.messages();
+    EXPECT_EQ(u.ctx.codegen->fixups.count, 2);  // ZK_alloca and ZK_free_alloca
+    Int2 fn = (Int2)u.entry(id);
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(fn(40 + i, 2), 42 + i);
+}
+
 TEST(GeneratedCalls, CallOfAnUnknownFunctionIsReported)
 {
     Unit u;
