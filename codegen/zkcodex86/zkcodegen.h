@@ -186,10 +186,12 @@ struct SwitchRecord {
 struct FloatPoolEntry {
     int32_t position;
     uint32_t bits;
+    int32_t alignment;          // part of the key: 0 or the alignment asked for
 };
 struct DoublePoolEntry {
     int32_t position;
     uint64_t bits;
+    int32_t alignment;
 };
 
 // A growable list of 32-bit code positions.
@@ -391,6 +393,14 @@ void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n
 // Binds the extern symbol that an item's payload names (bit 30 set) and
 // rewrites the payload; 0.
 ZKAPI int ZK_STD ZK_compile_function_set_extern(CompileContext* ctx, int32_t* payload, int flag, int base);
+
+// Static-data items of 4 and 8 bytes: their data positions.
+ZKAPI int ZK_STD ZK_compile_set_float_GlobalVar(CompileContext* ctx, int32_t bits, int alignment);
+ZKAPI int ZK_STD ZK_compile_set_double_GlobalVar(CompileContext* ctx, int64_t bits, int alignment);
+
+// Constant pools: the data position of a float or double constant.
+int32_t float_pool_get(CompileContext* ctx, uint32_t bits, int alignment);
+int32_t double_pool_get(CompileContext* ctx, uint64_t bits, int alignment);
 
 // Calls, arguments and fixups.
 // A reference with bit 30 set names a definition record {int32; addend;

@@ -1058,6 +1058,27 @@ TEST_F(Encoder, FreeingTwiceIsReported)
     EXPECT_EQ(u.ctx.error_count, 1u);
 }
 
+TEST_F(Encoder, ConstantPoolsKeyedByBitsAndAlignment)
+{
+    CodegenState* g = u.ctx.codegen;
+    double one_half = 1.5, zero = 0.0, minus_zero = -0.0;
+    uint64_t b15, b0, bm0;
+    memcpy(&b15, &one_half, 8);
+    memcpy(&b0, &zero, 8);
+    memcpy(&bm0, &minus_zero, 8);
+    double_pool_get(&u.ctx, b15, 0);
+    double_pool_get(&u.ctx, b15, 0);
+    EXPECT_EQ(g->double_pool_count, 1);  // one item for both uses
+    float_pool_get(&u.ctx, 0x3FC00000u, 0);
+    EXPECT_EQ(g->float_pool_count, 1);  // 1.5 as a float is an item of its own pool
+    double_pool_get(&u.ctx, b0, 0);
+    double_pool_get(&u.ctx, bm0, 0);
+    EXPECT_EQ(g->double_pool_count, 3);  // +0.0 and -0.0 differ
+    double_pool_get(&u.ctx, bm0, 16);
+    EXPECT_EQ(g->double_pool_count, 4);  // an aligned request gets an aligned item
+    EXPECT_EQ(g->double_pool[3].alignment, 16);
+}
+
 TEST(Pow2Exponent, Values)
 {
     const int64_t in[] = {0, 1, 2, 3, 8, 256, -4, INT64_MIN, 1ll << 62, (1ll << 62) + 2};
