@@ -815,6 +815,33 @@ TEST(GeneratedFunction, PrePassNegatesBranchesOverAReturnOrAJump)
     }
 }
 
+TEST(GeneratedFunction, MoreLiveValuesThanRegistersSpillAndReload)
+{
+    // a*3 - b*5, a*4 - b*6, ... twenty values held at once, then summed with alternating signs
+    Unit u;
+    Fn f;
+    f.kinds = {ZK_TC_INT, ZK_TC_INT};
+    Ir& ir = f.ir;
+    const int n = 20;
+    for (int i = 0; i < n; i++)
+        ir.load_param(0), ir.konst(3 + i), ir.op(50), ir.load_param(1), ir.konst(5 + i), ir.op(50), ir.op(49);
+    for (int i = 1; i < n; i++)
+        ir.op(i % 2 ? 48 : 49);
+    ir.op(CG_I_RETV32);
+    int32_t id = u.add(f);
+    u.generate();
+    EXPECT_EQ(u.ctx.error_count, 0u) << u.messages();
+    EXPECT_GT(u.ctx.codegen->temp_size, 0);  // some values went to temporary slots
+    int a = 7, b = -3;
+    // The stack folds from the top: v0 op1 (v1 op2 (v2 ... ))
+    int acc = a * (3 + n - 1) - b * (5 + n - 1);
+    for (int i = n - 2; i >= 0; i--) {
+        int v = a * (3 + i) - b * (5 + i);
+        acc = (n - 1 - i) % 2 ? v + acc : v - acc;
+    }
+    EXPECT_EQ(((Int2)u.entry(id))(a, b), acc);
+}
+
 TEST(GeneratedFunctionFaults, AValueLeftOnTheStackIsReported)
 {
     Unit u;
