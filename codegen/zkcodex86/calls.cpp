@@ -46,13 +46,17 @@ static void mark_placed(CompileContext* ctx, int slot)
     g->arg_placed_mask |= 1ull << slot;
 }
 
-// Loads the value of a pending load into general register r (width by load).
-static void load_into(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, CodegenOperand* o, int width)
+// Loads the value of a pending load into general register r: 8- and 16-bit
+// values by their own width (zero-extended), so no byte past them is read.
+// The caller has released the address registers (m is a copy of the operand).
+static void load_into(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* o, int width)
 {
     CodegenOperand m = *o;
     m.load_op = 0;
-    operand_release_regs(ctx, o);
-    emit_modrm_insn(ctx, code, cur, r, &m, 0x00, 0x40, 0x80, 0, 0x8B, 0, width);
+    if (o->load_op == CG_I_LD8 || o->load_op == CG_I_LD16)
+        emit_modrm_insn(ctx, code, cur, r, &m, 0x00, 0x40, 0x80, 0, 0x0F, o->load_op == CG_I_LD8 ? 0xB6 : 0xB7, 32);
+    else
+        emit_modrm_insn(ctx, code, cur, r, &m, 0x00, 0x40, 0x80, 0, 0x8B, 0, width);
     regcache_clear(ctx, r);
 }
 

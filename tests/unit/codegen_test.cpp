@@ -505,6 +505,39 @@ TEST(GeneratedCalls, AllocaChainFreedOnReturn)
         EXPECT_EQ(fn(40 + i, 2), 42 + i);
 }
 
+TEST(GeneratedCalls, ArgumentsLoadedThroughAPointerRegister)
+{
+    // g(p) = five(p[0], p[1], (unsigned char)p[2] as a byte, p[3], p[4]) with p in a register
+    Unit u;
+    Fn five;  // a - 2b + 3c - 4d + 5e
+    five.kinds = {ZK_TC_INT, ZK_TC_INT, ZK_TC_INT, ZK_TC_INT, ZK_TC_INT};
+    Ir& fi = five.ir;
+    fi.load_param(0);
+    for (int i = 1; i < 5; i++)
+        fi.load_param(i), fi.konst(i + 1), fi.op(50), fi.op(i % 2 ? 49 : 48);
+    fi.op(CG_I_RETV32);
+    int32_t callee = u.add(five);
+    Fn g;
+    g.kinds = {ZK_TC_POINTER};
+    Ir& ir = g.ir;
+    auto elem = [&](int i, int load) {  // p + 4 * i through the register that holds p
+        ir.param(0), ir.op(CG_I_LD64), ir.i64(CG_I_CONST64, 4 * i), ir.op(63), ir.op(load);
+    };
+    ir.op(CG_I_BARRIER);
+    elem(4, CG_I_LD32), ir.arg(5);
+    elem(3, CG_I_LD32), ir.arg(5);
+    elem(2, CG_I_LD8), ir.arg(1);
+    elem(1, CG_I_LD32), ir.arg(5);
+    elem(0, CG_I_LD32), ir.arg(5);
+    ir.call(callee, 40, 4), ir.op(CG_I_RES32), conv(ir, 4, 6), ir.op(CG_I_RETV64);
+    int32_t id = u.add(g);
+    u.generate();
+    EXPECT_EQ(u.ctx.error_count, 0u) << u.messages();
+    const int32_t v[5] = {11, -2, 0x1FF, 9, 4};
+    typedef int64_t (*G)(const int32_t*);
+    EXPECT_EQ(((G)u.entry(id))(v), 11 - 2 * -2 + 3 * 0xFF - 4 * 9 + 5 * 4);
+}
+
 TEST(GeneratedCalls, CallOfAnUnknownFunctionIsReported)
 {
     Unit u;
