@@ -45,7 +45,7 @@ ZK_PENDING(ZK_pre_keyword, 0)
 // Begins and ends the compile of its own that ZK_web runs before loading zkweb.cpp.
 void libsrc_prepare_web_compile(void) {}
 
-// Waiting for subsystem 8 (linking, images, loading and running; ZK_adjust_address and ZK_compile_get_asmcode_pos_frvmcode with the code generator).
+// Waiting for subsystem 8 (linking, images, loading and running; ZK_compile_get_asmcode_pos_frvmcode with the code generator).
 ZK_PENDING(ZK_LoadLibrary, 0)
 ZK_PENDING(ZK_GetProcAddress, 0)
 ZK_PENDING(ZK_ExpLoad, 0)
@@ -55,7 +55,6 @@ ZK_PENDING(ZK_cppLoad, 0)
 ZK_PENDING(ZK_cppFree, 0)
 ZK_PENDING(ZK_compile_get_asmcode_pos_frvmcode, 0)
 ZK_PENDING(ZK_compile_get_exeInfo, 0)
-ZK_PENDING(ZK_adjust_address, 0)
 ZK_PENDING(ZK_free_cpp, 0)
 // The dynamic-loading rows serve system libraries only, until the module
 // loader's library list takes them over.

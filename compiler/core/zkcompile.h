@@ -445,6 +445,8 @@ struct CompileContext {
     int32_t paren_depth;
     int32_t preprocessing_expression;
     int32_t operand_detail;       // detail number of the last operand check
+    // The code generator's state (codegen/zkcodex86/zkcodegen.h), made on first use.
+    struct CodegenState* codegen;
 };
 
 // Settings stored as a shorthand.
@@ -659,6 +661,8 @@ bool name_hash_id(CompileContext* ctx, int id);
 int32_t name_global_symbol(CompileContext* ctx, int id);
 // Appends a finished text to the message text (and prints it, as compile_message).
 void compile_message_text(CompileContext* ctx, const char* text, int n);
+// Frees the code generator's tables at compile end.
+void codegen_tables_free(CompileContext* ctx);
 // Allocator of the reporter's work areas (tests stand a failing one in).
 extern void* (*zk_message_alloc)(size_t);
 // The message file cache (read on first use).

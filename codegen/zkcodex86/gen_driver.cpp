@@ -1,0 +1,208 @@
+// Entry of the built-in code generator: generates every function of a compile
+// into one code buffer, then applies the label fixups between functions; and
+// the generator's internal-error report.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkcodegen.h"
+
+int32_t cg_srcpos;
+int32_t cg_funcpos;
+int32_t cg_errpos;
+
+static const char kGeneratorName[] = "zkcodex86";
+
+void codegen_out_of_memory(CompileContext* ctx, int line)
+{
+    ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, line, 0, 0, 0, -1);
+}
+
+void codegen_internal_error(CompileContext* ctx, const char* text, int64_t value, int32_t position, int line)
+{
+    char buffer[1024];
+    snprintf(buffer, sizeof buffer, "  %s  val=%d, srcpos=%x, funcpos=%x, errpos=%x", text, (int)value,
+             (unsigned)cg_srcpos, (unsigned)cg_funcpos, (unsigned)position);
+    int report_line = -1;
+    CodegenState* g = ctx->codegen;
+    if (g && g->current_function && zk_sym_valid(ctx, g->current_function->function)) {
+        uint32_t place = zk_sym(ctx, g->current_function->function)->file_line;
+        ctx->current_file = (int32_t)(place & 0xFFF);
+        report_line = (int)(place >> 12);
+    }
+    ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)kGeneratorName, line, (int64_t)(intptr_t)buffer, 0,
+                   report_line);
+}
+
+enum : uint32_t { ADJUST_IMM_SHIFT = 5, ADJUST_IMM_MASK = 0xFFFFu << ADJUST_IMM_SHIFT };
+
+ZKAPI void ZK_STD ZK_adjust_address(uint32_t* words, uint64_t address, int add)
+{
+    if (add) {
+        uint64_t old = 0;
+        for (int i = 0; i < 4; i++)
+            old |= (uint64_t)((words[i] & ADJUST_IMM_MASK) >> ADJUST_IMM_SHIFT) << (16 * i);
+        address += old;
+    }
+    for (int i = 0; i < 4; i++)
+        words[i] = (words[i] & ~ADJUST_IMM_MASK) | (uint32_t)(((address >> (16 * i)) & 0xFFFF) << ADJUST_IMM_SHIFT);
+}
+
+#if defined(_WIN64)
+
+int32_t cg_function_code_position(CompileContext* ctx, int32_t id)
+{
+    CodegenState* g = ctx->codegen;
+    if (!g)
+        return -1;
+    int n = g->code_record_count < ctx->function_record_count ? g->code_record_count : ctx->function_record_count;
+    for (int i = 0; i < n; i++)
+        if (ctx->function_records[i].ir_start == id)
+            return g->code_records[i].ir_start;
+    return -1;
+}
+
+static void store_sized(uint8_t* p, int64_t v, int size)
+{
+    if (size == 1 || size == 2 || size == 4 || size == 8)
+        memcpy(p, &v, (size_t)size);  // little-endian: the low bytes
+}
+
+static int64_t load_sized(const uint8_t* p, int size)
+{
+    int64_t v = 0;
+    if (size == 1)
+        v = (int8_t)p[0];
+    else if (size == 2)
+        v = (int16_t)(p[0] | p[1] << 8);
+    else if (size == 4) {
+        int32_t x;
+        memcpy(&x, p, 4);
+        v = x;
+    } else if (size == 8)
+        memcpy(&v, p, 8);
+    return v;
+}
+
+// Resolves the references to functions that had no code when they were written.
+static void apply_label_fixups(CompileContext* ctx, ByteBuffer* code)
+{
+    CodegenState* g = ctx->codegen;
+    for (int i = 0; i < g->label_fixup_count; i++) {
+        LabelFixup* lf = &g->label_fixups[i];
+        if (lf->position < 0 || lf->position + lf->size > code->length)
+            continue;
+        uint8_t* field = (uint8_t*)code->data + lf->position;
+        if (lf->function != -1) {
+            int32_t target = cg_function_code_position(ctx, lf->function);
+            if (target >= 0) {
+                int64_t v = (int64_t)lf->addend + target;
+                if (!lf->absolute)
+                    v -= lf->position + lf->size;
+                store_sized(field, v, lf->size);
+            }
+        }
+        if (lf->function2 != -1) {
+            int32_t target = cg_function_code_position(ctx, lf->function2);
+            if (target >= 0) {
+                int64_t v = (int64_t)lf->addend2 + target;
+                if (!lf->absolute)
+                    v -= lf->position + lf->size;
+                store_sized(field, load_sized(field, lf->size) - v, lf->size);
+            }
+        }
+    }
+}
+
+void gen_unit(CompileContext* ctx, StartFunctionBuilder start, ByteBuffer* code, void* asm_library)
+{
+    uint8_t* analysis = gen_function_list(ctx, start, gen_function, code, asm_library);
+    if (!analysis)
+        return;
+    apply_label_fixups(ctx, code);
+    free(analysis);
+    CodegenState* g = ctx->codegen;
+    free(g->operands);
+    g->operands = NULL;
+    g->operand_count = g->operand_capacity = 0;
+    free(g->float_pool);
+    g->float_pool = NULL;
+    g->float_pool_count = 0;
+    free(g->double_pool);
+    g->double_pool = NULL;
+    g->double_pool_count = 0;
+}
+
+uint8_t* gen_function_list(CompileContext* ctx, StartFunctionBuilder start, FunctionGenerator gen,
+                           ByteBuffer* code, void* asm_library)
+{
+    if (ctx->function_record_count <= 0)
+        return NULL;
+    if (!cg_state(ctx)) {
+        codegen_out_of_memory(ctx, __LINE__);
+        return NULL;
+    }
+    void* listing = NULL;
+    uint8_t* analysis = listing_record_new(ctx, &listing);
+    if (!analysis) {
+        codegen_out_of_memory(ctx, __LINE__);
+        return NULL;
+    }
+    int count = ctx->function_record_count;
+    for (int i = 0; i < count; i++)
+        gen_function_call(ctx, gen, &ctx->function_records[i], analysis, listing, code, asm_library);
+    if (start) {
+        start(ctx);
+        if (ctx->function_record_count > count) {
+            free(analysis);
+            analysis = listing_record_new(ctx, &listing);
+            if (!analysis) {
+                codegen_out_of_memory(ctx, __LINE__);
+                return NULL;
+            }
+            gen_function_call(ctx, gen, &ctx->function_records[count], analysis, listing, code, asm_library);
+        }
+    }
+    return analysis;
+}
+
+void gen_function_call(CompileContext* ctx, FunctionGenerator gen, FunctionRecord* f, uint8_t* analysis,
+                       void* listing, ByteBuffer* code, void* asm_library)
+{
+    CodeRecord* cr = func_code_record_new(ctx);
+    if (!cr)
+        return;
+    *cr = *f;
+    cr->code_position = -1;
+    uint8_t* jump_marks = NULL;
+    int32_t* jump_records = NULL;
+    int32_t* code_pos_table = NULL;
+    FrameStats stats;
+    RegCandidate* candidates = gen_frame_layout(ctx, code, f, cr, analysis, &jump_marks, &jump_records,
+                                                &code_pos_table, &stats, asm_library);
+    gen(ctx, code, f, cr, analysis, jump_marks, jump_records, code_pos_table, candidates, &stats, listing,
+        asm_library);
+}
+
+// The start-up function is built from the start-up IR and the static
+// initialisers; the compile keeps neither yet, so no zk_begin is made.
+void start_function_build(CompileContext* ctx)
+{
+    ctx->frame_size_counter = (ctx->frame_size_counter + 3) & ~3;
+}
+
+#else
+
+void gen_unit(CompileContext* ctx, StartFunctionBuilder start, ByteBuffer* code, void* asm_library)
+{
+    (void)start, (void)code, (void)asm_library;
+    ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"gen_unit", __LINE__,
+                   (int64_t)(intptr_t)"not built yet", 0, -1);
+}
+
+void start_function_build(CompileContext* ctx)
+{
+    (void)ctx;
+}
+
+#endif

@@ -1,0 +1,819 @@
+// The function generator: frame layout, prologue, one walk of the items per
+// pass handing each to its emitter, jump sizing between passes, epilogue.
+#if defined(_WIN64)
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkcodegen.h"
+
+static int32_t rd32(const uint8_t* p)
+{
+    int32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+static int64_t rd64(const uint8_t* p)
+{
+    int64_t v;
+    memcpy(&v, p, 8);
+    return v;
+}
+
+static void push_desc(CompileContext* ctx, int base, int kind, int64_t disp, int wide)
+{
+    CodegenOperand o = op_reg(base);
+    o.kind = (uint8_t)kind;
+    o.disp = disp;
+    o.wide_const = (uint8_t)wide;
+    operand_push(ctx, &o);
+}
+
+static void not_built(CompileContext* ctx, uint8_t* code, uint8_t** cur, int item)
+{
+    char text[64];
+    snprintf(text, sizeof text, "item %d not built yet", item);
+    codegen_internal_error(ctx, text, item, (int32_t)(*cur - code), __LINE__);
+}
+
+// Operands an item consumes from the stack.
+static int operands_needed(int item)
+{
+    switch (item) {
+    case CG_I_CALL_PTR: case CG_I_ARG: case CG_I_SWITCH: case CG_I_ZERO: case CG_I_CONV: case CG_I_POP:
+    case CG_I_LOADDROP: case CG_I_NEG32: case CG_I_NOT32: case 76: case 77: case 82: case 87:
+        return 1;
+    case CG_I_UPDATE: case CG_I_BSTORE:
+        return 2;
+    default:
+        break;
+    }
+    if (item >= CG_I_LD8 && item <= CG_I_STRUCT)
+        return 1;
+    if (item >= CG_I_RETV8 && item <= CG_I_RETVF)
+        return 1;
+    if ((item >= CG_I_ST8 && item <= CG_I_ST64) || (item >= CG_I_ADD32 && item <= CG_I_OBJNE))
+        return 2;
+    return 0;
+}
+
+struct PassState {
+    uint8_t* code;
+    uint8_t* cur;
+    uint8_t* ir;            // the function's first IR byte
+    int32_t len;
+    uint8_t* label_marks;
+    uint8_t* jump_marks;
+    int32_t* jump_records;
+    int32_t jump_count;
+    int32_t* code_pos_table;
+    uint8_t* limit;         // writes stop short of the end of the code buffer
+    int32_t switch_next;    // next SwitchRecord slot, from the top of the jump records down
+};
+
+enum { CG_ITEM_ROOM = 1024 };
+
+// In-place add or subtract of a constant or register at the target address.
+static void gen_op_int(CompileContext* ctx, PassState* ps, int type, int op)
+{
+    CodegenState* g = ctx->codegen;
+    int n = g->operand_count;
+    if (n < 2 || (type >= 8 && type != 10) || (op != 0 && op != 1)) {
+        not_built(ctx, ps->code, &ps->cur, CG_I_UPDATE);
+        return;
+    }
+    int width = type <= 1 ? 8 : type <= 3 ? 16 : type <= 5 ? 32 : 64;
+    CodegenOperand* addr = operand_take_reg(ctx, ps->code, &ps->cur, n - 1);
+    CodegenOperand* val = operand_take(ctx, ps->code, &ps->cur, n - 2, 1);
+    addr->load_op = 0;
+    if (op_is_const(val) && val->disp >= INT32_MIN && val->disp <= INT32_MAX) {
+        int64_t c = val->disp;
+        int digit = op == 0 ? 0 : 0x28;
+        bool small = c >= -128 && c <= 127;
+        int opcode = width == 8 ? 0x80 : small ? 0x83 : 0x81;
+        emit_modrm_insn(ctx, ps->code, &ps->cur, R_NONE, addr, digit, 0x40 + digit, 0x80 + digit, 0, opcode, 0,
+                        width);
+        if (width == 8 || small)
+            cg_byte(&ps->cur, (int)c);
+        else if (width == 16) {
+            cg_byte(&ps->cur, (int)(c & 0xFF));
+            cg_byte(&ps->cur, (int)((c >> 8) & 0xFF));
+        } else {
+            cg_u32(&ps->cur, (uint32_t)c);
+        }
+    } else {
+        int r = width == 64 ? emit_move64(ctx, ps->code, &ps->cur, val, R_NONE, 0, R_NONE)
+                            : emit_move32(ctx, ps->code, &ps->cur, val, R_NONE, 0, R_NONE);
+        int opcode = (op == 0 ? 0x01 : 0x29) - (width == 8 ? 1 : 0);
+        emit_modrm_insn(ctx, ps->code, &ps->cur, r, addr, 0x00, 0x40, 0x80, 0, opcode, 0, width);
+        reg_free(ctx, r);
+    }
+    regcache_forget_operand(ctx, addr);
+    CodegenOperand a = *addr;
+    g->operand_count = n - 2;
+    operand_push(ctx, &a);
+}
+
+static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x)
+{
+    CodegenState* g = ctx->codegen;
+    int32_t at = *x + cg_item_length(ps->ir + *x);
+    int n = g->operand_count;
+    if (n < 2) {
+        codegen_internal_error(ctx, "regCnt ERROR.", n, (int32_t)(ps->cur - ps->code), __LINE__);
+        *x = at;
+        return;
+    }
+    if (item > 107) {
+        not_built(ctx, ps->code, &ps->cur, item);
+        operand_pop(ctx, &ps->cur);
+        operand_pop(ctx, &ps->cur);
+        CodegenOperand z = op_const(0);
+        operand_push(ctx, &z);
+        *x = at;
+        return;
+    }
+    CodegenOperand* l = operand_take(ctx, ps->code, &ps->cur, n - 2, 1);
+    CodegenOperand* r = operand_take(ctx, ps->code, &ps->cur, n - 1, 1);
+    bool branch = at < ps->len && ps->ir[at] == CG_I_BRANCH;
+    if (branch) {
+        int32_t field = at + 1;
+        int32_t d = rd32(ps->ir + field);
+        int mark = ps->jump_marks[field];
+        if (d == CG_JUMP_NEXT || mark == CG_MARK_DROPPED) {
+            operand_pop(ctx, &ps->cur);
+            operand_pop(ctx, &ps->cur);
+        } else {
+            int32_t pos = item < CG_I_CMP64
+                              ? emit_int_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1)
+                              : emit_int64_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1, NULL);
+            if (pos) {
+                JumpFixup* j = (JumpFixup*)ps->jump_records + ps->jump_count++;
+                j->position = pos;
+                j->kind = mark;
+                j->ir_offset = field;
+                j->ir_disp = d;
+            }
+        }
+        *x = at + 6;
+        return;
+    }
+    if (item < CG_I_CMP64)
+        emit_int_compare_branch(ctx, l, r, ps->code, item, &ps->cur, 0, 0);
+    else
+        emit_int64_compare_branch(ctx, l, r, ps->code, item, &ps->cur, 0, 0, NULL);
+    *x = at;
+}
+
+static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t* p)
+{
+    CodegenState* g = ctx->codegen;
+    uint8_t** cur = &ps->cur;
+    if (item == CG_I_CALL) {
+        int32_t c = rd32(p + 1);
+        int32_t addend = 0;
+        if (c >= (int32_t)ZK_DEFPOS_REFERENCE)
+            defpos_resolve(ctx, c, &c, &addend);
+        if (c >= 0 && c < CG_INNER_ID && !cg_function_known(ctx, c)) {
+            codegen_internal_error(ctx, "call target ERROR.", c, (int32_t)(*cur - ps->code), __LINE__);
+        } else if (c < 0) {
+            cg_byte(cur, 0xE8);
+            cg_list_add(ctx, &g->fixups, (int32_t)(*cur - ps->code), CG_STEP_FIXUPS, __LINE__);
+            cg_u32(cur, (uint32_t)c);
+        } else if (c < CG_INNER_ID) {
+            cg_byte(cur, 0xE8);
+            fixup_jump(ctx, ps->code, cur, c, addend);
+        } else {
+            int r = reg_alloc(ctx, ps->code, cur);
+            if (r < 0)
+                r = R_AX;
+            cg_byte(cur, r >= 8 ? 0x49 : 0x48);
+            cg_byte(cur, 0xB8 + (r & 7));
+            cg_list_add(ctx, &g->fixups, (int32_t)(*cur - ps->code), CG_STEP_FIXUPS, __LINE__);
+            cg_u64(cur, (uint64_t)(uint32_t)c);
+            if (r >= 8)
+                cg_byte(cur, 0x41);
+            cg_byte(cur, 0xFF);
+            cg_byte(cur, 0xD0 + (r & 7));
+            reg_free(ctx, r);
+            regcache_clear(ctx, r);
+        }
+    } else {
+        int n = g->operand_count;
+        if (n < 1) {
+            codegen_internal_error(ctx, "regCnt ERROR.", n, (int32_t)(*cur - ps->code), __LINE__);
+        } else {
+            CodegenOperand* o = operand_take(ctx, ps->code, cur, n - 1, 1);
+            CodegenOperand m = *o;
+            if (o->load_op) {
+                m.load_op = 0;
+                operand_release_regs(ctx, o);
+                emit_modrm_insn(ctx, ps->code, cur, R_NONE, &m, 0x10, 0x50, 0x90, 0, 0xFF, 0, 32);
+            } else {
+                int r;
+                if (o->kind == OPK_EXPR && o->base != R_NONE && o->base != R_SP && o->scale == 0 && o->disp == 0)
+                    r = o->base;
+                else
+                    r = emit_move64(ctx, ps->code, cur, o, R_NONE, 0, R_NONE);
+                if (r >= 8)
+                    cg_byte(cur, 0x41);
+                cg_byte(cur, 0xFF);
+                cg_byte(cur, 0xD0 + (r & 7));
+                reg_free(ctx, r);
+            }
+            g->operand_count = n - 1;
+        }
+    }
+    gen_call_done(ctx, ps->code, cur);
+}
+
+// jmp qword [table + index * 8]; the table's address is a placeholder filled
+// when the table is placed behind the function.
+static void gen_switch(CompileContext* ctx, PassState* ps, int32_t x)
+{
+    CodegenState* g = ctx->codegen;
+    uint8_t** cur = &ps->cur;
+    int k = g->operand_count - 1;
+    CodegenOperand* o = operand_take(ctx, ps->code, cur, k, 1);
+    int xr = emit_move64(ctx, ps->code, cur, o, R_NONE, 0, R_NONE);
+    g->operand_count = k;
+    int t = reg_alloc(ctx, ps->code, cur);
+    if (t < 0)
+        t = R_AX;
+    cg_byte(cur, t >= 8 ? 0x49 : 0x48);
+    cg_byte(cur, 0xB8 + (t & 7));
+    int32_t placeholder = (int32_t)(*cur - ps->code);
+    cg_u64(cur, 0);
+    if (ps->switch_next >= 4 * ps->jump_count && ps->switch_next >= 0) {
+        SwitchRecord* sr = (SwitchRecord*)(ps->jump_records + ps->switch_next);
+        sr->position = placeholder;
+        sr->ir_offset = x + 1 + rd32(ps->ir + x + 1);
+        ps->switch_next -= 2;
+    } else {
+        codegen_internal_error(ctx, "switch ERROR.", x, placeholder, __LINE__);
+    }
+    CodegenOperand m = op_reg(t);
+    m.index = (uint8_t)xr;
+    m.scale = 8;
+    emit_modrm_insn(ctx, ps->code, cur, R_NONE, &m, 0x20, 0x60, 0xA0, 0, 0xFF, 0, 32);
+    reg_free(ctx, t);
+    reg_free(ctx, xr);
+}
+
+// One walk of the function's items.
+static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
+{
+    CodegenState* g = ctx->codegen;
+    uint8_t* ir = ps->ir;
+    int32_t x = 0;
+    while (x < ps->len) {
+        uint8_t* p = ir + x;
+        int item = p[0];
+        int n = cg_item_length(p);
+        ps->code_pos_table[x] = (int32_t)(ps->cur - ps->code);
+        if (ps->label_marks[x])
+            regcache_forget_scratch(ctx);
+        cg_srcpos = f->ir_start + x;
+        cg_errpos = (int32_t)(ps->cur - ps->code);
+        if (g->operand_count == 0) {
+            g->temp_used = g->call_save_bytes;
+            if (!g->in_call) {
+                for (int r = 0; r < 16; r++) {
+                    if (g->reg_in_use[r] && !reg_is_preserved_in_use(ctx, r)) {
+                        char text[64];
+                        snprintf(text, sizeof text, "%s: register not freed!", reg_names[r]);
+                        codegen_internal_error(ctx, text, r, cg_errpos, __LINE__);
+                        g->reg_in_use[r] = 0;
+                        break;
+                    }
+                }
+            }
+        }
+        uint8_t** cur = &ps->cur;
+        int32_t next = x + n;
+        if (ps->cur + CG_ITEM_ROOM > ps->limit) {
+            codegen_internal_error(ctx, "code buffer ERROR.", x, cg_errpos, __LINE__);
+            break;
+        }
+        if (next > ps->len) {
+            codegen_internal_error(ctx, "item ERROR.", item, cg_errpos, __LINE__);
+            break;
+        }
+        if (g->operand_count < operands_needed(item)) {
+            codegen_internal_error(ctx, "regCnt ERROR.", g->operand_count, cg_errpos, __LINE__);
+            x = next;
+            continue;
+        }
+        switch (item) {
+        case CG_I_PARAM:
+            push_desc(ctx, R_SP, OPK_EXPR, (int64_t)g->frame_total + 8 + rd32(p + 1), 0);
+            break;
+        case CG_I_LOCAL:
+            push_desc(ctx, R_SP, OPK_EXPR, (int64_t)g->outgoing_size + rd32(p + 1), 0);
+            break;
+        case CG_I_DATA: {
+            int32_t v = rd32(p + 1);
+            push_desc(ctx, R_NONE, OPK_DATA, v & ~CG_DATA_LOAD, 0);
+            if (v & CG_DATA_LOAD)
+                operand_top(ctx, 0)->deref_count++;
+            break;
+        }
+        case CG_I_CONST:
+            push_desc(ctx, R_NONE, OPK_EXPR, rd32(p + 1), 0);
+            break;
+        case CG_I_SYMBOL:
+            push_desc(ctx, R_NONE, OPK_SYMBOL, rd32(p + 1), 0);
+            break;
+        case CG_I_CONST64:
+            push_desc(ctx, R_NONE, OPK_EXPR, rd64(p + 1), 1);
+            break;
+        case CG_I_CALL_PTR:
+        case CG_I_CALL:
+            gen_call(ctx, ps, item, p);
+            break;
+        case CG_I_ARG:
+            g->in_call = 1;
+            gen_op_call(ctx, ps->code, cur, p);
+            break;
+        case CG_I_ZERO:
+            emit_zero_fill(ctx, ps->code, cur, rd32(p + 1));
+            break;
+        case CG_I_SWITCH:
+            gen_switch(ctx, ps, x);
+            break;
+        case CG_I_UPDATE:
+            gen_op_int(ctx, ps, p[1], p[2]);
+            break;
+        case CG_I_CONV: {
+            int k = g->operand_count - 1;
+            if (k >= 0) {
+                CodegenOperand* o = operand_take(ctx, ps->code, cur, k, 1);
+                if (o->conv_count < 254) {
+                    o->conv_pairs[o->conv_count++] = p[1];
+                    o->conv_pairs[o->conv_count++] = p[2];
+                }
+            }
+            break;
+        }
+        case CG_I_JUMP: {
+            int32_t d = rd32(p + 1);
+            if (d != CG_JUMP_NEXT)
+                emit_jump_record(ps->code, x + 1, d, ps->jump_records, &ps->jump_count, cur, ps->jump_marks);
+            break;
+        }
+        case CG_I_BSTORE:
+            if (g->operand_count > 0)
+                operand_top(ctx, 0)->block_size = rd32(p + 1);
+            next = (int32_t)(emit_store(ctx, ps->code, item, cur, p + n) - ir);
+            break;
+        case CG_I_THIS:
+            reg_want(ctx, ps->code, cur, R_CX, 0);
+            push_desc(ctx, R_CX, OPK_EXPR, rd32(p + 1), 0);
+            break;
+        case CG_I_RES32:
+        case CG_I_RES64:
+            reg_want(ctx, ps->code, cur, R_AX, 0);
+            push_desc(ctx, R_AX, OPK_EXPR, 0, 0);
+            break;
+        case CG_I_RESD:
+        case CG_I_RESF: {
+            int xr = 0;
+            while (xr < 16 && g->reg_in_use[CG_XMM_BASE + xr])
+                xr++;
+            if (xr == 16) {
+                codegen_internal_error(ctx, "fpu overflow", 0, cg_errpos, __LINE__);
+                xr = 0;
+            } else {
+                g->reg_in_use[CG_XMM_BASE + xr] = 1;
+                if (xr >= 6)
+                    g->used_regs_mask |= 1ull << (CG_XMM_BASE + xr);
+            }
+            push_desc(ctx, xr, item == CG_I_RESD ? OPK_DOUBLE : OPK_FLOAT, 0, 0);
+            break;
+        }
+        case CG_I_POP:
+            operand_pop(ctx, cur);
+            break;
+        case CG_I_LOADDROP: {
+            int k = g->operand_count - 1;
+            if (k >= 0) {
+                CodegenOperand* o = operand_take(ctx, ps->code, cur, k, 1);
+                int r = emit_move64(ctx, ps->code, cur, o, R_NONE, 0, R_NONE);
+                reg_free(ctx, r);
+                g->operand_count = k;
+            }
+            break;
+        }
+        case CG_I_ST8:
+        case CG_I_ST16:
+        case CG_I_ST32:
+        case CG_I_STF:
+        case CG_I_STD:
+        case CG_I_ST64:
+            next = (int32_t)(emit_store(ctx, ps->code, item, cur, p + n) - ir);
+            break;
+        case CG_I_LD8:
+        case CG_I_LD16:
+        case CG_I_LD32:
+            if (g->operand_count > 0)
+                operand_top(ctx, 0)->load_op = (uint8_t)item;
+            break;
+        case CG_I_LD64:
+            if (g->operand_count > 0)
+                operand_top(ctx, 0)->deref_count++;
+            break;
+        case CG_I_LDF:
+        case CG_I_LDD: {
+            int k = g->operand_count - 1;
+            CodegenOperand* o = operand_top(ctx, 0);
+            if (o->conv_count)
+                o = operand_take(ctx, ps->code, cur, k, 1);
+            o->load_op = (uint8_t)item;
+            break;
+        }
+        case CG_I_STRUCT:
+            if (g->operand_count > 0) {
+                CodegenOperand* o = operand_top(ctx, 0);
+                o->load_op = CG_I_STRUCT;
+                o->block_size = rd32(p + 1);
+            }
+            break;
+        case CG_I_RETV8:
+        case CG_I_RETV16:
+        case CG_I_RETV32:
+        case CG_I_RETV64:
+        case CG_I_RETVD:
+        case CG_I_RETVF:
+            emit_return_value(ctx, ps->code, item, cur);
+            // fall through
+        case CG_I_RET:
+            if (x != ps->len - 1)
+                emit_jump_record(ps->code, x, ps->len - x, ps->jump_records, &ps->jump_count, cur, ps->jump_marks);
+            break;
+        case CG_I_NEG32:
+        case CG_I_NOT32:
+        case 76:
+        case 77:
+        case 82:
+        case 87:
+            emit_unary_op(ctx, ps->code, item, cur);
+            break;
+        case CG_I_BARRIER:
+            gen_call_barrier(ctx, ps->code, cur);
+            break;
+        case CG_I_FRAME:
+        case CG_I_DATAREF:
+        case CG_I_SKIP22:
+        case CG_I_BRANCH:
+        case CG_I_LOOP_BEGIN:
+        case CG_I_LOOP_END:
+        case CG_I_FILLER:
+        case CG_I_THIS16:
+        case CG_I_THIS16B:
+            break;
+        default:
+            if (item >= CG_I_ONE_BYTE_FROM)
+                break;
+            if (item >= CG_I_ADD32 && item <= CG_I_OR32) {
+                emit_int_binop(ctx, ps->code, item, cur, R_NONE);
+            } else if (item >= CG_I_ADD64 && item <= CG_I_OR64) {
+                emit_int64_binop(ctx, ps->code, item, cur, R_NONE);
+            } else if (item >= CG_I_CMP32 && item <= CG_I_OBJNE) {
+                gen_compare(ctx, ps, item, &x);
+                continue;
+            } else {
+                not_built(ctx, ps->code, cur, item);
+            }
+            break;
+        }
+        x = next;
+    }
+}
+
+static int preserved_push_count(CodegenState* g, uint64_t mask)
+{
+    int k = 0;
+    for (int i = 0; i < CG_PRESERVED_COUNT; i++)
+        if ((mask & (1ull << preserved_regs[i])) || g->reg_vars[preserved_regs[i]].slot_kind)
+            k++;
+    return k;
+}
+
+static bool xmm_saved(CodegenState* g, uint64_t mask, int i)
+{
+    return (mask & (1ull << (CG_XMM_BASE + i))) || g->reg_vars[CG_XMM_BASE + i].slot_kind;
+}
+
+static void add_rsp(uint8_t** cur, int digit, int32_t a)
+{
+    cg_byte(cur, 0x48);
+    if (a >= -128 && a <= 127) {
+        cg_byte(cur, 0x83);
+        cg_byte(cur, 0xC0 + 8 * digit + 4);
+        cg_byte(cur, a);
+    } else {
+        cg_byte(cur, 0x81);
+        cg_byte(cur, 0xC0 + 8 * digit + 4);
+        cg_u32(cur, (uint32_t)a);
+    }
+}
+
+static void prologue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint64_t mask, int32_t a, bool variadic)
+{
+    CodegenState* g = ctx->codegen;
+    uint8_t** cur = &ps->cur;
+    for (int i = 0; i < 4; i++) {
+        int type;
+        if (i < f->param_kind_count)
+            type = f->param_kinds[i];
+        else if (variadic)
+            type = ctx->target.intptr_code ? ctx->target.intptr_code : ZK_TC_INT64;
+        else
+            break;
+        CodegenOperand home = op_reg(R_SP);
+        home.disp = 8 + 8 * i;
+        if (type <= 5)
+            emit_modrm_insn(ctx, ps->code, cur, arg_regs[i], &home, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);
+        else if (type == 6 || type == 7 || type == 10 || type == 12)
+            emit_modrm_insn(ctx, ps->code, cur, arg_regs[i], &home, 0x00, 0x40, 0x80, 0, 0x89, 0, 64);
+        else if (type == 8 || type == 9)
+            emit_modrm_insn(ctx, ps->code, cur, i, &home, 0x00, 0x40, 0x80, type == 8 ? 0xF2 : 0xF3, 0x0F, 0x11,
+                            32);
+    }
+    for (int i = 0; i < CG_PRESERVED_COUNT; i++) {
+        int r = preserved_regs[i];
+        if ((mask & (1ull << r)) || g->reg_vars[r].slot_kind) {
+            if (r >= 8)
+                cg_byte(cur, 0x41);
+            cg_byte(cur, 0x50 + (r & 7));
+        }
+    }
+    if (a)
+        add_rsp(cur, 5, a);
+    int k = 0;
+    for (int i = 6; i < 16; i++) {
+        if (!xmm_saved(g, mask, i))
+            continue;
+        k++;
+        CodegenOperand slot = op_reg(R_SP);
+        slot.disp = a - 16 * k;
+        emit_modrm_insn(ctx, ps->code, cur, i, &slot, 0x00, 0x40, 0x80, 0xF2, 0x0F, 0x11, 32);
+    }
+    if (f->alloca_slot) {
+        // The head of the function's alloca chain starts empty.
+        CodegenOperand slot = op_reg(R_SP);
+        slot.disp = g->outgoing_size + (f->alloca_slot & CG_ALLOCA_SLOT_MASK);
+        emit_store_imm(ctx, 0xC7, 0, ps->code, cur, &slot, 0, 32, 1);
+    }
+}
+
+// ZK_free_alloca(&head) before the epilogue, the return value kept.
+static void free_alloca_chain(CompileContext* ctx, FunctionRecord* f, PassState* ps)
+{
+    CodegenState* g = ctx->codegen;
+    uint8_t** cur = &ps->cur;
+    CodegenOperand slot = op_reg(R_SP);
+    slot.disp = g->outgoing_size + (f->alloca_slot & CG_ALLOCA_SLOT_MASK);
+    if (slot.disp == 0)
+        emit_rr(cur, 64, 0x89, -1, R_SP, R_CX);
+    else
+        emit_modrm_insn(ctx, ps->code, cur, R_CX, &slot, 0x00, 0x40, 0x80, 0, 0x8D, 0, 64);
+    int type = zk_sym_valid(ctx, f->function) ? zk_sym(ctx, f->function)->type_code : ZK_TC_INT;
+    bool floating = type == ZK_TC_DOUBLE || type == ZK_TC_FLOAT;
+    CodegenOperand keep = op_reg(R_SP);
+    keep.disp = 32;
+    if (floating) {
+        add_rsp(cur, 5, 48);
+        emit_modrm_insn(ctx, ps->code, cur, 0, &keep, 0x00, 0x40, 0x80, 0xF2, 0x0F, 0x11, 32);
+    } else if (type != ZK_TC_VOID) {
+        cg_byte(cur, 0x50);
+        add_rsp(cur, 5, 40);
+    }
+    int r = reg_alloc(ctx, ps->code, cur);
+    if (r < 0)
+        r = R_AX;
+    cg_byte(cur, r >= 8 ? 0x49 : 0x48);
+    cg_byte(cur, 0xB8 + (r & 7));
+    cg_list_add(ctx, &g->fixups, (int32_t)(*cur - ps->code), CG_STEP_FIXUPS, __LINE__);
+    cg_u64(cur, (uint64_t)CG_FREE_ALLOCA_ID);
+    if (r >= 8)
+        cg_byte(cur, 0x41);
+    cg_byte(cur, 0xFF);
+    cg_byte(cur, 0xD0 + (r & 7));
+    reg_free(ctx, r);
+    regcache_clear(ctx, r);
+    if (floating) {
+        emit_modrm_insn(ctx, ps->code, cur, 0, &keep, 0x00, 0x40, 0x80, 0xF2, 0x0F, 0x10, 32);
+        add_rsp(cur, 0, 48);
+    } else if (type != ZK_TC_VOID) {
+        add_rsp(cur, 0, 40);
+        cg_byte(cur, 0x58);
+    }
+}
+
+static void epilogue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint64_t mask, int32_t a)
+{
+    CodegenState* g = ctx->codegen;
+    uint8_t** cur = &ps->cur;
+    if (f->alloca_slot)
+        free_alloca_chain(ctx, f, ps);
+    int k = 0;
+    for (int i = 6; i < 16; i++) {
+        if (!xmm_saved(g, mask, i))
+            continue;
+        k++;
+    }
+    for (int i = 15; i >= 6; i--) {
+        if (!xmm_saved(g, mask, i))
+            continue;
+        CodegenOperand slot = op_reg(R_SP);
+        slot.disp = a - 16 * k;
+        k--;
+        emit_modrm_insn(ctx, ps->code, cur, i, &slot, 0x00, 0x40, 0x80, 0xF2, 0x0F, 0x10, 32);
+    }
+    if (a)
+        add_rsp(cur, 0, a);
+    for (int i = CG_PRESERVED_COUNT - 1; i >= 0; i--) {
+        int r = preserved_regs[i];
+        if ((mask & (1ull << r)) || g->reg_vars[r].slot_kind) {
+            if (r >= 8)
+                cg_byte(cur, 0x41);
+            cg_byte(cur, 0x58 + (r & 7));
+        }
+    }
+    cg_byte(cur, 0xC3);
+}
+
+// Writes the jumps' displacements; true when a mark changed.
+static bool resolve_jumps(CompileContext* ctx, PassState* ps)
+{
+    bool changed = false;
+    for (int i = 0; i < ps->jump_count; i++) {
+        JumpFixup* j = (JumpFixup*)ps->jump_records + i;
+        int32_t t = j->ir_offset + j->ir_disp;
+        if (t < 0 || t > ps->len)
+            continue;
+        int32_t target = ps->code_pos_table[t];
+        if (target < 0) {
+            codegen_internal_error(ctx, "jump target ERROR.", t, j->position, __LINE__);
+            continue;
+        }
+        uint8_t* field = ps->code + j->position;
+        if (j->kind == CG_MARK_SHORT) {
+            int32_t d = target - (j->position + 1);
+            if (d >= -128 && d <= 127) {
+                *field = (uint8_t)d;
+                if (d == 0 && j->ir_disp > 1 && ps->jump_marks[j->ir_offset] == CG_MARK_SHORT) {
+                    ps->jump_marks[j->ir_offset] = CG_MARK_DROPPED;
+                    changed = true;
+                }
+            } else if (ps->jump_marks[j->ir_offset] == CG_MARK_SHORT) {
+                ps->jump_marks[j->ir_offset] = CG_MARK_NEAR;
+                changed = true;
+            }
+        } else if (j->kind == CG_MARK_NEAR) {
+            int32_t d = target - (j->position + 4);
+            memcpy(field, &d, 4);
+        }
+    }
+    return changed;
+}
+
+// Behind the code: one 8-byte code position per switch entry, each table
+// covered by one run of the relocation list; the placeholders get the tables'
+// positions.
+static void place_switch_tables(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr,
+                                PassState* ps)
+{
+    CodegenState* g = ctx->codegen;
+    int32_t count = f->table_word_count;
+    if (count <= 0)
+        return;
+    if ((int64_t)code->length + (int64_t)CG_SWITCH_ENTRY * count > code->capacity) {
+        codegen_internal_error(ctx, "switch ERROR.", count, code->length, __LINE__);
+        return;
+    }
+    int32_t start = code->length;
+    for (int32_t s = 4 * ps->len - 2; s > ps->switch_next; s -= 2) {
+        SwitchRecord* sr = (SwitchRecord*)(ps->jump_records + s);
+        cg_list_add(ctx, &g->relocs, sr->position, CG_STEP_RELOCS, __LINE__);
+        int64_t at = (int64_t)start + (int64_t)(sr->ir_offset - ps->len) * (CG_SWITCH_ENTRY / 4);
+        memcpy(ps->code + sr->position, &at, 8);
+    }
+    for (int32_t k = 0; k < count; k++) {
+        int32_t target = rd32(ps->ir + ps->len + 4 * k);
+        int64_t pos = target >= 0 && target <= ps->len ? ps->code_pos_table[target] : 0;
+        memcpy(code->data + start + CG_SWITCH_ENTRY * k, &pos, 8);
+    }
+    cg_list_add(ctx, &g->relocs, (int32_t)(CG_RELOC_RUN | (uint32_t)count), CG_STEP_RELOCS, __LINE__);
+    cg_list_add(ctx, &g->relocs, start, CG_STEP_RELOCS, __LINE__);
+    code->length = start + CG_SWITCH_ENTRY * count;
+    cr->table_word_count = count;
+}
+
+void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr, uint8_t* analysis,
+                  uint8_t* jump_marks, int32_t* jump_records, int32_t* code_pos_table, RegCandidate* candidates,
+                  FrameStats* stats, void* listing, void* asm_library)
+{
+    (void)candidates, (void)listing, (void)asm_library;
+    CodegenState* g = ctx->codegen;
+    if (!code->data || code->capacity - code->length < 2 * CG_ITEM_ROOM) {
+        cr->ir_length = 0;  // no room was had (reported): the function gets no code
+        return;
+    }
+    g->temp_size = 0;
+    g->current_function = f;
+    g->used_regs_mask = f->preserved_register_mask;
+    int32_t counts[5] = {g->fixups.count, g->data_refs.count, g->code_refs.count, g->relocs.count,
+                         g->label_fixup_count};
+    bool variadic = zk_sym_valid(ctx, f->function) && (zk_sym(ctx, f->function)->flags & ZK_SF_VARIADIC);
+    bool naked = f->asm_body != 0;
+    PassState ps;
+    memset(&ps, 0, sizeof ps);
+    ps.code = (uint8_t*)code->data;
+    ps.ir = (uint8_t*)ctx->main_ir.data + f->ir_start;
+    ps.len = f->ir_length;
+    ps.label_marks = analysis;
+    ps.jump_marks = jump_marks;
+    ps.jump_records = jump_records;
+    ps.code_pos_table = code_pos_table;
+    ps.limit = ps.code + code->capacity;
+    uint64_t mask = 0;
+    int32_t a = 0;
+    for (int pass = 0; pass < CG_PASS_LIMIT; pass++) {
+        ps.cur = ps.code + code->length;
+        ps.jump_count = 0;
+        ps.switch_next = 4 * ps.len - 2;
+        cg_funcpos = code->length;
+        g->fixups.count = counts[0];
+        g->data_refs.count = counts[1];
+        g->code_refs.count = counts[2];
+        g->relocs.count = counts[3];
+        g->label_fixup_count = counts[4];
+        g->in_call = 0;
+        g->operand_count = 0;
+        g->call_save_depth = 0;
+        g->call_save_bytes = 0;
+        g->arg_placed_mask = 0;
+        g->temp_used = 0;
+        int32_t temp_before = g->temp_size;
+        for (int i = 0; i < 16; i++)
+            g->reg_in_use[CG_XMM_BASE + i] = 0;
+        memset(g->reg_vars, 0, sizeof g->reg_vars);
+        int32_t l = (f->frame_size + g->temp_size + 15) & ~15;
+        int32_t o = stats->outgoing_area;
+        if (o || stats->makes_calls)
+            o = o < 32 ? 32 : o;
+        a = l + o;
+        if (a)
+            a += 8;
+        int32_t s = a + 8 * preserved_push_count(g, g->used_regs_mask);
+        for (int i = 6; i < 16; i++)
+            if (xmm_saved(g, g->used_regs_mask, i)) {
+                s += 16;
+                a += 16;
+            }
+        if ((s - a) % 16 != 0 || (a == 0 && stats->makes_calls)) {
+            s += 8;
+            a += 8;
+        }
+        g->frame_total = s;
+        g->outgoing_size = o;
+        mask = g->used_regs_mask;
+        if (!naked)
+            prologue(ctx, f, &ps, mask, a, variadic);
+        else if (f->param_area_size == -1 && f->ir_length > 18)
+            cg_byte(&ps.cur, 0x50);
+        g->used_regs_mask = f->preserved_register_mask;
+        for (int32_t i = 0; i <= ps.len; i++)
+            ps.code_pos_table[i] = -1;  // set at every item start by the walk
+        gen_items(ctx, f, &ps);
+        ps.code_pos_table[ps.len] = (int32_t)(ps.cur - ps.code);
+        if (g->operand_count)
+            codegen_internal_error(ctx, "regCnt ERROR.", g->operand_count, (int32_t)(ps.cur - ps.code), __LINE__);
+        if (g->loop_depth)
+            codegen_internal_error(ctx, "forNest ERROR.", g->loop_depth, (int32_t)(ps.cur - ps.code), __LINE__);
+        g->loop_depth = 0;
+        bool changed = resolve_jumps(ctx, &ps);
+        regcache_forget_scratch(ctx);
+        for (int r = 0; r < 16; r++)
+            if (!reg_is_preserved_in_use(ctx, r))
+                g->reg_in_use[r] = 0;
+        if (!changed && g->temp_size == temp_before && g->used_regs_mask == mask)
+            break;
+    }
+    if (!naked)
+        epilogue(ctx, f, &ps, mask, a);
+    else if (f->param_area_size == -1 && f->ir_length > 18)
+        cg_byte(&ps.cur, 0x58);
+    code->length = (int32_t)(ps.cur - ps.code);
+    cr->ir_length = code->length - cr->ir_start;
+    cr->table_word_count = 0;
+    place_switch_tables(ctx, code, f, cr, &ps);
+    for (int i = 0; i < CG_PRESERVED_COUNT; i++)
+        g->reg_in_use[preserved_regs[i]] = 0;
+    g->current_function = NULL;
+}
+
+#endif

@@ -1,0 +1,404 @@
+// Width movers that bring a taken operand's value into a general register by
+// the shortest form its shape allows, the integer conversions applied when an
+// operand is taken, and the return of a value in the result register.
+#if defined(_WIN64)
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkcodegen.h"
+
+static bool fits8(int64_t v)
+{
+    return v >= -128 && v <= 127;
+}
+
+static bool fits32(int64_t v)
+{
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+// Obtains the target register for a value computed from nothing.
+static int obtain(CompileContext* ctx, uint8_t* code, uint8_t** cur, int wanted, int mode)
+{
+    if (wanted == R_NONE)
+        return reg_alloc(ctx, code, cur);
+    if (mode == 2 || reg_is_preserved_in_use(ctx, wanted))
+        return wanted;
+    return reg_want(ctx, code, cur, wanted, 0);
+}
+
+static int load_width_item(int width)
+{
+    return width == 64 ? CG_I_LD64 : width == 32 ? CG_I_LD32 : width == 16 ? CG_I_LD16 : CG_I_LD8;
+}
+
+// add r, imm of the register-plus-displacement form, r changed in place.
+static void add_imm_in_place(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, int64_t d, int width)
+{
+    if (width == 32)
+        d = (int32_t)d;
+    if (d == 0)
+        return;
+    if (width == 64 && !fits32(d)) {
+        int t = reg_alloc(ctx, code, cur);
+        emit_load_imm(ctx, code, cur, d, 64, R_NONE, t);
+        emit_rr(cur, 64, 0x01, -1, t, r);
+        reg_free(ctx, t);
+        regcache_clear(ctx, t);
+    } else if (d == 1) {
+        emit_rr(cur, width, 0xFF, -1, 0, r);
+    } else if (d == -1) {
+        emit_rr(cur, width, 0xFF, -1, 1, r);
+    } else if (fits8(d)) {
+        emit_rr(cur, width, 0x83, -1, 0, r);
+        cg_byte(cur, (int)d);
+    } else if (r == R_AX) {
+        if (width == 64)
+            cg_byte(cur, 0x48);
+        cg_byte(cur, 0x05);
+        cg_u32(cur, (uint32_t)d);
+    } else {
+        emit_rr(cur, width, 0x81, -1, 0, r);
+        cg_u32(cur, (uint32_t)d);
+    }
+    regcache_clear(ctx, r);
+}
+
+// lea target, [o] (a displacement beyond 32 bits is added through a register).
+static void lea_into(CompileContext* ctx, uint8_t* code, uint8_t** cur, int target, const CodegenOperand* o,
+                     int width)
+{
+    CodegenOperand m = *o;
+    m.load_op = 0;
+    m.kind = OPK_EXPR;
+    int64_t extra = 0;
+    if (width == 64 && !fits32(m.disp)) {
+        extra = m.disp;
+        m.disp = 0;
+    } else if (width == 32) {
+        m.disp = (int32_t)m.disp;
+    }
+    if (m.scale == 0 && m.disp == 0 && m.base != R_NONE) {
+        if (m.base != target)
+            emit_rr(cur, 64, 0x89, -1, m.base, target);
+    } else {
+        emit_modrm_insn(ctx, code, cur, target, &m, 0x00, 0x40, 0x80, 0, 0x8D, 0, width == 64 ? 64 : 32);
+    }
+    if (extra)
+        add_imm_in_place(ctx, code, cur, target, extra, 64);
+    regcache_clear(ctx, target);
+}
+
+static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted,
+                      int mode, int hint, int width)
+{
+    CodegenState* g = ctx->codegen;
+    int w = width < 32 ? 32 : width;
+    if (o->load_op) {
+        if (mode == 2 && wanted != R_NONE) {
+            CodegenOperand m = *o;
+            operand_release_regs(ctx, o);
+            m.load_op = 0;
+            int item = load_width_item(width);
+            emit_modrm_insn(ctx, code, cur, wanted, &m, 0x00, 0x40, 0x80, 0, item == CG_I_LD8 ? 0x8A : 0x8B, 0,
+                            width);
+            regcache_clear(ctx, wanted);
+            return wanted;
+        }
+        return operand_load_reg(ctx, code, cur, o, wanted, load_width_item(width));
+    }
+    if ((o->kind == OPK_DATA || o->kind == OPK_SYMBOL) && o->base == R_NONE && o->scale == 0) {
+        int r = obtain(ctx, code, cur, wanted, mode);
+        cg_byte(cur, r >= 8 ? 0x49 : 0x48);
+        cg_byte(cur, 0xB8 + (r & 7));
+        int32_t field = (int32_t)(*cur - code);
+        int64_t value = o->disp;
+        if (o->kind == OPK_DATA)
+            cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, __LINE__);
+        else
+            value = emit_symbol_ref(ctx, (int32_t)o->disp, field, 8);
+        cg_u64(cur, (uint64_t)value);
+        regcache_clear(ctx, r);
+        return r;
+    }
+    if (op_is_const(o)) {
+        int r = obtain(ctx, code, cur, wanted, mode);
+        int64_t v = width == 64 ? o->disp : (int64_t)(uint32_t)o->disp;
+        emit_load_imm(ctx, code, cur, v, w, R_NONE, r);
+        return r;
+    }
+    int b = o->base;
+    bool real_base = b != R_NONE && b != R_SP;
+    if (real_base && o->scale == 0) {
+        if (wanted == R_NONE) {
+            int r = b;
+            if (o->disp == 0 && hint != R_NONE)
+                r = hint;
+            else if (mode == 1 && reg_is_preserved_in_use(ctx, b))
+                r = reg_alloc(ctx, code, cur);
+            if (o->disp == 0) {
+                if (r != b) {
+                    emit_rr(cur, w, 0x89, -1, b, r);
+                    reg_free(ctx, b);
+                }
+                return r;
+            }
+            if (r != b) {
+                lea_into(ctx, code, cur, r, o, w);
+                reg_free(ctx, b);
+                return r;
+            }
+            add_imm_in_place(ctx, code, cur, r, o->disp, w);
+            return r;
+        }
+        if (wanted == b) {
+            add_imm_in_place(ctx, code, cur, b, o->disp, w);
+            return b;
+        }
+        int r = obtain(ctx, code, cur, wanted, mode);
+        if (o->disp == 0)
+            emit_rr(cur, w, 0x89, -1, b, r);
+        else
+            lea_into(ctx, code, cur, r, o, w);
+        reg_free(ctx, b);
+        return r;
+    }
+    if (o->scale == 1 && o->disp == 0 && b != R_NONE && o->kind == OPK_EXPR) {
+        int x = o->index;
+        if (wanted == R_NONE || wanted == x || (wanted == b && b != R_SP)) {
+            int r = wanted != R_NONE ? wanted : (b == R_AX ? R_AX : x);
+            int other = r == x ? b : x;
+            if (reg_is_preserved_in_use(ctx, r)) {
+                int n = reg_alloc(ctx, code, cur);
+                emit_rr(cur, w, 0x89, -1, r, n);
+                r = n;
+            }
+            emit_rr(cur, w, 0x03, -1, r, other);
+            reg_free(ctx, other);
+            regcache_clear(ctx, r);
+            return r;
+        }
+        CodegenOperand m = *o;
+        operand_release_regs(ctx, o);
+        int r = obtain(ctx, code, cur, wanted, mode);
+        lea_into(ctx, code, cur, r, &m, w);
+        return r;
+    }
+    if (b == R_NONE && o->kind == OPK_EXPR && o->disp == 0 &&
+        (o->scale == 1 || o->scale == 2 || o->scale == 4 || o->scale == 8)) {
+        int x = o->index;
+        int r = wanted == R_NONE ? x : wanted;
+        if (r == x && reg_is_preserved_in_use(ctx, x))
+            r = reg_alloc(ctx, code, cur);
+        else if (r != x)
+            r = obtain(ctx, code, cur, wanted, mode);
+        if (r != x) {
+            emit_rr(cur, w, 0x89, -1, x, r);
+            reg_free(ctx, x);
+        }
+        int k = o->scale == 2 ? 1 : o->scale == 4 ? 2 : o->scale == 8 ? 3 : 0;
+        if (k == 1) {
+            emit_rr(cur, w, 0xD1, -1, 4, r);
+        } else if (k > 1) {
+            emit_rr(cur, w, 0xC1, -1, 4, r);
+            cg_byte(cur, k);
+        }
+        regcache_clear(ctx, r);
+        return r;
+    }
+    CodegenOperand m = *o;
+    if (b == R_NONE && o->kind == OPK_EXPR && o->scale == 2) {
+        m.base = o->index;
+        m.scale = 1;
+    }
+    operand_release_regs(ctx, o);
+    int r = obtain(ctx, code, cur, wanted, mode);
+    if (m.kind == OPK_DATA && m.base == R_NONE) {
+        // A data address with an index: the address first, then the index.
+        CodegenOperand a = m;
+        a.scale = 0;
+        a.index = R_NONE;
+        int t = r;
+        cg_byte(cur, t >= 8 ? 0x49 : 0x48);
+        cg_byte(cur, 0xB8 + (t & 7));
+        cg_list_add(ctx, &g->data_refs, (int32_t)(*cur - code), CG_STEP_DATA_REFS, __LINE__);
+        cg_u64(cur, (uint64_t)a.disp);
+        m.base = (uint8_t)t;
+        m.disp = 0;
+        m.kind = OPK_EXPR;
+    }
+    lea_into(ctx, code, cur, r, &m, w);
+    return r;
+}
+
+// The operand is consumed: it names no register afterwards.
+static int move_consume(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted, int mode,
+                        int hint, int width)
+{
+    int r = move_value(ctx, code, cur, o, wanted, mode, hint, width);
+    o->base = R_NONE;
+    o->index = R_NONE;
+    o->scale = 0;
+    o->load_op = 0;
+    o->kind = OPK_EXPR;
+    return r;
+}
+
+int emit_move64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted, int mode, int hint)
+{
+    return move_consume(ctx, code, cur, o, wanted, mode, hint, 64);
+}
+
+int emit_move32(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted, int mode, int hint)
+{
+    return move_consume(ctx, code, cur, o, wanted, mode, hint, 32);
+}
+
+int emit_move16(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted, int mode, int hint)
+{
+    return move_consume(ctx, code, cur, o, wanted, mode, hint, o->load_op ? 16 : 32);
+}
+
+int emit_move8(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int target)
+{
+    return move_consume(ctx, code, cur, o, target, 0, R_NONE, o->load_op ? 8 : 32);
+}
+
+// movsx / movzx of the operand's low bits into a register (to 32 or 64 bits).
+static void extend(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int op2, int src_width,
+                   int width)
+{
+    int r;
+    if (o->load_op) {
+        CodegenOperand m = *o;
+        m.load_op = 0;
+        r = reg_for_operand(ctx, code, cur, o, R_NONE);
+        emit_modrm_insn(ctx, code, cur, r, &m, 0x00, 0x40, 0x80, 0, op2 == 0x63 ? 0x63 : 0x0F,
+                        op2 == 0x63 ? 0 : op2, width);
+    } else {
+        int s = emit_move32(ctx, code, cur, o, R_NONE, 0, R_NONE);
+        r = s;
+        if (reg_is_preserved_in_use(ctx, s))
+            r = reg_alloc(ctx, code, cur);
+        int rex = (width == 64 ? 0x48 : 0) | (r >= 8 ? 0x44 : 0) | (s >= 8 ? 0x41 : 0);
+        if (src_width == 8 && ((s >= 4 && s <= 7) || (r >= 4 && r <= 7)))
+            rex |= 0x40;  // the low byte of rsp..rdi, not ah..bh
+        if (rex)
+            cg_byte(cur, rex);
+        if (op2 != 0x63)
+            cg_byte(cur, 0x0F);
+        cg_byte(cur, op2);
+        cg_byte(cur, 0xC0 + 8 * (r & 7) + (s & 7));
+        if (r != s)
+            reg_free(ctx, s);
+    }
+    regcache_clear(ctx, r);
+    CodegenOperand n = op_reg(r);
+    memcpy(n.conv_pairs, o->conv_pairs, sizeof n.conv_pairs);
+    n.conv_count = o->conv_count;
+    *o = n;
+}
+
+void emit_convert(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int from, int to,
+                  int flag)
+{
+    (void)flag;
+    if (to > 9 || from > 9)
+        return;
+    if (from >= 8 || to >= 8) {
+        codegen_internal_error(ctx, "floating conversion not built yet", from * 16 + to,
+                               (int32_t)(*cur - code), __LINE__);
+        return;
+    }
+    int fw = from / 2, tw = to / 2;  // 0 byte, 1 word, 2 dword, 3 qword
+    if (tw < fw) {
+        if (fw == 3) {
+            int r = emit_move64(ctx, code, cur, o, R_NONE, 0, R_NONE);
+            *o = op_reg(r);
+        } else if (o->load_op) {
+            int r = operand_load_reg(ctx, code, cur, o, R_NONE, fw == 1 ? CG_I_LD16 : CG_I_LD32);
+            *o = op_reg(r);
+        }
+        return;
+    }
+    if (tw == fw)
+        return;
+    if (tw <= 2) {
+        static const int ops[4] = {0xBE, 0xB6, 0xBF, 0xB7};
+        extend(ctx, code, cur, o, ops[from], from < 2 ? 8 : 16, 32);
+        return;
+    }
+    // To 64 bits.
+    if (from == 5) {
+        int r = emit_move32(ctx, code, cur, o, R_NONE, 1, R_NONE);
+        *o = op_reg(r);
+        return;
+    }
+    if (from == 4) {
+        extend(ctx, code, cur, o, 0x63, 32, 64);
+        return;
+    }
+    static const int ops[4] = {0xBE, 0xB6, 0xBF, 0xB7};
+    extend(ctx, code, cur, o, ops[from], from < 2 ? 8 : 16, 64);
+}
+
+void emit_return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur)
+{
+    CodegenState* g = ctx->codegen;
+    if (g->operand_count <= 0)
+        return;
+    int k = g->operand_count - 1;
+    CodegenOperand* o = operand_take(ctx, code, cur, k, 1);
+    if (o->kind == OPK_DOUBLE || o->kind == OPK_FLOAT) {
+        reg_free_xmm(ctx, o->base);
+        if (o->base != 0) {
+            cg_byte(cur, o->kind == OPK_DOUBLE ? 0xF2 : 0xF3);
+            if (o->base >= 8)
+                cg_byte(cur, 0x41);
+            cg_byte(cur, 0x0F);
+            cg_byte(cur, 0x10);
+            cg_byte(cur, 0xC0 + (o->base & 7));
+        }
+        g->operand_count = k;
+        return;
+    }
+    if (o->kind < OPK_DOUBLE) {
+        int r = R_AX;
+        switch (item) {
+        case CG_I_RETV8: r = emit_move8(ctx, code, cur, o, R_AX); break;
+        case CG_I_RETV16: r = emit_move16(ctx, code, cur, o, R_AX, 0, R_NONE); break;
+        case CG_I_RETV32: r = emit_move32(ctx, code, cur, o, R_AX, 0, R_NONE); break;
+        case CG_I_RETV64: r = emit_move64(ctx, code, cur, o, R_AX, 0, R_NONE); break;
+        default: {
+            // A double or float in memory or as constant bits: into xmm0.
+            bool dbl = item == CG_I_RETVD;
+            if (op_is_mem(o)) {
+                CodegenOperand m = *o;
+                m.load_op = 0;
+                emit_modrm_insn(ctx, code, cur, 0, &m, 0x00, 0x40, 0x80, dbl ? 0xF2 : 0xF3, 0x0F, 0x10, 32);
+                operand_release_regs(ctx, o);
+            } else if (op_is_const(o)) {
+                int t = reg_alloc(ctx, code, cur);
+                emit_load_imm(ctx, code, cur, o->disp, dbl ? 64 : 32, R_NONE, t);
+                cg_byte(cur, 0x66);
+                if (dbl || t >= 8)
+                    cg_byte(cur, (dbl ? 0x48 : 0x40) | (t >= 8 ? 1 : 0));
+                cg_byte(cur, 0x0F);
+                cg_byte(cur, 0x6E);
+                cg_byte(cur, 0xC0 + (t & 7));
+                reg_free(ctx, t);
+            } else {
+                codegen_internal_error(ctx, "floating return not built yet", item, (int32_t)(*cur - code),
+                                       __LINE__);
+                operand_release_regs(ctx, o);
+            }
+            g->operand_count = k;
+            return;
+        }
+        }
+        reg_free(ctx, r);
+    }
+    g->operand_count = k;
+}
+
+#endif

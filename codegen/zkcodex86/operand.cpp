@@ -1,0 +1,345 @@
+// The operand stack that mirrors the intermediate code's stack: push, pop,
+// taking an operand ready for use, reloading spilled registers, loading into
+// a register, and the temporary frame slots. The register-content cache is
+// kept off: its lookups find nothing and every load is emitted.
+#if defined(_WIN64)
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkcodegen.h"
+
+bool op_is_const(const CodegenOperand* o)
+{
+    return o->kind == OPK_EXPR && o->base == R_NONE && o->scale == 0 && o->load_op == 0;
+}
+
+bool op_is_mem(const CodegenOperand* o)
+{
+    return o->load_op != 0;
+}
+
+CodegenOperand op_reg(int r)
+{
+    CodegenOperand o;
+    memset(&o, 0, sizeof o);
+    o.base = (uint8_t)r;
+    o.index = R_NONE;
+    o.kind = OPK_EXPR;
+    return o;
+}
+
+CodegenOperand op_const(int64_t v)
+{
+    CodegenOperand o = op_reg(R_NONE);
+    o.disp = v;
+    return o;
+}
+
+int regcache_find(CompileContext*, const CodegenOperand*, int, int)
+{
+    return R_NONE;
+}
+
+int regcache_match_operand(CompileContext*, const CodegenOperand*, int)
+{
+    return R_NONE;
+}
+
+void regcache_forget_operand(CompileContext*, const CodegenOperand*) {}
+
+int regcache_record(CompileContext*, uint8_t*, int, const CodegenOperand*, int)
+{
+    return 1;
+}
+
+void regcache_record_copy(CompileContext*, uint8_t*, int, int) {}
+
+void regcache_update(CompileContext*, uint8_t*, const CodegenOperand*, int, int) {}
+
+void regcache_clear(CompileContext* ctx, int r)
+{
+    if (r >= 0 && r < 16)
+        ctx->codegen->reg_cache[r].load_pos = NULL;
+}
+
+void regcache_forget_scratch(CompileContext* ctx)
+{
+    for (int i = 0; i < CG_SCRATCH_COUNT; i++)
+        regcache_clear(ctx, scratch_regs[i]);
+}
+
+void operand_push(CompileContext* ctx, const CodegenOperand* d)
+{
+    CodegenState* g = ctx->codegen;
+    if (g->operand_count >= g->operand_capacity) {
+        int want = g->operand_capacity + CG_STEP_OPERANDS;
+        CodegenOperand* p = (CodegenOperand*)realloc(g->operands, (size_t)want * sizeof(CodegenOperand));
+        if (!p) {
+            codegen_out_of_memory(ctx, __LINE__);
+            return;
+        }
+        g->operands = p;
+        g->operand_capacity = want;
+    }
+    CodegenOperand* o = &g->operands[g->operand_count++];
+    *o = *d;
+    o->deref_count = 0;
+    o->load_op = 0;
+    o->conv_count = 0;
+    o->base_spilled = 0;
+    o->index_spilled = 0;
+}
+
+CodegenOperand* operand_top(CompileContext* ctx, int depth)
+{
+    CodegenState* g = ctx->codegen;
+    int k = g->operand_count - 1 - depth;
+    return k >= 0 ? &g->operands[k] : NULL;
+}
+
+void operand_release_regs(CompileContext* ctx, CodegenOperand* o)
+{
+    if (o->kind <= OPK_CODE) {
+        reg_free(ctx, o->base);
+        if (o->scale != 0)
+            reg_free(ctx, o->index);
+    } else if (o->kind == OPK_PAIR) {
+        reg_free(ctx, o->base);
+        reg_free(ctx, o->index);
+    } else {
+        return;
+    }
+    // Released: the operand names no register any more.
+    if (o->base != R_SP)
+        o->base = R_NONE;
+    o->index = R_NONE;
+}
+
+void operand_release_scratch(CompileContext* ctx, CodegenOperand* o)
+{
+    bool pair = o->kind == OPK_PAIR;
+    if (!(o->kind <= OPK_CODE || pair))
+        return;
+    int b = o->base;
+    if (b != R_SP && b != R_SI && b != R_DI && b != R_NONE) {
+        reg_free(ctx, b);
+        o->base = R_NONE;
+    }
+    int x = o->index;
+    if ((o->scale != 0 || pair) && x != R_SP && x != R_SI && x != R_DI && x != R_NONE) {
+        reg_free(ctx, x);
+        o->index = R_NONE;
+    }
+}
+
+void operand_pop(CompileContext* ctx, uint8_t** cur)
+{
+    (void)cur;
+    CodegenState* g = ctx->codegen;
+    if (g->operand_count <= 0)
+        return;
+    CodegenOperand* o = &g->operands[--g->operand_count];
+    if (o->kind <= OPK_CODE) {
+        if (!o->base_spilled)
+            reg_free(ctx, o->base);
+        if (o->scale != 0 && !o->index_spilled)
+            reg_free(ctx, o->index);
+    } else if (o->kind == OPK_DOUBLE || o->kind == OPK_FLOAT) {
+        reg_free_xmm(ctx, o->base);
+    }
+}
+
+// Loads register r with the qword at [m].
+static void load_qword(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* m)
+{
+    if (regcache_record(ctx, *cur, r, m, CG_I_LD64)) {
+        int h = regcache_find(ctx, m, CG_I_LD64, r);
+        if (h == R_NONE) {
+            CodegenOperand a = *m;
+            a.load_op = 0;
+            emit_modrm_insn(ctx, code, cur, r, &a, 0x00, 0x40, 0x80, 0, 0x8B, 0, 64);
+        } else if (h != r) {
+            emit_rr(cur, 64, 0x89, -1, h, r);
+        }
+    }
+}
+
+void operand_reload(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o)
+{
+    if (o->base_spilled && o->kind <= OPK_CODE && o->scale == 0 && o->disp == 0) {
+        int32_t slot = o->base_slot;
+        uint8_t spilled = o->spilled_load_op;
+        bool had_load = o->load_op != 0;
+        o->base = R_SP;
+        o->disp = slot;
+        o->kind = OPK_EXPR;
+        if (had_load || o->deref_count)
+            o->deref_count++;  // the slot holds the address: one more indirection
+        else
+            o->load_op = (spilled == CG_I_LDF || spilled == CG_I_LDD) ? spilled : CG_I_LD64;
+        o->base_spilled = 0;
+        return;
+    }
+    if (o->base_spilled) {
+        int r = reg_alloc(ctx, code, cur);
+        CodegenOperand m = op_reg(R_SP);
+        m.disp = o->base_slot;
+        load_qword(ctx, code, cur, r, &m);
+        o->base = (uint8_t)r;
+    }
+    if (o->index_spilled) {
+        int r = reg_alloc(ctx, code, cur);
+        CodegenOperand m = op_reg(R_SP);
+        m.disp = o->index_slot;
+        load_qword(ctx, code, cur, r, &m);
+        o->index = (uint8_t)r;
+    }
+}
+
+CodegenOperand* operand_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, int position, int conv)
+{
+    CodegenState* g = ctx->codegen;
+    if (position < 0 || position >= g->operand_count)
+        return NULL;
+    CodegenOperand* o = &g->operands[position];
+    operand_reload(ctx, code, cur, o);
+    o->base_spilled = 0;
+    o->index_spilled = 0;
+    if (o->deref_count && !o->load_op) {
+        o->deref_count--;
+        o->load_op = CG_I_LD64;
+    }
+    while (o->deref_count) {
+        o->deref_count--;
+        CodegenOperand m = *o;
+        operand_release_regs(ctx, o);
+        int r = reg_alloc(ctx, code, cur);
+        if (r < 0)
+            r = R_AX;
+        load_qword(ctx, code, cur, r, &m);
+        o->base = (uint8_t)r;
+        o->kind = OPK_EXPR;
+        o->disp = 0;
+        o->scale = 0;
+        o->index = R_NONE;
+    }
+    int n = o->conv_count;
+    if (n) {
+        uint8_t pairs[256];
+        memcpy(pairs, o->conv_pairs, (size_t)n);
+        o->conv_count = 0;
+        for (int i = 0; i + 1 < n; i += 2)
+            emit_convert(ctx, code, cur, o, pairs[i], pairs[i + 1], conv);
+        o->conv_count = 0;
+    }
+    return o;
+}
+
+CodegenOperand* operand_take_reg(CompileContext* ctx, uint8_t* code, uint8_t** cur, int position)
+{
+    CodegenOperand* o = operand_take(ctx, code, cur, position, 1);
+    if (!o || !o->load_op)
+        return o;
+    uint8_t load = o->load_op;
+    CodegenOperand m = *o;
+    operand_release_regs(ctx, o);
+    int r = reg_alloc(ctx, code, cur);
+    if (r < 0)
+        r = R_AX;
+    load_qword(ctx, code, cur, r, &m);
+    CodegenOperand n = op_reg(r);
+    n.load_op = load;
+    n.block_size = o->block_size;
+    *o = n;
+    return o;
+}
+
+int operand_load_reg(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int w, int load)
+{
+    CodegenOperand m = *o;
+    m.load_op = 0;
+    int d;
+    if (w != R_NONE && reg_is_preserved_in_use(ctx, w)) {
+        d = w;
+    } else {
+        d = reg_for_operand(ctx, code, cur, o, w);
+        if (d < 0)
+            d = R_AX;
+    }
+    switch (load) {
+    case CG_I_LD64:
+        emit_modrm_insn(ctx, code, cur, d, &m, 0x00, 0x40, 0x80, 0, 0x8B, 0, 64);
+        break;
+    case CG_I_LD32:
+        emit_modrm_insn(ctx, code, cur, d, &m, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
+        break;
+    case CG_I_LD16:
+        emit_modrm_insn(ctx, code, cur, d, &m, 0x00, 0x40, 0x80, 0, 0x8B, 0, 16);
+        break;
+    default:
+        emit_modrm_insn(ctx, code, cur, d, &m, 0x00, 0x40, 0x80, 0, 0x8A, 0, 8);
+        break;
+    }
+    if (w != R_NONE && reg_is_preserved_in_use(ctx, w))
+        operand_release_regs(ctx, o);
+    regcache_clear(ctx, d);
+    return d;
+}
+
+int32_t temp_slot_reserve(CompileContext* ctx, int size)
+{
+    CodegenState* g = ctx->codegen;
+    int32_t frame = g->current_function ? g->current_function->frame_size : 0;
+    int32_t s = g->outgoing_size + frame + g->temp_used;
+    g->temp_used += size;
+    if (g->temp_used > g->temp_size)
+        g->temp_size = g->temp_used;
+    return s;
+}
+
+int32_t temp_slot_store(CompileContext* ctx, uint8_t* code, uint8_t** cur, int a, int b)
+{
+    int32_t s = temp_slot_reserve(ctx, b == -1 ? 4 : 8);
+    CodegenOperand m = op_reg(R_SP);
+    m.disp = s;
+    emit_modrm_insn(ctx, code, cur, a, &m, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);
+    m.disp = s + 4;
+    if (b == R_NONE) {
+        emit_modrm_insn(ctx, code, cur, R_NONE, &m, 0x00, 0x40, 0x80, 0, 0xC7, 0, 32);
+        cg_u32(cur, 0);
+    } else if (b != -1) {
+        emit_modrm_insn(ctx, code, cur, b, &m, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);
+        reg_free(ctx, b);
+    }
+    reg_free(ctx, a);
+    return s;
+}
+
+void operand_to_temp_slot(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int load)
+{
+    int b = o->scale != 0 || o->kind == OPK_PAIR ? o->index : -1;
+    int32_t s = temp_slot_store(ctx, code, cur, o->base, b);
+    CodegenOperand n = op_reg(R_SP);
+    n.disp = s;
+    n.load_op = (uint8_t)load;
+    *o = n;
+}
+
+int xmm_operand_spill(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int x)
+{
+    CodegenState* g = ctx->codegen;
+    if (x >= 6 && ((g->used_regs_mask & (1ull << (CG_XMM_BASE + x))) || g->reg_vars[CG_XMM_BASE + x].slot_kind))
+        return 0;
+    if (!((o->kind == OPK_DOUBLE || o->kind == OPK_FLOAT) && o->base == x))
+        return 0;
+    bool dbl = o->kind == OPK_DOUBLE;
+    int32_t s = temp_slot_reserve(ctx, dbl ? 8 : 4);
+    CodegenOperand m = op_reg(R_SP);
+    m.disp = s;
+    emit_modrm_insn(ctx, code, cur, x, &m, 0x00, 0x40, 0x80, dbl ? 0xF2 : 0xF3, 0x0F, 0x11, 32);
+    *o = m;
+    o->load_op = dbl ? CG_I_LDD : CG_I_LDF;
+    return 1;
+}
+
+#endif

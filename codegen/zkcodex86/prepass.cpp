@@ -1,0 +1,362 @@
+// Before a function is generated: its place in the code buffer, the analysis
+// areas, and the pre-pass over its intermediate code (jump chains shortened,
+// dead jumps and returns made filler, jump targets marked, call arguments and
+// the outgoing argument area counted).
+#if defined(_WIN64)
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkcodegen.h"
+
+int cg_item_length(const uint8_t* p)
+{
+    int n = zk_ir_item_length(p, 0x7FFFFFFF);
+    return n > 0 ? n : 1;
+}
+
+static int32_t rd32(const uint8_t* p)
+{
+    int32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+static void wr32(uint8_t* p, int32_t v)
+{
+    memcpy(p, &v, 4);
+}
+
+// The compare item that tests the opposite relation.
+static int negate_compare(int item)
+{
+    if (!zk_ir_is_compare(item))
+        return item;
+    int n = cond_negate_table[item - ZK_IR_COMPARE_FIRST];
+    return n ? n : item;
+}
+
+int32_t jump_chain_resolve(uint8_t* ir, uint8_t* field, int32_t end)
+{
+    int32_t at = (int32_t)(field - ir);
+    int32_t target = at + rd32(field);
+    for (int step = 0; step < CG_CHAIN_LIMIT; step++) {
+        if (target < 0 || target >= end)
+            break;
+        if (ir[target] == CG_I_RET) {
+            target = end - 1;
+            break;
+        }
+        int32_t t = target;
+        if (ir[t] == CG_I_LOOP_BEGIN && t + 1 < end)
+            t++;
+        if (ir[t] != CG_I_JUMP || t + 5 > end)
+            break;
+        int32_t d = rd32(ir + t + 1);
+        if (d == -1)
+            break;
+        target = t + 1 + d;
+        if (target >= 0 && target < end && ir[target] == CG_I_RET) {
+            target = end - 1;
+            break;
+        }
+    }
+    wr32(field, target - at);
+    return target;
+}
+
+void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t length, int32_t end)
+{
+    (void)end;
+    int32_t x = 0;
+    uint8_t* base = ir + start;
+    while (x < length) {
+        int t = base[x];
+        int n = cg_item_length(base + x);
+        if (t == CG_I_SWITCH && x + 10 <= length) {
+            // The entries follow the function's IR; each counts from the item's second field.
+            int32_t first = x + 1 + rd32(base + x + 1);
+            int32_t count = rd32(base + x + 5);
+            for (int32_t k = 0; k < count && first >= length && count > 0; k++) {
+                uint8_t* e = base + first + 4 * k;
+                int32_t target = x + 5 + rd32(e);
+                if (target >= 0 && target < length) {
+                    if (base[target] == CG_I_LOOP_BEGIN && target + 1 < length)
+                        target++;
+                    if (base[target] == CG_I_JUMP && target + 5 <= length)
+                        target = jump_chain_resolve(base, base + target + 1, length);
+                    else if (base[target] == CG_I_RET)
+                        target = length - 1;
+                }
+                wr32(e, target);
+                if (label_marks && target >= 0 && target < length)
+                    label_marks[target] = 1;
+            }
+        }
+        if ((t == CG_I_JUMP || t == CG_I_BRANCH) && x + 5 <= length) {
+            int32_t target = jump_chain_resolve(base, base + x + 1, length);
+            if (label_marks && target >= 0 && target < length)
+                label_marks[target] = 1;
+        }
+        x += n;
+    }
+}
+
+// An extern reference (bit 30 of the payload) is bound and its payload rewritten.
+static void bind_extern(CompileContext* ctx, uint8_t* payload, int32_t base)
+{
+    int32_t v = rd32(payload);
+    if (v < 0 || !(v & (int32_t)ZK_IR_EXTERN_BIT))
+        return;
+    ZK_compile_function_set_extern(ctx, &v, 0, base);
+    wr32(payload, v);
+}
+
+void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint8_t* label_marks,
+                 RegCandidate** candidates, FrameStats* stats, void* asm_library)
+{
+    (void)asm_library;
+    CodegenState* g = ctx->codegen;
+    g->candidate_count = 0;
+    memset(stats, 0, sizeof *stats);
+    uint8_t* ir = (uint8_t*)ctx->main_ir.data + f->ir_start;
+    int32_t len = f->ir_length;
+    mark_jump_targets((uint8_t*)ctx->main_ir.data, label_marks, f->ir_start, len, len);
+    int32_t x = 0, prev = -1;
+    int int_args = 0, float_args = 0;
+    int32_t first_arg = -1;
+    // Counts of enclosing calls while an argument makes a call of its own.
+    struct { int ints, floats; int32_t first; } open[CG_CALL_NEST_MAX];
+    int depth = 0;
+    while (x < len) {
+        int t = ir[x];
+        int n = cg_item_length(ir + x);
+        if (x + n > len)
+            break;
+        switch (t) {
+        case CG_I_DATA:
+            bind_extern(ctx, ir + x + 1, 0);
+            if (rd32(ir + x + 1) >= 0)
+                wr32(ir + x + 1, rd32(ir + x + 1) + data_base);
+            stats->data_refs++;
+            break;
+        case CG_I_DATAREF:
+            ir[x] = ir[x + 5] = CG_I_DATA;
+            stats->data_refs++;
+            break;
+        case CG_I_SYMBOL:
+            bind_extern(ctx, ir + x + 1, data_base);
+            break;
+        case CG_I_CALL_PTR:
+        case CG_I_CALL: {
+            if (t == CG_I_CALL)
+                bind_extern(ctx, ir + x + 1, data_base);
+            const uint8_t* desc = ir + x + (t == CG_I_CALL ? 8 : 1);
+            int32_t area = rd32(desc + CG_CALL_AREA);
+            int kind = desc[CG_CALL_KIND];
+            if (first_arg >= 0) {
+                if (kind & CG_CALL_FIRST_ARG)
+                    ir[first_arg + 1] |= CG_ARG_DOUBLE_IN_INT;
+                ir[first_arg + 2] = (uint8_t)int_args;
+                ir[first_arg + 3] = (uint8_t)float_args;
+            }
+            if (area > stats->outgoing_area)
+                stats->outgoing_area = area;
+            stats->makes_calls = 1;
+            int_args = float_args = 0;
+            first_arg = -1;
+            if (depth > 0) {
+                depth--;
+                int_args = open[depth].ints;
+                float_args = open[depth].floats;
+                first_arg = open[depth].first;
+            }
+            break;
+        }
+        case CG_I_BARRIER:
+            if (depth < CG_CALL_NEST_MAX) {
+                open[depth].ints = int_args;
+                open[depth].floats = float_args;
+                open[depth].first = first_arg;
+                depth++;
+            }
+            int_args = float_args = 0;
+            first_arg = -1;
+            break;
+        case CG_I_ARG: {
+            int type = ir[x + 1] & CG_ARG_TYPE_MASK;
+            if (type == 8 || type == 9)
+                float_args++;
+            else
+                int_args++;
+            if (first_arg < 0)
+                first_arg = x;
+            break;
+        }
+        case CG_I_JUMP:
+            if (x > 0 && (ir[x - 1] == CG_I_JUMP || (ir[x - 1] >= CG_I_RET && ir[x - 1] <= CG_I_RETVF))) {
+                memset(ir + x, CG_I_FILLER, 6);
+                t = CG_I_FILLER;
+            }
+            break;
+        case CG_I_BRANCH: {
+            int32_t d = rd32(ir + x + 1);
+            int32_t next = x + 6;
+            if (prev >= 0 && next < len) {
+                int cmp = ir[prev];
+                bool object = cmp == CG_I_OBJEQ || cmp == CG_I_OBJNE;
+                if (d == 6 && ir[next] == CG_I_RET && next != len - 1) {
+                    ir[prev] = (uint8_t)negate_compare(cmp);
+                    if (object)
+                        ir[prev + 5] = ir[prev];
+                    ir[next] = CG_I_FILLER;
+                    wr32(ir + x + 1, (len - 1) - (x + 1));
+                } else if (d == 11 && ir[next] == CG_I_JUMP && next + 6 <= len) {
+                    ir[prev] = (uint8_t)negate_compare(cmp);
+                    if (object)
+                        ir[prev + 5] = ir[prev];
+                    wr32(ir + x + 1, rd32(ir + next + 1) + 6);
+                    memset(ir + next, CG_I_FILLER, 6);
+                }
+            }
+            break;
+        }
+        case CG_I_RET:
+            if (x > 0 && ir[x - 1] == CG_I_JUMP)
+                ir[x] = CG_I_FILLER;
+            else if (x == len - 1)
+                x = len;
+            else if (ir[x + 1] == CG_I_RET)
+                ir[x] = CG_I_FILLER;
+            break;
+        case CG_I_LOOP_BEGIN:
+            g->loop_depth++;
+            break;
+        case CG_I_LOOP_END:
+            g->loop_depth--;
+            break;
+        default:
+            break;
+        }
+        if (x >= len)
+            break;
+        if (t != CG_I_FILLER)
+            prev = x;
+        x += n;
+    }
+    // Jump targets again: rewritten branches land elsewhere.
+    if (label_marks && len > 0) {
+        memset(label_marks, 0, (size_t)len);
+        for (int32_t y = 0; y < len;) {
+            int n = cg_item_length(ir + y);
+            if ((ir[y] == CG_I_JUMP || ir[y] == CG_I_BRANCH) && y + 5 <= len) {
+                int32_t target = y + 1 + rd32(ir + y + 1);
+                if (target >= 0 && target < len)
+                    label_marks[target] = 1;
+            } else if (ir[y] == CG_I_SWITCH && y + 10 <= len) {
+                int32_t first = y + 1 + rd32(ir + y + 1);
+                int32_t count = rd32(ir + y + 5);
+                for (int32_t k = 0; k < count && first >= len; k++) {
+                    int32_t target = rd32(ir + first + 4 * k);
+                    if (target >= 0 && target < len)
+                        label_marks[target] = 1;
+                }
+            }
+            y += n;
+        }
+    }
+    if (candidates)
+        *candidates = NULL;
+}
+
+uint8_t* listing_record_new(CompileContext* ctx, void** listing)
+{
+    if (listing)
+        *listing = NULL;
+    int32_t longest = 0;
+    for (int i = 0; i < ctx->function_record_count; i++)
+        if (ctx->function_records[i].ir_length > longest)
+            longest = ctx->function_records[i].ir_length;
+    return (uint8_t*)malloc((size_t)CG_ANALYSIS_FACTOR * (size_t)longest + 4 + 16);
+}
+
+CodeRecord* func_code_record_new(CompileContext* ctx)
+{
+    CodegenState* g = ctx->codegen;
+    if (g->code_record_count >= g->code_record_capacity) {
+        int want = g->code_record_capacity + CG_STEP_CODE_RECORDS;
+        if (want < 2 * g->code_record_count)
+            want = 2 * g->code_record_count;
+        CodeRecord* p = (CodeRecord*)realloc(g->code_records, (size_t)want * sizeof(CodeRecord));
+        if (!p) {
+            codegen_out_of_memory(ctx, __LINE__);
+            return NULL;
+        }
+        g->code_records = p;
+        g->code_record_capacity = want;
+    }
+    CodeRecord* r = &g->code_records[g->code_record_count++];
+    memset(r, 0, sizeof *r);
+    return r;
+}
+
+static bool code_room(CompileContext* ctx, ByteBuffer* code, int64_t need)
+{
+    int64_t want = (int64_t)code->length + need;
+    if (want <= code->capacity)
+        return true;
+    int64_t grow = need > CG_CODE_RESERVE_MIN ? need : CG_CODE_RESERVE_MIN;
+    int64_t cap = (int64_t)code->capacity + grow;
+    if (cap < want)
+        cap = want;
+    if (cap < 2 * (int64_t)code->length)
+        cap = 2 * (int64_t)code->length;
+    if (cap > INT32_MAX) {
+        codegen_out_of_memory(ctx, __LINE__);
+        return false;
+    }
+    char* p = (char*)realloc(code->data, (size_t)cap);
+    if (!p) {
+        codegen_out_of_memory(ctx, __LINE__);
+        return false;
+    }
+    code->data = p;
+    code->capacity = (int32_t)cap;
+    return true;
+}
+
+RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr,
+                               uint8_t* analysis, uint8_t** jump_marks, int32_t** jump_records,
+                               int32_t** code_pos_table, FrameStats* stats, void* asm_library)
+{
+    int32_t len = f->ir_length;
+    memset(analysis, 0, (size_t)CG_ANALYSIS_FACTOR * (size_t)len + 4);
+    uint8_t* label_marks = analysis;
+    *jump_marks = analysis + len;
+    *jump_records = (int32_t*)(analysis + 2 * (size_t)len);
+    *code_pos_table = (int32_t*)(analysis + 18 * (size_t)len);
+    gen_prepass(ctx, f, 0, label_marks, NULL, stats, asm_library);
+    stats->outgoing_area = (stats->outgoing_area + 15) & ~15;
+    int64_t start = code->length;
+    if (f->position_mark) {
+        if ((int64_t)f->position_mark < code->length) {
+            int32_t file = ctx->current_file;
+            ctx->current_file = f->position_mark_file;
+            ZK_compile_err(4617, ctx, code->length, code->length, 0, 0, f->position_mark_line);
+            ctx->current_file = file;
+        } else {
+            start = (int64_t)f->position_mark;
+        }
+    } else if (f->code_alignment > 1) {
+        start = (start + f->code_alignment - 1) / f->code_alignment * f->code_alignment;
+    }
+    // Room for the padding and the function: every item writes at most a few dozen bytes.
+    int64_t need = (start - code->length) + 32 * (int64_t)len + 4096 + 16 * (int64_t)f->table_word_count;
+    if (code_room(ctx, code, need) && start > code->length) {
+        memset(code->data + code->length, 0, (size_t)(start - code->length));
+        code->length = (int32_t)start;
+    }
+    cr->ir_start = code->length;
+    return NULL;
+}
+
+#endif

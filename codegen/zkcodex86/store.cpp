@@ -1,0 +1,264 @@
+// Stores of 8 to 64 bits and of struct values, stores of immediates, and the
+// zero fill of a block.
+#if defined(_WIN64)
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkcodegen.h"
+
+void emit_store_imm(CompileContext* ctx, int opcode, int reg_field, uint8_t* code, uint8_t** cur,
+                    const CodegenOperand* m, int64_t imm, int imm_width, int wide)
+{
+    CodegenOperand a = *m;
+    a.load_op = 0;
+    int width = wide ? 64 : imm_width;
+    emit_modrm_insn(ctx, code, cur, R_NONE, &a, reg_field, 0x40 + reg_field, 0x80 + reg_field, 0, opcode, 0, width);
+    if (imm_width == 8)
+        cg_byte(cur, (int)imm);
+    else if (imm_width == 16) {
+        cg_byte(cur, (int)(imm & 0xFF));
+        cg_byte(cur, (int)((imm >> 8) & 0xFF));
+    } else {
+        cg_u32(cur, (uint32_t)imm);
+    }
+    regcache_forget_operand(ctx, m);
+}
+
+static int store_width(int item)
+{
+    switch (item) {
+    case CG_I_ST8: return 8;
+    case CG_I_ST16: return 16;
+    case CG_I_ST32:
+    case CG_I_STF: return 32;
+    default: return 64;
+    }
+}
+
+// Unrolled copy of n bytes from [src] to [dst] through one register.
+static void copy_unrolled(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* src,
+                          CodegenOperand* dst, int64_t n)
+{
+    int t = reg_alloc(ctx, code, cur);
+    CodegenOperand s = *src, d = *dst;
+    s.load_op = d.load_op = 0;
+    int64_t left = n;
+    while (left > 0) {
+        int w = left >= 8 ? 64 : left >= 4 ? 32 : left >= 2 ? 16 : 8;
+        emit_modrm_insn(ctx, code, cur, t, &s, 0x00, 0x40, 0x80, 0, w == 8 ? 0x8A : 0x8B, 0, w);
+        emit_modrm_insn(ctx, code, cur, t, &d, 0x00, 0x40, 0x80, 0, w == 8 ? 0x88 : 0x89, 0, w);
+        s.disp += w / 8;
+        d.disp += w / 8;
+        left -= w / 8;
+    }
+    reg_free(ctx, t);
+    regcache_clear(ctx, t);
+}
+
+// rsi := source address, rdi := destination address; rcx reserved.
+static void load_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int target, const CodegenOperand* o)
+{
+    CodegenOperand m = *o;
+    m.load_op = 0;
+    if (m.kind == OPK_EXPR && m.scale == 0 && m.disp == 0 && m.base != R_NONE) {
+        if (m.base != target)
+            emit_rr(cur, 64, 0x89, -1, m.base, target);
+        return;
+    }
+    if ((m.kind == OPK_DATA || m.kind == OPK_EXPR) && m.base == R_NONE && m.scale == 0) {
+        cg_byte(cur, 0x48);
+        cg_byte(cur, 0xB8 + target);
+        if (m.kind == OPK_DATA)
+            cg_list_add(ctx, &ctx->codegen->data_refs, (int32_t)(*cur - code), CG_STEP_DATA_REFS, __LINE__);
+        cg_u64(cur, (uint64_t)m.disp);
+        return;
+    }
+    emit_modrm_insn(ctx, code, cur, target, &m, 0x00, 0x40, 0x80, 0, 0x8D, 0, 64);
+}
+
+static bool uses(const CodegenOperand* o, int r)
+{
+    return o->base == r || (o->scale != 0 && o->index == r);
+}
+
+static void block_copy(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* src, CodegenOperand* dst,
+                       int64_t n)
+{
+    reg_want(ctx, code, cur, R_CX, 0);
+    int keep_di = reg_alloc(ctx, code, cur);
+    int keep_si = reg_alloc(ctx, code, cur);
+    if (keep_di != R_DI)
+        emit_rr(cur, 64, 0x89, -1, R_DI, keep_di);
+    if (keep_si != R_SI)
+        emit_rr(cur, 64, 0x89, -1, R_SI, keep_si);
+    CodegenOperand s = *src;
+    if (uses(dst, R_SI)) {
+        load_address(ctx, code, cur, R_DI, dst);
+        if (s.base == R_DI)
+            s.base = (uint8_t)keep_di;
+        if (s.scale && s.index == R_DI)
+            s.index = (uint8_t)keep_di;
+        load_address(ctx, code, cur, R_SI, &s);
+    } else {
+        load_address(ctx, code, cur, R_SI, &s);
+        load_address(ctx, code, cur, R_DI, dst);
+    }
+    emit_rep_fill_copy(ctx, cur, 0, n);
+    if (keep_di != R_DI)
+        emit_rr(cur, 64, 0x89, -1, keep_di, R_DI);
+    if (keep_si != R_SI)
+        emit_rr(cur, 64, 0x89, -1, keep_si, R_SI);
+    reg_free(ctx, R_CX);
+    reg_free(ctx, keep_di);
+    reg_free(ctx, keep_si);
+    operand_release_regs(ctx, src);
+}
+
+const uint8_t* emit_store(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur, const uint8_t* ir)
+{
+    CodegenState* g = ctx->codegen;
+    int n = g->operand_count;
+    if (n < 2) {
+        codegen_internal_error(ctx, "regCnt ERROR.", n, (int32_t)(*cur - code), __LINE__);
+        return ir;
+    }
+    CodegenOperand* addr = operand_take_reg(ctx, code, cur, n - 1);
+    CodegenOperand* val = operand_take(ctx, code, cur, n - 2, 1);
+    operand_reload(ctx, code, cur, val);
+    int64_t size = addr->block_size;
+    addr->load_op = 0;
+    int next = *ir;
+    bool shortcut = next >= CG_I_LD8 && next <= CG_I_LD64 && ir[1] != CG_I_RETVD && ir[1] != CG_I_RETVF;
+    int held = R_NONE;  // register holding the stored value
+    if (item == CG_I_BSTORE) {
+        if (size >= 48) {
+            block_copy(ctx, code, cur, val, addr, size);
+        } else {
+            copy_unrolled(ctx, code, cur, val, addr, size);
+            operand_release_regs(ctx, val);
+        }
+        shortcut = false;
+    } else if ((item == CG_I_STF && val->kind == OPK_FLOAT) || (item == CG_I_STD && val->kind == OPK_DOUBLE)) {
+        emit_modrm_insn(ctx, code, cur, val->base, addr, 0x00, 0x40, 0x80, item == CG_I_STF ? 0xF3 : 0xF2, 0x0F,
+                        0x11, 32);
+        reg_free_xmm(ctx, val->base);
+        shortcut = false;
+    } else {
+        int width = store_width(item);
+        bool konst = op_is_const(val);
+        int64_t c = val->disp;
+        if (konst && !shortcut && (width < 64 || (c >= INT32_MIN && c <= INT32_MAX))) {
+            int imm_width = width == 64 ? 32 : width;
+            emit_store_imm(ctx, width == 8 ? 0xC6 : 0xC7, 0, code, cur, addr, c, imm_width, width == 64);
+        } else if (konst && !shortcut) {
+            int t = reg_alloc_except_operand(ctx, code, cur, addr);
+            emit_load_imm(ctx, code, cur, c, 64, R_NONE, t);
+            emit_modrm_insn(ctx, code, cur, t, addr, 0x00, 0x40, 0x80, 0, 0x89, 0, 64);
+            reg_free(ctx, t);
+            regcache_clear(ctx, t);
+        } else {
+            if (konst && width <= 16) {
+                held = reg_alloc_except_operand(ctx, code, cur, addr);
+                emit_load_imm(ctx, code, cur, c, width, R_NONE, held);
+            } else if (op_is_mem(val) && width <= 16) {
+                held = operand_load_reg(ctx, code, cur, val, R_NONE, width == 8 ? CG_I_LD8 : CG_I_LD16);
+            } else if (width == 64) {
+                held = emit_move64(ctx, code, cur, val, R_NONE, 0, R_NONE);
+            } else {
+                held = emit_move32(ctx, code, cur, val, R_NONE, 0, R_NONE);
+            }
+            emit_modrm_insn(ctx, code, cur, held, addr, 0x00, 0x40, 0x80, 0, width == 8 ? 0x88 : 0x89, 0, width);
+            regcache_update(ctx, *cur, addr, held, 0);
+        }
+    }
+    CodegenOperand dest = *addr;
+    g->operand_count = n - 2;
+    if (next == CG_I_POP) {
+        operand_release_regs(ctx, &dest);
+        if (held != R_NONE)
+            reg_free(ctx, held);
+        return ir + 1;
+    }
+    if (shortcut && held != R_NONE) {
+        operand_release_regs(ctx, &dest);
+        CodegenOperand v = op_reg(held);
+        operand_push(ctx, &v);
+        return ir + 1;
+    }
+    if (held != R_NONE)
+        reg_free(ctx, held);
+    CodegenOperand a = dest;
+    operand_push(ctx, &a);
+    return ir;
+}
+
+void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n)
+{
+    CodegenState* g = ctx->codegen;
+    int k = g->operand_count;
+    if (k < 1)
+        return;
+    CodegenOperand* o = operand_take(ctx, code, cur, k - 1, 1);
+    if ((n >= 1 && n <= 12) || n == 16) {
+        CodegenOperand m = *o;
+        if (m.load_op) {
+            int r = operand_load_reg(ctx, code, cur, o, R_NONE, CG_I_LD64);
+            m = op_reg(r);
+        }
+        m.load_op = 0;
+        int z = R_NONE;
+        int done = 0;
+        if (n >= 8) {
+            if (n == 8) {
+                emit_store_imm(ctx, 0xC7, 0, code, cur, &m, 0, 32, 1);
+            } else {
+                z = reg_alloc_except_operand(ctx, code, cur, &m);
+                emit_rr(cur, 32, 0x33, -1, z, z);
+                emit_modrm_insn(ctx, code, cur, z, &m, 0x00, 0x40, 0x80, 0, 0x89, 0, 64);
+            }
+            done = 8;
+        }
+        while (done < n) {
+            int left = n - done;
+            int w = left >= 8 ? 64 : left >= 4 ? 32 : left >= 2 ? 16 : 8;
+            CodegenOperand at = m;
+            at.disp += done;
+            if (z != R_NONE)
+                emit_modrm_insn(ctx, code, cur, z, &at, 0x00, 0x40, 0x80, 0, w == 8 ? 0x88 : 0x89, 0, w);
+            else
+                emit_store_imm(ctx, w == 8 ? 0xC6 : 0xC7, 0, code, cur, &at, 0, w == 64 ? 32 : w, w == 64);
+            done += w / 8;
+        }
+        if (z != R_NONE) {
+            reg_free(ctx, z);
+            regcache_clear(ctx, z);
+        }
+        operand_release_regs(ctx, &m);
+        g->operand_count = k - 1;
+        return;
+    }
+    reg_want(ctx, code, cur, R_AX, 0);
+    reg_want(ctx, code, cur, R_CX, 0);
+    int keep = reg_alloc(ctx, code, cur);
+    if (keep != R_DI)
+        emit_rr(cur, 64, 0x89, -1, R_DI, keep);
+    CodegenOperand m = *o;
+    if (m.load_op) {
+        m.load_op = 0;
+        emit_modrm_insn(ctx, code, cur, R_DI, &m, 0x00, 0x40, 0x80, 0, 0x8B, 0, 64);
+    } else {
+        load_address(ctx, code, cur, R_DI, &m);
+    }
+    operand_release_regs(ctx, o);
+    emit_rr(cur, 64, 0x33, -1, R_AX, R_AX);
+    emit_rep_fill_copy(ctx, cur, 1, n);
+    if (keep != R_DI)
+        emit_rr(cur, 64, 0x89, -1, keep, R_DI);
+    reg_free(ctx, R_AX);
+    reg_free(ctx, R_CX);
+    reg_free(ctx, keep);
+    regcache_clear(ctx, R_AX);
+    g->operand_count = k - 1;
+}
+
+#endif

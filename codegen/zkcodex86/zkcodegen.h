@@ -1,0 +1,422 @@
+// Records, constants and inner interfaces of the built-in x86-64 code
+// generator: the operand stack, the register state, the per-function analysis
+// areas, the code records and the position lists that the link step reads.
+#ifndef ZK_CODEX86_ZKCODEGEN_H
+#define ZK_CODEX86_ZKCODEGEN_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include "zkcompile.h"
+#include "zkir.h"
+
+// Register numbers (the processor's encoding numbers); 128 is no register.
+enum {
+    R_AX = 0, R_CX = 1, R_DX = 2, R_BX = 3, R_SP = 4, R_BP = 5, R_SI = 6, R_DI = 7,
+    R_8 = 8, R_9 = 9, R_10 = 10, R_11 = 11, R_12 = 12, R_13 = 13, R_14 = 14, R_15 = 15,
+    R_NONE = 128,
+    CG_XMM_BASE = 32,          // index of xmm0 in the register state
+    CG_REG_SLOTS = 64,
+    CG_SCRATCH_COUNT = 7,
+    CG_PRESERVED_COUNT = 8,
+    CG_WANT_COUNT = 15,
+    CG_WANT_PRESERVED = 7,     // start index of the preserved registers in want_order
+};
+
+// Operand kinds.
+enum {
+    OPK_EXPR = 0,
+    OPK_DATA = 1,
+    OPK_SYMBOL = 2,
+    OPK_CODE = 3,
+    OPK_DOUBLE = 4,
+    OPK_FLOAT = 5,
+    OPK_PAIR = 6,
+};
+
+// Intermediate-code items the generator reads (tags and payload layout are
+// those of the front end's item header).
+enum {
+    CG_I_FRAME = 0, CG_I_PARAM = 1, CG_I_LOCAL = 2, CG_I_DATA = 3, CG_I_CONST = 4, CG_I_SYMBOL = 5,
+    CG_I_CONST64 = 6, CG_I_VSLOT = 7, CG_I_DATAREF = 8, CG_I_CALL_PTR = 9, CG_I_CALL = 10,
+    CG_I_SKIP22 = 11, CG_I_ARG = 12, CG_I_SWITCH = 13, CG_I_BLOCK = 14, CG_I_ZERO = 15,
+    CG_I_UPDATE = 16, CG_I_CONV = 17, CG_I_JUMP = 18, CG_I_BRANCH = 19, CG_I_BSTORE = 20,
+    CG_I_THIS = 21, CG_I_RES32 = 22, CG_I_RES64 = 23, CG_I_RESD = 24, CG_I_RESF = 25,
+    CG_I_POP = 26, CG_I_LOADDROP = 27, CG_I_ST8 = 28, CG_I_ST16 = 29, CG_I_ST32 = 30,
+    CG_I_STF = 31, CG_I_STD = 32, CG_I_ST64 = 33, CG_I_LD8 = 34, CG_I_LD16 = 35, CG_I_LD32 = 36,
+    CG_I_LDF = 37, CG_I_LDD = 38, CG_I_LD64 = 39, CG_I_STRUCT = 40, CG_I_RET = 41,
+    CG_I_RETV8 = 42, CG_I_RETV16 = 43, CG_I_RETV32 = 44, CG_I_RETV64 = 45, CG_I_RETVD = 46,
+    CG_I_RETVF = 47, CG_I_ADD32 = 48, CG_I_OR32 = 60, CG_I_NEG32 = 61, CG_I_NOT32 = 62,
+    CG_I_ADD64 = 63, CG_I_OR64 = 75, CG_I_CMP32 = 88, CG_I_CMP64 = 98, CG_I_CMPF = 108,
+    CG_I_CMPD = 114, CG_I_OBJEQ = 120, CG_I_OBJNE = 121, CG_I_BARRIER = 122,
+    CG_I_LOOP_BEGIN = 123, CG_I_LOOP_END = 124, CG_I_FILLER = 125, CG_I_THIS16 = 126,
+    CG_I_THIS16B = 127,
+    CG_I_ONE_BYTE_FROM = 128,
+    CG_CALL_DESC = 11,          // bytes of a call descriptor
+    CG_CALL_AREA = 2,           // offset of the argument area in a descriptor
+    CG_CALL_KIND = 6,           // offset of the result kind in a descriptor
+    CG_CALL_FIRST_ARG = 0x20,   // result-kind flag: the first argument item
+    CG_ARG_TYPE_MASK = 0x1F,
+    CG_ARG_DOUBLE_IN_INT = 0x80,
+    CG_JUMP_NEXT = 5,           // a displacement that names the next item
+    CG_DATA_LOAD = 0x40000000,  // item 3: also load the value at the address
+    CG_INNER_ID = 0x3FF00000,   // callee ids from here on are inner functions
+    CG_FREE_ALLOCA_ID = 0x3FF00006,
+    CG_ALLOCA_SLOT_MASK = 0x3FFFFFFF,
+};
+
+static_assert((int)CG_I_CALL == (int)ZK_IR_CALL && (int)CG_I_ARG == (int)ZK_IR_ARG && (int)CG_I_BARRIER == (int)ZK_IR_CALL_OPEN &&
+                  (int)CG_I_JUMP == (int)ZK_IR_JUMP && (int)CG_I_BRANCH == (int)ZK_IR_BRANCH && (int)CG_I_RET == (int)ZK_IR_RETURN &&
+                  (int)CG_I_ST64 == (int)ZK_IR_STORE64 && (int)CG_I_LD64 == (int)ZK_IR_LOAD64 && (int)CG_I_CMP64 == (int)ZK_IR_LE64 &&
+                  (int)CG_I_ADD64 == (int)ZK_IR_ADD64 && (int)CG_I_OBJNE == (int)ZK_IR_OBJECTS_DIFFER &&
+                  (int)CG_CALL_AREA == (int)ZK_IR_TAIL_ARG_AREA && (int)CG_CALL_KIND == (int)ZK_IR_TAIL_RESULT &&
+                  (int)CG_JUMP_NEXT == (int)ZK_IR_JUMP_NEXT && (int)CG_CALL_FIRST_ARG == (int)ZK_IR_RF_VARIADIC,
+              "generator and front end agree on the item layout");
+
+// Jump-size marks.
+enum { CG_MARK_SHORT = 0, CG_MARK_NEAR = 1, CG_MARK_DROPPED = 2 };
+
+// Relocation-list run marker and the 16-bit code-reference flag.
+enum : uint32_t { CG_RELOC_RUN = 0x80000000u, CG_CODEREF_16 = 0x80000000u };
+
+// Growth steps of the lists.
+enum {
+    CG_STEP_CODE_RECORDS = 1024,
+    CG_STEP_CANDIDATES = 32,
+    CG_STEP_DATA_REFS = 1024,
+    CG_STEP_CODE_REFS = 32,
+    CG_STEP_FIXUPS = 8192,
+    CG_STEP_RELOCS = 1024,
+    CG_STEP_LABELS = 1024,
+    CG_LABEL_SPARE = 6,
+    CG_STEP_OPERANDS = 16,
+    CG_STEP_POOL = 64,
+    CG_CODE_RESERVE_MIN = 0x10000,
+    CG_ANALYSIS_FACTOR = 22,
+    CG_CALL_NEST_MAX = 32,
+    CG_SWITCH_ENTRY = 8,
+    CG_PASS_LIMIT = 64,
+    CG_CHAIN_LIMIT = 64,
+};
+
+// One value of the intermediate code's stack, as the generator describes it.
+struct CodegenOperand {
+    uint8_t deref_count;
+    uint8_t load_op;
+    uint8_t conv_count;
+    uint8_t base_spilled;
+    uint8_t index_spilled;
+    uint8_t spilled_load_op;
+    uint8_t conv_pairs[256];
+    uint8_t base;
+    uint8_t index;
+    uint8_t wide_const;
+    uint8_t kind;
+    uint64_t scale;
+    int64_t disp;
+    int32_t base_slot;
+    int32_t index_slot;
+    int64_t block_size;
+};
+static_assert(sizeof(CodegenOperand) == 304, "CodegenOperand size");
+
+struct RegCacheEntry {
+    uint8_t* load_pos;
+    uint8_t src_base;
+    uint8_t src_index;
+    uint64_t src_scale;
+    int32_t src_disp;
+    uint8_t src_load_op;
+};
+
+struct RegVarEntry {
+    uint8_t slot_kind;
+    uint8_t first_flag;
+    uint8_t type_code;
+    uint8_t is_unsigned;
+    int32_t slot_offset;
+};
+static_assert(sizeof(RegVarEntry) == 8, "RegVarEntry size");
+
+struct RegCandidate {
+    uint8_t slot_kind;
+    uint8_t first_flag;
+    uint8_t type_code;
+    uint8_t unsigned_flag;
+    int32_t slot_offset;
+    int32_t weight;
+};
+static_assert(sizeof(RegCandidate) == 12, "RegCandidate size");
+
+struct FrameStats {
+    int32_t outgoing_area;
+    uint8_t needs_frame;
+    uint8_t param_load;
+    uint8_t makes_calls;
+    int32_t data_refs;
+};
+static_assert(sizeof(FrameStats) == 12, "FrameStats size");
+
+// A code record is a copy of its function record with the code position in
+// the IR-start field and the code length in the IR-length field.
+typedef FunctionRecord CodeRecord;
+
+struct LabelFixup {
+    int32_t position;
+    int32_t addend;
+    int32_t function;
+    int32_t addend2;
+    int32_t function2;
+    uint8_t size;
+    uint8_t absolute;
+};
+static_assert(sizeof(LabelFixup) == 24, "LabelFixup size");
+
+struct JumpFixup {
+    int32_t position;
+    int32_t kind;
+    int32_t ir_offset;
+    int32_t ir_disp;
+};
+
+struct SwitchRecord {
+    int32_t position;
+    int32_t ir_offset;
+};
+
+struct FloatPoolEntry {
+    int32_t position;
+    uint32_t bits;
+    int32_t alignment;          // part of the key: 0 or the alignment asked for
+};
+struct DoublePoolEntry {
+    int32_t position;
+    uint64_t bits;
+    int32_t alignment;
+};
+
+// A growable list of 32-bit code positions.
+struct PositionList {
+    int32_t* data;
+    int32_t count;
+    int32_t capacity;
+};
+
+// Outer-call argument registers parked while an inner call is generated.
+struct CallSave {
+    uint64_t mask;              // bit r: general register r; bit 32 + i: xmm i
+    int32_t slots[CG_REG_SLOTS];
+    int32_t arg_counter;
+    int32_t in_call;
+    int32_t bytes;
+};
+
+// The generator's state of one compile (kept in the context).
+struct CodegenState {
+    CodeRecord* code_records;
+    int32_t code_record_count;
+    int32_t code_record_capacity;
+    RegCandidate* candidates;
+    int32_t candidate_count;
+    int32_t candidate_capacity;
+    PositionList fixups;        // load-time call list (FixupList)
+    PositionList relocs;        // entries of the image's relocation list
+    PositionList data_refs;     // 8-byte immediates holding static-data offsets
+    PositionList code_refs;     // fields holding IR positions that become code positions
+    LabelFixup* label_fixups;
+    int32_t label_fixup_count;
+    int32_t label_fixup_capacity;
+    CodegenOperand* operands;
+    int32_t operand_count;
+    int32_t operand_capacity;
+    FloatPoolEntry* float_pool;
+    int32_t float_pool_count;
+    DoublePoolEntry* double_pool;
+    int32_t double_pool_count;
+    uint8_t reg_in_use[CG_REG_SLOTS];
+    RegVarEntry reg_vars[CG_REG_SLOTS];
+    RegCacheEntry reg_cache[16];
+    uint64_t used_regs_mask;
+    int32_t temp_used;
+    int32_t temp_size;
+    uint8_t cache_off;
+    FunctionRecord* current_function;
+    int32_t frame_total;
+    int32_t outgoing_size;
+    int32_t in_call;
+    int32_t loop_depth;
+    int32_t arg_counter;
+    uint64_t arg_placed_mask;
+    CallSave call_saves[CG_CALL_NEST_MAX];
+    int32_t call_save_depth;
+    int32_t call_save_bytes;    // temporary bytes held by the parked arguments
+};
+
+// Generator positions for the internal-error report (one generator at a time).
+extern int32_t cg_srcpos;
+extern int32_t cg_funcpos;
+extern int32_t cg_errpos;
+
+typedef void (*StartFunctionBuilder)(CompileContext* ctx);
+typedef void (*FunctionGenerator)(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr,
+                                  uint8_t* analysis, uint8_t* jump_marks, int32_t* jump_records,
+                                  int32_t* code_pos_table, RegCandidate* candidates, FrameStats* stats,
+                                  void* listing, void* asm_library);
+
+// The state of a context, made on first use; NULL when memory runs out.
+CodegenState* cg_state(CompileContext* ctx);
+// Frees the generator's tables at compile end.
+void codegen_tables_free(CompileContext* ctx);
+
+// Writes a 64-bit address into the immediates of four AArch64 move
+// instructions (bits 5 to 20 of each word), or adds it to the address there.
+ZKAPI void ZK_STD ZK_adjust_address(uint32_t* words, uint64_t address, int add);
+
+// Driver.
+void gen_unit(CompileContext* ctx, StartFunctionBuilder start, ByteBuffer* code, void* asm_library);
+uint8_t* gen_function_list(CompileContext* ctx, StartFunctionBuilder start, FunctionGenerator gen,
+                           ByteBuffer* code, void* asm_library);
+void gen_function_call(CompileContext* ctx, FunctionGenerator gen, FunctionRecord* f, uint8_t* analysis,
+                       void* listing, ByteBuffer* code, void* asm_library);
+void start_function_build(CompileContext* ctx);
+void codegen_internal_error(CompileContext* ctx, const char* text, int64_t value, int32_t position, int line);
+void codegen_out_of_memory(CompileContext* ctx, int line);
+// Code position of the function with that id, or -1.
+int32_t cg_function_code_position(CompileContext* ctx, int32_t id);
+
+// Pre-pass and frame layout.
+RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr,
+                               uint8_t* analysis, uint8_t** jump_marks, int32_t** jump_records,
+                               int32_t** code_pos_table, FrameStats* stats, void* asm_library);
+void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint8_t* label_marks,
+                 RegCandidate** candidates, FrameStats* stats, void* asm_library);
+void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t length, int32_t end);
+int32_t jump_chain_resolve(uint8_t* ir, uint8_t* field, int32_t end);
+int cg_item_length(const uint8_t* p);
+CodeRecord* func_code_record_new(CompileContext* ctx);
+uint8_t* listing_record_new(CompileContext* ctx, void** listing);
+
+// Function generator.
+void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr, uint8_t* analysis,
+                  uint8_t* jump_marks, int32_t* jump_records, int32_t* code_pos_table, RegCandidate* candidates,
+                  FrameStats* stats, void* listing, void* asm_library);
+
+// Instruction encoding.
+void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg, const CodegenOperand* m,
+                     int t00, int t01, int t10, int prefix, int opcode, int opcode2, int width);
+void emit_op_imm32(CompileContext* ctx, uint8_t* code, uint8_t** cur, int opcode, int kind, int32_t value,
+                   int width);
+int emit_load_imm(CompileContext* ctx, uint8_t* code, uint8_t** cur, int64_t value, int width, int wanted,
+                  int target);
+void emit_rep_fill_copy(CompileContext* ctx, uint8_t** cur, int fill, int64_t n);
+void emit_mul_const(CompileContext* ctx, uint8_t* code, CodegenOperand* o, int64_t a, uint8_t** cur,
+                    CodegenOperand* result, int width, int wanted);
+void reg_restore_dx(CompileContext* ctx, int parked, uint8_t** cur, int* result);
+// Register-to-register form: REX (W at width 64, 40 for byte registers 4-7),
+// the opcode bytes and ModRM C0 + 8 * reg + rm.
+void emit_rr(uint8_t** cur, int width, int op1, int op2, int reg, int rm);
+void cg_byte(uint8_t** cur, int b);
+void cg_u32(uint8_t** cur, uint32_t v);
+void cg_u64(uint8_t** cur, uint64_t v);
+void cg_list_add(CompileContext* ctx, PositionList* list, int32_t value, int step, int line);
+
+// Register allocator.
+extern const uint8_t scratch_regs[CG_SCRATCH_COUNT];
+extern const uint8_t preserved_regs[CG_PRESERVED_COUNT];
+extern const uint8_t want_order[CG_WANT_COUNT];
+extern const char* const reg_names[16];
+int reg_alloc(CompileContext* ctx, uint8_t* code, uint8_t** cur);
+int reg_want(CompileContext* ctx, uint8_t* code, uint8_t** cur, int wanted, int start);
+int reg_alloc_except_operand(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* o);
+int reg_take_dx(CompileContext* ctx, uint8_t* code, uint8_t** cur);
+int reg_for_operand(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted);
+void reg_free(CompileContext* ctx, int r);
+int xmm_alloc(CompileContext* ctx, uint8_t* code, uint8_t** cur);
+int xmm_want(CompileContext* ctx, uint8_t** cur, int wanted, uint8_t* code);
+void reg_free_xmm(CompileContext* ctx, int x);
+int reg_spill_oldest(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int r);
+int reg_find_preserved(CompileContext* ctx, int kind, int32_t offset, int* type_code);
+int reg_is_preserved_in_use(CompileContext* ctx, int r);
+
+// Operand stack (the register-content cache is off: lookups find nothing).
+void operand_push(CompileContext* ctx, const CodegenOperand* d);
+void operand_pop(CompileContext* ctx, uint8_t** cur);
+CodegenOperand* operand_top(CompileContext* ctx, int depth);
+CodegenOperand* operand_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, int position, int conv);
+CodegenOperand* operand_take_reg(CompileContext* ctx, uint8_t* code, uint8_t** cur, int position);
+void operand_reload(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o);
+int operand_load_reg(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted,
+                     int load);
+void operand_release_regs(CompileContext* ctx, CodegenOperand* o);
+void operand_release_scratch(CompileContext* ctx, CodegenOperand* o);
+int32_t temp_slot_reserve(CompileContext* ctx, int size);
+int32_t temp_slot_store(CompileContext* ctx, uint8_t* code, uint8_t** cur, int a, int b);
+void operand_to_temp_slot(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int load);
+int xmm_operand_spill(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int x);
+int regcache_find(CompileContext* ctx, const CodegenOperand* o, int load, int excluded);
+int regcache_match_operand(CompileContext* ctx, const CodegenOperand* o, int load);
+void regcache_forget_operand(CompileContext* ctx, const CodegenOperand* o);
+int regcache_record(CompileContext* ctx, uint8_t* position, int r, const CodegenOperand* o, int load);
+void regcache_record_copy(CompileContext* ctx, uint8_t* position, int r, int source);
+void regcache_update(CompileContext* ctx, uint8_t* position, const CodegenOperand* o, int r, int load);
+void regcache_clear(CompileContext* ctx, int r);
+void regcache_forget_scratch(CompileContext* ctx);
+// Operand shapes.
+bool op_is_const(const CodegenOperand* o);
+bool op_is_mem(const CodegenOperand* o);
+CodegenOperand op_reg(int r);
+CodegenOperand op_const(int64_t v);
+
+// Integer operations, compares, moves, stores.
+int pow2_exponent(int64_t v);
+void emit_int_binop(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur, int preferred);
+void emit_int64_binop(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur, int preferred);
+void emit_unary_op(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur);
+int32_t emit_int_compare_branch(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r, uint8_t* code,
+                                int item, uint8_t** cur, int mark, int branch);
+int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r, uint8_t* code,
+                                  int item, uint8_t** cur, int mark, int branch, int32_t* second);
+int emit_move8(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int target);
+int emit_move16(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted, int mode,
+                int hint);
+int emit_move32(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted, int mode,
+                int hint);
+int emit_move64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted, int mode,
+                int hint);
+void emit_convert(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int from, int to,
+                  int flag);
+void emit_return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur);
+const uint8_t* emit_store(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur, const uint8_t* ir);
+void emit_store_imm(CompileContext* ctx, int opcode, int reg_field, uint8_t* code, uint8_t** cur,
+                    const CodegenOperand* m, int64_t imm, int imm_width, int wide);
+void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n);
+
+// Binds the extern symbol that an item's payload names (bit 30 set) and
+// rewrites the payload; 0.
+ZKAPI int ZK_STD ZK_compile_function_set_extern(CompileContext* ctx, int32_t* payload, int flag, int base);
+
+// Static-data items of 4 and 8 bytes: their data positions.
+ZKAPI int ZK_STD ZK_compile_set_float_GlobalVar(CompileContext* ctx, int32_t bits, int alignment);
+ZKAPI int ZK_STD ZK_compile_set_double_GlobalVar(CompileContext* ctx, int64_t bits, int alignment);
+
+// Constant pools: the data position of a float or double constant.
+int32_t float_pool_get(CompileContext* ctx, uint32_t bits, int alignment);
+int32_t double_pool_get(CompileContext* ctx, uint64_t bits, int alignment);
+
+// Calls, arguments and fixups.
+// A reference with bit 30 set names a definition record {int32; addend;
+// function id}: its function id and addend; other references stand for themselves.
+void defpos_resolve(CompileContext* ctx, int32_t ref, int32_t* id, int32_t* addend);
+// True when a function record has that id.
+bool cg_function_known(CompileContext* ctx, int32_t id);
+extern const uint8_t arg_regs[4];
+void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_t* arg_item);
+void gen_call_barrier(CompileContext* ctx, uint8_t* code, uint8_t** cur);
+void gen_call_done(CompileContext* ctx, uint8_t* code, uint8_t** cur);
+void fixup_jump(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t id, int32_t addend);
+int64_t emit_symbol_ref(CompileContext* ctx, int32_t ref, int32_t position, int size);
+void emit_jump_record(uint8_t* code, int32_t ir_offset, int32_t ir_disp, int32_t* records, int32_t* count,
+                      uint8_t** cur, uint8_t* marks);
+void label_fixup_add(CompileContext* ctx, int32_t position, int32_t addend, int32_t id, int size, int absolute,
+                     int32_t addend2, int32_t id2);
+
+#endif
