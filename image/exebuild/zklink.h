@@ -119,4 +119,12 @@ void link_tables_free(CompileContext* ctx);
 char* image_build(CompileContext* ctx, const CompileOptions* request, int entry_kind, int entry_result,
                   int exit_offset, int* length);
 
+// A file as an image: read when it holds one, else compiled as a module
+// image (messages to z.err). 0 with an image, 3 nothing produced, 5 the file
+// cannot be read, 6 errors.
+int module_compile_cached(CompileContext* ctx, const char* name, char** image, int* length, int library);
+// Runs a C source file (length 0) or a buffer holding an image or a source;
+// the entry gets (a1, a2, 0, 0). 0 after a run, else the failure's code.
+ZKAPI int ZK_cppRun(const char* name, int length, int a1, intptr_t a2);
+
 #endif
