@@ -14,6 +14,7 @@
 char* zk_saved_state;
 int64_t zk_saved_state_length;
 // The saved name hash extended with the names of the further inner-function table.
+ZkStateLoadFn zk_state_loader = state_load;
 static NameHashTable* extended_names;
 static uint32_t extended_from;   // checksum of the block it was made from
 

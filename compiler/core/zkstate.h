@@ -38,6 +38,9 @@ bool state_check(const char* block, int64_t length);
 // The identifier that this build writes into a saved state.
 uint32_t state_layout_id(void);
 void state_cache_free(void);
+// The loader that compile begin calls: state_load unless a test stands a double in.
+typedef int (*ZkStateLoadFn)(CompileContext* ctx, const char* block, int64_t length);
+extern ZkStateLoadFn zk_state_loader;
 // The process-wide block last saved or read.
 extern char* zk_saved_state;
 extern int64_t zk_saved_state_length;

@@ -196,3 +196,76 @@ TEST(SavedState, DamagedStateFileIsNotLoaded)
     }
     ZK_compile_end(&ctx, ZK_END_FREE);
 }
+
+namespace {
+
+// The header's messages go to j.err: a front end that is not built yet says so there.
+bool front_end_missing(const CompileContext& ctx)
+{
+    std::vector<unsigned char> text;
+    if (!ctx.error_count || !read_file(test_bin_dir() + "/" ZK_BUILTIN_ERROR_FILE, text))
+        return false;
+    return std::string(text.begin(), text.end()).find("not built yet") != std::string::npos;
+}
+
+int g_loads;
+int refuse_every_state(CompileContext*, const char*, int64_t)
+{
+    g_loads++;
+    return 0;
+}
+
+}  // namespace
+
+// The first compile of a process compiles the header and writes the state
+// file; a later one with no block in memory loads the file and gets the same tables.
+TEST(SavedState, HeaderCompiledOnceThenLoaded)
+{
+    StateFileGuard guard;
+    remove(guard.path.c_str());
+    remove((test_bin_dir() + "/" ZK_BUILTIN_ERROR_FILE).c_str());
+    state_cache_free();
+    char text[] = "int main(){return 0;}";
+    CompileContext first;
+    ZK_compile_begin(&first, NULL, text, (int)strlen(text), NULL, "t.c", ZK_MODE_QUIET, 0, 0, ZK_BASE_DEFAULT);
+    if (front_end_missing(first)) {
+        ZK_compile_end(&first, ZK_END_FREE);
+        GTEST_SKIP() << "the built-in header needs the front end";
+    }
+    ASSERT_EQ(first.error_count, 0u);
+    std::vector<unsigned char> file;
+    ASSERT_TRUE(read_file(guard.path, file));
+    EXPECT_TRUE(state_check((const char*)file.data(), (int64_t)file.size()));
+    int32_t symbols = first.symbol_store_length;
+    int printf_id = ZK_hashFindA(first.name_hash, "printf", 6);
+    EXPECT_GT(printf_id, 0);
+    ZK_compile_end(&first, ZK_END_FREE);
+
+    state_cache_free();
+    CompileContext second;
+    ZK_compile_begin(&second, NULL, text, (int)strlen(text), NULL, "t.c", ZK_MODE_QUIET, 0, 0, ZK_BASE_DEFAULT);
+    EXPECT_EQ(second.error_count, 0u);
+    EXPECT_EQ(second.symbol_store_length, symbols);
+    EXPECT_EQ(ZK_hashFindA(second.name_hash, "printf", 6), printf_id);
+    ZK_compile_end(&second, ZK_END_FREE);
+}
+
+// A state that is refused even right after it was saved ends compile begin
+// with message 1104 after at most two passes.
+TEST(SavedState, RefusedStateEndsAfterTwoPasses)
+{
+    StateFileGuard guard;
+    state_cache_free();
+    g_loads = 0;
+    zk_state_loader = refuse_every_state;
+    char text[] = "int main(){return 0;}";
+    CompileContext ctx;
+    ZK_compile_begin(&ctx, NULL, text, (int)strlen(text), NULL, "t.c", ZK_MODE_QUIET, 0, 0, ZK_BASE_DEFAULT);
+    zk_state_loader = state_load;
+    EXPECT_LE(g_loads, 2);
+    EXPECT_GE(ctx.error_count, 1u);
+    ASSERT_TRUE(ctx.message_text);
+    EXPECT_NE(std::string(ctx.message_text).find("1104"), std::string::npos);
+    EXPECT_EQ(zk_saved_state, nullptr);
+    ZK_compile_end(&ctx, ZK_END_FREE);
+}
