@@ -53,7 +53,6 @@ ZK_PENDING(ZK_ExpFree, 0)
 ZK_PENDING(ZK_cppLoad, 0)
 ZK_PENDING(ZK_cppFree, 0)
 ZK_PENDING(ZK_compile_get_asmcode_pos_frvmcode, 0)
-ZK_PENDING(ZK_compile_get_exeInfo, 0)
 ZK_PENDING(ZK_adjust_address, 0)
 ZK_PENDING(ZK_free_cpp, 0)
 // The dynamic-loading rows serve system libraries only, until the module

@@ -64,7 +64,8 @@ static int compile_text(CompileContext* ctx, char* text, int length, const char*
     return ZK_CACHE_EMPTY;
 }
 
-// A file as an image: read as it is when it holds one, else compiled.
+// A file as an image: read as it is when it holds one, else taken from the
+// image cache while it is current, else compiled (and cached).
 int module_compile_cached(CompileContext* ctx, const char* name, char** image, int* length, int library)
 {
     *image = NULL;
@@ -80,8 +81,14 @@ int module_compile_cached(CompileContext* ctx, const char* name, char** image, i
         *length = (int)n;
         return ZK_CACHE_OK;
     }
+    if (image_cache_read(name, image, length)) {
+        free(text);
+        return ZK_CACHE_OK;
+    }
     int r = compile_text(ctx, text, (int)n, name, library, image, length);
     free(text);
+    if (r == ZK_CACHE_OK)
+        image_cache_write(name, *image, *length);
     return r;
 }
 

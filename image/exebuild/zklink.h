@@ -127,4 +127,21 @@ int module_compile_cached(CompileContext* ctx, const char* name, char** image, i
 // the entry gets (a1, a2, 0, 0). 0 after a run, else the failure's code.
 ZKAPI int ZK_cppRun(const char* name, int length, int a1, intptr_t a2);
 
+// Classification of an image for the cache (also ZK_compile_get_exeInfo's result).
+enum {
+    ZK_CACHE_BEHIND_STUB = 0,
+    ZK_CACHE_BARE = 1,
+    ZK_CACHE_LIBRARY = 2,             // codes up to here are usable
+    ZK_CACHE_SHORT = 3,
+    ZK_CACHE_NATIVE = 4,
+    ZK_CACHE_UNREADABLE_CODE = 5,
+    ZK_CACHE_CHANGED = 7,
+    ZK_CACHE_VERSION = 8,
+};
+int image_check_cache(const char* image, int length);
+bool image_cache_path(const char* source, char* out);
+bool image_cache_read(const char* source, char** image, int* length);
+void image_cache_write(const char* source, const char* image, int length);
+ZKAPI int ZK_STD ZK_compile_get_exeInfo(const char* name_or_image, int length);
+
 #endif

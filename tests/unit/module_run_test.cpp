@@ -1,10 +1,12 @@
 // ZK_cppRun: images from a buffer or a file run; a missing file, a source
 // with errors and a damaged image fail with their codes, never a crash.
 #include <gtest/gtest.h>
+#include <windows.h>
 #include <stdio.h>
 #include <string>
 
 #include "zklink.h"
+#include "zkinternal.h"
 #include "test_support.h"
 #include "image_writer.h"
 
@@ -99,4 +101,84 @@ TEST(ModuleRun, FailuresGiveTheirCodes)
     std::vector<unsigned char> errors;
     EXPECT_TRUE(read_file(test_bin_dir() + "/z.err", errors));
     EXPECT_NE(std::string(errors.begin(), errors.end()).find("error"), std::string::npos);
+}
+
+// What the cache makes of an image: usable kinds, damage, a changed listed file.
+TEST(ImageCache, Classification)
+{
+    TestImage bare;
+    bare.code = code_store_to_a2(1);
+    TestImage library = bare;
+    library.exports = export_entry("main", 0);
+    TestImage stubbed = bare;
+#if defined(_WIN64)
+    stubbed.stub_length = ZK_STUB_CONSOLE_64;
+#else
+    stubbed.stub_length = ZK_STUB_32;
+#endif
+    TestImage listed = bare;
+    listed.module_refs = source_record("zk.cmp", 0);          // its stored time is not the file's
+    TestImage missing = bare;
+    missing.module_refs = source_record("module_run_gone.h", 0);
+    TestImage directory = bare;
+    directory.module_refs = source_record("somewhere/", 0);   // directories are exempt
+    Bytes native(400, 0);
+    native[0] = 'M', native[1] = 'Z', native[2] = 0x90;
+    Bytes versioned = build_image(bare);
+    image_header_of(versioned)->format_version++;
+    Bytes cut = build_image(bare);
+    cut.resize(cut.size() - 1);
+    struct Case {
+        const char* name;
+        Bytes image;
+        int want;
+    } cases[] = {
+        {"bare image", build_image(bare), ZK_CACHE_BARE},
+        {"library module", build_image(library), ZK_CACHE_LIBRARY},
+        {"behind a stub", build_image(stubbed), ZK_CACHE_BEHIND_STUB},
+        {"a listed file changed", build_image(listed), ZK_CACHE_CHANGED},
+        {"a listed file is gone", build_image(missing), ZK_CACHE_CHANGED},
+        {"a listed directory", build_image(directory), ZK_CACHE_BARE},
+        {"native executable", native, ZK_CACHE_NATIVE},
+        {"shorter than its length", cut, ZK_CACHE_SHORT},
+        {"too short", Bytes(100, 0), ZK_CACHE_SHORT},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZK_compile_get_exeInfo((const char*)c.image.data(), (int)c.image.size()), c.want) << c.name;
+    int v = image_check_cache((const char*)versioned.data(), (int)versioned.size());
+    EXPECT_TRUE(v == ZK_CACHE_VERSION || v == ZK_CACHE_SHORT) << v;
+    EXPECT_EQ(image_check_cache(NULL, -1), ZK_CACHE_UNREADABLE_CODE);
+    EXPECT_EQ(ZK_compile_get_exeInfo((test_bin_dir() + "/module_run_none.exp").c_str(), 0),
+              ZK_CACHE_UNREADABLE_CODE);
+}
+
+// A source whose cached image is current runs that image without a compile;
+// a stale one is compiled again.
+TEST(ImageCache, CurrentImageRunsStaleImageRecompiles)
+{
+    const char source[] = "this is not C, so only the cached image can run\n";
+    TempFile src("module_run_cached.c", source, sizeof source - 1);
+    char path[ZK_PATH_MAX];
+    ASSERT_TRUE(image_cache_path(src.path.c_str(), path));
+    TestImage current;
+    current.code = code_store_to_a2(64);
+    TestImage stale = current;
+    stale.module_refs = source_record("zk.cmp", 0);
+    struct Case {
+        const char* name;
+        Bytes image;
+        int want, seen;
+    } cases[] = {
+        {"current", build_image(current), 0, 64},
+        {"stale", build_image(stale), 6, 0},
+    };
+    for (const Case& c : cases) {
+        std::string dir = test_bin_dir() + "/www";
+        CreateDirectoryA(dir.c_str(), NULL);
+        ASSERT_TRUE(write_file(path, c.image.data(), c.image.size())) << c.name;
+        int seen = 0;
+        EXPECT_EQ(ZK_cppRun(src.path.c_str(), 0, 0, (intptr_t)&seen), c.want) << c.name;
+        EXPECT_EQ(seen, c.seen) << c.name;
+        remove(path);
+    }
 }
