@@ -40,11 +40,12 @@ Bytes stored_image(int32_t value)
     return build_image(t);
 }
 
+// A file in the test's directory; the library is handed its name, relative to the program directory.
 struct TempFile {
-    std::string path;
-    TempFile(const std::string& name, const void* data, size_t n) : path(test_bin_dir() + "/" + name)
+    std::string name, path;
+    TempFile(const std::string& n, const void* data, size_t size) : name(n), path(test_bin_dir() + "/" + n)
     {
-        write_file(path, data, n);
+        write_file(path, data, size);
     }
     ~TempFile() { remove(path.c_str()); }
 };
@@ -67,8 +68,8 @@ TEST(ModuleRun, ImageFilesRun)
         const char* name;
         std::string file;
     } cases[] = {
-        {"the image file by its name", exp.path},
-        {"a missing source falls back to its image", test_bin_dir() + "/module_run_prog.c"},
+        {"the image file by its name", exp.name},
+        {"a missing source falls back to its image", "module_run_prog.c"},
     };
     for (const Case& c : cases) {
         int seen = 0;
@@ -89,9 +90,9 @@ TEST(ModuleRun, FailuresGiveTheirCodes)
         std::string file;
         int want;
     } cases[] = {
-        {"missing file", test_bin_dir() + "/module_run_none.c", 5},
-        {"source with errors", broken.path, 6},
-        {"damaged image", damaged.path, 6},
+        {"missing file", "module_run_none.c", 5},
+        {"source with errors", broken.name, 6},
+        {"damaged image", damaged.name, 6},
     };
     for (const Case& c : cases) {
         int seen = 0;
@@ -148,7 +149,7 @@ TEST(ImageCache, Classification)
     int v = image_check_cache((const char*)versioned.data(), (int)versioned.size());
     EXPECT_TRUE(v == ZK_CACHE_VERSION || v == ZK_CACHE_SHORT) << v;
     EXPECT_EQ(image_check_cache(NULL, -1), ZK_CACHE_UNREADABLE_CODE);
-    EXPECT_EQ(ZK_compile_get_exeInfo((test_bin_dir() + "/module_run_none.exp").c_str(), 0),
+    EXPECT_EQ(ZK_compile_get_exeInfo("module_run_none.exp", 0),
               ZK_CACHE_UNREADABLE_CODE);
 }
 
@@ -159,7 +160,7 @@ TEST(ImageCache, CurrentImageRunsStaleImageRecompiles)
     const char source[] = "this is not C, so only the cached image can run\n";
     TempFile src("module_run_cached.c", source, sizeof source - 1);
     char path[ZK_PATH_MAX];
-    ASSERT_TRUE(image_cache_path(src.path.c_str(), path));
+    ASSERT_TRUE(image_cache_path(src.name.c_str(), path));
     TestImage current;
     current.code = code_store_to_a2(64);
     TestImage stale = current;
@@ -173,11 +174,10 @@ TEST(ImageCache, CurrentImageRunsStaleImageRecompiles)
         {"stale", build_image(stale), 6, 0},
     };
     for (const Case& c : cases) {
-        std::string dir = test_bin_dir() + "/www";
-        CreateDirectoryA(dir.c_str(), NULL);
+        CreateDirectoryA((std::string(ZK_path()) + "www").c_str(), NULL);
         ASSERT_TRUE(write_file(path, c.image.data(), c.image.size())) << c.name;
         int seen = 0;
-        EXPECT_EQ(ZK_cppRun(src.path.c_str(), 0, 0, (intptr_t)&seen), c.want) << c.name;
+        EXPECT_EQ(ZK_cppRun(src.name.c_str(), 0, 0, (intptr_t)&seen), c.want) << c.name;
         EXPECT_EQ(seen, c.seen) << c.name;
         remove(path);
     }
