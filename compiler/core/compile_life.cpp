@@ -176,7 +176,7 @@ ZKAPI void ZK_STD ZK_compile_begin(CompileContext* ctx, CompileContext* parent, 
             ctx->module_image = 1;
         }
         if (!ctx->settings.target_cpu)
-            ctx->settings.target_cpu = ctx->settings.caller_cpu ? ctx->settings.caller_cpu : ZK_CPU_X64;
+            ctx->settings.target_cpu = ctx->settings.caller_cpu ? ctx->settings.caller_cpu : ZK_BUILD_CPU;
         if (!ctx->settings.caller_cpu)
             ctx->settings.caller_cpu = ctx->settings.target_cpu;
         set_target(ctx);

@@ -455,3 +455,24 @@ TEST(LinkRun, LinkedImageRuns)
     free(image);
 #endif
 }
+
+// A compile that names no target compiles for the build's own.
+TEST(LinkImage, TargetOfTheBuild)
+{
+    struct Case {
+        int cpu, want_cpu, want_width;
+    } cases[] = {
+        {0, ZK_BUILD_CPU, ZK_BUILD_POINTER_WIDTH},
+        {ZK_CPU_X32, ZK_CPU_X32, 32},
+        {ZK_CPU_X64, ZK_CPU_X64, 64},
+    };
+    for (const Case& c : cases) {
+        CompileContext ctx;
+        char text[] = "";
+        ZK_compile_begin(&ctx, NULL, text, 0, NULL, "t.c", ZK_MODE_SILENT, c.cpu, 0, 0x400000);
+        EXPECT_EQ(ctx.settings.target_cpu, c.want_cpu) << c.cpu;
+        EXPECT_EQ(ctx.settings.bit_width, c.want_width) << c.cpu;
+        EXPECT_EQ(ctx.target.pointer_size, c.want_width / 8) << c.cpu;
+        ZK_compile_end(&ctx, ZK_END_FREE);
+    }
+}
