@@ -313,6 +313,22 @@ TEST(LinkImage, HeaderPiecesAndTrailingLists)
     free(image);
 }
 
+// An executable needs its launcher stub: without the stub data there is message 4912 and no image.
+TEST(LinkImage, MissingStubGivesMessageAndNoImage)
+{
+    Unit t;
+    t.ctx->settings.compile_mode = ZK_MODE_QUIET;
+    t.function(0, t.symbol("main", ZK_SF_FUNCTION));
+    g_out.code = Bytes(4, 0xC3);
+    g_out.code_positions = {0};
+    t.link();
+    int n = 5;
+    EXPECT_EQ(t.image(ZK_ENTRY_MAIN, &n, false), nullptr);
+    EXPECT_EQ(n, 0);
+    ASSERT_TRUE(t.ctx->message_text);
+    EXPECT_NE(std::string(t.ctx->message_text).find("4912"), std::string::npos);
+}
+
 TEST(LinkImage, NoEntryGivesMessageAndNoImage)
 {
     Unit t;
@@ -395,8 +411,11 @@ TEST(LinkRun, LinkedImageRuns)
 #if !defined(_WIN64)
     GTEST_SKIP() << "the test program is x86-64 code";
 #else
+  for (int compress = 0; compress < 2; compress++) {
+    SCOPED_TRACE(compress ? "compressed body" : "plain body");
     Unit t;
     t.ctx->settings.library_compile = 1;
+    t.ctx->settings.compress = (uint8_t)compress;
     t.function(0, t.symbol("main", ZK_SF_FUNCTION));
     t.function(300, t.symbol("twice", ZK_SF_FUNCTION));
     t.constants("abc", 4);
@@ -451,8 +470,11 @@ TEST(LinkRun, LinkedImageRuns)
     Bytes second = export_entry("twice", twice_at);
     want.insert(want.end(), second.begin(), second.end());
     ASSERT_EQ(hd->exports_length, (int)want.size());
-    EXPECT_EQ(memcmp(image + ZK_IMAGE_HEADER_SIZE + hd->exports_offset, want.data(), want.size()), 0);
+    if (!compress)
+        EXPECT_EQ(memcmp(image + ZK_IMAGE_HEADER_SIZE + hd->exports_offset, want.data(), want.size()), 0);
+    EXPECT_EQ(hd->body_compressed, compress);
     free(image);
+  }
 #endif
 }
 
