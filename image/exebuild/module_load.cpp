@@ -7,6 +7,7 @@
 #include "zklink.h"
 #include "zkinternal.h"
 #include "run_environment.h"
+#include "libsrc.h"
 
 #define ZK_ERROR_FILE_NAME "z.err"
 #define ZK_NOT_FOUND_TEXT "File Not Found:\n"
@@ -223,4 +224,28 @@ ZKAPI int ZK_cppRun(const char* name, int length, int a1, intptr_t a2)
         zk_box(text, ZK_BOX_ERROR);
     }
     return result;
+}
+
+ZKAPI void* ZK_cppLoad(const char* name, int length, void** out, intptr_t value)
+{
+    int result = 0, n = 0;
+    void* memory = NULL;
+    module_load_run(NULL, ZK_LOAD_LIBRARY, name, length, (intptr_t)out, value, &result, &memory, &n);
+    if (!memory && out)
+        *out = NULL;
+    return memory;
+}
+
+ZKAPI void ZK_cppFree(void* module)
+{
+    if (!module)
+        return;
+    ModuleHeader* m = (ModuleHeader*)module;
+    module_list_unload((ModuleEntry*)m->dependency_list, m->module_count);
+    m->dependency_list = NULL;
+    m->module_count = 0;
+    if (m->cleanup)
+        ((ZkRoutineFn)m->cleanup)();
+    call_module_exit(m, m->exit_offset, 0);
+    ZK_execFree(m);
 }

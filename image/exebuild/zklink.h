@@ -126,6 +126,11 @@ int module_compile_cached(CompileContext* ctx, const char* name, char** image, i
 // Runs a C source file (length 0) or a buffer holding an image or a source;
 // the entry gets (a1, a2, 0, 0). 0 after a run, else the failure's code.
 ZKAPI int ZK_cppRun(const char* name, int length, int a1, intptr_t a2);
+// Loads a program or module in library mode: its entry has run (out, value, 0, 0)
+// and it stays loaded until ZK_cppFree. The module memory, or NULL.
+ZKAPI void* ZK_cppLoad(const char* name, int length, void** out, intptr_t value);
+// Unloads a module of ZK_cppLoad: its dependencies, its clean-up and exit routines, its memory.
+ZKAPI void ZK_cppFree(void* module);
 
 // Classification of an image for the cache (also ZK_compile_get_exeInfo's result).
 enum {

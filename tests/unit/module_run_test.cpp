@@ -8,7 +8,7 @@
 #include "zklink.h"
 #include "zkinternal.h"
 #include "test_support.h"
-#include "image_writer.h"
+#include "image_code.h"
 
 #if defined(_WIN64)
 #define ZK_IMAGE_EXT ".exp"
@@ -181,4 +181,30 @@ TEST(ImageCache, CurrentImageRunsStaleImageRecompiles)
         EXPECT_EQ(seen, c.seen) << c.name;
         remove(path);
     }
+}
+
+static volatile int g_exit_ran;
+
+// A module loaded by ZK_cppLoad stays loaded with its entry run; ZK_cppFree runs its exit routine.
+TEST(ModuleRun, LoadKeepsTheModuleUntilFree)
+{
+    TestImage t;
+    t.code = code_store_to_a2(9);
+    pad_to(t.code, 32);
+    t.exit_offset = 32;
+    Bytes exit_code = code_store_absolute((const void*)&g_exit_ran, 1);
+    t.code.insert(t.code.end(), exit_code.begin(), exit_code.end());
+    Bytes image = build_image(t);
+    g_exit_ran = 0;
+    int seen = 0;
+    void* m = ZK_cppLoad((const char*)image.data(), (int)image.size(), NULL, (intptr_t)&seen);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(seen, 9);
+    EXPECT_EQ(g_exit_ran, 0);
+    ZK_cppFree(m);
+    EXPECT_EQ(g_exit_ran, 1);
+    ZK_cppFree(NULL);
+    void* out = (void*)&seen;
+    EXPECT_EQ(ZK_cppLoad("module_run_none.c", 0, &out, 0), nullptr);
+    EXPECT_EQ(out, nullptr);
 }
