@@ -50,11 +50,6 @@ ZK_PENDING(ZK_LoadLibrary, 0)
 ZK_PENDING(ZK_GetProcAddress, 0)
 ZK_PENDING(ZK_ExpLoad, 0)
 ZK_PENDING(ZK_ExpFree, 0)
-ZK_PENDING(ZK_cppRun, 0)
-ZK_PENDING(ZK_cppLoad, 0)
-ZK_PENDING(ZK_cppFree, 0)
-ZK_PENDING(ZK_compile_get_asmcode_pos_frvmcode, 0)
-ZK_PENDING(ZK_compile_get_exeInfo, 0)
 ZK_PENDING(ZK_free_cpp, 0)
 // The dynamic-loading rows serve system libraries only, until the module
 // loader's library list takes them over.

@@ -32,3 +32,32 @@ void codegen_tables_free(CompileContext* ctx)
     free(g);
     ctx->codegen = NULL;
 }
+
+// Appends a generator list to the link step's list and empties it.
+static bool move_list(PositionList* from, ZkIntList* to)
+{
+    if (!from->count)
+        return true;
+    if (to->count + from->count > to->capacity &&
+        !ZK_growRealloc((void**)&to->data, to->count, &to->capacity, from->count, 4, 0))
+        return false;
+    memcpy(to->data + to->count, from->data, (size_t)from->count * 4);
+    to->count += from->count;
+    from->count = 0;
+    return true;
+}
+
+bool codegen_hand_over_tables(CompileContext* ctx)
+{
+    CodegenState* g = ctx->codegen;
+    if (!g)
+        return true;
+    free(ctx->code_records);
+    ctx->code_records = g->code_records;
+    ctx->code_record_count = g->code_record_count;
+    ctx->code_record_capacity = g->code_record_capacity;
+    g->code_records = NULL;
+    g->code_record_count = g->code_record_capacity = 0;
+    return move_list(&g->fixups, &ctx->fixup_list) && move_list(&g->relocs, &ctx->reloc_list) &&
+           move_list(&g->data_refs, &ctx->data_ref_list) && move_list(&g->code_refs, &ctx->code_ref_list);
+}

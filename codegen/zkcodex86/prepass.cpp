@@ -334,7 +334,7 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
     *jump_marks = analysis + len;
     *jump_records = (int32_t*)(analysis + 2 * (size_t)len);
     *code_pos_table = (int32_t*)(analysis + 18 * (size_t)len);
-    gen_prepass(ctx, f, 0, label_marks, NULL, stats, asm_library);
+    gen_prepass(ctx, f, ctx->data_base, label_marks, NULL, stats, asm_library);
     stats->outgoing_area = (stats->outgoing_area + 15) & ~15;
     int64_t start = code->length;
     if (f->position_mark) {

@@ -8,6 +8,7 @@
 #include <stdint.h>
 #include "zkcompile.h"
 #include "zkir.h"
+#include "zklink.h"
 
 // Register numbers (the processor's encoding numbers); 128 is no register.
 enum {
@@ -160,16 +161,7 @@ static_assert(sizeof(FrameStats) == 12, "FrameStats size");
 // the IR-start field and the code length in the IR-length field.
 typedef FunctionRecord CodeRecord;
 
-struct LabelFixup {
-    int32_t position;
-    int32_t addend;
-    int32_t function;
-    int32_t addend2;
-    int32_t function2;
-    uint8_t size;
-    uint8_t absolute;
-};
-static_assert(sizeof(LabelFixup) == 24, "LabelFixup size");
+// LabelFixup: zklink.h.
 
 struct JumpFixup {
     int32_t position;
@@ -256,7 +248,7 @@ extern int32_t cg_srcpos;
 extern int32_t cg_funcpos;
 extern int32_t cg_errpos;
 
-typedef void (*StartFunctionBuilder)(CompileContext* ctx);
+typedef ZkStartupBuildFn StartFunctionBuilder;
 typedef void (*FunctionGenerator)(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr,
                                   uint8_t* analysis, uint8_t* jump_marks, int32_t* jump_records,
                                   int32_t* code_pos_table, RegCandidate* candidates, FrameStats* stats,

@@ -104,7 +104,7 @@ static void intern_keywords(CompileContext* ctx)
 static bool load_saved_state(CompileContext* ctx)
 {
     if (zk_saved_state) {
-        if (state_load(ctx, zk_saved_state, zk_saved_state_length))
+        if (zk_state_loader(ctx, zk_saved_state, zk_saved_state_length))
             return true;
         free(zk_saved_state);
         zk_saved_state = NULL;
@@ -120,7 +120,7 @@ static bool load_saved_state(CompileContext* ctx)
         free(block);
         return false;
     }
-    if (state_load(ctx, block, n)) {
+    if (zk_state_loader(ctx, block, n)) {
         zk_saved_state = block;
         zk_saved_state_length = n;
         return true;
@@ -176,7 +176,7 @@ ZKAPI void ZK_STD ZK_compile_begin(CompileContext* ctx, CompileContext* parent, 
             ctx->module_image = 1;
         }
         if (!ctx->settings.target_cpu)
-            ctx->settings.target_cpu = ctx->settings.caller_cpu ? ctx->settings.caller_cpu : ZK_CPU_X64;
+            ctx->settings.target_cpu = ctx->settings.caller_cpu ? ctx->settings.caller_cpu : ZK_BUILD_CPU;
         if (!ctx->settings.caller_cpu)
             ctx->settings.caller_cpu = ctx->settings.target_cpu;
         set_target(ctx);

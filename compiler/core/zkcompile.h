@@ -234,6 +234,16 @@ enum {
 };
 
 // Records of other families, kept by pointer here.
+struct LabelFixup;
+struct InitRange;
+struct DataFixup;
+
+// A growable list of 32-bit entries.
+struct ZkIntList {
+    int32_t* data;
+    int32_t count;
+    int32_t capacity;
+};
 struct DeferredBodyRecord;
 struct NamespaceNode;
 
@@ -447,6 +457,39 @@ struct CompileContext {
     int32_t operand_detail;       // detail number of the last operand check
     // The code generator's state (codegen/zkcodex86/zkcodegen.h), made on first use.
     struct CodegenState* codegen;
+
+    // Code generator output and the link tables, which the link step turns
+    // into the image's lists (records in zklink.h).
+    ByteBuffer code;                  // machine code; the IR itself for the vm target
+    struct FunctionRecord* code_records;  // parallel to the function records; first field the code position
+    int32_t code_record_count;
+    int32_t code_record_capacity;
+    ZkIntList fixup_list;             // code fields holding an inner-function id or an import reference
+    ZkIntList reloc_list;             // entries of the image's relocation list
+    ZkIntList data_ref_list;          // code fields holding data addresses counted from the end of the code
+    ZkIntList code_ref_list;          // code fields holding code offsets
+    struct LabelFixup* label_fixups;
+    int32_t label_fixup_count;
+    int32_t label_fixup_capacity;
+    char* init_data;                  // bytes of the initialised ranges, back to back
+    int32_t init_data_length;
+    int32_t init_data_capacity;
+    struct InitRange* init_ranges;
+    int32_t init_range_count;
+    int32_t init_range_capacity;
+    struct DataFixup* data_fixups;
+    int32_t data_fixup_count;
+    int32_t data_fixup_capacity;
+    char* import_blob;
+    int32_t import_blob_length;
+    int32_t import_blob_capacity;
+    ByteBuffer startup_ir;            // library loads and imported-symbol fetches
+    ByteBuffer static_init_ir;        // static-initialiser entries
+    struct FunctionRecord* export_vars;  // exported variables of a library compile
+    int32_t export_var_count;
+    int32_t data_base;                // added to data payloads by the generator
+    char* datafile_list;              // records of files read by brace initialisers
+    int32_t datafile_list_length;
 };
 
 // Settings stored as a shorthand.

@@ -1,15 +1,155 @@
-// Entry points of the link step and the compile driver that the compiler
-// core calls.
+// The link step, the compile-to-image driver and the module loader: the
+// records of the code generator's output that they read, and their entries.
 #ifndef ZK_EXEBUILD_ZKLINK_H
 #define ZK_EXEBUILD_ZKLINK_H
 
 #include "zkcompile.h"
 
+// A field of the code that receives a function's address once every
+// function is generated.
+struct LabelFixup {
+    int32_t position;
+    int32_t addend;
+    int32_t function;        // function id (IR start), -1 none
+    int32_t addend2;
+    int32_t function2;       // subtracted, -1 none
+    uint8_t size;            // 1, 2, 4 or 8 bytes
+    uint8_t absolute;        // 0: less the end of the field
+};
+static_assert(sizeof(LabelFixup) == 24, "LabelFixup size");
+
+// A slot of the initialised data that holds an address.
+struct DataFixup {
+    uint32_t position;       // offset in the initialised bytes, kind in bits 31 and 30
+    int32_t size;            // 1, 2, 4 or more
+    int32_t value;
+    int32_t extra;
+};
+static_assert(sizeof(DataFixup) == 16, "DataFixup size");
+
+// One initialised range of the static data.
+struct InitRange {
+    int32_t offset;          // in the static data area; from the code base once the driver adds L
+    int32_t length;
+};
+static_assert(sizeof(InitRange) == 8, "InitRange size");
+
+// A library that the program loads at run time; becomes a ConstantBlock.
+struct ImportItem {
+    uint32_t length_word;    // bytes of the data, bit 31 a flag
+    int32_t slot;            // static-data offset, a code offset after the link step
+    const char* data;
+};
+#if defined(_WIN64)
+static_assert(sizeof(ImportItem) == 16, "ImportItem size");
+#else
+static_assert(sizeof(ImportItem) == 12, "ImportItem size");
+#endif
+
+enum : uint32_t {
+    ZK_DFIX_FUNCTION = 0x80000000u,    // the value is a function id
+    ZK_DFIX_DATA = 0x40000000u,        // the value is a static-data offset
+    ZK_DFIX_POSITION = 0x3FFFFFFFu,    // both clear: an offset from the end of the code
+    ZK_IMPORT_BY_HANDLE = 0x80000000u, // length word of a library loaded by handle: no data
+};
+
+enum {
+    // The leading start-up call of a unit's IR.
+    ZK_STARTUP_TARGET_AT = 8,
+    ZK_STARTUP_CALL_FROM = 6,
+    ZK_STARTUP_CALL_END = 27,
+    ZK_IR_NOP = 125,
+
+    // Growth steps of the link step's lists.
+    ZK_RELOC_STEP = 1024,
+    ZK_RELOC_RUN_MIN = 3,              // consecutive data slots written as one run
+    ZK_CODE_PAD_STEP = 0x10000,
+
+    // Sites of out-of-memory reports.
+    ZK_OOM_RELOC_MERGE = 2921,
+    ZK_OOM_DATA_RELOC = 2965,
+    ZK_OOM_CODE_PAD = 2901,
+    ZK_OOM_CONSTANTS = 2902,
+
+    // Messages of the driver.
+    ZK_MSG_NO_ENTRY = 4908,
+    ZK_MSG_STUB_MISSING = 4912,
+    ZK_MSG_ICON = 1106,
+    ZK_STUB_MISSING_ARG = 100,
+
+    // Stubs of executables.
+    ZK_ICON_CONSOLE_64 = 97040,
+    ZK_ICON_GUI_64 = 97552,
+    ZK_ICON_32 = 80144,
+    ZK_DATA_BLOCK_GUI = 0,
+    ZK_DATA_BLOCK_CONSOLE = 1,
+    ZK_DIRECTORY_RECORD_EXTRA = 25,    // 24-byte head and the NUL
+};
+
+#define ZK_STUB_ARM_FILE "zksd.arm"
+#if defined(_WIN64)
+#define ZK_STUB_CONSOLE_NAME "zkd.exp"
+#define ZK_STUB_GUI_NAME "zkw.exp"
+#else
+#define ZK_STUB_CONSOLE_NAME "zkd.e32"
+#define ZK_STUB_GUI_NAME "zkw.e32"
+#endif
+
+// The code generator's entry and its start-up callback.
+typedef void (*ZkStartupBuildFn)(CompileContext* ctx);
+typedef void (*ZkGenUnitFn)(CompileContext* ctx, ZkStartupBuildFn startup, ByteBuffer* code, void* asm_library);
+void gen_unit(CompileContext* ctx, ZkStartupBuildFn startup, ByteBuffer* code, void* asm_library);
+void start_function_build(CompileContext* ctx);
+// Moves the generator's code records and code lists into the link tables;
+// false when a list cannot grow.
+bool codegen_hand_over_tables(CompileContext* ctx);
+// The generator that the link step calls: gen_unit unless a test stands a double in.
+extern ZkGenUnitFn zk_gen_unit_hook;
+
 void merge_into_root_context(CompileContext* ctx, int flag);
 void finish_compile_link(CompileContext* ctx);
+int build_export_table(CompileContext* ctx, const FunctionRecord* records, int count, char* out, int offset);
+int export_table_size(CompileContext* ctx, FunctionRecord* records, int count, int adjust);
 int compile_and_build(CompileOptions* request, CompileContext* parent);
-int ZK_compile_get_asmcode_pos_frvmcode(CompileContext* ctx, int ir_position);
+extern "C" int ZK_compile_get_asmcode_pos_frvmcode(CompileContext* ctx, int ir_position);
 // Frees the link step's tables at compile end.
 void link_tables_free(CompileContext* ctx);
+
+// Lays the compiled unit of a context out as an image (stub, header, body,
+// trailing lists) or, for a code base of its own, as a bare block; sets
+// *length. NULL when there is nothing to hand out (reported where the
+// format asks for a message).
+char* image_build(CompileContext* ctx, const CompileOptions* request, int entry_kind, int entry_result,
+                  int exit_offset, int* length);
+
+// A file as an image: read when it holds one, else compiled as a module
+// image (messages to z.err). 0 with an image, 3 nothing produced, 5 the file
+// cannot be read, 6 errors.
+int module_compile_cached(CompileContext* ctx, const char* name, char** image, int* length, int library);
+// Runs a C source file (length 0) or a buffer holding an image or a source;
+// the entry gets (a1, a2, 0, 0). 0 after a run, else the failure's code.
+ZKAPI int ZK_cppRun(const char* name, int length, int a1, intptr_t a2);
+// Loads a program or module in library mode: its entry has run (out, value, 0, 0)
+// and it stays loaded until ZK_cppFree. The module memory, or NULL.
+ZKAPI void* ZK_cppLoad(const char* name, int length, void** out, intptr_t value);
+// Unloads a module of ZK_cppLoad: its dependencies, its clean-up and exit routines, its memory.
+ZKAPI void ZK_cppFree(void* module);
+
+// Classification of an image for the cache (also ZK_compile_get_exeInfo's result).
+enum {
+    ZK_CACHE_BEHIND_STUB = 0,
+    ZK_CACHE_BARE = 1,
+    ZK_CACHE_LIBRARY = 2,             // codes up to here are usable
+    ZK_CACHE_SHORT = 3,
+    ZK_CACHE_NATIVE = 4,
+    ZK_CACHE_UNREADABLE_CODE = 5,
+    ZK_CACHE_CHANGED = 7,
+    ZK_CACHE_VERSION = 8,
+};
+int image_check_cache(const char* image, int length);
+bool image_cache_path(const char* source, char* out);
+bool image_cache_read(const char* source, char** image, int* length);
+void image_cache_write(const char* source, const char* image, int length);
+ZKAPI int ZK_STD ZK_compile_get_exeInfo(const char* name_or_image, int length);
 
 #endif

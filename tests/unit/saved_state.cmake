@@ -1,0 +1,3 @@
+# Saved compiler state: round trip, damaged blocks refused, a damaged state file never loaded.
+zk_unit_test(saved_state_test saved_state_test.cpp)
+target_include_directories(saved_state_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/core)
