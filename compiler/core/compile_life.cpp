@@ -433,6 +433,11 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
     free(ctx->true_list);
     free(ctx->false_list);
     ctx->true_list = ctx->false_list = NULL;
+    ctx->true_count = ctx->false_count = ctx->true_capacity = ctx->false_capacity = 0;
+    for (ByteBuffer& b : ctx->deferred) {
+        free(b.data);
+        b = ByteBuffer{ NULL, 0, 0 };
+    }
     ctx->true_count = ctx->false_count = 0;
     if (ir) {
         free(ir->data);

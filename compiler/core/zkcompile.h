@@ -432,6 +432,19 @@ struct CompileContext {
     int32_t* owner_list;
     int32_t owner_count;
     int32_t owner_capacity;
+    // Expression compiler state: jump-list capacities, the four deferred
+    // buffers (pre, post, hoisted conditional, hoisted comma), call count and
+    // the flags and depths the levels raise and restore.
+    int32_t true_capacity;
+    int32_t false_capacity;
+    ByteBuffer deferred[4];
+    int32_t call_count;
+    int32_t statement_expression;
+    int32_t assignment_depth;
+    int32_t address_of_depth;
+    int32_t paren_depth;
+    int32_t preprocessing_expression;
+    int32_t operand_detail;       // detail number of the last operand check
 
     // Function bodies, deferred bodies and function records.
     NameHashTable* deferred_body_hash;

@@ -2,12 +2,19 @@
 // the compare tables, the deferred-buffer marks, and the writers that the
 // expression, statement and declaration compilers share.
 //
-// Calls are flat: between an item 122 and the call item (9 or 10) that
-// closes it the front end writes no other call item. An argument whose code
-// makes a call of its own is evaluated before the item 122 into a temporary
-// slot, and only the slot's load stands between the 122 and the call item.
-// A reader may therefore place each argument item 12 straight into its
-// argument register or outgoing slot.
+// What the writers guarantee to every reader:
+// - Calls are flat: between an item 122 and the call item (9 or 10) that
+//   closes it no other call item is written. An argument whose code makes a
+//   call of its own is evaluated before the item 122 into a temporary slot,
+//   and only the slot's load stands between the 122 and the call item; so is
+//   a callee address computed by a call. A reader may place each argument
+//   item 12 straight into its argument register or outgoing slot.
+// - The operands of an operation have the operation's width: a narrower
+//   operand is followed by item 17 or its constant is rewritten in place.
+// - Item 8's payload is the position of a literal's text in the string pool:
+//   the pool record's offset plus its five header bytes.
+// - Callee positions of items 5 and 10 and the payload of an item 3 for a
+//   symbol without an address are ZK_compile_get_defpos values.
 #ifndef ZK_EXPRESSIONS_ZKIR_H
 #define ZK_EXPRESSIONS_ZKIR_H
 
@@ -273,9 +280,22 @@ enum {
     ZK_DEFER_COUNT = 4,
 };
 
-// Compare tables, indexed by tag - ZK_IR_COMPARE_FIRST; 0 where none.
-extern const uint8_t cond_negate_table[ZK_IR_COMPARE_COUNT];
-extern const uint8_t cond_swap_table[ZK_IR_COMPARE_COUNT];
+// Compare tables, indexed by tag - ZK_IR_COMPARE_FIRST: a compare's
+// negation, and its form with the operands exchanged (0 where none).
+inline constexpr uint8_t cond_negate_table[ZK_IR_COMPARE_COUNT] = {
+    91, 90, 89, 88, 93, 92, 97, 96, 95, 94,           // int32
+    101, 100, 99, 98, 103, 102, 107, 106, 105, 104,   // int64
+    111, 110, 109, 108, 113, 112,                     // float
+    117, 116, 115, 114, 119, 118,                     // double
+    121, 120,                                         // objects
+};
+inline constexpr uint8_t cond_swap_table[ZK_IR_COMPARE_COUNT] = {
+    89, 88, 91, 90, 92, 93, 95, 94, 97, 96,
+    99, 98, 101, 100, 102, 103, 105, 104, 107, 106,
+    0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0,
+    0, 0,
+};
 
 static inline bool zk_ir_is_compare(int tag)
 {
@@ -440,6 +460,20 @@ int compile_assign_op(CompileContext* ctx, ByteBuffer* code, int32_t value_end, 
                       const char* target_code, int32_t target_code_length, int32_t value_start);
 // Truth of a constant operand: 1 or 0.
 int const_truth(const AttrRecord* a);
+
+// Operand checks that statements and initialisers share. Each returns 0 or
+// the message number it reported (2440 with a detail, 2106 for a store to a
+// value that is no lvalue); check_assign_conversion also appends the store
+// when a code buffer is given; check_operand_conversion converts the value on
+// top of the code to the target's type and returns the new level result.
+int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
+                            int target_result, int value_result, const char* address_code,
+                            int32_t address_length, int op);
+int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord* value, int value_result);
+int check_operand_conversion(CompileContext* ctx, AttrRecord* value, AttrRecord* target, ByteBuffer* code,
+                             int32_t* frame, int value_result, int copy_flags, int context_code);
+// Marks a variable read for its value (loads of level result 3 call it first).
+void warn_uninit_use(CompileContext* ctx, AttrRecord* a);
 
 // Call arguments: compiles "(...)" at *pos for the callee, writing the call
 // opening, the arguments (calls in them hoisted before the opening) and

@@ -294,6 +294,8 @@ int statement_expression(Block* b, bool began_with_name)
     if ((int)ctx->error_count > b->start_error_count)
         ctx->report_mode = ZK_REPORT_NONE;
     ctx->expression_statement_flag = 1;
+    int statement_expression = ctx->statement_expression;
+    ctx->statement_expression = 1;
     ctx->noreturn_seen = 0;
     AttrRecord a;
     memset(&a, 0, sizeof a);
@@ -301,6 +303,7 @@ int statement_expression(Block* b, bool began_with_name)
     int start = b->pos;
     int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &a, &stop, 0);
     ctx->expression_statement_flag = 0;
+    ctx->statement_expression = statement_expression;
     ctx->report_mode = report;
     if (ctx->noreturn_seen) {
         block_put8(b, ZK_IR_FILLER);

@@ -1,0 +1,238 @@
+// Call arguments: each argument compiled, checked and converted against its
+// parameter (extra arguments of a variadic callee promoted), then laid out as
+// the call's preparation code, its opening item 122 and the argument items.
+// An argument whose code makes a call is evaluated into a temporary in the
+// preparation code, so no call ever stands between an opening and its call.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkexpr.h"
+
+struct ArgCode {
+    ByteBuffer prep;     // runs before the call opening
+    ByteBuffer pass;     // the value, then its item 12
+};
+
+static void free_arg_code(ArgCode* arg_code, int n)
+{
+    for (int i = 0; i < n; i++) {
+        free(arg_code[i].prep.data);
+        free(arg_code[i].pass.data);
+    }
+}
+
+static bool append(CompileContext* ctx, ByteBuffer* to, const ByteBuffer* from)
+{
+    if (from->length <= 0)
+        return true;
+    if (!ir_room(ctx, to, from->length + ZK_IR_ROOM))
+        return false;
+    memcpy(to->data + to->length, from->data, (size_t)from->length);
+    to->length += from->length;
+    return true;
+}
+
+// Parameter records of a function symbol: the child records in order.
+static int collect_params(CompileContext* ctx, int32_t callee, int32_t* params, int max)
+{
+    if (!zk_sym_valid(ctx, callee))
+        return 0;
+    SymbolRecord* f = zk_sym(ctx, callee);
+    int32_t p = callee + ZK_SYMBOL_HEAD, stop = p + f->children_length;
+    int n = 0;
+    while (p + ZK_SYMBOL_OVERHEAD <= stop && n < max) {
+        SymbolRecord* r = zk_sym(ctx, p);
+        int32_t len = r->children_length + ZK_SYMBOL_OVERHEAD;
+        if (r->children_length < 0 || p + len > stop)
+            break;
+        if (!(r->flags & ZK_SF_HIDDEN_PARAM) && r->kind <= ZK_KIND_ALIAS)
+            params[n++] = p;
+        p += len;
+    }
+    return n;
+}
+
+static bool callee_variadic(CompileContext* ctx, int32_t callee)
+{
+    return zk_sym_valid(ctx, callee) && (zk_sym(ctx, callee)->flags & ZK_SF_VARIADIC);
+}
+
+// Bytes of argument space one argument takes.
+static int32_t arg_space(CompileContext* ctx, const AttrRecord* a)
+{
+    int32_t ps = ctx->target.pointer_size;
+    if (ps == 8 || zk_is_pointer(a) || a->type_code == ZK_TC_FUNCTION)
+        return ps;
+    if (a->kind >= ZK_TC_INT64 && a->kind <= ZK_TC_DOUBLE)
+        return 8;
+    if (zk_is_class_kind(a->kind))
+        return (a->size + ps - 1) / ps * ps;
+    return 4;
+}
+
+// Promotes an extra argument of a variadic call: float to double, small integers to int.
+static void promote_extra(CompileContext* ctx, ByteBuffer* code, AttrRecord* a)
+{
+    if (a->pointer_level)
+        return;
+    if (a->kind == ZK_TC_FLOAT) {
+        AttrRecord d = *a;
+        d.kind = d.type_code = ZK_TC_DOUBLE;
+        d.size = 8;
+        ir_store_convert(ctx, code, &d, a, NULL, ZK_OP_ASSIGN);
+        *a = d;
+    } else if (a->kind <= ZK_TC_USHORT && !(a->flags & ZK_SF_MEMBER_POINTER)) {
+        if (a->value_class != ZK_LEVEL_CONSTANT)
+            ir_convert(ctx, code, a->kind, ZK_TC_INT);
+        a->kind = a->type_code = ZK_TC_INT;
+        a->size = 4;
+        a->type_symbol = 0;
+    }
+}
+
+// Moves an argument whose code calls a function into a temporary of the
+// preparation code; the passing code becomes the temporary's load.
+static void hoist_call_argument(CompileContext* ctx, ArgCode* part, AttrRecord* a, int32_t* frame)
+{
+    int32_t size = zk_is_pointer(a) ? ctx->target.pointer_size
+                 : (a->kind >= ZK_TC_INT64 && a->kind <= ZK_TC_DOUBLE) ? 8 : 4;
+    int32_t slot = alloc_slot(ctx, &part->pass, frame, size);
+    ByteBuffer* prep = &part->prep;
+    append(ctx, prep, &part->pass);
+    ir_push_varref(ctx, prep, slot);
+    ir_store_typed(ctx, prep, a, NULL, 0, ZK_OP_ASSIGN);
+    ir_byte(ctx, prep, ZK_IR_POP);
+    part->pass.length = 0;
+    ir_push_varref(ctx, &part->pass, slot);
+    ir_load_value(ctx, a, &part->pass);
+}
+
+int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t end, int32_t* frame,
+                          ByteBuffer* code, int32_t callee, uint8_t* next_char, int report_flag,
+                          int* param_count, int* arg_number, int* convention, const char* prepared,
+                          int32_t prepared_length)
+{
+    (void)prepared;
+    (void)prepared_length;
+    bool scan = (uint32_t)code->capacity >= (uint32_t)ZK_IR_SCAN_BUFFER;
+    int line = ctx->current_line;
+    int32_t params[ZK_IR_MAX_ARGS];
+    int nparams = collect_params(ctx, callee, params, ZK_IR_MAX_ARGS);
+    bool variadic = callee_variadic(ctx, callee);
+    ArgCode* arg_code = (ArgCode*)calloc(ZK_IR_MAX_ARGS, sizeof(ArgCode));
+    if (!arg_code) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return 0;
+    }
+    int saved_statement = ctx->statement_expression;
+    ctx->statement_expression = 0;
+    int32_t area = 0;
+    int count = 0;
+    bool list_ok = true;
+    int c = text ? expr_next(ctx, text, pos, end) : 0;
+    if (c == '(') {
+        (*pos)++;
+        c = expr_next(ctx, text, pos, end);
+        if (c == ')') {
+            (*pos)++;
+        } else {
+            for (;;) {
+                AttrRecord arg;
+                memset(&arg, 0, sizeof arg);
+                ArgCode* part = count < ZK_IR_MAX_ARGS ? &arg_code[count] : NULL;
+                ByteBuffer scratch = { NULL, 0, 0 };
+                ByteBuffer* out = part ? &part->pass : &scratch;
+                uint8_t stop = 0;
+                int32_t arg_start = *pos;
+                int lr = compile_assignment_expr(ctx, out, text, pos, end, frame, &arg, &stop, 0);
+                count++;
+                if (lr == ZK_LEVEL_ERROR) {
+                    if (*pos == arg_start && (stop == ',' || stop == ')'))
+                        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ',', 0, -1);
+                    list_ok = false;
+                } else {
+                    reference_to_object(&arg, &lr);
+                    load_operand(ctx, out, &arg, &lr);
+                    int kind;
+                    if (count <= nparams) {
+                        AttrRecord param;
+                        ZK_compile_parapos_to_pattr(ctx, params[count - 1], &param, 0);
+                        param.value_class = 0;
+                        if (arg.kind == ZK_KIND_UNDECLARED)
+                            ;  // reported where the name was read
+                        else if (arg.kind == ZK_KIND_TYPE_NAME)
+                            ZK_compile_err(ZK_MSG_TYPE_AS_VALUE, ctx, (int64_t)(intptr_t)&arg, 0, 0, 0, -1);
+                        else if (check_call_argument(ctx, &param, &arg, count, out) == 0) {
+                            if (param.kind == ZK_TC_UCHAR && param.type_symbol == ZK_TS_BOOL &&
+                                !param.pointer_level && (zk_is_pointer(&arg) || (arg.flags & ZK_SF_FUNCTION)))
+                                ir_push_zero_op93(ctx, out);
+                            else
+                                lr = check_operand_conversion(ctx, &arg, &param, out, frame, lr, 1,
+                                                              ZK_CONTEXT_ARGUMENT);
+                        }
+                        kind = operand_size_class(ctx, out, &param);
+                        area += arg_space(ctx, &param);
+                    } else {
+                        if (arg.kind == ZK_TC_VOID && !arg.pointer_level && !(arg.flags & ZK_SF_FUNCTION))
+                            ZK_compile_err(ZK_MSG_ARGUMENT_TYPE, ctx, (int64_t)(intptr_t)&arg, 0, arg.symbol,
+                                           count + (int64_t)ZK_DETAIL_ARG_VOID * ZK_ARG_DETAIL_FACTOR, -1);
+                        promote_extra(ctx, out, &arg);
+                        kind = operand_size_class(ctx, out, &arg) | ZK_IR_AK_VARIADIC;
+                        area += arg_space(ctx, &arg);
+                    }
+                    if (zk_is_class_kind(arg.kind) && !arg.pointer_level) {
+                        expr_not_built(ctx, "ir_push_struct_arg");
+                        list_ok = false;
+                    }
+                    if (part && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0)
+                        hoist_call_argument(ctx, part, &arg, frame);
+                    ir_arg_item(ctx, out, kind);
+                }
+                free(scratch.data);
+                c = expr_next(ctx, text, pos, end);
+                if (c == ',') {
+                    (*pos)++;
+                    continue;
+                }
+                if (c == ')') {
+                    (*pos)++;
+                    break;
+                }
+                // Anything else ends the list: report it and skip to the closing parenthesis.
+                ZK_compile_err(ZK_MSG_ARGUMENT_COUNT, ctx, callee, count, count < nparams ? count : nparams,
+                               ZK_AT_ARGUMENT_END, -1);
+                list_ok = false;
+                ZK_compile_skip_source_code(ctx, text, pos, end, ZK_SKIP_MATCHING_PAREN, NULL);
+                if (*pos < end && text[*pos] == ')')
+                    (*pos)++;
+                break;
+            }
+        }
+    } else if (text) {
+        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, '(', 0, -1);
+        list_ok = false;
+    }
+    if (list_ok && (count < nparams || (count > nparams && !variadic)))
+        ZK_compile_err(ZK_MSG_ARGUMENT_COUNT, ctx, callee, count, nparams, ZK_AT_ARGUMENT, line);
+    int placed = count < ZK_IR_MAX_ARGS ? count : ZK_IR_MAX_ARGS;
+    // Layout: preparation code last argument first, the opening, the arguments last first.
+    if (!scan) {
+        for (int i = placed - 1; i >= 0; i--)
+            append(ctx, code, &arg_code[i].prep);
+        ir_byte(ctx, code, ZK_IR_CALL_OPEN);
+    }
+    for (int i = placed - 1; i >= 0; i--)
+        append(ctx, code, &arg_code[i].pass);
+    free_arg_code(arg_code, placed);
+    free(arg_code);
+    ctx->statement_expression = saved_statement;
+    if (next_char)
+        *next_char = (uint8_t)(text ? expr_next(ctx, text, pos, end) : 0);
+    if (param_count)
+        *param_count = report_flag ? nparams : -1;
+    if (arg_number)
+        *arg_number = report_flag ? count : -1;
+    if (convention)
+        *convention = 0;
+    return area;
+}

@@ -1,0 +1,416 @@
+// The comma level, the assignment level with compound assignments, the
+// logical levels' entry, increments parked in the deferred buffers, and
+// the truth of a constant.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkexpr.h"
+
+static int peek(const char* text, int32_t pos, int32_t end, int k)
+{
+    return pos + k < end ? (uint8_t)text[pos + k] : 0;
+}
+
+// Rewrites a pending condition so that falling through past its code means
+// `sense` (1 true, 0 false): a final branch of the other sense is negated and
+// moved to the opposite list, and the entries of `sense` are pointed here.
+static void pending_falls_through(CompileContext* ctx, ByteBuffer* code, int32_t true_mark, int32_t false_mark,
+                                  int sense)
+{
+    int32_t* mine = sense ? ctx->true_list : ctx->false_list;
+    int32_t& my_count = sense ? ctx->true_count : ctx->false_count;
+    int32_t my_mark = sense ? true_mark : false_mark;
+    int32_t* other = sense ? ctx->false_list : ctx->true_list;
+    int32_t other_count = sense ? ctx->false_count : ctx->true_count;
+    int32_t other_mark = sense ? false_mark : true_mark;
+    bool final_mine = my_count > my_mark &&
+                      (other_count <= other_mark || other[other_count - 1] < mine[my_count - 1]);
+    if (final_mine) {
+        int32_t last = mine[--my_count];
+        ir_negate_final_branch(code);
+        jump_list_add(ctx, !sense, last);
+        mine = sense ? ctx->true_list : ctx->false_list;
+    }
+    for (int32_t i = my_mark; i < my_count; i++)
+        zk_ir_write32(code->data + mine[i], code->length - mine[i]);
+    my_count = my_mark;
+}
+
+int compile_logand_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                        int32_t* frame, AttrRecord* result)
+{
+    int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
+    int lr = compile_bitor_expr(ctx, code, text, pos, end, frame, result);
+    while (expr_next(ctx, text, pos, end) == '&' && peek(text, *pos, end, 1) == '&') {
+        if (result->kind == ZK_KIND_TYPE_NAME)
+            break;
+        *pos += 2;
+        reference_to_object(result, &lr);
+        load_operand(ctx, code, result, &lr);
+        // The left operand branches to the false list unless it is already a pending condition.
+        if (ctx->false_count == false_mark && ctx->true_count == true_mark)
+            jump_list_add(ctx, 0, ir_branch_on_value(ctx, code, result, 0));
+        else
+            pending_falls_through(ctx, code, true_mark, false_mark, 1);
+        AttrRecord right;
+        memset(&right, 0, sizeof right);
+        int32_t rf = ctx->false_count, rt = ctx->true_count;
+        int rr = compile_bitor_expr(ctx, code, text, pos, end, frame, &right);
+        if (rr == ZK_LEVEL_ERROR || lr == ZK_LEVEL_ERROR) {
+            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ZK_OP_LAND, ZK_AT_LOGAND, -1);
+            lr = ZK_LEVEL_ERROR;
+            continue;
+        }
+        reference_to_object(&right, &rr);
+        load_operand(ctx, code, &right, &rr);
+        if (ctx->false_count == rf && ctx->true_count == rt)
+            jump_list_add(ctx, 0, ir_branch_on_value(ctx, code, &right, 0));
+        *result = right;
+        result->kind = result->type_code = ZK_TC_INT;
+        result->pointer_level = 0;
+        result->type_symbol = 0;
+        result->size = 4;
+        lr = ZK_LEVEL_VALUE;
+    }
+    return lr;
+}
+
+int compile_logor_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                       int32_t* frame, AttrRecord* result)
+{
+    int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
+    int lr = compile_logand_expr(ctx, code, text, pos, end, frame, result);
+    while (expr_next(ctx, text, pos, end) == '|' && peek(text, *pos, end, 1) == '|') {
+        *pos += 2;
+        reference_to_object(result, &lr);
+        load_operand(ctx, code, result, &lr);
+        if (ctx->false_count == false_mark && ctx->true_count == true_mark)
+            jump_list_add(ctx, 1, ir_branch_on_value(ctx, code, result, 1));
+        else
+            pending_falls_through(ctx, code, true_mark, false_mark, 0);
+        AttrRecord right;
+        memset(&right, 0, sizeof right);
+        int32_t rf = ctx->false_count, rt = ctx->true_count;
+        int rr = compile_logand_expr(ctx, code, text, pos, end, frame, &right);
+        if (rr == ZK_LEVEL_ERROR || lr == ZK_LEVEL_ERROR) {
+            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ZK_OP_LOR, ZK_AT_LOGOR, -1);
+            lr = ZK_LEVEL_ERROR;
+            continue;
+        }
+        reference_to_object(&right, &rr);
+        load_operand(ctx, code, &right, &rr);
+        if (ctx->false_count == rf && ctx->true_count == rt)
+            jump_list_add(ctx, 1, ir_branch_on_value(ctx, code, &right, 1));
+        *result = right;
+        result->kind = result->type_code = ZK_TC_INT;
+        result->pointer_level = 0;
+        result->type_symbol = 0;
+        result->size = 4;
+        lr = ZK_LEVEL_VALUE;
+    }
+    if (expr_next(ctx, text, pos, end) == '?') {
+        expr_not_built(ctx, "compile_conditional_expr");
+        ZK_compile_skip_source_code(ctx, text, pos, end, ZK_SKIP_TO_ARGUMENT_END, NULL);
+        return ZK_LEVEL_ERROR;
+    }
+    return lr;
+}
+
+// Assignment operators: the operator code and the length, or -1.
+static int match_assign(const char* t, int32_t p, int32_t e, int* n)
+{
+    char c = t[p];
+    int c1 = peek(t, p, e, 1);
+    if (c == '=') {
+        *n = 1;
+        return c1 == '=' ? -1 : ZK_OP_ASSIGN;
+    }
+    if ((c == '<' || c == '>') && c1 == c && peek(t, p, e, 2) == '=') {
+        *n = 3;
+        return c == '<' ? ZK_OP_SHL : ZK_OP_SHR;
+    }
+    if (c1 != '=')
+        return -1;
+    *n = 2;
+    switch (c) {
+    case '+': return ZK_OP_ADD;
+    case '-': return ZK_OP_SUB;
+    case '*': return ZK_OP_MUL;
+    case '/': return ZK_OP_DIV;
+    case '%': return ZK_OP_MOD;
+    case '&': return ZK_OP_AND;
+    case '^': return ZK_OP_XOR;
+    case '|': return ZK_OP_OR;
+    default: return -1;
+    }
+}
+
+static bool in_place_form(CompileContext* ctx, const AttrRecord* target, int op)
+{
+    if (op == ZK_OP_ASSIGN)
+        return true;
+    if (target->flags & ZK_SF_BITFIELD)
+        return false;
+    bool l64 = ctx->target.pointer_size == 8;
+    switch (op) {
+    case ZK_OP_ADD: case ZK_OP_SUB: case ZK_OP_AND: case ZK_OP_XOR: case ZK_OP_OR: return true;
+    case ZK_OP_MUL: case ZK_OP_DIV: case ZK_OP_MOD:
+        return l64 && target->pointer_level == 0 && (target->kind == ZK_TC_DOUBLE || target->kind == ZK_TC_FLOAT) &&
+               op != ZK_OP_MOD;
+    case ZK_OP_SHL: case ZK_OP_SHR:
+        return target->pointer_level == 0 && (l64 ? target->kind >= ZK_TC_INT && target->kind <= ZK_TC_UINT64
+                                                  : target->kind == ZK_TC_INT || target->kind == ZK_TC_UINT);
+    default: return false;
+    }
+}
+
+int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                            int32_t* frame, AttrRecord* result, uint8_t* stop, int32_t keep)
+{
+    int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
+    int32_t level_start = code->length;
+    int lr = compile_logor_expr(ctx, code, text, pos, end, frame, result);
+    int c = expr_next(ctx, text, pos, end);
+    int length = 0;
+    int op = (c && result->kind != ZK_KIND_TYPE_NAME) ? match_assign(text, *pos, end, &length) : -1;
+    if (op < 0) {
+        if (!keep)
+            jumplists_to_bool(ctx, code, false_mark, true_mark, frame, result);
+        if (stop)
+            *stop = (uint8_t)expr_next(ctx, text, pos, end);
+        return lr;
+    }
+    *pos += length;
+    ctx->assignment_depth++;
+    ctx->statement_expression = 0;
+    reference_to_object(result, &lr);
+    bool in_place = in_place_form(ctx, result, op);
+    int32_t target_length = code->length - level_start;
+    char small[128];
+    char* target_code = target_length <= (int32_t)sizeof small ? small : (char*)malloc((size_t)target_length);
+    if (!target_code) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        ctx->assignment_depth--;
+        return lr;
+    }
+    if (target_length > 0)
+        memcpy(target_code, code->data + level_start, (size_t)target_length);
+    AttrRecord target_copy = *result;
+    int target_result = lr;
+    if (in_place)
+        code->length = level_start;
+    else
+        load_operand(ctx, code, &target_copy, &target_result);
+    int32_t right_start = code->length;
+    AttrRecord value;
+    memset(&value, 0, sizeof value);
+    uint8_t inner_stop = 0;
+    int rr = compile_assignment_expr(ctx, code, text, pos, end, frame, &value, &inner_stop, 0);
+    if (lr == ZK_LEVEL_ERROR) {
+        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ';', 23, -1);
+    } else if (rr == ZK_LEVEL_ERROR) {
+        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, *pos < end ? (uint8_t)text[*pos] : ';', ZK_AT_ASSIGN, -1);
+    } else if (value.kind > ZK_KIND_ALIAS) {
+        ZK_compile_err(ZK_MSG_TYPE_NAME_VALUE, ctx, 0, (int64_t)(intptr_t)&value, ZK_AT_TYPE_VALUE, 0, -1);
+        rr = ZK_LEVEL_ERROR;
+    }
+    // An undeclared target has had its message; its store is not checked again.
+    bool undeclared = result->kind == ZK_KIND_UNDECLARED || value.kind == ZK_KIND_UNDECLARED;
+    if (lr != ZK_LEVEL_ERROR && rr != ZK_LEVEL_ERROR && !undeclared) {
+        reference_to_object(&value, &rr);
+        load_operand(ctx, code, &value, &rr);
+        int store_op = op;
+        if (op == ZK_OP_ASSIGN) {
+            if (zk_sym_valid(ctx, result->symbol))
+                zk_sym(ctx, result->symbol)->flags |= ZK_SF_DEFINED;
+            ir_store_convert(ctx, code, result, &value, frame, ZK_OP_ASSIGN);
+        } else if (in_place) {
+            if (zk_is_pointer(result) && (op == ZK_OP_ADD || op == ZK_OP_SUB) && !zk_is_pointer(&value))
+                ir_scale_index(ctx, code, result, &value);
+            else if (zk_is_pointer(result) || zk_is_pointer(&value))
+                check_binary_operands(ctx, NULL, right_start, &target_copy, &value, target_result, rr, op);
+            ir_store_convert(ctx, code, result, &value, frame, op);
+        } else {
+            if (op == ZK_OP_ADD || op == ZK_OP_SUB)
+                additive_common_type(ctx, code, right_start, &target_copy, &value, target_result, rr, op);
+            else
+                check_binary_operands(ctx, code, right_start, &target_copy, &value, target_result, rr, op);
+            ir_store_convert(ctx, code, result, &target_copy, frame, op);
+            store_op = ZK_OP_ASSIGN;
+        }
+        if (ir_room(ctx, code, target_length + ZK_IR_ROOM)) {
+            memcpy(code->data + code->length, target_code, (size_t)target_length);
+            code->length += target_length;
+        }
+        if (op == ZK_OP_ASSIGN) {
+            check_assign_conversion(ctx, NULL, result, &value, lr, rr, NULL, 0, ZK_OP_ASSIGN);
+        } else if (lr != ZK_LEVEL_ADDRESS) {
+            ctx->operand_detail = ZK_DETAIL_NOT_LVALUE;
+            report_operand_error(ctx, result, &value, op, ZK_MSG_NOT_LVALUE);
+        } else if (result->kind == ZK_TC_ARRAY) {
+            ctx->operand_detail = 2925;
+            report_operand_error(ctx, &value, result, op, ZK_MSG_CONVERSION);
+        }
+        ir_store_typed(ctx, code, result, target_code, target_length, store_op);
+        if (lr == ZK_LEVEL_ADDRESS && (result->flags & ZK_SF_FUNCTION))
+            ZK_compile_err(ZK_MSG_NOT_ASSIGNABLE, ctx, (int64_t)(intptr_t)result, 5, 0, 0, -1);
+        if (lr == ZK_LEVEL_CONSTANT)
+            lr = ZK_LEVEL_VALUE;
+    }
+    if (target_code != small)
+        free(target_code);
+    ctx->assignment_depth--;
+    if (stop)
+        *stop = (uint8_t)expr_next(ctx, text, pos, end);
+    return lr;
+}
+
+int compile_comma_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                       int32_t* frame, AttrRecord* result, uint8_t* stop, int32_t keep)
+{
+    DeferredMarks marks;
+    deferred_mark(ctx, code, &marks);
+    int32_t level_start = code->length;
+    int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
+    uint8_t c = 0;
+    int lr = compile_assignment_expr(ctx, code, text, pos, end, frame, result, &c, keep);
+    while (c == ',' && *pos < end) {
+        (*pos)++;
+        reference_to_object(result, &lr);
+        jumplists_to_bool(ctx, code, false_mark, true_mark, frame, result);
+        if (lr != ZK_LEVEL_ERROR)
+            ir_discard_result(ctx, code, result, lr);
+        deferred_flush(ctx, code, &marks, 1);
+        int32_t n = code->length - level_start;
+        ByteBuffer* hoist = &ctx->deferred[ZK_DEFER_COMMA];
+        if (n > 0 && ir_room(ctx, hoist, n)) {
+            memcpy(hoist->data + hoist->length, code->data + level_start, (size_t)n);
+            hoist->length += n;
+        }
+        code->length = level_start;
+        deferred_mark(ctx, code, &marks);
+        memset(result, 0, sizeof *result);
+        lr = compile_assignment_expr(ctx, code, text, pos, end, frame, result, &c, 0);
+        if (lr == ZK_LEVEL_ERROR)
+            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, c ? c : ',', ZK_AT_COMMA, -1);
+        else if (lr == ZK_LEVEL_CONSTANT)
+            lr = ZK_LEVEL_VALUE;
+    }
+    if (stop)
+        *stop = c;
+    return lr;
+}
+
+int const_truth(const AttrRecord* a)
+{
+    switch (a->kind) {
+    case ZK_TC_INT64: case ZK_TC_UINT64: return a->constant != 0;
+    case ZK_TC_DOUBLE: { double d; memcpy(&d, &a->constant, 8); return !(d == 0.0); }
+    case ZK_TC_FLOAT: { uint32_t b = (uint32_t)a->constant; float f; memcpy(&f, &b, 4); return !(f == 0.0f); }
+    case ZK_TC_POINTER: return a->constant != 0 || a->element_size != 0;
+    default: return a->kind <= ZK_TC_UINT ? (uint32_t)a->constant != 0 : 0;
+    }
+}
+
+int compile_assign_op(CompileContext* ctx, ByteBuffer* code, int32_t value_end, AttrRecord* value,
+                      AttrRecord* target, int value_result, int32_t* frame, int32_t* done,
+                      const char* target_code, int32_t target_code_length, int32_t value_start)
+{
+    (void)value_end;
+    (void)frame;
+    (void)value_start;
+    if (target_code) {
+        if (ir_room(ctx, code, target_code_length + ZK_IR_ROOM)) {
+            memcpy(code->data + code->length, target_code, (size_t)target_code_length);
+            code->length += target_code_length;
+        }
+    } else {
+        ir_push_varref(ctx, code, target_code_length);
+    }
+    check_assign_conversion(ctx, code, target, value, ZK_LEVEL_ADDRESS, value_result, target_code,
+                            target_code_length, ZK_OP_ASSIGN);
+    if (done)
+        *done = 0;
+    return 0;
+}
+
+// Step size of an increment: the pointee's size for a pointer, else 1.
+static int32_t step_size(CompileContext* ctx, const AttrRecord* a)
+{
+    if (a->pointer_level > 1)
+        return ctx->target.pointer_size;
+    if (a->pointer_level == 1)
+        return a->type_code == ZK_TC_FUNCTION || a->type_code == ZK_TC_VOID ? 1 : (a->size > 0 ? a->size : 1);
+    return 1;
+}
+
+void compile_post_incdec(CompileContext* ctx, ByteBuffer* code, int32_t start, int32_t* frame, AttrRecord* a,
+                         int form, int deferral)
+{
+    if ((uint32_t)code->capacity >= (uint32_t)ZK_IR_SCAN_BUFFER || start < 0 || start > code->length)
+        return;
+    bool postfix = form == 0 || form == 1;
+    int op = (form == 0 || form == 2) ? ZK_OP_ADD : ZK_OP_SUB;
+    int32_t n = code->length - start;
+    char small[128];
+    char* address = n <= (int32_t)sizeof small ? small : (char*)malloc((size_t)n);
+    if (!address) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return;
+    }
+    memcpy(address, code->data + start, (size_t)n);
+    int32_t temp = 0;
+    bool pointer = zk_is_pointer(a);
+    if (postfix && !deferral) {
+        // Save the old value in a temporary before the expression.
+        int size = pointer ? ctx->target.pointer_size : (a->kind >= ZK_TC_INT64 && a->kind <= ZK_TC_DOUBLE) ? 8 : 4;
+        AttrRecord v = *a;
+        ir_load_value(ctx, &v, code);
+        temp = alloc_slot(ctx, code, frame, size);
+        ir_push_varref(ctx, code, temp);
+        ir_store_typed(ctx, code, &v, NULL, 0, ZK_OP_ASSIGN);
+        ir_byte(ctx, code, ZK_IR_POP);
+        ByteBuffer* pre = &ctx->deferred[ZK_DEFER_PRE];
+        int32_t m = code->length - start;
+        if (ir_room(ctx, pre, m)) {
+            memcpy(pre->data + pre->length, code->data + start, (size_t)m);
+            pre->length += m;
+        }
+        code->length = start;
+    }
+    ByteBuffer update = { NULL, 0, 0 };
+    int kind = pointer ? ctx->target.intptr_code : a->kind;
+    if (kind == ZK_TC_INT64 || kind == ZK_TC_UINT64)
+        ir_item64(ctx, &update, ZK_IR_INT64, pointer ? step_size(ctx, a) : 1);
+    else if (kind == ZK_TC_DOUBLE) {
+        double one = 1.0;
+        int64_t bits;
+        memcpy(&bits, &one, 8);
+        ir_item64(ctx, &update, ZK_IR_INT64, bits);
+    } else if (kind == ZK_TC_FLOAT) {
+        float one = 1.0f;
+        int32_t bits;
+        memcpy(&bits, &one, 4);
+        ir_item32(ctx, &update, ZK_IR_INT32, bits);
+    } else {
+        ir_item32(ctx, &update, ZK_IR_INT32, step_size(ctx, a));
+    }
+    if (ir_room(ctx, &update, n + ZK_IR_ROOM)) {
+        memcpy(update.data + update.length, address, (size_t)n);
+        update.length += n;
+    }
+    ir_item_pair(ctx, &update, ZK_IR_UPDATE, kind, op);
+    ir_byte(ctx, &update, ZK_IR_POP);
+    ByteBuffer* target = &ctx->deferred[postfix ? ZK_DEFER_POST : ZK_DEFER_PRE];
+    if (ir_room(ctx, target, update.length)) {
+        if (postfix)
+            memmove(target->data + update.length, target->data, (size_t)target->length);
+        memcpy(target->data + (postfix ? 0 : target->length), update.data, (size_t)update.length);
+        target->length += update.length;
+    }
+    free(update.data);
+    if (postfix && !deferral)
+        ir_push_varref(ctx, code, temp);
+    if (address != small)
+        free(address);
+}

@@ -1,0 +1,618 @@
+// The precedence chain from the comma operator down to the multiplicative
+// level: the common binary-level loop, constant folding, the identities of
+// one constant operand, assignments and compound assignments.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkexpr.h"
+
+static int peek(const char* text, int32_t pos, int32_t end, int k)
+{
+    return pos + k < end ? (uint8_t)text[pos + k] : 0;
+}
+
+int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
+{
+    while (*pos < end) {
+        uint8_t b = (uint8_t)text[*pos];
+        if (b >= ZK_TOK_FIRST_SIGNIFICANT)
+            return b;
+        if (b == ZK_TOK_FILE_LINE || b == ZK_TOK_CONTROL || b == ZK_TOK_LINE) {
+            if (*pos + zk_marker_size(b) > end) {
+                *pos = end;
+                return 0;
+            }
+            token_marker_process(ctx, text, pos, end, b);
+            continue;
+        }
+        if (b == ZK_TOK_NEWLINE)
+            ctx->current_line++;
+        (*pos)++;
+    }
+    return 0;
+}
+
+void expr_not_built(CompileContext* ctx, const char* name)
+{
+    ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)name, 0, (int64_t)(intptr_t)"not built yet", 0, -1);
+}
+
+void warn_uninit_use(CompileContext* ctx, AttrRecord* a)
+{
+    // Reads of locals before a store are diagnosed by the statement compiler's
+    // flow of initialisation marks; here the symbol is only marked as read.
+    if (zk_sym_valid(ctx, a->symbol))
+        zk_sym(ctx, a->symbol)->flags |= ZK_SF_USED;
+}
+
+void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* result)
+{
+    if (*result != ZK_LEVEL_ADDRESS)
+        return;
+    warn_uninit_use(ctx, a);
+    ir_load_value(ctx, a, code);
+    if (a->kind == ZK_TC_ARRAY && a->pointer_level == 0) {
+        // An array used as a value is the address of its first element.
+        a->kind = ZK_TC_POINTER;
+        a->pointer_level = 1;
+    }
+    *result = ZK_LEVEL_VALUE;
+}
+
+void reference_to_object(AttrRecord* a, int* result)
+{
+    if ((a->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && !(a->flags & ZK_SF_FUNCTION) &&
+        a->pointer_level > 0) {
+        a->pointer_level--;
+        a->flags &= ~(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+        if (a->pointer_level == 0)
+            a->kind = a->type_code;
+        *result = ZK_LEVEL_ADDRESS;
+    }
+}
+
+// A constant descriptor that the folds read: the value widened by kind.
+struct ConstValue {
+    int kind;
+    int64_t i;
+    double d;
+};
+
+static ConstValue const_value(const AttrRecord* a)
+{
+    ConstValue v;
+    v.kind = a->kind;
+    v.i = 0;
+    v.d = 0;
+    uint32_t lo = (uint32_t)a->constant;
+    switch (a->kind) {
+    case ZK_TC_DOUBLE: memcpy(&v.d, &a->constant, 8); break;
+    case ZK_TC_FLOAT: { float f; memcpy(&f, &lo, 4); v.d = f; break; }
+    case ZK_TC_INT64: case ZK_TC_UINT64: v.i = a->constant; break;
+    case ZK_TC_UINT: v.i = (int64_t)lo; break;
+    default: v.i = (int32_t)lo; break;
+    }
+    return v;
+}
+
+static int common_const_kind(int l, int r)
+{
+    if (l == ZK_TC_DOUBLE || r == ZK_TC_DOUBLE) return ZK_TC_DOUBLE;
+    if (l == ZK_TC_FLOAT || r == ZK_TC_FLOAT) return ZK_TC_FLOAT;
+    if (l == ZK_TC_UINT64 || r == ZK_TC_UINT64) return ZK_TC_UINT64;
+    if (l == ZK_TC_INT64 || r == ZK_TC_INT64) return ZK_TC_INT64;
+    if (l == ZK_TC_UINT || r == ZK_TC_UINT) return ZK_TC_UINT;
+    return ZK_TC_INT;
+}
+
+static double as_double(const ConstValue& v)
+{
+    if (v.kind == ZK_TC_DOUBLE || v.kind == ZK_TC_FLOAT)
+        return v.d;
+    if (v.kind == ZK_TC_UINT64)
+        return (double)(uint64_t)v.i;
+    return (double)v.i;
+}
+
+static int size_of_kind(int k)
+{
+    switch (k) {
+    case ZK_TC_CHAR: case ZK_TC_UCHAR: return 1;
+    case ZK_TC_SHORT: case ZK_TC_USHORT: return 2;
+    case ZK_TC_INT64: case ZK_TC_UINT64: case ZK_TC_DOUBLE: return 8;
+    default: return 4;
+    }
+}
+
+// Makes the result the constant of kind k (integer value i or floating d) and pushes it.
+static int push_constant(CompileContext* ctx, ByteBuffer* code, int32_t level_start, AttrRecord* result, int k,
+                         int64_t i, double d)
+{
+    if (code->length > level_start)
+        code->length = level_start;
+    result->kind = result->type_code = (uint8_t)k;
+    result->pointer_level = 0;
+    result->type_symbol = 0;
+    result->symbol = 0;
+    result->flags = 0;
+    result->size = size_of_kind(k);
+    result->value_class = ZK_LEVEL_CONSTANT;
+    if (k == ZK_TC_DOUBLE) {
+        memcpy(&result->constant, &d, 8);
+    } else if (k == ZK_TC_FLOAT) {
+        float f = (float)d;
+        uint32_t bits;
+        memcpy(&bits, &f, 4);
+        result->constant = bits;
+    } else if (k == ZK_TC_INT64 || k == ZK_TC_UINT64) {
+        result->constant = i;
+    } else {
+        result->constant = (uint32_t)i;
+    }
+    ir_push_operand(ctx, result, NULL, code);
+    return ZK_LEVEL_CONSTANT;
+}
+
+// One level's operators: a matcher gives the operator code and its length, or -1.
+typedef int (*OperatorMatch)(const char* text, int32_t pos, int32_t end, int* length);
+typedef int (*LevelFn)(CompileContext*, ByteBuffer*, char*, int32_t*, int32_t, int32_t*, AttrRecord*);
+
+struct LevelSpec {
+    OperatorMatch match;
+    LevelFn next;
+    int message;
+};
+
+struct BinaryState {
+    CompileContext* ctx;
+    ByteBuffer* code;
+    int32_t level_start;
+    int32_t right_start;
+    AttrRecord* left;
+    AttrRecord* right;
+    int lr;
+    int rr;
+    int op;
+};
+
+static bool arithmetic(const AttrRecord* a)
+{
+    return a->pointer_level == 0 && a->kind <= ZK_TC_FLOAT && !(a->flags & ZK_SF_FUNCTION);
+}
+
+static bool both_arithmetic(const BinaryState* s)
+{
+    return arithmetic(s->left) && arithmetic(s->right);
+}
+
+static int fold_arith(BinaryState* s)
+{
+    ConstValue l = const_value(s->left), r = const_value(s->right);
+    int k = common_const_kind(l.kind, r.kind);
+    int op = s->op;
+    if (k == ZK_TC_DOUBLE || k == ZK_TC_FLOAT) {
+        if (op == ZK_OP_MOD) {
+            bool right_float = r.kind == ZK_TC_DOUBLE || r.kind == ZK_TC_FLOAT;
+            ZK_compile_err(right_float ? ZK_MSG_FLOAT_RIGHT : ZK_MSG_FLOAT_LEFT, s->ctx,
+                           (int64_t)(intptr_t)(right_float ? s->right : s->left), '%', '%', 3, -1);
+            return -1;
+        }
+        double a = as_double(l), b = as_double(r), x = 0;
+        if (op == ZK_OP_DIV && b == 0.0) {
+            ZK_compile_err(ZK_MSG_DIVIDE_BY_ZERO, s->ctx, 0, 0, 0, 0, -1);
+            return -1;
+        }
+        switch (op) {
+        case ZK_OP_ADD: x = a + b; break;
+        case ZK_OP_SUB: x = a - b; break;
+        case ZK_OP_MUL: x = a * b; break;
+        default: x = a / b; break;
+        }
+        return push_constant(s->ctx, s->code, s->level_start, s->left, k, 0, x);
+    }
+    bool wide = k == ZK_TC_INT64 || k == ZK_TC_UINT64;
+    bool is_unsigned = k == ZK_TC_UINT || k == ZK_TC_UINT64;
+    uint64_t a = wide ? (uint64_t)l.i : (uint32_t)l.i, b = wide ? (uint64_t)r.i : (uint32_t)r.i;
+    if ((op == ZK_OP_DIV || op == ZK_OP_MOD) && b == 0) {
+        ZK_compile_err(ZK_MSG_DIVIDE_BY_ZERO, s->ctx, 0, 0, 0, 0, -1);
+        return -1;
+    }
+    uint64_t x = 0;
+    switch (op) {
+    case ZK_OP_ADD: x = a + b; break;
+    case ZK_OP_SUB: x = a - b; break;
+    case ZK_OP_MUL: x = a * b; break;
+    case ZK_OP_DIV:
+    case ZK_OP_MOD:
+        if (is_unsigned) {
+            x = op == ZK_OP_DIV ? a / b : a % b;
+        } else if (wide) {
+            int64_t sa = (int64_t)a, sb = (int64_t)b;
+            if (sb == -1)
+                x = op == ZK_OP_DIV ? (uint64_t)0 - a : 0;  // no trap on the most negative value
+            else
+                x = (uint64_t)(op == ZK_OP_DIV ? sa / sb : sa % sb);
+        } else {
+            int32_t sa = (int32_t)a, sb = (int32_t)b;
+            if (sb == -1)
+                x = op == ZK_OP_DIV ? (uint32_t)(0u - (uint32_t)sa) : 0;
+            else
+                x = (uint32_t)(op == ZK_OP_DIV ? sa / sb : sa % sb);
+        }
+        break;
+    default: break;
+    }
+    return push_constant(s->ctx, s->code, s->level_start, s->left, k, (int64_t)x, 0);
+}
+
+static int fold_bitwise(BinaryState* s)
+{
+    AttrRecord* L = s->left;
+    AttrRecord* R = s->right;
+    if (L->kind == ZK_TC_DOUBLE || L->kind == ZK_TC_FLOAT)
+        ZK_compile_err(ZK_MSG_FLOAT_LEFT, s->ctx, (int64_t)(intptr_t)L, "&^|"[s->op - ZK_OP_AND], 0, s->op, -1);
+    else if (R->kind == ZK_TC_DOUBLE || R->kind == ZK_TC_FLOAT)
+        ZK_compile_err(ZK_MSG_FLOAT_RIGHT, s->ctx, (int64_t)(intptr_t)R, "&^|"[s->op - ZK_OP_AND], 0, s->op, -1);
+    bool lw = L->kind == ZK_TC_INT64 || L->kind == ZK_TC_UINT64, rw = R->kind == ZK_TC_INT64 || R->kind == ZK_TC_UINT64;
+    uint64_t a = lw ? (uint64_t)L->constant : (uint32_t)L->constant;
+    uint64_t b = rw ? (uint64_t)R->constant : (uint32_t)R->constant;
+    uint64_t x = s->op == ZK_OP_AND ? a & b : s->op == ZK_OP_XOR ? a ^ b : a | b;
+    int k = L->kind;
+    if (lw || rw)
+        k = (L->kind == ZK_TC_UINT64 || R->kind == ZK_TC_UINT64) ? ZK_TC_UINT64 : ZK_TC_INT64;
+    else
+        x = (uint32_t)x;
+    int keep_code = L->kind;
+    int r = push_constant(s->ctx, s->code, s->level_start, L, k, (int64_t)x, 0);
+    if (!(lw || rw))
+        L->kind = L->type_code = (uint8_t)keep_code;
+    return r;
+}
+
+static int fold_shift(BinaryState* s)
+{
+    AttrRecord* L = s->left;
+    if (L->kind == ZK_TC_DOUBLE || L->kind == ZK_TC_FLOAT)
+        ZK_compile_err(ZK_MSG_FLOAT_LEFT, s->ctx, (int64_t)(intptr_t)L, s->op == ZK_OP_SHL ? '<' : '>',
+                       s->op == ZK_OP_SHL ? '<' : '>', 4, -1);
+    if (s->right->kind == ZK_TC_DOUBLE || s->right->kind == ZK_TC_FLOAT)
+        ZK_compile_err(ZK_MSG_FLOAT_RIGHT, s->ctx, (int64_t)(intptr_t)s->right, s->op == ZK_OP_SHL ? '<' : '>',
+                       s->op == ZK_OP_SHL ? '<' : '>', 4, -1);
+    uint32_t n = (uint32_t)s->right->constant;
+    int k = L->kind;
+    uint64_t x;
+    if (k == ZK_TC_INT64 || k == ZK_TC_UINT64) {
+        uint64_t v = (uint64_t)L->constant;
+        n &= 63;
+        if (s->op == ZK_OP_SHL) x = v << n;
+        else x = k == ZK_TC_UINT64 ? v >> n : (uint64_t)((int64_t)v >> n);
+    } else {
+        uint32_t v = (uint32_t)L->constant;
+        n &= 31;
+        if (s->op == ZK_OP_SHL) x = (uint32_t)(v << n);
+        else x = k == ZK_TC_UINT ? v >> n : (uint32_t)((int32_t)v >> n);
+    }
+    int32_t ts = L->type_symbol;
+    int r = push_constant(s->ctx, s->code, s->level_start, L, k <= ZK_TC_FLOAT ? k : ZK_TC_INT, (int64_t)x, 0);
+    L->type_symbol = ts;
+    return r;
+}
+
+static int fold_compare(BinaryState* s)
+{
+    ConstValue l = const_value(s->left), r = const_value(s->right);
+    int k = common_const_kind(l.kind, r.kind);
+    int c;  // -1, 0, 1; 2 for unordered
+    if (k == ZK_TC_DOUBLE || k == ZK_TC_FLOAT) {
+        double a = as_double(l), b = as_double(r);
+        c = (a != a || b != b) ? 2 : a < b ? -1 : a > b ? 1 : 0;
+    } else if (k == ZK_TC_INT64 || k == ZK_TC_UINT64) {
+        if (k == ZK_TC_UINT64)
+            c = (uint64_t)l.i < (uint64_t)r.i ? -1 : (uint64_t)l.i > (uint64_t)r.i ? 1 : 0;
+        else
+            c = l.i < r.i ? -1 : l.i > r.i ? 1 : 0;
+    } else if (k == ZK_TC_UINT) {
+        uint32_t a = (uint32_t)l.i, b = (uint32_t)r.i;
+        c = a < b ? -1 : a > b ? 1 : 0;
+    } else {
+        int32_t a = (int32_t)l.i, b = (int32_t)r.i;
+        c = a < b ? -1 : a > b ? 1 : 0;
+    }
+    bool t;
+    switch (s->op) {
+    case ZK_OP_LT: t = c == -1; break;
+    case ZK_OP_GT: t = c == 1; break;
+    case ZK_OP_LE: t = c == -1 || c == 0; break;
+    case ZK_OP_GE: t = c == 1 || c == 0; break;
+    case ZK_OP_EQ: t = c == 0; break;
+    default: t = c != 0; break;
+    }
+    return push_constant(s->ctx, s->code, s->level_start, s->left, ZK_TC_INT, t ? 1 : 0, 0);
+}
+
+static int fold_constants(BinaryState* s)
+{
+    if (s->op >= ZK_OP_ADD && s->op <= ZK_OP_MOD)
+        return fold_arith(s);
+    if (s->op >= ZK_OP_AND && s->op <= ZK_OP_OR)
+        return fold_bitwise(s);
+    if (s->op == ZK_OP_SHL || s->op == ZK_OP_SHR)
+        return fold_shift(s);
+    return fold_compare(s);
+}
+
+static bool const_is(const AttrRecord* a, int64_t v)
+{
+    ConstValue c = const_value(a);
+    if (c.kind == ZK_TC_DOUBLE || c.kind == ZK_TC_FLOAT)
+        return c.d == (double)v;
+    if (v == -1 && c.kind <= ZK_TC_UINT)
+        return (uint32_t)a->constant == 0xFFFFFFFFu;
+    return c.i == v;
+}
+
+static int kind_rank(int k)
+{
+    switch (k) {
+    case ZK_TC_DOUBLE: return 6;
+    case ZK_TC_FLOAT: return 5;
+    case ZK_TC_UINT64: return 4;
+    case ZK_TC_INT64: return 3;
+    case ZK_TC_UINT: return 2;
+    default: return 1;
+    }
+}
+
+// The operand kept by an identity takes the constant's kind when that outranks its own.
+static void keep_in_common_kind(BinaryState* s, AttrRecord* kept, const AttrRecord* constant)
+{
+    if (kind_rank(constant->kind) > kind_rank(kept->kind)) {
+        ir_convert(s->ctx, s->code, kept->kind, constant->kind);
+        kept->kind = kept->type_code = constant->kind;
+    }
+}
+
+// Applies an identity of one constant operand; true when it decided the result.
+static bool apply_identity(BinaryState* s)
+{
+    if (!both_arithmetic(s))
+        return false;
+    bool lc = s->lr == ZK_LEVEL_CONSTANT, rc = s->rr == ZK_LEVEL_CONSTANT;
+    AttrRecord* L = s->left;
+    AttrRecord* R = s->right;
+    bool wide = (L->kind == ZK_TC_INT64 || L->kind == ZK_TC_UINT64) && (R->kind == ZK_TC_INT64 || R->kind == ZK_TC_UINT64);
+    bool narrow = L->kind <= ZK_TC_UINT && R->kind <= ZK_TC_UINT;
+    bool all_ones_l = lc && (wide || narrow) && (wide ? L->constant == -1 : const_is(L, -1));
+    bool all_ones_r = rc && (wide || narrow) && (wide ? R->constant == -1 : const_is(R, -1));
+    bool zero_l = lc && L->kind <= ZK_TC_UINT64 && L->constant == 0;
+    bool zero_r = rc && R->kind <= ZK_TC_UINT64 && R->constant == 0;
+    auto take_right = [&]() {
+        *L = *R;
+        s->lr = s->rr;
+        if (s->lr == ZK_LEVEL_ADDRESS)
+            load_operand(s->ctx, s->code, L, &s->lr);
+    };
+    auto drop_right = [&]() { s->code->length = s->right_start; };
+    // A zero that makes the other operand's value irrelevant still keeps a call's effects.
+    bool has_call = ir_scan_calls(s->ctx, s->code, s->level_start, s->code->length) > 0;
+    switch (s->op) {
+    case ZK_OP_OR:
+        if (zero_l) { take_right(); return true; }
+        if (zero_r) { drop_right(); return true; }
+        if (all_ones_l) { push_constant(s->ctx, s->code, s->level_start, L, L->kind, L->constant, 0); s->lr = 1; return true; }
+        if (all_ones_r) { *L = *R; push_constant(s->ctx, s->code, s->level_start, L, R->kind, R->constant, 0); s->lr = 1; return true; }
+        return false;
+    case ZK_OP_XOR:
+        if (zero_l) { take_right(); return true; }
+        if (zero_r) { drop_right(); return true; }
+        if (all_ones_l || all_ones_r) {
+            if (all_ones_l) take_right(); else drop_right();
+            ir_byte(s->ctx, s->code, (L->kind == ZK_TC_INT64 || L->kind == ZK_TC_UINT64) ? ZK_IR_NOT64 : ZK_IR_NOT32);
+            s->lr = ZK_LEVEL_VALUE;
+            return true;
+        }
+        return false;
+    case ZK_OP_AND:
+        if ((zero_l || zero_r) && !has_call) {
+            AttrRecord z = zero_l ? *L : *R;
+            *L = z;
+            push_constant(s->ctx, s->code, s->level_start, L, ZK_TC_INT, 0, 0);
+            L->kind = L->type_code = z.kind;
+            s->lr = ZK_LEVEL_CONSTANT;
+            return true;
+        }
+        if (all_ones_l) { take_right(); return true; }
+        if (all_ones_r) { drop_right(); return true; }
+        return false;
+    case ZK_OP_MUL:
+        if (lc && const_is(L, 1)) { AttrRecord c = *L; take_right(); keep_in_common_kind(s, L, &c); s->lr = ZK_LEVEL_VALUE; return true; }
+        if (lc && const_is(L, 0) && !has_call) { push_constant(s->ctx, s->code, s->level_start, L, L->kind, L->constant, 0); s->lr = 1; return true; }
+        if (rc && const_is(R, 1)) { drop_right(); keep_in_common_kind(s, L, R); return true; }
+        if (rc && const_is(R, 0) && !has_call) { *L = *R; push_constant(s->ctx, s->code, s->level_start, L, R->kind, R->constant, 0); s->lr = 1; return true; }
+        return false;
+    case ZK_OP_DIV:
+        if (rc && const_is(R, 1)) { drop_right(); keep_in_common_kind(s, L, R); return true; }
+        return false;
+    default:
+        return false;
+    }
+}
+
+static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
+                        AttrRecord* result, const LevelSpec* spec)
+{
+    int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
+    BinaryState s;
+    s.ctx = ctx;
+    s.code = code;
+    s.level_start = code->length;
+    s.left = result;
+    s.lr = spec->next(ctx, code, text, pos, end, frame, result);
+    bool first = true;
+    for (;;) {
+        int length = 0;
+        expr_next(ctx, text, pos, end);
+        if (*pos >= end)
+            break;
+        int op = spec->match(text, *pos, end, &length);
+        if (op < 0)
+            break;
+        if (first && spec->message == ZK_AT_RELATIONAL && (s.lr == 0 || result->kind > ZK_KIND_ALIAS))
+            break;
+        if (first && (spec->message == ZK_AT_BITAND || spec->message == ZK_AT_MULTIPLICATIVE) &&
+            result->kind == ZK_KIND_TYPE_NAME)
+            break;
+        if (first) {
+            reference_to_object(result, &s.lr);
+            jumplists_to_bool(ctx, code, false_mark, true_mark, frame, result);
+            first = false;
+        }
+        *pos += length;
+        s.op = op;
+        // A pointer constant (a string literal) is an address value, never folded.
+        if (s.lr == ZK_LEVEL_CONSTANT && zk_is_pointer(result))
+            s.lr = ZK_LEVEL_VALUE;
+        if (s.lr == ZK_LEVEL_CONSTANT)
+            code->length = s.level_start;
+        else
+            load_operand(ctx, code, result, &s.lr);
+        int32_t rf = ctx->false_count, rt = ctx->true_count;
+        s.right_start = code->length;
+        ctx->statement_expression = 0;
+        AttrRecord right;
+        memset(&right, 0, sizeof right);
+        s.right = &right;
+        s.rr = spec->next(ctx, code, text, pos, end, frame, &right);
+        if (s.lr == ZK_LEVEL_ERROR || s.rr == ZK_LEVEL_ERROR) {
+            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, op, spec->message, -1);
+            code->length = s.right_start;
+            if (s.lr == ZK_LEVEL_CONSTANT)
+                ir_push_operand(ctx, result, NULL, code);
+            ctx->false_count = rf < ctx->false_count ? rf : ctx->false_count;
+            ctx->true_count = rt < ctx->true_count ? rt : ctx->true_count;
+            continue;
+        }
+        reference_to_object(&right, &s.rr);
+        jumplists_to_bool(ctx, code, rf, rt, frame, &right);
+        if (s.rr == ZK_LEVEL_CONSTANT && zk_is_pointer(&right))
+            s.rr = ZK_LEVEL_VALUE;
+        if (s.lr == ZK_LEVEL_CONSTANT && s.rr == ZK_LEVEL_CONSTANT && both_arithmetic(&s)) {
+            int r = fold_constants(&s);
+            if (r < 0) {
+                code->length = s.level_start;
+                ir_push_operand(ctx, result, NULL, code);
+            } else {
+                s.lr = r;
+            }
+            continue;
+        }
+        if ((s.lr == ZK_LEVEL_CONSTANT || s.rr == ZK_LEVEL_CONSTANT) && op != ZK_OP_SHL && op != ZK_OP_SHR &&
+            op < ZK_OP_LT && apply_identity(&s))
+            continue;
+        if (s.lr == ZK_LEVEL_CONSTANT) {
+            ir_insert_operand(ctx, code, result, s.level_start, &s.right_start);
+        }
+        load_operand(ctx, code, &right, &s.rr);
+        if (op == ZK_OP_ADD || op == ZK_OP_SUB)
+            additive_common_type(ctx, code, s.right_start, result, &right, s.lr, s.rr, op);
+        else
+            check_binary_operands(ctx, code, s.right_start, result, &right, s.lr, s.rr, op);
+        s.lr = ZK_LEVEL_VALUE;
+        result->value_class = 0;
+        if (op >= ZK_OP_LT && op <= ZK_OP_NE && ir_last_tag(code) >= ZK_IR_COMPARE_FIRST &&
+            zk_ir_is_compare(ir_last_tag(code))) {
+            // An emitted comparison is a bool.
+            result->kind = result->type_code = ZK_TC_UCHAR;
+            result->type_symbol = ZK_TS_BOOL;
+            result->size = 1;
+            result->pointer_level = 0;
+        }
+        if (result->kind <= ZK_TC_LAST_INTEGER && result->type_symbol > 0)
+            result->type_symbol = 0;
+    }
+    return s.lr;
+}
+
+static int match_bitor(const char* t, int32_t p, int32_t e, int* n)
+{
+    *n = 1;
+    return (t[p] == '|' && peek(t, p, e, 1) != '|' && peek(t, p, e, 1) != '=') ? ZK_OP_OR : -1;
+}
+static int match_bitxor(const char* t, int32_t p, int32_t e, int* n)
+{
+    *n = 1;
+    return (t[p] == '^' && peek(t, p, e, 1) != '=') ? ZK_OP_XOR : -1;
+}
+static int match_bitand(const char* t, int32_t p, int32_t e, int* n)
+{
+    *n = 1;
+    return (t[p] == '&' && peek(t, p, e, 1) != '&' && peek(t, p, e, 1) != '=') ? ZK_OP_AND : -1;
+}
+static int match_equality(const char* t, int32_t p, int32_t e, int* n)
+{
+    *n = 2;
+    if (peek(t, p, e, 1) != '=')
+        return -1;
+    return t[p] == '=' ? ZK_OP_EQ : t[p] == '!' ? ZK_OP_NE : -1;
+}
+static int match_relational(const char* t, int32_t p, int32_t e, int* n)
+{
+    char c = t[p];
+    if (c != '<' && c != '>')
+        return -1;
+    if (peek(t, p, e, 1) == c)
+        return -1;
+    bool eq = peek(t, p, e, 1) == '=';
+    *n = eq ? 2 : 1;
+    return c == '<' ? (eq ? ZK_OP_LE : ZK_OP_LT) : (eq ? ZK_OP_GE : ZK_OP_GT);
+}
+static int match_shift(const char* t, int32_t p, int32_t e, int* n)
+{
+    char c = t[p];
+    *n = 2;
+    if ((c != '<' && c != '>') || peek(t, p, e, 1) != c || peek(t, p, e, 2) == '=')
+        return -1;
+    return c == '<' ? ZK_OP_SHL : ZK_OP_SHR;
+}
+static int match_additive(const char* t, int32_t p, int32_t e, int* n)
+{
+    char c = t[p];
+    *n = 1;
+    if ((c != '+' && c != '-') || peek(t, p, e, 1) == '=' || peek(t, p, e, 1) == c)
+        return -1;
+    if (c == '-' && peek(t, p, e, 1) == '>')
+        return -1;
+    return c == '+' ? ZK_OP_ADD : ZK_OP_SUB;
+}
+static int match_multiplicative(const char* t, int32_t p, int32_t e, int* n)
+{
+    char c = t[p];
+    *n = 1;
+    if (peek(t, p, e, 1) == '=')
+        return -1;
+    return c == '*' ? ZK_OP_MUL : c == '/' ? ZK_OP_DIV : c == '%' ? ZK_OP_MOD : -1;
+}
+
+static const LevelSpec k_multiplicative = { match_multiplicative, compile_unary_primary, ZK_AT_MULTIPLICATIVE };
+static const LevelSpec k_additive = { match_additive, compile_multiplicative_expr, ZK_AT_ADDITIVE };
+static const LevelSpec k_shift = { match_shift, compile_additive_expr, ZK_AT_SHIFT };
+static const LevelSpec k_relational = { match_relational, compile_shift_expr, ZK_AT_RELATIONAL };
+static const LevelSpec k_equality = { match_equality, compile_relational_expr, ZK_AT_EQUALITY };
+static const LevelSpec k_bitand = { match_bitand, compile_equality_expr, ZK_AT_BITAND };
+static const LevelSpec k_bitxor = { match_bitxor, compile_bitand_expr, ZK_AT_BITXOR };
+static const LevelSpec k_bitor = { match_bitor, compile_bitxor_expr, ZK_AT_BITOR };
+
+#define ZK_LEVEL(name, spec)                                                                                  \
+    int name(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame, \
+             AttrRecord* result)                                                                          \
+    {                                                                                                     \
+        return binary_level(ctx, code, text, pos, end, frame, result, &spec);                             \
+    }
+ZK_LEVEL(compile_multiplicative_expr, k_multiplicative)
+ZK_LEVEL(compile_additive_expr, k_additive)
+ZK_LEVEL(compile_shift_expr, k_shift)
+ZK_LEVEL(compile_relational_expr, k_relational)
+ZK_LEVEL(compile_equality_expr, k_equality)
+ZK_LEVEL(compile_bitand_expr, k_bitand)
+ZK_LEVEL(compile_bitxor_expr, k_bitxor)
+ZK_LEVEL(compile_bitor_expr, k_bitor)

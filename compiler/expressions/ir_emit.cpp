@@ -1,0 +1,791 @@
+// IR emission helpers: variable references, constants, loads, stores,
+// conversions, arithmetic with end-of-buffer folding, calls and slots.
+#include <string.h>
+
+#include "zkir.h"
+
+static bool layout64(CompileContext* ctx) { return ctx->target.pointer_size == 8; }
+
+static bool ends_with(const ByteBuffer* code, int tag, int32_t len)
+{
+    return code && code->length >= len && (uint8_t)code->data[code->length - 1] == tag &&
+           (uint8_t)code->data[code->length - len] == tag;
+}
+static bool ends_int32(const ByteBuffer* c) { return ends_with(c, ZK_IR_INT32, ZK_IR_LEN_WORD); }
+static bool ends_int64(const ByteBuffer* c) { return ends_with(c, ZK_IR_INT64, ZK_IR_LEN_WIDE); }
+static int32_t tail32(const ByteBuffer* c) { return zk_ir_read32(c->data + c->length - 5); }
+static int64_t tail64(const ByteBuffer* c) { return zk_ir_read64(c->data + c->length - 9); }
+static void set_tail32(ByteBuffer* c, int32_t v) { zk_ir_write32(c->data + c->length - 5, v); }
+static void set_tail64(ByteBuffer* c, int64_t v) { zk_ir_write64(c->data + c->length - 9, v); }
+
+static bool pointerish(const AttrRecord* a)
+{
+    return a->kind == ZK_TC_POINTER || a->kind == ZK_TC_FUNCTION || a->pointer_level > 0 ||
+           (a->flags & ZK_SF_MEMBER_POINTER);
+}
+
+// The kind that decides an item: pointers travel as the unsigned pointer-sized integer.
+static int value_kind(CompileContext* ctx, const AttrRecord* a)
+{
+    return pointerish(a) ? ctx->target.uintptr_code : a->kind;
+}
+
+static void push_pointer_constant(CompileContext* ctx, ByteBuffer* code, int64_t value)
+{
+    if (layout64(ctx))
+        ir_item64(ctx, code, ZK_IR_INT64, value);
+    else
+        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)value);
+}
+
+void ir_push_varref(CompileContext* ctx, ByteBuffer* code, int32_t id)
+{
+    uint32_t u = (uint32_t)id;
+    if (u >= ZK_SLOT_PARAM && u <= ZK_SLOT_PARAM_END)
+        ir_item32(ctx, code, ZK_IR_PARAM_SLOT, (int32_t)(u & ZK_IR_PARAM_BITS));
+    else if (u >= ZK_SLOT_LOCAL && u <= ZK_SLOT_LOCAL_END)
+        ir_item32(ctx, code, ZK_IR_LOCAL_SLOT, (int32_t)(u & ZK_IR_LOCAL_BITS));
+    else if (u >= ZK_SLOT_MEMBER && u <= ZK_SLOT_MEMBER_END)
+        ir_push_local_ref(ctx, code, id);
+    else
+        ir_item32(ctx, code, ZK_IR_STATIC, id);
+}
+
+// Slot of the current object's pointer: the first parameter of a member
+// function on the 64-bit layout, else local slot 0.
+static void push_object_slot(CompileContext* ctx, ByteBuffer* code)
+{
+    int32_t f = ctx->current_function;
+    bool param = false;
+    if (zk_sym_valid(ctx, f)) {
+        SymbolRecord* r = zk_sym(ctx, f);
+        param = r->owner && !(r->flags & ZK_SF_STATIC) && layout64(ctx);
+    }
+    ir_item32(ctx, code, param ? ZK_IR_PARAM_SLOT : ZK_IR_LOCAL_SLOT, 0);
+}
+
+void ir_push_local_ref(CompileContext* ctx, ByteBuffer* code, int32_t id)
+{
+    push_object_slot(ctx, code);
+    ir_byte(ctx, code, ctx->target.ir_load_pointer);
+    ir_push_add_imm(ctx, code, (int64_t)((uint32_t)id & ZK_IR_MEMBER_BITS));
+}
+
+void ir_push_object_ptr(CompileContext* ctx, ByteBuffer* code, int32_t id)
+{
+    if (id)
+        ir_push_varref(ctx, code, id);
+    else
+        push_object_slot(ctx, code);
+    ir_byte(ctx, code, ctx->target.ir_load_pointer);
+}
+
+static bool is_string_constant(const AttrRecord* a)
+{
+    return a->pointer_level == 1 && a->element_size != 0 && a->kind == ZK_TC_POINTER;
+}
+
+// Length of the item that ir_push_operand writes for a.
+static int32_t operand_item_length(CompileContext* ctx, const AttrRecord* a)
+{
+    if (is_string_constant(a))
+        return ZK_IR_LEN_WORD;
+    if (a->kind >= ZK_TC_INT64 && a->kind <= ZK_TC_DOUBLE)
+        return ZK_IR_LEN_WIDE;
+    if ((a->kind == ZK_TC_POINTER || a->kind == ZK_TC_FUNCTION) && layout64(ctx))
+        return ZK_IR_LEN_WIDE;
+    return ZK_IR_LEN_WORD;
+}
+
+static void write_operand_item(CompileContext* ctx, char* p, const AttrRecord* a, int32_t len)
+{
+    int tag = is_string_constant(a) ? ZK_IR_STRING : len == ZK_IR_LEN_WIDE ? ZK_IR_INT64 : ZK_IR_INT32;
+    p[0] = (char)tag;
+    if (len == ZK_IR_LEN_WIDE)
+        zk_ir_write64(p + 1, a->constant);
+    else
+        zk_ir_write32(p + 1, (int32_t)a->constant);
+    p[len - 1] = (char)tag;
+}
+
+void ir_push_operand(CompileContext* ctx, AttrRecord* a, const AttrRecord* source, ByteBuffer* code)
+{
+    if (source) {
+        a->kind = source->kind;
+        a->type_code = source->type_code;
+        a->pointer_level = source->pointer_level;
+        a->constant = source->constant;
+        a->value_class = ZK_LEVEL_CONSTANT;
+    }
+    if (!ir_room(ctx, code, ZK_IR_ROOM))
+        return;
+    int32_t len = operand_item_length(ctx, a);
+    write_operand_item(ctx, code->data + code->length, a, len);
+    code->length += len;
+}
+
+void ir_insert_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int32_t position, int32_t* counter)
+{
+    int32_t len = operand_item_length(ctx, a);
+    if (!ir_open_gap(ctx, code, position, len))
+        return;
+    write_operand_item(ctx, code->data + position, a, len);
+    if (counter)
+        *counter += len;
+}
+
+void ir_push_imm_op(CompileContext* ctx, ByteBuffer* code, int64_t value)
+{
+    push_pointer_constant(ctx, code, value);
+    ir_byte(ctx, code, ctx->target.ir_div_pointer);
+}
+
+void ir_push_add_imm(CompileContext* ctx, ByteBuffer* code, int64_t value)
+{
+    if (value == 0)
+        return;
+    push_pointer_constant(ctx, code, value);
+    ir_byte(ctx, code, ctx->target.ir_add_pointer);
+}
+
+void ir_mul_imm(CompileContext* ctx, ByteBuffer* code, int64_t factor)
+{
+    if (factor == 1)
+        return;
+    if (ends_int32(code)) {
+        set_tail32(code, (int32_t)((uint32_t)tail32(code) * (uint32_t)factor));
+        return;
+    }
+    if (ends_int64(code)) {
+        set_tail64(code, (int64_t)((uint64_t)tail64(code) * (uint64_t)factor));
+        return;
+    }
+    push_pointer_constant(ctx, code, factor);
+    ir_byte(ctx, code, ctx->target.ir_mul_pointer);
+}
+
+// Rewrites a trailing item 4 as an item 6 holding v.
+static void int32_to_int64_item(CompileContext* ctx, ByteBuffer* code, int64_t v)
+{
+    if (!ir_room(ctx, code, ZK_IR_ROOM))
+        return;
+    code->length -= ZK_IR_LEN_WORD;
+    ir_item64(ctx, code, ZK_IR_INT64, v);
+}
+
+static int64_t extend32(int kind, uint32_t bits)
+{
+    switch (kind) {
+    case ZK_TC_CHAR: return (int8_t)bits;
+    case ZK_TC_UCHAR: return (uint8_t)bits;
+    case ZK_TC_SHORT: return (int16_t)bits;
+    case ZK_TC_USHORT: return (uint16_t)bits;
+    case ZK_TC_UINT: return (int64_t)bits;
+    case ZK_TC_FLOAT: { float f; memcpy(&f, &bits, 4); return (int64_t)f; }
+    default: return (int32_t)bits;
+    }
+}
+
+void ir_widen_constant(CompileContext* ctx, ByteBuffer* code, AttrRecord* a)
+{
+    if (ends_int32(code))
+        int32_to_int64_item(ctx, code, extend32(a->kind, (uint32_t)tail32(code)));
+    else
+        ir_convert(ctx, code, a->kind, ZK_TC_INT64);
+    a->kind = ZK_TC_INT64;
+}
+
+void ir_to_int(CompileContext* ctx, ByteBuffer* code, AttrRecord* a)
+{
+    if (ends_int32(code)) {
+        if (a->kind <= ZK_TC_USHORT || a->kind == ZK_TC_FLOAT)
+            set_tail32(code, (int32_t)extend32(a->kind, (uint32_t)tail32(code)));
+    } else if (ends_int64(code)) {
+        int64_t v = tail64(code);
+        int32_t r;
+        if (a->kind == ZK_TC_DOUBLE) {
+            double d;
+            memcpy(&d, &v, 8);
+            r = (int32_t)d;
+        } else {
+            r = (int32_t)v;
+        }
+        code->length -= ZK_IR_LEN_WIDE;
+        ir_item32(ctx, code, ZK_IR_INT32, r);
+    } else {
+        ir_convert(ctx, code, a->kind, ZK_TC_INT);
+    }
+    a->kind = ZK_TC_INT;
+}
+
+void ir_fit_const_to_pointer(CompileContext* ctx, ByteBuffer* code)
+{
+    if (layout64(ctx) && ends_int32(code))
+        int32_to_int64_item(ctx, code, (int64_t)(uint32_t)tail32(code));
+    else if (!layout64(ctx) && ends_int64(code)) {
+        int32_t v = (int32_t)tail64(code);
+        code->length -= ZK_IR_LEN_WIDE;
+        ir_item32(ctx, code, ZK_IR_INT32, v);
+    }
+}
+
+// Element size of a pointer operand: the size field holds the pointee's size at level 1.
+static int32_t element_size(CompileContext* ctx, const AttrRecord* p)
+{
+    if (p->pointer_level > 1 || ((p->flags & ZK_SF_MEMBER_POINTER) && p->type_code != ZK_TC_FUNCTION))
+        return ctx->target.pointer_size;
+    if (p->type_code == ZK_TC_FUNCTION || p->type_code == ZK_TC_VOID)
+        return 1;
+    return p->size > 0 ? p->size : 1;
+}
+
+void ir_scale_index(CompileContext* ctx, ByteBuffer* code, AttrRecord* pointer, AttrRecord* integer)
+{
+    if (!code || code->length == 0)
+        return;
+    if (layout64(ctx)) {
+        if (integer->kind <= ZK_TC_UINT)
+            ir_widen_constant(ctx, code, integer);
+    } else if (integer->kind < ZK_TC_INT || integer->kind == ZK_TC_INT64 || integer->kind == ZK_TC_UINT64) {
+        ir_to_int(ctx, code, integer);
+    }
+    ir_mul_imm(ctx, code, element_size(ctx, pointer));
+}
+
+void ir_load_value(CompileContext* ctx, AttrRecord* a, ByteBuffer* code)
+{
+    if (a->kind == ZK_TC_ARRAY && a->pointer_level == 0)
+        return;
+    if (pointerish(a) || (a->flags & ZK_SF_FUNCTION)) {
+        ir_byte(ctx, code, ctx->target.ir_load_pointer);
+        return;
+    }
+    switch (a->kind) {
+    case ZK_TC_CHAR: case ZK_TC_UCHAR: ir_byte(ctx, code, ZK_IR_LOAD8); break;
+    case ZK_TC_SHORT: case ZK_TC_USHORT: ir_byte(ctx, code, ZK_IR_LOAD16); break;
+    case ZK_TC_INT: case ZK_TC_UINT: ir_byte(ctx, code, ZK_IR_LOAD32); break;
+    case ZK_TC_INT64: case ZK_TC_UINT64: ir_byte(ctx, code, ZK_IR_LOAD64); break;
+    case ZK_TC_DOUBLE: ir_byte(ctx, code, ZK_IR_LOAD_DOUBLE); break;
+    case ZK_TC_FLOAT: ir_byte(ctx, code, ZK_IR_LOAD_FLOAT); break;
+    case ZK_TC_STRUCT: case ZK_TC_UNION: case ZK_TC_CLASS:
+        ir_item32(ctx, code, ZK_IR_STRUCT_VALUE, a->size);
+        break;
+    default: break;
+    }
+}
+
+void ir_dereference(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* level_result)
+{
+    if (a->pointer_level == 0)
+        return;
+    if (a->type_code == ZK_TC_FUNCTION && a->pointer_level == 1 && (a->flags & ZK_SF_FUNCTION))
+        return;
+    if (*level_result == ZK_LEVEL_ADDRESS)
+        ir_byte(ctx, code, ctx->target.ir_load_pointer);
+    *level_result = ZK_LEVEL_ADDRESS;
+    a->pointer_level--;
+    a->flags &= ~(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+    if (a->pointer_level == 0)
+        a->kind = a->type_code;
+}
+
+static int store_item(int kind)
+{
+    switch (kind) {
+    case ZK_TC_CHAR: case ZK_TC_UCHAR: return ZK_IR_STORE8;
+    case ZK_TC_SHORT: case ZK_TC_USHORT: return ZK_IR_STORE16;
+    case ZK_TC_INT: case ZK_TC_UINT: return ZK_IR_STORE32;
+    case ZK_TC_INT64: case ZK_TC_UINT64: return ZK_IR_STORE64;
+    case ZK_TC_DOUBLE: return ZK_IR_STORE_DOUBLE;
+    case ZK_TC_FLOAT: return ZK_IR_STORE_FLOAT;
+    default: return -1;
+    }
+}
+
+void ir_store_typed(CompileContext* ctx, ByteBuffer* code, AttrRecord* dest, const char* address_code,
+                    int32_t address_length, int op)
+{
+    (void)address_code;
+    (void)address_length;
+    int kind = pointerish(dest) || (dest->flags & ZK_SF_FUNCTION) ? ctx->target.intptr_code : dest->kind;
+    if (kind >= ZK_TC_STRUCT && kind <= ZK_TC_CLASS) {
+        switch (dest->size) {
+        case 1: ir_byte(ctx, code, ZK_IR_STORE8); break;
+        case 2: ir_byte(ctx, code, ZK_IR_STORE16); break;
+        case 4: ir_byte(ctx, code, ZK_IR_STORE32); break;
+        case 8: ir_byte(ctx, code, ZK_IR_STORE64); break;
+        default: ir_item32(ctx, code, ZK_IR_BLOCK_STORE, dest->size); break;
+        }
+        return;
+    }
+    if (store_item(kind) < 0)
+        return;
+    if (op == ZK_OP_ASSIGN)
+        ir_byte(ctx, code, store_item(kind));
+    else
+        ir_item_pair(ctx, code, ZK_IR_UPDATE, kind, op);
+}
+
+static int size_class(int kind)
+{
+    if (kind <= ZK_TC_LAST_INTEGER)
+        return kind / 2;
+    return -1;
+}
+
+void ir_convert(CompileContext* ctx, ByteBuffer* code, int from, int to)
+{
+    if (from == ZK_TC_POINTER || from == ZK_TC_FUNCTION)
+        from = ctx->target.uintptr_code;
+    if (to == ZK_TC_POINTER || to == ZK_TC_FUNCTION)
+        to = ctx->target.uintptr_code;
+    if (!code || code->length == 0 || from == to || from > ZK_TC_POINTER || to > ZK_TC_POINTER)
+        return;
+    if (size_class(from) >= 0 && size_class(from) == size_class(to))
+        return;
+    if (ends_int32(code) && from <= ZK_TC_UINT && to < ZK_TC_UINT)
+        return;
+    ir_item_pair(ctx, code, ZK_IR_CONVERT, from, to);
+}
+
+void ir_insert_bytes(CompileContext* ctx, ByteBuffer* code, int from, int to, int32_t* counter, int32_t position)
+{
+    if (!ir_open_gap(ctx, code, position, ZK_IR_LEN_PAIR))
+        return;
+    if (counter)
+        *counter += ZK_IR_LEN_PAIR;
+    char* p = code->data + position;
+    bool after_int32 = position >= ZK_IR_LEN_WORD && (uint8_t)p[-1] == ZK_IR_INT32 &&
+                       (uint8_t)p[-ZK_IR_LEN_WORD] == ZK_IR_INT32;
+    if (after_int32 && from <= ZK_TC_UINT && (to == ZK_TC_INT || to == ZK_TC_INT64)) {
+        if (to == ZK_TC_INT) {
+            memset(p, ZK_IR_FILLER, ZK_IR_LEN_PAIR);
+        } else {
+            int64_t v = extend32(from, (uint32_t)zk_ir_read32(p - 5));
+            char* item = p - ZK_IR_LEN_WORD;
+            item[0] = ZK_IR_INT64;
+            zk_ir_write64(item + 1, v);
+            item[9] = ZK_IR_INT64;
+        }
+        return;
+    }
+    p[0] = ZK_IR_CONVERT;
+    p[1] = (char)from;
+    p[2] = (char)to;
+    p[3] = ZK_IR_CONVERT;
+}
+
+static bool is_bool(const AttrRecord* a)
+{
+    return a->kind == ZK_TC_UCHAR && a->type_symbol == ZK_TS_BOOL && a->pointer_level == 0;
+}
+
+void ir_store_convert(CompileContext* ctx, ByteBuffer* code, AttrRecord* dest, AttrRecord* value, int32_t* frame,
+                      int op)
+{
+    (void)frame;
+    int d = pointerish(dest) ? ZK_TC_POINTER : dest->kind;
+    int v = pointerish(value) ? ZK_TC_POINTER : value->kind;
+    if (d == ZK_TC_POINTER)
+        d = ctx->target.uintptr_code;
+    int vk = v == ZK_TC_POINTER ? ctx->target.uintptr_code : v;
+    bool folded = false;
+    bool to_bool = is_bool(dest);
+    if (d <= ZK_TC_UINT) {
+        if (ends_int64(code)) {
+            int64_t bits = tail64(code);
+            int64_t r = bits;
+            if (v == ZK_TC_DOUBLE) {
+                double x;
+                memcpy(&x, &bits, 8);
+                r = to_bool ? (x != 0.0) : (int64_t)(int32_t)x;
+            } else if (to_bool) {
+                r = bits != 0;
+            }
+            code->length -= ZK_IR_LEN_WIDE;
+            ir_item32(ctx, code, ZK_IR_INT32, (int32_t)r);
+            folded = true;
+        } else if (ends_int32(code)) {
+            uint32_t bits = (uint32_t)tail32(code);
+            if (v == ZK_TC_FLOAT) {
+                float f;
+                memcpy(&f, &bits, 4);
+                set_tail32(code, to_bool ? (f != 0.0f) : (int32_t)f);
+            } else if (to_bool) {
+                set_tail32(code, bits != 0);
+            }
+            folded = true;
+        } else if (to_bool && !is_bool(value)) {
+            AttrRecord t = *value;
+            if (vk != ZK_TC_INT && vk != ZK_TC_UINT && vk <= ZK_TC_LAST_INTEGER) {
+                ir_convert(ctx, code, vk, ZK_TC_INT);
+                vk = ZK_TC_INT;
+            }
+            if (vk == ZK_TC_INT || vk == ZK_TC_UINT)
+                ir_push_zero_op93(ctx, code);
+            else
+                ir_emit_by_type(ctx, code, &t, 0);
+            return;
+        }
+    } else if (d == ZK_TC_INT64 || d == ZK_TC_UINT64) {
+        if (ends_int32(code)) {
+            int32_to_int64_item(ctx, code, extend32(vk, (uint32_t)tail32(code)));
+            folded = true;
+        } else if (ends_int64(code) && v == ZK_TC_DOUBLE) {
+            int64_t bits = tail64(code);
+            double x;
+            memcpy(&x, &bits, 8);
+            set_tail64(code, (int64_t)x);
+            folded = true;
+        } else if (ends_int64(code) && vk >= ZK_TC_INT64 && vk <= ZK_TC_UINT64) {
+            folded = true;
+        }
+    } else if (d == ZK_TC_DOUBLE) {
+        double x = 0;
+        if (ends_int64(code) && (vk == ZK_TC_INT64 || vk == ZK_TC_UINT64)) {
+            int64_t bits = tail64(code);
+            x = vk == ZK_TC_UINT64 ? (double)(uint64_t)bits : (double)bits;
+            int64_t out;
+            memcpy(&out, &x, 8);
+            set_tail64(code, out);
+            folded = true;
+        } else if (ends_int64(code) && vk == ZK_TC_DOUBLE) {
+            folded = true;
+        } else if (ends_int32(code)) {
+            uint32_t bits = (uint32_t)tail32(code);
+            if (vk == ZK_TC_FLOAT) {
+                float f;
+                memcpy(&f, &bits, 4);
+                x = f;
+            } else if (vk == ZK_TC_UINT) {
+                x = (double)bits;
+            } else {
+                x = (double)(int32_t)bits;
+            }
+            int64_t out;
+            memcpy(&out, &x, 8);
+            int32_to_int64_item(ctx, code, out);
+            folded = true;
+        }
+    } else if (d == ZK_TC_FLOAT) {
+        if (ends_int32(code) && vk != ZK_TC_FLOAT) {
+            uint32_t bits = (uint32_t)tail32(code);
+            float f = vk == ZK_TC_UINT ? (float)bits : (float)(int32_t)bits;
+            int32_t out;
+            memcpy(&out, &f, 4);
+            set_tail32(code, out);
+            folded = true;
+        } else if (ends_int32(code)) {
+            folded = true;
+        } else if (ends_int64(code)) {
+            int64_t bits = tail64(code);
+            float f;
+            if (vk == ZK_TC_DOUBLE) {
+                double x;
+                memcpy(&x, &bits, 8);
+                f = (float)x;
+            } else {
+                f = vk == ZK_TC_UINT64 ? (float)(uint64_t)bits : (float)bits;
+            }
+            int32_t out;
+            memcpy(&out, &f, 4);
+            code->length -= ZK_IR_LEN_WIDE;
+            ir_item32(ctx, code, ZK_IR_INT32, out);
+            folded = true;
+        }
+    }
+    if (!folded && op != ZK_OP_SHL && op != ZK_OP_SHR)
+        ir_convert(ctx, code, vk, d);
+}
+
+// The arithmetic or compare item of an operation for a value kind; -1 when none.
+static int arith_item(int kind, int op, int32_t* payload, const AttrRecord* left)
+{
+    static const int8_t int32_items[16] = { 48, 49, 50, 51, 53, 58, 59, 60, 55, 56, 90, 91, 88, 89, 92, 93 };
+    static const int8_t uint32_items[16] = { 48, 49, 50, 52, 54, 58, 59, 60, 55, 57, 96, 97, 94, 95, 92, 93 };
+    static const int8_t int64_items[16] = { 63, 64, 65, 66, 68, 73, 74, 75, 70, 71, 100, 101, 98, 99, 102, 103 };
+    static const int8_t uint64_items[16] = { 63, 64, 65, 67, 69, 73, 74, 75, 70, 72, 106, 107, 104, 105, 102, 103 };
+    static const int8_t double_items[16] = { 78, 79, 80, 81, -1, -1, -1, -1, -1, -1, 116, 117, 114, 115, 118, 119 };
+    static const int8_t float_items[16] = { 83, 84, 85, 86, -1, -1, -1, -1, -1, -1, 110, 111, 108, 109, 112, 113 };
+    if (op < 0 || op > ZK_OP_NE)
+        return -1;
+    if (kind <= ZK_TC_INT)
+        return int32_items[op];
+    switch (kind) {
+    case ZK_TC_UINT: return uint32_items[op];
+    case ZK_TC_INT64: return int64_items[op];
+    case ZK_TC_UINT64: return uint64_items[op];
+    case ZK_TC_DOUBLE: return double_items[op];
+    case ZK_TC_FLOAT: return float_items[op];
+    case ZK_TC_STRUCT: case ZK_TC_UNION: case ZK_TC_CLASS:
+        if (op == ZK_OP_EQ || op == ZK_OP_NE) {
+            *payload = left->size;
+            return op == ZK_OP_EQ ? ZK_IR_OBJECTS_EQUAL : ZK_IR_OBJECTS_DIFFER;
+        }
+        return -1;
+    default: return -1;
+    }
+}
+
+// x+k1+k2 and the like: combines k2 into k1; true when folded.
+static bool fold_add_chain(ByteBuffer* code, int kind, int op)
+{
+    bool wide = kind == ZK_TC_INT64 || kind == ZK_TC_UINT64;
+    if (kind > ZK_TC_UINT64 || (op != ZK_OP_ADD && op != ZK_OP_SUB))
+        return false;
+    int32_t n = wide ? ZK_IR_LEN_WIDE : ZK_IR_LEN_WORD;
+    int tag = wide ? ZK_IR_INT64 : ZK_IR_INT32;
+    int add = wide ? ZK_IR_ADD64 : ZK_IR_ADD32;
+    if (code->length < 2 * n + 2 || !ends_with(code, tag, n))
+        return false;
+    int32_t op_at = code->length - n - 1;
+    int middle = (uint8_t)code->data[op_at];
+    if (middle != add && middle != add + 1)
+        return false;
+    char* k1 = code->data + op_at - n;
+    if ((uint8_t)k1[0] != tag || (uint8_t)k1[n - 1] != tag)
+        return false;
+    int64_t a = wide ? zk_ir_read64(k1 + 1) : zk_ir_read32(k1 + 1);
+    int64_t b = wide ? tail64(code) : tail32(code);
+    bool same = (middle == add) == (op == ZK_OP_ADD);
+    uint64_t r = same ? (uint64_t)a + (uint64_t)b : (uint64_t)a - (uint64_t)b;
+    if (wide)
+        zk_ir_write64(k1 + 1, (int64_t)r);
+    else
+        zk_ir_write32(k1 + 1, (int32_t)r);
+    code->length -= n;
+    return true;
+}
+
+// (x+k1)*k2 becomes x*k2+k1*k2 for 32-bit kinds; true when rewritten.
+static bool fold_mul_of_add(ByteBuffer* code, int kind, int op)
+{
+    if (op != ZK_OP_MUL || kind > ZK_TC_UINT || code->length < 13 || !ends_int32(code))
+        return false;
+    int32_t op_at = code->length - 7;
+    char* k1 = code->data + op_at - 6;
+    if ((uint8_t)code->data[op_at] != ZK_IR_ADD32 || (uint8_t)k1[0] != ZK_IR_INT32 ||
+        (uint8_t)k1[5] != ZK_IR_INT32)
+        return false;
+    uint32_t a = (uint32_t)zk_ir_read32(k1 + 1);
+    uint32_t b = (uint32_t)tail32(code);
+    // k1, 48, k2  ->  k2, 50, k1*k2, 48
+    zk_ir_write32(k1 + 1, (int32_t)b);
+    code->data[op_at] = ZK_IR_MUL32;
+    zk_ir_write32(code->data + code->length - 5, (int32_t)(a * b));
+    code->data[code->length++] = ZK_IR_ADD32;
+    return true;
+}
+
+void ir_arith_op(CompileContext* ctx, ByteBuffer* code, AttrRecord* left, AttrRecord* right, int op)
+{
+    if (!code)
+        return;
+    int kind = value_kind(ctx, left);
+    if (kind >= ZK_TC_INT64 && kind <= ZK_TC_DOUBLE && !left->pointer_level && right && left->size < right->size)
+        left->size = right->size;
+    int32_t payload = 0;
+    int item = arith_item(kind, op, &payload, left);
+    if (item < 0)
+        return;
+    if (!ir_room(ctx, code, ZK_IR_ROOM))
+        return;
+    if (fold_add_chain(code, kind, op) || fold_mul_of_add(code, kind, op))
+        return;
+    if (item == ZK_IR_OBJECTS_EQUAL || item == ZK_IR_OBJECTS_DIFFER)
+        ir_item32(ctx, code, item, payload);
+    else
+        ir_byte(ctx, code, item);
+}
+
+void ir_discard_value(CompileContext* ctx, ByteBuffer* code)
+{
+    int t = ir_last_tag(code);
+    if (t >= ZK_IR_PARAM_SLOT && t <= ZK_IR_INT32 && ends_with(code, t, ZK_IR_LEN_WORD)) {
+        code->length -= ZK_IR_LEN_WORD;
+        return;
+    }
+    ir_byte(ctx, code, ZK_IR_POP);
+}
+
+void ir_discard_result(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int level_result)
+{
+    if (!code || code->length == 0)
+        return;
+    bool function = (a->flags & ZK_SF_FUNCTION) != 0;
+    if (a->kind == ZK_TC_VOID && a->pointer_level == 0 && !function)
+        return;
+    if (level_result != ZK_LEVEL_ADDRESS && !function) {
+        if (a->kind >= ZK_TC_INT64 && a->kind <= ZK_TC_DOUBLE && a->pointer_level == 0) {
+            if (ends_int64(code))
+                code->length -= ZK_IR_LEN_WIDE;
+            else
+                ir_byte(ctx, code, ZK_IR_POP);
+            return;
+        }
+        if (a->kind >= ZK_TC_STRUCT && a->kind <= ZK_TC_CLASS && ends_with(code, ZK_IR_STRUCT_VALUE, 6)) {
+            code->length -= ZK_IR_LEN_WORD;
+            ir_byte(ctx, code, ZK_IR_POP);
+            return;
+        }
+    }
+    ir_discard_value(ctx, code);
+}
+
+static int result_kind(CompileContext* ctx, const AttrRecord* r)
+{
+    if (r->pointer_level > 0 || r->kind == ZK_TC_POINTER || r->kind == ZK_TC_FUNCTION ||
+        (r->flags & ZK_SF_MEMBER_POINTER))
+        return ctx->target.intptr_code;
+    if (r->kind <= ZK_TC_UINT)
+        return ZK_IR_RK_INT32;
+    if (r->kind == ZK_TC_UINT64)
+        return ZK_IR_RK_INT64;
+    return r->kind;
+}
+
+int ir_emit_call(CompileContext* ctx, ByteBuffer* code, int32_t arg_area, int fn_params, int fn_position,
+                 int fn_convention, AttrRecord* result, int32_t callee, int32_t struct_size)
+{
+    if (!ir_room(ctx, code, ZK_IR_CALL_ROOM))
+        return 0;
+    int32_t position = 0;
+    bool direct = callee != 0;
+    if (callee == -1) {
+        if (code->length < ZK_IR_LEN_WORD)
+            return 0;
+        position = tail32(code);
+        code->length -= ZK_IR_LEN_WORD;
+    } else if (callee) {
+        position = ZK_compile_get_defpos(ctx, callee);
+    }
+    char* p = code->data + code->length;
+    int32_t len = direct ? ZK_IR_LEN_CALL : ZK_IR_LEN_CALL_INDIRECT;
+    memset(p, 0, (size_t)len);
+    p[0] = (char)(direct ? ZK_IR_CALL : ZK_IR_CALL_INDIRECT);
+    char* tail = p + (direct ? ZK_IR_CALL_TAIL : ZK_IR_CALL_INDIRECT_TAIL);
+    if (direct)
+        zk_ir_write32(p + ZK_IR_CALL_CALLEE, position);
+    if (fn_params < 0) {
+        tail[ZK_IR_TAIL_FN_PARAMS] = (char)ZK_IR_FN_ARG_NONE;
+        tail[ZK_IR_TAIL_FN_POSITION] = (char)ZK_IR_FN_ARG_NONE;
+    } else {
+        tail[ZK_IR_TAIL_FN_PARAMS] = (char)(fn_params + (fn_convention ? ZK_IR_FN_ARG_CONVENTION : 0));
+        tail[ZK_IR_TAIL_FN_POSITION] = (char)fn_position;
+    }
+    zk_ir_write32(tail + ZK_IR_TAIL_ARG_AREA, arg_area);
+    int rk = ZK_IR_RK_UNDESCRIBED;
+    int level = ZK_LEVEL_VALUE;
+    if (result) {
+        uint32_t flags = result->flags;
+        if (zk_sym_valid(ctx, result->symbol))
+            flags |= zk_sym(ctx, result->symbol)->flags;
+        if (struct_size) {
+            rk = ZK_IR_RK_STRUCT;
+            level = ZK_LEVEL_ADDRESS;
+        } else {
+            rk = result_kind(ctx, result);
+        }
+        if (flags & ZK_SF_VARIADIC)
+            rk |= ZK_IR_RF_VARIADIC;
+        if (flags & ZK_SF_FASTCALL)
+            rk |= ZK_IR_RF_FASTCALL;
+        else if ((flags & ZK_SF_STDCALL) ||
+                 ((flags & ZK_SF_VIRTUAL) && !(flags & (ZK_SF_STATIC | ZK_SF_VARIADIC))))
+            rk |= ZK_IR_RF_CALLEE_POPS;
+        result->call_result |= 0x20;
+        result->flags &= 0x8201300u;
+    }
+    tail[ZK_IR_TAIL_RESULT] = (char)rk;
+    zk_ir_write32(tail + ZK_IR_TAIL_STRUCT_SIZE, struct_size);
+    tail[ZK_IR_TAIL_TAG] = p[0];
+    code->length += len;
+    int kind = rk & ZK_IR_RESULT_KIND_MASK;
+    if (kind != ZK_IR_RK_NONE) {
+        int item = kind == ZK_IR_RK_DOUBLE ? ZK_IR_RESULT_DOUBLE
+                 : kind == ZK_IR_RK_FLOAT ? ZK_IR_RESULT_FLOAT
+                 : (kind == ZK_TC_INT64 || kind == ZK_TC_UINT64) ? ZK_IR_RESULT_INT64
+                 : kind > ZK_TC_UINT ? ctx->target.ir_push_pointer_result
+                 : ZK_IR_RESULT_INT32;
+        ir_byte(ctx, code, item);
+    }
+    return result ? level : 0;
+}
+
+void ir_insert_op122(CompileContext* ctx, ByteBuffer* code, int32_t position)
+{
+    if (!ir_room(ctx, code, 16) || !ir_open_gap(ctx, code, position, 1))
+        return;
+    code->data[position] = ZK_IR_CALL_OPEN;
+}
+
+int32_t ir_scan_calls(CompileContext* ctx, const ByteBuffer* code, int32_t from, int32_t length)
+{
+    (void)ctx;
+    int32_t start = from < 0 ? 0 : from;
+    int32_t last = 0;
+    if (!code || !code->data || length > code->length)
+        length = code ? code->length : 0;
+    for (int32_t p = start; p < length;) {
+        int32_t n = zk_ir_item_length((const uint8_t*)code->data + p, length - p);
+        if (n <= 0)
+            break;
+        uint8_t t = (uint8_t)code->data[p];
+        p += n;
+        if (t == ZK_IR_CALL || t == ZK_IR_CALL_INDIRECT)
+            last = p - start;
+    }
+    return last;
+}
+
+int operand_size_class(CompileContext* ctx, const ByteBuffer* code, const AttrRecord* a)
+{
+    (void)ctx;
+    (void)code;
+    if (a->flags & ZK_SF_MEMBER_POINTER)
+        return ZK_IR_AK_MEMBER_POINTER;
+    if (a->type_code == ZK_TC_FUNCTION || (a->flags & ZK_SF_FUNCTION))
+        return ZK_IR_AK_FUNCTION;
+    if (a->pointer_level > 0)
+        return ZK_IR_AK_POINTER;
+    switch (a->kind) {
+    case ZK_TC_CHAR: case ZK_TC_UCHAR: return ZK_IR_AK_8;
+    case ZK_TC_SHORT: case ZK_TC_USHORT: return ZK_IR_AK_16;
+    case ZK_TC_INT: case ZK_TC_UINT: return ZK_IR_AK_32;
+    case ZK_TC_INT64: case ZK_TC_UINT64: return ZK_IR_AK_64;
+    default: return a->kind;
+    }
+}
+
+int32_t alloc_slot(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t size)
+{
+    (void)code;
+    if (!frame)
+        return 0;
+    int32_t align = size < 8 ? 4 : 8;
+    int32_t offset = (*frame + align - 1) & ~(align - 1);
+    *frame = offset + size;
+    if (ctx->current_function)
+        return (int32_t)(ZK_SLOT_LOCAL | (uint32_t)offset);
+    return offset;
+}
+
+int32_t ir_temp_slot(CompileContext* ctx, ByteBuffer* code, int32_t* frame)
+{
+    int32_t id = alloc_slot(ctx, code, frame, ctx->target.pointer_size);
+    ir_store_to_slot(ctx, code, id);
+    return id;
+}
+
+void ir_store_to_slot(CompileContext* ctx, ByteBuffer* code, int32_t id)
+{
+    ir_push_varref(ctx, code, id);
+    ir_byte(ctx, code, ctx->target.ir_store_pointer);
+    ir_byte(ctx, code, ZK_IR_POP);
+}
+
+void ir_zero_fill(CompileContext* ctx, ByteBuffer* code, int32_t start, int32_t end)
+{
+    ir_push_add_imm(ctx, code, start);
+    ir_item32(ctx, code, ZK_IR_ZERO_FILL, end - start);
+}

@@ -1,0 +1,511 @@
+// Operand checks and the usual arithmetic conversions of int, unsigned,
+// char, 64-bit, floating and pointer operands: the common type of a binary
+// operator, its conversion code, pointer arithmetic, and the checks of
+// assignments and call arguments with their detail numbers.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkexpr.h"
+
+static bool is_array(const AttrRecord* a) { return a->kind == ZK_TC_ARRAY; }
+static bool is_function(const AttrRecord* a) { return (a->flags & ZK_SF_FUNCTION) != 0; }
+static bool is_floating(int k) { return k == ZK_TC_DOUBLE || k == ZK_TC_FLOAT; }
+static bool is_compare(int op) { return op >= ZK_OP_LT && op <= ZK_OP_NE; }
+static bool ends_item(const ByteBuffer* code, int32_t end, int tag, int32_t len)
+{
+    return end >= len && (uint8_t)code->data[end - 1] == tag && (uint8_t)code->data[end - len] == tag;
+}
+
+int report_operand_error(CompileContext* ctx, AttrRecord* first, AttrRecord* second, int op, int message)
+{
+    if (!message || ctx->report_mode >= ZK_REPORT_NONE)
+        return message;
+    int64_t f = (int64_t)(intptr_t)first, s = (int64_t)(intptr_t)second, d = ctx->operand_detail;
+    switch (message) {
+    case ZK_MSG_CONVERSION: ZK_compile_err(message, ctx, s, f, op, d, -1); break;
+    case ZK_MSG_POINTER_DIFFERENCE: ZK_compile_err(message, ctx, f, s, op, d, -1); break;
+    case ZK_MSG_VOID_POINTER_MINUS: ZK_compile_err(message, ctx, f, d, 0, 0, -1); break;
+    case ZK_MSG_NOT_LVALUE: ZK_compile_err(message, ctx, op, first ? first->symbol : 0, d, 0, -1); break;
+    case ZK_MSG_POINTER_PLUS_POINTER: case ZK_MSG_POINTER_PLUS_FLOAT: case ZK_MSG_INT_MINUS_POINTER:
+        ZK_compile_err(message, ctx, 0, 0, 0, 0, -1);
+        break;
+    case ZK_MSG_FLOAT_LEFT: case ZK_MSG_FLOAT_RIGHT: ZK_compile_err(message, ctx, f, op, 0, d, -1); break;
+    case ZK_MSG_CLASS_POINTER_PLUS: ZK_compile_err(message, ctx, s, op, 0, d, -1); break;
+    default: ZK_compile_err(message, ctx, f, s, op, d, -1); break;
+    }
+    return message;
+}
+
+int error_binary_operand_types(CompileContext* ctx, AttrRecord* left, AttrRecord* right, int op)
+{
+    if (left->kind == ZK_KIND_TYPE_NAME || right->kind == ZK_KIND_TYPE_NAME) {
+        AttrRecord* t = left->kind == ZK_KIND_TYPE_NAME ? left : right;
+        ZK_compile_err(ZK_MSG_TYPE_OPERAND, ctx, t->symbol, op, 0, 0, -1);
+        return ZK_MSG_TYPE_OPERAND;
+    }
+    AttrRecord* both[2] = { left, right };
+    for (AttrRecord* a : both) {
+        if (a->kind == ZK_TC_VOID && !a->pointer_level && a->type_code != ZK_TC_FUNCTION && !is_function(a) &&
+            op != ZK_OP_COLON) {
+            ZK_compile_err(ZK_MSG_CONVERSION, ctx, (int64_t)(intptr_t)right, (int64_t)(intptr_t)left, op,
+                           ZK_DETAIL_VOID_OPERAND, -1);
+            return ZK_MSG_CONVERSION;
+        }
+    }
+    if (op >= ZK_OP_MOD && op <= ZK_OP_SHR) {
+        if (is_floating(left->kind) && !left->pointer_level) {
+            ZK_compile_err(ZK_MSG_FLOAT_LEFT, ctx, (int64_t)(intptr_t)left, op, 0, ZK_DETAIL_FLOAT_BITS, -1);
+            return ZK_MSG_FLOAT_LEFT;
+        }
+        if (is_floating(right->kind) && !right->pointer_level) {
+            ZK_compile_err(ZK_MSG_FLOAT_RIGHT, ctx, (int64_t)(intptr_t)right, op, 0, ZK_DETAIL_FLOAT_BITS, -1);
+            return ZK_MSG_FLOAT_RIGHT;
+        }
+    }
+    return 0;
+}
+
+static int effective_code(CompileContext* ctx, const AttrRecord* a)
+{
+    if (a->type_code == ZK_TC_FUNCTION || is_function(a))
+        return ctx->target.uintptr_code;
+    return a->kind;
+}
+
+static int common_type(CompileContext* ctx, AttrRecord* left, AttrRecord* right)
+{
+    int l = effective_code(ctx, left), r = effective_code(ctx, right);
+    if (left->pointer_level || l == ZK_TC_ARRAY)
+        return ZK_TC_POINTER;
+    if (right->pointer_level || r == ZK_TC_ARRAY) {
+        if (zk_is_null_type(left))
+            left->type_symbol = 0;
+        return ZK_TC_POINTER;
+    }
+    if (l == ZK_TC_DOUBLE || r == ZK_TC_DOUBLE) return ZK_TC_DOUBLE;
+    if (l == ZK_TC_FLOAT || r == ZK_TC_FLOAT) return ZK_TC_FLOAT;
+    if (l == ZK_TC_UINT64 || r == ZK_TC_UINT64) return ZK_TC_UINT64;
+    if (l == ZK_TC_INT64 || r == ZK_TC_INT64) return ZK_TC_INT64;
+    if (l == ZK_TC_UINT || r == ZK_TC_UINT) return ZK_TC_UINT;
+    if (zk_is_class_kind(l)) return l;
+    if (l == ZK_TC_VOID) return ZK_TC_VOID;
+    return ZK_TC_INT;
+}
+
+static bool null_detail(CompileContext* ctx, AttrRecord* left, AttrRecord* right)
+{
+    if (zk_is_pointer(left) || zk_is_pointer(right) || is_array(left) || is_array(right))
+        return false;
+    if ((zk_is_null_type(left) && !zk_is_zero(right)) || (zk_is_null_type(right) && !zk_is_zero(left))) {
+        ctx->operand_detail = ZK_DETAIL_NULL_TYPE;
+        return true;
+    }
+    return false;
+}
+
+// Narrows a trailing item 4 ending at end in place to the kind's width.
+static void narrow_immediate(ByteBuffer* code, int32_t end, int kind)
+{
+    char* p = code->data + end - 5;
+    uint32_t v = (uint32_t)zk_ir_read32(p);
+    switch (kind) {
+    case ZK_TC_CHAR: v = (uint32_t)(int32_t)(int8_t)v; break;
+    case ZK_TC_UCHAR: v = (uint8_t)v; break;
+    case ZK_TC_SHORT: v = (uint32_t)(int32_t)(int16_t)v; break;
+    case ZK_TC_USHORT: v = (uint16_t)v; break;
+    default: break;
+    }
+    zk_ir_write32(p, (int32_t)v);
+}
+
+// Converts the operand that ends at the buffer's end to kind `to`, folding a trailing constant.
+static void convert_right(CompileContext* ctx, ByteBuffer* code, AttrRecord* right, int to)
+{
+    AttrRecord dest;
+    memset(&dest, 0, sizeof dest);
+    dest.kind = dest.type_code = (uint8_t)to;
+    AttrRecord value = *right;
+    value.pointer_level = 0;
+    if (value.kind == ZK_TC_POINTER)
+        value.kind = (uint8_t)ctx->target.uintptr_code;
+    ir_store_convert(ctx, code, &dest, &value, NULL, ZK_OP_ASSIGN);
+}
+
+void emit_numeric_conversion(CompileContext* ctx, ByteBuffer* code, int32_t left_end, int32_t* moved,
+                             AttrRecord* left, AttrRecord* right, int left_result, int right_result, int common)
+{
+    (void)left_result;
+    (void)right_result;
+    if (!code || is_function(left) || is_function(right) || common < ZK_TC_INT || common > ZK_TC_POINTER)
+        return;
+    if (!ir_room(ctx, code, ZK_IR_ROOM))
+        return;
+    int lk = left->pointer_level ? ZK_TC_POINTER : left->kind;
+    int rk = right->pointer_level ? ZK_TC_POINTER : right->kind;
+    (void)moved;
+    if (common == ZK_TC_INT || common == ZK_TC_UINT) {
+        if (lk <= ZK_TC_USHORT || lk == ZK_TC_INT64 || lk == ZK_TC_UINT64) {
+            if (ends_item(code, left_end, ZK_IR_STATIC, 6) || ends_item(code, left_end, ZK_IR_INT64, 10)) {
+            } else if (ends_item(code, left_end, ZK_IR_INT32, 6)) {
+                narrow_immediate(code, left_end, lk);
+            } else {
+                ir_insert_bytes(ctx, code, lk, ZK_TC_INT, NULL, left_end);
+            }
+        }
+        if (!(code->length >= 6 && ir_last_tag(code) == ZK_IR_INT32) &&
+            (rk <= ZK_TC_USHORT || rk == ZK_TC_INT64 || rk == ZK_TC_UINT64))
+            ir_convert(ctx, code, rk, ZK_TC_INT);
+    } else if (common == ZK_TC_INT64 || common == ZK_TC_UINT64) {
+        if (lk != ZK_TC_INT64 && lk != ZK_TC_UINT64 && lk != ZK_TC_POINTER)
+            ir_insert_bytes(ctx, code, lk == ZK_TC_UINT ? ZK_TC_UINT : lk, ZK_TC_INT64, NULL, left_end);
+        if (rk != ZK_TC_INT64 && rk != ZK_TC_UINT64 && rk != ZK_TC_POINTER)
+            convert_right(ctx, code, right, ZK_TC_INT64);
+    } else if (common == ZK_TC_DOUBLE || common == ZK_TC_FLOAT) {
+        if (lk != common && !zk_is_class_kind(lk))
+            ir_insert_bytes(ctx, code, lk, common, NULL, left_end);
+        if (rk != common)
+            convert_right(ctx, code, right, common);
+    }
+}
+
+static void set_result_type(AttrRecord* left, int common)
+{
+    left->kind = (uint8_t)common;
+    if (common <= ZK_TC_FLOAT)
+        left->type_code = (uint8_t)common;
+}
+
+static int32_t element_size_of(CompileContext* ctx, const AttrRecord* p)
+{
+    if (p->pointer_level > 1)
+        return ctx->target.pointer_size;
+    if (p->type_code == ZK_TC_FUNCTION)
+        return 0;
+    if (p->type_code == ZK_TC_VOID)
+        return 1;
+    return p->size > 0 ? p->size : 1;
+}
+
+int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end, AttrRecord* left,
+                         AttrRecord* right, int left_result, int right_result, int op)
+{
+    ctx->operand_detail = 0;
+    int common = common_type(ctx, left, right);
+    bool null_bad = null_detail(ctx, left, right);
+    if (int m = error_binary_operand_types(ctx, left, right, op))
+        return m;
+    if (null_bad)
+        return report_operand_error(ctx, left, right, op, ZK_MSG_CONVERSION);
+    bool lp = zk_is_pointer(left) || is_array(left), rp = zk_is_pointer(right) || is_array(right);
+    if (!lp && !rp && (zk_is_class_kind(left->kind) || zk_is_class_kind(right->kind))) {
+        ctx->operand_detail = ZK_DETAIL_CLASS_ADD;
+        return report_operand_error(ctx, left, right, op, ZK_MSG_CONVERSION);
+    }
+    if (!lp && !rp)
+        emit_numeric_conversion(ctx, code, left_end, NULL, left, right, left_result, right_result, common);
+    if (op == ZK_OP_ADD) {
+        if (lp) {
+            int m = 0;
+            if (rp) {
+                ctx->operand_detail = ZK_DETAIL_POINTER_PLUS_POINTER;
+                m = ZK_MSG_POINTER_PLUS_POINTER;
+            } else if (is_floating(right->kind)) {
+                ctx->operand_detail = ZK_DETAIL_POINTER_PLUS_FLOAT;
+                m = ZK_MSG_POINTER_PLUS_FLOAT;
+            } else if (zk_is_class_kind(right->kind)) {
+                ctx->operand_detail = ZK_DETAIL_POINTER_PLUS_CLASS;
+                m = ZK_MSG_CLASS_POINTER_PLUS;
+            } else if (code) {
+                ir_scale_index(ctx, code, left, right);
+            }
+            if (m)
+                report_operand_error(ctx, left, right, op, m);
+            if (code)
+                ir_byte(ctx, code, ctx->target.ir_add_pointer);
+            return m;
+        }
+        if (rp && left->kind <= ZK_TC_LAST_INTEGER) {
+            if (code) {
+                // Scale the left integer in its own place, in front of the pointer's code.
+                ByteBuffer tail = { NULL, 0, 0 };
+                int32_t n = code->length - left_end;
+                if (n > 0) {
+                    if (!ir_room(ctx, &tail, n))
+                        return 0;
+                    memcpy(tail.data, code->data + left_end, (size_t)n);
+                    tail.length = n;
+                    code->length = left_end;
+                }
+                AttrRecord idx = *left;
+                ir_scale_index(ctx, code, right, &idx);
+                if (n > 0 && ir_room(ctx, code, n)) {
+                    memcpy(code->data + code->length, tail.data, (size_t)n);
+                    code->length += n;
+                }
+                free(tail.data);
+                ir_byte(ctx, code, ctx->target.ir_add_pointer);
+            }
+            *left = *right;
+            return 0;
+        }
+    } else {
+        if (lp && rp) {
+            int m = 0;
+            if (left->pointer_level != right->pointer_level ||
+                (left->type_code != right->type_code && right->type_code != ZK_TC_VOID)) {
+                ctx->operand_detail = ZK_DETAIL_UNLIKE_POINTERS;
+                m = report_operand_error(ctx, left, right, op, ZK_MSG_POINTER_DIFFERENCE);
+            } else if (code) {
+                ir_byte(ctx, code, ctx->target.ir_sub_pointer);
+                int32_t es = element_size_of(ctx, left);
+                if (es > 1)
+                    ir_push_imm_op(ctx, code, es);
+            }
+            left->symbol = left->type_symbol = left->owner = 0;
+            left->pointer_level = left->qualifiers = 0;
+            left->flags = 0;
+            left->value_class = 0;
+            left->kind = left->type_code = (uint8_t)ctx->target.intptr_code;
+            left->size = ctx->target.pointer_size;
+            return m;
+        }
+        if (zk_is_void_pointer(left) && !rp) {
+            ctx->operand_detail = ZK_DETAIL_VOID_MINUS;
+            return report_operand_error(ctx, left, right, op, ZK_MSG_VOID_POINTER_MINUS);
+        }
+        if (lp) {
+            if (code) {
+                ir_scale_index(ctx, code, left, right);
+                ir_byte(ctx, code, ctx->target.ir_sub_pointer);
+            }
+            return 0;
+        }
+        if (rp) {
+            ctx->operand_detail = ZK_DETAIL_INT_MINUS_POINTER;
+            return report_operand_error(ctx, left, right, op, ZK_MSG_INT_MINUS_POINTER);
+        }
+    }
+    set_result_type(left, common);
+    ir_arith_op(ctx, code, left, right, op);
+    return 0;
+}
+
+// Detail of two operands of a non-additive binary operator.
+static int binary_detail(CompileContext* ctx, AttrRecord* left, AttrRecord* right, int op)
+{
+    (void)ctx;
+    bool la = is_array(left), ra = is_array(right);
+    if (is_function(left) && is_function(right))
+        return 0;
+    if (left->pointer_level != right->pointer_level || la || ra) {
+        if (zk_is_null_type(left) || zk_is_null_type(right) || zk_is_zero(right) || zk_is_zero(left))
+            return 0;
+        if (left->pointer_level != right->pointer_level && !zk_is_void_pointer(left) && !zk_is_void_pointer(right))
+            return ZK_DETAIL_LEVELS_DIFFER;
+        if (left->type_code != right->type_code)
+            return ZK_DETAIL_CODES_DIFFER;
+        return 0;
+    }
+    if (!left->pointer_level) {
+        if ((zk_is_class_kind(left->kind) || zk_is_class_kind(right->kind)) &&
+            !((op == ZK_OP_EQ || op == ZK_OP_NE) && left->type_symbol == right->type_symbol))
+            return ZK_DETAIL_CLASS_OPERAND;
+        return 0;
+    }
+    if (left->type_code == ZK_TC_VOID || right->type_code == ZK_TC_VOID)
+        return 0;
+    if (left->type_code != right->type_code)
+        return ZK_DETAIL_POINTEE_DIFFER;
+    return 0;
+}
+
+int check_binary_operands(CompileContext* ctx, ByteBuffer* code, int32_t left_end, AttrRecord* left,
+                          AttrRecord* right, int left_result, int right_result, int op)
+{
+    ctx->operand_detail = 0;
+    if (int m = error_binary_operand_types(ctx, left, right, op))
+        return m;
+    int common;
+    if (op == ZK_OP_SHL || op == ZK_OP_SHR) {
+        int l = effective_code(ctx, left);
+        common = (l == ZK_TC_UINT || l == ZK_TC_INT64 || l == ZK_TC_UINT64) ? l : ZK_TC_INT;
+        if (code && !zk_is_pointer(left) && !zk_is_pointer(right)) {
+            bool wide = left->kind == ZK_TC_INT64 || left->kind == ZK_TC_UINT64;
+            AttrRecord r = *right;
+            if (!wide && (r.kind <= ZK_TC_USHORT || r.kind == ZK_TC_INT64 || r.kind == ZK_TC_UINT64))
+                ir_to_int(ctx, code, &r);
+            else if (wide && r.kind <= ZK_TC_UINT && ctx->target.pointer_size == 8)
+                ir_widen_constant(ctx, code, &r);
+            if (left->kind <= ZK_TC_USHORT && !ends_item(code, left_end, ZK_IR_INT64, 10))
+                ir_insert_bytes(ctx, code, left->kind, ZK_TC_INT, NULL, left_end);
+        }
+    } else {
+        common = common_type(ctx, left, right);
+        if (null_detail(ctx, left, right))
+            return report_operand_error(ctx, left, right, op, ZK_MSG_CONVERSION);
+        ctx->operand_detail = binary_detail(ctx, left, right, op);
+        emit_numeric_conversion(ctx, code, left_end, NULL, left, right, left_result, right_result, common);
+        // A constant compared with a pointer is written pointer-wide.
+        if (code && common == ZK_TC_POINTER && zk_is_pointer(left) && !zk_is_pointer(right))
+            ir_fit_const_to_pointer(ctx, code);
+        else if (code && common == ZK_TC_POINTER && !zk_is_pointer(left) && zk_is_pointer(right) &&
+                 ctx->target.pointer_size == 8 && left->kind <= ZK_TC_UINT &&
+                 ends_item(code, left_end, ZK_IR_INT32, ZK_IR_LEN_WORD))
+            ir_insert_bytes(ctx, code, left->kind, ZK_TC_INT64, NULL, left_end);
+    }
+    bool any_pointer = zk_is_pointer(left) || zk_is_pointer(right);
+    set_result_type(left, common);
+    ir_arith_op(ctx, code, left, right, op);
+    if (is_compare(op) && !ctx->operand_detail) {
+        left->kind = left->type_code = ZK_TC_INT;
+        left->pointer_level = left->qualifiers = 0;
+        left->flags = 0;
+        left->value_class = 0;
+        return 0;
+    }
+    if (any_pointer) {
+        if (!ctx->operand_detail)
+            ctx->operand_detail = ZK_DETAIL_POINTER_OPERAND;
+        return report_operand_error(ctx, left, right, op, ZK_MSG_FLOAT_LEFT);
+    }
+    if (ctx->operand_detail)
+        return report_operand_error(ctx, left, right, op, ZK_MSG_CONVERSION);
+    return 0;
+}
+
+int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
+                            int target_result, int value_result, const char* address_code,
+                            int32_t address_length, int op)
+{
+    (void)value_result;
+    int f = 0;
+    bool tl = target->pointer_level > 0, sl = value->pointer_level > 0 || is_array(value);
+    if (is_function(target))
+        f = 3171;
+    else if (target->kind == ZK_TC_ARRAY)
+        f = ZK_DETAIL_ARRAY_TARGET;
+    else if (is_function(value))
+        f = zk_is_void_pointer(target) ? 0 : 2915;
+    else if (zk_is_void_pointer(target))
+        f = (sl || zk_is_zero(value) || value->type_code == ZK_TC_FUNCTION) ? 0 : ZK_DETAIL_VOID_TARGET;
+    else if (zk_is_void_pointer(value) && tl)
+        f = 0;
+    else if (tl && sl && target->pointer_level == value->pointer_level + (is_array(value) ? 1 : 0)) {
+        if (target->type_code != value->type_code &&
+            !(target->type_code <= ZK_TC_LAST_INTEGER && value->type_code / 2 == target->type_code / 2))
+            f = ZK_DETAIL_POINTEE_ASSIGN;
+    } else if (tl && !sl) {
+        if (value->kind == ZK_TC_VOID && value->type_code != ZK_TC_FUNCTION)
+            f = 325;
+        else
+            f = (zk_is_null_type(value) || zk_is_zero(value)) ? 0 : ZK_DETAIL_INT_TO_POINTER;
+    } else if (!tl && sl) {
+        f = (target->kind == ZK_TC_UCHAR && target->type_symbol == ZK_TS_BOOL) ? 0 : ZK_DETAIL_POINTER_TO_INT;
+    } else if (tl && sl) {
+        f = ZK_DETAIL_INT_TO_POINTER;
+    } else if (!tl && !sl && (value->kind == ZK_TC_VOID) != (target->kind == ZK_TC_VOID)) {
+        f = ZK_DETAIL_VOID_VALUE;
+    } else if (!tl && !sl && (zk_is_class_kind(target->kind) || zk_is_class_kind(value->kind)) &&
+               target->type_symbol != value->type_symbol) {
+        f = 3051;
+    }
+    ctx->operand_detail = f;
+    int m = 0;
+    if (f)
+        m = report_operand_error(ctx, value, target, op, ZK_MSG_CONVERSION);
+    else if (target_result != ZK_LEVEL_ADDRESS && target->type_code != ZK_TC_FUNCTION && !is_function(target)) {
+        ctx->operand_detail = ZK_DETAIL_NOT_LVALUE;
+        m = report_operand_error(ctx, target, value, op, ZK_MSG_NOT_LVALUE);
+    }
+    if (code && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER)
+        ir_store_typed(ctx, code, target, address_code, address_length, ZK_OP_ASSIGN);
+    return m;
+}
+
+int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord* value, int value_result)
+{
+    (void)value_result;
+    AttrRecord* t = result_type;
+    AttrRecord* v = value;
+    bool tl = t->pointer_level > 0, sl = v->pointer_level > 0 || is_array(v);
+    int d = 0;
+    if (is_function(v) && !tl)
+        d = 2916;
+    else if (zk_is_void_pointer(t))
+        d = (!sl && !zk_is_zero(v) && v->type_code != ZK_TC_FUNCTION) ? 3270 : 0;
+    else if (tl && sl) {
+        int sl_level = v->pointer_level + (is_array(v) ? 1 : 0);
+        if (zk_is_void_pointer(v))
+            d = 0;
+        else if (t->pointer_level != sl_level)
+            d = 3266;
+        else if (t->type_code != v->type_code && !(t->type_code <= ZK_TC_LAST_INTEGER &&
+                                                   v->type_code <= ZK_TC_LAST_INTEGER &&
+                                                   t->type_code / 2 == v->type_code / 2))
+            d = 303;
+    } else if (tl) {
+        d = (v->kind == ZK_TC_VOID && v->type_code != ZK_TC_FUNCTION) ? 325
+          : (zk_is_null_type(v) || zk_is_zero(v)) ? 0 : 3266;
+    } else if (sl) {
+        d = (t->kind == ZK_TC_UCHAR && t->type_symbol == ZK_TS_BOOL) ? 0 : 307;
+    } else if (v->kind >= ZK_KIND_TYPE_NAME) {
+        d = 2311;
+    } else if ((zk_is_class_kind(t->kind) || zk_is_class_kind(v->kind)) && t->type_symbol != v->type_symbol) {
+        d = 3050;
+    }
+    ctx->operand_detail = d;
+    return d ? report_operand_error(ctx, value, result_type, ZK_OP_RETURN, ZK_MSG_CONVERSION) : 0;
+}
+
+int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg, int number, ByteBuffer* code)
+{
+    int d = 0;
+    bool tl = param->pointer_level > 0, sl = arg->pointer_level > 0 || is_array(arg);
+    int sl_level = arg->pointer_level + (is_array(arg) ? 1 : 0);
+    if (arg->kind == ZK_TC_VOID && !sl && !is_function(arg))
+        d = ZK_DETAIL_ARG_VOID;
+    else if (zk_is_void_pointer(param) && (sl || zk_is_zero(arg) || is_function(arg)))
+        d = 0;
+    else if (zk_is_void_pointer(arg) && tl)
+        d = 0;
+    else if (tl && !sl)
+        d = (zk_is_zero(arg) || zk_is_null_type(arg)) ? 0 : ZK_DETAIL_ARG_INT_TO_POINTER;
+    else if (!tl && sl)
+        d = (param->kind == ZK_TC_UCHAR && param->type_symbol == ZK_TS_BOOL) ? 0 : ZK_DETAIL_ARG_POINTER_TO_INT;
+    else if (tl && sl) {
+        if (param->pointer_level != sl_level)
+            d = ZK_DETAIL_ARG_INT_TO_POINTER;
+        else if (param->type_code != arg->type_code && param->type_code != ZK_TC_VOID &&
+                 !(param->type_code <= ZK_TC_LAST_INTEGER && arg->type_code / 2 == param->type_code / 2))
+            d = ZK_DETAIL_ARG_POINTEE;
+    } else if (zk_is_class_kind(param->kind) || zk_is_class_kind(arg->kind)) {
+        d = (param->type_symbol == arg->type_symbol && param->kind == arg->kind) ? 0 : ZK_DETAIL_ARG_CLASS;
+    }
+    if (d && code && number)
+        ZK_compile_err(ZK_MSG_ARGUMENT_TYPE, ctx, (int64_t)(intptr_t)arg, (int64_t)(intptr_t)param, arg->symbol,
+                       number + (int64_t)d * ZK_ARG_DETAIL_FACTOR, -1);
+    return d;
+}
+
+int check_operand_conversion(CompileContext* ctx, AttrRecord* value, AttrRecord* target, ByteBuffer* code,
+                             int32_t* frame, int value_result, int copy_flags, int context_code)
+{
+    (void)context_code;
+    if (code && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER) {
+        AttrRecord dest = *target;
+        if (dest.pointer_level)
+            dest.kind = ZK_TC_POINTER;
+        ir_store_convert(ctx, code, &dest, value, frame, ZK_OP_ASSIGN);
+    }
+    uint32_t keep = value->flags & (ZK_SF_MEMBER_POINTER | ZK_SF_HIDDEN_PARAM);
+    value->flags = keep | (copy_flags ? target->flags & ~ZK_SF_FUNCTION : 0);
+    value->kind = target->pointer_level ? ZK_TC_POINTER : target->kind;
+    value->type_code = target->type_code;
+    value->pointer_level = target->pointer_level;
+    value->qualifiers = target->qualifiers;
+    value->type_symbol = target->type_symbol;
+    value->size = target->size;
+    value->owner = target->owner;
+    value->type_link = target->type_link;
+    return value_result == ZK_LEVEL_CONSTANT ? ZK_LEVEL_CONSTANT : ZK_LEVEL_VALUE;
+}

@@ -1,0 +1,683 @@
+// The unary and primary level: literals, names of variables, parameters and
+// functions, parenthesised expressions, the prefix operators, and the
+// postfix chain of calls, subscripts and increments.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkexpr.h"
+
+enum {
+    ZK_STRING_TEXT_OFFSET = 5,   // a pool record's text follows its length and header bytes
+    ZK_MSG_INCREMENT_LVALUE = 2105,
+    ZK_MSG_ADDRESS_LVALUE = 2102,
+    ZK_MSG_DEREF_NONPOINTER = 2100,
+    ZK_BUILTIN_LINE = 3,
+    ZK_AT_DEREF = 19,
+    ZK_AT_NOT_LVALUE = 2,
+    ZK_AT_CALL_NONFUNCTION = 1,
+};
+
+void compile_post_incdec(CompileContext* ctx, ByteBuffer* code, int32_t start, int32_t* frame, AttrRecord* a,
+                         int form, int deferral);
+
+static int peek(const char* text, int32_t pos, int32_t end, int k)
+{
+    return pos + k < end ? (uint8_t)text[pos + k] : 0;
+}
+
+static int32_t rd32(const char* p) { return zk_ir_read32(p); }
+
+// The keyword id that a name id stands for, or 0.
+static int keyword_of(CompileContext* ctx, int32_t id)
+{
+    if (id >= ZK_NAME_KEYWORD_BASE && id < ZK_NAME_ASSEMBLER_BASE)
+        return id;
+    if (!name_hash_id(ctx, id))
+        return 0;
+    int32_t v;
+    memcpy(&v, (char*)ctx->name_hash + id + ZK_HASH_ID_VALUE2, 4);
+    return (v >= ZK_NAME_KEYWORD_BASE && v < ZK_NAME_ASSEMBLER_BASE) ? v : 0;
+}
+
+static bool keyword_is(int keyword, const char* word)
+{
+    int len = 0;
+    const char* k = keyword_text(keyword - ZK_NAME_KEYWORD_BASE, &len);
+    return k && (int)strlen(word) == len && memcmp(k, word, (size_t)len) == 0;
+}
+
+static int constant_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int kind, int64_t value,
+                            int32_t size)
+{
+    r->kind = r->type_code = (uint8_t)kind;
+    r->size = size;
+    r->constant = value;
+    r->value_class = ZK_LEVEL_CONSTANT;
+    ir_push_operand(ctx, r, NULL, code);
+    return ZK_LEVEL_CONSTANT;
+}
+
+static int literal(CompileContext* ctx, ByteBuffer* code, const char* text, int32_t* pos, int32_t end,
+                   AttrRecord* r)
+{
+    uint8_t m = (uint8_t)text[*pos];
+    int n = zk_marker_size(m);
+    if (*pos + n > end) {
+        *pos = end;
+        return ZK_LEVEL_ERROR;
+    }
+    const char* p = text + *pos + 1;
+    *pos += n;
+    switch (m) {
+    case ZK_TOK_STRING:
+    case ZK_TOK_WSTRING: {
+        bool wide = m == ZK_TOK_WSTRING;
+        r->kind = ZK_TC_POINTER;
+        r->pointer_level = 1;
+        r->type_code = (uint8_t)(wide ? ctx->target.wchar_code : ZK_TC_CHAR);
+        r->size = wide ? ctx->target.wchar_size : 1;
+        r->element_size = (uint8_t)r->size;
+        if (wide)
+            r->type_symbol = ZK_TS_WCHAR;
+        r->constant = (int64_t)rd32(p) + ZK_STRING_TEXT_OFFSET;
+        r->value_class = ZK_LEVEL_CONSTANT;
+        ir_item32(ctx, code, ZK_IR_STRING, (int32_t)r->constant);
+        return ZK_LEVEL_CONSTANT;
+    }
+    case ZK_TOK_CHAR: return constant_operand(ctx, code, r, ZK_TC_CHAR, (uint32_t)(int32_t)(int8_t)p[0], 1);
+    case ZK_TOK_WCHAR: {
+        uint16_t w;
+        memcpy(&w, p, 2);
+        if (ctx->target.wchar_size == 2)
+            r->type_symbol = ZK_TS_WCHAR;
+        return constant_operand(ctx, code, r, ZK_TC_USHORT, w, 2);
+    }
+    case ZK_TOK_INT: return constant_operand(ctx, code, r, ZK_TC_INT, (uint32_t)rd32(p), 4);
+    case ZK_TOK_UINT:
+        if (ctx->target.wchar_size == 4)
+            r->type_symbol = ZK_TS_WCHAR;
+        return constant_operand(ctx, code, r, ZK_TC_UINT, (uint32_t)rd32(p), 4);
+    case ZK_TOK_FLOAT: return constant_operand(ctx, code, r, ZK_TC_FLOAT, (uint32_t)rd32(p), 4);
+    case ZK_TOK_DOUBLE: return constant_operand(ctx, code, r, ZK_TC_DOUBLE, zk_ir_read64(p), 8);
+    case ZK_TOK_INT64: return constant_operand(ctx, code, r, ZK_TC_INT64, zk_ir_read64(p), 8);
+    case ZK_TOK_UINT64: return constant_operand(ctx, code, r, ZK_TC_UINT64, zk_ir_read64(p), 8);
+    case ZK_TOK_BUILTIN:
+        if ((uint8_t)p[0] == ZK_BUILTIN_LINE)
+            return constant_operand(ctx, code, r, ZK_TC_INT, (uint32_t)ctx->current_line, 4);
+        expr_not_built(ctx, "compile_type_trait");
+        return ZK_LEVEL_ERROR;
+    default:
+        return ZK_LEVEL_ERROR;
+    }
+}
+
+// The constant value kept in a const variable's size and owner words.
+static int64_t symbol_constant(CompileContext* ctx, int32_t s)
+{
+    int64_t v;
+    memcpy(&v, &zk_sym(ctx, s)->size, 8);
+    return v;
+}
+
+static int variable_operand(CompileContext* ctx, ByteBuffer* code, int32_t s, AttrRecord* r)
+{
+    SymbolRecord* sym = zk_sym(ctx, s);
+    ZK_compile_parapos_to_pattr(ctx, s, r, 0);
+    sym = zk_sym(ctx, s);
+    sym->flags |= ZK_SF_USED;
+    if ((sym->flags & ZK_SF_CONST) && ctx->address_of_depth == 0 && sym->pointer_level == 0 &&
+        sym->type_code <= ZK_TC_FLOAT && sym->kind <= ZK_TC_FLOAT && !(sym->flags & ZK_SF_FUNCTION)) {
+        int64_t v = symbol_constant(ctx, s);
+        int k = sym->type_code;
+        switch (k) {
+        case ZK_TC_CHAR: v = (uint32_t)(int32_t)(int8_t)v; break;
+        case ZK_TC_UCHAR: v = (uint8_t)v; break;
+        case ZK_TC_SHORT: v = (uint32_t)(int32_t)(int16_t)v; break;
+        case ZK_TC_USHORT: v = (uint16_t)v; break;
+        case ZK_TC_INT: case ZK_TC_UINT: v = (uint32_t)v; break;
+        case ZK_TC_FLOAT: {
+            double d;
+            memcpy(&d, &v, 8);
+            float f = (float)d;
+            uint32_t b;
+            memcpy(&b, &f, 4);
+            v = b;
+            break;
+        }
+        default: break;
+        }
+        int32_t size = r->size;
+        r->kind = (uint8_t)k;
+        constant_operand(ctx, code, r, k, v, size);
+        r->symbol = s;
+        return ZK_LEVEL_CONSTANT;
+    }
+    if (sym->address == -1)
+        ir_item32(ctx, code, ZK_IR_STATIC, ZK_compile_get_defpos(ctx, s));
+    else
+        ir_push_varref(ctx, code, sym->address);
+    return ZK_LEVEL_ADDRESS;
+}
+
+static int function_operand(CompileContext* ctx, ByteBuffer* code, int32_t s, AttrRecord* r)
+{
+    ZK_compile_parapos_to_pattr(ctx, s, r, 0);
+    zk_sym(ctx, s)->flags |= ZK_SF_USED;
+    r->flags |= ZK_SF_FUNCTION;
+    ir_item32(ctx, code, ZK_IR_FUNC_ADDR, ZK_compile_get_defpos(ctx, s));
+    return ZK_LEVEL_VALUE;
+}
+
+static void skip_group_after(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
+{
+    if (expr_next(ctx, text, pos, end) != '(')
+        return;
+    (*pos)++;
+    ZK_compile_skip_source_code(ctx, text, pos, end, ZK_SKIP_MATCHING_PAREN, NULL);
+    if (*pos < end && text[*pos] == ')')
+        (*pos)++;
+}
+
+static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                        int32_t* frame, AttrRecord* r, int mode)
+{
+    uint8_t m = (uint8_t)text[*pos];
+    if (*pos + ZK_TOK_WORD_SIZE > end) {
+        *pos = end;
+        return ZK_LEVEL_ERROR;
+    }
+    int32_t value = rd32(text + *pos + 1);
+    int line = ctx->current_line;
+    int32_t s;
+    if (m == ZK_TOK_SYMBOL) {
+        *pos += ZK_TOK_WORD_SIZE;
+        s = zk_sym_valid(ctx, value) ? value : 0;
+        if (!s)
+            return ZK_LEVEL_ERROR;
+    } else {
+        int keyword = keyword_of(ctx, value);
+        if (keyword) {
+            if (keyword_is(keyword, "true") || keyword_is(keyword, "false")) {
+                *pos += ZK_TOK_WORD_SIZE;
+                r->type_symbol = ZK_TS_BOOL;
+                return constant_operand(ctx, code, r, ZK_TC_UCHAR, keyword_is(keyword, "true") ? 1 : 0, 1);
+            }
+            if (keyword_is(keyword, "nullptr")) {
+                *pos += ZK_TOK_WORD_SIZE;
+                r->type_symbol = ZK_TS_NULLPTR;
+                bool l64 = ctx->target.pointer_size == 8;
+                return constant_operand(ctx, code, r, l64 ? ZK_TC_INT64 : ZK_TC_INT, 0, l64 ? 8 : 4);
+            }
+            return compile_type_in_expression(ctx, code, text, pos, end, frame, r, keyword);
+        }
+        *pos += ZK_TOK_WORD_SIZE;
+        int status = value;
+        s = ZK_compile_get_variablename(ctx, &status, mode);
+        if (status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) {
+            if (ctx->preprocessing_expression)
+                return constant_operand(ctx, code, r, ZK_TC_INT, 0, 4);
+            skip_group_after(ctx, text, pos, end);
+            ZK_compile_err(mode == 1 ? ZK_MSG_NOT_DECLARED_GLOBAL : ZK_MSG_NOT_DECLARED, ctx, ZK_NAME_NOT_FOUND,
+                           value, ZK_AT_UNDECLARED, 0, line);
+            r->kind = r->type_code = ZK_KIND_UNDECLARED;
+            return ZK_LEVEL_VALUE;
+        }
+    }
+    SymbolRecord* sym = zk_sym(ctx, s);
+    if (sym->kind == ZK_KIND_TYPE_NAME || sym->kind >= ZK_KIND_TEMPLATE)
+        return compile_type_in_expression(ctx, code, text, pos, end, frame, r, 0);
+    if (sym->flags & ZK_SF_FUNCTION)
+        return function_operand(ctx, code, s, r);
+    return variable_operand(ctx, code, s, r);
+}
+
+int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                               int32_t* frame, AttrRecord* result, int keyword)
+{
+    (void)code, (void)text, (void)end, (void)frame, (void)keyword;
+    expr_not_built(ctx, "compile_type_in_expression");
+    if (*pos < end && (uint8_t)text[*pos] == ZK_TOK_NAME)
+        *pos += ZK_TOK_WORD_SIZE;
+    result->kind = ZK_KIND_UNDECLARED;
+    return ZK_LEVEL_ERROR;
+}
+
+// Folds a unary operator on a constant; false when the kind has no fold.
+static bool fold_unary(CompileContext* ctx, ByteBuffer* code, int32_t start, AttrRecord* r, char op)
+{
+    int k = r->kind;
+    code->length = start;
+    if (op == '!') {
+        int t = const_truth(r);
+        memset(r, 0, sizeof *r);
+        constant_operand(ctx, code, r, ZK_TC_INT, t ? 0 : 1, 4);
+        return true;
+    }
+    if (k == ZK_TC_DOUBLE) {
+        if (op == '~')
+            return false;
+        r->constant ^= (int64_t)1 << 63;
+    } else if (k == ZK_TC_FLOAT) {
+        if (op == '~')
+            return false;
+        r->constant = (uint32_t)r->constant ^ 0x80000000u;
+    } else if (k == ZK_TC_INT64 || k == ZK_TC_UINT64) {
+        r->constant = op == '-' ? (int64_t)(0 - (uint64_t)r->constant) : ~r->constant;
+    } else {
+        // Small kinds compute as int.
+        int32_t v = (int32_t)(uint32_t)r->constant;
+        if (k <= ZK_TC_USHORT) {
+            v = k == ZK_TC_CHAR ? (int8_t)v : k == ZK_TC_UCHAR ? (uint8_t)v : k == ZK_TC_SHORT ? (int16_t)v
+                : (uint16_t)v;
+            k = ZK_TC_INT;
+        }
+        v = op == '-' ? (int32_t)(0u - (uint32_t)v) : ~v;
+        r->constant = (uint32_t)v;
+        r->kind = r->type_code = (uint8_t)k;
+        r->size = 4;
+    }
+    r->type_symbol = 0;
+    ir_push_operand(ctx, r, NULL, code);
+    return true;
+}
+
+static int unary_operator(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                          int32_t* frame, AttrRecord* r, char op)
+{
+    int32_t start = code->length;
+    int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
+    (*pos)++;
+    int lr = compile_unary_primary(ctx, code, text, pos, end, frame, r);
+    if (lr == ZK_LEVEL_ERROR)
+        return lr;
+    reference_to_object(r, &lr);
+    if (op == '+') {
+        load_operand(ctx, code, r, &lr);
+        return lr;
+    }
+    if (op == '!' && (ctx->false_count != false_mark || ctx->true_count != true_mark))
+        jumplists_to_bool(ctx, code, false_mark, true_mark, frame, r);
+    if (lr == ZK_LEVEL_CONSTANT && !zk_is_pointer(r) && r->kind <= ZK_TC_FLOAT && fold_unary(ctx, code, start, r, op))
+        return ZK_LEVEL_CONSTANT;
+    load_operand(ctx, code, r, &lr);
+    if (op == '!') {
+        int t = ir_last_tag(code);
+        if (t >= 0 && zk_ir_is_compare(t)) {
+            code->data[code->length - 1] = (char)cond_negate_table[t - ZK_IR_COMPARE_FIRST];
+            if (t == ZK_IR_OBJECTS_EQUAL || t == ZK_IR_OBJECTS_DIFFER)
+                code->data[code->length - ZK_IR_LEN_WORD] = code->data[code->length - 1];
+        } else if (!ir_emit_by_type(ctx, code, r, 1)) {
+            ZK_compile_err(ZK_MSG_CONVERSION, ctx, (int64_t)(intptr_t)r, (int64_t)(intptr_t)r, ZK_OP_EQ, 0, -1);
+        }
+        r->kind = r->type_code = ZK_TC_INT;
+        r->pointer_level = 0;
+        r->type_symbol = 0;
+        r->size = 4;
+        r->flags = 0;
+        return ZK_LEVEL_VALUE;
+    }
+    if (zk_is_pointer(r) || r->kind > ZK_TC_FLOAT || (op == '~' && (r->kind == ZK_TC_DOUBLE || r->kind == ZK_TC_FLOAT))) {
+        ZK_compile_err(ZK_MSG_FLOAT_LEFT, ctx, (int64_t)(intptr_t)r, op, 0, 0, -1);
+        return ZK_LEVEL_VALUE;
+    }
+    if (r->kind <= ZK_TC_USHORT)
+        ir_promote_to_int(ctx, code, r);
+    bool wide = r->kind == ZK_TC_INT64 || r->kind == ZK_TC_UINT64;
+    int item = op == '-' ? (r->kind == ZK_TC_DOUBLE ? ZK_IR_NEG_DOUBLE : r->kind == ZK_TC_FLOAT ? ZK_IR_NEG_FLOAT
+                                                      : wide ? ZK_IR_NEG64 : ZK_IR_NEG32)
+                         : (wide ? ZK_IR_NOT64 : ZK_IR_NOT32);
+    ir_byte(ctx, code, item);
+    r->type_symbol = 0;
+    return ZK_LEVEL_VALUE;
+}
+
+static int address_of(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                      int32_t* frame, AttrRecord* r)
+{
+    (*pos)++;
+    ctx->address_of_depth++;
+    int line = ctx->current_line;
+    int lr = compile_unary_primary(ctx, code, text, pos, end, frame, r);
+    ctx->address_of_depth--;
+    if (lr == ZK_LEVEL_ERROR)
+        return lr;
+    if (r->flags & ZK_SF_FUNCTION) {
+        r->flags &= ~ZK_SF_FUNCTION;
+        r->type_code = ZK_TC_FUNCTION;
+        r->kind = ZK_TC_POINTER;
+        r->pointer_level = 1;
+        return ZK_LEVEL_VALUE;
+    }
+    if (lr != ZK_LEVEL_ADDRESS) {
+        ZK_compile_err(ZK_MSG_ADDRESS_LVALUE, ctx, r->symbol, ZK_AT_NOT_LVALUE, 0, 0, line);
+        return lr;
+    }
+    if (zk_sym_valid(ctx, r->symbol))
+        zk_sym(ctx, r->symbol)->flags |= ZK_SF_DEFINED;
+    if (r->kind == ZK_TC_ARRAY) {
+        r->kind = ZK_TC_POINTER;
+        r->pointer_level++;
+    } else {
+        r->pointer_level++;
+        r->kind = ZK_TC_POINTER;
+    }
+    r->value_class = 0;
+    return ZK_LEVEL_VALUE;
+}
+
+static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                       int32_t* frame, AttrRecord* r)
+{
+    (*pos)++;
+    int lr = compile_unary_primary(ctx, code, text, pos, end, frame, r);
+    if (lr == ZK_LEVEL_ERROR)
+        return lr;
+    if (r->flags & ZK_SF_FUNCTION)
+        return lr;
+    reference_to_object(r, &lr);
+    if (r->pointer_level > 0) {
+        load_operand(ctx, code, r, &lr);
+        r->pointer_level--;
+        if (r->pointer_level == 0)
+            r->kind = r->type_code;
+        r->qualifiers = 0;
+        r->value_class = 0;
+        return ZK_LEVEL_ADDRESS;
+    }
+    if (r->kind == ZK_TC_ARRAY) {
+        r->kind = r->type_code;
+        return ZK_LEVEL_ADDRESS;
+    }
+    ZK_compile_err(ZK_MSG_DEREF_NONPOINTER, ctx, r->symbol, ZK_AT_DEREF, 0, 0, -1);
+    return ZK_LEVEL_ADDRESS;
+}
+
+static int prefix_increment(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                            int32_t* frame, AttrRecord* r, char op)
+{
+    *pos += 2;
+    int32_t start = code->length;
+    int lr = compile_unary_primary(ctx, code, text, pos, end, frame, r);
+    if (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS) {
+        if (lr != ZK_LEVEL_ERROR)
+            ZK_compile_err(ZK_MSG_INCREMENT_LVALUE, ctx, op, op, 0, 0, -1);
+        else
+            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, op, 123, -1);
+        return lr;
+    }
+    compile_post_incdec(ctx, code, start, frame, r, op == '+' ? 2 : 3, 0);
+    return ZK_LEVEL_ADDRESS;
+}
+
+static int parenthesised(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                         int32_t* frame, AttrRecord* r)
+{
+    (*pos)++;
+    int32_t at = *pos;
+    int b = expr_next(ctx, text, &at, end);
+    if (b == ZK_TOK_NAME && at + ZK_TOK_WORD_SIZE <= end) {
+        int32_t id = rd32(text + at + 1);
+        int kw = keyword_of(ctx, id);
+        int status = id;
+        int32_t s = kw ? 0 : ZK_compile_get_variablename(ctx, &status, 2);
+        if ((kw && !keyword_is(kw, "sizeof") && !keyword_is(kw, "true") && !keyword_is(kw, "false") &&
+             !keyword_is(kw, "nullptr")) ||
+            (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, s) && zk_sym(ctx, s)->kind == ZK_KIND_TYPE_NAME)) {
+            // A cast or a type name in parentheses belongs to the declarations.
+            *pos = at;
+            int lr = compile_type_in_expression(ctx, code, text, pos, end, frame, r, kw);
+            skip_group_after(ctx, text, pos, end);
+            return lr;
+        }
+    }
+    ctx->paren_depth++;
+    uint8_t stop = 0;
+    int lr = compile_comma_expr(ctx, code, text, pos, end, frame, r, &stop, 1);
+    ctx->paren_depth--;
+    if (stop != ')') {
+        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ')', 30, -1);
+        return lr;
+    }
+    (*pos)++;
+    return lr;
+}
+
+// Element size of an array operand: its size over its first dimension.
+static int32_t array_element_size(CompileContext* ctx, const AttrRecord* a)
+{
+    if (zk_sym_valid(ctx, a->symbol)) {
+        SymbolRecord* s = zk_sym(ctx, a->symbol);
+        if (s->dimension_count > 0 && s->children_length >= 4) {
+            int32_t d = rd32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD);
+            if (d > 0)
+                return s->size / d;
+        }
+    }
+    return a->size > 0 ? a->size : 1;
+}
+
+static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                     int32_t* frame, AttrRecord* r, int lr)
+{
+    (*pos)++;
+    bool array = r->kind == ZK_TC_ARRAY;
+    int32_t element = array ? array_element_size(ctx, r) : 0;
+    if (!array && r->pointer_level > 0 && lr == ZK_LEVEL_ADDRESS) {
+        ir_byte(ctx, code, ctx->target.ir_load_pointer);
+        lr = ZK_LEVEL_VALUE;
+    } else if (!array) {
+        load_operand(ctx, code, r, &lr);
+    }
+    int saved = ctx->statement_expression;
+    ctx->statement_expression = 0;
+    AttrRecord index;
+    memset(&index, 0, sizeof index);
+    uint8_t stop = 0;
+    int ir = compile_assignment_expr(ctx, code, text, pos, end, frame, &index, &stop, 0);
+    ctx->statement_expression = saved;
+    if (!array && r->pointer_level == 0)
+        ZK_compile_err(ZK_MSG_SUBSCRIPT_NONE, ctx, 1, 0, 0, 0, -1);
+    if (ir == ZK_LEVEL_ERROR) {
+        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ']', ZK_AT_SUBSCRIPT, -1);
+    } else {
+        load_operand(ctx, code, &index, &ir);
+        if (!index.pointer_level && (index.kind == ZK_TC_DOUBLE || index.kind == ZK_TC_FLOAT))
+            ZK_compile_err(ZK_MSG_SUBSCRIPT_FLOAT, ctx, 0, 0, 0, 0, -1);
+        else if (zk_is_pointer(&index) || index.kind == ZK_TC_ARRAY)
+            ZK_compile_err(ZK_MSG_SUBSCRIPT_POINTER, ctx, 0, 0, 0, 0, -1);
+        else if (index.kind > ZK_KIND_ALIAS)
+            ZK_compile_err(ZK_MSG_TYPE_AS_VALUE, ctx, (int64_t)(intptr_t)&index, 0, 6, 0, -1);
+    }
+    if (array) {
+        r->kind = r->pointer_level ? ZK_TC_POINTER : r->type_code;
+        r->size = element;
+    } else if (r->pointer_level > 0) {
+        r->pointer_level--;
+        if (r->pointer_level == 0)
+            r->kind = r->type_code;
+        element = r->pointer_level ? ctx->target.pointer_size : (r->size > 0 ? r->size : 0);
+        if (r->type_code == ZK_TC_VOID && r->pointer_level == 0)
+            ZK_compile_err(ZK_MSG_ARRAY_OF_VOID, ctx, r->symbol, 55, 0, 0, -1);
+    }
+    if (element == 0 && (array || r->kind != ZK_TC_VOID))
+        ZK_compile_err(ZK_MSG_ZERO_SIZE, ctx, r->symbol, 3, 0, 0, -1);
+    if (ir != ZK_LEVEL_ERROR) {
+        if (ctx->target.pointer_size == 8 && index.kind <= ZK_TC_UINT)
+            ir_widen_constant(ctx, code, &index);
+        else if (ctx->target.pointer_size != 8 && (index.kind < ZK_TC_INT || index.kind == ZK_TC_INT64 ||
+                                                   index.kind == ZK_TC_UINT64))
+            ir_to_int(ctx, code, &index);
+        ir_mul_imm(ctx, code, element > 0 ? element : 1);
+        ir_byte(ctx, code, ctx->target.ir_add_pointer);
+    }
+    if (expr_next(ctx, text, pos, end) == ']')
+        (*pos)++;
+    else
+        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ']', 26, -1);
+    r->value_class = 0;
+    return ZK_LEVEL_ADDRESS;
+}
+
+static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
+                AttrRecord* r, int lr, int32_t callee_mark)
+{
+    int line = ctx->current_line;
+    int32_t callee = 0;
+    bool direct = false;
+    if (r->flags & ZK_SF_FUNCTION) {
+        callee = r->symbol;
+        direct = code->length - callee_mark == ZK_IR_LEN_WORD && ir_last_tag(code) == ZK_IR_FUNC_ADDR;
+    } else if (r->type_code == ZK_TC_FUNCTION && r->pointer_level <= 1) {
+        load_operand(ctx, code, r, &lr);
+        callee = r->type_link;
+    } else {
+        skip_group_after(ctx, text, pos, end);
+        ZK_compile_err(ZK_MSG_NOT_ASSIGNABLE, ctx, (int64_t)(intptr_t)r, ZK_AT_CALL_NONFUNCTION, 0, 0, line);
+        return ZK_LEVEL_VALUE;
+    }
+    // The callee's code waits aside while the arguments are compiled.
+    int32_t n = code->length - callee_mark;
+    char small[128];
+    char* saved = n <= (int32_t)sizeof small ? small : (char*)malloc((size_t)n);
+    if (!saved) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return ZK_LEVEL_ERROR;
+    }
+    memcpy(saved, code->data + callee_mark, (size_t)n);
+    code->length = callee_mark;
+    if (!direct && frame && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER &&
+        ir_scan_calls(ctx, code, callee_mark, callee_mark + n) == 0) {
+        ByteBuffer view = { saved, n, n };
+        if (ir_scan_calls(ctx, &view, 0, n) > 0 && ir_room(ctx, code, n + ZK_IR_ROOM)) {
+            // A callee computed by a call is parked before the call's opening.
+            memcpy(code->data + code->length, saved, (size_t)n);
+            code->length += n;
+            int32_t slot = ir_temp_slot(ctx, code, frame);
+            ByteBuffer again = { NULL, 0, 0 };
+            ir_push_varref(ctx, &again, slot);
+            ir_byte(ctx, &again, ctx->target.ir_load_pointer);
+            if (again.length <= (int32_t)sizeof small) {
+                if (saved != small)
+                    free(saved);
+                saved = small;
+                memcpy(saved, again.data, (size_t)again.length);
+                n = again.length;
+            }
+            free(again.data);
+        }
+    }
+    uint8_t next = 0;
+    int params = -1, number = -1, convention = 0;
+    int32_t area = compile_call_args(ctx, text, pos, end, frame, code, callee, &next, 0, &params, &number,
+                                     &convention, NULL, 0);
+    if (ir_room(ctx, code, n + ZK_IR_CALL_ROOM)) {
+        memcpy(code->data + code->length, saved, (size_t)n);
+        code->length += n;
+    }
+    if (saved != small)
+        free(saved);
+    if (!direct && zk_sym_valid(ctx, callee)) {
+        // A call through a pointer: the result is that of the function type.
+        AttrRecord t;
+        ZK_compile_parapos_to_pattr(ctx, callee, &t, 0);
+        r->kind = t.kind;
+        r->type_code = t.type_code;
+        r->pointer_level = t.pointer_level;
+        r->type_symbol = t.type_symbol;
+        r->size = t.size;
+        r->flags = t.flags;
+    }
+    if (zk_is_class_kind(r->kind) && !r->pointer_level) {
+        expr_not_built(ctx, "compile_class_result_call");
+        return ZK_LEVEL_ERROR;
+    }
+    int level = ir_emit_call(ctx, code, area, params, number, convention, r, direct ? -1 : 0, 0);
+    if (r->kind == ZK_TC_FUNCTION && r->pointer_level < 2)
+        level = ZK_LEVEL_VALUE;
+    return level ? level : ZK_LEVEL_VALUE;
+}
+
+static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                         int32_t* frame, AttrRecord* r, int lr, int32_t start)
+{
+    for (;;) {
+        int c = expr_next(ctx, text, pos, end);
+        if (!c || lr == ZK_LEVEL_ERROR)
+            break;
+        if (r->kind == ZK_KIND_TYPE_NAME)
+            break;
+        if ((r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && !(r->flags & ZK_SF_FUNCTION))
+            ir_dereference(ctx, code, r, &lr);
+        if (c == '[') {
+            lr = subscript(ctx, code, text, pos, end, frame, r, lr);
+        } else if (c == '(') {
+            lr = call(ctx, code, text, pos, end, frame, r, lr, start);
+        } else if (c == '.' && peek(text, *pos, end, 1) != '*') {
+            expr_not_built(ctx, "compile_member_selection");
+            return ZK_LEVEL_ERROR;
+        } else if (c == '-' && peek(text, *pos, end, 1) == '>' && peek(text, *pos, end, 2) != '*') {
+            expr_not_built(ctx, "compile_member_selection");
+            return ZK_LEVEL_ERROR;
+        } else {
+            break;
+        }
+    }
+    int c = expr_next(ctx, text, pos, end);
+    while ((c == '+' || c == '-') && peek(text, *pos, end, 1) == c && lr != ZK_LEVEL_ERROR) {
+        *pos += 2;
+        if (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS) {
+            ZK_compile_err(ZK_MSG_INCREMENT_LVALUE, ctx, c, c, 0, 0, -1);
+        } else {
+            compile_post_incdec(ctx, code, start, frame, r, c == '+' ? 0 : 1, ctx->statement_expression);
+            if (zk_sym_valid(ctx, r->symbol))
+                zk_sym(ctx, r->symbol)->flags |= ZK_SF_DEFINED;
+        }
+        c = expr_next(ctx, text, pos, end);
+    }
+    return lr;
+}
+
+int compile_unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                          int32_t* frame, AttrRecord* result)
+{
+    ByteBuffer* own = result->code;
+    memset(result, 0, sizeof *result);
+    result->code = own;
+    int32_t start = code->length;
+    int b = expr_next(ctx, text, pos, end);
+    if (!b)
+        return ZK_LEVEL_ERROR;
+    int lr = ZK_LEVEL_ERROR;
+    char c = (char)b;
+    if (b >= ZK_TOK_STRING && b <= ZK_TOK_BUILTIN) {
+        lr = literal(ctx, code, text, pos, end, result);
+    } else if (b == ZK_TOK_NAME || b == ZK_TOK_SYMBOL) {
+        lr = name_operand(ctx, code, text, pos, end, frame, result, 2);
+    } else if (b < ZK_TOKEN_TEXT) {
+        *pos += zk_marker_size((uint8_t)b);
+        return ZK_LEVEL_ERROR;
+    } else if ((c == '+' || c == '-') && peek(text, *pos, end, 1) == c) {
+        lr = prefix_increment(ctx, code, text, pos, end, frame, result, c);
+    } else if (c == '!' || c == '+' || c == '-' || c == '~') {
+        if (peek(text, *pos, end, 1) == '=')
+            return ZK_LEVEL_ERROR;
+        return unary_operator(ctx, code, text, pos, end, frame, result, c);
+    } else if (c == '&') {
+        if (peek(text, *pos, end, 1) == '&' || peek(text, *pos, end, 1) == '=')
+            return ZK_LEVEL_ERROR;
+        return address_of(ctx, code, text, pos, end, frame, result);
+    } else if (c == '*') {
+        return indirection(ctx, code, text, pos, end, frame, result);
+    } else if (c == '(') {
+        lr = parenthesised(ctx, code, text, pos, end, frame, result);
+    } else if (c == ':' && peek(text, *pos, end, 1) == ':') {
+        *pos += 2;
+        if (expr_next(ctx, text, pos, end) == ZK_TOK_NAME)
+            lr = name_operand(ctx, code, text, pos, end, frame, result, 1);
+    } else {
+        return ZK_LEVEL_ERROR;
+    }
+    if (ctx->in_parameter_list && !ctx->unevaluated_depth)
+        return lr;
+    return postfix_chain(ctx, code, text, pos, end, frame, result, lr, start);
+}

@@ -1,0 +1,133 @@
+// Inner services of the expression compiler: operand checks, conversions,
+// detail and message numbers, and the seams to the declarations.
+#ifndef ZK_EXPRESSIONS_ZKEXPR_H
+#define ZK_EXPRESSIONS_ZKEXPR_H
+
+#include "zkir.h"
+
+// Message numbers of the expression compiler.
+enum {
+    ZK_MSG_NOT_DECLARED = 2065,
+    ZK_MSG_NOT_DECLARED_GLOBAL = 2037,
+    ZK_MSG_EXPR_SYNTAX = 2059,
+    ZK_MSG_NOT_ASSIGNABLE = 2064,
+    ZK_MSG_NOT_LVALUE = 2106,
+    ZK_MSG_ARRAY_OF_VOID = 2100,
+    ZK_MSG_SUBSCRIPT_FLOAT = 2108,
+    ZK_MSG_SUBSCRIPT_POINTER = 2107,
+    ZK_MSG_SUBSCRIPT_NONE = 2109,
+    ZK_MSG_POINTER_PLUS_POINTER = 2110,
+    ZK_MSG_POINTER_PLUS_FLOAT = 2111,
+    ZK_MSG_INT_MINUS_POINTER = 2113,
+    ZK_MSG_DIVIDE_BY_ZERO = 2124,
+    ZK_MSG_VOID_POINTER_MINUS = 2036,
+    ZK_MSG_POINTER_DIFFERENCE = 2040,
+    ZK_MSG_FLOAT_LEFT = 2296,
+    ZK_MSG_FLOAT_RIGHT = 2297,
+    ZK_MSG_CONVERSION = 2440,
+    ZK_MSG_TYPE_OPERAND = 2513,
+    ZK_MSG_ARGUMENT_COUNT = 2660,
+    ZK_MSG_ARGUMENT_TYPE = 2664,
+    ZK_MSG_CLASS_POINTER_PLUS = 2677,
+    ZK_MSG_TYPE_NAME_VALUE = 2062,
+    ZK_MSG_ZERO_SIZE = 2466,
+    ZK_MSG_TYPE_AS_VALUE = 2275,
+    ZK_KIND_UNDECLARED = 27,       // the kind of a name that was reported undeclared
+};
+
+// Second arguments of message 2059, by level.
+enum {
+    ZK_AT_COMMA = 1171, ZK_AT_ASSIGN = 1299, ZK_AT_LOGOR = 1182, ZK_AT_LOGAND = 1181,
+    ZK_AT_BITOR = 1180, ZK_AT_BITXOR = 1185, ZK_AT_BITAND = 1178, ZK_AT_EQUALITY = 1177,
+    ZK_AT_RELATIONAL = 1176, ZK_AT_SHIFT = 1175, ZK_AT_ADDITIVE = 1173, ZK_AT_MULTIPLICATIVE = 1183,
+    ZK_AT_SUBSCRIPT = 32, ZK_AT_KEYWORD = 517, ZK_AT_UNDECLARED = 1986, ZK_AT_ARGUMENT = 11,
+    ZK_AT_ARGUMENT_END = 22, ZK_AT_TYPE_VALUE = 555,
+};
+
+// Detail numbers of the operand checks.
+enum {
+    ZK_DETAIL_NULL_TYPE = 8001,
+    ZK_DETAIL_VOID_OPERAND = 599,
+    ZK_DETAIL_FLOAT_BITS = 1,
+    ZK_DETAIL_POINTER_OPERAND = 1967,
+    ZK_DETAIL_LEVELS_DIFFER = 2056,
+    ZK_DETAIL_CODES_DIFFER = 2013,
+    ZK_DETAIL_POINTEE_DIFFER = 1209,
+    ZK_DETAIL_CLASS_OPERAND = 2203,
+    ZK_DETAIL_CLASS_ADD = 2202,
+    ZK_DETAIL_FUNCTION_ADD = 2927,
+    ZK_DETAIL_POINTER_PLUS_POINTER = 2014,
+    ZK_DETAIL_POINTER_PLUS_FLOAT = 2015,
+    ZK_DETAIL_POINTER_PLUS_CLASS = 2016,
+    ZK_DETAIL_UNLIKE_POINTERS = 2022,
+    ZK_DETAIL_VOID_MINUS = 1981,
+    ZK_DETAIL_INT_MINUS_POINTER = 1980,
+    ZK_DETAIL_NOT_LVALUE = 1908,
+    ZK_DETAIL_INT_TO_POINTER = 3262,
+    ZK_DETAIL_POINTER_TO_INT = 302,
+    ZK_DETAIL_POINTEE_ASSIGN = 316,
+    ZK_DETAIL_VOID_TARGET = 3260,
+    ZK_DETAIL_VOID_VALUE = 306,
+    ZK_DETAIL_ARRAY_TARGET = 2910,
+    ZK_DETAIL_ARG_POINTEE = 1891,
+    ZK_DETAIL_ARG_POINTER_TO_INT = 1707,
+    ZK_DETAIL_ARG_INT_TO_POINTER = 1992,
+    ZK_DETAIL_ARG_VOID = 14,
+    ZK_DETAIL_ARG_LEVEL1 = 1792,
+    ZK_DETAIL_ARG_VOID_TARGET = 23,
+    ZK_DETAIL_ARG_CLASS = 6,
+    ZK_ARG_DETAIL_FACTOR = 65536,
+    ZK_CONTEXT_ARGUMENT = 6007,
+};
+
+// Operand tests shared by the levels.
+static inline bool zk_is_pointer(const AttrRecord* a)
+{
+    return a->pointer_level > 0 || a->kind == ZK_TC_POINTER;
+}
+static inline bool zk_is_class_kind(int k) { return k >= ZK_TC_STRUCT && k <= ZK_TC_CLASS; }
+static inline bool zk_is_zero(const AttrRecord* a)
+{
+    if (a->value_class != ZK_LEVEL_CONSTANT || a->pointer_level)
+        return false;
+    if (a->kind <= ZK_TC_UINT)
+        return (int32_t)a->constant == 0;
+    if (a->kind == ZK_TC_INT64 || a->kind == ZK_TC_UINT64)
+        return a->constant == 0;
+    return false;
+}
+static inline bool zk_is_null_type(const AttrRecord* a)
+{
+    return a->type_symbol == ZK_TS_NULLPTR && (a->type_code == ZK_TC_INT || a->type_code == ZK_TC_INT64);
+}
+static inline bool zk_is_void_pointer(const AttrRecord* a)
+{
+    return a->type_code == ZK_TC_VOID && a->pointer_level == 1;
+}
+
+int report_operand_error(CompileContext* ctx, AttrRecord* first, AttrRecord* second, int op, int message);
+int error_binary_operand_types(CompileContext* ctx, AttrRecord* left, AttrRecord* right, int op);
+void emit_numeric_conversion(CompileContext* ctx, ByteBuffer* code, int32_t left_end, int32_t* moved,
+                             AttrRecord* left, AttrRecord* right, int left_result, int right_result, int common);
+int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end, AttrRecord* left,
+                         AttrRecord* right, int left_result, int right_result, int op);
+int check_binary_operands(CompileContext* ctx, ByteBuffer* code, int32_t left_end, AttrRecord* left,
+                          AttrRecord* right, int left_result, int right_result, int op);
+int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg, int number, ByteBuffer* code);
+
+// Negates the compare before a trailing item 19 (or at the end).
+void ir_negate_final_branch(ByteBuffer* code);
+// Loads an operand of result 3 for its value; the result becomes 2.
+void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* result);
+// Turns a reference operand into its object.
+void reference_to_object(AttrRecord* a, int* result);
+// Skips fillers and applies markers; returns the next significant byte or 0 at the end.
+int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end);
+// Reports message 1112 "not built yet" for an entry point of another subsystem.
+void expr_not_built(CompileContext* ctx, const char* name);
+
+// Seams to the declarations (type names, casts, declarations inside expressions).
+int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                               int32_t* frame, AttrRecord* result, int keyword);
+
+#endif

@@ -1,0 +1,310 @@
+// The precedence chain on hand-written token streams: folded constants, the
+// code of int, unsigned and pointer operands, assignments, conditions and
+// the messages of bad operands.
+#include "expr_support.h"
+
+namespace {
+
+struct FoldCase {
+    const char* what;
+    Toks toks;
+    int kind;
+    int64_t value;
+};
+
+TEST_F(ExprTest, ConstantsFoldToOneImmediate)
+{
+    const FoldCase cases[] = {
+        { "6*7", Toks().num(6).raw("*").num(7), 4, 42 },
+        { "1+2*3", Toks().num(1).raw("+").num(2).raw("*").num(3), 4, 7 },
+        { "(1+2)*3", Toks().raw("(").num(1).raw("+").num(2).raw(")*").num(3), 4, 9 },
+        { "7/2", Toks().num(7).raw("/").num(2), 4, 3 },
+        { "-7/2", Toks().raw("-").num(7).raw("/").num(2), 4, (uint32_t)-3 },
+        { "-7%3", Toks().raw("-").num(7).raw("%").num(3), 4, (uint32_t)-1 },
+        { "5-7", Toks().num(5).raw("-").num(7), 4, (uint32_t)-2 },
+        { "5u-7", Toks().unum(5).raw("-").num(7), 5, 0xFFFFFFFEu },
+        { "1<<33", Toks().num(1).raw("<<").num(33), 4, 2 },
+        { "-8>>1", Toks().raw("-").num(8).raw(">>").num(1), 4, (uint32_t)-4 },
+        { "0x80000000u>>31", Toks().unum(0x80000000u).raw(">>").num(31), 5, 1 },
+        { "'a'|0x100", Toks().chr('a').raw("|").num(0x100), 0, 0x161 },
+        { "1|0x80000000u", Toks().num(1).raw("|").unum(0x80000000u), 4, 0x80000001u },
+        { "2==2", Toks().num(2).raw("==").num(2), 4, 1 },
+        { "3<2", Toks().num(3).raw("<").num(2), 4, 0 },
+        { "-1<1u (unsigned)", Toks().raw("-").num(1).raw("<").unum(1), 4, 0 },
+        { "!0", Toks().raw("!").num(0), 4, 1 },
+        { "~0", Toks().raw("~").num(0), 4, (uint32_t)-1 },
+        { "'\\xff' is -1", Toks().chr('\xff'), 0, (uint32_t)-1 },
+        { "(1,2) is a value", Toks().num(1).raw(",").num(2), 4, 2 },
+    };
+    for (const FoldCase& c : cases) {
+        ExprResult r = run(c.toks);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ctx.error_count, 0u) << messages();
+        EXPECT_EQ(r.a.kind, c.kind);
+        EXPECT_EQ((uint64_t)r.a.constant, (uint64_t)c.value);
+        char want[32];
+        snprintf(want, sizeof want, "4:%d", (int32_t)c.value);
+        EXPECT_EQ(r.code, want);
+    }
+}
+
+TEST_F(ExprTest, CommaWithConstantRightIsAValue)
+{
+    EXPECT_EQ(run(Toks().name(id_x).raw(",").num(2)).lr, ZK_LEVEL_VALUE);
+    EXPECT_EQ(run(Toks().num(6).raw("*").num(7)).lr, ZK_LEVEL_CONSTANT);
+}
+
+struct CodeCase {
+    const char* what;
+    Toks toks;
+    const char* code;
+    int lr;
+};
+
+TEST_F(ExprTest, OperandsCompileToItems)
+{
+    const CodeCase cases[] = {
+        { "x", Toks().name(id_x), "2:0", 3 },
+        { "a (parameter)", Toks().name(id_a), "1:0", 3 },
+        { "g (static)", Toks().name(id_g), "3:16", 3 },
+        { "x+1", Toks().name(id_x).raw("+").num(1), "2:0 36 4:1 48", 2 },
+        { "x+1+2", Toks().name(id_x).raw("+").num(1).raw("+").num(2), "2:0 36 4:3 48", 2 },
+        { "x+1-3", Toks().name(id_x).raw("+").num(1).raw("-").num(3), "2:0 36 4:-2 48", 2 },
+        { "(x+2)*3", Toks().raw("(").name(id_x).raw("+").num(2).raw(")*").num(3), "2:0 36 4:3 50 4:6 48", 2 },
+        { "1+x", Toks().num(1).raw("+").name(id_x), "4:1 2:0 36 48", 2 },
+        { "x*1", Toks().name(id_x).raw("*").num(1), "2:0 36", 2 },
+        { "1*x", Toks().num(1).raw("*").name(id_x), "2:0 36", 2 },
+        { "x/1", Toks().name(id_x).raw("/").num(1), "2:0 36", 2 },
+        { "x*0", Toks().name(id_x).raw("*").num(0), "4:0", 1 },
+        { "x&0", Toks().name(id_x).raw("&").num(0), "4:0", 1 },
+        { "x|0", Toks().name(id_x).raw("|").num(0), "2:0 36", 2 },
+        { "f(1)*0 keeps the call", Toks().name(id_f).raw("(").num(1).raw(")*").num(0),
+          "122 4:1 12:5 10:512 22 4:0 50", 2 },
+        { "0&f(1) keeps the call", Toks().num(0).raw("&").name(id_f).raw("(").num(1).raw(")"),
+          "4:0 122 4:1 12:5 10:512 22 58", 2 },
+        { "x^-1", Toks().name(id_x).raw("^").raw("-").num(1), "2:0 36 62", 2 },
+        { "x-y", Toks().name(id_x).raw("-").name(id_y), "2:0 36 2:4 36 49", 2 },
+        { "x/y", Toks().name(id_x).raw("/").name(id_y), "2:0 36 2:4 36 51", 2 },
+        { "u/x unsigned", Toks().name(id_u).raw("/").name(id_x), "2:8 36 2:0 36 52", 2 },
+        { "x%y", Toks().name(id_x).raw("%").name(id_y), "2:0 36 2:4 36 53", 2 },
+        { "x<<y", Toks().name(id_x).raw("<<").name(id_y), "2:0 36 2:4 36 55", 2 },
+        { "u>>1", Toks().name(id_u).raw(">>").num(1), "2:8 36 4:1 57", 2 },
+        { "x<y", Toks().name(id_x).raw("<").name(id_y), "2:0 36 2:4 36 90", 2 },
+        { "x<=y", Toks().name(id_x).raw("<=").name(id_y), "2:0 36 2:4 36 88", 2 },
+        { "u>=1", Toks().name(id_u).raw(">=").num(1), "2:8 36 4:1 95", 2 },
+        { "x!=y", Toks().name(id_x).raw("!=").name(id_y), "2:0 36 2:4 36 93", 2 },
+        { "-x", Toks().raw("-").name(id_x), "2:0 36 61", 2 },
+        { "!x", Toks().raw("!").name(id_x), "2:0 36 4:0 92", 2 },
+        { "!(x<y)", Toks().raw("!(").name(id_x).raw("<").name(id_y).raw(")"), "2:0 36 2:4 36 89", 2 },
+        { "&x", Toks().raw("&").name(id_x), "2:0", 2 },
+        { "*p", Toks().raw("*").name(id_p), "2:16 39", 3 },
+        { "p+1", Toks().name(id_p).raw("+").num(1), "2:16 39 6:1 63", 2 },
+        { "q+2 (scaled)", Toks().name(id_q).raw("+").num(2), "2:24 39 6:8 63", 2 },
+        { "2+q (scaled in place)", Toks().num(2).raw("+").name(id_q), "6:8 2:24 39 63", 2 },
+        { "q-1", Toks().name(id_q).raw("-").num(1), "2:24 39 6:4 64", 2 },
+        { "q+x", Toks().name(id_q).raw("+").name(id_x), "2:24 39 2:0 36 17:4,6 6:4 65 63", 2 },
+        { "q-q", Toks().name(id_q).raw("-").name(id_q), "2:24 39 2:24 39 64 6:4 66", 2 },
+        { "p[1]", Toks().name(id_p).raw("[").num(1).raw("]"), "2:16 39 6:1 63", 3 },
+        { "q[x]", Toks().name(id_q).raw("[").name(id_x).raw("]"), "2:24 39 2:0 36 17:4,6 6:4 65 63", 3 },
+        { "p==0", Toks().name(id_p).raw("==").num(0), "2:16 39 6:0 102", 2 },
+        { "0!=p", Toks().num(0).raw("!=").name(id_p), "6:0 2:16 39 103", 2 },
+        { "\"s\"+1 not folded", Toks().str(40).raw("+").num(1), "8:45 6:1 63", 2 },
+    };
+    for (const CodeCase& c : cases) {
+        ExprResult r = run(c.toks);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ctx.error_count, 0u) << messages();
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.lr, c.lr);
+    }
+}
+
+TEST_F(ExprTest, ComparisonsAreBoolAndLevelsGroupLeft)
+{
+    ExprResult r = run(Toks().name(id_x).raw("==").name(id_y));
+    EXPECT_EQ(r.a.kind, ZK_TC_UCHAR);
+    EXPECT_EQ(r.a.type_symbol, ZK_TS_BOOL);
+    EXPECT_EQ(r.a.size, 1);
+    // a - b - c groups to the left: (x-y)-1 folds nothing into y.
+    EXPECT_EQ(run(Toks().name(id_x).raw("-").name(id_y).raw("-").num(1)).code, "2:0 36 2:4 36 49 4:1 49");
+}
+
+TEST_F(ExprTest, AssignmentsStoreInPlaceOrThroughASecondTargetCopy)
+{
+    const CodeCase cases[] = {
+        { "x=5", Toks().name(id_x).raw("=").num(5), "4:5 2:0 30", 3 },
+        { "x=y", Toks().name(id_x).raw("=").name(id_y), "2:4 36 2:0 30", 3 },
+        { "x=y=1", Toks().name(id_x).raw("=").name(id_y).raw("=").num(1), "4:1 2:4 30 36 2:0 30", 3 },
+        { "x+=1", Toks().name(id_x).raw("+=").num(1), "4:1 2:0 16:4,0", 3 },
+        { "x*=2", Toks().name(id_x).raw("*=").num(2), "2:0 36 4:2 50 2:0 30", 3 },
+        { "x<<=1", Toks().name(id_x).raw("<<=").num(1), "4:1 2:0 16:4,8", 3 },
+        { "p=0", Toks().name(id_p).raw("=").num(0), "6:0 2:16 33", 3 },
+        { "q+=1 (scaled)", Toks().name(id_q).raw("+=").num(1), "6:4 2:24 16:6,0", 3 },
+        { "*p='a'", Toks().raw("*").name(id_p).raw("=").chr('a'), "4:97 2:16 39 28", 3 },
+        { "g=x", Toks().name(id_g).raw("=").name(id_x), "2:0 36 3:16 30", 3 },
+    };
+    for (const CodeCase& c : cases) {
+        ExprResult r = run(c.toks);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ctx.error_count, 0u) << messages();
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.lr, c.lr);
+    }
+}
+
+TEST_F(ExprTest, IncrementsWaitInTheDeferredBuffers)
+{
+    // x = y++: the old value is saved before the expression, the update runs after it.
+    ExprResult r = run(Toks().name(id_x).raw("=").name(id_y).raw("++"));
+    EXPECT_EQ(ctx.error_count, 0u) << messages();
+    EXPECT_EQ(r.code, "2:4 36 2:40 30 26 2:40 36 2:0 30 4:1 2:4 16:4,0 26");
+    // y++ as a statement keeps no temporary.
+    ctx.statement_expression = 1;
+    r = run(Toks().name(id_y).raw("++"));
+    EXPECT_EQ(r.code, "2:4 4:1 2:4 16:4,0 26");
+    ctx.statement_expression = 0;
+    // ++y reads the new value.
+    r = run(Toks().name(id_x).raw("=").raw("++").name(id_y));
+    EXPECT_EQ(r.code, "4:1 2:4 16:4,0 26 2:4 36 2:0 30");
+    // p-- steps a char pointer by one, q++ an int pointer by four.
+    ctx.statement_expression = 1;
+    EXPECT_EQ(run(Toks().name(id_q).raw("++")).code, "2:24 6:4 2:24 16:6,0 26");
+    ctx.statement_expression = 0;
+}
+
+TEST_F(ExprTest, CommaHoistsTheLeftOperandWithItsEffects)
+{
+    // x=1, y: the store of x runs before y is read.
+    ExprResult r = run(Toks().name(id_x).raw("=").num(1).raw(",").name(id_y));
+    EXPECT_EQ(r.code, "4:1 2:0 30 26 2:4");
+    EXPECT_EQ(r.lr, ZK_LEVEL_ADDRESS);
+}
+
+struct BadCase {
+    const char* what;
+    Toks toks;
+    const char* message;
+};
+
+TEST_F(ExprTest, BadOperandsGetTheirMessages)
+{
+    const BadCase cases[] = {
+        { "q*q", Toks().name(id_q).raw("*").name(id_q), "C2296" },
+        { "x*q", Toks().name(id_x).raw("*").name(id_q), "C2296" },
+        { "q+q", Toks().name(id_q).raw("+").name(id_q), "C2110" },
+        { "x-q", Toks().name(id_x).raw("-").name(id_q), "C2113" },
+        { "p-q", Toks().name(id_p).raw("-").name(id_q), "C2040" },
+        { "zz+1 undeclared", Toks().name(id_zz).raw("+").num(1), "C2065" },
+        { "zz(1) undeclared call", Toks().name(id_zz).raw("(").num(1).raw(")"), "C2065" },
+        { "::zz", Toks().raw("::").name(id_zz), "C2037" },
+        { "7/0", Toks().num(7).raw("/").num(0), "C2124" },
+        { "7%0", Toks().num(7).raw("%").num(0), "C2124" },
+        { "5=x", Toks().num(5).raw("=").name(id_x), "C2106" },
+        { "x=p", Toks().name(id_x).raw("=").name(id_p), "C2440" },
+        { "q=p", Toks().name(id_q).raw("=").name(id_p), "C2440" },
+        { "q=1", Toks().name(id_q).raw("=").num(1), "C2440" },
+        { "x&", Toks().name(id_x).raw("&"), "C2059" },
+        { "x+", Toks().name(id_x).raw("+"), "C2059" },
+        { "(x", Toks().raw("(").name(id_x), "C2059" },
+        { "p[x", Toks().name(id_p).raw("[").name(id_x), "C2059" },
+        { "x[1]", Toks().name(id_x).raw("[").num(1).raw("]"), "C2109" },
+        { "*x", Toks().raw("*").name(id_x), "C2100" },
+        { "&5", Toks().raw("&").num(5), "C2102" },
+        { "5++", Toks().num(5).raw("++"), "C2105" },
+        { "x(1)", Toks().name(id_x).raw("(").num(1).raw(")"), "C2064" },
+        { "(int)x cast", Toks().raw("(").name(intern("int")).raw(")").name(id_x), "C1112" },
+        { "x?1:2", Toks().name(id_x).raw("?").num(1).raw(":").num(2), "C1112" },
+    };
+    for (const BadCase& c : cases) {
+        ctx.error_count = 0;
+        ctx.message_length = 0;
+        run(c.toks);
+        SCOPED_TRACE(c.what);
+        EXPECT_GT(ctx.error_count, 0u);
+        EXPECT_NE(messages().find(c.message), std::string::npos) << messages();
+    }
+}
+
+TEST_F(ExprTest, UndeclaredNameIsReportedOnce)
+{
+    const Toks cases[] = {
+        Toks().name(id_zz).raw("=").num(1),
+        Toks().name(id_x).raw("=").name(id_zz).raw("+").num(1),
+        Toks().name(id_add).raw("(").name(id_zz).raw(",").num(1).raw(")"),
+        Toks().name(id_zz).raw("<").name(id_x).raw("&&").name(id_x),
+    };
+    for (const Toks& t : cases) {
+        ctx.error_count = 0;
+        run(t);
+        EXPECT_EQ(ctx.error_count, 1u) << messages();
+        ctx.false_count = ctx.true_count = 0;
+    }
+}
+
+TEST_F(ExprTest, PendingConditionsFillTheJumpLists)
+{
+    // x && y kept pending: two false branches, no true branch, falling through means true.
+    ExprResult r = run(Toks().name(id_x).raw("&&").name(id_y), 1);
+    EXPECT_EQ(ctx.false_count, 2);
+    EXPECT_EQ(ctx.true_count, 0);
+    EXPECT_EQ(r.code, "2:0 36 4:0 92 19:0 2:4 36 4:0 92 19:0");
+    ctx.false_count = ctx.true_count = 0;
+    // x || y: two true branches.
+    r = run(Toks().name(id_x).raw("||").name(id_y), 1);
+    EXPECT_EQ(ctx.true_count, 2);
+    EXPECT_EQ(ctx.false_count, 0);
+    EXPECT_EQ(r.code, "2:0 36 4:0 93 19:0 2:4 36 4:0 93 19:0");
+    ctx.false_count = ctx.true_count = 0;
+    // x<y && y<5: the compares themselves are negated into branches when false.
+    r = run(Toks().name(id_x).raw("<").name(id_y).raw("&&").name(id_y).raw("<").num(5), 1);
+    EXPECT_EQ(r.code, "2:0 36 2:4 36 89 19:0 2:4 36 4:5 89 19:0");
+    ctx.false_count = ctx.true_count = 0;
+}
+
+TEST_F(ExprTest, ConditionsUsedAsValuesBecomeZeroOrOne)
+{
+    ExprResult r = run(Toks().name(id_x).raw("=").name(id_x).raw("&&").name(id_y));
+    EXPECT_EQ(ctx.error_count, 0u) << messages();
+    EXPECT_EQ(ctx.false_count, 0);
+    EXPECT_EQ(ctx.true_count, 0);
+    // condition; 1 into the temporary; jump over; 0 into it; its load; the store of x.
+    EXPECT_EQ(r.code, "2:0 36 4:0 92 19:45 2:4 36 4:0 92 19:25 4:1 2:40 30 26 18:19 4:0 2:40 30 26 2:40 36 2:0 30");
+    // Every branch lands on an item: the false branches on the store of 0.
+    const char* d = r.raw.data();
+    int32_t b1 = 15, b2 = 35, j = 55;
+    EXPECT_EQ(b1 + zk_ir_read32(d + b1), 60);
+    EXPECT_EQ(b2 + zk_ir_read32(d + b2), 60);
+    EXPECT_EQ(j + zk_ir_read32(d + j), 74);
+}
+
+TEST_F(ExprTest, TruncatedAndShuffledStreamsEndCleanly)
+{
+    // Short streams from a small alphabet of tokens: every one ends without a crash or a hang.
+    const Toks alphabet[] = {
+        Toks().name(id_x), Toks().name(id_p), Toks().name(id_add), Toks().name(id_zz), Toks().num(3),
+        Toks().raw("("), Toks().raw(")"), Toks().raw(","), Toks().raw("+"), Toks().raw("*"), Toks().raw("="),
+        Toks().raw("["), Toks().raw("]"), Toks().raw("&&"), Toks().raw("-"), Toks().raw("!"),
+        Toks().raw("++"), Toks().str(8), Toks().raw("<"), Toks().blank(),
+        Toks().word(ZK_TOK_SYMBOL, 0x7FFFFF00), Toks().word(ZK_TOK_LINE, 7), Toks().raw("?"), Toks().raw("->"),
+        Toks().raw("."), Toks().name(intern("int")), Toks().name(id_f), Toks().name(id_fp), Toks().raw("<<="),
+        Toks().raw("%"), Toks().raw("/"), Toks().word(ZK_TOK_INT64, 5), Toks().raw("::"), Toks().raw("~"),
+    };
+    const int n = (int)(sizeof alphabet / sizeof alphabet[0]);
+    uint32_t seed = 12345;
+    ctx.report_mode = ZK_REPORT_NONE;
+    for (int round = 0; round < 3000; round++) {
+        Toks t;
+        int len = 1 + round % 9;
+        for (int i = 0; i < len; i++) {
+            seed = seed * 1103515245u + 12345u;
+            t.s += alphabet[(seed >> 16) % n].s;
+        }
+        if (round % 3 == 0 && t.s.size() > 1)
+            t.s.resize(t.s.size() - 1 - (seed >> 8) % 3 % t.s.size());
+        ExprResult r = run(t, (int)(seed & 1));
+        ASSERT_LE(r.pos, (int32_t)t.s.size());
+        ctx.false_count = ctx.true_count = 0;
+    }
+}
+
+}  // namespace
