@@ -498,11 +498,9 @@ int statement_do(Block* b, int keyword)
         if (level_patch(b, innermost(ctx->break_lists, ctx->break_depth), b->ir->length, 0))
             n->last_jump_target = b->ir->length;
         if (block_at(b, ';')) {
+            // The ";" is left to the enclosing statement unless an else follows it.
             int after = b->pos + 1;
-            if (!peek_keyword(ctx, b->text, &after, b->end, ZK_KEYWORD_ID(ZK_KW_ELSE), 1) &&
-                b->kind == ZK_BLOCK_STATEMENT && n->depth == 0)
-                b->pos++;
-            else if (b->kind != ZK_BLOCK_STATEMENT)
+            if (peek_keyword(ctx, b->text, &after, b->end, ZK_KEYWORD_ID(ZK_KW_ELSE), 1))
                 b->pos++;
         } else {
             ZK_compile_err(ZK_MSG_DO_NO_SEMICOLON, ctx, keyword_while, 0, 0, 0, -1);

@@ -201,12 +201,22 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
     bool asm_end = nesting.asm_block_end == ir->length && nesting.asm_block_end != 0;
     bool ends_in_jump = nesting.last_jump_end == ir->length && nesting.last_jump_target < ir->length;
     if (!ends_in_jump) {
-        if (value_result && !asm_end && !(f->flags & (ZK_SF_HIDDEN_PARAM | ZK_SF_DELETED)))
+        // The entry function that runs off its end returns 0, as the languages say.
+        bool entry_int = function == ctx->entry_function && f->kind == ZK_TC_INT && !f->pointer_level;
+        if (value_result && !entry_int && !asm_end && !(f->flags & (ZK_SF_HIDDEN_PARAM | ZK_SF_DELETED)))
             ZK_compile_err(nesting.last_jump_target >= ir->length ? ZK_MSG_MISSING_RETURN_JUMP
                                                                   : ZK_MSG_MISSING_RETURN,
                            ctx, function, 0, 0, 0, line);
-        if (ir_reserve(ctx, ir, ZK_IR_ROOM))
-            put8(ir, ZK_IR_RETURN);
+        if (ir_reserve(ctx, ir, ZK_IR_ROOM)) {
+            if (entry_int) {
+                put8(ir, ZK_IR_INT32);
+                put32(ir, 0);
+                put8(ir, ZK_IR_INT32);
+                put8(ir, ZK_IR_RETURN32);
+            } else {
+                put8(ir, ZK_IR_RETURN);
+            }
+        }
     }
     labels_resolve(ctx, ir, value_result, asm_end);
     f = zk_sym(ctx, function);

@@ -95,6 +95,17 @@ TEST(FunctionRecords, EntryCallPlaceholderParametersAndKinds)
     EXPECT_TRUE(add->flags & ZK_SF_DEFINED);
 }
 
+TEST(FunctionRecords, AnEntryThatRunsOffItsEndReturnsZero)
+{
+    Unit u("int f() { return 1; } int main() { f(); }");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    std::vector<Item> items = items_of(&u.ctx, record_of(&u.ctx, "main"));
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(ZK_IR_RETURN32, items.back().tag);
+    EXPECT_EQ(ZK_IR_INT32, items[items.size() - 2].tag);
+    EXPECT_EQ(0, items[items.size() - 2].operand);
+}
+
 TEST(FunctionRecords, ReturnItemsAndTheClosingReturn)
 {
     struct Case {
@@ -296,6 +307,15 @@ TEST(ControlFlow, DoWhileBranchesBackToItsBody)
     EXPECT_EQ(first_store->position + 1 + 1, jump_target(*branch));  // after i = 0 and its pop
 }
 
+TEST(ControlFlow, DoWhileAsThenPartLeavesTheElseToItsIf)
+{
+    Unit u("int main() { int i; i = 0; if (i < 1) do i = i + 1; while (i < 3); else i = 5; return i; }");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    std::vector<Item> b = body_items(u);
+    EXPECT_EQ(3, (int)std::count_if(b.begin(), b.end(), [](const Item& it) { return it.tag == ZK_IR_STORE32; }));
+    EXPECT_NE(nullptr, find_tag(b, ZK_IR_JUMP));  // the jump over the else part
+}
+
 TEST(ControlFlow, GotoIsPatchedToItsLabel)
 {
     Unit u("int main() { int i; i = 0; again: i = i + 1; if (i < 3) goto again; return i; }");
@@ -370,7 +390,7 @@ TEST(Messages, BadInputIsReportedAndTheCompileGoesOn)
         { "void f() { return 1; } int main() { f(); return 0; }", 2562 },
         { "int f() { return; } int main() { return f(); }", 2561 },
         { "int f() { } int main() { return f(); }", 4716 },
-        { "int main() { int i; if (i < 1) return 1; }", 4715 },
+        { "int f() { int i; if (i < 1) return 1; } int main() { return f(); }", 4715 },
         { "int main() { break; return 0; }", 2046 },
         { "int main() { else; return 0; }", 2181 },
         { "int main() { goto nowhere; return 0; }", 2094 },
