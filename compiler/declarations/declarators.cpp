@@ -338,6 +338,16 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         *next = (char)next_significant(ctx, text, position, end);
         return 0;
     }
+    if (prior && prior >= scope_start(ctx) && (d->bits & ZK_DS_TYPEDEF) &&
+        zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME) {
+        // A typedef of a name that already names a type: the same type declares nothing new.
+        SymbolRecord* t = zk_sym(ctx, prior);
+        if (t->type_code != d->base_type_code || t->pointer_level != d->pointer_level)
+            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, 1179, 0, 0, line);
+        *name_slot = name;
+        *next = c;
+        return prior;
+    }
     if (prior && prior >= scope_start(ctx) && !(d->bits & ZK_DS_EXTERN) &&
         !(zk_sym(ctx, prior)->flags & ZK_SF_EXTERN))
         ZK_compile_err(ZK_MSG_REDEFINITION, ctx, prior, ZK_REDEFINITION_OBJECT, 0, 0, line);

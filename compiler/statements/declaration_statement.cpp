@@ -203,6 +203,11 @@ static int declarator(Block* b, int status, int slot, int name_pos)
         }
         return b->kind == ZK_BLOCK_PARAMETERS ? parameter_end(b) : declaration_end(b);
     }
+    if (d.bits & ZK_DS_TYPEDEF) {
+        zk_sym(ctx, s)->kind = ZK_KIND_TYPE_NAME;
+        zk_sym(ctx, s)->size = d.pointer_level ? ctx->target.pointer_size : d.base_size;
+        return declaration_end(b);
+    }
     object_storage(b, s, &d, next);
     if (b->kind == ZK_BLOCK_PARAMETERS)
         return parameter_end(b);
@@ -217,6 +222,41 @@ static int declarator(Block* b, int status, int slot, int name_pos)
         }
     }
     return declaration_end(b);
+}
+
+// A type name read as a specifier: the bits of its type code and its pointer levels.
+static bool type_name_specifier(Block* b, int32_t type)
+{
+    SymbolRecord* t = zk_sym(b->ctx, type);
+    uint64_t bits;
+    switch (t->type_code) {
+    case ZK_TC_CHAR: bits = ZK_DS_CHAR | ((t->flags & ZK_SF_SIGNED) ? ZK_DS_SIGNED : 0); break;
+    case ZK_TC_UCHAR: bits = t->type == ZK_TS_BOOL ? ZK_DS_BOOL : ZK_DS_CHAR | ZK_DS_UNSIGNED; break;
+    case ZK_TC_SHORT: bits = ZK_DS_SHORT; break;
+    case ZK_TC_USHORT: bits = t->type == ZK_TS_WCHAR ? ZK_DS_WCHAR : ZK_DS_SHORT | ZK_DS_UNSIGNED; break;
+    case ZK_TC_INT: bits = ZK_DS_INT; break;
+    case ZK_TC_UINT: bits = ZK_DS_INT | ZK_DS_UNSIGNED; break;
+    case ZK_TC_INT64: bits = ZK_DS_INT64; break;
+    case ZK_TC_UINT64: bits = ZK_DS_INT64 | ZK_DS_UNSIGNED; break;
+    case ZK_TC_DOUBLE: bits = ZK_DS_DOUBLE; break;
+    case ZK_TC_FLOAT: bits = ZK_DS_FLOAT; break;
+    case ZK_TC_VOID: bits = ZK_DS_VOID; break;
+    default: return false;  // class, function and array types are not read here yet
+    }
+    if (t->type_code >= ZK_TC_INT && t->type_code <= ZK_TC_FLOAT && (t->flags & ZK_SF_LONG))
+        bits |= ZK_DS_LONG;
+    if (specifier_state_empty(&b->spec)) {
+        b->spec.start_line = b->line;
+        b->spec.start_position = b->pos;
+    }
+    if (!b->spec.const_count && (t->qualifiers & 1)) {
+        b->spec.const_positions[0] = 1;
+        b->spec.const_count = 1;
+    }
+    b->spec.bits |= bits;
+    b->spec.pointer_level += t->pointer_level;
+    b->spec.type_pointer_level += t->pointer_level;
+    return true;
 }
 
 // A name after specifiers, or a name that begins a statement.
@@ -242,6 +282,15 @@ int statement_name(Block* b)
     char next = 0;
     int next_pos = ZK_compile_get_nextchar(ctx, b->text, after, b->end, &next);
     ctx->current_line = line;
+    if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, slot) && zk_sym(ctx, slot)->kind == ZK_KIND_TYPE_NAME &&
+        !type_pending(b, next) &&
+        ((unsigned char)next == ZK_TOK_NAME || next == '*' ||
+         (b->kind == ZK_BLOCK_PARAMETERS && (next == ',' || next == ')')))) {
+        if (type_name_specifier(b, slot)) {
+            b->pos = after;
+            return ZK_GO_ON;
+        }
+    }
     if (type_pending(b, next) || (b->spec.bits && b->kind == ZK_BLOCK_UNIT)) {
         b->pos = after;
         return declarator(b, status, slot, name_pos);

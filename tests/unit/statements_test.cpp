@@ -367,6 +367,24 @@ TEST(Declarations, PrototypeThenDefinitionIsOneFunction)
     EXPECT_NE(nullptr, record_of(&u.ctx, "f"));
 }
 
+TEST(Declarations, TypedefNamesActAsSpecifiersAndMayBeRepeated)
+{
+    Unit u("typedef char* text; typedef unsigned int size; typedef unsigned int size;\n"
+           "size length(text t, size n) { return n; }\n"
+           "int main() { text p; size k; p = 0; k = 2; return length(p, k); }\n");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    SymbolRecord* f = zk_sym(&u.ctx, global_symbol(&u.ctx, "length"));
+    EXPECT_EQ(ZK_TC_UINT, f->kind);
+    const FunctionRecord* r = record_of(&u.ctx, "length");
+    ASSERT_TRUE(r);
+    ASSERT_EQ(2, r->param_kind_count);
+    EXPECT_EQ(ZK_TC_POINTER, r->param_kinds[0]);
+    EXPECT_EQ(ZK_TC_UINT, r->param_kinds[1]);
+    EXPECT_EQ((uint32_t)(ZK_SLOT_LOCAL | 8), (uint32_t)seen_addresses["k"]);  // after the 8-byte pointer
+    EXPECT_EQ(ZK_KIND_TYPE_NAME, zk_sym(&u.ctx, global_symbol(&u.ctx, "size"))->kind);
+    EXPECT_EQ(0, u.ctx.static_data_size);  // a typedef takes no storage
+}
+
 TEST(Declarations, VoidParameterListDeclaresNoParameter)
 {
     Unit u("int f(void) { return 1; }\nint main(void) { return f(); }\n");
