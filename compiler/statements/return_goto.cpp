@@ -115,9 +115,7 @@ int statement_return(Block* b, int keyword)
         memset(&v, 0, sizeof v);
         uint8_t stop = 0;
         int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
-        if (level == ZK_LEVEL_CONSTANT)
-            ir_push_operand(ctx, &v, NULL, b->ir);
-        else if (level == ZK_LEVEL_ADDRESS)
+        if (level == ZK_LEVEL_ADDRESS)  // a constant's push item already ends the code
             ir_load_value(ctx, &v, b->ir);
         bool value_void = v.kind == ZK_TC_VOID && !v.pointer_level && !(v.flags & ZK_SF_REFERENCE);
         if (level != ZK_LEVEL_ERROR && is_void && !value_void)

@@ -41,11 +41,10 @@ static void push_constant(ByteBuffer* code, AttrRecord* a)
     word_item(code, ZK_IR_INT32, (int32_t)a->constant);
 }
 
+// A constant's push item already stands in the code; an address is loaded.
 static void value_of(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int level)
 {
-    if (level == ZK_LEVEL_CONSTANT)
-        push_constant(code, a);
-    else if (level == ZK_LEVEL_ADDRESS)
+    if (level == ZK_LEVEL_ADDRESS)
         ir_load_value(ctx, a, code);
 }
 
@@ -92,6 +91,7 @@ static int primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
         a->kind = a->type_code = ZK_TC_INT;
         a->constant = zk_ir_read32(text + *pos + 1);
         *pos += 5;
+        push_constant(code, a);
         return ZK_LEVEL_CONSTANT;
     }
     if (c == '(') {
@@ -136,27 +136,26 @@ static int expression(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
     char c = peek(ctx, text, pos, end);
     if (level && (c == '=' || c == '<' || c == '+' || c == '-')) {
         (*pos)++;
+        if (c != '=')
+            value_of(ctx, code, result, level);
+        int right_start = code->length;
         AttrRecord right;
         int r = c == '=' ? expression(ctx, code, text, pos, end, &right, NULL)
                          : primary(ctx, code, text, pos, end, &right);
         if (!r)
             return ZK_LEVEL_ERROR;
+        (void)right_start;
         if (c != '=' && level == ZK_LEVEL_CONSTANT && r == ZK_LEVEL_CONSTANT) {
             result->constant = c == '<' ? result->constant < right.constant
                                : c == '+' ? result->constant + right.constant
                                           : result->constant - right.constant;
             code->length = start;
+            push_constant(code, result);
         } else if (c == '=') {
             value_of(ctx, code, &right, r);
             put8(code, ZK_IR_STORE32);
             level = ZK_LEVEL_VALUE;
         } else {
-            if (level == ZK_LEVEL_CONSTANT) {
-                code->length = start;
-                push_constant(code, result);
-            } else {
-                value_of(ctx, code, result, level);
-            }
             value_of(ctx, code, &right, r);
             put8(code, c == '<' ? ZK_IR_LT32 : c == '+' ? ZK_IR_ADD32 : ZK_IR_SUB32);
             result->kind = result->type_code = ZK_TC_INT;
@@ -221,7 +220,7 @@ void deferred_flush_keep_branch(CompileContext*, ByteBuffer*, const DeferredMark
 
 void ir_discard_result(CompileContext*, ByteBuffer* code, AttrRecord*, int level)
 {
-    if (level != ZK_LEVEL_CONSTANT && level != ZK_LEVEL_ERROR)
+    if (level != ZK_LEVEL_ERROR)
         put8(code, ZK_IR_POP);
 }
 
@@ -238,10 +237,6 @@ void ir_convert(CompileContext*, ByteBuffer* code, int from, int to)
     put8(code, ZK_IR_CONVERT);
 }
 
-void ir_push_operand(CompileContext*, AttrRecord* a, const AttrRecord*, ByteBuffer* code)
-{
-    push_constant(code, a);
-}
 
 static void push_varref(ByteBuffer* code, int32_t id)
 {
