@@ -127,9 +127,10 @@ TEST(FunctionRecords, ReturnItemsAndTheClosingReturn)
         std::vector<Item> items = items_of(&u.ctx, f);
         ASSERT_GE(items.size(), 2u);
         EXPECT_EQ(cases[i].last_tags[1], items.back().tag) << cases[i].src;
-        if (i == 0)  // the constant's own push item is the return value: no second push
+        if (i == 0) {  // the constant's own push item is the return value: no second push
             EXPECT_EQ(1, (int)std::count_if(items.begin(), items.end(),
                                             [](const Item& it) { return it.tag == ZK_IR_INT32; }));
+        }
         if (i != 2) {
             EXPECT_EQ(cases[i].last_tags[0], items[items.size() - 2].tag) << cases[i].src;
         }
