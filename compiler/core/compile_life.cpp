@@ -302,7 +302,7 @@ static void build_end_function(CompileContext* ctx)
 }
 
 // Compiles the bodies that the compiled bodies need, until none is left.
-static void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir)
+void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir)
 {
     for (int i = 0; i <= ctx->function_record_count; i++) {
         if (ctx->global_needed_count) {

@@ -490,6 +490,30 @@ struct CompileContext {
     int32_t data_base;                // added to data payloads by the generator
     char* datafile_list;              // records of files read by brace initialisers
     int32_t datafile_list_length;
+
+    // Function bodies, deferred bodies and function records.
+    NameHashTable* deferred_body_hash;
+    int32_t deferred_body_capacity;
+    int32_t saved_store_length;   // store length saved around a write into the symbol gap
+    uint8_t saved_scope_depth;
+    uint8_t in_function_body;
+    uint8_t special_member_kind;  // 0 plain, 1 constructor, 2 destructor
+    uint8_t deduce_return;
+    uint8_t loop_body_depth;
+    uint8_t trial_parse_depth;
+    uint8_t expression_statement_flag;
+    uint8_t noreturn_seen;
+    uint8_t narrow_alloca;
+    uint8_t template_body;
+    int32_t function_scope_start;
+    int32_t range_for_var;
+    int32_t pending_alignment;
+    int32_t local_overalignment;
+    int32_t alloca_slot;
+    int32_t largest_function_ir;
+    int32_t* position_records;
+    int32_t position_record_count;
+    uintptr_t preserved_register_mask;
 };
 
 // Settings stored as a shorthand.

@@ -1,42 +1,8 @@
-// Entry points of the statement compiler and the declarations that the
-// compiler core calls; the block compiler reports that it is not built yet,
-// the rest has nothing to do while no block is compiled.
+// Entry points that the compiler core calls and that have nothing to do on
+// the main road yet, and the release of the statement compiler's tables.
 #include <stdlib.h>
 
 #include "zkstatements.h"
-
-static void not_built(CompileContext* ctx, const char* name, int line)
-{
-    ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)name, line, (int64_t)(intptr_t)"not built yet", 0, -1);
-}
-
-void compile_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* frame_size,
-                   void* descriptor, int value1, int value2, StatementNesting* nesting, int block_kind)
-{
-    (void)text, (void)out, (void)frame_size, (void)descriptor, (void)value1, (void)value2, (void)nesting,
-        (void)block_kind;
-    not_built(ctx, "compile_block", __LINE__);
-    *position = end;
-}
-
-void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBuffer* out)
-{
-    (void)ctx, (void)text, (void)symbol, (void)out;
-}
-
-void add_function_record(CompileContext* ctx, int ir_start, int ir_length, int table_words, int symbol,
-                         int frame_size, int param_area_size, int line, int32_t* needed, int needed_count,
-                         int local_overalignment)
-{
-    (void)ctx, (void)ir_start, (void)ir_length, (void)table_words, (void)symbol, (void)frame_size,
-        (void)param_area_size, (void)line, (void)needed_count, (void)local_overalignment;
-    free(needed);
-}
-
-void function_needed_add(CompileContext* ctx, int f)
-{
-    (void)ctx, (void)f;
-}
 
 void ir_emit_scope_dtors(CompileContext* ctx, ByteBuffer* out, void* list, int count, int* frame_size)
 {
@@ -63,7 +29,27 @@ void name_tree_free(NamespaceNode* node)
     (void)node;
 }
 
+static void break_stack_free(void** lists, int32_t* depth, int32_t* capacity)
+{
+    BreakList* l = (BreakList*)*lists;
+    for (int i = 0; l && i <= *depth && i < *capacity; i++)
+        free(l[i].positions);
+    free(*lists);
+    *lists = NULL;
+    *depth = -1;
+    *capacity = -1;
+}
+
 void statement_tables_free(CompileContext* ctx)
 {
-    (void)ctx;
+    break_stack_free(&ctx->break_lists, &ctx->break_depth, &ctx->break_capacity);
+    break_stack_free(&ctx->continue_lists, &ctx->continue_depth, &ctx->continue_capacity);
+    free(ctx->deferred_bodies);
+    ctx->deferred_bodies = NULL;
+    ctx->deferred_body_count = ctx->deferred_body_capacity = 0;
+    free(ctx->deferred_body_hash);
+    ctx->deferred_body_hash = NULL;
+    free(ctx->position_records);
+    ctx->position_records = NULL;
+    ctx->position_record_count = 0;
 }

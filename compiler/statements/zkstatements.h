@@ -1,30 +1,231 @@
-// Entry points of the statement compiler and the declarations that the
+// The statement compiler: the block walk, control statements, function
+// bodies, function records, deferred bodies and the entry points that the
 // compiler core calls.
 #ifndef ZK_STATEMENTS_ZKSTATEMENTS_H
 #define ZK_STATEMENTS_ZKSTATEMENTS_H
 
 #include "zkcompile.h"
 
-// The zeroed nesting record handed to a block compile.
-struct StatementNesting {
-    uint8_t depth;
-    uint8_t kinds[64];
-    uint8_t failed;
-    uint8_t flags;
-    int32_t after_jump;
-    int32_t last_target;
-    int32_t asm_block_end;
+// What a compile_block call compiles.
+enum BlockKind {
+    ZK_BLOCK_UNIT = 0,
+    ZK_BLOCK_STRUCT = 1,
+    ZK_BLOCK_UNION = 2,
+    ZK_BLOCK_CLASS = 3,
+    ZK_BLOCK_FOR_INIT = 4,
+    ZK_BLOCK_FOR_STEP = 5,
+    ZK_BLOCK_COMPOUND = 6,
+    ZK_BLOCK_FUNCTION_BODY = 7,
+    ZK_BLOCK_STATEMENT = 8,
+    ZK_BLOCK_LAMBDA = 9,
+    ZK_BLOCK_PARAMETERS = 10,
+    ZK_BLOCK_TYPE_TRIAL = 11,
 };
 
-enum { ZK_BLOCK_UNIT = 0 };
+// Kinds of the open statement bodies in a nesting record.
+enum { ZK_NEST_THEN = 0, ZK_NEST_ELSE = 1, ZK_NEST_LOOP = 2, ZK_NEST_DO = 3, ZK_NEST_MAX = 255 };
+
+// The statement nesting record handed down every block compile.
+struct StatementNesting {
+    uint8_t depth;
+    uint8_t kinds[ZK_NEST_MAX];
+    uint8_t failed;
+    uint8_t member_flags;
+    int32_t last_jump_end;
+    int32_t last_jump_target;
+    int32_t asm_block_end;
+};
+static_assert(sizeof(StatementNesting) == 272, "StatementNesting size");
+// Flags of member_flags.
+enum { ZK_NEST_CONSTRUCTOR = 4, ZK_NEST_DESTRUCTOR = 8 };
+
+// Pending break or continue jumps of one loop or switch level.
+struct BreakList {
+    int32_t* positions;
+    int32_t count;
+    int32_t capacity;
+};
+
+struct LabelRow {
+    int32_t name;
+    int32_t position;
+    int32_t uses;
+    int32_t line;
+};
+struct GotoRow {
+    int32_t name;
+    int32_t position;
+    int32_t resolved;
+    int32_t line;
+};
+static_assert(sizeof(LabelRow) == 16 && sizeof(GotoRow) == 16, "label and goto rows");
+
+// A function body, or a namespace-scope object, whose compile waits.
+struct DeferredBodyRecord {
+    int32_t function;
+    int32_t text_start;
+    int32_t text_end;
+    int32_t declarator_start;     // state 3: the object's size
+    int32_t line;
+    uint16_t file;
+    uint8_t state;
+    uint8_t init_flags_byte;
+    int32_t init_operand;
+    uint64_t init_flags;
+    uint64_t position_mark;
+    int32_t position_mark_line;
+    uint16_t position_mark_file;
+    uint8_t init_bytes1[3];
+    uint8_t text_place;
+    uint8_t deduce_return;
+    uint8_t line_delta;
+    uint8_t init_bytes2[2];
+    uint8_t init_bytes[8];
+    int32_t alignment;
+    int32_t message_context;
+    int32_t owner_class;
+    int32_t using_list;
+    int32_t namespace_node;
+    int32_t store_length;
+    int32_t private_scope_number;
+    int32_t defined;
+    char* outer_block;
+    int32_t outer_length;
+    int32_t outer_capacity;
+    int32_t outer_extra;
+    int32_t code_alignment;
+};
+
+// States of a deferred body record.
+enum {
+    ZK_BODY_FUNCTION = 0,
+    ZK_BODY_CONSTRUCTOR = 1,
+    ZK_BODY_DESTRUCTOR = 2,
+    ZK_BODY_STATIC_OBJECT = 3,
+    ZK_BODY_DONE = 0xFF,
+};
+// Registration flags of deferred_body_register.
+enum { ZK_REG_ASSIGN = 1, ZK_REG_EXTERN = 2, ZK_REG_WAS_EXTERN = 4 };
+
+// Geometry of function bodies and the function tables.
+enum {
+    ZK_GAP_SIZE = 0x300000,          // symbol gap of a function body
+    ZK_GAP_FILLER_BACK = 0x2ffffc,
+    ZK_GAP_MIN_FREE = 5600,
+    ZK_BODY_HEAD_ROOM = 0x300010,
+    ZK_FUNCTION_RECORD_STEP = 64,
+    ZK_NEEDED_STEP = 128,
+    ZK_POSITION_STEP = 100,
+    ZK_POSITION_INTS = 5,
+    ZK_DEFERRED_STEP = 4096,
+    ZK_LABEL_STEP = 64,
+    ZK_BREAK_STEP = 128,
+    ZK_BREAK_STACK_STEP = 16,
+    ZK_STORE_STEP = 0x10000,
+    ZK_BODY_IR_ROOM = 256,
+    ZK_ENTRY_PLACEHOLDER_COUNTS = 0xFFFF,
+    ZK_POSITION_FLAG = (int32_t)0x80000000,
+    ZK_PARAM_KIND_MAX = 256,
+};
+
+// Internal numbers of message 1111 at the sites of these Parts.
+enum {
+    ZK_OOM_BREAK = 40316,
+    ZK_OOM_CONTINUE = 40344,
+    ZK_OOM_IF_SCOPE = 40994,
+    ZK_OOM_LOOP_SCOPE = 41163,
+    ZK_OOM_CONDITION_COPY = 41489,
+    ZK_OOM_COMPOUND_SCOPE = 44959,
+    ZK_OOM_GOTO = 35799,
+    ZK_OOM_LABEL = 35826,
+    ZK_OOM_BODY_STORE = 12410,
+    ZK_OOM_DEFERRED = 12775,
+    ZK_OOM_IR = -1,
+};
+
+// Messages of the statement compiler.
+enum {
+    ZK_MSG_UNEXPECTED_END = 1004,
+    ZK_MSG_LABEL_TWICE = 2045,
+    ZK_MSG_NO_LOOP = 2046,
+    ZK_MSG_SYNTAX_ERROR = 2059,
+    ZK_MSG_NO_PAREN = 2060,
+    ZK_MSG_NOT_IN_FUNCTION = 2061,
+    ZK_MSG_UNDECLARED = 2065,
+    ZK_MSG_SECOND_BODY = 2084,
+    ZK_MSG_REDEFINITION = 2086,
+    ZK_MSG_LABEL_UNUSED = 2092,
+    ZK_MSG_LABEL_AT_END = 2093,
+    ZK_MSG_LABEL_MISSING = 2094,
+    ZK_MSG_DO_NO_WHILE = 2095,
+    ZK_MSG_ELSE_NO_IF = 2181,
+    ZK_MSG_VOID_OBJECT = 2182,
+    ZK_MSG_DO_NO_SEMICOLON = 2189,
+    ZK_MSG_NESTED_FUNCTION = 2206,
+    ZK_MSG_BODY_NOT_FUNCTION = 2239,
+    ZK_MSG_BRACE_OUTSIDE = 2447,
+    ZK_MSG_FILE_SCOPE_NAME = 2501,
+    ZK_MSG_RETURN_NO_VALUE = 2561,
+    ZK_MSG_RETURN_VALUE_VOID = 2562,
+    ZK_MSG_SPECIFIER_KEYWORD = 2632,
+    ZK_MSG_POSITION_MARK = 4618,
+    ZK_MSG_MISSING_RETURN_JUMP = 4715,
+    ZK_MSG_MISSING_RETURN = 4716,
+    ZK_MSG_FILE_SCOPE_CALL = 4900,
+};
+
+// Site numbers of message 2143 and 2059 in these Parts.
+enum {
+    ZK_SITE_KEYWORD = 188,
+    ZK_SITE_BRACE = 25,
+    ZK_SITE_SEMICOLON_FOR_STEP = 27,
+    ZK_SITE_COMMA = 21,
+    ZK_SITE_BREAK_SEMICOLON = 12,
+    ZK_SITE_IF_PAREN = 102,
+    ZK_SITE_FOR_SEMICOLON = 104,
+    ZK_SITE_EXPR_SEMICOLON = 99,
+    ZK_SITE_EXPR_FAILED = 912,
+    ZK_SITE_GOTO = 197,
+    ZK_SITE_DO_CONDITION = 1225,
+    ZK_SITE_POINTER_BRACE = 127,
+};
 
 void compile_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* frame_size,
-                   void* descriptor, int value1, int value2, StatementNesting* nesting, int block_kind);
+                   void* descriptor, int function, int member_list_class, StatementNesting* nesting,
+                   int block_kind);
+// A trial read of a type name (block kind 11) with messages silenced.
+void compile_nested_block(CompileContext* ctx, ByteBuffer* ir, char* text, int* position, int end, int* frame_size,
+                          AttrRecord* type_out);
+// Const positions of a ConstPositionCode: the fields, and the pointer levels they span.
+int spec_summary_decode(uint8_t* out, uint8_t code);
+int spec_summary_count(uint8_t code);
+int peek_keyword(CompileContext* ctx, const char* text, int* position, int end, int keyword, int no_advance);
+void error_pragma_in_function(CompileContext* ctx);
+int negate_branch_item(ByteBuffer* ir, int position);
+void negate_last_branch(ByteBuffer* ir, int position);
+BreakList* break_stack_grow(CompileContext* ctx);
+BreakList* continue_stack_grow(CompileContext* ctx);
+
+// Function bodies and their records.
+void compile_function_definition(CompileContext* ctx, char* text, int* position, int end, int param_start,
+                                 int param_length, int param_area_size, int function, DeferredBodyRecord* outer);
+int this_argument_test(CompileContext* ctx, int function);
 void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBuffer* out);
+// The compile order's worklist: the bodies that compiled bodies need, until none is left.
+void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir);
+DeferredBodyRecord* deferred_body_register(CompileContext* ctx, int symbol, int line, int flags, int delimiter);
+DeferredBodyRecord* deferred_body_find(CompileContext* ctx, int symbol);
+void mark_if_listed(CompileContext* ctx, int symbol);
 void add_function_record(CompileContext* ctx, int ir_start, int ir_length, int table_words, int symbol,
                          int frame_size, int param_area_size, int line, int32_t* needed, int needed_count,
                          int local_overalignment);
 void function_needed_add(CompileContext* ctx, int f);
+void position_check_record(CompileContext* ctx, int flag, int value2, int value1, int position);
+
+// Labels and gotos of the function being compiled (inner-function rows).
+extern "C" void ZK_compile_set_label(CompileContext* ctx, int name, ByteBuffer* ir, int line);
+extern "C" void ZK_compile_set_gotopos(CompileContext* ctx, int name, int position, int line);
+
 void ir_emit_scope_dtors(CompileContext* ctx, ByteBuffer* out, void* list, int count, int* frame_size);
 void import_emit_unload(CompileContext* ctx, ByteBuffer* out);
 void check_unused_symbols(CompileContext* ctx);

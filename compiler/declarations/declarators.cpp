@@ -1,0 +1,361 @@
+// The declarator tail and function declarators: the symbol of a declared
+// name, parameter lists read with the block compiler, redeclarations, and
+// function bodies registered for a later compile.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkdeclare.h"
+#include "zkir.h"
+
+enum {
+    ZK_SITE_SECOND_BODY = 22,
+    ZK_REDEFINITION_OBJECT = 11,
+    ZK_MSG_INNER_NAME_LIMIT = 0x3FEFFFFF,
+};
+
+int skip_balanced(CompileContext* ctx, const char* text, int position, int end, int mode)
+{
+    int p = position;
+    ZK_compile_skip_source_code(ctx, text, &p, end, mode, NULL);
+    char close = mode == ZK_SKIP_MATCHING_PAREN ? ')' : mode == ZK_SKIP_MATCHING_BRACE ? '}'
+                 : mode == ZK_SKIP_MATCHING_BRACKET ? ']' : 0;
+    if (close && p < end && text[p] == close)
+        p++;  // past the closing character
+    return p;
+}
+
+int next_significant(CompileContext* ctx, const char* text, int* position, int end)
+{
+    char c = 0;
+    *position = ZK_compile_get_nextchar(ctx, text, *position, end, &c);
+    return *position >= end ? 0 : (unsigned char)c;
+}
+
+int bind_inner_function(CompileContext* ctx, int name, int symbol)
+{
+    if (!name_hash_id(ctx, name) || !zk_sym_valid(ctx, symbol))
+        return 0;
+    uint16_t row_plus_one;
+    memcpy(&row_plus_one, (const char*)ctx->name_hash + name + ZK_HASH_ID_INNER_ROW, 2);
+    if (!row_plus_one)
+        return 0;
+    SymbolRecord* r = zk_sym(ctx, symbol);
+    r->address = ZK_NAME_INNER_BASE + (row_plus_one - 1);
+    r->flags |= ZK_SF_DEFINED;
+    return row_plus_one;
+}
+
+// Offset at which the innermost open scope begins (the first record after its marker).
+static int32_t scope_start(CompileContext* ctx)
+{
+    int32_t pos = ctx->symbol_store_length;
+    for (int guard = 0; guard < (1 << 24) && pos - 4 >= ZK_STORE_START; guard++) {
+        int32_t name = zk_ir_read32(ctx->symbol_store + pos - 4);
+        if (name == ZK_SCOPE_MARKER)
+            return pos;
+        if (pos - ZK_SYMBOL_OVERHEAD < ZK_STORE_START)
+            break;
+        int32_t back = zk_ir_read32(ctx->symbol_store + pos - 8);
+        if (back < ZK_SYMBOL_BACK_EXTRA || pos - 4 - back < ZK_STORE_START)
+            break;
+        pos = pos - 4 - back;
+    }
+    return ZK_STORE_START;
+}
+
+static bool store_room(CompileContext* ctx, int64_t need, int oom_site)
+{
+    if (ctx->symbol_store && ctx->symbol_store_length + need < ctx->symbol_store_capacity)
+        return true;
+    int64_t want = (int64_t)ctx->symbol_store_capacity + (need > ZK_STORE_STEP ? need : ZK_STORE_STEP);
+    if (want < 2 * (int64_t)ctx->symbol_store_length)
+        want = 2 * (int64_t)ctx->symbol_store_length;
+    if (want < ctx->symbol_store_length + need + ZK_STORE_START)
+        want = ctx->symbol_store_length + need + ZK_STORE_START;
+    char* grown = want > INT32_MAX ? NULL : (char*)realloc(ctx->symbol_store, (size_t)want);
+    if (!grown) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, oom_site, 0, 0, 0, -1);
+        return false;
+    }
+    if (!ctx->symbol_store)
+        memset(grown, 0, ZK_STORE_START);
+    ctx->symbol_store = grown;
+    ctx->symbol_store_capacity = (int32_t)want;
+    return true;
+}
+
+// Writes a nameless filler record of `size` bytes at the store end.
+static void filler_record(CompileContext* ctx, int32_t at, int32_t size)
+{
+    SymbolRecord* r = zk_sym(ctx, at);
+    memset(r, 0, sizeof *r);
+    r->children_length = size - ZK_SYMBOL_OVERHEAD;
+    r->address = -1;
+    SymbolTrailer t = { size - 4, 0 };
+    memcpy(ctx->symbol_store + at + size - ZK_SYMBOL_TRAILER, &t, sizeof t);
+}
+
+void read_parameter_list(CompileContext* ctx, char* text, int* position, int end, int function,
+                         int* block_start, int* block_length, int* area_size, StatementNesting* nesting)
+{
+    (void)function;
+    *block_start = *block_length = 0;
+    *area_size = 0;
+    int line = ctx->current_line;
+    int entry_length = ctx->symbol_store_length;
+    if (!store_room(ctx, ZK_PARAM_RESERVE + 4, ZK_OOM_PARAM_STORE)) {
+        nesting->failed = 1;
+        return;
+    }
+    filler_record(ctx, entry_length, ZK_PARAM_RESERVE);
+    ctx->symbol_store_length = entry_length + ZK_PARAM_RESERVE;
+    int32_t marker = ZK_SCOPE_MARKER;
+    memcpy(ctx->symbol_store + ctx->symbol_store_length, &marker, 4);
+    ctx->symbol_store_length += 4;
+    ctx->scope_depth++;
+    int start = ctx->symbol_store_length;
+    nesting->failed = 0;
+    ByteBuffer scratch = { NULL, 0, 0 };
+    int area = 0;
+    int in_list = ctx->in_parameter_list;
+    ctx->in_parameter_list = 1;
+    if (next_significant(ctx, text, position, end) == '(')
+        (*position)++;
+    else
+        nesting->failed = 1;
+    if (!nesting->failed)
+        compile_block(ctx, text, position, end, &scratch, &area, NULL, 0, 0, nesting, ZK_BLOCK_PARAMETERS);
+    ctx->in_parameter_list = in_list;
+    free(scratch.data);
+    int psize = ctx->target.pointer_size > 0 ? ctx->target.pointer_size : 8;
+    int bytes = area & ~ZK_ARGS_VARIADIC;
+    *area_size = ((bytes + psize - 1) / psize * psize) | (area & ZK_ARGS_VARIADIC);
+    if (!nesting->failed) {
+        *block_start = start;
+        *block_length = ctx->symbol_store_length - start;
+    } else {
+        ctx->current_line = line;
+    }
+    ctx->scope_depth--;
+    ctx->symbol_store_length = entry_length;
+}
+
+// Parameter records are alike when they agree in kind, type code, type and pointer level.
+static bool param_blocks_equal(CompileContext* ctx, int32_t a, int32_t a_length, int32_t b, int32_t b_length)
+{
+    if (a_length != b_length)
+        return false;
+    int32_t pa = a, pb = b;
+    while (pa < a + a_length && pb < b + b_length) {
+        SymbolRecord* ra = (SymbolRecord*)(ctx->symbol_store + pa);
+        SymbolRecord* rb = (SymbolRecord*)(ctx->symbol_store + pb);
+        if (ra->kind != rb->kind || ra->type_code != rb->type_code || ra->pointer_level != rb->pointer_level ||
+            ra->type != rb->type || ra->children_length != rb->children_length)
+            return false;
+        pa += ZK_SYMBOL_OVERHEAD + ra->children_length;
+        pb += ZK_SYMBOL_OVERHEAD + rb->children_length;
+    }
+    return true;
+}
+
+static bool is_entry_name(CompileContext* ctx, int name)
+{
+    static const char* const names[] = { "main", "wmain", "WinMain" };
+    for (const char* n : names)
+        if (name > 0 && ZK_hashFindA(ctx->name_hash, n, (int)strlen(n)) == name)
+            return true;
+    return false;
+}
+
+// Registers the body at '{' for a later compile and leaves the position after it.
+static void register_body(CompileContext* ctx, char* text, int* position, int end, int32_t f, int declarator,
+                          int line, int owner)
+{
+    int body = *position, body_line = ctx->current_line;
+    int p = skip_balanced(ctx, text, body + 1, end, ZK_SKIP_MATCHING_BRACE);
+    *position = p;
+    SymbolRecord* r = zk_sym(ctx, f);
+    if (!r->owner && ctx->scope_depth == 0 && is_entry_name(ctx, zk_sym_name(ctx, f))) {
+        r->flags |= ZK_SF_STATIC;
+        ctx->entry_function = f;
+    }
+    DeferredBodyRecord* d = deferred_body_register(ctx, f, line, 0, 0);
+    if (!d)
+        return;
+    memset(d, 0, sizeof *d);
+    d->function = f;
+    d->text_start = body;
+    d->text_end = p;
+    d->declarator_start = declarator;
+    d->line = line;
+    d->file = (uint16_t)ctx->current_file;
+    d->state = ZK_BODY_FUNCTION;
+    d->line_delta = (uint8_t)(body_line - line > 255 ? 255 : body_line - line);
+    d->position_mark = (uint64_t)ctx->position_mark;
+    d->position_mark_line = (int32_t)ctx->position_mark_line;
+    d->position_mark_file = (uint16_t)ctx->position_mark_file;
+    d->owner_class = owner;
+    d->namespace_node = (int32_t)ctx->current_namespace;
+    d->store_length = ctx->symbol_store_length;
+    d->private_scope_number = ctx->private_scope_number;
+    d->code_alignment = ctx->pending_alignment;
+    zk_sym(ctx, f)->flags |= ZK_SF_DEFINED;
+}
+
+void compile_function_declarator(CompileContext* ctx, char* text, int* position, int end, char* next,
+                                 int* function, DeclSpecRecord* d, int operator_name, int special_name,
+                                 StatementNesting* nesting, int first_declaration, DeclaratorList* list,
+                                 int owner)
+{
+    (void)operator_name, (void)special_name, (void)list;
+    int32_t f = *function;
+    int line = ctx->current_line, declarator = *position;
+    bool existing = (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION) != 0;
+    int32_t name = zk_sym_name(ctx, f);
+    if (!existing) {
+        // The symbol grows in place when its parameter records become its children.
+        if (f + ZK_SYMBOL_OVERHEAD != ctx->symbol_store_length ||
+            !store_room(ctx, ZK_PARAM_RESERVE, ZK_OOM_FUNCTION_GROW)) {
+            *function = 0;
+            *next = 0;
+            return;
+        }
+        zk_sym(ctx, f)->children_length = ZK_PARAM_RESERVE - ZK_SYMBOL_OVERHEAD;
+        SymbolTrailer t = { ZK_PARAM_FILLER_BACK, 0 };
+        memcpy(ctx->symbol_store + f + ZK_PARAM_RESERVE - ZK_SYMBOL_TRAILER, &t, sizeof t);
+        ctx->symbol_store_length = f + ZK_PARAM_RESERVE;
+    }
+    StatementNesting params;
+    memset(&params, 0, sizeof params);
+    int start = 0, length = 0, area = 0;
+    read_parameter_list(ctx, text, position, end, existing ? f : 0, &start, &length, &area, &params);
+    SymbolRecord* r = zk_sym(ctx, f);
+    if (params.failed) {
+        if (!existing) {
+            r->children_length = 0;
+            SymbolTrailer t = { ZK_SYMBOL_BACK_EXTRA, name };
+            memcpy(ctx->symbol_store + f + ZK_SYMBOL_HEAD, &t, sizeof t);
+            ctx->symbol_store_length = f + ZK_SYMBOL_OVERHEAD;
+        }
+        *function = 0;
+        *next = (char)next_significant(ctx, text, position, end);
+        return;
+    }
+    if (existing) {
+        bool same = param_blocks_equal(ctx, f + ZK_SYMBOL_HEAD, r->children_length, start, length);
+        if (!same) {
+            // Another overload: a new symbol of the name, linked to the earlier candidates.
+            int32_t g = ZK_compile_create_variable(ctx, name, line, 0, 0);
+            if (!g) {
+                *function = 0;
+                return;
+            }
+            decl_spec_to_symbol(ctx, d, g);
+            zk_sym(ctx, g)->next = f;
+            *function = g;
+            *position = declarator;
+            ctx->current_line = line;
+            compile_function_declarator(ctx, text, position, end, next, function, d, operator_name,
+                                        special_name, nesting, first_declaration, list, owner);
+            return;
+        }
+        if (r->kind != d->kind || r->type_code != d->base_type_code || r->pointer_level != d->pointer_level)
+            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, f, ZK_SITE_REDECLARED_RESULT, 0, 0, line);
+    } else {
+        memmove(ctx->symbol_store + f + ZK_SYMBOL_HEAD, ctx->symbol_store + start, (size_t)length);
+        r->children_length = length;
+        SymbolTrailer t = { length + ZK_SYMBOL_BACK_EXTRA, name };
+        memcpy(ctx->symbol_store + f + ZK_SYMBOL_HEAD + length, &t, sizeof t);
+        ctx->symbol_store_length = f + ZK_SYMBOL_OVERHEAD + length;
+        r->flags |= ZK_SF_FUNCTION;
+        r->owner = owner;
+        if (area & ZK_ARGS_VARIADIC) {
+            r->flags |= ZK_SF_VARIADIC;
+            r->flags &= ~ZK_SF_STDCALL;
+        }
+    }
+    char c = (char)next_significant(ctx, text, position, end);
+    if (c == '{') {
+        if (ctx->scope_depth > 0 || ctx->current_function) {
+            ZK_compile_err(ZK_MSG_NESTED_FUNCTION, ctx, f, 0, 0, 0, line);
+            *position = skip_balanced(ctx, text, *position + 1, end, ZK_SKIP_MATCHING_BRACE);
+        } else if (zk_sym(ctx, f)->flags & ZK_SF_DEFINED) {
+            ZK_compile_err(ZK_MSG_SECOND_BODY, ctx, f, ZK_SITE_SECOND_BODY, 0, 0, line);
+            *position = skip_balanced(ctx, text, *position + 1, end, ZK_SKIP_MATCHING_BRACE);
+        } else {
+            register_body(ctx, text, position, end, f, declarator, line, owner);
+        }
+        *next = '}';
+        return;
+    }
+    r = zk_sym(ctx, f);
+    if (ctx->scope_depth > 0)
+        r->flags |= ZK_SF_INLINE;  // declared inside a function without a definition
+    else if (ctx->code_base >= ZK_BASE_STATE && ctx->code_base <= ZK_BASE_MODULE && name > 0 &&
+             name <= ZK_MSG_INNER_NAME_LIMIT && !(r->flags & ZK_SF_DEFINED))
+        bind_inner_function(ctx, name, f);
+    *next = c;
+}
+
+int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int end, int name_status,
+                            int* name_slot, char* next, DeclSpecRecord* d, StatementNesting* nesting,
+                            int* frame_size, int passed_symbol, DeclaratorList* list)
+{
+    (void)frame_size, (void)passed_symbol;
+    char c = (char)next_significant(ctx, text, position, end);
+    if (name_status >= ZK_NAME_KEYWORD_BASE && name_status < ZK_NAME_ASSEMBLER_BASE) {
+        ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, name_status, 0, 0, -1);
+        return 0;
+    }
+    int name;
+    int32_t prior = 0;
+    if (name_status == ZK_NAME_NO_NAME)
+        name = -2;
+    else if (name_status == ZK_NAME_NOT_FOUND)
+        name = *name_slot;
+    else {
+        prior = *name_slot;
+        name = zk_sym_valid(ctx, prior) ? zk_sym_name(ctx, prior) : *name_slot;
+    }
+    int line = ctx->current_line;
+    if (c == '(' && d->block_kind != ZK_BLOCK_PARAMETERS) {
+        int32_t f = 0;
+        if (prior && (zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && ctx->scope_depth == 0)
+            f = prior;
+        if (!f) {
+            f = ZK_compile_create_variable(ctx, name, line, 0, 0);
+            if (!f)
+                return 0;
+            decl_spec_to_symbol(ctx, d, f);
+        }
+        compile_function_declarator(ctx, text, position, end, next, &f, d, 0, 0, nesting, prior, list, 0);
+        return f;
+    }
+    if (c == '(' || c == '[') {
+        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)(c == '[' ? "array declarator" : "declarator"), 0,
+                       (int64_t)(intptr_t)"not built yet", 0, -1);
+        ZK_compile_skip_source_code(ctx, text, position, end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        *next = (char)next_significant(ctx, text, position, end);
+        return 0;
+    }
+    if (prior && prior >= scope_start(ctx) && (d->bits & ZK_DS_TYPEDEF) &&
+        zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME) {
+        // A typedef of a name that already names a type: the same type declares nothing new.
+        SymbolRecord* t = zk_sym(ctx, prior);
+        if (t->type_code != d->base_type_code || t->pointer_level != d->pointer_level)
+            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, 1179, 0, 0, line);
+        *name_slot = name;
+        *next = c;
+        return prior;
+    }
+    if (prior && prior >= scope_start(ctx) && !(d->bits & ZK_DS_EXTERN) &&
+        !(zk_sym(ctx, prior)->flags & ZK_SF_EXTERN))
+        ZK_compile_err(ZK_MSG_REDEFINITION, ctx, prior, ZK_REDEFINITION_OBJECT, 0, 0, line);
+    int32_t s = ZK_compile_create_variable(ctx, name, line, 0, 0);
+    if (!s)
+        return 0;
+    decl_spec_to_symbol(ctx, d, s);
+    *name_slot = name;
+    *next = c;
+    return s;
+}

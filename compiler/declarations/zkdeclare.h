@@ -1,0 +1,188 @@
+// Declarations: specifiers, declarators, function declarators and parameter
+// lists, and the token scanning they share.
+#ifndef ZK_DECLARATIONS_ZKDECLARE_H
+#define ZK_DECLARATIONS_ZKDECLARE_H
+
+#include "zkcompile.h"
+#include "zkstatements.h"
+
+// DeclSpecBits: one bit per specifier of a declaration.
+enum : uint64_t {
+    ZK_DS_STATIC = 0x1,
+    ZK_DS_UNSIGNED = 0x2,
+    ZK_DS_INT = 0x4,
+    ZK_DS_CHAR = 0x8,
+    ZK_DS_SHORT = 0x10,
+    ZK_DS_DOUBLE = 0x20,
+    ZK_DS_FLOAT = 0x40,
+    ZK_DS_INT64 = 0x80,
+    ZK_DS_REFERENCE = 0x100,
+    ZK_DS_RVALUE_REFERENCE = 0x200,
+    ZK_DS_STRUCT = 0x400,
+    ZK_DS_UNION = 0x800,
+    ZK_DS_CLASS = 0x1000,
+    ZK_DS_NAMED_TYPE = 0x2000,
+    ZK_DS_VOLATILE = 0x4000,
+    ZK_DS_CDECL = 0x8000,
+    ZK_DS_STDCALL = 0x10000,
+    ZK_DS_FASTCALL = 0x20000,
+    ZK_DS_REGISTER = 0x40000,
+    ZK_DS_VIRTUAL = 0x80000,
+    ZK_DS_EXTERN = 0x100000,
+    ZK_DS_SIGNED = 0x200000,
+    ZK_DS_MUTABLE = 0x400000,
+    ZK_DS_WCHAR = 0x800000,
+    ZK_DS_LONG = 0x1000000,
+    ZK_DS_BOOL = 0x2000000,
+    ZK_DS_AUTO = 0x4000000,
+    ZK_DS_TYPEDEF = 0x8000000,
+    ZK_DS_NAKED = 0x10000000,
+    ZK_DS_EXPLICIT = 0x20000000,
+    ZK_DS_OPERATOR = 0x40000000,
+    ZK_DS_VOID = 0x80000000,
+    ZK_DS_FRIEND = 0x100000000ull,
+    ZK_DS_INLINE = 0x200000000ull,
+    ZK_DS_TYPENAME = 0x800000000ull,
+    ZK_DS_NPK = 0x1000000000ull,
+    ZK_DS_BEG = 0x2000000000ull,
+    ZK_DS_MEMBER_POINTER = 0x4000000000ull,
+    ZK_DS_SIZEOF = 0x8000000000ull,
+    ZK_DS_NORETURN = 0x80000000000ull,
+    ZK_DS_NULLPTR_TYPE = 0x100000000000ull,
+    ZK_DS_ARRAY_TYPE = 0x200000000000ull,
+    ZK_DS_FUNCTION_TYPE = 0x400000000000ull,
+    ZK_DS_CLASS_DEFINED = 0x800000000000ull,
+    // Storage and function specifiers: a found name after only these is no declarator.
+    ZK_DS_STORAGE_FUNCTION = ZK_DS_STATIC | ZK_DS_VOLATILE | ZK_DS_REGISTER | ZK_DS_EXTERN | ZK_DS_MUTABLE |
+                             ZK_DS_EXPLICIT | ZK_DS_INLINE | ZK_DS_TYPENAME | ZK_DS_NORETURN,
+};
+
+// Keyword rows of the keyword table that these Parts dispatch on.
+enum {
+    ZK_KW_ALIGNOF = 1, ZK_KW_CDECL = 3, ZK_KW_DECLSPEC = 4, ZK_KW_FASTCALL = 5, ZK_KW_INLINE = 6,
+    ZK_KW_INT64 = 7, ZK_KW_STDCALL = 8, ZK_KW_ASM = 9, ZK_KW_AUTO = 10, ZK_KW_BOOL = 11, ZK_KW_BREAK = 12,
+    ZK_KW_CASE = 13, ZK_KW_CHAR = 14, ZK_KW_CLASS = 15, ZK_KW_CONST = 16, ZK_KW_CONTINUE = 18,
+    ZK_KW_DEFAULT = 20, ZK_KW_DO = 22, ZK_KW_DOUBLE = 23, ZK_KW_ELSE = 25, ZK_KW_ENUM = 26,
+    ZK_KW_EXPLICIT = 27, ZK_KW_EXTERN = 28, ZK_KW_FLOAT = 30, ZK_KW_FOR = 31, ZK_KW_FRIEND = 32,
+    ZK_KW_GOTO = 33, ZK_KW_IF = 34, ZK_KW_INT = 35, ZK_KW_LONG = 36, ZK_KW_MUTABLE = 37,
+    ZK_KW_NAMESPACE = 38, ZK_KW_OPERATOR = 41, ZK_KW_REGISTER = 45, ZK_KW_RETURN = 47, ZK_KW_SHORT = 48,
+    ZK_KW_SIGNED = 49, ZK_KW_SIZEOF = 50, ZK_KW_STATIC = 51, ZK_KW_STRUCT = 54, ZK_KW_SWITCH = 55,
+    ZK_KW_TEMPLATE = 56, ZK_KW_TYPEDEF = 59, ZK_KW_TYPENAME = 61, ZK_KW_UNION = 62, ZK_KW_UNSIGNED = 63,
+    ZK_KW_USING = 64, ZK_KW_VIRTUAL = 65, ZK_KW_VOID = 66, ZK_KW_VOLATILE = 67, ZK_KW_WCHAR_T = 68,
+    ZK_KW_WHILE = 69, ZK_KW_IMPORT = 70,
+};
+#define ZK_KEYWORD_ID(row) (ZK_NAME_KEYWORD_BASE + (row))
+
+// Base type code of a declaration that names no type yet.
+enum { ZK_TC_NONE = 27, ZK_CONST_POSITIONS = 5 };
+
+// The working state of the declaration being read.
+struct SpecifierState {
+    uint64_t bits;
+    uint8_t pointer_level;
+    uint8_t const_positions[ZK_CONST_POSITIONS];
+    uint8_t const_count;
+    uint8_t convention_pointer_level;
+    uint8_t type_pointer_level;
+    uint8_t class_seen;
+    uint8_t underlying_code;
+    uint8_t const_seen;
+    int32_t type_symbol;
+    int32_t type_size;
+    int32_t specifier_class_name;
+    int32_t start_line;
+    int32_t start_position;
+};
+
+// One declaration's specifiers as the declarator Parts read them.
+struct DeclSpecRecord {
+    int32_t type_symbol;
+    int32_t base_size;
+    uint64_t bits;
+    int32_t type_link;
+    int32_t prior_symbol;
+    int32_t owner_class;
+    int32_t qualifier_class;
+    int32_t member_list_class;
+    int32_t prior_address;
+    int32_t prior_binding;
+    int32_t declarator_name;
+    int32_t prior_store_length;
+    int32_t special_name;
+    int32_t operator_scope;
+    ByteBuffer outer_block;
+    int32_t alignment;
+    uint8_t kind;
+    uint8_t base_type_code;
+    uint8_t block_kind;
+    uint8_t class_detail;
+    uint8_t pointer_level;
+    uint8_t const_code;
+};
+
+// Declarators whose redundant parentheses were found, with where reading resumes.
+enum { ZK_DECLARATOR_LIST_MAX = 64 };
+struct DeclaratorList {
+    int32_t count;
+    int32_t block_kind;
+    uint64_t bits;
+    int32_t prior;
+    int32_t resume[ZK_DECLARATOR_LIST_MAX];
+    int32_t resume_line[ZK_DECLARATOR_LIST_MAX];
+};
+
+// Messages of the declaration Parts.
+enum {
+    ZK_MSG_NAME_TWICE_PARAM = 2082,
+    ZK_MSG_SPECIFIER_AFTER_POINTER = 2062,
+    ZK_MSG_SPECIFIER_CONFLICT_AUTO = 3530,
+    ZK_MSG_CONVENTION_TWICE = 2151,
+    ZK_MSG_REDECLARED_TYPE = 2371,
+    ZK_MSG_STATIC_IN_PARAMS = 4042,
+    ZK_SITE_SPECIFIER_CONFLICT = 1929,
+    ZK_SITE_KEYWORD_AFTER_POINTER = 775,
+    ZK_SITE_DECLARATION_SEMICOLON = 98,
+    ZK_SITE_REDECLARED_RESULT = 1987,
+};
+
+// Room reserved behind a symbol while its parameter list is read.
+enum { ZK_PARAM_RESERVE = 14344, ZK_PARAM_FILLER_BACK = 14340, ZK_PARAM_SCRATCH_IR = 4096 };
+// The variadic mark in an argument area size.
+enum { ZK_ARGS_VARIADIC = 0x40000000 };
+// Internal numbers of message 1111 at the declaration sites.
+enum { ZK_OOM_PARAM_STORE = 3892, ZK_OOM_FUNCTION_GROW = 13066 };
+
+// Specifiers (handled by the block compiler's keyword cases).
+bool is_specifier_keyword(int row);
+void specifier_keyword_apply(CompileContext* ctx, SpecifierState* st, int row, int block_kind, int line);
+void specifier_state_reset(SpecifierState* st);
+bool specifier_state_empty(const SpecifierState* st);
+int base_type_code(CompileContext* ctx, const SpecifierState* st, int* size, char next);
+void decl_spec_build(CompileContext* ctx, const SpecifierState* st, DeclSpecRecord* d, int block_kind,
+                     int member_list_class, char next);
+void decl_spec_to_symbol(CompileContext* ctx, const DeclSpecRecord* d, int32_t symbol);
+int specifier_keyword(CompileContext* ctx, uint8_t const_seen, uint64_t bits);
+void error_specifier_keyword(CompileContext* ctx, uint8_t const_seen, uint64_t bits, int first_count,
+                             uint8_t second_count, int keyword, int site, int message);
+void error_specifier_conflict(CompileContext* ctx, int keyword, int* pointer_count, uint64_t* bits,
+                              uint8_t const_seen, uint8_t type_pointer_level);
+uint8_t short_text_hash(const uint8_t* positions, int count);
+
+// Token scanning.
+int skip_balanced(CompileContext* ctx, const char* text, int position, int end, int mode);
+int next_significant(CompileContext* ctx, const char* text, int* position, int end);
+
+// Declarators.
+int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int end, int name_status,
+                            int* name_slot, char* next, DeclSpecRecord* d, StatementNesting* nesting,
+                            int* frame_size, int passed_symbol, DeclaratorList* list);
+void compile_function_declarator(CompileContext* ctx, char* text, int* position, int end, char* next,
+                                 int* function, DeclSpecRecord* d, int operator_name, int special_name,
+                                 StatementNesting* nesting, int first_declaration, DeclaratorList* list,
+                                 int owner);
+void read_parameter_list(CompileContext* ctx, char* text, int* position, int end, int function,
+                         int* block_start, int* block_length, int* area_size, StatementNesting* nesting);
+// Binds a built-in header prototype to its inner-function row; row + 1, or 0.
+int bind_inner_function(CompileContext* ctx, int name, int symbol);
+
+#endif

@@ -1,0 +1,546 @@
+// The block compiler: walks a range of token text one statement or
+// declaration at a time, dispatches keywords, opens and closes compound
+// statements and scopes, and ends statement bodies on their shared ";".
+#include <stdlib.h>
+#include <string.h>
+
+#include "block_state.h"
+#include "zkinternal.h"
+
+enum { ZK_SITE_FUNCTION_END = 0 };
+
+char block_next(Block* b)
+{
+    char c = 0;
+    b->pos = ZK_compile_get_nextchar(b->ctx, b->text, b->pos, b->end, &c);
+    return b->pos >= b->end ? 0 : c;
+}
+
+bool block_at(Block* b, char c)
+{
+    return block_next(b) == c;
+}
+
+bool block_ir_room(Block* b, int n)
+{
+    if (zk_buffer_reserve(b->ir, n, ZK_STEP_CODE_BUFFER))
+        return true;
+    ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, b->ctx, ZK_OOM_IR, 0, 0, 0, -1);
+    return false;
+}
+
+void block_put8(Block* b, int v)
+{
+    if (b->ir->length < b->ir->capacity || block_ir_room(b, 1))
+        b->ir->data[b->ir->length++] = (char)v;
+}
+
+void block_put32(Block* b, int32_t v)
+{
+    if (b->ir->length + 4 <= b->ir->capacity || block_ir_room(b, 4)) {
+        memcpy(b->ir->data + b->ir->length, &v, 4);
+        b->ir->length += 4;
+    }
+}
+
+// Appends an unconditional jump with an open displacement; returns the field's position.
+int block_jump(Block* b)
+{
+    if (!block_ir_room(b, 8))
+        return -1;
+    block_put8(b, ZK_IR_JUMP);
+    int field = b->ir->length;
+    block_put32(b, 0);
+    block_put8(b, ZK_IR_JUMP);
+    return field;
+}
+
+void block_patch(Block* b, int field, int target)
+{
+    if (field >= 0 && field + 4 <= b->ir->length)
+        zk_ir_write32(b->ir->data + field, target - field);
+}
+
+// True when the code ends in an unconditional jump that nothing jumps past.
+bool block_ends_in_jump(const Block* b)
+{
+    return b->nesting->last_jump_end == b->ir->length && b->nesting->last_jump_target < b->ir->length;
+}
+
+// Releases the frame space of a finished statement for reuse by its siblings.
+void block_release_frame(Block* b, int frame_before, int labels_before)
+{
+    if (b->ctx->label_count != labels_before || b->ctx->case_depth != -1)
+        return;
+    if (b->frame > b->high_water)
+        b->high_water = b->frame;
+    b->frame = frame_before;
+}
+
+// Pushes a scope marker; false (reported with the site's number) when the store cannot grow.
+bool open_scope(Block* b, int oom_site)
+{
+    CompileContext* ctx = b->ctx;
+    if (!ctx->symbol_store || ctx->symbol_store_length + 4 > ctx->symbol_store_capacity) {
+        int need = ctx->symbol_store_length + ZK_STORE_STEP;
+        if (!ctx->symbol_store && need < ZK_STORE_START + ZK_STORE_STEP)
+            need = ZK_STORE_START + ZK_STORE_STEP;
+        int cap = ctx->symbol_store_capacity;
+        if (!ZK_growRealloc((void**)&ctx->symbol_store, ctx->symbol_store_length, &cap, need - cap, 1,
+                            ZK_STORE_STEP)) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, oom_site, 0, 0, 0, -1);
+            return false;
+        }
+        ctx->symbol_store_capacity = cap;
+    }
+    int32_t marker = ZK_SCOPE_MARKER;
+    memcpy(ctx->symbol_store + ctx->symbol_store_length, &marker, 4);
+    ctx->symbol_store_length += 4;
+    ctx->scope_depth++;
+    return true;
+}
+
+// Closes a scope opened at store length mark, discarding what it declared.
+void close_scope(Block* b, int mark)
+{
+    b->ctx->scope_depth--;
+    b->ctx->symbol_store_length = mark;
+}
+
+int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end)
+{
+    if (pos + 5 > end || (unsigned char)text[pos] != ZK_TOK_NAME)
+        return -1;
+    int id = zk_ir_read32(text + pos + 1);
+    if (id >= ZK_NAME_KEYWORD_BASE && id <= ZK_LIBRARY_IMPORT_TOKEN)
+        return id - ZK_NAME_KEYWORD_BASE;
+    if (!name_hash_id(ctx, id))
+        return -1;
+    int32_t v = zk_ir_read32((const char*)ctx->name_hash + id + ZK_HASH_ID_VALUE2);
+    if (v >= ZK_NAME_KEYWORD_BASE && v < ZK_NAME_ASSEMBLER_BASE)
+        return v - ZK_NAME_KEYWORD_BASE;
+    return -1;
+}
+
+int peek_keyword(CompileContext* ctx, const char* text, int* position, int end, int keyword, int no_advance)
+{
+    int start = *position, line = ctx->current_line;
+    char c = 0;
+    int p = ZK_compile_get_nextchar(ctx, text, start, end, &c);
+    int row = p < end ? keyword_row_at(ctx, text, p, end) : -1;
+    bool hit = row >= 0 && ZK_KEYWORD_ID(row) == keyword;
+    if (!hit || no_advance) {
+        *position = start;
+        ctx->current_line = line;
+        return hit ? 1 : 0;
+    }
+    *position = p + ZK_TOK_WORD_SIZE;
+    return 1;
+}
+
+void error_pragma_in_function(CompileContext* ctx)
+{
+    int file = ctx->current_file;
+    ctx->current_file = ctx->position_mark_file;
+    ZK_compile_err(ZK_MSG_POSITION_MARK, ctx, 0, 0, 0, 0, (int)ctx->position_mark_line);
+    ctx->current_file = file;
+}
+
+// ";" ending a simple statement body (block kind 8): the enclosing open bodies decide.
+int statement_body_semicolon(Block* b)
+{
+    StatementNesting* n = b->nesting;
+    for (int i = n->depth; i >= 1; i--) {
+        switch (n->kinds[i]) {
+        case ZK_NEST_THEN: {
+            int after = b->pos + 1;
+            if (peek_keyword(b->ctx, b->text, &after, b->end, ZK_KEYWORD_ID(ZK_KW_ELSE), 1))
+                b->pos++;  // the if statement takes the else
+            return ZK_RETURN;
+        }
+        case ZK_NEST_ELSE: return ZK_RETURN;
+        case ZK_NEST_DO: b->pos++; return ZK_RETURN;
+        default: break;     // a loop body asks the next outer entry
+        }
+    }
+    if (n->depth == 0)
+        b->pos++;
+    return ZK_RETURN;
+}
+
+// The ";" after break, continue, goto and return.
+int semicolon_end(Block* b)
+{
+    if (!block_at(b, ';')) {
+        b->pos = error_syntax_at_token(b->ctx, b->text, b->pos, b->end, ';', ZK_SITE_BREAK_SEMICOLON);
+        return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+    }
+    if (b->kind != ZK_BLOCK_STATEMENT) {
+        b->pos++;
+        return ZK_GO_ON;
+    }
+    StatementNesting* n = b->nesting;
+    if (n->depth < 2) {
+        b->pos++;
+        return ZK_RETURN;
+    }
+    switch (n->kinds[n->depth]) {
+    case ZK_NEST_ELSE: return ZK_RETURN;
+    case ZK_NEST_THEN: return statement_body_semicolon(b);
+    default: b->pos++; return ZK_RETURN;
+    }
+}
+
+// After the "}" of a compound statement body: a ";" may have to end the enclosing bodies too.
+void after_compound_body(Block* b)
+{
+    StatementNesting* n = b->nesting;
+    if (n->depth < 2)
+        return;
+    int inner = n->kinds[n->depth];
+    bool share = false;
+    if (inner == ZK_NEST_ELSE || (inner == ZK_NEST_LOOP && n->kinds[n->depth - 1] == ZK_NEST_ELSE)) {
+        share = true;
+    } else if (inner == ZK_NEST_THEN || inner == ZK_NEST_LOOP) {
+        int p = b->pos;
+        share = !peek_keyword(b->ctx, b->text, &p, b->end, ZK_KEYWORD_ID(ZK_KW_ELSE), 1);
+    }
+    if (!share)
+        return;
+    int line = b->ctx->current_line;
+    int p = b->pos;
+    char c = 0;
+    p = ZK_compile_get_nextchar(b->ctx, b->text, p, b->end, &c);
+    b->ctx->current_line = line;
+    if (c == ';' || p >= b->end) {
+        if (c == ';')
+            b->pos = p;
+        return;
+    }
+    // The enclosing bodies end on a ";" written into the token text just before the next token.
+    b->text[p - 1] = ';';
+    b->pos = p - 1;
+}
+
+static int compound_statement(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    b->pos++;
+    if (!b->function) {
+        ZK_compile_err(ZK_MSG_BRACE_OUTSIDE, ctx, 0, 0, 0, 0, b->line);
+        b->pos = skip_balanced(ctx, b->text, b->pos, b->end, ZK_SKIP_MATCHING_BRACE);
+        return ZK_GO_ON;
+    }
+    int mark = ctx->symbol_store_length;
+    if (!open_scope(b, ZK_OOM_COMPOUND_SCOPE))
+        return ZK_RETURN;
+    int labels = ctx->label_count, frame = b->frame;
+    compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, b->nesting,
+                  ZK_BLOCK_COMPOUND);
+    block_release_frame(b, frame, labels);
+    if (ctx->settings.warning_level)
+        check_unused_symbols(ctx);
+    close_scope(b, mark);
+    if (b->kind == ZK_BLOCK_STATEMENT) {
+        after_compound_body(b);
+        return ZK_RETURN;
+    }
+    return ZK_GO_ON;
+}
+
+// "}" at the start of a statement.
+static int block_end_brace(Block* b)
+{
+    if (b->spec.pointer_level)
+        ZK_compile_err(ZK_MSG_SYNTAX_ERROR, b->ctx, 0, 0, '*', ZK_SITE_POINTER_BRACE, -1);
+    switch (b->kind) {
+    case ZK_BLOCK_STRUCT: case ZK_BLOCK_UNION: case ZK_BLOCK_CLASS: case ZK_BLOCK_FUNCTION_BODY:
+    case ZK_BLOCK_COMPOUND:
+        b->pos++;
+        return ZK_RETURN;
+    default:
+        ZK_compile_err(ZK_MSG_SYNTAX_ERROR, b->ctx, 0, 0, '}', ZK_SITE_BRACE, -1);
+        return ZK_RETURN;
+    }
+}
+
+static int punctuation_statement(Block* b, char c)
+{
+    if (b->kind == ZK_BLOCK_PARAMETERS && c != '{' && c != '}')
+        return declaration_punctuation(b, c);
+    switch (c) {
+    case '{': return compound_statement(b);
+    case '}': return block_end_brace(b);
+    case ';':
+        specifier_state_reset(&b->spec);
+        if (b->kind == ZK_BLOCK_STATEMENT)
+            return statement_body_semicolon(b);
+        b->pos++;
+        if (b->kind == ZK_BLOCK_FOR_INIT)
+            return ZK_RETURN;
+        if (b->kind == ZK_BLOCK_FOR_STEP)
+            ZK_compile_err(ZK_MSG_SYNTAX_ERROR, b->ctx, 0, 0, ';', ZK_SITE_SEMICOLON_FOR_STEP, b->line);
+        return ZK_GO_ON;
+    case ':':
+        if (b->kind == ZK_BLOCK_FOR_INIT) {
+            b->pos++;
+            return ZK_RETURN;
+        }
+        break;
+    case ')':
+        if (b->kind == ZK_BLOCK_FOR_STEP) {
+            b->pos++;
+            return ZK_RETURN;
+        }
+        break;
+    case ',':
+        b->pos = error_syntax_at_token(b->ctx, b->text, b->pos, b->end, ';', ZK_SITE_COMMA);
+        return ZK_GO_ON;
+    default:
+        break;
+    }
+    return declaration_punctuation(b, c);
+}
+
+static bool is_statement_keyword(int row)
+{
+    switch (row) {
+    case ZK_KW_BREAK: case ZK_KW_CASE: case ZK_KW_CONTINUE: case ZK_KW_DEFAULT: case ZK_KW_DO:
+    case ZK_KW_ELSE: case ZK_KW_FOR: case ZK_KW_GOTO: case ZK_KW_IF: case ZK_KW_RETURN: case ZK_KW_SWITCH:
+    case ZK_KW_WHILE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+static int statement_site(int row)
+{
+    switch (row) {
+    case ZK_KW_GOTO: return 207;
+    case ZK_KW_BREAK: return 208;
+    case ZK_KW_CONTINUE: return 209;
+    case ZK_KW_DEFAULT: return 210;
+    case ZK_KW_CASE: return 211;
+    case ZK_KW_SWITCH: return 212;
+    case ZK_KW_DO: return 214;
+    case ZK_KW_IF: return 216;
+    case ZK_KW_RETURN: return 217;
+    default: return 215;
+    }
+}
+
+// Keywords whose statements or declarations this build does not compile yet.
+static int not_built_statement(Block* b, const char* what)
+{
+    ZK_compile_err(ZK_MSG_INTERNAL, b->ctx, (int64_t)(intptr_t)what, 0, (int64_t)(intptr_t)"not built yet", 0,
+                   b->line);
+    ZK_compile_skip_source_code(b->ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+    if (block_at(b, '{')) {
+        b->pos++;
+        b->pos = skip_balanced(b->ctx, b->text, b->pos, b->end, ZK_SKIP_MATCHING_BRACE);
+    } else if (block_at(b, ';')) {
+        b->pos++;
+    }
+    specifier_state_reset(&b->spec);
+    return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+}
+
+static int statement_keyword(Block* b, int row)
+{
+    int keyword = ZK_KEYWORD_ID(row);
+    if (b->kind < ZK_BLOCK_COMPOUND || b->kind > ZK_BLOCK_STATEMENT) {
+        ZK_compile_err(ZK_MSG_SYNTAX_ERROR, b->ctx, 0, keyword, 0, ZK_SITE_KEYWORD, b->line);
+        b->pos += ZK_TOK_WORD_SIZE;
+        return ZK_GO_ON;
+    }
+    if (!specifier_state_empty(&b->spec)) {
+        error_specifier_keyword(b->ctx, b->spec.const_seen, b->spec.bits, b->spec.pointer_level,
+                                b->spec.type_pointer_level, keyword, statement_site(row),
+                                ZK_MSG_SPECIFIER_KEYWORD);
+        specifier_state_reset(&b->spec);
+    }
+    b->pos += ZK_TOK_WORD_SIZE;
+    switch (row) {
+    case ZK_KW_IF: return statement_if(b, keyword);
+    case ZK_KW_ELSE: return statement_else(b, keyword);
+    case ZK_KW_WHILE: case ZK_KW_FOR: return statement_loop(b, keyword);
+    case ZK_KW_DO: return statement_do(b, keyword);
+    case ZK_KW_BREAK: return statement_break(b, keyword, false);
+    case ZK_KW_CONTINUE: return statement_break(b, keyword, true);
+    case ZK_KW_RETURN: return statement_return(b, keyword);
+    case ZK_KW_GOTO: return statement_goto(b, keyword);
+    default: return not_built_statement(b, "switch");
+    }
+}
+
+static int keyword_token(Block* b, int row)
+{
+    if (is_statement_keyword(row))
+        return statement_keyword(b, row);
+    if (is_specifier_keyword(row)) {
+        if (specifier_state_empty(&b->spec)) {
+            b->statement_start = b->pos;
+            b->spec.start_position = b->pos;
+        }
+        specifier_keyword_apply(b->ctx, &b->spec, row, b->kind, b->line);
+        b->pos += ZK_TOK_WORD_SIZE;
+        return ZK_GO_ON;
+    }
+    switch (row) {
+    case ZK_KW_STRUCT: case ZK_KW_CLASS: case ZK_KW_UNION: case ZK_KW_ENUM: return not_built_statement(b, "class");
+    case ZK_KW_NAMESPACE: case ZK_KW_USING: return not_built_statement(b, "namespace");
+    case ZK_KW_TEMPLATE: return not_built_statement(b, "template");
+    case ZK_KW_ASM: return not_built_statement(b, "asm");
+    case ZK_KW_IMPORT: return not_built_statement(b, "library import");
+    case ZK_KW_FRIEND: case ZK_KW_VIRTUAL: case ZK_KW_EXPLICIT: case ZK_KW_MUTABLE:
+    case ZK_KW_TYPENAME: case ZK_KW_OPERATOR: case ZK_KW_DECLSPEC: case ZK_KW_ALIGNOF:
+        return not_built_statement(b, "declaration specifier");
+    case ZK_KW_SIZEOF:
+        if (b->kind == ZK_BLOCK_UNIT)
+            return not_built_statement(b, "sizeof at file scope");
+        return statement_expression(b, false);
+    default:
+        return statement_expression(b, false);  // true, false, nullptr, new, ... begin expressions
+    }
+}
+
+static int type_trial_end(Block* b);
+
+// The end of the range at the start of a statement.
+static void range_end(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    bool pending = !specifier_state_empty(&b->spec);
+    if (b->kind == ZK_BLOCK_TYPE_TRIAL) {
+        type_trial_end(b);
+        return;
+    }
+    if ((pending || b->kind == ZK_BLOCK_FUNCTION_BODY))
+        ZK_compile_err(ZK_MSG_UNEXPECTED_END, ctx, 0, 0, 0, 0, -1);
+}
+
+static bool type_trial_typed(Block* b)
+{
+    return base_type_code(b->ctx, &b->spec, NULL, 0) != ZK_TC_NONE;
+}
+
+// Block kind 11: the type read so far goes to the caller's record.
+static int type_trial_end(Block* b)
+{
+    AttrRecord* a = (AttrRecord*)b->type_out;
+    if (!a)
+        return ZK_RETURN;
+    memset(a, 0, sizeof *a);
+    int size = 0;
+    int code = base_type_code(b->ctx, &b->spec, &size, 0);
+    a->type_symbol = b->spec.type_symbol;
+    if (code == ZK_TC_NONE) {
+        a->kind = ZK_KIND_DECLARATOR;  // no type
+        return ZK_RETURN;
+    }
+    a->type_code = (uint8_t)code;
+    a->pointer_level = b->spec.pointer_level;
+    a->kind = b->spec.pointer_level ? ZK_TC_POINTER : (uint8_t)code;
+    a->qualifiers = short_text_hash(b->spec.const_positions, b->spec.const_count);
+    if (b->spec.bits & ZK_DS_RVALUE_REFERENCE)
+        a->flags |= ZK_SF_RVALUE_REFERENCE;
+    else if (b->spec.bits & ZK_DS_REFERENCE)
+        a->flags |= ZK_SF_REFERENCE;
+    if (b->spec.bits & ZK_DS_BOOL)
+        a->type_symbol = ZK_TS_BOOL;
+    else if (b->spec.bits & ZK_DS_WCHAR)
+        a->type_symbol = ZK_TS_WCHAR;
+    a->size = code == ZK_TC_VOID && b->spec.pointer_level ? 1 : size;
+    return ZK_RETURN;
+}
+
+static int block_step(Block* b)
+{
+    char c = block_next(b);
+    if (b->pos >= b->end)
+        return ZK_RETURN + 1;
+    if (b->pos + zk_marker_size((unsigned char)c) > b->end) {
+        b->pos = b->end;  // a token cut short by the end of the range
+        return ZK_RETURN + 1;
+    }
+    b->line = b->ctx->current_line;
+    if (specifier_state_empty(&b->spec)) {
+        b->statement_start = b->pos;
+        b->start_error_count = (int)b->ctx->error_count;
+    }
+    if ((unsigned char)c == ZK_TOK_NAME) {
+        int row = keyword_row_at(b->ctx, b->text, b->pos, b->end);
+        if (b->kind == ZK_BLOCK_TYPE_TRIAL && !(row > 0 && is_specifier_keyword(row)))
+            return type_trial_end(b);
+        if (row > 0 && row <= ZK_KW_IMPORT)
+            return keyword_token(b, row);
+        return statement_name(b);
+    }
+    if (b->kind == ZK_BLOCK_TYPE_TRIAL) {
+        if (c == '*' && type_trial_typed(b)) {
+            b->spec.pointer_level++;
+            b->pos++;
+            return ZK_GO_ON;
+        }
+        return type_trial_end(b);
+    }
+    if ((unsigned char)c == ZK_TOK_SYMBOL)
+        return statement_name(b);
+    if ((unsigned char)c >= ZK_TOKEN_TEXT && !(c >= '0' && c <= '9'))
+        return punctuation_statement(b, c);
+    return statement_expression(b, false);
+}
+
+void compile_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* frame_size,
+                   void* descriptor, int function, int member_list_class, StatementNesting* nesting,
+                   int block_kind)
+{
+    Block b;
+    memset(&b, 0, sizeof b);
+    b.type_out = descriptor;
+    b.ctx = ctx;
+    b.text = text;
+    b.pos = *position;
+    b.end = end;
+    b.ir = out;
+    b.frame = frame_size ? *frame_size : 0;
+    b.high_water = -1;
+    b.function = function;
+    b.member_list_class = member_list_class;
+    b.nesting = nesting;
+    b.kind = block_kind;
+    for (;;) {
+        int r = block_step(&b);
+        if (r == ZK_RETURN)
+            break;
+        if (r > ZK_RETURN) {
+            range_end(&b);
+            break;
+        }
+    }
+    if (frame_size)
+        *frame_size = b.frame > b.high_water ? b.frame : b.high_water;
+    *position = b.pos;
+}
+
+void compile_nested_block(CompileContext* ctx, ByteBuffer* ir, char* text, int* position, int end, int* frame_size,
+                          AttrRecord* type_out)
+{
+    int report = ctx->report_mode;
+    int needed = ctx->function_needed_count, global_needed = ctx->global_needed_count;
+    int data = ctx->static_data_size, strings = ctx->string_record_count;
+    DeferredMarks marks;
+    deferred_mark(ctx, ir, &marks);
+    ctx->trial_parse_depth++;
+    ctx->report_mode = ZK_REPORT_NONE;
+    StatementNesting nesting;
+    memset(&nesting, 0, sizeof nesting);
+    compile_block(ctx, text, position, end, ir, frame_size, type_out, 0, 0, &nesting, ZK_BLOCK_TYPE_TRIAL);
+    ctx->trial_parse_depth--;
+    ctx->report_mode = report;
+    ctx->function_needed_count = needed < ctx->function_needed_count ? needed : ctx->function_needed_count;
+    ctx->global_needed_count = global_needed < ctx->global_needed_count ? global_needed : ctx->global_needed_count;
+    ctx->static_data_size = data;
+    ctx->string_record_count = strings;
+}

@@ -1,0 +1,63 @@
+// The state of one compile_block call, shared by the files of the block
+// compiler: the statement loop, the control statements and the declaration path.
+#ifndef ZK_STATEMENTS_BLOCK_STATE_H
+#define ZK_STATEMENTS_BLOCK_STATE_H
+
+#include "zkstatements.h"
+#include "zkdeclare.h"
+#include "zkir.h"
+
+struct Block {
+    CompileContext* ctx;
+    char* text;
+    int pos;
+    int end;
+    ByteBuffer* ir;
+    int frame;               // frame counter (members: next member offset)
+    int high_water;          // -1 until a released block raised it
+    int function;
+    int member_list_class;
+    StatementNesting* nesting;
+    int kind;
+    int line;                // line at which the current statement began
+    int statement_start;
+    int start_error_count;
+    SpecifierState spec;
+    void* type_out;          // block kind 11: the AttrRecord of the type read
+};
+
+// What a statement handler asks of the loop.
+enum { ZK_GO_ON = 0, ZK_RETURN = 1 };
+
+// Shared helpers of the block compiler.
+char block_next(Block* b);
+bool block_at(Block* b, char c);
+bool block_ir_room(Block* b, int n);
+void block_put8(Block* b, int v);
+void block_put32(Block* b, int32_t v);
+int block_jump(Block* b);
+void block_patch(Block* b, int field, int target);
+bool block_ends_in_jump(const Block* b);
+void block_release_frame(Block* b, int frame_before, int labels_before);
+bool open_scope(Block* b, int oom_site);
+void close_scope(Block* b, int mark);
+int semicolon_end(Block* b);
+int statement_body_semicolon(Block* b);
+void after_compound_body(Block* b);
+int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end);
+
+// Statement keyword cases.
+int statement_if(Block* b, int keyword);
+int statement_else(Block* b, int keyword);
+int statement_loop(Block* b, int keyword);
+int statement_do(Block* b, int keyword);
+int statement_break(Block* b, int keyword, bool is_continue);
+int statement_return(Block* b, int keyword);
+int statement_goto(Block* b, int keyword);
+
+// The non-keyword path: declarations, labels and expression statements.
+int statement_name(Block* b);
+int statement_expression(Block* b, bool began_with_name);
+int declaration_punctuation(Block* b, char c);
+
+#endif

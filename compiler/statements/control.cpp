@@ -1,0 +1,536 @@
+// Conditions and loops: if, else, while, for, do, break and continue, with
+// the break and continue stacks; constant conditions are folded and their
+// dead parts compiled for their messages only.
+#include <stdlib.h>
+#include <string.h>
+
+#include "block_state.h"
+
+enum { ZK_SITE_FOR_PAREN = 105, ZK_CONDITION_LOCAL = 256 };
+
+// The code state a statement may put back to drop a dead part.
+struct Snapshot {
+    int ir_length;
+    int labels;
+    int gotos;
+    int last_jump_end;
+    int last_jump_target;
+    int breaks;
+    int continues;
+};
+
+static BreakList* innermost(void* lists, int depth)
+{
+    return depth >= 0 && lists ? &((BreakList*)lists)[depth] : NULL;
+}
+
+static void snapshot_take(Block* b, Snapshot* s)
+{
+    CompileContext* ctx = b->ctx;
+    s->ir_length = b->ir->length;
+    s->labels = ctx->label_count;
+    s->gotos = ctx->goto_count;
+    s->last_jump_end = b->nesting->last_jump_end;
+    s->last_jump_target = b->nesting->last_jump_target;
+    BreakList* br = innermost(ctx->break_lists, ctx->break_depth);
+    BreakList* co = innermost(ctx->continue_lists, ctx->continue_depth);
+    s->breaks = br ? br->count : 0;
+    s->continues = co ? co->count : 0;
+}
+
+// Gotos written inside dropped code are marked resolved: neither patched nor reported.
+static void goto_rows_resolve_from(CompileContext* ctx, int first)
+{
+    GotoRow* rows = (GotoRow*)ctx->goto_rows;
+    for (int i = first; rows && i < ctx->goto_count; i++)
+        rows[i].resolved++;
+}
+
+static void snapshot_restore(Block* b, const Snapshot* s, bool keep_labels)
+{
+    CompileContext* ctx = b->ctx;
+    b->ir->length = s->ir_length;
+    if (!keep_labels)
+        ctx->label_count = s->labels;
+    goto_rows_resolve_from(ctx, s->gotos);
+    b->nesting->last_jump_end = s->last_jump_end;
+    b->nesting->last_jump_target = s->last_jump_target;
+    BreakList* br = innermost(ctx->break_lists, ctx->break_depth);
+    BreakList* co = innermost(ctx->continue_lists, ctx->continue_depth);
+    if (br && br->count > s->breaks)
+        br->count = s->breaks;
+    if (co && co->count > s->continues)
+        co->count = s->continues;
+}
+
+int negate_branch_item(ByteBuffer* ir, int position)
+{
+    if (position <= 0 || position > ir->length)
+        return 0;
+    unsigned char* p = (unsigned char*)ir->data;
+    int tag = p[position - 1];
+    if (!zk_ir_is_compare(tag))
+        return 0;
+    uint8_t n = cond_negate_table[tag - ZK_IR_COMPARE_FIRST];
+    if (!n)
+        return 0;
+    p[position - 1] = n;
+    if ((tag == ZK_IR_OBJECTS_EQUAL || tag == ZK_IR_OBJECTS_DIFFER) && position >= ZK_IR_LEN_WORD)
+        p[position - ZK_IR_LEN_WORD] = n;
+    return 1;
+}
+
+void negate_last_branch(ByteBuffer* ir, int position)
+{
+    if (position == 0)
+        return;
+    if (position > 0 && position <= ir->length && (unsigned char)ir->data[position - 1] == ZK_IR_BRANCH)
+        position -= ZK_IR_LEN_WORD;
+    if (position < 1)
+        return;
+    negate_branch_item(ir, position);
+}
+
+static BreakList* stack_grow(void** lists, int depth, int32_t* capacity)
+{
+    int want = *capacity + ZK_BREAK_STACK_STEP;
+    if (want < 2 * depth)
+        want = 2 * depth;
+    if (want <= depth)
+        want = depth + 1;
+    void* grown = realloc(*lists, (size_t)want * sizeof(BreakList));
+    if (!grown)
+        return NULL;
+    *lists = grown;
+    *capacity = want;
+    return (BreakList*)grown;
+}
+
+BreakList* break_stack_grow(CompileContext* ctx)
+{
+    return stack_grow(&ctx->break_lists, ctx->break_depth, &ctx->break_capacity);
+}
+
+BreakList* continue_stack_grow(CompileContext* ctx)
+{
+    return stack_grow(&ctx->continue_lists, ctx->continue_depth, &ctx->continue_capacity);
+}
+
+static void level_clear(void* lists, int depth)
+{
+    memset(&((BreakList*)lists)[depth], 0, sizeof(BreakList));
+}
+
+// Opens a level on the break stack and, for loops, on the continue stack.
+static bool loop_levels_open(CompileContext* ctx, bool with_continue)
+{
+    ctx->break_depth++;
+    if ((!ctx->break_lists || ctx->break_depth >= ctx->break_capacity) && !break_stack_grow(ctx)) {
+        ctx->break_depth--;
+        return false;
+    }
+    if (with_continue) {
+        ctx->continue_depth++;
+        if ((!ctx->continue_lists || ctx->continue_depth >= ctx->continue_capacity) && !continue_stack_grow(ctx)) {
+            ctx->continue_depth--;
+            ctx->break_depth--;
+            return false;
+        }
+        level_clear(ctx->continue_lists, ctx->continue_depth);
+    }
+    level_clear(ctx->break_lists, ctx->break_depth);
+    return true;
+}
+
+// Patches the level's pending jumps to target, frees its block; true when it had any.
+static bool level_patch(Block* b, BreakList* l, int target, int delta)
+{
+    if (!l || !l->positions)
+        return false;
+    for (int i = 0; i < l->count; i++)
+        block_patch(b, l->positions[i] + delta, target);
+    free(l->positions);
+    l->positions = NULL;
+    l->count = l->capacity = 0;
+    return true;
+}
+
+static void level_close(void* lists, int32_t* depth)
+{
+    BreakList* l = innermost(lists, *depth);
+    if (l) {
+        free(l->positions);
+        l->positions = NULL;
+    }
+    (*depth)--;
+}
+
+// The compile of a condition and its pending jump-list marks.
+struct Condition {
+    int level;
+    AttrRecord a;
+    int true_mark;
+    int false_mark;
+    int start;
+};
+
+static bool lists_grew(CompileContext* ctx, const Condition* c)
+{
+    return ctx->true_count != c->true_mark || ctx->false_count != c->false_mark;
+}
+
+static void condition_compile(Block* b, Condition* c, char close, int site)
+{
+    CompileContext* ctx = b->ctx;
+    memset(c, 0, sizeof *c);
+    c->start = b->ir->length;
+    c->true_mark = ctx->true_count;
+    c->false_mark = ctx->false_count;
+    DeferredMarks marks;
+    deferred_mark(ctx, b->ir, &marks);
+    uint8_t stop = 0;
+    c->level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &c->a, &stop, 1);
+    if (c->level != ZK_LEVEL_ERROR && c->a.kind == ZK_KIND_TYPE_NAME) {
+        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"condition declaration", 0,
+                       (int64_t)(intptr_t)"not built yet", 0, b->line);
+        c->level = ZK_LEVEL_ERROR;
+    }
+    if (block_next(b) == close)
+        b->pos++;
+    else
+        b->pos = error_syntax_at_token(ctx, b->text, b->pos, b->end, close, site);
+    if (c->level == ZK_LEVEL_CONSTANT)
+        return;
+    if (c->level == ZK_LEVEL_ADDRESS)
+        ir_load_value(ctx, &c->a, b->ir);
+    deferred_flush_keep_branch(ctx, b->ir, &marks);
+}
+
+int statement_if(Block* b, int keyword)
+{
+    CompileContext* ctx = b->ctx;
+    if (block_at(b, '('))
+        b->pos++;
+    else
+        ZK_compile_err(ZK_MSG_NO_PAREN, ctx, keyword, 0, '(', 0, b->line);
+    Snapshot s, s2;
+    snapshot_take(b, &s);
+    int frame = b->frame, labels = ctx->label_count;
+    Condition c;
+    condition_compile(b, &c, ')', ZK_SITE_IF_PAREN);
+    bool constant = c.level == ZK_LEVEL_CONSTANT, truth = constant && const_truth(&c.a);
+    int d = -1;
+    if (constant) {
+        b->ir->length = s.ir_length;
+        if (!truth)
+            d = block_jump(b);
+    } else if (!lists_grew(ctx, &c)) {
+        d = ir_branch_on_value(ctx, b->ir, &c.a, 0);
+    } else {
+        patch_true_list_here(ctx, b->ir, c.true_mark, c.false_mark);
+    }
+    StatementNesting* n = b->nesting;
+    if (n->depth + 1 >= ZK_NEST_MAX) {
+        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"statement nesting", 0,
+                       (int64_t)(intptr_t)"too deep", 0, b->line);
+        return ZK_RETURN;
+    }
+    n->kinds[++n->depth] = ZK_NEST_THEN;
+    compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n, ZK_BLOCK_STATEMENT);
+    bool has_else = peek_keyword(ctx, b->text, &b->pos, b->end, ZK_KEYWORD_ID(ZK_KW_ELSE), 0) != 0;
+    bool dropped = false;
+    if (constant && !truth && (ctx->label_count == labels || has_else)) {
+        snapshot_restore(b, &s, false);
+        d = -2;
+        dropped = true;
+    }
+    if (constant && truth)
+        snapshot_take(b, &s2);
+    int j = -1;
+    if (has_else && !dropped && !block_ends_in_jump(b))
+        j = block_jump(b);
+    if (d >= 0)
+        block_patch(b, d, b->ir->length);
+    else if (d == -1)
+        patch_jump_lists(ctx, b->ir, c.true_mark, c.false_mark, b->ir->length);
+    if (has_else) {
+        n->kinds[n->depth] = ZK_NEST_ELSE;
+        compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n,
+                      ZK_BLOCK_STATEMENT);
+        block_patch(b, j, b->ir->length);
+    }
+    n->last_jump_target = b->ir->length;
+    if (constant && truth && has_else)
+        snapshot_restore(b, &s2, true);
+    block_release_frame(b, frame, labels);
+    n->depth--;
+    return ZK_GO_ON;
+}
+
+int statement_else(Block* b, int keyword)
+{
+    ZK_compile_err(ZK_MSG_ELSE_NO_IF, b->ctx, keyword, 0, 0, 0, b->line);
+    return ZK_GO_ON;
+}
+
+// Copies the condition code [from, to) aside; NULL (reported) when memory runs out.
+static char* code_aside(Block* b, int from, int to, char* local, int local_size)
+{
+    int n = to - from;
+    char* copy = n <= local_size ? local : (char*)malloc((size_t)n);
+    if (!copy) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, b->ctx, ZK_OOM_CONDITION_COPY, 0, 0, 0, -1);
+        return NULL;
+    }
+    memcpy(copy, b->ir->data + from, (size_t)n);
+    return copy;
+}
+
+static void patch_list_entry(Block* b, int32_t* entry, int delta, int target)
+{
+    *entry += delta;
+    block_patch(b, *entry, target);
+}
+
+// Appends the moved condition behind the body and points its jumps at the loop start h.
+static void condition_behind_body(Block* b, Condition* c, const char* code, int length, int h, int j0)
+{
+    CompileContext* ctx = b->ctx;
+    block_patch(b, j0, b->ir->length);
+    int delta = b->ir->length - h;
+    if (!block_ir_room(b, length + ZK_IR_ROOM))
+        return;
+    memcpy(b->ir->data + b->ir->length, code, (size_t)length);
+    b->ir->length += length;
+    if (!lists_grew(ctx, c)) {
+        block_patch(b, ir_branch_on_value(ctx, b->ir, &c->a, 1), h);
+        return;
+    }
+    for (int i = c->true_mark; i < ctx->true_count; i++)
+        patch_list_entry(b, &ctx->true_list[i], delta, h);
+    int falses = ctx->false_count - c->false_mark, trues = ctx->true_count - c->true_mark;
+    if (falses == 1) {
+        patch_list_entry(b, &ctx->false_list[c->false_mark], delta, b->ir->length);
+    } else if (falses > 1) {
+        int last_false = ctx->false_list[ctx->false_count - 1] + delta;
+        int last_true = trues ? ctx->true_list[ctx->true_count - 1] : -1;
+        bool all_out = trues > 1 && last_true > last_false;
+        for (int i = c->false_mark; i < ctx->false_count; i++) {
+            bool last = i == ctx->false_count - 1;
+            if (last && !all_out) {
+                ctx->false_list[i] += delta;
+                negate_last_branch(b->ir, ctx->false_list[i] - 1);
+                block_patch(b, ctx->false_list[i], h);
+            } else {
+                patch_list_entry(b, &ctx->false_list[i], delta, b->ir->length);
+            }
+        }
+    }
+    ctx->true_count = c->true_mark;
+    ctx->false_count = c->false_mark;
+}
+
+int statement_loop(Block* b, int keyword)
+{
+    CompileContext* ctx = b->ctx;
+    bool is_for = keyword == ZK_KEYWORD_ID(ZK_KW_FOR);
+    if (!block_at(b, '(')) {
+        ZK_compile_err(ZK_MSG_NO_PAREN, ctx, keyword, 0, '(', 0, -1);
+        return ZK_GO_ON;
+    }
+    b->pos++;
+    int labels = ctx->label_count, frame = b->frame, range_var = ctx->range_for_var;
+    ctx->range_for_var = 0;
+    int start = b->ir->length, mark = ctx->symbol_store_length;
+    if (!open_scope(b, ZK_OOM_LOOP_SCOPE))
+        return ZK_RETURN;
+    StatementNesting scratch;
+    if (is_for) {
+        if (block_at(b, ';')) {
+            b->pos++;
+        } else {
+            memset(&scratch, 0, sizeof scratch);
+            compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, 0, 0, &scratch, ZK_BLOCK_FOR_INIT);
+        }
+    }
+    Snapshot s3;
+    Condition c;
+    memset(&c, 0, sizeof c);
+    int j0 = -1, h;
+    bool constant = true, truth = true;
+    char local[ZK_CONDITION_LOCAL];
+    char* moved = NULL;
+    int moved_length = 0;
+    if (is_for && block_at(b, ';')) {
+        block_put8(b, ZK_IR_LOOP_BEGIN);
+        h = b->ir->length;
+        b->pos++;
+    } else {
+        int jump_at = b->ir->length;
+        j0 = block_jump(b);
+        block_put8(b, ZK_IR_LOOP_BEGIN);
+        h = b->ir->length;
+        condition_compile(b, &c, is_for ? ';' : ')', is_for ? ZK_SITE_FOR_SEMICOLON : ZK_SITE_IF_PAREN);
+        constant = c.level == ZK_LEVEL_CONSTANT;
+        truth = constant && const_truth(&c.a);
+        if (constant && truth) {
+            b->ir->length = jump_at;
+            j0 = -1;
+            block_put8(b, ZK_IR_LOOP_BEGIN);
+            h = b->ir->length;
+        } else if (constant) {
+            snapshot_take(b, &s3);
+        } else {
+            moved_length = b->ir->length - h;
+            moved = code_aside(b, h, b->ir->length, local, (int)sizeof local);
+            if (!moved) {
+                close_scope(b, mark);
+                return ZK_RETURN;
+            }
+            b->ir->length = h;
+        }
+    }
+    int step_pos = -1, step_line = 0;
+    if (is_for) {
+        if (block_at(b, ')')) {
+            b->pos++;
+        } else {
+            step_pos = b->pos;
+            step_line = ctx->current_line;
+            b->pos = skip_balanced(ctx, b->text, b->pos, b->end, ZK_SKIP_MATCHING_PAREN);
+        }
+    }
+    StatementNesting* n = b->nesting;
+    bool opened = loop_levels_open(ctx, true);
+    if (opened && n->depth + 1 < ZK_NEST_MAX) {
+        ctx->loop_body_depth++;
+        n->kinds[++n->depth] = ZK_NEST_LOOP;
+        compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n,
+                      ZK_BLOCK_STATEMENT);
+        n->depth--;
+        ctx->loop_body_depth--;
+    }
+    if (opened)
+        level_patch(b, innermost(ctx->continue_lists, ctx->continue_depth), b->ir->length, 0);
+    if (step_pos >= 0) {
+        int line = ctx->current_line, p = step_pos;
+        ctx->current_line = step_line;
+        memset(&scratch, 0, sizeof scratch);
+        compile_block(ctx, b->text, &p, b->end, b->ir, &b->frame, NULL, 0, 0, &scratch, ZK_BLOCK_FOR_STEP);
+        ctx->current_line = line;
+    }
+    if (moved) {
+        condition_behind_body(b, &c, moved, moved_length, h, j0);
+        if (moved != local)
+            free(moved);
+    }
+    if (constant && !truth) {
+        snapshot_restore(b, &s3, true);
+        b->ir->length = start;
+    } else {
+        if (!moved)
+            block_patch(b, block_jump(b), h);
+        block_put8(b, ZK_IR_LOOP_END);
+        if (constant)
+            n->last_jump_end = b->ir->length;
+    }
+    if (opened) {
+        if (level_patch(b, innermost(ctx->break_lists, ctx->break_depth), b->ir->length, 0))
+            n->last_jump_target = b->ir->length;
+        level_close(ctx->break_lists, &ctx->break_depth);
+        level_close(ctx->continue_lists, &ctx->continue_depth);
+    }
+    close_scope(b, mark);
+    block_release_frame(b, frame, labels);
+    ctx->range_for_var = range_var;
+    return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+}
+
+int statement_do(Block* b, int keyword)
+{
+    (void)keyword;
+    CompileContext* ctx = b->ctx;
+    int frame = b->frame, h = b->ir->length, labels = ctx->label_count;
+    StatementNesting* n = b->nesting;
+    int keyword_while = ZK_KEYWORD_ID(ZK_KW_WHILE);
+    if (!loop_levels_open(ctx, true))
+        return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+    if (n->depth + 1 < ZK_NEST_MAX) {
+        ctx->loop_body_depth++;
+        n->kinds[++n->depth] = ZK_NEST_DO;
+        compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n,
+                      ZK_BLOCK_STATEMENT);
+        n->depth--;
+        ctx->loop_body_depth--;
+    }
+    if (!peek_keyword(ctx, b->text, &b->pos, b->end, keyword_while, 0)) {
+        ZK_compile_err(ZK_MSG_DO_NO_WHILE, ctx, keyword_while, 0, 0, 0, b->line);
+    } else {
+        if (!block_at(b, '('))
+            ZK_compile_err(ZK_MSG_NO_PAREN, ctx, keyword_while, 0, '(', 0, b->line);
+        level_patch(b, innermost(ctx->continue_lists, ctx->continue_depth), b->ir->length, 0);
+        Condition c;
+        memset(&c, 0, sizeof c);
+        c.true_mark = ctx->true_count;
+        c.false_mark = ctx->false_count;
+        int cond_start = b->ir->length;
+        DeferredMarks marks;
+        deferred_mark(ctx, b->ir, &marks);
+        c.level = compile_unary_primary(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &c.a);
+        if (c.level == ZK_LEVEL_ADDRESS)
+            ir_load_value(ctx, &c.a, b->ir);
+        if (c.level == ZK_LEVEL_ERROR)
+            ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, block_next(b), ZK_SITE_DO_CONDITION, -1);
+        if (c.level != ZK_LEVEL_CONSTANT)
+            deferred_flush_keep_branch(ctx, b->ir, &marks);
+        if (c.level == ZK_LEVEL_CONSTANT) {
+            b->ir->length = cond_start;
+            if (const_truth(&c.a)) {
+                block_patch(b, block_jump(b), h);
+                n->last_jump_end = b->ir->length;
+            }
+        } else if (!lists_grew(ctx, &c)) {
+            block_patch(b, ir_branch_on_value(ctx, b->ir, &c.a, 1), h);
+        } else {
+            patch_true_list_negate(ctx, b->ir, c.true_mark, c.false_mark, h);
+            patch_false_list_to(ctx, b->ir, c.true_mark, c.false_mark, b->ir->length);
+        }
+        if (level_patch(b, innermost(ctx->break_lists, ctx->break_depth), b->ir->length, 0))
+            n->last_jump_target = b->ir->length;
+        if (block_at(b, ';')) {
+            // The ";" is left to the enclosing statement unless an else follows it.
+            int after = b->pos + 1;
+            if (peek_keyword(ctx, b->text, &after, b->end, ZK_KEYWORD_ID(ZK_KW_ELSE), 1))
+                b->pos++;
+        } else {
+            ZK_compile_err(ZK_MSG_DO_NO_SEMICOLON, ctx, keyword_while, 0, 0, 0, -1);
+        }
+    }
+    level_close(ctx->break_lists, &ctx->break_depth);
+    level_close(ctx->continue_lists, &ctx->continue_depth);
+    block_release_frame(b, frame, labels);
+    return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+}
+
+int statement_break(Block* b, int keyword, bool is_continue)
+{
+    CompileContext* ctx = b->ctx;
+    BreakList* l = is_continue ? innermost(ctx->continue_lists, ctx->continue_depth)
+                               : innermost(ctx->break_lists, ctx->break_depth);
+    if (!l) {
+        ZK_compile_err(ZK_MSG_NO_LOOP, ctx, keyword, 0, 0, 0, b->line);
+        return semicolon_end(b);
+    }
+    if (!block_ir_room(b, 8))
+        return semicolon_end(b);
+    block_put8(b, ZK_IR_JUMP);
+    if (l->count >= l->capacity &&
+        !ZK_growRealloc((void**)&l->positions, l->count, &l->capacity, 1, 4, ZK_BREAK_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, is_continue ? ZK_OOM_CONTINUE : ZK_OOM_BREAK, 0, 0, 0, -1);
+        return semicolon_end(b);
+    }
+    l->positions[l->count++] = b->ir->length;
+    block_put32(b, 0);
+    block_put8(b, ZK_IR_JUMP);
+    return semicolon_end(b);
+}

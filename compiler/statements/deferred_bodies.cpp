@@ -1,0 +1,188 @@
+// Deferred bodies: function bodies registered where they stand and compiled
+// later, entry point first, then every body that compiled code needs.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkstatements.h"
+#include "zkdeclare.h"
+
+enum { ZK_DEFERRED_HASH_BUCKETS = 4999, ZK_DEFREF_HEAD = 15 };
+
+static DeferredBodyRecord* record_at(CompileContext* ctx, int index)
+{
+    return index >= 0 && index < ctx->deferred_body_count ? &ctx->deferred_bodies[index] : NULL;
+}
+
+static int record_index(CompileContext* ctx, int symbol)
+{
+    if (!ctx->deferred_body_hash)
+        return -1;
+    int id = ZK_hashFindA(ctx->deferred_body_hash, (const char*)&symbol, 4);
+    if (!id)
+        return -1;
+    int32_t index;
+    memcpy(&index, (const char*)ctx->deferred_body_hash + id + ZK_HASH_ID_VALUE1, 4);
+    return index;
+}
+
+DeferredBodyRecord* deferred_body_find(CompileContext* ctx, int symbol)
+{
+    return record_at(ctx, record_index(ctx, symbol));
+}
+
+DeferredBodyRecord* deferred_body_register(CompileContext* ctx, int symbol, int line, int flags, int delimiter)
+{
+    SymbolRecord* s = zk_sym(ctx, symbol);
+    int index = record_index(ctx, symbol);
+    if (index >= 0) {
+        DeferredBodyRecord* r = record_at(ctx, index);
+        bool hand_back = false;
+        if (s->flags & 0x10000000u) {
+            s->flags &= ~0x10000000u;
+            hand_back = true;
+        } else if (flags) {
+            hand_back = (s->flags & ZK_SF_EXPLICIT) ? ((flags & ZK_REG_EXTERN) && !(flags & ZK_REG_ASSIGN))
+                                                    : (flags & (ZK_REG_WAS_EXTERN | ZK_REG_EXTERN)) != 0;
+        }
+        if (hand_back)
+            return r;
+        if (!(s->flags & ZK_SF_TEMPORARY))
+            s->file_line = (uint32_t)(r->file & ZK_POS_FILE_MASK) | ((uint32_t)r->line << ZK_POS_FILE_BITS);
+        if (s->flags & ZK_SF_FUNCTION)
+            return NULL;
+        if (ctx->settings.c_mode_depth && delimiter != '=')
+            return NULL;
+        if (ctx->settings.c_mode_depth && !r->defined) {
+            r->defined = 1;
+            return NULL;
+        }
+        ZK_compile_err(ZK_MSG_REDEFINITION, ctx, symbol, 11, 0, 0, line);
+        if (delimiter == '=')
+            r->defined = 1;
+        return NULL;
+    }
+    if (ctx->deferred_body_count >= ctx->deferred_body_capacity &&
+        !ZK_growRealloc((void**)&ctx->deferred_bodies, ctx->deferred_body_count, &ctx->deferred_body_capacity, 1,
+                        sizeof(DeferredBodyRecord), ZK_DEFERRED_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_DEFERRED, 0, 0, 0, -1);
+        return NULL;
+    }
+    if (!ctx->deferred_body_hash)
+        ctx->deferred_body_hash = ZK_hashInit(ZK_DEFERRED_HASH_BUCKETS);
+    int id = ZK_hashAddA(&ctx->deferred_body_hash, (const char*)&symbol, 4);
+    if (!id) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_DEFERRED, 0, 0, 0, -1);
+        return NULL;
+    }
+    if (flags & ZK_REG_ASSIGN)
+        s->flags |= ZK_SF_EXPLICIT;
+    int32_t at = ctx->deferred_body_count++;
+    memcpy((char*)ctx->deferred_body_hash + id + ZK_HASH_ID_VALUE1, &at, 4);
+    return &ctx->deferred_bodies[at];
+}
+
+void mark_if_listed(CompileContext* ctx, int symbol)
+{
+    if (!zk_sym_valid(ctx, symbol))
+        return;
+    SymbolRecord* s = zk_sym(ctx, symbol);
+    if ((s->flags & ZK_SF_USED) || ctx->def_refs.length <= 0)
+        return;
+    int name = s->file_line == ZK_ADDRESS_NONE ? s->text_offset : zk_sym_name(ctx, symbol);
+    const char* p = ctx->def_refs.data;
+    int n = ctx->def_refs.length;
+    int at = 0;
+    while (at + ZK_DEFREF_HEAD <= n) {
+        int32_t mark;
+        memcpy(&mark, p + at, 4);
+        if (!mark && at + 4 <= n && at + ZK_DEFREF_HEAD > n)
+            break;
+        uint8_t has_copy = (uint8_t)p[at + 8];
+        int next = at + ZK_DEFREF_HEAD;
+        if (has_copy) {
+            int32_t length;
+            if (next + 5 > n)
+                break;
+            memcpy(&length, p + next + 1, 4);
+            if (length < 4 || next + 5 + length > n)
+                break;
+            int32_t copy_name;
+            memcpy(&copy_name, p + next + 5 + length - 4, 4);
+            if (copy_name == name) {
+                s->flags |= ZK_SF_USED;
+                return;
+            }
+            next += 5 + length;
+        } else {
+            next += 4;
+        }
+        at = next;
+    }
+}
+
+// Compiles one registered function body.
+static void compile_record(CompileContext* ctx, char* text, DeferredBodyRecord* r)
+{
+    ctx->current_file = r->file;
+    ctx->current_line = r->line;
+    ctx->member_scope = r->owner_class;
+    int p = r->declarator_start;
+    int start = 0, length = 0, area = 0;
+    StatementNesting params;
+    memset(&params, 0, sizeof params);
+    int symbol = r->function;
+    read_parameter_list(ctx, text, &p, r->text_start, symbol, &start, &length, &area, &params);
+    if (!params.failed) {
+        ctx->current_line = r->line + r->line_delta;
+        ctx->special_member_kind = r->state;
+        ctx->position_mark = (int64_t)r->position_mark;
+        ctx->position_mark_line = (uint32_t)r->position_mark_line;
+        ctx->position_mark_file = (int16_t)r->position_mark_file;
+        ctx->pending_alignment = r->code_alignment;
+        ctx->deduce_return = r->deduce_return;
+        int body = r->text_start;
+        compile_function_definition(ctx, text, &body, r->text_end, start, length, area, symbol,
+                                    r->outer_block ? r : NULL);
+        ctx->deduce_return = 0;
+    }
+    ctx->member_scope = 0;
+    ctx->special_member_kind = 0;
+}
+
+void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBuffer* out)
+{
+    (void)out;
+    if (!ctx || !text || ctx->settings.builtin_header_flag)
+        return;
+    int first = 0, last = ctx->deferred_body_count;
+    if (symbol) {
+        first = record_index(ctx, symbol);
+        if (first < 0)
+            return;
+        last = first + 1;
+    }
+    for (int i = first; i < (symbol ? last : ctx->deferred_body_count); i++) {
+        DeferredBodyRecord* r = &ctx->deferred_bodies[i];
+        if (r->state == ZK_BODY_DONE)
+            continue;
+        int state = r->state;
+        r->state = ZK_BODY_DONE;
+        ctx->current_file = r->file;
+        ctx->current_line = r->line;
+        if ((ctx->settings.drop_ir || ctx->settings.compile_all) && r->file < ctx->first_own_file)
+            continue;
+        if (state == ZK_BODY_STATIC_OBJECT) {
+            ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"deferred static object", 0,
+                           (int64_t)(intptr_t)"not built yet", 0, r->line);
+            continue;
+        }
+        if (!symbol && !ctx->settings.compile_all && r->text_place == 1)
+            continue;
+        r->state = (uint8_t)state;
+        DeferredBodyRecord copy = *r;   // the array may move while the body is compiled
+        ctx->deferred_bodies[i].state = ZK_BODY_DONE;
+        compile_record(ctx, text, &copy);
+        ctx->current_namespace = 0;
+        ctx->private_scope = 0;
+    }
+}

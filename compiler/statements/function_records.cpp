@@ -1,0 +1,143 @@
+// Function records, the lists of functions that compiled code needs, and the
+// position records that a body leaves for the code generators.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkstatements.h"
+
+enum { ZK_PARAM_KIND_ADDRESS = ZK_TC_POINTER };
+
+static bool is_class_kind(int kind)
+{
+    return kind >= ZK_TC_STRUCT && kind <= ZK_TC_CLASS;
+}
+
+// How the arguments arrive: this, a hidden result pointer, then each parameter's kind.
+static int param_kinds_fill(CompileContext* ctx, int32_t function, uint8_t* kinds)
+{
+    int n = 0;
+    if (!zk_sym_valid(ctx, function))
+        return 0;
+    if (this_argument_test(ctx, function))
+        kinds[n++] = ZK_PARAM_KIND_ADDRESS;
+    SymbolRecord* f = zk_sym(ctx, function);
+    if (is_class_kind(f->kind) && (f->type_code != ZK_TC_FUNCTION || (f->flags & ZK_SF_FUNCTION)))
+        kinds[n++] = ZK_PARAM_KIND_ADDRESS;
+    int32_t child = function + ZK_SYMBOL_HEAD, last = child + f->children_length;
+    while (child + ZK_SYMBOL_OVERHEAD <= last && n < ZK_PARAM_KIND_MAX) {
+        SymbolRecord* c = zk_sym(ctx, child);
+        if (!(c->flags & ZK_SF_HIDDEN_PARAM))
+            kinds[n++] = (c->flags & ZK_SF_MEMBER_POINTER) || is_class_kind(c->kind) ? ZK_PARAM_KIND_ADDRESS
+                                                                                      : c->kind;
+        if (c->children_length < 0)
+            break;
+        child += ZK_SYMBOL_OVERHEAD + c->children_length;
+    }
+    return n;
+}
+
+void add_function_record(CompileContext* ctx, int ir_start, int ir_length, int table_words, int symbol,
+                         int frame_size, int param_area_size, int line, int32_t* needed, int needed_count,
+                         int local_overalignment)
+{
+    if (ctx->settings.drop_ir || ctx->settings.builtin_header_flag) {
+        free(needed);
+        return;
+    }
+    bool made = false;
+    if (ctx->error_count) {
+        free(needed);
+        free(ctx->position_records);
+    } else if (ctx->function_record_count % ZK_FUNCTION_RECORD_STEP == 0 &&
+               !ZK_growRealloc((void**)&ctx->function_records, ctx->function_record_count,
+                               &ctx->function_record_capacity, ZK_FUNCTION_RECORD_STEP, sizeof(FunctionRecord),
+                               ZK_FUNCTION_RECORD_STEP)) {
+        free(needed);
+        free(ctx->position_records);
+    } else {
+        made = true;
+    }
+    if (made) {
+        FunctionRecord* r = &ctx->function_records[ctx->function_record_count++];
+        memset(r, 0, sizeof *r);
+        r->ir_start = ir_start;
+        r->ir_length = ir_length;
+        r->frame_size = frame_size;
+        r->alloca_slot = ctx->alloca_slot;
+        ctx->alloca_slot = 0;
+        r->param_area_size = param_area_size & ~0x40000000;
+        r->function = symbol;
+        r->table_word_count = table_words;
+        r->line = line;
+        r->position_record_count = ctx->position_record_count;
+        r->position_records = ctx->position_records;
+        r->position_mark = (uintptr_t)ctx->position_mark;
+        r->position_mark_line = (int32_t)ctx->position_mark_line;
+        r->position_mark_file = (uint16_t)ctx->position_mark_file;
+        r->asm_body = zk_sym_valid(ctx, symbol) && (zk_sym(ctx, symbol)->flags & ZK_SF_ASM) ? 1 : 0;
+        r->no_register_variables = (ctx->narrow_alloca || ctx->settings.nv_flag) ? 1 : 0;
+        r->code_alignment = ctx->pending_alignment;
+        r->class_symbol = ctx->member_scope;
+        r->file = ctx->current_file;
+        r->needed = needed;
+        r->needed_count = needed_count;
+        r->local_overalignment = local_overalignment;
+        r->param_kind_count = param_kinds_fill(ctx, symbol, r->param_kinds);
+        r->preserved_register_mask = ctx->preserved_register_mask;
+        r->code_position = -1;
+    }
+    if (ir_length > ctx->largest_function_ir)
+        ctx->largest_function_ir = ir_length;
+    ctx->position_records = NULL;
+    ctx->position_record_count = 0;
+    ctx->pending_alignment = 0;
+    ctx->position_mark = 0;
+}
+
+// Appends v to a list that grows by step whenever its count is a multiple of it.
+static void list_append(int32_t** list, int32_t* count, int32_t v, int step)
+{
+    if (*count % step == 0) {
+        int32_t* grown = (int32_t*)realloc(*list, ((size_t)*count + (size_t)step) * sizeof(int32_t));
+        if (!grown)
+            return;
+        *list = grown;
+    }
+    (*list)[(*count)++] = v;
+}
+
+void function_needed_add(CompileContext* ctx, int f)
+{
+    if (ctx->settings.drop_ir)
+        return;
+    if (f < 0) {
+        int32_t s = -f;
+        f = zk_sym_valid(ctx, s) ? -zk_sym_name(ctx, s) : 0;
+        if (!f)
+            return;
+    }
+    if (ctx->current_function)
+        list_append(&ctx->function_needed, &ctx->function_needed_count, f, ZK_NEEDED_STEP);
+    else
+        list_append(&ctx->global_needed, &ctx->global_needed_count, f, ZK_NEEDED_STEP);
+}
+
+void position_check_record(CompileContext* ctx, int flag, int value2, int value1, int position)
+{
+    if (ctx->settings.drop_ir)
+        return;
+    if (ctx->position_record_count % ZK_POSITION_STEP == 0) {
+        int32_t* grown = (int32_t*)realloc(ctx->position_records,
+                                           ((size_t)ctx->position_record_count + ZK_POSITION_STEP) * sizeof(int32_t));
+        if (!grown)
+            return;
+        ctx->position_records = grown;
+    }
+    int32_t* p = ctx->position_records + ctx->position_record_count;
+    p[0] = flag ? (int32_t)((uint32_t)position | 0x80000000u) : position;
+    p[1] = value1;
+    p[2] = value2;
+    p[3] = ctx->current_file;
+    p[4] = ctx->current_line;
+    ctx->position_record_count += ZK_POSITION_INTS;
+}

@@ -1,0 +1,131 @@
+// Return statements, goto, and the label and goto rows of the function
+// being compiled.
+#include <stdlib.h>
+#include <string.h>
+
+#include "block_state.h"
+
+extern "C" void ZK_compile_set_label(CompileContext* ctx, int name, ByteBuffer* ir, int line)
+{
+    if (!ctx || !ctx->in_function_body)
+        return;
+    LabelRow* rows = (LabelRow*)ctx->label_rows;
+    for (int i = 0; i < ctx->label_count; i++)
+        if (rows[i].name == name) {
+            ZK_compile_err(ZK_MSG_LABEL_TWICE, ctx, name, 0, 0, 0, line);
+            return;
+        }
+    if (ctx->label_count >= ctx->label_capacity &&
+        !ZK_growRealloc(&ctx->label_rows, ctx->label_count, &ctx->label_capacity, 1, sizeof(LabelRow),
+                        ZK_LABEL_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_LABEL, 0, 0, 0, -1);
+        return;
+    }
+    LabelRow* r = &((LabelRow*)ctx->label_rows)[ctx->label_count++];
+    r->name = name;
+    r->position = ir ? ir->length : 0;
+    r->uses = 0;
+    r->line = ctx->current_line;
+}
+
+extern "C" void ZK_compile_set_gotopos(CompileContext* ctx, int name, int position, int line)
+{
+    if (!ctx)
+        return;
+    if (ctx->goto_count >= ctx->goto_capacity &&
+        !ZK_growRealloc(&ctx->goto_rows, ctx->goto_count, &ctx->goto_capacity, 1, sizeof(GotoRow), ZK_LABEL_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_GOTO, 0, 0, 0, -1);
+        return;
+    }
+    GotoRow* r = &((GotoRow*)ctx->goto_rows)[ctx->goto_count++];
+    r->name = name;
+    r->position = position;
+    r->resolved = 0;
+    r->line = line;
+}
+
+int statement_goto(Block* b, int keyword)
+{
+    (void)keyword;
+    CompileContext* ctx = b->ctx;
+    char c = block_next(b);
+    if ((unsigned char)c != ZK_TOK_NAME || b->pos + ZK_TOK_WORD_SIZE > b->end) {
+        char token[256];
+        int n = token_text_at(ctx, b->text + b->pos, b->end - b->pos, token, (int)sizeof token);
+        b->pos += n > 0 ? n : 0;
+        ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, (int64_t)(intptr_t)token, 0, 0, ZK_SITE_GOTO, -1);
+        return semicolon_end(b);
+    }
+    int name = zk_ir_read32(b->text + b->pos + 1);
+    b->pos += ZK_TOK_WORD_SIZE;
+    if (ctx->in_function_body && block_ir_room(b, 8)) {
+        block_put8(b, ZK_IR_JUMP);
+        ZK_compile_set_gotopos(ctx, name, b->ir->length, ctx->current_line);
+        block_put32(b, 0);
+        block_put8(b, ZK_IR_JUMP);
+        b->nesting->last_jump_end = b->ir->length;
+    }
+    return semicolon_end(b);
+}
+
+// The return item of a result kind.
+static int return_item(CompileContext* ctx, int kind)
+{
+    switch (kind) {
+    case ZK_TC_CHAR: case ZK_TC_UCHAR: return ZK_IR_RETURN8;
+    case ZK_TC_SHORT: case ZK_TC_USHORT: return ZK_IR_RETURN16;
+    case ZK_TC_INT: case ZK_TC_UINT: return ZK_IR_RETURN32;
+    case ZK_TC_INT64: case ZK_TC_UINT64: return ZK_IR_RETURN64;
+    case ZK_TC_DOUBLE: return ZK_IR_RETURN_DOUBLE;
+    case ZK_TC_FLOAT: return ZK_IR_RETURN_FLOAT;
+    case ZK_TC_VOID: return ZK_IR_RETURN;
+    default: return ctx->target.ir_return_pointer ? ctx->target.ir_return_pointer : ZK_IR_RETURN64;
+    }
+}
+
+static bool scalar_kind(int kind)
+{
+    return kind <= ZK_TC_FLOAT;
+}
+
+int statement_return(Block* b, int keyword)
+{
+    CompileContext* ctx = b->ctx;
+    if (!b->function) {
+        ZK_compile_err(ZK_MSG_NOT_IN_FUNCTION, ctx, keyword, 0, 2, 0, b->line);
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        return semicolon_end(b);
+    }
+    AttrRecord r;
+    ZK_compile_parapos_to_pattr(ctx, b->function, &r, 0);
+    if (r.kind >= ZK_TC_STRUCT && r.kind <= ZK_TC_CLASS && !(r.flags & ZK_SF_MEMBER_POINTER)) {
+        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"class result", 0,
+                       (int64_t)(intptr_t)"not built yet", 0, b->line);
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        return semicolon_end(b);
+    }
+    DeferredMarks marks;
+    deferred_mark(ctx, b->ir, &marks);
+    bool is_void = r.kind == ZK_TC_VOID && !r.pointer_level;
+    if (block_at(b, ';')) {
+        if (!is_void)
+            ZK_compile_err(ZK_MSG_RETURN_NO_VALUE, ctx, b->function, 0, 0, b->function, b->line);
+    } else {
+        AttrRecord v;
+        memset(&v, 0, sizeof v);
+        uint8_t stop = 0;
+        int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
+        if (level == ZK_LEVEL_ADDRESS)  // a constant's push item already ends the code
+            ir_load_value(ctx, &v, b->ir);
+        bool value_void = v.kind == ZK_TC_VOID && !v.pointer_level && !(v.flags & ZK_SF_REFERENCE);
+        if (level != ZK_LEVEL_ERROR && is_void && !value_void)
+            ZK_compile_err(ZK_MSG_RETURN_VALUE_VOID, ctx, b->function, 0, 0, b->function, b->line);
+        if (level != ZK_LEVEL_ERROR && !is_void && scalar_kind(r.kind) && scalar_kind(v.kind) && v.kind != r.kind)
+            ir_convert(ctx, b->ir, v.kind, r.kind);
+    }
+    deferred_flush_keep_branch(ctx, b->ir, &marks);
+    if (block_ir_room(b, ZK_IR_ROOM))
+        block_put8(b, return_item(ctx, is_void ? ZK_TC_VOID : r.kind));
+    b->nesting->last_jump_end = b->ir->length;
+    return semicolon_end(b);
+}

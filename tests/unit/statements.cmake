@@ -1,0 +1,4 @@
+# Statement compiler and declarations: small units through the block walk and the compile order,
+# with a double of the expression compiler.
+zk_unit_test(statements_test statements_test.cpp statements_expr_double.cpp)
+zk_unit_test(statements_front_test statements_front_test.cpp)

@@ -1,0 +1,255 @@
+// A small double of the expression compiler for the statement tests: names,
+// int numbers, calls, and one binary operator of =, <, + or - per
+// expression. It writes real items, so the statement code around it can be
+// checked item by item; it keeps no jump lists (a condition is a bare compare).
+#include <string.h>
+#include <map>
+#include <string>
+
+#include "statements_support.h"
+#include "zkinternal.h"
+
+std::map<std::string, int32_t> seen_addresses;
+
+static void put8(ByteBuffer* b, int v)
+{
+    zk_buffer_reserve(b, 16, 4096);
+    b->data[b->length++] = (char)v;
+}
+static void put32(ByteBuffer* b, int32_t v)
+{
+    zk_buffer_reserve(b, 16, 4096);
+    memcpy(b->data + b->length, &v, 4);
+    b->length += 4;
+}
+static void word_item(ByteBuffer* b, int tag, int32_t v)
+{
+    put8(b, tag);
+    put32(b, v);
+    put8(b, tag);
+}
+
+static char peek(CompileContext* ctx, char* text, int32_t* pos, int32_t end)
+{
+    char c = 0;
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    return *pos >= end ? 0 : c;
+}
+
+static void push_constant(ByteBuffer* code, AttrRecord* a)
+{
+    word_item(code, ZK_IR_INT32, (int32_t)a->constant);
+}
+
+// A constant's push item already stands in the code; an address is loaded.
+static void value_of(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int level)
+{
+    if (level == ZK_LEVEL_ADDRESS)
+        ir_load_value(ctx, a, code);
+}
+
+static int primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, AttrRecord* a);
+static void push_varref(ByteBuffer* code, int32_t id);
+
+// A call: arguments are primaries; the callee is recorded as needed.
+static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t s,
+                AttrRecord* a)
+{
+    (*pos)++;
+    put8(code, ZK_IR_CALL_OPEN);
+    while (peek(ctx, text, pos, end) != ')' && *pos < end) {
+        AttrRecord arg;
+        int level = primary(ctx, code, text, pos, end, &arg);
+        if (!level)
+            return ZK_LEVEL_ERROR;
+        value_of(ctx, code, &arg, level);
+        put8(code, ZK_IR_ARG);
+        put8(code, ZK_IR_AK_32);
+        put8(code, 0);
+        put8(code, 0);
+        put8(code, ZK_IR_ARG);
+        if (peek(ctx, text, pos, end) == ',')
+            (*pos)++;
+    }
+    (*pos)++;
+    int32_t callee = ZK_compile_get_defpos(ctx, s);
+    put8(code, ZK_IR_CALL);
+    put32(code, callee);
+    for (int i = 0; i < 14; i++)
+        put8(code, 0);
+    put8(code, ZK_IR_CALL);
+    ZK_compile_parapos_to_pattr(ctx, s, a, 0);
+    a->symbol = 0;
+    return ZK_LEVEL_VALUE;
+}
+
+static int primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, AttrRecord* a)
+{
+    memset(a, 0, sizeof *a);
+    char c = peek(ctx, text, pos, end);
+    if ((unsigned char)c == ZK_TOK_INT) {
+        a->kind = a->type_code = ZK_TC_INT;
+        a->constant = zk_ir_read32(text + *pos + 1);
+        *pos += 5;
+        push_constant(code, a);
+        return ZK_LEVEL_CONSTANT;
+    }
+    if (c == '(') {
+        (*pos)++;
+        uint8_t stop = 0;
+        int level = compile_comma_expr(ctx, code, text, pos, end, NULL, a, &stop, 0);
+        if (peek(ctx, text, pos, end) == ')')
+            (*pos)++;
+        return level;
+    }
+    if ((unsigned char)c != ZK_TOK_NAME)
+        return ZK_LEVEL_ERROR;
+    int name = zk_ir_read32(text + *pos + 1);
+    *pos += 5;
+    int id = name;
+    int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+    char buf[64];
+    int n = ZK_compile_get_name_varpos(ctx, name, buf, sizeof buf, 0);
+    std::string text_name(buf, (size_t)(n > 0 ? n : 0));
+    if (id == ZK_NAME_NOT_FOUND) {
+        ZK_compile_err(ZK_MSG_UNDECLARED, ctx, ZK_NAME_NOT_FOUND, name, 0, 0, -1);
+        return ZK_LEVEL_ERROR;
+    }
+    seen_addresses[text_name] = zk_sym(ctx, s)->address;
+    if (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) {
+        if (peek(ctx, text, pos, end) == '(')
+            return call(ctx, code, text, pos, end, s, a);
+        ZK_compile_parapos_to_pattr(ctx, s, a, 0);
+        a->flags |= ZK_SF_FUNCTION;
+        return ZK_LEVEL_VALUE;
+    }
+    ZK_compile_parapos_to_pattr(ctx, s, a, 0);
+    push_varref(code, zk_sym(ctx, s)->address);
+    return ZK_LEVEL_ADDRESS;
+}
+
+static int expression(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                      AttrRecord* result, uint8_t* stop)
+{
+    int start = code->length;
+    int level = primary(ctx, code, text, pos, end, result);
+    char c = peek(ctx, text, pos, end);
+    if (level && (c == '=' || c == '<' || c == '+' || c == '-')) {
+        (*pos)++;
+        if (c != '=')
+            value_of(ctx, code, result, level);
+        int right_start = code->length;
+        AttrRecord right;
+        int r = c == '=' ? expression(ctx, code, text, pos, end, &right, NULL)
+                         : primary(ctx, code, text, pos, end, &right);
+        if (!r)
+            return ZK_LEVEL_ERROR;
+        (void)right_start;
+        if (c != '=' && level == ZK_LEVEL_CONSTANT && r == ZK_LEVEL_CONSTANT) {
+            result->constant = c == '<' ? result->constant < right.constant
+                               : c == '+' ? result->constant + right.constant
+                                          : result->constant - right.constant;
+            code->length = start;
+            push_constant(code, result);
+        } else if (c == '=') {
+            value_of(ctx, code, &right, r);
+            put8(code, ZK_IR_STORE32);
+            level = ZK_LEVEL_VALUE;
+        } else {
+            value_of(ctx, code, &right, r);
+            put8(code, c == '<' ? ZK_IR_LT32 : c == '+' ? ZK_IR_ADD32 : ZK_IR_SUB32);
+            result->kind = result->type_code = ZK_TC_INT;
+            level = ZK_LEVEL_VALUE;
+        }
+    }
+    if (stop)
+        *stop = (uint8_t)peek(ctx, text, pos, end);
+    return level;
+}
+
+int compile_comma_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                       int32_t* frame, AttrRecord* result, uint8_t* stop, int32_t keep)
+{
+    (void)frame, (void)keep;
+    return expression(ctx, code, text, pos, end, result, stop);
+}
+
+int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                            int32_t* frame, AttrRecord* result, uint8_t* stop, int32_t keep)
+{
+    (void)frame, (void)keep;
+    return expression(ctx, code, text, pos, end, result, stop);
+}
+
+int compile_unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                          int32_t* frame, AttrRecord* result)
+{
+    (void)frame;
+    return primary(ctx, code, text, pos, end, result);
+}
+
+int32_t ir_branch_on_value(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int when_true)
+{
+    (void)ctx, (void)a;
+    int last = code->length ? (uint8_t)code->data[code->length - 1] : -1;
+    if (!zk_ir_is_compare(last)) {
+        word_item(code, ZK_IR_INT32, 0);
+        put8(code, ZK_IR_NE32);
+        last = ZK_IR_NE32;
+    }
+    if (!when_true)
+        code->data[code->length - 1] = (char)cond_negate_table[last - ZK_IR_COMPARE_FIRST];
+    put8(code, ZK_IR_BRANCH);
+    int field = code->length;
+    put32(code, 0);
+    put8(code, ZK_IR_BRANCH);
+    return field;
+}
+
+void patch_true_list_here(CompileContext*, ByteBuffer*, int32_t, int32_t) {}
+void patch_jump_lists(CompileContext*, ByteBuffer*, int32_t, int32_t, int32_t) {}
+void patch_true_list_negate(CompileContext*, ByteBuffer*, int32_t, int32_t, int32_t) {}
+void patch_false_list_to(CompileContext*, ByteBuffer*, int32_t, int32_t, int32_t) {}
+void deferred_mark(CompileContext*, ByteBuffer* code, DeferredMarks* marks)
+{
+    memset(marks, 0, sizeof *marks);
+    marks->code_position = code->length;
+}
+void deferred_flush(CompileContext*, ByteBuffer*, const DeferredMarks*, int) {}
+void deferred_flush_keep_branch(CompileContext*, ByteBuffer*, const DeferredMarks*) {}
+
+void ir_discard_result(CompileContext*, ByteBuffer* code, AttrRecord*, int level)
+{
+    if (level != ZK_LEVEL_ERROR)
+        put8(code, ZK_IR_POP);
+}
+
+void ir_load_value(CompileContext*, AttrRecord* a, ByteBuffer* code)
+{
+    put8(code, a->kind == ZK_TC_POINTER ? ZK_IR_LOAD64 : ZK_IR_LOAD32);
+}
+
+void ir_convert(CompileContext*, ByteBuffer* code, int from, int to)
+{
+    put8(code, ZK_IR_CONVERT);
+    put8(code, from);
+    put8(code, to);
+    put8(code, ZK_IR_CONVERT);
+}
+
+
+static void push_varref(ByteBuffer* code, int32_t id)
+{
+    uint32_t u = (uint32_t)id;
+    if (u >= ZK_SLOT_PARAM)
+        word_item(code, ZK_IR_PARAM_SLOT, (int32_t)(u & ZK_IR_PARAM_BITS));
+    else if (u >= ZK_SLOT_LOCAL)
+        word_item(code, ZK_IR_LOCAL_SLOT, (int32_t)(u & ZK_IR_LOCAL_BITS));
+    else
+        word_item(code, ZK_IR_STATIC, id);
+}
+
+int const_truth(const AttrRecord* a)
+{
+    return a->constant != 0;
+}
