@@ -674,6 +674,7 @@ ZKAPI int ZK_cppCompile(char** out, const char* source, int length, uint32_t fla
 ZKAPI void ZK_STD ZK_compile_err(int n, CompileContext* ctx, int64_t a1, int64_t a2, int64_t a3, int64_t a4,
                                  int line);
 ZKAPI int ZK_STD ZK_GetMsgLine(int n, char* buffer, int capacity);
+ZKAPI int ZK_STD ZK_compile_set_string_position(CompileContext* ctx, const char* text, int n);
 
 ZKAPI int ZK_STD ZK_compile_create_variable(CompileContext* ctx, int name, int line, int copy_from,
                                             int child_length);

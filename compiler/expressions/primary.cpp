@@ -79,7 +79,14 @@ static int literal(CompileContext* ctx, ByteBuffer* code, const char* text, int3
         r->element_size = (uint8_t)r->size;
         if (wide)
             r->type_symbol = ZK_TS_WCHAR;
-        r->constant = (int64_t)rd32(p) + ZK_STRING_TEXT_OFFSET;
+        // The literal's text moves from the string pool into the constant area.
+        int32_t rec = rd32(p);
+        int32_t n = 0;
+        if (rec >= 0 && (int64_t)rec + ZK_STRING_TEXT_OFFSET <= ctx->string_pool_used)
+            memcpy(&n, ctx->string_pool + rec, 4);
+        if (n < 0 || (int64_t)rec + ZK_STRING_TEXT_OFFSET + n > ctx->string_pool_used)
+            n = 0;
+        r->constant = ZK_compile_set_string_position(ctx, n ? ctx->string_pool + rec + ZK_STRING_TEXT_OFFSET : "", n);
         r->value_class = ZK_LEVEL_CONSTANT;
         ir_item32(ctx, code, ZK_IR_STRING, (int32_t)r->constant);
         return ZK_LEVEL_CONSTANT;

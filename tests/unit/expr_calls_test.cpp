@@ -56,7 +56,7 @@ TEST_F(ExprTest, VariadicCallPromotesAndMarksExtraArguments)
     ExprResult r = run(Toks().name(id_printf).raw("(").str(0).raw(",").num(6).raw("*").num(7).raw(")"));
     EXPECT_EQ(ctx.error_count, 0u) << messages();
     char want[96];
-    snprintf(want, sizeof want, "122 4:42 12:%d 8:5 12:10 10:%d 22", ZK_IR_AK_32 | ZK_IR_AK_VARIADIC,
+    snprintf(want, sizeof want, "122 4:42 12:%d 8:0 12:10 10:%d 22", ZK_IR_AK_32 | ZK_IR_AK_VARIADIC,
              EXPR_PRINTF_POS);
     EXPECT_EQ(r.code, want);
     const char* call = first_call(r.raw);
@@ -64,7 +64,7 @@ TEST_F(ExprTest, VariadicCallPromotesAndMarksExtraArguments)
     EXPECT_EQ((uint8_t)call[ZK_IR_CALL_TAIL + ZK_IR_TAIL_RESULT], ZK_IR_RK_INT32 | ZK_IR_RF_VARIADIC);
     // A char variable passed to the variadic part becomes an int.
     r = run(Toks().name(id_printf).raw("(").str(0).raw(",*").name(id_p).raw(")"));
-    snprintf(want, sizeof want, "122 2:16 39 34 17:0,4 12:%d 8:5 12:10 10:%d 22", ZK_IR_AK_32 | ZK_IR_AK_VARIADIC,
+    snprintf(want, sizeof want, "122 2:16 39 34 17:0,4 12:%d 8:0 12:10 10:%d 22", ZK_IR_AK_32 | ZK_IR_AK_VARIADIC,
              EXPR_PRINTF_POS);
     EXPECT_EQ(r.code, want);
 }

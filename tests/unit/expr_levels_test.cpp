@@ -108,7 +108,7 @@ TEST_F(ExprTest, OperandsCompileToItems)
         { "q[x]", Toks().name(id_q).raw("[").name(id_x).raw("]"), "2:24 39 2:0 36 17:4,6 6:4 65 63", 3 },
         { "p==0", Toks().name(id_p).raw("==").num(0), "2:16 39 6:0 102", 2 },
         { "0!=p", Toks().num(0).raw("!=").name(id_p), "6:0 2:16 39 103", 2 },
-        { "\"s\"+1 not folded", Toks().str(40).raw("+").num(1), "8:45 6:1 63", 2 },
+        { "\"s\"+1 not folded", Toks().str(40).raw("+").num(1), "8:0 6:1 63", 2 },  // the literal's offset in the constant area
     };
     for (const CodeCase& c : cases) {
         ExprResult r = run(c.toks);
