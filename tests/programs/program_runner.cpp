@@ -13,7 +13,7 @@ int main(int argc, char** argv, char** envp)
         return 2;
     }
     char* out = NULL;
-    int n = ZK_cppCompile(&out, argv[1], 0, ZK_BUILD_CPU, NULL, ZK_BASE_DEFAULT);
+    int n = ZK_cppCompile(&out, argv[1], 0, ZK_BUILD_CPU | ZK_CC_MODULE, NULL, ZK_BASE_DEFAULT);
     if (n <= 0) {
         // The compile has printed its messages already.
         free(out);
