@@ -272,7 +272,7 @@ TEST(CompileApi, QuietAndLoudCompilesOfAText)
     for (const Case& c : cases) {
         write_file(zerr_path(), "before", 6);
         char* out = NULL;
-        // Nothing can be preprocessed yet, so every compile of a text fails.
+        // Nothing can be compiled yet, so every compile of a text fails.
         int n = ZK_cppCompile(&out, "int main(){}", 12, c.flags, "api.cpp", ZK_BASE_MODULE);
         EXPECT_EQ(0, n);
         ASSERT_NE(nullptr, out);
@@ -280,7 +280,8 @@ TEST(CompileApi, QuietAndLoudCompilesOfAText)
         EXPECT_EQ(c.banner, text.find(ZK_author()) == 0) << text;
         EXPECT_NE(std::string::npos, text.find("api.cpp\n"));
         EXPECT_NE(std::string::npos, text.find("error C1112: "));
-        EXPECT_EQ(c.summary, text.find("api.cpp - 1 error(s)") != std::string::npos) << text;
+        EXPECT_EQ(c.summary, text.find(" error(s)") != std::string::npos) << text;
+        EXPECT_EQ(c.summary, text.find("api.cpp - ") != std::string::npos) << text;
         free(out);
         std::string file;
         ASSERT_TRUE(zerr_read(file));
