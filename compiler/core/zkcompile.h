@@ -455,6 +455,9 @@ struct CompileContext {
     ByteBuffer* pp_filler_buffer;  // output whose last byte written is a filler
     int32_t pp_filler_length;
     int32_t builtin_header_files;
+    int32_t* pp_push_stack;        // #pragma push_macro: {name id, record offset} pairs
+    int32_t pp_push_count;         // pairs in use
+    int32_t pp_push_capacity;      // in int32 elements
 };
 
 // Settings stored as a shorthand.

@@ -497,7 +497,7 @@ static int pp_directive(CompileContext* ctx, char* text, int* position, int end,
         break;
     case ZK_DIR_LINE: pp_line(ctx, t, len, out, line); break;
     case ZK_DIR_PRAGMA: pp_pragma(ctx, t, len, out, last_literal); break;
-    case ZK_DIR_ORG: break;
+    case ZK_DIR_ORG: pp_org(ctx, t, len, out, line); break;
     default:
         if (n > 0) {
             char name[64];

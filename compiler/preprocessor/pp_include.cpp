@@ -259,9 +259,229 @@ static const char* const pragma_table[ZK_PRAGMA_COUNT] = {
     "push_macro", "region", "runtime_checks", "section", "vtordisp", "warning",
 };
 
+static void skip_blanks(const char* t, int* p, int end)
+{
+    while (*p < end && (unsigned char)t[*p] <= ZK_TOK_BLANK)
+        (*p)++;
+}
+
+// The text between "(" at the position and the last ")"; false (reported) when either is missing.
+static bool paren_group(CompileContext* ctx, const char* text, int p, int length, int* from, int* to)
+{
+    skip_blanks(text, &p, length);
+    if (p >= length || text[p] != '(') {
+        ZK_compile_err(ZK_MSG_PAREN_EXPECTED, ctx, '(', 0, 0, 0, -1);
+        return false;
+    }
+    int close = length - 1;
+    while (close > p && text[close] != ')')
+        close--;
+    if (close <= p) {
+        ZK_compile_err(ZK_MSG_PAREN_EXPECTED, ctx, ')', 0, 0, 0, -1);
+        return false;
+    }
+    *from = p + 1;
+    *to = close;
+    return true;
+}
+
+static void put_control(CompileContext* ctx, ByteBuffer* out, int code, int32_t value)
+{
+    uint8_t m[5] = { (uint8_t)code };
+    memcpy(m + 1, &value, 4);
+    pp_put_marker(ctx, out, ZK_TOK_CONTROL, m, 5);
+}
+
+void pp_org(CompileContext* ctx, char* text, int length, ByteBuffer* out, int line)
+{
+    int from, to;
+    if (!paren_group(ctx, text, 0, length, &from, &to))
+        return;
+    int v = 0;
+    char keep = text[to];
+    text[to] = 0;
+    int r = pp_eval_condition(ctx, text + from, to - from, NULL, &v, NULL);
+    text[to] = keep;
+    if (r == 1 && v > 0) {
+        put_control(ctx, out, ZK_CTL_POSITION_MARK, v);
+        ctx->module_image = 1;
+        ctx->settings.compile_all = 1;
+    } else {
+        ZK_compile_err(ZK_MSG_IF_EXPR, ctx, 0, 0, 0, 0, line);
+    }
+}
+
+// #pragma pack([push|pop][, name][, value]) or pack(value).
+static void pragma_pack(CompileContext* ctx, char* text, int from, int to, ByteBuffer* out)
+{
+    int code = ZK_CTL_PACK_SET, p = from;
+    skip_blanks(text, &p, to);
+    int n = pp_ident_start(text, p, to) ? pp_ident_length(text, p, to) : 0;
+    if ((n == 4 && memcmp(text + p, "push", 4) == 0) || (n == 3 && memcmp(text + p, "pop", 3) == 0)) {
+        code = n == 4 ? ZK_CTL_PACK_PUSH : ZK_CTL_PACK_POP;
+        p += n;
+        skip_blanks(text, &p, to);
+        if (p < to && text[p] == ',') {
+            p++;
+            skip_blanks(text, &p, to);
+            int k = pp_ident_start(text, p, to) ? pp_ident_length(text, p, to) : 0;
+            int id = k ? ZK_hashFindA(ctx->name_hash, text + p, k) : 0;
+            if (k && !(id && pp_macro_of(ctx, id) > 0)) {
+                p += k;
+                skip_blanks(text, &p, to);
+                if (p < to && text[p] == ',')
+                    p++;
+            }
+        }
+    }
+    int v = 0;
+    char keep = text[to];
+    text[to] = 0;
+    int r = pp_eval_condition(ctx, text + p, to - p, NULL, &v, NULL);
+    text[to] = keep;
+    if (r == 2) {
+        v = 0;
+    } else if (r != 1) {
+        ZK_compile_err(ZK_MSG_IF_EXPR, ctx, 0, 0, 0, 0, -1);
+        return;
+    } else if (v != 1 && v != 2 && v != 4 && v != 8 && v != 16) {
+        ZK_compile_err(ZK_MSG_PACK_VALUE, ctx, v, 0, 0, 0, -1);
+        return;
+    }
+    put_control(ctx, out, code, v);
+}
+
+// The one identifier quoted between the parentheses of push_macro or pop_macro; 0 when there is none.
+static int quoted_macro_name(CompileContext* ctx, const char* text, int from, int to)
+{
+    int p = from;
+    skip_blanks(text, &p, to);
+    int quote = p < to ? (unsigned char)text[p] : 0;
+    if (quote != '"' && quote != '`')
+        return 0;
+    p++;
+    int n = pp_ident_start(text, p, to) ? pp_ident_length(text, p, to) : 0;
+    if (!n || p + n >= to || (unsigned char)text[p + n] != quote)
+        return 0;
+    int q = p + n + 1;
+    skip_blanks(text, &q, to);
+    if (q < to)
+        return 0;
+    return ZK_hashAddA(&ctx->name_hash, text + p, n);
+}
+
+static void pragma_push_pop(CompileContext* ctx, const char* text, int from, int to, bool push)
+{
+    int id = quoted_macro_name(ctx, text, from, to);
+    if (!id) {
+        ZK_compile_err(ZK_MSG_PAREN_EXPECTED, ctx, '(', 0, 0, 0, -1);
+        return;
+    }
+    int32_t rec = pp_macro_of(ctx, id);
+    if (push) {
+        if (ctx->pp_push_count * 2 + 2 > ctx->pp_push_capacity &&
+            !ZK_growRealloc((void**)&ctx->pp_push_stack, ctx->pp_push_count * 2, &ctx->pp_push_capacity, 2, 4,
+                            ZK_PUSH_STACK_STEP)) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+            return;
+        }
+        ctx->pp_push_stack[ctx->pp_push_count * 2] = id;
+        ctx->pp_push_stack[ctx->pp_push_count * 2 + 1] = rec;
+        ctx->pp_push_count++;
+        return;
+    }
+    for (int i = ctx->pp_push_count - 1; i >= 0; i--) {
+        if (ctx->pp_push_stack[i * 2] != id)
+            continue;
+        int32_t saved = ctx->pp_push_stack[i * 2 + 1];
+        // The saved definition comes back, also when #undef removed it meanwhile.
+        if (saved >= ZK_MACRO_STORE_START && saved + ZK_MACRO_HEAD <= ctx->macro_store_used) {
+            int32_t len;
+            memcpy(&len, ctx->macro_store + saved, 4);
+            if (len < 0) {
+                len = -1 - len;
+                memcpy(ctx->macro_store + saved, &len, 4);
+            }
+        }
+        *(int32_t*)((char*)ctx->name_hash + id + ZK_HASH_ID_VALUE1) = saved > 0 ? saved : 0;
+        memmove(ctx->pp_push_stack + i * 2, ctx->pp_push_stack + i * 2 + 2,
+                (size_t)(ctx->pp_push_count - i - 1) * 2 * sizeof(int32_t));
+        ctx->pp_push_count--;
+        return;
+    }
+}
+
+// #pragma message("text" NAME __FILE__ ...): printed as plain text.
+static void pragma_message(CompileContext* ctx, char* text, int from, int to)
+{
+    char msg[ZK_PRAGMA_MESSAGE_MAX + 1];
+    int k = 0, p = from;
+    for (;;) {
+        skip_blanks(text, &p, to);
+        if (p >= to)
+            break;
+        int c = (unsigned char)text[p];
+        if (c == '"') {
+            p++;
+            while (p < to && text[p] != '"') {
+                char b = (unsigned char)text[p] <= ZK_TOK_BLANK ? ' ' : text[p];
+                if (b == '\\' && p + 1 < to && text[p + 1] == 'n')
+                    b = '\n', p++;
+                if (k < ZK_PRAGMA_MESSAGE_MAX)
+                    msg[k++] = b;
+                p++;
+            }
+            if (p >= to) {
+                ZK_compile_err(ZK_MSG_PRAGMA_STRING, ctx, 0, '"', 0, 0, -1);
+                return;
+            }
+            p++;
+            continue;
+        }
+        int n = pp_ident_start(text, p, to) ? pp_ident_length(text, p, to) : 0;
+        int code = n ? pp_builtin_name(text + p, n, NULL) : -1;
+        if (code >= 0) {
+            if (code <= ZK_BI_FILE)
+                k += pp_builtin_text(ctx, code, msg + k, ZK_PRAGMA_MESSAGE_MAX + 1 - k);
+            p += n;
+            continue;
+        }
+        int id = n ? ZK_hashFindA(ctx->name_hash, text + p, n) : 0;
+        if (!id) {
+            ZK_compile_err(ZK_MSG_PRAGMA_MESSAGE, ctx, (int64_t)(intptr_t)(text + p), to - p, 0, 0, -1);
+            return;
+        }
+        int32_t rec = pp_macro_of(ctx, id);
+        if (rec > 0) {
+            int saved = ctx->pp_pool_used;
+            ByteBuffer* b = pp_borrow(ctx);
+            if (b) {
+                int q = 0, literal = ZK_NO_LITERAL;
+                uint8_t cond[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
+                preprocess_block(ctx, text + p, &q, n, b, &literal, NULL, cond, 0, 0);
+                int s = 0;
+                while (s < b->length && (unsigned char)b->data[s] <= ZK_TOK_BLANK)
+                    s++;
+                if (s + ZK_TOK_WORD_SIZE <= b->length && b->data[s] == ZK_TOK_STRING) {
+                    int32_t off, len;
+                    memcpy(&off, b->data + s + 1, 4);
+                    memcpy(&len, ctx->string_pool + off, 4);
+                    for (int i = 0; i < len && k < ZK_PRAGMA_MESSAGE_MAX; i++)
+                        msg[k++] = ctx->string_pool[off + ZK_POOL_HEAD + i];
+                }
+            }
+            ctx->pp_pool_used = saved;
+        }
+        p += n;
+    }
+    if (k > ZK_PRAGMA_MESSAGE_MAX)
+        k = ZK_PRAGMA_MESSAGE_MAX;
+    msg[k] = 0;
+    compile_message(ctx, "%s\n", msg);
+}
+
 void pp_pragma(CompileContext* ctx, char* text, int length, ByteBuffer* out, int* last_literal)
 {
-    (void)out;
     (void)last_literal;
     int p = 0;
     while (p < length && (unsigned char)text[p] <= ZK_TOK_BLANK)
@@ -277,6 +497,28 @@ void pp_pragma(CompileContext* ctx, char* text, int length, ByteBuffer* out, int
         ZK_compile_err(ZK_MSG_PRAGMA, ctx, (int64_t)(intptr_t)text, length, 0, 0, -1);
         return;
     }
-    if (row == ZK_PRAGMA_ONCE && q >= length)
-        ctx->pp_once_flag = 1;
+    int from = 0, to = 0;
+    switch (row) {
+    case ZK_PRAGMA_ONCE:
+        if (q >= length)
+            ctx->pp_once_flag = 1;
+        break;
+    case ZK_PRAGMA_ORG:
+        pp_org(ctx, text + q, length - q, out, ctx->current_line);
+        break;
+    case ZK_PRAGMA_PACK:
+        if (paren_group(ctx, text, q, length, &from, &to))
+            pragma_pack(ctx, text, from, to, out);
+        break;
+    case ZK_PRAGMA_PUSH_MACRO: case ZK_PRAGMA_POP_MACRO:
+        if (paren_group(ctx, text, q, length, &from, &to))
+            pragma_push_pop(ctx, text, from, to, row == ZK_PRAGMA_PUSH_MACRO);
+        break;
+    case ZK_PRAGMA_MESSAGE:
+        if (paren_group(ctx, text, q, length, &from, &to))
+            pragma_message(ctx, text, from, to);
+        break;
+    default:
+        break;
+    }
 }

@@ -244,6 +244,9 @@ ZKAPI int ZK_STD ZK_cppPreCompile(CompileContext* ctx, char* source, int length,
     if (out_capacity)
         *out_capacity = out.capacity;
     pp_free_buffer_pool(ctx);
+    free(ctx->pp_push_stack);
+    ctx->pp_push_stack = NULL;
+    ctx->pp_push_count = ctx->pp_push_capacity = 0;
     ctx->current_line = entry_line;
     ctx->settings.preprocessing = 0;
     return entry_line;

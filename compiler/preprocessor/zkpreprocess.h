@@ -69,7 +69,11 @@ enum {
     ZK_DIR_IFNDEF, ZK_DIR_INCLUDE, ZK_DIR_LINE, ZK_DIR_ORG, ZK_DIR_PRAGMA, ZK_DIR_UNDEF, ZK_DIR_COUNT,
 };
 // Rows of the pragma table that do something here.
-enum { ZK_PRAGMA_COUNT = 24, ZK_PRAGMA_COMPONENT = 2, ZK_PRAGMA_ONCE = 11, ZK_PRAGMA_OPTION = 13 };
+enum {
+    ZK_PRAGMA_COUNT = 24, ZK_PRAGMA_COMPONENT = 2, ZK_PRAGMA_MESSAGE = 10, ZK_PRAGMA_ONCE = 11,
+    ZK_PRAGMA_OPTION = 13, ZK_PRAGMA_ORG = 14, ZK_PRAGMA_PACK = 15, ZK_PRAGMA_POP_MACRO = 16,
+    ZK_PRAGMA_PUSH_MACRO = 18, ZK_PRAGMA_MESSAGE_MAX = 519, ZK_PUSH_STACK_STEP = 32,
+};
 // Built-in names (codes of marker 21).
 enum {
     ZK_BI_DATE = 0, ZK_BI_TIME = 1, ZK_BI_FILE = 2, ZK_BI_LINE = 3, ZK_BI_FUNCTION = 4, ZK_BI_FUNCSIG = 5,
@@ -100,7 +104,8 @@ enum {
     ZK_MSG_HEX_EMPTY = 2153, ZK_MSG_PASTE_FIRST = 2160, ZK_MSG_PASTE_LAST = 2161, ZK_MSG_NUMBER_SIZE = 2177,
     ZK_MSG_PRAGMA = 2485, ZK_MSG_MACRO_ARGS_MANY = 4002, ZK_MSG_MACRO_ARGS_FEW = 4003,
     ZK_MSG_MACRO_AGAIN = 4005, ZK_MSG_UNDEF_NAME = 4006, ZK_MSG_MACRO_NO_PARAMS = 4068,
-    ZK_MSG_PAREN_EXPECTED = 4081, ZK_MSG_NESTING = 4182,
+    ZK_MSG_PAREN_EXPECTED = 4081, ZK_MSG_NESTING = 4182, ZK_MSG_PACK_VALUE = 4086,
+    ZK_MSG_PRAGMA_STRING = 2143, ZK_MSG_PRAGMA_MESSAGE = 3602,
 };
 // Bases named by message 2041.
 enum { ZK_DIGIT_BINARY = 110, ZK_DIGIT_DECIMAL = 111, ZK_DIGIT_HEX_LETTER = 112, ZK_DIGIT_OCTAL = 113 };
@@ -159,6 +164,8 @@ int pp_find_include(CompileContext* ctx, char* out_path, const char* name, int l
 int pp_include_in_path(CompileContext* ctx, char* out_path, int out_size, const char* name, int length);
 int path_join_tidy(const char* name, int length, char* out, int out_size, const char* directory);
 void pp_pragma(CompileContext* ctx, char* text, int length, ByteBuffer* out, int* last_literal);
+// #org (expression) and #pragma org(expression): the origin marker.
+void pp_org(CompileContext* ctx, char* text, int length, ByteBuffer* out, int line);
 
 // Literals, numbers, the string pool and built-in names.
 int pp_read_number(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* out,

@@ -182,6 +182,21 @@ protected:
         }
         return r;
     }
+    // The control markers of the stream as "code/value".
+    std::string controls()
+    {
+        std::string r;
+        for (int p = 0; p < len; p += zk_marker_size((unsigned char)data[p])) {
+            if (data[p] != ZK_TOK_CONTROL)
+                continue;
+            int32_t v;
+            memcpy(&v, data + p + 2, 4);
+            char buf[32];
+            snprintf(buf, sizeof buf, "%s%d/%d", r.empty() ? "" : " ", data[p + 1], v);
+            r += buf;
+        }
+        return r;
+    }
     std::string messages() { return message_of(&ctx); }
     bool reported(int n)
     {
@@ -219,6 +234,22 @@ TEST_F(Pre, StreamHoldsPreludeThenSourceAndEndsInZeros)
     // Keywords are ordinary interned names whose entries hold the keyword id.
     int kw = ZK_hashFindA(ctx.name_hash, "int", 3);
     EXPECT_EQ(ZK_KEYWORD_INT, *(int32_t*)((char*)ctx.name_hash + kw + ZK_HASH_ID_VALUE2));
+    // Double-byte characters belong to identifiers; a source may begin with blanks.
+    begin();
+    run("  \t a\xB0\xA1" "b$ = 1;");
+    EXPECT_EQ("a\xB0\xA1" "b$ = i1 ;", text());
+    EXPECT_EQ(0u, ctx.error_count) << messages();
+}
+
+TEST(PreKeyword, DirectiveNamesByRow)
+{
+    struct Case { const char* name; int row; };
+    const Case cases[] = {
+        { "define", 0 }, { "elif", 1 }, { "if", 5 }, { "include", 8 }, { "undef", 12 }, { "bogus", -1 },
+        { "", -1 }, { "includes", -1 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.row, ZK_pre_keyword(c.name, (int)strlen(c.name))) << c.name;
 }
 
 TEST_F(Pre, NumbersBecomeTypedConstants)
@@ -590,6 +621,72 @@ TEST_F(Pre, PredefinedMacros)
     std::vector<Token> t = own_tokens();
     ASSERT_EQ(1u, t.size());  // joined into one literal
     EXPECT_EQ(2u + 11 + 1 + 8, t[0].text.size()) << t[0].text;
+}
+
+TEST_F(Pre, PragmasWriteControlMarkersAndKeepMacros)
+{
+    struct Case { const char* src; const char* controls; int message; };
+    const Case cases[] = {
+        { "#pragma pack(push, 4)\n", "1/4", 0 },
+        { "#pragma pack(push)\n", "1/0", 0 },
+        { "#pragma pack(push, r1, 2)\n", "1/2", 0 },
+        { "#pragma pack(pop)\n", "2/0", 0 },
+        { "#pragma pack()\n", "3/0", 0 },
+        { "#pragma pack(8)\n", "3/8", 0 },
+        { "#define P 16\n#pragma pack(P)\n", "3/16", 0 },
+        { "#pragma pack(3)\n", "", 4086 },
+        { "#pragma pack 4\n", "", 4081 },
+        { "#pragma pack(4\n", "", 4081 },
+        { "#org(0x1000)\n", "0/4096", 0 },
+        { "#pragma org(16)\n", "0/16", 0 },
+        { "#org(0)\n", "", 1017 },
+        { "#pragma component(x)\n", "", 2485 },
+        { "#pragma push_macro(X)\n", "", 4081 },
+    };
+    for (const Case& c : cases) {
+        begin();
+        run(c.src);
+        EXPECT_EQ(c.controls, controls()) << c.src;
+        if (c.message) {
+            EXPECT_TRUE(reported(c.message)) << c.src << ": " << messages();
+        } else {
+            EXPECT_EQ(0u, ctx.error_count) << c.src << ": " << messages();
+        }
+    }
+    begin();
+    run("#define X 1\n#pragma push_macro(\"X\")\n#undef X\n#define X 2\nX\n#pragma pop_macro(\"X\")\nX\n"
+        "#pragma pop_macro(\"X\")\nX");
+    EXPECT_EQ("i2 i1 i1", text());
+    EXPECT_EQ(0u, ctx.error_count) << messages();
+    begin();
+    run("#define M \"macro\"\n#pragma message(\"100% \" M \" done\\n\" __FILE__)\n");
+    EXPECT_NE(std::string::npos, messages().find("100% macro done\npp.cpp\n")) << messages();
+    begin();
+    run("#pragma message(\"open)\n#pragma message(never_seen)\n");
+    EXPECT_TRUE(reported(2143)) << messages();
+    EXPECT_TRUE(reported(3602)) << messages();
+}
+
+TEST_F(Pre, EveryCutOfATrickySourceEndsCleanly)
+{
+    const char* const sources[] = {
+        "#define F(a, ...) #a a##__VA_ARGS__ F(a)\nF(x, \"s\\\"\", 'c')\n#if defined(F) && 'a' < 0x7F\nL\"w\" 1.5e+3f\n"
+        "#elif 1\n#else\n#endif\n/* c\n */ // d\n",
+        "#define CAT(a,b) a ## b\nCAT(1,2) CAT(L, \"x\") CAT(,) \\\nnext `back\nquote` 0x1fULL 017 '\\x41'\n",
+        "#pragma pack(push, 4)\n#pragma message(\"m\")\n#include \"nowhere.h\"\n#line 7 \"f\"\n#error e\n",
+    };
+    for (const char* source : sources) {
+        std::string full = source;
+        for (size_t n = 0; n <= full.size(); n++) {
+            begin();
+            run(full.substr(0, n));
+            ASSERT_GE(cap, len + 4) << n;
+            EXPECT_EQ(0, memcmp(data + len, "\0\0\0\0", 4)) << n;
+            // Every raised depth came down again.
+            EXPECT_EQ(0, ctx.pp_macro_nesting + ctx.pp_include_depth + ctx.pp_if_mode + ctx.pp_raw_identifier +
+                             ctx.pp_number_suppression) << n;
+        }
+    }
 }
 
 class PreInclude : public Pre {
