@@ -140,9 +140,13 @@ static void include_file(CompileContext* ctx, const char* path, ByteBuffer* out,
         memcpy(m + 1, &z, 4);
         pp_put_marker(ctx, out, ZK_TOK_CONTROL, m, 5);
     }
+    // The file's conditional groups balance within the file: a stray #endif
+    // there is reported, never taken as the end of the includer's group.
+    (void)cond;
+    uint8_t file_cond[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
     int pos = 0;
     if (data)
-        preprocess_block(ctx, data, &pos, (int)n, out, last_literal, args, cond, 0, 0);
+        preprocess_block(ctx, data, &pos, (int)n, out, last_literal, args, file_cond, 0, 0);
     free(data);
     r = file_record(ctx, index);
     if (r && ctx->pp_once_flag)

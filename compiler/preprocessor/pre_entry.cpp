@@ -235,6 +235,9 @@ ZKAPI int ZK_STD ZK_cppPreCompile(CompileContext* ctx, char* source, int length,
     pos = option_end;
     preprocess_block(ctx, source, &pos, length, &out, &literal, NULL, cond, 0, 0);
     pp_finish_output(ctx, &out);
+    // A comment left open at the end (reported) does not swallow text appended later.
+    ctx->pp_line_comment = ctx->pp_block_comment = 0;
+    ctx->pp_newlines_owed = 0;
     if (out_data)
         *out_data = out.data;
     else

@@ -661,6 +661,21 @@ TEST_F(Pre, PragmasWriteControlMarkersAndKeepMacros)
     begin();
     run("#define M \"macro\"\n#pragma message(\"100% \" M \" done\\n\" __FILE__)\n");
     EXPECT_NE(std::string::npos, messages().find("100% macro done\npp.cpp\n")) << messages();
+    // A line comment at the very end does not swallow the entry text appended later.
+    begin();
+    run("x // end");
+    ctx.token_stream.data = data;
+    ctx.token_stream.length = len;
+    ctx.token_stream.capacity = cap;
+    ctx.current_ir = &ctx.main_ir;
+    pp_default_main(&ctx);
+    data = ctx.token_stream.data;
+    len = ctx.token_stream.length;
+    cap = ctx.token_stream.capacity;
+    ctx.token_stream.data = NULL;
+    ctx.current_ir = NULL;
+    read_tokens();
+    EXPECT_EQ("x void main ( ) { }", text());
     begin();
     run("#pragma message(\"open)\n#pragma message(never_seen)\n");
     EXPECT_TRUE(reported(2143)) << messages();
@@ -780,6 +795,13 @@ TEST_F(PreInclude, FailuresOfIncludes)
     EXPECT_TRUE(reported(1071)) << messages();
     EXPECT_NE(std::string::npos, messages().find("open.h")) << messages();
     EXPECT_EQ("a c", text());
+    // A stray #endif in a header is reported there and leaves the includer's group open.
+    write_text(dir + "stray.h", "#endif\n");
+    begin(main_name.c_str());
+    run("#if 1\n#include \"stray.h\"\nx\n#endif\ny", main_name.c_str());
+    EXPECT_TRUE(reported(1020)) << messages();
+    EXPECT_FALSE(reported(1070)) << messages();
+    EXPECT_EQ("x y", text());
     // The list takes at most 4,096 files.
     write_text(dir + "last.h", "l\n");
     begin(main_name.c_str());
