@@ -682,6 +682,34 @@ TEST_F(Pre, PragmasWriteControlMarkersAndKeepMacros)
     EXPECT_TRUE(reported(3602)) << messages();
 }
 
+TEST_F(Pre, RunawayMacrosStopWithoutACrash)
+{
+    // Mutual recursion of function-like macros ends at the nesting limit.
+    run("#define f(x) g(x)\n#define g(x) f(x)\nf(1) z");
+    EXPECT_EQ("z", text().substr(text().size() - 1));
+    // A chain of 200 object-like macros passes the expansion stack's limit.
+    begin();
+    std::string chain;
+    for (int i = 0; i < 200; i++)
+        chain += "#define A" + std::to_string(i) + " A" + std::to_string(i + 1) + "\n";
+    run(chain + "A0");
+    EXPECT_TRUE(reported(4182)) << messages().substr(0, 300);
+    // Invocations nested 150 deep stop collecting arguments at 120.
+    begin();
+    std::string nested = "#define F(x) x\n";
+    for (int i = 0; i < 150; i++)
+        nested += "F(";
+    nested += "1";
+    for (int i = 0; i < 150; i++)
+        nested += ")";
+    run(nested + " z");
+    EXPECT_EQ("z", text().substr(text().size() - 1)) << text().substr(0, 100);
+    // A name too long for the name hash is reported.
+    begin();
+    run(std::string(40000, 'n') + " z");
+    EXPECT_TRUE(reported(1111)) << messages().substr(0, 300);
+}
+
 TEST_F(Pre, EveryCutOfATrickySourceEndsCleanly)
 {
     const char* const sources[] = {
