@@ -300,6 +300,23 @@ TEST_F(Pre, NumbersBecomeTypedConstants)
     }
 }
 
+TEST_F(Pre, AssemblerNumbers)
+{
+    struct Case { const char* src; const char* tokens; int message; };
+    const Case cases[] = {
+        { "0FFh", "i255", 0 }, { "101b", "i5", 0 }, { "10d", "i10", 0 }, { "017", "i15", 0 },
+        { "0x10", "i16", 0 }, { "12", "i12", 0 }, { "102b", "i2", 2041 }, { "018", "i1", 2041 },
+    };
+    for (const Case& c : cases) {
+        begin();
+        ctx.pp_asm_depth = 1;
+        run(c.src);
+        ctx.pp_asm_depth = 0;
+        EXPECT_EQ(c.tokens, text()) << c.src;
+        EXPECT_EQ(c.message != 0, reported(c.message ? c.message : 1)) << c.src << " " << messages();
+    }
+}
+
 TEST_F(Pre, BadNumbersAndCharactersGiveTheirMessages)
 {
     struct Case { const char* src; int message; };
@@ -694,7 +711,7 @@ TEST_F(Pre, RunawayMacrosStopWithoutACrash)
         chain += "#define A" + std::to_string(i) + " A" + std::to_string(i + 1) + "\n";
     run(chain + "A0");
     EXPECT_TRUE(reported(4182)) << messages().substr(0, 300);
-    // Invocations nested 150 deep stop collecting arguments at 120.
+    // Invocations nested 150 deep expand from the inside out.
     begin();
     std::string nested = "#define F(x) x\n";
     for (int i = 0; i < 150; i++)
@@ -703,7 +720,8 @@ TEST_F(Pre, RunawayMacrosStopWithoutACrash)
     for (int i = 0; i < 150; i++)
         nested += ")";
     run(nested + " z");
-    EXPECT_EQ("z", text().substr(text().size() - 1)) << text().substr(0, 100);
+    EXPECT_EQ("i1 z", text()) << text().substr(0, 100);
+    EXPECT_EQ(0u, ctx.error_count) << messages().substr(0, 300);
     // A name too long for the name hash is reported.
     begin();
     run(std::string(40000, 'n') + " z");
@@ -778,6 +796,14 @@ TEST_F(PreInclude, OnceAndRepeatedIncludes)
     run("#include \"TWICE.H\"\n#include \"twice.h\"\n", main_name.c_str());
     EXPECT_EQ(2, ctx.include_file_count);
     EXPECT_EQ(3, n);
+}
+
+TEST_F(PreInclude, IncludedCFileIsMarkedAsC)
+{
+    write_text(dir + "part.c", "int c;\n");
+    run("#include \"part.c\"\n", main_name.c_str());
+    EXPECT_EQ("6/0 7/0", controls());
+    EXPECT_EQ("int c ;", text());
 }
 
 TEST_F(PreInclude, MacroNamedIncludeAndNestedFiles)
