@@ -184,7 +184,7 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
     else if (open == '"' || open == '`')
         closing = open;
     char name[ZK_INCLUDE_PATH_MAX + 1];
-    int n = 0;
+    int n = 0, lib_static = 0;
     if (closing) {
         p++;
         if (closing == '>')
@@ -208,6 +208,14 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
         p++;
         while (p < length && (unsigned char)text[p] <= ZK_TOK_BLANK)
             p++;
+        // #pragma lib takes the word static after the name.
+        if (!cond && length - p >= 6 && memcmp(text + p, "static", 6) == 0 &&
+            pp_ident_length(text, p, length) == 6) {
+            lib_static = 1;
+            p += 6;
+            while (p < length && (unsigned char)text[p] <= ZK_TOK_BLANK)
+                p++;
+        }
         if (p < length) {
             error_syntax_at_token(ctx, text, p, length, -1, 0);
             return;
@@ -250,6 +258,20 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
         }
     }
     char path[ZK_INCLUDE_PATH_MAX + 1];
+    if (!cond) {
+        // #pragma lib: the import token, the library's path and the static flag.
+        if (!pp_find_include(ctx, path, name, n, closing)) {
+            snprintf(path, sizeof path, "%s", name);
+            ZK_tidyPath(path);
+        }
+        int32_t id = ZK_LIBRARY_IMPORT_TOKEN;
+        int32_t off = string_pool_add(ctx, path, (int)strlen(path), -1);
+        uint8_t flag = (uint8_t)lib_static;
+        pp_put_marker(ctx, out, ZK_TOK_NAME, &id, 4);
+        pp_put_marker(ctx, out, ZK_TOK_INT, &off, 4);
+        pp_put_marker(ctx, out, ZK_TOK_CHAR, &flag, 1);
+        return;
+    }
     if (!pp_find_include(ctx, path, name, n, closing)) {
         ZK_compile_err(ZK_MSG_INCLUDE_MISSING, ctx, (int64_t)(intptr_t)name, 0, 0, 0, -1);
         return;
@@ -486,7 +508,6 @@ static void pragma_message(CompileContext* ctx, char* text, int from, int to)
 
 void pp_pragma(CompileContext* ctx, char* text, int length, ByteBuffer* out, int* last_literal)
 {
-    (void)last_literal;
     int p = 0;
     while (p < length && (unsigned char)text[p] <= ZK_TOK_BLANK)
         p++;
@@ -503,6 +524,9 @@ void pp_pragma(CompileContext* ctx, char* text, int length, ByteBuffer* out, int
     }
     int from = 0, to = 0;
     switch (row) {
+    case ZK_PRAGMA_LIB:
+        pp_include(ctx, text + q, length - q, out, last_literal, NULL, NULL);
+        break;
     case ZK_PRAGMA_ONCE:
         if (q >= length)
             ctx->pp_once_flag = 1;

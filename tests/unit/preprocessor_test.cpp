@@ -806,6 +806,31 @@ TEST_F(PreInclude, IncludedCFileIsMarkedAsC)
     EXPECT_EQ("int c ;", text());
 }
 
+TEST_F(PreInclude, PragmaLibLeavesTheImportToken)
+{
+    write_text(dir + "found.dll", "x");
+    run("#pragma lib \"found.dll\" static\n#pragma lib <missing.dll>\n#define L \"found.dll\"\n#pragma lib L\n",
+        main_name.c_str());
+    EXPECT_EQ(0u, ctx.error_count) << messages();
+    std::vector<std::string> items;
+    for (int p = 0; p < len; p += zk_marker_size((unsigned char)data[p])) {
+        if (data[p] != ZK_TOK_NAME)
+            continue;
+        int32_t id, off;
+        memcpy(&id, data + p + 1, 4);
+        if (id != ZK_LIBRARY_IMPORT_TOKEN)
+            continue;
+        ASSERT_EQ(ZK_TOK_INT, data[p + 5]);
+        ASSERT_EQ(ZK_TOK_CHAR, data[p + 10]);
+        memcpy(&off, data + p + 6, 4);
+        items.push_back(pool_text(off) + "/" + std::to_string(data[p + 11]));
+    }
+    ASSERT_EQ(3u, items.size());
+    EXPECT_NE(std::string::npos, items[0].find("pp_inc/found.dll/1")) << items[0];
+    EXPECT_EQ("missing.dll/0", items[1]);
+    EXPECT_NE(std::string::npos, items[2].find("pp_inc/found.dll/0")) << items[2];
+}
+
 TEST_F(PreInclude, MacroNamedIncludeAndNestedFiles)
 {
     write_text(dir + "outer.h", "#include \"inner.h\"\nouter\n");
