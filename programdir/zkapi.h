@@ -4,15 +4,6 @@
 #ifndef ZK_ZKAPI_H
 #define ZK_ZKAPI_H
 
-#ifndef ZK_SIZE_T
-#define ZK_SIZE_T
-#ifdef _WIN64
-typedef unsigned _int64 size_t;
-#else
-typedef unsigned int size_t;
-#endif
-#endif
-
 /* Runs a C source or an image: a name with length 0, or a buffer and its length. */
 int ZK_cppRun(const char* name_or_buffer, int length, int a1, void* a2);
 /* Compiles a file (length 0) or a text; returns the image length and the

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds, and runs the main job: the compiler library loaded by name.
+# Sets up, builds, and runs the main job: examples/hello.c compiled in memory
+# by the compiler library and run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/tools/setup.sh"
@@ -7,3 +8,4 @@ bash "$top/tools/build.sh" >/dev/null
 source "$top/tools/wine-env.sh"
 cd "$top/build/x64/bin"
 wine zkshow.exe
+wine program_runner.exe ../../../examples/hello.c

@@ -514,6 +514,32 @@ struct CompileContext {
     int32_t* position_records;
     int32_t position_record_count;
     uintptr_t preserved_register_mask;
+
+    // Preprocessor state: the text buffer pool, comment and assembler state,
+    // the expansion stack of object-like macros and the include nesting.
+    ByteBuffer** pp_pool;
+    int32_t pp_pool_used;
+    int32_t pp_pool_slots;
+    uint8_t pp_line_comment;
+    uint8_t pp_block_comment;
+    uint8_t pp_asm_depth;
+    uint8_t pp_asm_pending;
+    uint8_t pp_if_mode;
+    uint8_t pp_raw_identifier;
+    uint8_t pp_number_suppression;
+    uint8_t pp_once_flag;
+    int32_t pp_include_depth;
+    int32_t pp_newlines_owed;
+    int32_t* pp_expansion_stack;
+    int32_t pp_expansion_top;
+    int32_t pp_expansion_capacity;
+    int32_t pp_macro_nesting;
+    ByteBuffer* pp_filler_buffer;  // output whose last byte written is a filler
+    int32_t pp_filler_length;
+    int32_t builtin_header_files;
+    int32_t* pp_push_stack;        // #pragma push_macro: {name id, record offset} pairs
+    int32_t pp_push_count;         // pairs in use
+    int32_t pp_push_capacity;      // in int32 elements
 };
 
 // Settings stored as a shorthand.

@@ -1,39 +1,269 @@
-// Entry points of the preprocessor that the compiler core calls: the
-// preprocessing itself reports that it is not built yet; the include-file
-// list that compile begin fills works.
+// The preprocessor's entry: the predefined macros, the prelude and the
+// source into one token stream; the text buffer pool; the include-file list.
 #include <stdlib.h>
 #include <string.h>
 
 #include "zkpreprocess.h"
+#include "zkinternal.h"
 #include "run_environment.h"
+
+ByteBuffer* textbuf_new(void)
+{
+    ByteBuffer* b = (ByteBuffer*)calloc(1, sizeof(ByteBuffer));
+    if (!b)
+        return NULL;
+    b->data = (char*)malloc(ZK_TEXTBUF_SIZE);
+    if (!b->data) {
+        free(b);
+        return NULL;
+    }
+    b->capacity = ZK_TEXTBUF_SIZE;
+    return b;
+}
+
+int textbuf_pool_grow(CompileContext* ctx)
+{
+    int slots = ctx->pp_pool_slots + ZK_TEXTBUF_POOL_STEP;
+    ByteBuffer** p = (ByteBuffer**)realloc(ctx->pp_pool, (size_t)slots * sizeof(ByteBuffer*));
+    if (!p)
+        return 0;
+    memset(p + ctx->pp_pool_slots, 0, ZK_TEXTBUF_POOL_STEP * sizeof(ByteBuffer*));
+    ctx->pp_pool = p;
+    ctx->pp_pool_slots = slots;
+    return 1;
+}
+
+ByteBuffer* pp_borrow(CompileContext* ctx)
+{
+    if (ctx->pp_pool_used >= ctx->pp_pool_slots && !textbuf_pool_grow(ctx)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return NULL;
+    }
+    ByteBuffer** slot = &ctx->pp_pool[ctx->pp_pool_used];
+    if (!*slot && !(*slot = textbuf_new())) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return NULL;
+    }
+    ctx->pp_pool_used++;
+    (*slot)->length = 0;
+    return *slot;
+}
+
+void pp_free_buffer_pool(CompileContext* ctx)
+{
+    for (int i = 0; ctx->pp_pool && i < ctx->pp_pool_slots; i++) {
+        if (ctx->pp_pool[i]) {
+            free(ctx->pp_pool[i]->data);
+            free(ctx->pp_pool[i]);
+        }
+    }
+    free(ctx->pp_pool);
+    ctx->pp_pool = NULL;
+    ctx->pp_pool_slots = ctx->pp_pool_used = 0;
+    free(ctx->pp_expansion_stack);
+    ctx->pp_expansion_stack = NULL;
+    ctx->pp_expansion_capacity = 0;
+    ctx->pp_expansion_top = -1;
+}
+
+bool pp_reserve(CompileContext* ctx, ByteBuffer* b, int k)
+{
+    // Room for the four zero bytes that end a finished text, too.
+    if (zk_buffer_reserve(b, k + ZK_TOKEN_TAIL_ZEROS, ZK_STEP_PRE_BUFFER))
+        return true;
+    ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+    return false;
+}
+
+bool pp_put(CompileContext* ctx, ByteBuffer* b, const void* p, int k)
+{
+    if (k <= 0)
+        return k == 0;
+    if (!pp_reserve(ctx, b, k))
+        return false;
+    memcpy(b->data + b->length, p, (size_t)k);
+    b->length += k;
+    return true;
+}
+
+bool pp_put_marker(CompileContext* ctx, ByteBuffer* b, int marker, const void* payload, int k)
+{
+    if (!pp_reserve(ctx, b, k + 1))
+        return false;
+    b->data[b->length] = (char)marker;
+    memcpy(b->data + b->length + 1, payload, (size_t)k);
+    b->length += k + 1;
+    return true;
+}
+
+void pp_finish_output(CompileContext* ctx, ByteBuffer* out)
+{
+    if (pp_reserve(ctx, out, 0))
+        memset(out->data + out->length, 0, ZK_TOKEN_TAIL_ZEROS);
+}
+
+void pp_normalise_text(char* text, int length)
+{
+    for (int i = 0; i < length; i++) {
+        unsigned char c = (unsigned char)text[i];
+        if (c > ' ')
+            continue;
+        if (c == '\r' && i + 1 < length && text[i + 1] == '\n') {
+            text[i] = ZK_TOK_NEWLINE;
+            text[++i] = ZK_TOK_CRLF;
+        } else if (c == '\n') {
+            text[i] = ZK_TOK_NEWLINE;
+        } else if (c == '\t') {
+            text[i] = ZK_TOK_TAB;
+        } else if ((c >= 6 && c <= 8) || (c >= 11 && c <= 24) || c == 26 || c == ' ') {
+            text[i] = ZK_TOK_BLANK;
+        }
+    }
+}
+
+// Preprocesses one text into the output with the current line kept.
+static void prelude_text(CompileContext* ctx, const char* text, ByteBuffer* out, int* last_literal, uint8_t* cond)
+{
+    char copy[ZK_DEFINE_TEXT_MAX + 1];
+    int n = (int)strlen(text);
+    if (n > ZK_DEFINE_TEXT_MAX)
+        n = ZK_DEFINE_TEXT_MAX;
+    memcpy(copy, text, (size_t)n);
+    copy[n] = 0;
+    pp_normalise_text(copy, n);
+    int line = ctx->current_line, pos = 0;
+    preprocess_block(ctx, copy, &pos, n, out, last_literal, NULL, cond, 0, 0);
+    ctx->current_line = line;
+}
+
+static const char* const prelude_typedefs[] = {
+    "typedef\5char\5_int8;", "typedef\5short\5_int16;", "typedef\5int\5_int32;",
+    "typedef\5unsigned\5char\5_uint8;", "typedef\5unsigned\5short\5_uint16;",
+    "typedef\5unsigned\5int\5_uint32;", "typedef\5unsigned\5_int64\5_uint64;",
+};
+
+static void define_target_macros(CompileContext* ctx)
+{
+    static const char* const pointer_names[] = { "size_t", "uintptr_t", "intptr_t" };
+    for (const char* name : pointer_names)
+        pp_remove_macro(ctx, name);
+    int width = ctx->settings.bit_width;
+    if (width == 16 || width == 32 || width == 64) {
+        const char* u = width == 16 ? "_uint16" : width == 32 ? "_uint32" : "_uint64";
+        const char* i = width == 16 ? "_int16" : width == 32 ? "_int32" : "_int64";
+        pp_define_number(ctx, "size_t", u, 0);
+        pp_define_number(ctx, "uintptr_t", u, 0);
+        pp_define_number(ctx, "intptr_t", i, 0);
+    }
+    static const char* const cpu_names[] = { "CPU_vm", "CPU_x16", "CPU_x32", "CPU_x64", "CPU_arm" };
+    for (int i = 0; i < 5; i++)
+        pp_define_number(ctx, cpu_names[i], NULL, i + 1);
+    static const char* const zk_names[] = { "_ZK16", "_ZK32", "_ZK64" };
+    for (const char* name : zk_names)
+        pp_remove_macro(ctx, name);
+    int cpu = ctx->settings.caller_cpu, target = -1;
+    if (cpu == ZK_CPU_X16)
+        target = 0;
+    else if (cpu == ZK_CPU_X32)
+        target = 1;
+    else if (cpu == ZK_CPU_VM || cpu == ZK_CPU_X64 || cpu == ZK_CPU_ARM)
+        target = 2;
+    else
+        target = width == 16 ? 0 : width == 32 ? 1 : width == 64 ? 2 : -1;
+    if (target >= 0)
+        for (int i = 0; i < 3; i++)
+            pp_define_number(ctx, zk_names[i], i == target ? "1" : "0", 0);
+}
 
 ZKAPI int ZK_STD ZK_cppPreCompile(CompileContext* ctx, char* source, int length, char** out_data,
                                   int* out_length, int* out_capacity)
 {
-    (void)source;
-    (void)length;
-    int line = ctx->current_line;
     if (out_data)
         *out_data = NULL;
     if (out_length)
         *out_length = 0;
     if (out_capacity)
         *out_capacity = 0;
-    ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"ZK_cppPreCompile", __LINE__,
-                   (int64_t)(intptr_t)"not built yet", 0, -1);
-    ctx->current_line = line;
-    return line;
-}
-
-void pp_free_buffer_pool(CompileContext* ctx)
-{
-    (void)ctx;
+    if (!ctx)
+        return 0;
+    int entry_line = ctx->current_line;
+    if (!source || length < 0)
+        length = 0;
+    ctx->settings.preprocessing = 1;
+    ctx->pp_expansion_top = -1;
+    pp_normalise_text(source, length);
+    uint8_t cond[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
+    ByteBuffer out = { NULL, 0, 0 };
+    int literal = ZK_NO_LITERAL, pos = 0;
+    int option_end = ctx->option_lines_end > 0 && ctx->option_lines_end <= length ? ctx->option_lines_end : 0;
+    bool header = ctx->settings.builtin_header_flag != 0;
+    if (!header) {
+        pp_remove_macro(ctx, "ZKcpu");
+        preprocess_block(ctx, source, &pos, option_end, &out, &literal, NULL, cond, 0, 0);
+        pp_define_number(ctx, "ZKtest", NULL, ctx->settings.test_flag ? 1 : 0);
+        if (ctx->code_base >= -16 && ctx->code_base <= -1) {
+            if (ctx->code_base == -15)
+                pp_define_number(ctx, "ZKAPI_H", "", 0);
+            pp_remove_macro(ctx, "ZKcpu");
+            prelude_text(ctx, "#include \"zkapi.h\"", &out, &literal, cond);
+        }
+    } else {
+        option_end = 0;
+    }
+#if defined(_WIN64)
+    pp_define_number(ctx, "_WIN64", "1", 0);
+#endif
+    pp_define_number(ctx, "_WIN32", "1", 0);
+    pp_remove_macro(ctx, "ZKcpu");
+    int cpu_value = ctx->settings.target_cpu ? ctx->settings.target_cpu
+                    : ctx->settings.caller_cpu ? ctx->settings.caller_cpu : ZK_PP_CPU_DEFAULT;
+    pp_define_number(ctx, "ZKcpu", NULL, cpu_value);
+    pp_define_number(ctx, "ZKC", "22000118", 0);
+    const char* file = current_file_name(ctx);
+    size_t fn = strlen(file);
+    if (fn >= 2 && file[fn - 2] == '.' && (file[fn - 1] == 'c' || file[fn - 1] == 'C'))
+        pp_remove_macro(ctx, "__cplusplus");
+    else
+        pp_define_number(ctx, "__cplusplus", "201103", 0);
+    for (const char* t : prelude_typedefs)
+        prelude_text(ctx, t, &out, &literal, cond);
+    define_target_macros(ctx);
+    int mode = ctx->settings.compile_mode;
+    if ((mode == ZK_MODE_SET || mode == ZK_MODE_RECODE || mode == ZK_MODE_FRONT_ONLY) &&
+        ZK_readfile(ZK_SET_FILE, NULL, NULL, 0) > 0)
+        prelude_text(ctx, "#include \"" ZK_SET_FILE "\"", &out, &literal, cond);
+    pos = option_end;
+    preprocess_block(ctx, source, &pos, length, &out, &literal, NULL, cond, 0, 0);
+    pp_finish_output(ctx, &out);
+    // A comment left open at the end (reported) does not swallow text appended later.
+    ctx->pp_line_comment = ctx->pp_block_comment = 0;
+    ctx->pp_newlines_owed = 0;
+    if (out_data)
+        *out_data = out.data;
+    else
+        free(out.data);
+    if (out_length)
+        *out_length = out.length;
+    if (out_capacity)
+        *out_capacity = out.capacity;
+    pp_free_buffer_pool(ctx);
+    free(ctx->pp_push_stack);
+    ctx->pp_push_stack = NULL;
+    ctx->pp_push_count = ctx->pp_push_capacity = 0;
+    ctx->current_line = entry_line;
+    ctx->settings.preprocessing = 0;
+    return entry_line;
 }
 
 void pp_default_main(CompileContext* ctx)
 {
-    ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"pp_default_main", __LINE__,
-                   (int64_t)(intptr_t)"not built yet", 0, -1);
+    char text[] = "void main(){}";
+    int n = (int)strlen(text), pos = 0, literal = ZK_NO_LITERAL;
+    pp_normalise_text(text, n);
+    uint8_t cond[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
+    ByteBuffer* out = &ctx->token_stream;
+    preprocess_block(ctx, text, &pos, n, out, &literal, NULL, cond, 0, 0);
+    pp_finish_output(ctx, out);
 }
 
 ZKAPI int ZK_compile_get_env(CompileContext* ctx, const char* text, int length)

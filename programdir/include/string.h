@@ -3,15 +3,6 @@
 #ifndef ZK_STRING_H
 #define ZK_STRING_H
 
-#ifndef ZK_SIZE_T
-#define ZK_SIZE_T
-#ifdef _WIN64
-typedef unsigned _int64 size_t;
-#else
-typedef unsigned int size_t;
-#endif
-#endif
-
 #ifndef NULL
 #define NULL ((void*)0)
 #endif

@@ -1,11 +1,20 @@
 # Runs one program through the runner and compares what it prints with its
-# .expected file (line ends folded to "\n").
-execute_process(COMMAND ${EMULATOR} ${RUNNER} ${SOURCE}
+# .expected file (line ends folded to "\n"). The compile's own file name line
+# comes first and is not part of the program's output.
+execute_process(COMMAND ${EMULATOR} ${RUNNER} Z:${SOURCE}
     WORKING_DIRECTORY ${WORKDIR}
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 120)
 file(READ ${EXPECTED} expected)
 string(REPLACE "\r\n" "\n" out "${out}")
 string(REPLACE "\r\n" "\n" expected "${expected}")
+string(FIND "${out}" "\n" first_end)
+if(first_end GREATER -1)
+    string(SUBSTRING "${out}" 0 ${first_end} first_line)
+    if(first_line STREQUAL "Z:${SOURCE}")
+        math(EXPR rest_at "${first_end} + 1")
+        string(SUBSTRING "${out}" ${rest_at} -1 out)
+    endif()
+endif()
 if(NOT rc EQUAL 0 OR NOT out STREQUAL expected)
     message(FATAL_ERROR "${SOURCE}: exit ${rc}\n--- printed\n${out}\n--- expected\n${expected}\n--- stderr\n${err}")
 endif()

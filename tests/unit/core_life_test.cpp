@@ -70,16 +70,16 @@ TEST(CompileLife, KeywordsAreInternedWithTheirIds)
     ZK_compile_end(&ctx, ZK_END_FREE);
 }
 
-TEST(CompileLife, DefaultBaseWithoutSavedStateFails)
+TEST(CompileLife, DefaultBaseRestsOnTheSavedState)
 {
     CompileContext ctx;
     char src[1] = { 0 };
     ByteBuffer ir = { 0, 0, 0 };
     ZK_compile_begin(&ctx, NULL, src, 0, &ir, "d.cpp", 1, ZK_CPU_X64, 0, ZK_BASE_DEFAULT);
     EXPECT_EQ(ZK_BASE_STATE, ctx.code_base);
-    EXPECT_GT(ctx.error_count, 0u);
-    EXPECT_NE(std::string::npos, message_of(&ctx).find("C1104: "));
+    EXPECT_EQ(0u, ctx.error_count) << message_of(&ctx);
     ZK_compile_end(&ctx, ZK_END_FREE);
+    free(ir.data);
 }
 
 TEST(Reporter, MessageLineAndKinds)
@@ -272,15 +272,17 @@ TEST(CompileApi, QuietAndLoudCompilesOfAText)
     for (const Case& c : cases) {
         write_file(zerr_path(), "before", 6);
         char* out = NULL;
-        // Nothing can be preprocessed yet, so every compile of a text fails.
-        int n = ZK_cppCompile(&out, "int main(){}", 12, c.flags, "api.cpp", ZK_BASE_MODULE);
+        // A compile with an error yields no image and leaves z.err alone.
+        const char* text_in = "int main(){ return undeclared_name; }";
+        int n = ZK_cppCompile(&out, text_in, (int)strlen(text_in), c.flags, "api.cpp", ZK_BASE_MODULE);
         EXPECT_EQ(0, n);
         ASSERT_NE(nullptr, out);
         std::string text(out);
         EXPECT_EQ(c.banner, text.find(ZK_author()) == 0) << text;
         EXPECT_NE(std::string::npos, text.find("api.cpp\n"));
-        EXPECT_NE(std::string::npos, text.find("error C1112: "));
-        EXPECT_EQ(c.summary, text.find("api.cpp - 1 error(s)") != std::string::npos) << text;
+        EXPECT_NE(std::string::npos, text.find(":error C")) << text;
+        EXPECT_EQ(c.summary, text.find(" error(s)") != std::string::npos) << text;
+        EXPECT_EQ(c.summary, text.find("api.cpp - ") != std::string::npos) << text;
         free(out);
         std::string file;
         ASSERT_TRUE(zerr_read(file));
@@ -291,10 +293,19 @@ TEST(CompileApi, QuietAndLoudCompilesOfAText)
 TEST(CompileApi, MissingFileCompilesAnEmptySource)
 {
     char* out = NULL;
-    int n = ZK_cppCompile(&out, "no_such_file.cpp", 0, 4, NULL, ZK_BASE_MODULE);
+    int n;
+    // An empty source has no entry function: a library module (where this
+    // build generates code), but no program.
+#if defined(_WIN64)
+    n = ZK_cppCompile(&out, "no_such_file.cpp", 0, 4, NULL, ZK_BASE_MODULE);
+    EXPECT_GT(n, 0);
+    free(out);
+    out = NULL;
+#endif
+    n = ZK_cppCompile(&out, "no_such_file.cpp", 0, 4 | ZK_CC_MODULE, NULL, ZK_BASE_DEFAULT);
     EXPECT_EQ(0, n);
     ASSERT_NE(nullptr, out);
-    EXPECT_NE(std::string::npos, std::string(out).find("no_such_file.cpp\n"));
+    EXPECT_NE(std::string::npos, std::string(out).find("no_such_file.cpp")) << out;
     free(out);
 }
 

@@ -1,0 +1,924 @@
+// The preprocessor's driver: one walk over a text that appends its token
+// stream to an output, with the directives and conditional groups.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkpreprocess.h"
+
+static int32_t rd32(const char* p) { int32_t v; memcpy(&v, p, 4); return v; }
+static int byte_at(const char* t, int p, int end) { return p < end ? (unsigned char)t[p] : 0; }
+
+static const char* const directive_table[ZK_DIR_COUNT] = {
+    "define", "elif", "else", "endif", "error", "if", "ifdef", "ifndef", "include", "line", "org", "pragma",
+    "undef",
+};
+
+int name_table_search(char* text, int length, const char* const* table, int rows)
+{
+    char keep = text[length];
+    text[length] = 0;
+    int lo = 0, hi = rows - 1, found = -1;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        int c = strcmp(text, table[mid]);
+        if (c == 0) {
+            found = mid;
+            break;
+        }
+        if (c < 0)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+    }
+    text[length] = keep;
+    return found;
+}
+
+ZKAPI int ZK_STD ZK_pre_keyword(const char* text, int length)
+{
+    if (!text || length <= 0 || length > 15)
+        return -1;
+    char copy[16];
+    memcpy(copy, text, (size_t)length);
+    copy[length] = 0;
+    return name_table_search(copy, length, directive_table, ZK_DIR_COUNT);
+}
+
+static bool ident_char(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$'; }
+
+bool pp_ident_start(const char* text, int pos, int end)
+{
+    int c = byte_at(text, pos, end);
+    if (c >= 0x80)
+        return byte_at(text, pos + 1, end) >= 0x80;
+    return ident_char(c) && !(c >= '0' && c <= '9');
+}
+
+int pp_ident_length(const char* text, int pos, int end)
+{
+    int p = pos;
+    while (p < end) {
+        int c = (unsigned char)text[p];
+        if (c >= 0x80 && byte_at(text, p + 1, end) >= 0x80)
+            p += 2;
+        else if (ident_char(c))
+            p++;
+        else
+            break;
+    }
+    return p - pos;
+}
+
+// True when every level of the conditional stack is active.
+static bool cond_active(const uint8_t* cond)
+{
+    for (int i = 1; i <= cond[0]; i++)
+        if (cond[i] != ZK_COND_ACTIVE)
+            return false;
+    return true;
+}
+
+static bool enclosing_active(const uint8_t* cond)
+{
+    for (int i = 1; i < cond[0]; i++)
+        if (cond[i] != ZK_COND_ACTIVE)
+            return false;
+    return true;
+}
+
+int skip_comment(CompileContext* ctx, const char* text, int* position, int end, int second, int quiet)
+{
+    int p = *position;
+    if (second == '/') {
+        ctx->pp_line_comment = 1;
+        while (p < end && text[p] != ZK_TOK_NEWLINE)
+            p++;
+        if (p < end)
+            ctx->pp_line_comment = 0;
+        *position = p;
+        return 0;
+    }
+    ctx->pp_block_comment = 1;
+    while (p < end) {
+        if (text[p] == '*' && byte_at(text, p + 1, end) == '/') {
+            p += 2;
+            ctx->pp_block_comment = 0;
+            break;
+        }
+        if (text[p] == ZK_TOK_NEWLINE)
+            ctx->current_line++;
+        p++;
+    }
+    if (ctx->pp_block_comment && !quiet)
+        ZK_compile_err(ZK_MSG_COMMENT_OPEN, ctx, 0, 0, 0, 0, -1);
+    *position = p;
+    return 1;
+}
+
+// Writes one filler by the whitespace rule: a run keeps its first byte and every newline.
+static void put_filler(CompileContext* ctx, ByteBuffer* out, int c)
+{
+    bool after_filler = ctx->pp_filler_buffer == out && ctx->pp_filler_length == out->length;
+    if (c != ZK_TOK_NEWLINE && c != ZK_TOK_CONTINUATION && (after_filler || out->length == 0))
+        return;
+    char b = (char)c;
+    if (pp_put(ctx, out, &b, 1)) {
+        ctx->pp_filler_buffer = out;
+        ctx->pp_filler_length = out->length;
+    }
+}
+
+static void put_newline(CompileContext* ctx, ByteBuffer* out, int arg_mode)
+{
+    if (arg_mode) {
+        put_filler(ctx, out, ZK_TOK_BLANK);
+        return;
+    }
+    while (ctx->pp_newlines_owed > 0) {
+        put_filler(ctx, out, ZK_TOK_NEWLINE);
+        ctx->pp_newlines_owed--;
+    }
+    put_filler(ctx, out, ZK_TOK_NEWLINE);
+}
+
+// Writes k newline markers for lines a comment or directive crossed.
+static void put_newlines(CompileContext* ctx, ByteBuffer* out, int k)
+{
+    for (int i = 0; i < k; i++)
+        put_filler(ctx, out, ZK_TOK_NEWLINE);
+}
+
+int pp_defined(CompileContext* ctx, const char* text, int* position, int end)
+{
+    int p = *position;
+    while (p < end && (unsigned char)text[p] <= ZK_TOK_BLANK)
+        p++;
+    int n = pp_ident_length(text, p, end);
+    *position = p + n;
+    if (!n)
+        return 0;
+    if (pp_builtin_name(text + p, n, NULL) >= 0)
+        return 1;
+    int id = ZK_hashFindA(ctx->name_hash, text + p, n);
+    return id && pp_macro_of(ctx, id) > 0 ? 1 : 0;
+}
+
+// Message 4067 naming a directive and the token at the position.
+static void directive_syntax(CompileContext* ctx, const char* directive, const char* text, int position, int end)
+{
+    char token[64];
+    int k = 0;
+    for (int p = position; p < end && k < (int)sizeof token - 1; p++) {
+        unsigned char c = (unsigned char)text[p];
+        if (c < ZK_TOKEN_TEXT) {
+            if (k)
+                break;
+            continue;
+        }
+        token[k++] = c == '%' ? ' ' : (char)c;
+    }
+    token[k] = 0;
+    int id = ZK_hashAddA(&ctx->name_hash, directive, (int)strlen(directive));
+    ZK_compile_err(ZK_MSG_DIRECTIVE_SYNTAX, ctx, id, (int64_t)(intptr_t)token, 0, 0, -1);
+}
+
+int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable* args, int* out_int,
+                      int64_t* out_i64)
+{
+    int saved = ctx->pp_pool_used;
+    ByteBuffer* b = pp_borrow(ctx);
+    if (!b)
+        return 0;
+    uint8_t cond[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
+    int pos = 0, literal = ZK_NO_LITERAL;
+    ctx->pp_if_mode++;
+    preprocess_block(ctx, text, &pos, length, b, &literal, args, cond, 0, 0);
+    ctx->pp_if_mode--;
+    pp_finish_output(ctx, b);
+    int q = 0, n = b->length, result;
+    while (q < n && (unsigned char)b->data[q] <= ZK_TOK_BLANK)
+        q++;
+    if (q >= n) {
+        result = 2;
+    } else {
+        int64_t v = 0;
+        int uns = 0;
+        if (!pp_interim_eval(ctx, b->data, &q, n, &v, &uns)) {
+            result = 0;
+        } else {
+            while (q < n && (unsigned char)b->data[q] <= ZK_TOK_BLANK)
+                q++;
+            if (q < n) {
+                result = 3;
+            } else {
+                result = 1;
+                if (out_int)
+                    *out_int = (int)v;
+                if (out_i64)
+                    *out_i64 = v;
+            }
+        }
+    }
+    ctx->pp_pool_used = saved;
+    return result;
+}
+
+static void condition_error(CompileContext* ctx, int result, const char* directive, const char* text, int end,
+                            int line)
+{
+    if (result == 3)
+        directive_syntax(ctx, directive, text, 0, end);
+    else
+        ZK_compile_err(ZK_MSG_IF_EXPR, ctx, 0, 0, 0, 0, line);
+}
+
+// One #if/#ifdef/#ifndef group up to its #endif.
+static void pp_conditional(CompileContext* ctx, char* text, int* position, int end, char* expr, int length,
+                           int row, ByteBuffer* out, int* last_literal, MacroArgTable* args, uint8_t* cond,
+                           int if_line)
+{
+    int depth = cond[0];
+    if (depth >= ZK_COND_MAX) {
+        ZK_compile_err(ZK_MSG_NESTING, ctx, 0, depth, row, 0, -1);
+        *position = end;
+        return;
+    }
+    bool outer = cond_active(cond), c = false;
+    if (outer) {
+        if (row == ZK_DIR_IF) {
+            int v = 0;
+            int r = pp_eval_condition(ctx, expr, length, args, &v, NULL);
+            if (r == 1)
+                c = v != 0;
+            else
+                condition_error(ctx, r, "#if", expr, length, if_line);
+        } else {
+            int q = 0;
+            while (q < length && (unsigned char)expr[q] <= ZK_TOK_BLANK)
+                q++;
+            if (q >= length || !pp_ident_start(expr, q, length)) {
+                ZK_compile_err(ZK_MSG_IFDEF_NAME, ctx, 0, 0, 0, 0, if_line);
+            } else {
+                c = pp_defined(ctx, expr, &q, length) != 0;
+                while (q < length && (unsigned char)expr[q] <= ZK_TOK_BLANK)
+                    q++;
+                if (q < length)
+                    directive_syntax(ctx, row == ZK_DIR_IFDEF ? "#ifdef" : "#ifndef", expr, q, length);
+                if (row == ZK_DIR_IFNDEF)
+                    c = !c;
+            }
+        }
+    }
+    cond[0] = (uint8_t)(depth + 1);
+    cond[depth + 1] = c ? ZK_COND_ACTIVE : ZK_COND_INACTIVE;
+    bool taken = c;
+    int code = preprocess_block(ctx, text, position, end, out, last_literal, args, cond, 0, 0);
+    while (code == ZK_PP_ELIF || code == ZK_PP_ELIF_TRUE) {
+        if (!taken && outer && code == ZK_PP_ELIF_TRUE) {
+            cond[depth + 1] = ZK_COND_ACTIVE;
+            taken = true;
+        } else {
+            cond[depth + 1] = taken ? ZK_COND_DONE : ZK_COND_INACTIVE;
+        }
+        code = preprocess_block(ctx, text, position, end, out, last_literal, args, cond, 0, 0);
+    }
+    if (code == ZK_PP_ELSE) {
+        cond[depth + 1] = !taken && outer ? ZK_COND_ACTIVE : ZK_COND_DONE;
+        code = preprocess_block(ctx, text, position, end, out, last_literal, args, cond, 0, 0);
+    }
+    cond[0] = (uint8_t)depth;
+    if (code != ZK_PP_ENDIF)
+        ZK_compile_err(ZK_MSG_IF_OPEN, ctx, if_line, 0, 0, 0, -1);
+}
+
+// #line n ["file"]: marker 8 with n - 1 when the ZKline option line is present.
+static void pp_line(CompileContext* ctx, const char* text, int length, ByteBuffer* out, int line)
+{
+    int q = 0;
+    int64_t value = 0;
+    bool ok = q < length && text[q] >= '0' && text[q] <= '9';
+    if (ok) {
+        bool is_float = false;
+        for (int k = q; k < length && (unsigned char)text[k] > ZK_TOK_BLANK; k++)
+            is_float |= text[k] == '.' || text[k] == 'e' || text[k] == 'E';
+        ok = !is_float && pp_read_number(ctx, text, &q, length, NULL, &value) == 1 && value >= 0;
+    }
+    if (!ok) {
+        ZK_compile_err(ZK_MSG_LINE_NUMBER, ctx, (int64_t)(intptr_t)text, 0, 0, 0, line);
+        return;
+    }
+    while (q < length && (unsigned char)text[q] <= ZK_TOK_BLANK)
+        q++;
+    if (q < length && (text[q] == '"' || text[q] == '`')) {
+        const char* close = (const char*)memchr(text + q + 1, text[q], (size_t)(length - q - 1));
+        q = close ? (int)(close - text) + 1 : length;
+        while (q < length && (unsigned char)text[q] <= ZK_TOK_BLANK)
+            q++;
+    }
+    if (q < length)
+        ZK_compile_err(ZK_MSG_LINE_TEXT, ctx, 0, 0, 0, 0, line);
+    if (ctx->settings.line_flag) {
+        int32_t v = (int32_t)value - 1;
+        pp_put_marker(ctx, out, ZK_TOK_LINE, &v, 4);
+    }
+}
+
+// True when the '#' at the position is the first significant byte of its line.
+static bool first_on_line(const char* text, int pos, int comment_start, int comment_end)
+{
+    int q = pos - 1;
+    while (q >= 0) {
+        unsigned char b = (unsigned char)text[q];
+        if (b == ZK_TOK_NEWLINE)
+            return true;
+        if (b <= ZK_TOK_BLANK)
+            q--;
+        else if (q == comment_end - 1 && comment_start >= 0)
+            q = comment_start - 1, comment_start = -1;
+        else
+            return false;
+    }
+    return true;
+}
+
+// Gathers a directive's text into a pool buffer up to the newline that ends its line.
+static ByteBuffer* gather_directive(CompileContext* ctx, const char* text, int* position, int end, int row,
+                                    ByteBuffer* out, bool active)
+{
+    ByteBuffer* b = pp_borrow(ctx);
+    if (!b)
+        return NULL;
+    int q = *position;
+    bool in_if = active && (row == ZK_DIR_IF || row == ZK_DIR_ELIF);
+    while (q < end && text[q] != ZK_TOK_NEWLINE) {
+        int c = (unsigned char)text[q];
+        if (c == '\\' && byte_at(text, q + 1, end) == ZK_TOK_NEWLINE) {
+            q += 2;
+            if (byte_at(text, q, end) == ZK_TOK_CRLF)
+                q++;
+            put_filler(ctx, out, ZK_TOK_NEWLINE);
+            ctx->current_line++;
+            char f = ZK_TOK_CONTINUATION;
+            pp_put(ctx, b, &f, 1);
+            continue;
+        }
+        if (c == '/' && byte_at(text, q + 1, end) == '*') {
+            int line = ctx->current_line;
+            q += 2;
+            skip_comment(ctx, text, &q, end, '*', 0);
+            put_newlines(ctx, out, ctx->current_line - line);
+            char f = ZK_TOK_BLANK;
+            pp_put(ctx, b, &f, 1);
+            continue;
+        }
+        if (c == '/' && byte_at(text, q + 1, end) == '/') {
+            while (q < end && text[q] != ZK_TOK_NEWLINE)
+                q++;
+            break;
+        }
+        bool wide = c == 'L' && (byte_at(text, q + 1, end) == '"' || byte_at(text, q + 1, end) == '\'');
+        int quote = wide ? byte_at(text, q + 1, end) : c;
+        if (quote == '"' || quote == '\'' || quote == '`') {
+            if (in_if && quote == '\'') {
+                int64_t v = 0;
+                if (pp_scan_literal(ctx, text, &q, end, b, 0, NULL, &v, 1)) {
+                    // A character constant is an int, as in C.
+                    uint32_t u = (uint32_t)v;
+                    pp_put_marker(ctx, b, u > INT32_MAX ? ZK_TOK_UINT : ZK_TOK_INT, &u, 4);
+                }
+                continue;
+            }
+            int start = q;
+            q += wide ? 2 : 1;
+            while (q < end && text[q] != ZK_TOK_NEWLINE && (unsigned char)text[q] != quote) {
+                if (text[q] == '\\' && q + 1 < end && text[q + 1] != ZK_TOK_NEWLINE)
+                    q++;
+                q++;
+            }
+            if (q < end && (unsigned char)text[q] == quote)
+                q++;
+            if (in_if && quote != '\'')
+                ZK_compile_err(ZK_MSG_IF_EXPR, ctx, 0, 0, 0, 0, -1);
+            pp_put(ctx, b, text + start, q - start);
+            continue;
+        }
+        pp_put(ctx, b, text + q, 1);
+        q++;
+    }
+    *position = q;
+    while (b->length > 0 && (unsigned char)b->data[b->length - 1] <= ZK_TOK_BLANK)
+        b->length--;
+    char z = 0;
+    pp_put(ctx, b, &z, 1);
+    b->length--;
+    return b;
+}
+
+// One directive at '#'; returns the conditional code that ends the current walk, or 0.
+static int pp_directive(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out,
+                        int* last_literal, MacroArgTable* args, uint8_t* cond, bool first, bool active)
+{
+    int q = *position + 1, line = ctx->current_line;
+    while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK && text[q] != ZK_TOK_NEWLINE)
+        q++;
+    int name_at = q, n = 0;
+    while (q + n < end && ident_char((unsigned char)text[q + n]))
+        n++;
+    int row = n ? name_table_search(text + name_at, n, directive_table, ZK_DIR_COUNT) : -1;
+    q += n;
+    while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK && text[q] != ZK_TOK_NEWLINE)
+        q++;
+    int saved = ctx->pp_pool_used;
+    ByteBuffer* b = gather_directive(ctx, text, &q, end, row, out, active);
+    *position = q;
+    if (!b)
+        return 0;
+    bool conditional = row == ZK_DIR_ELIF || row == ZK_DIR_ELSE || row == ZK_DIR_ENDIF || row == ZK_DIR_IF ||
+                       row == ZK_DIR_IFDEF || row == ZK_DIR_IFNDEF;
+    int code = 0, end_line = ctx->current_line;
+    if (!active && !conditional) {
+        ctx->pp_pool_used = saved;
+        return 0;
+    }
+    if (!first) {
+        if (active)
+            ZK_compile_err(ZK_MSG_NOT_FIRST, ctx, 0, 0, 0, 0, line);
+        ctx->pp_pool_used = saved;
+        return 0;
+    }
+    char* t = b->data;
+    int len = b->length;
+    ctx->current_line = line;
+    switch (row) {
+    case ZK_DIR_DEFINE: pp_define(ctx, t, len, line); break;
+    case ZK_DIR_UNDEF: pp_undef(ctx, t, len, line); break;
+    case ZK_DIR_ELIF:
+        if (cond[0] <= 1) {
+            ZK_compile_err(ZK_MSG_ELIF_ALONE, ctx, 0, 0, 0, 0, line);
+            code = ZK_PP_ELIF;
+            break;
+        }
+        code = ZK_PP_ELIF;
+        if (enclosing_active(cond) && cond[cond[0]] == ZK_COND_INACTIVE) {
+            int v = 0;
+            int r = pp_eval_condition(ctx, t, len, args, &v, NULL);
+            if (r == 1 && v)
+                code = ZK_PP_ELIF_TRUE;
+            else if (r != 1)
+                condition_error(ctx, r, "#elif", t, len, line);
+        }
+        break;
+    case ZK_DIR_ELSE:
+        if (cond[0] <= 1)
+            ZK_compile_err(ZK_MSG_ELSE_ALONE, ctx, 0, 0, 0, 0, line);
+        code = ZK_PP_ELSE;
+        break;
+    case ZK_DIR_ENDIF:
+        if (cond[0] <= 1)
+            ZK_compile_err(ZK_MSG_ENDIF_ALONE, ctx, 0, 0, 0, 0, line);
+        code = ZK_PP_ENDIF;
+        break;
+    case ZK_DIR_ERROR:
+        if (len > 0) {
+            for (int i = 0; i < len; i++)
+                if ((unsigned char)t[i] <= ZK_TOK_BLANK)
+                    t[i] = ' ';
+            ZK_compile_err(ZK_MSG_ERROR_DIRECTIVE, ctx, (int64_t)(intptr_t)t, 0, 0, 0, line);
+        }
+        break;
+    case ZK_DIR_IF: case ZK_DIR_IFDEF: case ZK_DIR_IFNDEF:
+        ctx->current_line = end_line;
+        pp_conditional(ctx, text, position, end, t, len, row, out, last_literal, args, cond, line);
+        ctx->pp_pool_used = saved;
+        return 0;
+    case ZK_DIR_INCLUDE:
+        ctx->current_line = end_line;
+        pp_include(ctx, t, len, out, last_literal, args, cond);
+        break;
+    case ZK_DIR_LINE: pp_line(ctx, t, len, out, line); break;
+    case ZK_DIR_PRAGMA: pp_pragma(ctx, t, len, out, last_literal); break;
+    case ZK_DIR_ORG: pp_org(ctx, t, len, out, line); break;
+    default:
+        if (n > 0) {
+            char name[64];
+            int k = n < (int)sizeof name - 1 ? n : (int)sizeof name - 1;
+            memcpy(name, text + name_at, (size_t)k);
+            name[k] = 0;
+            ZK_compile_err(ZK_MSG_UNKNOWN_DIRECTIVE, ctx, (int64_t)(intptr_t)name, 0, 0, 0, line);
+        }
+        break;
+    }
+    ctx->current_line = end_line;
+    ctx->pp_pool_used = saved;
+    return code;
+}
+
+// Copies a literal as written (argument mode); the position moves past it.
+static void copy_literal_text(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* out)
+{
+    int p = *position, start = p;
+    if (text[p] == 'L')
+        p++;
+    int quote = (unsigned char)text[p++];
+    while (p < end && text[p] != ZK_TOK_NEWLINE && (unsigned char)text[p] != quote) {
+        if (text[p] == '\\' && p + 1 < end && text[p + 1] != ZK_TOK_NEWLINE)
+            p++;
+        p++;
+    }
+    if (p < end && (unsigned char)text[p] == quote)
+        p++;
+    pp_put(ctx, out, text + start, p - start);
+    *position = p;
+}
+
+// End of the paste operand at the position.
+static int operand_end(const char* text, int p, int end)
+{
+    int c = byte_at(text, p, end);
+    if (c == ZK_TOK_NAME) return p + 5;
+    if (c == ZK_TOK_MACRO_PARAM || c == ZK_TOK_BUILTIN) return p + 2;
+    if (c >= '0' && c <= '9') {
+        int q = p;
+        while (q < end && (pp_ident_length(text, q, end) > 0 || text[q] == '.'))
+            q += text[q] == '.' ? 1 : pp_ident_length(text, q, end);
+        return q;
+    }
+    if (pp_ident_start(text, p, end)) return p + pp_ident_length(text, p, end);
+    if (c == '"' || c == '\'') {
+        int q = p + 1;
+        while (q < end && (unsigned char)text[q] != c) {
+            if (text[q] == '\\') q++;
+            q++;
+        }
+        return q < end ? q + 1 : end;
+    }
+    return p + 1;
+}
+
+static bool va_empty(const MacroArgTable* args)
+{
+    if (!args || !args->variadic || args->count <= args->params)
+        return true;
+    int n = 0;
+    token_range_trim(NULL, args->text[args->params], args->length[args->params], &n);
+    return args->count == args->params + 1 && n == 0;
+}
+
+// Appends the spelling of one paste operand; the position moves past it.
+static void paste_operand(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* paste,
+                          MacroArgTable* args)
+{
+    int p = *position, c = byte_at(text, p, end), q = operand_end(text, p, end);
+    if (c == ZK_TOK_MACRO_PARAM && args) {
+        int k = (unsigned char)text[p + 1] & 0x7F;
+        if (k < args->count) {
+            int n = 0;
+            const char* a = token_range_trim(ctx, args->text[k], args->length[k], &n);
+            pp_copy_macro_arg(ctx, paste, a, n);
+        }
+    } else if (c == ZK_TOK_BUILTIN && (unsigned char)text[p + 1] == ZK_BI_VA_ARGS && args) {
+        for (int k = args->params; k < args->count; k++) {
+            if (k > args->params)
+                pp_put(ctx, paste, ",", 1);
+            int n = 0;
+            const char* a = token_range_trim(ctx, args->text[k], args->length[k], &n);
+            pp_copy_macro_arg(ctx, paste, a, n);
+        }
+    } else {
+        pp_copy_macro_arg(ctx, paste, text + p, q - p);
+    }
+    *position = q;
+}
+
+// A paste in a macro body: the operand at the position and every "## operand" after it.
+static int do_paste(CompileContext* ctx, char* text, int p, int end, ByteBuffer* out, int* last_literal,
+                    MacroArgTable* args, uint8_t* cond, int arg_mode)
+{
+    int saved = ctx->pp_pool_used;
+    ByteBuffer* paste = pp_borrow(ctx);
+    if (!paste)
+        return end;
+    paste_operand(ctx, text, &p, end, paste, args);
+    while (byte_at(text, p, end) == ZK_TOK_PASTE) {
+        p++;
+        while (p < end && (unsigned char)text[p] <= ZK_TOK_BLANK && text[p] != ZK_TOK_NEWLINE)
+            p++;
+        if (p < end)
+            paste_operand(ctx, text, &p, end, paste, args);
+    }
+    pp_finish_output(ctx, paste);
+    int n = paste->length;
+    int id_len = pp_ident_length(paste->data, 0, n);
+    if (id_len == n && n > 0 && pp_ident_start(paste->data, 0, n)) {
+        int id = ZK_hashAddA(&ctx->name_hash, paste->data, n);
+        int32_t rec = pp_macro_of(ctx, id);
+        if (rec > 0) {
+            p = pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
+            ctx->pp_pool_used = saved;
+            return p;
+        }
+    }
+    int q = 0;
+    preprocess_block(ctx, paste->data, &q, n, out, last_literal, NULL, cond, arg_mode, 0);
+    ctx->pp_pool_used = saved;
+    return p;
+}
+
+// After an expansion: when it gave exactly one name of a function-like macro
+// and "(" follows in the text, that macro is invoked with the text's arguments.
+static int retry_single_name(CompileContext* ctx, char* text, int p, int end, ByteBuffer* out, int before,
+                             int* last_literal, MacroArgTable* args, uint8_t* cond, int arg_mode)
+{
+    int s = before;
+    while (s < out->length && (unsigned char)out->data[s] <= ZK_TOK_BLANK)
+        s++;
+    if (s + ZK_TOK_WORD_SIZE != out->length || (unsigned char)out->data[s] != ZK_TOK_NAME)
+        return p;
+    int id = rd32(out->data + s + 1);
+    int32_t rec = pp_macro_of(ctx, id);
+    if (rec <= 0 || pp_macro_head(ctx, rec).params == ZK_MACRO_OBJECT)
+        return p;
+    int q = p;
+    while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK)
+        q++;
+    if (byte_at(text, q, end) != '(')
+        return p;
+    out->length = s;
+    return pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
+}
+
+static bool on_expansion_stack(CompileContext* ctx, int id)
+{
+    for (int i = 0; i <= ctx->pp_expansion_top; i++)
+        if (ctx->pp_expansion_stack[i] == id)
+            return true;
+    return false;
+}
+
+// "defined NAME" or "defined(NAME)" in #if mode: the int constant 1 or 0.
+static int pp_defined_operator(CompileContext* ctx, char* text, int p, int end, ByteBuffer* out)
+{
+    int q = p;
+    while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK)
+        q++;
+    bool paren = byte_at(text, q, end) == '(';
+    if (paren)
+        q++;
+    int32_t v = pp_defined(ctx, text, &q, end);
+    if (paren) {
+        while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK)
+            q++;
+        if (byte_at(text, q, end) == ')')
+            q++;
+        else
+            ZK_compile_err(ZK_MSG_EXPECTED, ctx, 0, 0, ')', ' ', -1);
+    }
+    pp_put_marker(ctx, out, ZK_TOK_INT, &v, 4);
+    return q;
+}
+
+int preprocess_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* last_literal,
+                     MacroArgTable* args, uint8_t* cond, int arg_mode, int own_name)
+{
+    bool active = cond_active(cond);
+    bool raw = ctx->pp_macro_nesting == 0 && !arg_mode && !ctx->pp_if_mode && own_name == 0;
+    bool body = own_name != 0;
+    int p = *position, depth = 0, code = ZK_PP_END, result = ZK_PP_END;
+    int comment_start = -1, comment_end = -1;
+    while (p < end) {
+        int c = (unsigned char)text[p];
+        if (ctx->pp_block_comment || ctx->pp_line_comment) {
+            int line = ctx->current_line;
+            skip_comment(ctx, text, &p, end, ctx->pp_line_comment ? '/' : '*', 0);
+            put_newlines(ctx, out, ctx->current_line - line);
+            continue;
+        }
+        if (c <= ZK_TOK_BLANK) {
+            if (c == ZK_TOK_NEWLINE) {
+                ctx->current_line++;
+                put_newline(ctx, out, arg_mode);
+            } else {
+                put_filler(ctx, out, c);
+            }
+            p++;
+            continue;
+        }
+        if (c == '/' && (byte_at(text, p + 1, end) == '*' || byte_at(text, p + 1, end) == '/')) {
+            int line = ctx->current_line;
+            comment_start = p;
+            p += 2;
+            skip_comment(ctx, text, &p, end, text[p - 1], 0);
+            comment_end = p;
+            put_newlines(ctx, out, ctx->current_line - line);
+            put_filler(ctx, out, ZK_TOK_BLANK);
+            continue;
+        }
+        if (c == '#' && raw) {
+            bool first = first_on_line(text, p, comment_start, comment_end);
+            if (first || active) {
+                code = pp_directive(ctx, text, &p, end, out, last_literal, args, cond, first, active);
+                if (code) {
+                    result = code;
+                    break;
+                }
+                continue;
+            }
+        }
+        bool wide = c == 'L' && (byte_at(text, p + 1, end) == '"' || byte_at(text, p + 1, end) == '\'' ||
+                                 byte_at(text, p + 1, end) == '`');
+        if (wide || c == '"' || c == '\'' || c == '`') {
+            if (body && operand_end(text, p, end) < end && byte_at(text, operand_end(text, p, end), end) == ZK_TOK_PASTE) {
+                p = do_paste(ctx, text, p, end, out, last_literal, args, cond, arg_mode);
+                continue;
+            }
+            if (arg_mode && active)
+                copy_literal_text(ctx, text, &p, end, out);
+            else
+                pp_scan_literal(ctx, text, &p, end, out, wide, last_literal, NULL, active);
+            continue;
+        }
+        if (!active) {
+            int n = pp_ident_length(text, p, end);
+            p += n ? n : c < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)c) : 1;
+            continue;
+        }
+        if (body && c != ',' && (c >= ZK_TOKEN_TEXT || c == ZK_TOK_NAME || c == ZK_TOK_MACRO_PARAM ||
+                                 c == ZK_TOK_BUILTIN) &&
+            byte_at(text, operand_end(text, p, end), end) == ZK_TOK_PASTE && operand_end(text, p, end) < end) {
+            p = do_paste(ctx, text, p, end, out, last_literal, args, cond, arg_mode);
+            continue;
+        }
+        if (pp_ident_start(text, p, end)) {
+            int n = pp_ident_length(text, p, end);
+            if (ctx->pp_raw_identifier) {
+                pp_put(ctx, out, text + p, n);
+                p += n;
+                continue;
+            }
+            if (n >= ZK_BI_MIN_LENGTH && text[p] == '_' && text[p + 1] == '_' &&
+                pp_emit_builtin(ctx, text + p, n, out, last_literal) > 0) {
+                p += n;
+                continue;
+            }
+            int id = ZK_hashAddA(&ctx->name_hash, text + p, n);
+            if (ctx->pp_if_mode && n == 7 && memcmp(text + p, "defined", 7) == 0) {
+                p = pp_defined_operator(ctx, text, p + n, end, out);
+                continue;
+            }
+            int32_t rec = id ? pp_macro_of(ctx, id) : 0;
+            p += n;
+            if (rec > 0 && !ctx->current_ir) {
+                int before = out->length;
+                p = pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
+                p = retry_single_name(ctx, text, p, end, out, before, last_literal, args, cond, arg_mode);
+                continue;
+            }
+            if (!id) {
+                ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+                break;
+            }
+            int32_t v = id;
+            pp_put_marker(ctx, out, ZK_TOK_NAME, &v, 4);
+            continue;
+        }
+        if (c == '}' && ctx->pp_asm_depth > 0) {
+            pp_put(ctx, out, "}", 1);
+            p++;
+            break;
+        }
+        if (!ctx->pp_number_suppression && (c == '.' || (c >= '0' && c <= '9'))) {
+            int q = p;
+            if (pp_read_number(ctx, text, &q, end, out, NULL)) {
+                p = q;
+                continue;
+            }
+        }
+        if (c == '\\' && byte_at(text, p + 1, end) == ZK_TOK_NEWLINE) {
+            p += 2;
+            ctx->current_line++;
+            if (!arg_mode)
+                ctx->pp_newlines_owed++;
+            continue;
+        }
+        if (arg_mode) {
+            if (c == '(') {
+                depth++;
+            } else if ((c == ')' || c == ',') && depth == 0) {
+                break;
+            } else if (c == ')') {
+                depth--;
+            }
+        }
+        if (c < ZK_TOKEN_TEXT) {
+            int size = zk_marker_size((unsigned char)c);
+            if (p + size > end) {
+                p = end;
+                break;
+            }
+            if (c == ZK_TOK_NAME) {
+                int nid = rd32(text + p + 1);
+                int32_t rec = pp_macro_of(ctx, nid);
+                int q = p + size;
+                int after = q;
+                while (after < end && (unsigned char)text[after] <= ZK_TOK_BLANK)
+                    after++;
+                bool paren = byte_at(text, after, end) == '(';
+                bool expand = false;
+                if (rec > 0 && !ctx->current_ir && !(nid == own_name && paren) &&
+                    !(p > 0 && (unsigned char)text[p - 1] == ZK_TOK_PASTE)) {
+                    bool object = pp_macro_head(ctx, rec).params == ZK_MACRO_OBJECT;
+                    if (!arg_mode)
+                        expand = !(object && on_expansion_stack(ctx, nid));
+                    else
+                        expand = !object && paren;
+                }
+                if (expand) {
+                    int before = out->length;
+                    p = pp_expand_macro(ctx, text, q, end, out, rec, nid, last_literal, args, cond, arg_mode);
+                    if (!arg_mode)
+                        p = retry_single_name(ctx, text, p, end, out, before, last_literal, args, cond, arg_mode);
+                    continue;
+                }
+                pp_put(ctx, out, text + p, size);
+                p = q;
+                continue;
+            }
+            if (c == ZK_TOK_MACRO_PARAM) {
+                p = pp_substitute_param(ctx, text, p, end, out, last_literal, args, cond, arg_mode);
+                continue;
+            }
+            if (c == ZK_TOK_BUILTIN) {
+                int bcode = (unsigned char)text[p + 1];
+                if (bcode == ZK_BI_VA_ARGS && args) {
+                    if (va_empty(args))
+                        result = ZK_PP_VA_EMPTY;
+                    for (int k = args->params; k < args->count; k++) {
+                        if (k > args->params)
+                            pp_put(ctx, out, ",", 1);
+                        int n = 0;
+                        const char* a = token_range_trim(ctx, args->text[k], args->length[k], &n);
+                        int q = 0;
+                        preprocess_block(ctx, (char*)a, &q, n, out, last_literal, NULL, cond, arg_mode, 0);
+                    }
+                } else if (bcode <= ZK_BI_FILE) {
+                    char buffer[ZK_INCLUDE_PATH_MAX + 64];
+                    int len = pp_builtin_text(ctx, bcode, buffer, sizeof buffer);
+                    pp_emit_string(ctx, out, buffer, len, 0, last_literal);
+                } else {
+                    pp_put(ctx, out, text + p, size);
+                }
+                p += size;
+                continue;
+            }
+            if (c == ZK_TOK_LINE) {
+                p += size;
+                continue;
+            }
+            if (c == ZK_TOK_STRING || c == ZK_TOK_WSTRING) {
+                int32_t off = rd32(text + p + 1);
+                int32_t len = 0;
+                if (off >= 0 && off + ZK_POOL_HEAD <= ctx->string_pool_used)
+                    memcpy(&len, ctx->string_pool + off, 4);
+                int at = out->length;
+                if (pp_concat_literal(ctx, c, out, ctx->string_pool + off + ZK_POOL_HEAD, len, last_literal) != 0) {
+                    pp_put(ctx, out, text + p, size);
+                    if (last_literal)
+                        *last_literal = at;
+                }
+                p += size;
+                continue;
+            }
+            if (c == ZK_TOK_PASTE) {
+                p++;
+                continue;
+            }
+            pp_put(ctx, out, text + p, size);
+            p += size;
+            continue;
+        }
+        if (c == ',' && body && args && args->variadic) {
+            int q = p + 1;
+            while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK)
+                q++;
+            bool paste = byte_at(text, q, end) == ZK_TOK_PASTE;
+            if (paste)
+                q++;
+            while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK)
+                q++;
+            if (byte_at(text, q, end) == ZK_TOK_BUILTIN && byte_at(text, q + 1, end) == ZK_BI_VA_ARGS) {
+                if (va_empty(args)) {
+                    p = q + 2;
+                    continue;
+                }
+                pp_put(ctx, out, ",", 1);
+                p = paste ? q : p + 1;
+                continue;
+            }
+        }
+        char b = (char)c;
+        pp_put(ctx, out, &b, 1);
+        p++;
+    }
+    *position = p;
+    return result;
+}

@@ -1,0 +1,552 @@
+// Include files: the search for a named file, #include into the token
+// stream with its file and line markers, and the pragmas.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkpreprocess.h"
+#include "run_environment.h"
+
+static bool drive_path(const char* s, int n) { return n >= 2 && ((s[0] | 0x20) >= 'a' && (s[0] | 0x20) <= 'z') && s[1] == ':'; }
+
+int path_join_tidy(const char* name, int length, char* out, int out_size, const char* directory)
+{
+    if (!directory || out_size <= 1)
+        return 0;
+    char path[ZK_INCLUDE_DIR_MAX + ZK_INCLUDE_PATH_MAX + 2];
+    int d = 0;
+    if (!drive_path(name, length) && !(length > 0 && (name[0] == '/' || name[0] == '\\'))) {
+        const char* slash = NULL;
+        for (const char* s = directory; *s; s++)
+            if (*s == '/' || *s == '\\')
+                slash = s;
+        d = slash ? (int)(slash - directory) + 1 : 0;
+        if (d > ZK_INCLUDE_DIR_MAX)
+            d = ZK_INCLUDE_DIR_MAX;
+        memcpy(path, directory, (size_t)d);
+    }
+    int n = length < ZK_INCLUDE_PATH_MAX ? length : ZK_INCLUDE_PATH_MAX;
+    for (int i = 0; i < n; i++)
+        path[d + i] = (unsigned char)name[i] <= ZK_TOK_BLANK ? ' ' : name[i];
+    path[d + n] = 0;
+    ZK_tidyPath(path);
+    int len = (int)strlen(path);
+    if (len >= out_size)
+        len = out_size - 1;
+    memcpy(out, path, (size_t)len);
+    out[len] = 0;
+    return len;
+}
+
+static bool can_read(const char* path)
+{
+    return path[0] && ZK_readfile(path, NULL, NULL, 0) >= 0;
+}
+
+int pp_include_in_path(CompileContext* ctx, char* out_path, int out_size, const char* name, int length)
+{
+    const uint8_t* e = ctx->include_paths;
+    while (e && *e) {
+        int n = *e;
+        const char* entry = (const char*)e + 1;
+        e += 1 + n;
+        if (entry[0] == '/')
+            continue;
+        char dir[ZK_INCLUDE_DIR_MAX + ZK_RUN_PATH_MAX + 2];
+        int k = n < ZK_INCLUDE_DIR_MAX ? n : ZK_INCLUDE_DIR_MAX;
+        if (drive_path(entry, n))
+            snprintf(dir, sizeof dir, "%.*s/", k, entry);
+        else
+            snprintf(dir, sizeof dir, "%s%.*s/", zk_run_env.program_dir, k, entry);
+        if (path_join_tidy(name, length, out_path, out_size, dir) && can_read(out_path))
+            return (int)strlen(out_path);
+    }
+    return 0;
+}
+
+int pp_find_include(CompileContext* ctx, char* out_path, const char* name, int length, int closing)
+{
+    bool quoted = closing != '>';
+    if (quoted && path_join_tidy(name, length, out_path, ZK_INCLUDE_PATH_MAX, current_file_name(ctx)) &&
+        can_read(out_path))
+        return (int)strlen(out_path);
+    int n = pp_include_in_path(ctx, out_path, ZK_INCLUDE_PATH_MAX, name, length);
+    if (n)
+        return n;
+    char dir[ZK_RUN_PATH_MAX + 16];
+    snprintf(dir, sizeof dir, "%s", zk_run_env.program_dir);
+    size_t d = strlen(dir);
+    if (d && dir[d - 1] != '/' && dir[d - 1] != '\\' && d + 1 < sizeof dir)
+        dir[d++] = '/', dir[d] = 0;
+    if (quoted && path_join_tidy(name, length, out_path, ZK_INCLUDE_PATH_MAX, dir) && can_read(out_path))
+        return (int)strlen(out_path);
+    snprintf(dir + d, sizeof dir - d, "include/");
+    if (path_join_tidy(name, length, out_path, ZK_INCLUDE_PATH_MAX, dir) && can_read(out_path))
+        return (int)strlen(out_path);
+    return 0;
+}
+
+static IncludeFileRecord* file_record(CompileContext* ctx, int index)
+{
+    int off = 0;
+    for (int i = 0; ctx->include_files && off + 2 <= ctx->include_files_size; i++) {
+        IncludeFileRecord* r = (IncludeFileRecord*)(ctx->include_files + off);
+        if (r->size <= 0)
+            return NULL;
+        if (i == index)
+            return r;
+        off += (int)sizeof(IncludeFileRecord) + r->size;
+    }
+    return NULL;
+}
+
+static void put_file_line(CompileContext* ctx, ByteBuffer* out, int file, int line)
+{
+    int32_t v[2] = { file, line };
+    pp_put_marker(ctx, out, ZK_TOK_FILE_LINE, v, 8);
+}
+
+// Reads one found file into the output between its file and line markers.
+static void include_file(CompileContext* ctx, const char* path, ByteBuffer* out, int* last_literal,
+                         MacroArgTable* args, uint8_t* cond)
+{
+    int index = compile_enter_file(ctx, path);
+    if (index < 0)
+        return;
+    IncludeFileRecord* r = file_record(ctx, index);
+    if (r && (r->flags & ZK_INCLUDE_ONCE))
+        return;
+    char* data = NULL;
+    int64_t n = ZK_readfile(path, &data, NULL, 0);
+    if (n < 0 || n >= INT32_MAX || (n > 0 && !data)) {
+        free(data);
+        return;
+    }
+    int line = ctx->current_line, file = ctx->current_file;
+    int start = 1 + ZK_compile_get_env(ctx, data ? data : "", (int)n);
+    ctx->current_file = index;
+    ctx->current_line = start;
+    put_file_line(ctx, out, index, start);
+    if (data)
+        pp_normalise_text(data, (int)n);
+    uint8_t once = ctx->pp_once_flag;
+    ctx->pp_once_flag = 0;
+    ctx->pp_include_depth++;
+    size_t len = strlen(path);
+    bool c_file = len > 2 && strcmp(path + len - 2, ".c") == 0;
+    if (c_file) {
+        int32_t z = 0;
+        uint8_t m[5] = { ZK_CTL_C_BEGIN };
+        memcpy(m + 1, &z, 4);
+        pp_put_marker(ctx, out, ZK_TOK_CONTROL, m, 5);
+    }
+    // The file's conditional groups balance within the file: a stray #endif
+    // there is reported, never taken as the end of the includer's group.
+    (void)cond;
+    uint8_t file_cond[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
+    int pos = 0;
+    if (data)
+        preprocess_block(ctx, data, &pos, (int)n, out, last_literal, args, file_cond, 0, 0);
+    free(data);
+    r = file_record(ctx, index);
+    if (r && ctx->pp_once_flag)
+        r->flags |= ZK_INCLUDE_ONCE;
+    ctx->pp_include_depth--;
+    ctx->pp_once_flag = once;
+    if (c_file) {
+        int32_t z = 0;
+        uint8_t m[5] = { ZK_CTL_C_END };
+        memcpy(m + 1, &z, 4);
+        pp_put_marker(ctx, out, ZK_TOK_CONTROL, m, 5);
+    }
+    ctx->current_line = line;
+    ctx->current_file = file;
+    put_file_line(ctx, out, file, line);
+}
+
+void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, int* last_literal,
+                MacroArgTable* args, uint8_t* cond)
+{
+    if (ctx->pp_include_depth >= ZK_INCLUDE_DEPTH_MAX) {
+        ZK_compile_err(ZK_MSG_NESTING, ctx, 0, ctx->pp_include_depth, ZK_DIR_INCLUDE, 0, -1);
+        return;
+    }
+    int p = 0;
+    while (p < length && (unsigned char)text[p] <= ZK_TOK_BLANK)
+        p++;
+    if (p >= length) {
+        ZK_compile_err(ZK_MSG_NAME_EXPECTED, ctx, 0, 0, 0, 0, -1);
+        return;
+    }
+    int open = (unsigned char)text[p], closing = 0;
+    if (open == '<')
+        closing = '>';
+    else if (open == '"' || open == '`')
+        closing = open;
+    char name[ZK_INCLUDE_PATH_MAX + 1];
+    int n = 0, lib_static = 0;
+    if (closing) {
+        p++;
+        if (closing == '>')
+            while (p < length && (unsigned char)text[p] <= ZK_TOK_BLANK)
+                p++;
+        int start = p;
+        while (p < length && (unsigned char)text[p] != closing)
+            p++;
+        if (p >= length) {
+            char expected[2] = { (char)closing, 0 };
+            ZK_compile_err(ZK_MSG_EXPECTED, ctx, 0, 0, (unsigned char)expected[0], ' ', -1);
+            return;
+        }
+        n = p - start;
+        while (n > 0 && ((unsigned char)text[start + n - 1] <= ZK_TOK_BLANK || text[start + n - 1] == '.'))
+            n--;
+        if (n > ZK_INCLUDE_PATH_MAX)
+            n = ZK_INCLUDE_PATH_MAX;
+        memcpy(name, text + start, (size_t)n);
+        name[n] = 0;
+        p++;
+        while (p < length && (unsigned char)text[p] <= ZK_TOK_BLANK)
+            p++;
+        // #pragma lib takes the word static after the name.
+        if (!cond && length - p >= 6 && memcmp(text + p, "static", 6) == 0 &&
+            pp_ident_length(text, p, length) == 6) {
+            lib_static = 1;
+            p += 6;
+            while (p < length && (unsigned char)text[p] <= ZK_TOK_BLANK)
+                p++;
+        }
+        if (p < length) {
+            error_syntax_at_token(ctx, text, p, length, -1, 0);
+            return;
+        }
+    } else {
+        // A macro whose expansion is a string literal names the file.
+        int k = pp_ident_start(text, p, length) ? pp_ident_length(text, p, length) : 0;
+        int id = k ? ZK_hashFindA(ctx->name_hash, text + p, k) : 0;
+        int32_t rec = id ? pp_macro_of(ctx, id) : 0;
+        if (rec <= 0) {
+            snprintf(name, sizeof name, "%.*s", length - p, text + p);
+            ZK_compile_err(ZK_MSG_NAME_EXPECTED, ctx, (int64_t)(intptr_t)name, 0, 0, 0, -1);
+            return;
+        }
+        int saved = ctx->pp_pool_used;
+        ByteBuffer* b = pp_borrow(ctx);
+        if (!b)
+            return;
+        int q = 0, literal = ZK_NO_LITERAL;
+        uint8_t local[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
+        preprocess_block(ctx, text + p, &q, k, b, &literal, NULL, local, 0, 0);
+        int s = 0;
+        while (s < b->length && (unsigned char)b->data[s] <= ZK_TOK_BLANK)
+            s++;
+        if (s + ZK_TOK_WORD_SIZE == b->length && b->data[s] == ZK_TOK_STRING) {
+            int32_t off;
+            memcpy(&off, b->data + s + 1, 4);
+            int32_t len;
+            memcpy(&len, ctx->string_pool + off, 4);
+            n = len < ZK_INCLUDE_PATH_MAX ? len : ZK_INCLUDE_PATH_MAX;
+            memcpy(name, ctx->string_pool + off + ZK_POOL_HEAD, (size_t)n);
+            name[n] = 0;
+            closing = '"';
+        }
+        ctx->pp_pool_used = saved;
+        if (!closing) {
+            snprintf(name, sizeof name, "%.*s", k, text + p);
+            ZK_compile_err(ZK_MSG_NAME_EXPECTED, ctx, (int64_t)(intptr_t)name, 0, 0, 0, -1);
+            return;
+        }
+    }
+    char path[ZK_INCLUDE_PATH_MAX + 1];
+    if (!cond) {
+        // #pragma lib: the import token, the library's path and the static flag.
+        if (!pp_find_include(ctx, path, name, n, closing)) {
+            snprintf(path, sizeof path, "%s", name);
+            ZK_tidyPath(path);
+        }
+        int32_t id = ZK_LIBRARY_IMPORT_TOKEN;
+        int32_t off = string_pool_add(ctx, path, (int)strlen(path), -1);
+        uint8_t flag = (uint8_t)lib_static;
+        pp_put_marker(ctx, out, ZK_TOK_NAME, &id, 4);
+        pp_put_marker(ctx, out, ZK_TOK_INT, &off, 4);
+        pp_put_marker(ctx, out, ZK_TOK_CHAR, &flag, 1);
+        return;
+    }
+    if (!pp_find_include(ctx, path, name, n, closing)) {
+        ZK_compile_err(ZK_MSG_INCLUDE_MISSING, ctx, (int64_t)(intptr_t)name, 0, 0, 0, -1);
+        return;
+    }
+    include_file(ctx, path, out, last_literal, args, cond);
+}
+
+static const char* const pragma_table[ZK_PRAGMA_COUNT] = {
+    "GCC", "comment", "component", "data_seg", "deprecated", "detect_mismatch", "endregion", "function",
+    "intrinsic", "lib", "message", "once", "optimize", "option", "org", "pack", "pop_macro", "prefast",
+    "push_macro", "region", "runtime_checks", "section", "vtordisp", "warning",
+};
+
+static void skip_blanks(const char* t, int* p, int end)
+{
+    while (*p < end && (unsigned char)t[*p] <= ZK_TOK_BLANK)
+        (*p)++;
+}
+
+// The text between "(" at the position and the last ")"; false (reported) when either is missing.
+static bool paren_group(CompileContext* ctx, const char* text, int p, int length, int* from, int* to)
+{
+    skip_blanks(text, &p, length);
+    if (p >= length || text[p] != '(') {
+        ZK_compile_err(ZK_MSG_PAREN_EXPECTED, ctx, '(', 0, 0, 0, -1);
+        return false;
+    }
+    int close = length - 1;
+    while (close > p && text[close] != ')')
+        close--;
+    if (close <= p) {
+        ZK_compile_err(ZK_MSG_PAREN_EXPECTED, ctx, ')', 0, 0, 0, -1);
+        return false;
+    }
+    *from = p + 1;
+    *to = close;
+    return true;
+}
+
+static void put_control(CompileContext* ctx, ByteBuffer* out, int code, int32_t value)
+{
+    uint8_t m[5] = { (uint8_t)code };
+    memcpy(m + 1, &value, 4);
+    pp_put_marker(ctx, out, ZK_TOK_CONTROL, m, 5);
+}
+
+void pp_org(CompileContext* ctx, char* text, int length, ByteBuffer* out, int line)
+{
+    int from, to;
+    if (!paren_group(ctx, text, 0, length, &from, &to))
+        return;
+    int v = 0;
+    char keep = text[to];
+    text[to] = 0;
+    int r = pp_eval_condition(ctx, text + from, to - from, NULL, &v, NULL);
+    text[to] = keep;
+    if (r == 1 && v > 0) {
+        put_control(ctx, out, ZK_CTL_POSITION_MARK, v);
+        ctx->module_image = 1;
+        ctx->settings.compile_all = 1;
+    } else {
+        ZK_compile_err(ZK_MSG_IF_EXPR, ctx, 0, 0, 0, 0, line);
+    }
+}
+
+// #pragma pack([push|pop][, name][, value]) or pack(value).
+static void pragma_pack(CompileContext* ctx, char* text, int from, int to, ByteBuffer* out)
+{
+    int code = ZK_CTL_PACK_SET, p = from;
+    skip_blanks(text, &p, to);
+    int n = pp_ident_start(text, p, to) ? pp_ident_length(text, p, to) : 0;
+    if ((n == 4 && memcmp(text + p, "push", 4) == 0) || (n == 3 && memcmp(text + p, "pop", 3) == 0)) {
+        code = n == 4 ? ZK_CTL_PACK_PUSH : ZK_CTL_PACK_POP;
+        p += n;
+        skip_blanks(text, &p, to);
+        if (p < to && text[p] == ',') {
+            p++;
+            skip_blanks(text, &p, to);
+            int k = pp_ident_start(text, p, to) ? pp_ident_length(text, p, to) : 0;
+            int id = k ? ZK_hashFindA(ctx->name_hash, text + p, k) : 0;
+            if (k && !(id && pp_macro_of(ctx, id) > 0)) {
+                p += k;
+                skip_blanks(text, &p, to);
+                if (p < to && text[p] == ',')
+                    p++;
+            }
+        }
+    }
+    int v = 0;
+    char keep = text[to];
+    text[to] = 0;
+    int r = pp_eval_condition(ctx, text + p, to - p, NULL, &v, NULL);
+    text[to] = keep;
+    if (r == 2) {
+        v = 0;
+    } else if (r != 1) {
+        ZK_compile_err(ZK_MSG_IF_EXPR, ctx, 0, 0, 0, 0, -1);
+        return;
+    } else if (v != 1 && v != 2 && v != 4 && v != 8 && v != 16) {
+        ZK_compile_err(ZK_MSG_PACK_VALUE, ctx, v, 0, 0, 0, -1);
+        return;
+    }
+    put_control(ctx, out, code, v);
+}
+
+// The one identifier quoted between the parentheses of push_macro or pop_macro; 0 when there is none.
+static int quoted_macro_name(CompileContext* ctx, const char* text, int from, int to)
+{
+    int p = from;
+    skip_blanks(text, &p, to);
+    int quote = p < to ? (unsigned char)text[p] : 0;
+    if (quote != '"' && quote != '`')
+        return 0;
+    p++;
+    int n = pp_ident_start(text, p, to) ? pp_ident_length(text, p, to) : 0;
+    if (!n || p + n >= to || (unsigned char)text[p + n] != quote)
+        return 0;
+    int q = p + n + 1;
+    skip_blanks(text, &q, to);
+    if (q < to)
+        return 0;
+    return ZK_hashAddA(&ctx->name_hash, text + p, n);
+}
+
+static void pragma_push_pop(CompileContext* ctx, const char* text, int from, int to, bool push)
+{
+    int id = quoted_macro_name(ctx, text, from, to);
+    if (!id) {
+        ZK_compile_err(ZK_MSG_PAREN_EXPECTED, ctx, '(', 0, 0, 0, -1);
+        return;
+    }
+    int32_t rec = pp_macro_of(ctx, id);
+    if (push) {
+        if (ctx->pp_push_count * 2 + 2 > ctx->pp_push_capacity &&
+            !ZK_growRealloc((void**)&ctx->pp_push_stack, ctx->pp_push_count * 2, &ctx->pp_push_capacity, 2, 4,
+                            ZK_PUSH_STACK_STEP)) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+            return;
+        }
+        ctx->pp_push_stack[ctx->pp_push_count * 2] = id;
+        ctx->pp_push_stack[ctx->pp_push_count * 2 + 1] = rec;
+        ctx->pp_push_count++;
+        return;
+    }
+    for (int i = ctx->pp_push_count - 1; i >= 0; i--) {
+        if (ctx->pp_push_stack[i * 2] != id)
+            continue;
+        int32_t saved = ctx->pp_push_stack[i * 2 + 1];
+        // The saved definition comes back, also when #undef removed it meanwhile.
+        if (saved >= ZK_MACRO_STORE_START && saved + ZK_MACRO_HEAD <= ctx->macro_store_used) {
+            int32_t len;
+            memcpy(&len, ctx->macro_store + saved, 4);
+            if (len < 0) {
+                len = -1 - len;
+                memcpy(ctx->macro_store + saved, &len, 4);
+            }
+        }
+        *(int32_t*)((char*)ctx->name_hash + id + ZK_HASH_ID_VALUE1) = saved > 0 ? saved : 0;
+        memmove(ctx->pp_push_stack + i * 2, ctx->pp_push_stack + i * 2 + 2,
+                (size_t)(ctx->pp_push_count - i - 1) * 2 * sizeof(int32_t));
+        ctx->pp_push_count--;
+        return;
+    }
+}
+
+// #pragma message("text" NAME __FILE__ ...): printed as plain text.
+static void pragma_message(CompileContext* ctx, char* text, int from, int to)
+{
+    char msg[ZK_PRAGMA_MESSAGE_MAX + 1];
+    int k = 0, p = from;
+    for (;;) {
+        skip_blanks(text, &p, to);
+        if (p >= to)
+            break;
+        int c = (unsigned char)text[p];
+        if (c == '"') {
+            p++;
+            while (p < to && text[p] != '"') {
+                char b = (unsigned char)text[p] <= ZK_TOK_BLANK ? ' ' : text[p];
+                if (b == '\\' && p + 1 < to && text[p + 1] == 'n')
+                    b = '\n', p++;
+                if (k < ZK_PRAGMA_MESSAGE_MAX)
+                    msg[k++] = b;
+                p++;
+            }
+            if (p >= to) {
+                ZK_compile_err(ZK_MSG_PRAGMA_STRING, ctx, 0, '"', 0, 0, -1);
+                return;
+            }
+            p++;
+            continue;
+        }
+        int n = pp_ident_start(text, p, to) ? pp_ident_length(text, p, to) : 0;
+        int code = n ? pp_builtin_name(text + p, n, NULL) : -1;
+        if (code >= 0) {
+            if (code <= ZK_BI_FILE)
+                k += pp_builtin_text(ctx, code, msg + k, ZK_PRAGMA_MESSAGE_MAX + 1 - k);
+            p += n;
+            continue;
+        }
+        int id = n ? ZK_hashFindA(ctx->name_hash, text + p, n) : 0;
+        if (!id) {
+            ZK_compile_err(ZK_MSG_PRAGMA_MESSAGE, ctx, (int64_t)(intptr_t)(text + p), to - p, 0, 0, -1);
+            return;
+        }
+        int32_t rec = pp_macro_of(ctx, id);
+        if (rec > 0) {
+            int saved = ctx->pp_pool_used;
+            ByteBuffer* b = pp_borrow(ctx);
+            if (b) {
+                int q = 0, literal = ZK_NO_LITERAL;
+                uint8_t cond[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
+                preprocess_block(ctx, text + p, &q, n, b, &literal, NULL, cond, 0, 0);
+                int s = 0;
+                while (s < b->length && (unsigned char)b->data[s] <= ZK_TOK_BLANK)
+                    s++;
+                if (s + ZK_TOK_WORD_SIZE <= b->length && b->data[s] == ZK_TOK_STRING) {
+                    int32_t off, len;
+                    memcpy(&off, b->data + s + 1, 4);
+                    memcpy(&len, ctx->string_pool + off, 4);
+                    for (int i = 0; i < len && k < ZK_PRAGMA_MESSAGE_MAX; i++)
+                        msg[k++] = ctx->string_pool[off + ZK_POOL_HEAD + i];
+                }
+            }
+            ctx->pp_pool_used = saved;
+        }
+        p += n;
+    }
+    if (k > ZK_PRAGMA_MESSAGE_MAX)
+        k = ZK_PRAGMA_MESSAGE_MAX;
+    msg[k] = 0;
+    compile_message(ctx, "%s\n", msg);
+}
+
+void pp_pragma(CompileContext* ctx, char* text, int length, ByteBuffer* out, int* last_literal)
+{
+    int p = 0;
+    while (p < length && (unsigned char)text[p] <= ZK_TOK_BLANK)
+        p++;
+    int n = 0;
+    while (p + n < length && pp_ident_length(text, p + n, length) > 0)
+        n += pp_ident_length(text, p + n, length);
+    int row = n ? name_table_search(text + p, n, pragma_table, ZK_PRAGMA_COUNT) : -1;
+    int q = p + n;
+    while (q < length && (unsigned char)text[q] <= ZK_TOK_BLANK)
+        q++;
+    if (row < 0 || row == ZK_PRAGMA_COMPONENT || row == ZK_PRAGMA_OPTION) {
+        ZK_compile_err(ZK_MSG_PRAGMA, ctx, (int64_t)(intptr_t)text, length, 0, 0, -1);
+        return;
+    }
+    int from = 0, to = 0;
+    switch (row) {
+    case ZK_PRAGMA_LIB:
+        pp_include(ctx, text + q, length - q, out, last_literal, NULL, NULL);
+        break;
+    case ZK_PRAGMA_ONCE:
+        if (q >= length)
+            ctx->pp_once_flag = 1;
+        break;
+    case ZK_PRAGMA_ORG:
+        pp_org(ctx, text + q, length - q, out, ctx->current_line);
+        break;
+    case ZK_PRAGMA_PACK:
+        if (paren_group(ctx, text, q, length, &from, &to))
+            pragma_pack(ctx, text, from, to, out);
+        break;
+    case ZK_PRAGMA_PUSH_MACRO: case ZK_PRAGMA_POP_MACRO:
+        if (paren_group(ctx, text, q, length, &from, &to))
+            pragma_push_pop(ctx, text, from, to, row == ZK_PRAGMA_PUSH_MACRO);
+        break;
+    case ZK_PRAGMA_MESSAGE:
+        if (paren_group(ctx, text, q, length, &from, &to))
+            pragma_message(ctx, text, from, to);
+        break;
+    default:
+        break;
+    }
+}

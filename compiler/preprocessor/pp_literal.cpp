@@ -1,0 +1,667 @@
+// Literals of the source as typed markers: numbers, character constants,
+// string literals in the string pool, and the built-in names.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "zkpreprocess.h"
+
+static bool is_digit(int c) { return c >= '0' && c <= '9'; }
+static bool is_hex(int c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+static int hex_value(int c) { return is_digit(c) ? c - '0' : (c | 0x20) - 'a' + 10; }
+static int lower(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+static bool is_letter(int c) { c = lower(c); return c >= 'a' && c <= 'z'; }
+static int byte_at(const char* t, int p, int end) { return p < end ? (unsigned char)t[p] : 0; }
+
+int parse_int_suffix(CompileContext* ctx, const char* text, int* position, int end, int* out_unsigned,
+                     int* out_width)
+{
+    (void)ctx;
+    int p = *position, uns = 0, width = 0;
+    bool any = false;
+    if (lower(byte_at(text, p, end)) == 'u')
+        uns = 1, any = true, p++;
+    int c = lower(byte_at(text, p, end));
+    if (c == 'l') {
+        any = true, p++;
+        if (lower(byte_at(text, p, end)) == 'l')
+            width = 64, p++;
+    } else if (c == 'i') {
+        static const char* const sizes[] = { "8", "16", "32", "64" };
+        static const int widths[] = { 8, 16, 32, 64 };
+        for (int k = 0; k < 4; k++) {
+            int n = (int)strlen(sizes[k]);
+            if (p + 1 + n <= end && memcmp(text + p + 1, sizes[k], (size_t)n) == 0 &&
+                !is_digit(byte_at(text, p + 1 + n, end))) {
+                width = widths[k], any = true, p += 1 + n;
+                break;
+            }
+        }
+    }
+    if (!uns && any && lower(byte_at(text, p, end)) == 'u')
+        uns = 1, p++;
+    *position = p;
+    *out_unsigned = uns ? 1 : any ? -1 : 0;
+    *out_width = width;
+    return any ? 1 : 0;
+}
+
+// Writes the typed constant of an integer by the rules of its suffix and base.
+static void emit_integer(CompileContext* ctx, ByteBuffer* out, uint64_t v, int uns, int width, bool decimal)
+{
+    if (width == 8 || width == 16 || width == 32) {
+        uint64_t mask = (1ull << width) - 1;
+        v &= mask;
+        if (uns <= 0 && (v >> (width - 1)) & 1)
+            v |= ~mask;
+    }
+    if (v >= 0x100000000ull || width == 64) {
+        int m = (uns > 0 || (uns == 0 && v >= 0x8000000000000000ull)) ? ZK_TOK_UINT64 : ZK_TOK_INT64;
+        pp_put_marker(ctx, out, m, &v, 8);
+        return;
+    }
+    uint32_t w = (uint32_t)v;
+    int m = ZK_TOK_INT;
+    if (uns > 0)
+        m = ZK_TOK_UINT;
+    else if (v >= 0x80000000ull)
+        m = decimal ? ZK_TOK_INT64 : ZK_TOK_UINT;  // a decimal constant without u is never unsigned
+    if (m == ZK_TOK_INT64)
+        pp_put_marker(ctx, out, m, &v, 8);
+    else
+        pp_put_marker(ctx, out, m, &w, 4);
+}
+
+// Value of digits in a base; false (reported) at a digit the base does not allow.
+static bool digits_value(CompileContext* ctx, const char* d, int n, int base, int kind, uint64_t* out)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < n; i++) {
+        int x = is_digit(d[i]) ? d[i] - '0' : hex_value(d[i]);
+        if (x >= base) {
+            char bad[2] = { d[i], 0 };
+            ZK_compile_err(ZK_MSG_DIGIT, ctx, (unsigned char)bad[0], base, kind, 0, -1);
+            *out = v;
+            return false;
+        }
+        v = v * (uint64_t)base + (uint64_t)x;
+    }
+    *out = v;
+    return true;
+}
+
+static int read_hex(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* out,
+                    int64_t* out_value)
+{
+    int p = *position + 2, digits = 0, significant = 0;
+    uint64_t v = 0;
+    while (p < end && is_hex((unsigned char)text[p])) {
+        int x = hex_value((unsigned char)text[p]);
+        if (significant || x)
+            significant++;
+        v = (v << 4) | (uint64_t)x;
+        digits++, p++;
+    }
+    int uns = 0, width = 0, c = lower(byte_at(text, p, end));
+    if (c == 'i' || c == 'l' || c == 'u') {
+        parse_int_suffix(ctx, text, &p, end, &uns, &width);
+    } else if (c >= 'g' && c <= 'z') {
+        ZK_compile_err(ZK_MSG_HEX_LETTER, ctx, 0, 0, byte_at(text, p, end), 0, -1);
+        while (p < end && pp_ident_length(text, p, end) > 0 && is_letter((unsigned char)text[p]))
+            p++;
+    }
+    if (!digits)
+        ZK_compile_err(ZK_MSG_HEX_EMPTY, ctx, 0, 0, 0, 0, -1);
+    else if (significant > 16)
+        ZK_compile_err(ZK_MSG_NUMBER_SIZE, ctx, 0, 0, 0, 0, -1);
+    *position = p;
+    if (!out) {
+        *out_value = (int32_t)v;
+        return 1;
+    }
+    emit_integer(ctx, out, v, uns, width, false);
+    return 1;
+}
+
+// Assembler numbers: 0FFh, 101b, 10d, 017. Returns -1 when the decimal reader goes on.
+static int read_asm_number(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* out,
+                           int64_t* out_value)
+{
+    int p = *position, n = 0;
+    char d[ZK_NUMBER_MAX + 1];
+    while (p < end && n < ZK_NUMBER_MAX && (is_digit((unsigned char)text[p]) ||
+                                            (lower((unsigned char)text[p]) >= 'a' && lower((unsigned char)text[p]) <= 'f')))
+        d[n++] = (char)lower((unsigned char)text[p++]);
+    uint64_t v = 0;
+    int c = byte_at(text, p, end);
+    if (lower(c) == 'h') {
+        p++;
+        int first = 0;
+        while (first < n - 1 && d[first] == '0')
+            first++;
+        if (n - first > 16)
+            ZK_compile_err(ZK_MSG_NUMBER_SIZE, ctx, 0, 0, 0, 0, -1);
+        digits_value(ctx, d, n, 16, ZK_DIGIT_HEX_LETTER, &v);
+    } else if (d[n - 1] == 'b' || !(is_letter(c) || c == '_' || c == '$')) {
+        bool has_letter = false;
+        for (int i = 0; i < n - 1; i++)
+            has_letter |= !is_digit(d[i]);
+        if (d[n - 1] == 'b')
+            digits_value(ctx, d, n - 1, 2, ZK_DIGIT_BINARY, &v);
+        else if (d[n - 1] == 'd' && !has_letter)
+            digits_value(ctx, d, n - 1, 10, ZK_DIGIT_DECIMAL, &v);
+        else if (d[0] == '0')
+            digits_value(ctx, d, n, 8, ZK_DIGIT_OCTAL, &v);
+        else
+            digits_value(ctx, d, n, 10, ZK_DIGIT_DECIMAL, &v);
+    } else {
+        return -1;
+    }
+    *position = p;
+    if (!out) {
+        *out_value = (int32_t)v;
+        return 1;
+    }
+    emit_integer(ctx, out, v, 0, 0, false);
+    return 1;
+}
+
+int pp_read_number(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* out,
+                   int64_t* out_value)
+{
+    int p = *position, c = byte_at(text, p, end);
+    if (!(is_digit(c) || (c == '.' && is_digit(byte_at(text, p + 1, end)))))
+        return 0;
+    if (c == '0' && lower(byte_at(text, p + 1, end)) == 'x')
+        return read_hex(ctx, text, position, end, out, out_value);
+    if (ctx->pp_asm_depth > 0 && is_digit(c)) {
+        int r = read_asm_number(ctx, text, position, end, out, out_value);
+        if (r >= 0)
+            return r;
+    }
+    char d[ZK_NUMBER_MAX + 1];
+    int n = 0;
+    bool dot = false, exponent = false, is_float = false, float_suffix = false;
+    int uns = 0, width = 0;
+    while (p < end) {
+        c = lower((unsigned char)text[p]);
+        if (is_digit(c)) {
+            if (n < ZK_NUMBER_MAX) d[n++] = (char)c;
+            p++;
+        } else if (c == '.' && !dot && !exponent) {
+            dot = is_float = true;
+            if (n < ZK_NUMBER_MAX) d[n++] = '.';
+            p++;
+        } else if (c == 'e' && !exponent) {
+            exponent = is_float = true;
+            if (n < ZK_NUMBER_MAX) d[n++] = 'e';
+            p++;
+            int s = byte_at(text, p, end);
+            if (s == '+' || s == '-') {
+                if (n < ZK_NUMBER_MAX) d[n++] = (char)s;
+                p++;
+            }
+            if (!is_digit(byte_at(text, p, end))) {
+                int b = byte_at(text, p, end);
+                ZK_compile_err(ZK_MSG_EXPONENT, ctx, b >= ZK_TOKEN_TEXT ? b : ' ', 0, 0, 0, -1);
+                break;
+            }
+        } else if (c == 'f') {
+            if (!is_float)
+                return 0;
+            float_suffix = true;
+            p++;
+            break;
+        } else if (c == 'l' || ((c == 'i' || c == 'u') && !exponent)) {
+            if (is_float) {
+                if (c == 'l' && lower(byte_at(text, p + 1, end)) != 'l')
+                    p++;
+                break;
+            }
+            parse_int_suffix(ctx, text, &p, end, &uns, &width);
+            break;
+        } else if (is_letter(c)) {
+            return 0;
+        } else {
+            break;
+        }
+    }
+    d[n] = 0;
+    *position = p;
+    if (is_float) {
+        double v = strtod(d, NULL);
+        if (!out)
+            return 0;
+        if (float_suffix) {
+            float f = (float)v;
+            pp_put_marker(ctx, out, ZK_TOK_FLOAT, &f, 4);
+        } else {
+            pp_put_marker(ctx, out, ZK_TOK_DOUBLE, &v, 8);
+        }
+        return 1;
+    }
+    uint64_t v = 0;
+    bool decimal = !(d[0] == '0' && n > 1);
+    if (!decimal) {
+        digits_value(ctx, d, n, 8, ZK_DIGIT_OCTAL, &v);
+    } else {
+        int first = 0;
+        while (first < n - 1 && d[first] == '0')
+            first++;
+        int len = n - first;
+        if (len > 20 || (len == 20 && strcmp(d + first, "18446744073709551615") > 0)) {
+            ZK_compile_err(ZK_MSG_NUMBER_SIZE, ctx, 0, 0, 0, 0, -1);
+            v = 0;
+        } else {
+            for (int i = first; i < n; i++)
+                v = v * 10 + (uint64_t)(d[i] - '0');
+        }
+    }
+    if (!out) {
+        *out_value = (int64_t)v > INT32_MAX ? -1 : (int32_t)v;
+        return 1;
+    }
+    emit_integer(ctx, out, v, uns, width, decimal);
+    return 1;
+}
+
+// String pool.
+
+static bool pool_reserve(CompileContext* ctx, int k)
+{
+    int64_t need = (int64_t)ctx->string_pool_used + k;
+    if (need <= ctx->string_pool_capacity)
+        return true;
+    int64_t cap = (int64_t)ctx->string_pool_capacity + (k > ZK_POOL_STEP ? k : ZK_POOL_STEP);
+    if (cap < 2 * (int64_t)ctx->string_pool_used)
+        cap = 2 * (int64_t)ctx->string_pool_used;
+    if (cap < need)
+        cap = need;
+    char* p = cap <= INT32_MAX ? (char*)realloc(ctx->string_pool, (size_t)cap) : NULL;
+    if (!p) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return false;
+    }
+    ctx->string_pool = p;
+    ctx->string_pool_capacity = (int32_t)cap;
+    return true;
+}
+
+int32_t string_pool_add(CompileContext* ctx, const char* text, int length, int32_t earlier)
+{
+    char* joined = NULL;
+    if (earlier >= 0 && earlier + ZK_POOL_HEAD <= ctx->string_pool_used) {
+        int32_t old;
+        memcpy(&old, ctx->string_pool + earlier, 4);
+        joined = (char*)malloc((size_t)old + (size_t)length + 1);
+        if (!joined) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+            return earlier;
+        }
+        memcpy(joined, ctx->string_pool + earlier + ZK_POOL_HEAD, (size_t)old);
+        memcpy(joined + old, text, (size_t)length);
+        text = joined;
+        length += old;
+    }
+    int32_t off = 0;
+    while (off + ZK_POOL_HEAD <= ctx->string_pool_used) {
+        int32_t n;
+        memcpy(&n, ctx->string_pool + off, 4);
+        int head = (unsigned char)ctx->string_pool[off + 4];
+        if (n == length && memcmp(ctx->string_pool + off + ZK_POOL_HEAD, text, (size_t)n) == 0) {
+            free(joined);
+            return off;
+        }
+        off += n + (head ? head : ZK_POOL_RECORD_EXTRA);
+    }
+    off = ctx->string_pool_used;
+    if (!pool_reserve(ctx, length + ZK_POOL_RECORD_EXTRA)) {
+        free(joined);
+        return off;
+    }
+    char* r = ctx->string_pool + off;
+    memcpy(r, &length, 4);
+    r[4] = ZK_POOL_RECORD_EXTRA;
+    memcpy(r + ZK_POOL_HEAD, text, (size_t)length);
+    r[ZK_POOL_HEAD + length] = 0;
+    r[ZK_POOL_HEAD + length + 1] = 0;
+    ctx->string_pool_used += length + ZK_POOL_RECORD_EXTRA;
+    free(joined);
+    return off;
+}
+
+// GBK bytes as UTF-16 bytes; the caller frees the result.
+static char* widen(const char* text, int length, int* out_length)
+{
+    uint16_t* w = (uint16_t*)malloc(((size_t)length + 1) * 2);
+    if (!w)
+        return NULL;
+    int n = length ? ZK_strcpywm(w, length + 1, text, length) : 0;
+    *out_length = n * 2;
+    return (char*)w;
+}
+
+static char* narrow(const char* text, int length, int* out_length)
+{
+    int units = length / 2;
+    uint16_t* w = (uint16_t*)malloc(((size_t)units + 1) * 2);
+    char* m = (char*)malloc((size_t)units * 2 + 1);
+    if (!w || !m) {
+        free(w);
+        free(m);
+        return NULL;
+    }
+    memcpy(w, text, (size_t)units * 2);
+    w[units] = 0;
+    int n = units ? ZK_strcpymw(m, units * 2 + 1, w, units) : 0;
+    free(w);
+    *out_length = n;
+    return m;
+}
+
+int pp_concat_literal(CompileContext* ctx, int kind, ByteBuffer* out, const char* text, int length,
+                      int* last_literal)
+{
+    if (!last_literal || *last_literal == ZK_NO_LITERAL || *last_literal < 0 ||
+        *last_literal + ZK_TOK_WORD_SIZE > out->length)
+        return 1;
+    int at = *last_literal;
+    int earlier_kind = (unsigned char)out->data[at];
+    if (earlier_kind != ZK_TOK_STRING && earlier_kind != ZK_TOK_WSTRING)
+        return 1;
+    for (int p = at + ZK_TOK_WORD_SIZE; p < out->length;) {
+        unsigned char b = (unsigned char)out->data[p];
+        if (b <= ZK_TOK_BLANK)
+            p++;
+        else if (b == ZK_TOK_FILE_LINE || b == ZK_TOK_LINE)
+            p += zk_marker_size(b);
+        else
+            return 1;
+    }
+    char* converted = NULL;
+    if (kind != earlier_kind) {
+        int n = 0;
+        converted = earlier_kind == ZK_TOK_WSTRING ? widen(text, length, &n) : narrow(text, length, &n);
+        if (!converted) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+            return 0;
+        }
+        text = converted;
+        length = n;
+    }
+    int32_t old;
+    memcpy(&old, out->data + at + 1, 4);
+    int32_t off = string_pool_add(ctx, text, length, old);
+    memcpy(out->data + at + 1, &off, 4);
+    free(converted);
+    return 0;
+}
+
+void pp_emit_string(CompileContext* ctx, ByteBuffer* out, const char* text, int length, int wide,
+                    int* last_literal)
+{
+    int kind = wide ? ZK_TOK_WSTRING : ZK_TOK_STRING;
+    if (pp_concat_literal(ctx, kind, out, text, length, last_literal) == 0)
+        return;
+    int32_t off = string_pool_add(ctx, text, length, -1);
+    int at = out->length;
+    if (pp_put_marker(ctx, out, kind, &off, 4) && last_literal)
+        *last_literal = at;
+}
+
+// Collected text of one literal: bytes, or UTF-16 units for a wide literal.
+struct LiteralText {
+    ByteBuffer* bytes;   // narrow bytes, or GBK bytes not yet widened
+    ByteBuffer* units;   // wide: UTF-16 bytes
+    bool wide;
+};
+
+static void literal_flush(CompileContext* ctx, LiteralText* t)
+{
+    if (!t->wide || !t->bytes->length)
+        return;
+    int n = 0;
+    char* w = widen(t->bytes->data, t->bytes->length, &n);
+    if (w)
+        pp_put(ctx, t->units, w, n);
+    else
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+    free(w);
+    t->bytes->length = 0;
+}
+
+static void literal_value(CompileContext* ctx, LiteralText* t, uint32_t v, bool active)
+{
+    if (v > (t->wide ? 0xFFFFu : 0xFFu)) {
+        if (active)
+            ZK_compile_err(ZK_MSG_ESCAPE_SIZE, ctx, v, 0, 0, 0, -1);
+        return;
+    }
+    if (t->wide) {
+        literal_flush(ctx, t);
+        uint16_t u = (uint16_t)v;
+        pp_put(ctx, t->units, &u, 2);
+    } else {
+        char b = (char)v;
+        pp_put(ctx, t->bytes, &b, 1);
+    }
+}
+
+// One escape after the backslash; the position moves past it.
+static void literal_escape(CompileContext* ctx, LiteralText* t, const char* text, int* position, int end,
+                           bool active)
+{
+    int p = *position, c = byte_at(text, p, end);
+    static const char from[] = "abfnrtv";
+    static const char to[] = { 7, 8, 12, 10, 13, 9, 11 };
+    const char* k = c ? strchr(from, c) : NULL;
+    if (k) {
+        literal_value(ctx, t, (unsigned char)to[k - from], active);
+        p++;
+    } else if (c == 'x') {
+        p++;
+        uint32_t v = 0;
+        int n = 0;
+        while (p < end && is_hex((unsigned char)text[p])) {
+            if (v <= 0xFFFFFFu)
+                v = (v << 4) | (uint32_t)hex_value((unsigned char)text[p]);
+            else
+                v = 0xFFFFFFFFu;
+            p++, n++;
+        }
+        if (!n) {
+            if (active)
+                ZK_compile_err(ZK_MSG_HEX_EMPTY, ctx, 0, 0, 0, 0, -1);
+        } else {
+            literal_value(ctx, t, v, active);
+        }
+    } else if (c >= '0' && c <= '7') {
+        uint32_t v = 0;
+        for (int n = 0; n < 3 && p < end && text[p] >= '0' && text[p] <= '7'; n++)
+            v = v * 8 + (uint32_t)(text[p++] - '0');
+        literal_value(ctx, t, v, active);
+    } else if (c) {
+        // \" \' \? \\ \` and any other character: the character itself.
+        char b = (char)c;
+        pp_put(ctx, t->bytes, &b, 1);
+        p++;
+    }
+    *position = p;
+}
+
+int pp_scan_literal(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* out, int wide,
+                    int* last_literal, int64_t* out_char, int active)
+{
+    int p = *position;
+    if (byte_at(text, p, end) == 'L')
+        wide = 1, p++;
+    int quote = byte_at(text, p, end);
+    p++;
+    int line = ctx->current_line;
+    int saved = ctx->pp_pool_used;
+    ByteBuffer* bytes = pp_borrow(ctx);
+    ByteBuffer* units = bytes ? pp_borrow(ctx) : NULL;
+    if (!units) {
+        ctx->pp_pool_used = saved;
+        *position = end;
+        return 0;
+    }
+    LiteralText t = { bytes, units, wide != 0 };
+    bool multi = false, closed = false;
+    if (quote == '`' && byte_at(text, p, end) == ZK_TOK_NEWLINE) {
+        multi = true;
+        p++;
+        ctx->current_line++, ctx->pp_newlines_owed++;
+        while (p < end && text[p] <= ZK_TOK_BLANK && text[p] != ZK_TOK_NEWLINE)
+            p++;
+    }
+    while (p < end) {
+        int c = (unsigned char)text[p];
+        if (c == quote) {
+            p++;
+            closed = true;
+            break;
+        }
+        if (c == '\\') {
+            int n = byte_at(text, p + 1, end);
+            if (n == ZK_TOK_NEWLINE) {
+                p += 2;
+                if (byte_at(text, p, end) == ZK_TOK_CRLF)
+                    p++;
+                ctx->current_line++, ctx->pp_newlines_owed++;
+                continue;
+            }
+            p++;
+            literal_escape(ctx, &t, text, &p, end, active != 0);
+            continue;
+        }
+        if (c == ZK_TOK_NEWLINE) {
+            if (quote != '`')
+                break;
+            char nl = 10;
+            pp_put(ctx, t.bytes, &nl, 1);
+            p++;
+            if (byte_at(text, p, end) == ZK_TOK_CRLF)
+                p++;
+            ctx->current_line++, ctx->pp_newlines_owed++;
+            if (multi)
+                while (p < end && text[p] <= ZK_TOK_BLANK && text[p] != ZK_TOK_NEWLINE)
+                    p++;
+            continue;
+        }
+        char b = c == ZK_TOK_TAB ? 9 : c <= ZK_TOK_BLANK ? ' ' : (char)c;
+        pp_put(ctx, t.bytes, &b, 1);
+        p++;
+    }
+    *position = p;
+    if (!closed && quote != '`') {
+        if (active)
+            ZK_compile_err(ZK_MSG_NEWLINE_IN_LITERAL, ctx, line, 0, 0, 0, line);
+        ctx->pp_pool_used = saved;
+        return 0;
+    }
+    if (!active) {
+        ctx->pp_pool_used = saved;
+        return 1;
+    }
+    literal_flush(ctx, &t);
+    if (quote == '\'') {
+        int64_t value = 0;
+        int marker;
+        int n = t.wide ? t.units->length / 2 : t.bytes->length;
+        if (n < 1 || n > 4) {
+            ZK_compile_err(ZK_MSG_CHAR_SIZE, ctx, 0, 0, 0, 0, -1);
+            marker = t.wide ? ZK_TOK_WCHAR : ZK_TOK_CHAR;
+        } else if (t.wide) {
+            uint16_t u;
+            memcpy(&u, t.units->data, 2);
+            value = u, marker = ZK_TOK_WCHAR;
+        } else if (n == 1) {
+            value = (unsigned char)t.bytes->data[0], marker = ZK_TOK_CHAR;
+        } else {
+            uint32_t v = 0;
+            for (int i = 0; i < n; i++)
+                v = (v << 8) | (unsigned char)t.bytes->data[i];
+            value = v, marker = v >= 0x80000000u ? ZK_TOK_UINT : ZK_TOK_INT;
+        }
+        if (out_char) {
+            *out_char = value;
+        } else if (marker == ZK_TOK_CHAR) {
+            uint8_t b = (uint8_t)value;
+            pp_put_marker(ctx, out, marker, &b, 1);
+        } else if (marker == ZK_TOK_WCHAR) {
+            uint16_t u = (uint16_t)value;
+            pp_put_marker(ctx, out, marker, &u, 2);
+        } else {
+            uint32_t v = (uint32_t)value;
+            pp_put_marker(ctx, out, marker, &v, 4);
+        }
+    } else if (!out_char) {
+        ByteBuffer* s = t.wide ? t.units : t.bytes;
+        pp_emit_string(ctx, out, s->data, s->length, t.wide, last_literal);
+    }
+    ctx->pp_pool_used = saved;
+    return 1;
+}
+
+// Built-in names.
+
+static const char* const builtin_names[ZK_BI_COUNT] = {
+    "__DATE__", "__TIME__", "__FILE__", "__LINE__", "__FUNCTION__", "__FUNCSIG__", "__COUNTER__",
+    "__VA_ARGS__", "__is_class", "__is_enum", "__is_empty", "__is_base_of", "__is_convertible_to",
+    "__uuidof", "__if_exists", "__if_not_exists",
+};
+
+int pp_builtin_name(const char* text, int length, int* out_length)
+{
+    if (length < ZK_BI_MIN_LENGTH || text[0] != '_' || text[1] != '_')
+        return -1;
+    for (int code = 0; code < ZK_BI_COUNT; code++) {
+        int n = (int)strlen(builtin_names[code]);
+        if (n <= length && memcmp(text, builtin_names[code], (size_t)n) == 0 &&
+            pp_ident_length(text, n, length) == 0) {
+            if (out_length)
+                *out_length = n;
+            return code;
+        }
+    }
+    return -1;
+}
+
+int pp_builtin_text(CompileContext* ctx, int code, char* buffer, int size)
+{
+    if (size <= 0)
+        return 0;
+    static const char* const months[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    time_t now = time(NULL);
+    struct tm* t = localtime(&now);
+    int n = 0;
+    if (code == ZK_BI_DATE && t)
+        n = snprintf(buffer, (size_t)size, "%s %2d %d", months[t->tm_mon % 12], t->tm_mday, t->tm_year + 1900);
+    else if (code == ZK_BI_TIME && t)
+        n = snprintf(buffer, (size_t)size, "%02d:%02d:%02d", t->tm_hour, t->tm_min, t->tm_sec);
+    else if (code == ZK_BI_FILE)
+        n = snprintf(buffer, (size_t)size, "%s", current_file_name(ctx));
+    else
+        buffer[0] = 0;
+    return n < 0 ? 0 : n >= size ? size - 1 : n;
+}
+
+int pp_emit_builtin(CompileContext* ctx, const char* text, int length, ByteBuffer* out, int* last_literal)
+{
+    int n = 0;
+    int code = pp_builtin_name(text, length, &n);
+    if (code < 0)
+        return 0;
+    if (code <= ZK_BI_FILE && last_literal) {
+        char buffer[ZK_INCLUDE_PATH_MAX + 64];
+        int len = pp_builtin_text(ctx, code, buffer, sizeof buffer);
+        pp_emit_string(ctx, out, buffer, len, 0, last_literal);
+    } else {
+        uint8_t c = (uint8_t)code;
+        pp_put_marker(ctx, out, ZK_TOK_BUILTIN, &c, 1);
+    }
+    return n;
+}

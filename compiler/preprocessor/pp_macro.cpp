@@ -1,0 +1,600 @@
+// Macros: #define and #undef into the macro store, and the expansion of
+// object-like and function-like macros with their arguments.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkpreprocess.h"
+
+static int byte_at(const char* t, int p, int end) { return p < end ? (unsigned char)t[p] : 0; }
+static int32_t rd32(const char* p) { int32_t v; memcpy(&v, p, 4); return v; }
+
+static int32_t* macro_field(CompileContext* ctx, int id)
+{
+    return (int32_t*)((char*)ctx->name_hash + id + ZK_HASH_ID_VALUE1);
+}
+
+static bool hash_id_ok(CompileContext* ctx, int id)
+{
+    return ctx->name_hash && id > 0 && id + ZK_HASH_ID_NAME <= ctx->name_hash->used;
+}
+
+int32_t pp_macro_of(CompileContext* ctx, int id)
+{
+    if (!hash_id_ok(ctx, id))
+        return 0;
+    int32_t rec = *macro_field(ctx, id);
+    return rec >= ZK_MACRO_STORE_START && rec + ZK_MACRO_HEAD <= ctx->macro_store_used ? rec : 0;
+}
+
+MacroRecordHead pp_macro_head(CompileContext* ctx, int32_t record)
+{
+    MacroRecordHead h;
+    memcpy(&h.body_length, ctx->macro_store + record, 4);
+    memcpy(&h.position, ctx->macro_store + record + 4, 4);
+    memcpy(&h.name, ctx->macro_store + record + 8, 4);
+    h.params = (uint8_t)ctx->macro_store[record + 12];
+    return h;
+}
+
+static void skip_fillers(const char* t, int* p, int end)
+{
+    while (*p < end && (unsigned char)t[*p] <= ZK_TOK_BLANK)
+        (*p)++;
+}
+
+// Appends a record to the macro store; its offset, or 0 (reported) when the store cannot grow.
+static int32_t store_record(CompileContext* ctx, int id, uint8_t params, const char* body, int length, int line)
+{
+    int64_t size = ZK_MACRO_HEAD + (int64_t)length;
+    if (ctx->macro_store_used < ZK_MACRO_STORE_START)
+        ctx->macro_store_used = ZK_MACRO_STORE_START;
+    if (!ctx->macro_store || ctx->macro_store_used + size >= ctx->macro_store_capacity) {
+        int64_t cap = (int64_t)ctx->macro_store_capacity + (size > ZK_MACRO_STORE_STEP ? size : ZK_MACRO_STORE_STEP);
+        if (cap < 2 * (int64_t)ctx->macro_store_used)
+            cap = 2 * (int64_t)ctx->macro_store_used;
+        char* p = cap <= INT32_MAX ? (char*)realloc(ctx->macro_store, (size_t)cap) : NULL;
+        if (!p) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+            return 0;
+        }
+        if (!ctx->macro_store)
+            memset(p, 0, ZK_MACRO_STORE_START);
+        ctx->macro_store = p;
+        ctx->macro_store_capacity = (int32_t)cap;
+    }
+    int32_t off = ctx->macro_store_used;
+    char* r = ctx->macro_store + off;
+    int32_t len = length;
+    uint32_t pos = (uint32_t)(ctx->current_file & ZK_POS_FILE_MASK) | ((uint32_t)line << ZK_POS_FILE_BITS);
+    memcpy(r, &len, 4);
+    memcpy(r + 4, &pos, 4);
+    memcpy(r + 8, &id, 4);
+    r[12] = (char)params;
+    memcpy(r + ZK_MACRO_HEAD, body, (size_t)length);
+    ctx->macro_store_used += (int32_t)size;
+    return off;
+}
+
+// Encodes a macro body in token-stream form; false (reported) when it is malformed.
+static bool encode_body(CompileContext* ctx, const char* text, int p, int length, const int* params, int count,
+                        ByteBuffer* b)
+{
+    bool blank = false;
+    skip_fillers(text, &p, length);
+    while (p < length) {
+        int c = (unsigned char)text[p];
+        if (c <= ZK_TOK_BLANK) {
+            blank = true;
+            p++;
+            continue;
+        }
+        if (c == '#' && byte_at(text, p + 1, length) == '#') {
+            if (!b->length) {
+                ZK_compile_err(ZK_MSG_PASTE_FIRST, ctx, 0, 0, 0, 0, -1);
+                return false;
+            }
+            p += 2;
+            skip_fillers(text, &p, length);
+            if (p >= length) {
+                ZK_compile_err(ZK_MSG_PASTE_LAST, ctx, 0, 0, 0, 0, -1);
+                return false;
+            }
+            char m = ZK_TOK_PASTE;
+            pp_put(ctx, b, &m, 1);
+            blank = false;
+            continue;
+        }
+        if (blank && b->length && (unsigned char)b->data[b->length - 1] != ZK_TOK_PASTE)
+            pp_put(ctx, b, "\5", 1);
+        blank = false;
+        bool wide = c == 'L' && (byte_at(text, p + 1, length) == '"' || byte_at(text, p + 1, length) == '\'');
+        int quote = wide ? byte_at(text, p + 1, length) : c;
+        if (quote == '"' || quote == '\'' || quote == '`') {
+            int start = p;
+            p += wide ? 2 : 1;
+            while (p < length && (unsigned char)text[p] != quote) {
+                if (text[p] == '\\' && p + 1 < length)
+                    p++;
+                p++;
+            }
+            if (p < length)
+                p++;
+            pp_put(ctx, b, text + start, p - start);
+            continue;
+        }
+        if (c == '#') {
+            int q = p + 1;
+            skip_fillers(text, &q, length);
+            int n = pp_ident_start(text, q, length) ? pp_ident_length(text, q, length) : 0;
+            int id = n ? ZK_hashAddA(&ctx->name_hash, text + q, n) : 0;
+            int k = -1;
+            for (int i = 0; id && i < count; i++)
+                if (params[i] == id)
+                    k = i;
+            if (k >= 0) {
+                uint8_t m[2] = { ZK_TOK_MACRO_PARAM, (uint8_t)(k | ZK_MACRO_PARAM_STRINGIZED) };
+                pp_put(ctx, b, m, 2);
+                p = q + n;
+            } else {
+                if (q >= length)
+                    pp_put(ctx, b, "#", 1);
+                p++;
+            }
+            continue;
+        }
+        if (pp_ident_start(text, p, length)) {
+            int n = pp_ident_length(text, p, length);
+            int code = pp_builtin_name(text + p, n, NULL);
+            if (code >= 0 && n >= ZK_BI_MIN_LENGTH) {
+                uint8_t m[2] = { ZK_TOK_BUILTIN, (uint8_t)code };
+                pp_put(ctx, b, m, 2);
+                p += n;
+                continue;
+            }
+            int id = ZK_hashAddA(&ctx->name_hash, text + p, n);
+            int k = -1;
+            for (int i = 0; id && i < count; i++)
+                if (params[i] == id)
+                    k = i;
+            if (k >= 0) {
+                uint8_t m[2] = { ZK_TOK_MACRO_PARAM, (uint8_t)k };
+                pp_put(ctx, b, m, 2);
+            } else {
+                pp_put_marker(ctx, b, ZK_TOK_NAME, &id, 4);
+            }
+            p += n;
+            continue;
+        }
+        if (c >= '0' && c <= '9') {
+            int start = p;
+            while (p < length && (pp_ident_length(text, p, length) > 0 || text[p] == '.'))
+                p += text[p] == '.' ? 1 : pp_ident_length(text, p, length);
+            pp_put(ctx, b, text + start, p - start);
+            continue;
+        }
+        pp_put(ctx, b, text + p, 1);
+        p++;
+    }
+    return true;
+}
+
+void pp_define(CompileContext* ctx, char* text, int length, int line)
+{
+    int p = 0;
+    skip_fillers(text, &p, length);
+    int n = pp_ident_start(text, p, length) ? pp_ident_length(text, p, length) : 0;
+    if (!n) {
+        ZK_compile_err(ZK_MSG_DEFINE_NAME, ctx, 0, 0, 0, 0, line);
+        return;
+    }
+    int id = ZK_hashAddA(&ctx->name_hash, text + p, n);
+    if (!id) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, line);
+        return;
+    }
+    p += n;
+    int params[ZK_MACRO_MAX_ARGS];
+    int count = 0;
+    uint8_t kind = ZK_MACRO_OBJECT;
+    if (byte_at(text, p, length) == '(') {
+        p++;
+        bool variadic = false;
+        for (;;) {
+            skip_fillers(text, &p, length);
+            int c = byte_at(text, p, length);
+            if (c == ')' && !variadic && count == 0) {
+                p++;
+                break;
+            }
+            if (!variadic && c == '.' && byte_at(text, p + 1, length) == '.' && byte_at(text, p + 2, length) == '.') {
+                variadic = true;
+                p += 3;
+                continue;
+            }
+            if (!variadic && pp_ident_start(text, p, length) && count < ZK_MACRO_MAX_ARGS) {
+                int k = pp_ident_length(text, p, length);
+                int pid = ZK_hashAddA(&ctx->name_hash, text + p, k);
+                for (int i = 0; i < count; i++) {
+                    if (params[i] == pid) {
+                        char name[128];
+                        snprintf(name, sizeof name, "%.*s", k, text + p);
+                        ZK_compile_err(ZK_MSG_PARAM_TWICE, ctx, (int64_t)(intptr_t)name, 0, 0, 0, line);
+                        return;
+                    }
+                }
+                p += k;
+                if (byte_at(text, p, length) == '.' && byte_at(text, p + 1, length) == '.' &&
+                    byte_at(text, p + 2, length) == '.') {
+                    variadic = true;
+                    p += 3;
+                } else {
+                    params[count++] = pid;
+                }
+                skip_fillers(text, &p, length);
+                c = byte_at(text, p, length);
+                if (c == ',' && !variadic) {
+                    p++;
+                    continue;
+                }
+            }
+            if (c == ')') {
+                p++;
+                break;
+            }
+            ZK_compile_err(ZK_MSG_PARAM_CHAR, ctx, c ? c : ' ', 0, 0, 0, line);
+            return;
+        }
+        kind = (uint8_t)(count | (variadic ? ZK_MACRO_VARIADIC : 0));
+    }
+    int saved = ctx->pp_pool_used;
+    ByteBuffer* b = pp_borrow(ctx);
+    if (!b)
+        return;
+    if (!encode_body(ctx, text, p, length, params, count, b)) {
+        ctx->pp_pool_used = saved;
+        return;
+    }
+    int32_t old = pp_macro_of(ctx, id);
+    if (old > 0) {
+        MacroRecordHead h = pp_macro_head(ctx, old);
+        if (h.body_length >= 0 && (h.position >> ZK_POS_FILE_BITS) != 0) {
+            if (h.params != kind || h.body_length != b->length ||
+                memcmp(ctx->macro_store + old + ZK_MACRO_HEAD, b->data, (size_t)b->length) != 0)
+                ZK_compile_err(ZK_MSG_MACRO_AGAIN, ctx, old, line, 0, 0, line);
+            ctx->pp_pool_used = saved;
+            return;
+        }
+    }
+    int32_t rec = store_record(ctx, id, kind, b->data, b->length, line);
+    if (rec)
+        *macro_field(ctx, id) = rec;
+    ctx->pp_pool_used = saved;
+}
+
+void pp_undef(CompileContext* ctx, char* text, int length, int line)
+{
+    int p = 0;
+    skip_fillers(text, &p, length);
+    int n = pp_ident_start(text, p, length) ? pp_ident_length(text, p, length) : 0;
+    if (!n) {
+        ZK_compile_err(ZK_MSG_UNDEF_NAME, ctx, 0, 0, 0, 0, line);
+        return;
+    }
+    int q = p + n;
+    skip_fillers(text, &q, length);
+    if (q < length) {
+        error_syntax_at_token(ctx, text, q, length, -2, 0);
+        return;
+    }
+    int id = ZK_hashFindA(ctx->name_hash, text + p, n);
+    int32_t rec = id ? pp_macro_of(ctx, id) : 0;
+    if (rec <= 0)
+        return;
+    int32_t len = -1 - pp_macro_head(ctx, rec).body_length;
+    uint32_t pos = (uint32_t)(ctx->current_file & ZK_POS_FILE_MASK) | ((uint32_t)line << ZK_POS_FILE_BITS);
+    memcpy(ctx->macro_store + rec, &len, 4);
+    memcpy(ctx->macro_store + rec + 4, &pos, 4);
+    *macro_field(ctx, id) = 0;
+}
+
+void pp_remove_macro(CompileContext* ctx, const char* name)
+{
+    int n = (int)strlen(name);
+    char copy[64];
+    snprintf(copy, sizeof copy, "%s", name);
+    pp_undef(ctx, copy, n, 0);
+}
+
+void pp_define_number(CompileContext* ctx, const char* name, const char* text, int number)
+{
+    char def[ZK_DEFINE_TEXT_MAX + 1];
+    if (text)
+        snprintf(def, sizeof def, "%s\5%s", name, text);
+    else
+        snprintf(def, sizeof def, "%s\5%d", name, number);
+    pp_define(ctx, def, (int)strlen(def), 0);
+}
+
+const char* token_range_trim(CompileContext* ctx, const char* text, int length, int* out_length)
+{
+    int p = 0;
+    while (p < length && (unsigned char)text[p] <= ZK_TOK_BLANK) {
+        if (ctx && text[p] == ZK_TOK_NEWLINE)
+            ctx->current_line++;
+        p++;
+    }
+    int e = length;
+    while (e > p && (unsigned char)text[e - 1] <= ZK_TOK_BLANK)
+        e--;
+    *out_length = e - p;
+    return text + p;
+}
+
+void pp_copy_macro_arg(CompileContext* ctx, ByteBuffer* out, const char* text, int length)
+{
+    for (int p = 0; p < length;) {
+        int c = (unsigned char)text[p];
+        if (c >= ZK_TOKEN_TEXT || (c <= ZK_TOK_BLANK && c != ZK_TOK_NEWLINE)) {
+            pp_put(ctx, out, text + p, 1);
+            p++;
+            continue;
+        }
+        int size = zk_marker_size((unsigned char)c);
+        if (p + size > length)
+            break;
+        if (c == ZK_TOK_NEWLINE) {
+            pp_put(ctx, out, "\5", 1);
+        } else if (c == ZK_TOK_NAME) {
+            char name[512];
+            int n = ZK_compile_get_name_varpos(ctx, rd32(text + p + 1), name, sizeof name, 0);
+            if (n > 0)
+                pp_put(ctx, out, name, n < (int)sizeof name ? n : (int)sizeof name - 1);
+        } else if (c == ZK_TOK_BUILTIN && (unsigned char)text[p + 1] == ZK_BI_LINE) {
+            char num[16];
+            int n = snprintf(num, sizeof num, "%d", ctx->current_line);
+            pp_put(ctx, out, num, n);
+        } else if (c != ZK_TOK_LINE) {
+            pp_put(ctx, out, text + p, size);
+        }
+        p += size;
+    }
+}
+
+// Collects the arguments of an invocation from the "(" at the position;
+// returns the position after ")", or -1 (reported) when the list is not closed.
+static int pp_expand_args(CompileContext* ctx, char* text, int position, int end, MacroArgTable* table,
+                          MacroArgTable* enclosing, uint8_t* cond, int* newlines)
+{
+    int p = position + 1;
+    table->count = 0;
+    if (ctx->pp_number_suppression >= ZK_MACRO_ARGS_DEPTH_MAX) {
+        for (int depth = 1; p < end && depth > 0; p++) {
+            if (text[p] == '(') depth++;
+            if (text[p] == ')') depth--;
+        }
+        return p;
+    }
+    int line = ctx->current_line;
+    ctx->pp_raw_identifier++;
+    ctx->pp_number_suppression++;
+    for (;;) {
+        int q = p;
+        skip_fillers(text, &q, end);
+        if (table->count == 0 && byte_at(text, q, end) == ')') {
+            p = q + 1;
+            break;
+        }
+        if (byte_at(text, q, end) == ZK_TOK_BUILTIN && byte_at(text, q + 1, end) == ZK_BI_VA_ARGS && enclosing &&
+            enclosing->variadic) {
+            int r = q + 2;
+            skip_fillers(text, &r, end);
+            if (byte_at(text, r, end) == ',' || byte_at(text, r, end) == ')') {
+                for (int k = enclosing->params; k < enclosing->count && table->count < ZK_MACRO_MAX_ARGS; k++) {
+                    table->text[table->count] = enclosing->text[k];
+                    table->length[table->count] = enclosing->length[k];
+                    table->empty_va[table->count++] = 0;
+                }
+                if (enclosing->count <= enclosing->params && table->count < ZK_MACRO_MAX_ARGS) {
+                    table->text[table->count] = (char*)"";
+                    table->length[table->count] = 0;
+                    table->empty_va[table->count++] = 1;
+                }
+                p = r;
+                if (text[p] == ')') {
+                    p++;
+                    break;
+                }
+                p++;
+                continue;
+            }
+        }
+        ByteBuffer* b = pp_borrow(ctx);
+        if (!b) {
+            p = -1;
+            break;
+        }
+        int literal = ZK_NO_LITERAL;
+        preprocess_block(ctx, text, &p, end, b, &literal, enclosing, cond, 1, 0);
+        pp_finish_output(ctx, b);
+        if (table->count < ZK_MACRO_MAX_ARGS) {
+            table->text[table->count] = b->data;
+            table->length[table->count] = b->length;
+            table->empty_va[table->count++] = 0;
+        }
+        if (p >= end) {
+            ZK_compile_err(ZK_MSG_EXPECTED, ctx, 0, 0, ')', ' ', -1);
+            p = -1;
+            break;
+        }
+        if (text[p++] == ')')
+            break;
+    }
+    ctx->pp_raw_identifier--;
+    ctx->pp_number_suppression--;
+    *newlines += ctx->current_line - line;
+    table->text[table->count] = NULL;
+    return p;
+}
+
+int pp_expand_macro(CompileContext* ctx, char* text, int position, int end, ByteBuffer* out, int32_t record,
+                    int name_id, int* last_literal, MacroArgTable* args, uint8_t* cond, int arg_mode)
+{
+    int p = position, newlines = 0, line = ctx->current_line;
+    while (p < end && (unsigned char)text[p] <= ZK_TOK_BLANK && text[p] != ZK_TOK_CONTINUATION) {
+        if (text[p] == ZK_TOK_NEWLINE)
+            newlines++;
+        p++;
+    }
+    int next = byte_at(text, p, end);
+    MacroRecordHead h = pp_macro_head(ctx, record);
+    if (h.params == ZK_MACRO_OBJECT && next == '(') {
+        for (int step = 0; step < ZK_MACRO_CHAIN_MAX; step++) {
+            if (h.body_length != ZK_TOK_WORD_SIZE || ctx->macro_store[record + ZK_MACRO_HEAD] != ZK_TOK_NAME)
+                break;
+            int id = rd32(ctx->macro_store + record + ZK_MACRO_HEAD + 1);
+            int32_t r = pp_macro_of(ctx, id);
+            if (r <= 0 || id == name_id)
+                break;
+            record = r, name_id = id;
+            h = pp_macro_head(ctx, record);
+        }
+    }
+    bool object = h.params == ZK_MACRO_OBJECT;
+    int saved = ctx->pp_pool_used;
+    ByteBuffer* tb = pp_borrow(ctx);
+    if (!tb)
+        return end;
+    if (tb->capacity < (int)sizeof(MacroArgTable) && !pp_reserve(ctx, tb, (int)sizeof(MacroArgTable))) {
+        ctx->pp_pool_used = saved;
+        return end;
+    }
+    MacroArgTable* table = (MacroArgTable*)tb->data;
+    memset(table, 0, sizeof *table);
+    if (!object) {
+        if (next != '(') {
+            ctx->pp_pool_used = saved;
+            int32_t v = name_id;
+            pp_put_marker(ctx, out, ZK_TOK_NAME, &v, 4);
+            return position;
+        }
+        ctx->current_line += newlines;
+        p = pp_expand_args(ctx, text, p, end, table, args, cond, &newlines);
+        if (p < 0) {
+            ctx->pp_pool_used = saved;
+            return end;
+        }
+        table->params = h.params & ~ZK_MACRO_VARIADIC;
+        table->variadic = (h.params & ZK_MACRO_VARIADIC) != 0;
+        // One empty argument for a one-parameter macro written with "()".
+        if (table->count == 0 && table->params == 1 && !table->variadic) {
+            table->text[0] = (char*)"";
+            table->length[0] = 0;
+            table->count = 1;
+        }
+    } else {
+        p = position;
+        newlines = 0;
+    }
+    if (ctx->pp_expansion_top >= ZK_MACRO_STACK_MAX) {
+        ZK_compile_err(ZK_MSG_NESTING, ctx, record, ctx->pp_expansion_top + 1, ZK_DIR_DEFINE, 0, -1);
+        ctx->pp_pool_used = saved;
+        return p;
+    }
+    if (!object) {
+        bool few = table->count < table->params;
+        bool many = !table->variadic && table->count > table->params;
+        if (few || many) {
+            ZK_compile_err(few ? ZK_MSG_MACRO_ARGS_FEW : ZK_MSG_MACRO_ARGS_MANY, ctx, record, table->count,
+                           table->params, 0, line);
+            ctx->pp_pool_used = saved;
+            return p;
+        }
+    } else {
+        if (ctx->pp_if_mode && next == '(') {
+            ZK_compile_err(ZK_MSG_MACRO_NO_PARAMS, ctx, record, 0, 0, 0, -1);
+            ctx->pp_pool_used = saved;
+            return p;
+        }
+        if (ctx->pp_expansion_top + 1 >= ctx->pp_expansion_capacity &&
+            !ZK_growRealloc((void**)&ctx->pp_expansion_stack, ctx->pp_expansion_top + 1,
+                            &ctx->pp_expansion_capacity, 1, 4, 16)) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+            ctx->pp_pool_used = saved;
+            return p;
+        }
+        ctx->pp_expansion_stack[++ctx->pp_expansion_top] = name_id;
+    }
+    ctx->pp_macro_nesting++;
+    if (ctx->pp_macro_nesting < ZK_MACRO_NESTING_MAX && ctx->error_count < ZK_MACRO_ERROR_MAX) {
+        ByteBuffer* body = pp_borrow(ctx);
+        if (body && pp_put(ctx, body, ctx->macro_store + record + ZK_MACRO_HEAD, h.body_length)) {
+            pp_finish_output(ctx, body);
+            int bp = 0;
+            preprocess_block(ctx, body->data, &bp, body->length, out, last_literal, object ? NULL : table, cond,
+                             arg_mode, name_id);
+        }
+    }
+    ctx->pp_macro_nesting--;
+    if (object)
+        ctx->pp_expansion_top--;
+    if (!ctx->pp_asm_depth)
+        for (int i = 0; i < newlines; i++)
+            pp_put(ctx, out, "\2", 1);
+    ctx->pp_pool_used = saved;
+    return p;
+}
+
+int pp_substitute_param(CompileContext* ctx, char* text, int position, int end, ByteBuffer* out,
+                        int* last_literal, MacroArgTable* args, uint8_t* cond, int arg_mode)
+{
+    int k = byte_at(text, position + 1, end);
+    int p = position + 2;
+    if (!args || (k & 0x7F) >= args->count)
+        return p;
+    int n = 0;
+    const char* a = token_range_trim(NULL, args->text[k & 0x7F], args->length[k & 0x7F], &n);
+    if (k & ZK_MACRO_PARAM_STRINGIZED) {
+        int saved = ctx->pp_pool_used;
+        ByteBuffer* s = pp_borrow(ctx);
+        if (!s)
+            return p;
+        pp_copy_macro_arg(ctx, s, a, n);
+        // Runs of white space become one blank.
+        int w = 0;
+        for (int i = 0; i < s->length; i++) {
+            unsigned char c = (unsigned char)s->data[i];
+            if (c <= ZK_TOK_BLANK) {
+                if (w > 0 && s->data[w - 1] != ' ')
+                    s->data[w++] = ' ';
+            } else {
+                s->data[w++] = (char)c;
+            }
+        }
+        while (w > 0 && s->data[w - 1] == ' ')
+            w--;
+        pp_emit_string(ctx, out, s->data, w, 0, last_literal);
+        ctx->pp_pool_used = saved;
+        return p;
+    }
+    int before = out->length, q = 0;
+    preprocess_block(ctx, (char*)a, &q, n, out, last_literal, NULL, cond, arg_mode, 0);
+    if (arg_mode)
+        return p;
+    // A function-like macro's name as the argument takes the "(" that follows in the body.
+    int s = before;
+    while (s < out->length && (unsigned char)out->data[s] <= ZK_TOK_BLANK)
+        s++;
+    if (s + ZK_TOK_WORD_SIZE != out->length || (unsigned char)out->data[s] != ZK_TOK_NAME)
+        return p;
+    int id = rd32(out->data + s + 1);
+    int32_t rec = pp_macro_of(ctx, id);
+    if (rec <= 0 || pp_macro_head(ctx, rec).params == ZK_MACRO_OBJECT)
+        return p;
+    int r = p;
+    skip_fillers(text, &r, end);
+    if (byte_at(text, r, end) != '(')
+        return p;
+    out->length = s;
+    return pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
+}
