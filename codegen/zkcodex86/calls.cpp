@@ -304,8 +304,8 @@ void fixup_jump(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t id, i
     cg_u32(cur, 0);
 }
 
-enum { DEFREC_ADDEND = 4, DEFREC_FUNCTION = 8, DEFREC_SIZE = 12 };
-
+// A reference with bit 30 set names a definition record: the function is its
+// symbol's, whose address is the body's IR start once the body is compiled.
 void defpos_resolve(CompileContext* ctx, int32_t ref, int32_t* id, int32_t* addend)
 {
     *id = ref;
@@ -314,10 +314,16 @@ void defpos_resolve(CompileContext* ctx, int32_t ref, int32_t* id, int32_t* adde
         return;
     int32_t at = ref & CG_ALLOCA_SLOT_MASK;
     *id = -1;
-    if (ctx->def_refs.data && at + DEFREC_SIZE <= ctx->def_refs.length) {
-        memcpy(addend, ctx->def_refs.data + at + DEFREC_ADDEND, 4);
-        memcpy(id, ctx->def_refs.data + at + DEFREC_FUNCTION, 4);
-    }
+    if (!ctx->def_refs.data || at < 0 || at + ZK_DEFREF_MIN_SIZE > ctx->def_refs.length)
+        return;
+    const char* rec = ctx->def_refs.data + at;
+    memcpy(addend, rec + ZK_DEFREF_ADDEND, 4);
+    if (rec[ZK_DEFREF_COPY_FLAG])
+        return;  // a copied symbol: not a function of this compile
+    int32_t s;
+    memcpy(&s, rec + ZK_DEFREF_SYMBOL, 4);
+    if (zk_sym_valid(ctx, s))
+        *id = zk_sym(ctx, s)->address;
 }
 
 bool cg_function_known(CompileContext* ctx, int32_t id)

@@ -311,6 +311,14 @@ enum {
 
 // Definition-reference list entry head (the rest is written byte by byte).
 enum { ZK_DEFREF_COPY_PAIR = 1 };
+// A definition record of ZK_compile_get_defpos: {i32 value, i32 addend, u8 copy
+// flag, i16 file, i32 line, then the symbol (i32) or the copied records}.
+enum {
+    ZK_DEFREF_ADDEND = 4,
+    ZK_DEFREF_COPY_FLAG = 8,
+    ZK_DEFREF_SYMBOL = 15,
+    ZK_DEFREF_MIN_SIZE = 19,
+};
 
 // One compile's whole state; cleared by begin, emptied by end.
 struct CompileContext {

@@ -71,7 +71,9 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
     r->kind = (uint8_t)kind;
     if (kind == ZK_TC_VOID && !(d->bits & ZK_DS_TYPEDEF))
         ZK_compile_err(ZK_MSG_VOID_OBJECT, ctx, 0, s, ZK_TC_VOID, 0, b->spec.start_line);
-    r->size = size;
+    // A pointer's size field is the element size that scales its arithmetic;
+    // its storage is a pointer's.
+    r->size = d->pointer_level > 1 ? psize : d->pointer_level ? (d->base_size > 0 ? d->base_size : 1) : size;
     if (d->bits & ZK_DS_EXTERN)
         r->flags |= ZK_SF_EXTERN;
     if (b->kind == ZK_BLOCK_PARAMETERS) {

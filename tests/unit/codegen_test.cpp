@@ -353,11 +353,15 @@ TEST(GeneratedCalls, CalleeNamedByADefinitionRecord)
 {
     Unit u;
     int32_t callee = u.add(twice_plus_one());
-    int32_t record[3] = {0, 0, callee};  // {int; addend; function id}
+    // The record names the callee's symbol, whose address is its IR start.
+    int name = ZK_hashAddA(&u.ctx.name_hash, "twice_plus_one", 14);
+    int32_t sym = ZK_compile_create_variable(&u.ctx, name, 1, 0, 0);
+    ASSERT_GT(sym, 0);
+    zk_sym(&u.ctx, sym)->address = callee;
     int32_t at = 24;
     u.ctx.def_refs.data = (char*)calloc(1, 64);
     u.ctx.def_refs.length = u.ctx.def_refs.capacity = 64;
-    memcpy(u.ctx.def_refs.data + at, record, sizeof record);
+    memcpy(u.ctx.def_refs.data + at + ZK_DEFREF_SYMBOL, &sym, 4);
     Fn g;
     g.kinds = {ZK_TC_INT, ZK_TC_INT};
     g.ir.op(CG_I_BARRIER), g.ir.load_param(1), g.ir.arg(ZK_TC_INT);

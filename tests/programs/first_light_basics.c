@@ -30,7 +30,8 @@ int main()
     }
     printf("sum %d\n", sum);
     printf("add %d\n", add(add(1, 2), add(3, 4)));
-    printf("len %d vowels %d\n", (int)strlen(word), count_vowels(word));
+    int n = strlen(word);
+    printf("len %d vowels %d\n", n, count_vowels(word));
     printf("cmp %d %d\n", strcmp("abc", "abc") == 0, strcmp("abc", "abd") < 0);
     printf("%s and %c\n", word, word[3]);
     return 0;
