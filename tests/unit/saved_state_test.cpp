@@ -199,15 +199,6 @@ TEST(SavedState, DamagedStateFileIsNotLoaded)
 
 namespace {
 
-// The header's messages go to j.err: a front end that is not built yet says so there.
-bool front_end_missing(const CompileContext& ctx)
-{
-    std::vector<unsigned char> text;
-    if (!ctx.error_count || !read_file(test_bin_dir() + "/" ZK_BUILTIN_ERROR_FILE, text))
-        return false;
-    return std::string(text.begin(), text.end()).find("not built yet") != std::string::npos;
-}
-
 int g_loads;
 int refuse_every_state(CompileContext*, const char*, int64_t)
 {
@@ -228,10 +219,6 @@ TEST(SavedState, HeaderCompiledOnceThenLoaded)
     char text[] = "int main(){return 0;}";
     CompileContext first;
     ZK_compile_begin(&first, NULL, text, (int)strlen(text), NULL, "t.c", ZK_MODE_QUIET, 0, 0, ZK_BASE_DEFAULT);
-    if (front_end_missing(first)) {
-        ZK_compile_end(&first, ZK_END_FREE);
-        GTEST_SKIP() << "the built-in header needs the front end";
-    }
     ASSERT_EQ(first.error_count, 0u);
     std::vector<unsigned char> file;
     ASSERT_TRUE(read_file(guard.path, file));

@@ -1,0 +1,67 @@
+// A C program compiled in memory and run through the exports, and the
+// messages of sources that do not compile.
+#include <gtest/gtest.h>
+#include <io.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+
+#include "test_support.h"
+#include "zkcompile.h"
+#include "zklink.h"
+
+// Runs `run` with stdout sent to a file and returns what was written there.
+template <typename Run>
+static std::string stdout_of(Run run)
+{
+    fflush(stdout);
+    int saved = _dup(1);
+    FILE* f = fopen("first_light_stdout.txt", "wb");
+    _dup2(_fileno(f), 1);
+    run();
+    fflush(stdout);
+    _dup2(saved, 1);
+    _close(saved);
+    fclose(f);
+    std::string out = text_of("first_light_stdout.txt");
+    std::string folded;
+    for (char c : out)
+        if (c != '\r')
+            folded += c;
+    return folded;
+}
+
+#if defined(_WIN64)
+TEST(FirstLight, CppRunCompilesAndRunsAFile)
+{
+    const char* src = "int main(){printf(\"%d\\n\", 6*7); return 0;}\n";
+    ASSERT_TRUE(write_file("first_light_run.c", src, strlen(src)));
+    int result = -1;
+    std::string out = stdout_of([&] { result = ZK_cppRun("first_light_run.c", 0, 0, 0); });
+    EXPECT_EQ(result, 0) << out;
+    EXPECT_NE(out.find("42\n"), std::string::npos) << out;
+}
+#endif
+
+TEST(FirstLight, BrokenSourcesGiveTheirMessagesAndNoImage)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* message;   // the message line's start: file (line):error Cnnnn
+    } cases[] = {
+        {"missing ';'", "int main()\n{\n    return 1\n}\n", "bad.c (4):error C2143"},
+        {"undeclared name", "int main()\n{\n    return missing_name;\n}\n", "bad.c (3):error C2065"},
+        {"unbalanced braces", "int main()\n{\n    if (1) {\n", "bad.c ("},
+    };
+    for (const Case& c : cases) {
+        char* out = NULL;
+        int n = ZK_cppCompile(&out, c.source, (int)strlen(c.source), ZK_CPU_X64 | ZK_CC_MODULE, "bad.c",
+                              ZK_BASE_DEFAULT);
+        EXPECT_EQ(n, 0) << c.what;
+        ASSERT_NE(out, nullptr) << c.what;
+        EXPECT_NE(std::string(out).find(c.message), std::string::npos) << c.what << ":\n" << out;
+        free(out);
+    }
+}
