@@ -548,6 +548,12 @@ struct CompileContext {
     int32_t* pp_push_stack;        // #pragma push_macro: {name id, record offset} pairs
     int32_t pp_push_count;         // pairs in use
     int32_t pp_push_capacity;      // in int32 elements
+    // Static (1) or private (2) include region; macro_undo_log holds the
+    // {name id, previous record} pairs of the names it changed.
+    uint8_t pp_region_type;
+    int32_t pp_region_log_start;
+    int32_t pp_log_count;          // pairs in macro_undo_log
+    int32_t pp_log_capacity;       // in int32 elements
 };
 
 // Settings stored as a shorthand.

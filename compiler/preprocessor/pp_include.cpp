@@ -108,7 +108,7 @@ static void put_file_line(CompileContext* ctx, ByteBuffer* out, int file, int li
 
 // Reads one found file into the output between its file and line markers.
 static void include_file(CompileContext* ctx, const char* path, ByteBuffer* out, int* last_literal,
-                         MacroArgTable* args, uint8_t* cond)
+                         MacroArgTable* args, uint8_t* cond, int region)
 {
     int index = compile_enter_file(ctx, path);
     if (index < 0)
@@ -134,11 +134,21 @@ static void include_file(CompileContext* ctx, const char* path, ByteBuffer* out,
     ctx->pp_include_depth++;
     size_t len = strlen(path);
     bool c_file = len > 2 && strcmp(path + len - 2, ".c") == 0;
-    if (c_file) {
-        int32_t z = 0;
-        uint8_t m[5] = { ZK_CTL_C_BEGIN };
-        memcpy(m + 1, &z, 4);
-        pp_put_marker(ctx, out, ZK_TOK_CONTROL, m, 5);
+    // A header included from inside a static region is read outside it.
+    bool outside = len > 2 && strcmp(path + len - 2, ".h") == 0 && ctx->pp_region_type == ZK_REGION_STATIC;
+    int outer_log = ctx->pp_region_log_start;
+    if (outside) {
+        // Its declarations leave the region's scope; the region's own macros stay until its end.
+        pp_private_include_end(ctx, out, false);
+    } else {
+        if (c_file) {
+            int32_t z = 0;
+            uint8_t m[5] = { ZK_CTL_C_BEGIN };
+            memcpy(m + 1, &z, 4);
+            pp_put_marker(ctx, out, ZK_TOK_CONTROL, m, 5);
+        }
+        if (region)
+            pp_private_include_begin(ctx, out, region);
     }
     // The file's conditional groups balance within the file: a stray #endif
     // there is reported, never taken as the end of the includer's group.
@@ -153,11 +163,18 @@ static void include_file(CompileContext* ctx, const char* path, ByteBuffer* out,
         r->flags |= ZK_INCLUDE_ONCE;
     ctx->pp_include_depth--;
     ctx->pp_once_flag = once;
-    if (c_file) {
-        int32_t z = 0;
-        uint8_t m[5] = { ZK_CTL_C_END };
-        memcpy(m + 1, &z, 4);
-        pp_put_marker(ctx, out, ZK_TOK_CONTROL, m, 5);
+    if (outside) {
+        pp_private_include_begin(ctx, out, ZK_REGION_STATIC);
+        ctx->pp_region_log_start = outer_log;
+    } else {
+        if (region)
+            pp_private_include_end(ctx, out, true);
+        if (c_file) {
+            int32_t z = 0;
+            uint8_t m[5] = { ZK_CTL_C_END };
+            memcpy(m + 1, &z, 4);
+            pp_put_marker(ctx, out, ZK_TOK_CONTROL, m, 5);
+        }
     }
     ctx->current_line = line;
     ctx->current_file = file;
@@ -208,11 +225,12 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
         p++;
         while (p < length && (unsigned char)text[p] <= ZK_TOK_BLANK)
             p++;
-        // #pragma lib takes the word static after the name.
-        if (!cond && length - p >= 6 && memcmp(text + p, "static", 6) == 0 &&
-            pp_ident_length(text, p, length) == 6) {
-            lib_static = 1;
-            p += 6;
+        // The word static (or, for #include, private) may follow the name.
+        int w = pp_ident_start(text, p, length) ? pp_ident_length(text, p, length) : 0;
+        if ((w == 6 && memcmp(text + p, "static", 6) == 0) ||
+            (cond && w == 7 && memcmp(text + p, "private", 7) == 0)) {
+            lib_static = w == 6 ? ZK_REGION_STATIC : ZK_REGION_PRIVATE;
+            p += w;
             while (p < length && (unsigned char)text[p] <= ZK_TOK_BLANK)
                 p++;
         }
@@ -266,7 +284,7 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
         }
         int32_t id = ZK_LIBRARY_IMPORT_TOKEN;
         int32_t off = string_pool_add(ctx, path, (int)strlen(path), -1);
-        uint8_t flag = (uint8_t)lib_static;
+        uint8_t flag = lib_static ? 1 : 0;
         pp_put_marker(ctx, out, ZK_TOK_NAME, &id, 4);
         pp_put_marker(ctx, out, ZK_TOK_INT, &off, 4);
         pp_put_marker(ctx, out, ZK_TOK_CHAR, &flag, 1);
@@ -276,7 +294,11 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
         ZK_compile_err(ZK_MSG_INCLUDE_MISSING, ctx, (int64_t)(intptr_t)name, 0, 0, 0, -1);
         return;
     }
-    include_file(ctx, path, out, last_literal, args, cond);
+    if (lib_static && ctx->pp_region_type) {
+        ZK_compile_err(ZK_MSG_REGION_OPEN, ctx, 0, 0, 0, 0, -1);
+        lib_static = 0;
+    }
+    include_file(ctx, path, out, last_literal, args, cond, lib_static);
 }
 
 static const char* const pragma_table[ZK_PRAGMA_COUNT] = {

@@ -256,6 +256,15 @@ void pp_define(CompileContext* ctx, char* text, int length, int line)
         return;
     }
     int32_t old = pp_macro_of(ctx, id);
+    if (ctx->pp_region_type) {
+        if (pp_region_log(ctx, id, old)) {
+            int32_t rec = store_record(ctx, id, kind, b->data, b->length, line);
+            if (rec)
+                *macro_field(ctx, id) = rec;
+        }
+        ctx->pp_pool_used = saved;
+        return;
+    }
     if (old > 0) {
         MacroRecordHead h = pp_macro_head(ctx, old);
         if (h.body_length >= 0 && (h.position >> ZK_POS_FILE_BITS) != 0) {
@@ -291,6 +300,12 @@ void pp_undef(CompileContext* ctx, char* text, int length, int line)
     int32_t rec = id ? pp_macro_of(ctx, id) : 0;
     if (rec <= 0)
         return;
+    if (ctx->pp_region_type) {
+        // The record stays whole so that the region's end can bring it back.
+        if (pp_region_log(ctx, id, rec))
+            *macro_field(ctx, id) = 0;
+        return;
+    }
     int32_t len = -1 - pp_macro_head(ctx, rec).body_length;
     uint32_t pos = (uint32_t)(ctx->current_file & ZK_POS_FILE_MASK) | ((uint32_t)line << ZK_POS_FILE_BITS);
     memcpy(ctx->macro_store + rec, &len, 4);
@@ -597,4 +612,48 @@ int pp_substitute_param(CompileContext* ctx, char* text, int position, int end, 
         return p;
     out->length = s;
     return pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
+}
+
+bool pp_region_log(CompileContext* ctx, int id, int32_t previous)
+{
+    if (ctx->pp_log_count * 2 + 2 > ctx->pp_log_capacity &&
+        !ZK_growRealloc(&ctx->macro_undo_log, ctx->pp_log_count * 2, &ctx->pp_log_capacity, 2, 4, ZK_LOG_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return false;
+    }
+    int32_t* log = (int32_t*)ctx->macro_undo_log;
+    log[ctx->pp_log_count * 2] = id;
+    log[ctx->pp_log_count * 2 + 1] = previous;
+    ctx->pp_log_count++;
+    return true;
+}
+
+static void put_region_marker(CompileContext* ctx, ByteBuffer* out, int code, int32_t value)
+{
+    uint8_t m[5] = { (uint8_t)code };
+    memcpy(m + 1, &value, 4);
+    pp_put_marker(ctx, out, ZK_TOK_CONTROL, m, 5);
+}
+
+void pp_private_include_begin(CompileContext* ctx, ByteBuffer* out, int type)
+{
+    ctx->pp_region_log_start = ctx->pp_log_count;
+    int32_t scope = ctx->anon_counter--;
+    put_region_marker(ctx, out, ZK_CTL_PRIVATE_BEGIN, scope);
+    ctx->pp_region_type = (uint8_t)type;
+}
+
+void pp_private_include_end(CompileContext* ctx, ByteBuffer* out, bool undo)
+{
+    if (!ctx->pp_region_type)
+        return;
+    if (undo) {
+        int32_t* log = (int32_t*)ctx->macro_undo_log;
+        for (int i = ctx->pp_log_count - 1; i >= ctx->pp_region_log_start; i--)
+            if (hash_id_ok(ctx, log[i * 2]))
+                *macro_field(ctx, log[i * 2]) = log[i * 2 + 1];
+        ctx->pp_log_count = ctx->pp_region_log_start;
+    }
+    put_region_marker(ctx, out, ZK_CTL_PRIVATE_END, 0);
+    ctx->pp_region_type = ZK_REGION_NONE;
 }

@@ -234,6 +234,7 @@ ZKAPI int ZK_STD ZK_cppPreCompile(CompileContext* ctx, char* source, int length,
         prelude_text(ctx, "#include \"" ZK_SET_FILE "\"", &out, &literal, cond);
     pos = option_end;
     preprocess_block(ctx, source, &pos, length, &out, &literal, NULL, cond, 0, 0);
+    pp_private_include_end(ctx, &out, true);
     pp_finish_output(ctx, &out);
     // A comment left open at the end (reported) does not swallow text appended later.
     ctx->pp_line_comment = ctx->pp_block_comment = 0;
@@ -247,6 +248,9 @@ ZKAPI int ZK_STD ZK_cppPreCompile(CompileContext* ctx, char* source, int length,
     if (out_capacity)
         *out_capacity = out.capacity;
     pp_free_buffer_pool(ctx);
+    free(ctx->macro_undo_log);
+    ctx->macro_undo_log = NULL;
+    ctx->pp_log_count = ctx->pp_log_capacity = 0;
     free(ctx->pp_push_stack);
     ctx->pp_push_stack = NULL;
     ctx->pp_push_count = ctx->pp_push_capacity = 0;

@@ -164,6 +164,14 @@ int pp_find_include(CompileContext* ctx, char* out_path, const char* name, int l
 int pp_include_in_path(CompileContext* ctx, char* out_path, int out_size, const char* name, int length);
 int path_join_tidy(const char* name, int length, char* out, int out_size, const char* directory);
 void pp_pragma(CompileContext* ctx, char* text, int length, ByteBuffer* out, int* last_literal);
+// Static and private include regions: macros defined or removed inside one
+// are undone at its end.
+enum { ZK_REGION_NONE = 0, ZK_REGION_STATIC = 1, ZK_REGION_PRIVATE = 2, ZK_LOG_STEP = 1024 };
+void pp_private_include_begin(CompileContext* ctx, ByteBuffer* out, int type);
+// Ends the open region; with undo its macro changes are taken back.
+void pp_private_include_end(CompileContext* ctx, ByteBuffer* out, bool undo);
+// Logs a name's previous record while a region is open; false (reported) when the log cannot grow.
+bool pp_region_log(CompileContext* ctx, int id, int32_t previous);
 // #org (expression) and #pragma org(expression): the origin marker.
 void pp_org(CompileContext* ctx, char* text, int length, ByteBuffer* out, int line);
 

@@ -831,6 +831,27 @@ TEST_F(PreInclude, PragmaLibLeavesTheImportToken)
     EXPECT_NE(std::string::npos, items[2].find("pp_inc/found.dll/0")) << items[2];
 }
 
+TEST_F(PreInclude, StaticRegionsUndoTheirMacros)
+{
+    // The region's macros last to its end, also across a header read outside it.
+    write_text(dir + "r.inc", "#define IN_R 1\n#undef OUTSIDE\n#include \"keep.h\"\nr IN_R OUTSIDE KEEP\n");
+    write_text(dir + "keep.h", "#define KEEP 3\n");
+    run("#define OUTSIDE 2\n#include \"r.inc\" static\nIN_R OUTSIDE KEEP\n", main_name.c_str());
+    EXPECT_EQ(0u, ctx.error_count) << messages();
+    EXPECT_EQ("r i1 OUTSIDE i3 IN_R i2 i3", text());
+    std::string c = controls();
+    EXPECT_EQ(0u, c.find("4/")) << c;
+    EXPECT_NE(std::string::npos, c.find(" 5/0 4/")) << c;   // keep.h read outside the region
+    EXPECT_EQ(c.size() - 4, c.rfind(" 5/0")) << c;
+    // A region inside a region is refused.
+    write_text(dir + "outer.inc", "#include \"inner.inc\" private\n");
+    write_text(dir + "inner.inc", "i\n");
+    begin(main_name.c_str());
+    run("#include \"outer.inc\" private\n", main_name.c_str());
+    EXPECT_TRUE(reported(1015)) << messages();
+    EXPECT_EQ("i", text());
+}
+
 TEST_F(PreInclude, MacroNamedIncludeAndNestedFiles)
 {
     write_text(dir + "outer.h", "#include \"inner.h\"\nouter\n");
