@@ -23,6 +23,7 @@ TEST(IncludeFiles, TheFileAfterTheLastIndexIsRefused)
     EXPECT_EQ(-1, compile_enter_file(&ctx, "one_more.h"));
     EXPECT_EQ(1u, ctx.error_count);
     EXPECT_NE(std::string::npos, std::string(ctx.message_text).find("C1014: "));
+    EXPECT_NE(std::string::npos, std::string(ctx.message_text).find("'one_more.h'")) << ctx.message_text;
     EXPECT_EQ(ZK_MAX_FILES, ctx.include_file_count);
     EXPECT_STREQ("f4095.h", ZK_get_headfile(ctx.include_files, 4095));
     EXPECT_EQ(nullptr, ZK_get_headfile(ctx.include_files, 4096));
