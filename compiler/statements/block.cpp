@@ -172,7 +172,7 @@ int statement_body_semicolon(Block* b)
 int semicolon_end(Block* b)
 {
     if (!block_at(b, ';')) {
-        b->pos = error_syntax_at_token(b->ctx, b->text, b->pos, b->end, ';', ZK_SITE_BREAK_SEMICOLON);
+        b->pos = missing_semicolon(b, ZK_SITE_BREAK_SEMICOLON);
         return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
     }
     if (b->kind != ZK_BLOCK_STATEMENT) {
@@ -294,7 +294,7 @@ static int punctuation_statement(Block* b, char c)
         }
         break;
     case ',':
-        b->pos = error_syntax_at_token(b->ctx, b->text, b->pos, b->end, ';', ZK_SITE_COMMA);
+        b->pos = missing_semicolon(b, ZK_SITE_COMMA);
         return ZK_GO_ON;
     default:
         break;

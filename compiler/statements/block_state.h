@@ -60,4 +60,12 @@ int statement_name(Block* b);
 int statement_expression(Block* b, bool began_with_name);
 int declaration_punctuation(Block* b, char c);
 
+// Reports a missing ';' at the next token; a '}' found there is left for the
+// block it closes, so one missing ';' gives one message.
+inline int missing_semicolon(Block* b, int site)
+{
+    int r = error_syntax_at_token(b->ctx, b->text, b->pos, b->end, ';', site);
+    return r > b->pos && b->text[r - 1] == '}' ? r - 1 : r;
+}
+
 #endif

@@ -144,7 +144,7 @@ static int declaration_end(Block* b)
         b->pos++;
         return b->kind == ZK_BLOCK_FOR_INIT ? ZK_RETURN : ZK_GO_ON;
     }
-    b->pos = error_syntax_at_token(b->ctx, b->text, b->pos, b->end, ';', ZK_SITE_DECLARATION_END);
+    b->pos = missing_semicolon(b, ZK_SITE_DECLARATION_END);
     ZK_compile_skip_source_code(b->ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
     if (block_at(b, ';'))
         b->pos++;
@@ -329,7 +329,7 @@ int statement_expression(Block* b, bool began_with_name)
         return ZK_RETURN;
     }
     if (b->kind == ZK_BLOCK_UNIT) {
-        b->pos = error_syntax_at_token(ctx, b->text, b->pos, b->end, ';', ZK_SITE_EXPR_SEMICOLON);
+        b->pos = missing_semicolon(b, ZK_SITE_EXPR_SEMICOLON);
         ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
         if (block_at(b, ';'))
             b->pos++;
@@ -367,7 +367,7 @@ int statement_expression(Block* b, bool began_with_name)
     if (b->kind == ZK_BLOCK_FOR_INIT || b->kind == ZK_BLOCK_FOR_STEP)
         return ZK_GO_ON;
     if (block_next(b) != ';') {
-        b->pos = error_syntax_at_token(ctx, b->text, b->pos, b->end, ';', ZK_SITE_EXPR_SEMICOLON);
+        b->pos = missing_semicolon(b, ZK_SITE_EXPR_SEMICOLON);
         ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
     }
     return ZK_GO_ON;

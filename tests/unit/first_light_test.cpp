@@ -50,10 +50,14 @@ TEST(FirstLight, BrokenSourcesGiveTheirMessagesAndNoImage)
         const char* what;
         const char* source;
         const char* message;   // the message line's start: file (line):error Cnnnn
+        bool single;           // the only message of the compile
     } cases[] = {
-        {"missing ';'", "int main()\n{\n    return 1\n}\n", "bad.c (4):error C2143"},
-        {"undeclared name", "int main()\n{\n    return missing_name;\n}\n", "bad.c (3):error C2065"},
-        {"unbalanced braces", "int main()\n{\n    if (1) {\n", "bad.c ("},
+        {"missing ';'", "int main()\n{\n    return 1\n}\n", "bad.c (4):error C2143", true},
+        {"missing ';' after a call", "int main()\n{\n    puts(\"x\")\n    return 0;\n}\n", "bad.c (4):error C2143",
+         true},
+        {"undeclared name", "int main()\n{\n    return missing_name;\n}\n", "bad.c (3):error C2065", true},
+        {"unbalanced braces", "int main()\n{\n    if (1) {\n", "bad.c (", false},
+        {"stray '}'", "int main()\n{\n    return 0;\n}\n}\n", "bad.c (", false},
     };
     for (const Case& c : cases) {
         char* out = NULL;
@@ -61,7 +65,11 @@ TEST(FirstLight, BrokenSourcesGiveTheirMessagesAndNoImage)
                               ZK_BASE_DEFAULT);
         EXPECT_EQ(n, 0) << c.what;
         ASSERT_NE(out, nullptr) << c.what;
-        EXPECT_NE(std::string(out).find(c.message), std::string::npos) << c.what << ":\n" << out;
+        std::string text(out);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+        if (c.single) {
+            EXPECT_EQ(count_of(text, ":error C"), 1) << c.what << ":\n" << text;
+        }
         free(out);
     }
 }
