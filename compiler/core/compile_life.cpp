@@ -455,7 +455,6 @@ static void shrink(char** block, int used)
         *block = p;
 }
 
-#define ZK_FREE(p) do { free(p); (p) = NULL; } while (0)
 
 ZKAPI void ZK_STD ZK_compile_close_err(CompileContext* ctx)
 {

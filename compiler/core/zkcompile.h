@@ -10,6 +10,8 @@
 #define ZK_CORE_ZKCOMPILE_H
 
 #include <stddef.h>
+#include <stdlib.h>
+#include <string.h>
 #include <stdint.h>
 #include "zkrt.h"
 #include "zktoken.h"
@@ -239,6 +241,12 @@ struct InitRange;
 struct DataFixup;
 
 // A growable list of 32-bit entries.
+// Releases a table and leaves it empty: a pointer, a {data, count, capacity}
+// list or buffer, or a pointer with its count and capacity fields.
+#define ZK_FREE(p) do { free(p); (p) = NULL; } while (0)
+#define ZK_FREE_LIST(l) do { free((l).data); memset(&(l), 0, sizeof(l)); } while (0)
+#define ZK_FREE_TABLE(p, count, capacity) do { ZK_FREE(p); (count) = 0; (capacity) = 0; } while (0)
+
 struct ZkIntList {
     int32_t* data;
     int32_t count;

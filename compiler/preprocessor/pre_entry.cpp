@@ -60,8 +60,7 @@ void pp_free_buffer_pool(CompileContext* ctx)
     free(ctx->pp_pool);
     ctx->pp_pool = NULL;
     ctx->pp_pool_slots = ctx->pp_pool_used = 0;
-    free(ctx->pp_expansion_stack);
-    ctx->pp_expansion_stack = NULL;
+    ZK_FREE(ctx->pp_expansion_stack);
     ctx->pp_expansion_capacity = 0;
     ctx->pp_expansion_top = -1;
 }

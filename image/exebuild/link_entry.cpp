@@ -369,8 +369,6 @@ int build_export_table(CompileContext* ctx, const FunctionRecord* records, int c
     return offset;
 }
 
-#define ZK_FREE_LIST(l) do { free((l).data); memset(&(l), 0, sizeof(l)); } while (0)
-
 void link_tables_free(CompileContext* ctx)
 {
     ZK_FREE_LIST(ctx->code);
@@ -381,28 +379,14 @@ void link_tables_free(CompileContext* ctx)
     ZK_FREE_LIST(ctx->startup_ir);
     ZK_FREE_LIST(ctx->static_init_ir);
     // Code records copy their function records' pointers: only the table is theirs.
-    free(ctx->code_records);
-    ctx->code_records = NULL;
-    ctx->code_record_count = ctx->code_record_capacity = 0;
-    free(ctx->label_fixups);
-    ctx->label_fixups = NULL;
-    ctx->label_fixup_count = ctx->label_fixup_capacity = 0;
-    free(ctx->init_data);
-    ctx->init_data = NULL;
-    ctx->init_data_length = ctx->init_data_capacity = 0;
-    free(ctx->init_ranges);
-    ctx->init_ranges = NULL;
-    ctx->init_range_count = ctx->init_range_capacity = 0;
-    free(ctx->data_fixups);
-    ctx->data_fixups = NULL;
-    ctx->data_fixup_count = ctx->data_fixup_capacity = 0;
-    free(ctx->import_blob);
-    ctx->import_blob = NULL;
-    ctx->import_blob_length = ctx->import_blob_capacity = 0;
-    free(ctx->export_vars);
-    ctx->export_vars = NULL;
+    ZK_FREE_TABLE(ctx->code_records, ctx->code_record_count, ctx->code_record_capacity);
+    ZK_FREE_TABLE(ctx->label_fixups, ctx->label_fixup_count, ctx->label_fixup_capacity);
+    ZK_FREE_TABLE(ctx->init_data, ctx->init_data_length, ctx->init_data_capacity);
+    ZK_FREE_TABLE(ctx->init_ranges, ctx->init_range_count, ctx->init_range_capacity);
+    ZK_FREE_TABLE(ctx->data_fixups, ctx->data_fixup_count, ctx->data_fixup_capacity);
+    ZK_FREE_TABLE(ctx->import_blob, ctx->import_blob_length, ctx->import_blob_capacity);
+    ZK_FREE(ctx->export_vars);
     ctx->export_var_count = 0;
-    free(ctx->datafile_list);
-    ctx->datafile_list = NULL;
+    ZK_FREE(ctx->datafile_list);
     ctx->datafile_list_length = 0;
 }

@@ -271,6 +271,17 @@ const RunCase kRuns[] = {
     {"branch over a long body, taken", body_long_branch, 16, 5, 5, 7},
 };
 
+// A parameterised case's test name: its name with every other character as '_'.
+template <typename Case>
+static std::string case_name(const ::testing::TestParamInfo<Case>& i)
+{
+    std::string s = i.param.name;
+    for (char& ch : s)
+        if (!isalnum((unsigned char)ch))
+            ch = '_';
+    return s;
+}
+
 class GeneratedFunction : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(GeneratedFunction, ComputesItsResult)
@@ -289,13 +300,7 @@ TEST_P(GeneratedFunction, ComputesItsResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, GeneratedFunction, ::testing::ValuesIn(kRuns),
-                         [](const ::testing::TestParamInfo<RunCase>& i) {
-                             std::string s = i.param.name;
-                             for (char& ch : s)
-                                 if (!isalnum((unsigned char)ch))
-                                     ch = '_';
-                             return s;
-                         });
+                         case_name<RunCase>);
 
 // f(x) = x * 2 + 1, written before or after its caller.
 Fn twice_plus_one()
@@ -722,13 +727,7 @@ TEST_P(GeneratedPointerFunction, ComputesItsResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, GeneratedPointerFunction, ::testing::ValuesIn(kPtrRuns),
-                         [](const ::testing::TestParamInfo<PtrCase>& i) {
-                             std::string s = i.param.name;
-                             for (char& ch : s)
-                                 if (!isalnum((unsigned char)ch))
-                                     ch = '_';
-                             return s;
-                         });
+                         case_name<PtrCase>);
 
 TEST(GeneratedFunction, SixtyFourBitCompares)
 {

@@ -44,8 +44,24 @@ struct Token {
 };
 
 // A context, one preprocessed source and its tokens rendered one by one.
+// A source and the token text it preprocesses to, with no message.
+struct TokenCase {
+    const char* src;
+    const char* tokens;
+};
+
 class Pre : public ::testing::Test {
 protected:
+    void expect_clean_tokens(const TokenCase* cases, size_t count)
+    {
+        for (size_t i = 0; i < count; i++) {
+            const TokenCase& c = cases[i];
+            begin();
+            run(c.src);
+            EXPECT_EQ(c.tokens, text()) << c.src;
+            EXPECT_EQ(0u, ctx.error_count) << c.src << " " << messages();
+        }
+    }
     void TearDown() override { finish(); }
     void finish()
     {
@@ -254,8 +270,7 @@ TEST(PreKeyword, DirectiveNamesByRow)
 
 TEST_F(Pre, NumbersBecomeTypedConstants)
 {
-    struct Case { const char* src; const char* tokens; };
-    const Case cases[] = {
+    const TokenCase cases[] = {
         { "0x7FFFFFFF", "i2147483647" },
         { "0x80000000", "u2147483648" },
         { "0x100000000", "ll4294967296" },
@@ -292,12 +307,7 @@ TEST_F(Pre, NumbersBecomeTypedConstants)
         { "'\\''", "c39" },
         { "a-1", "a - i1" },
     };
-    for (const Case& c : cases) {
-        begin();
-        run(c.src);
-        EXPECT_EQ(c.tokens, text()) << c.src;
-        EXPECT_EQ(0u, ctx.error_count) << c.src << " " << messages();
-    }
+    expect_clean_tokens(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST_F(Pre, AssemblerNumbers)
@@ -336,8 +346,7 @@ TEST_F(Pre, BadNumbersAndCharactersGiveTheirMessages)
 
 TEST_F(Pre, StringsGoToThePoolAndAdjacentOnesJoin)
 {
-    struct Case { const char* src; const char* tokens; };
-    const Case cases[] = {
+    const TokenCase cases[] = {
         { "\"abc\"", "s\"abc\"" },
         { "\"a\\tb\\n\"", "s\"a\tb\n\"" },
         { "\"\\x41\\102\\\"\\\\\"", "s\"AB\"\\\"" },
@@ -350,12 +359,7 @@ TEST_F(Pre, StringsGoToThePoolAndAdjacentOnesJoin)
         { "\"\"", "s\"\"" },
         { "`multi\nline`", "s\"multi\nline\"" },
     };
-    for (const Case& c : cases) {
-        begin();
-        run(c.src);
-        EXPECT_EQ(c.tokens, text()) << c.src;
-        EXPECT_EQ(0u, ctx.error_count) << c.src << " " << messages();
-    }
+    expect_clean_tokens(cases, sizeof cases / sizeof cases[0]);
     // Equal texts share one pool record.
     begin();
     run("\"same\" ; \"same\" ; \"other\"");
@@ -375,8 +379,7 @@ TEST_F(Pre, StringsGoToThePoolAndAdjacentOnesJoin)
 
 TEST_F(Pre, ObjectLikeMacros)
 {
-    struct Case { const char* src; const char* tokens; };
-    const Case cases[] = {
+    const TokenCase cases[] = {
         { "#define N 42\nint a = N;", "int a = i42 ;" },
         { "#define A B\n#define B 7\nA", "i7" },
         { "#define A A\nA", "A" },
@@ -391,12 +394,7 @@ TEST_F(Pre, ObjectLikeMacros)
         { "#define X 1 /* c */ + 2\nX", "i1 + i2" },
         { "#define X 1 \\\n + 2\nX", "i1 + i2" },
     };
-    for (const Case& c : cases) {
-        begin();
-        run(c.src);
-        EXPECT_EQ(c.tokens, text()) << c.src;
-        EXPECT_EQ(0u, ctx.error_count) << c.src << " " << messages();
-    }
+    expect_clean_tokens(cases, sizeof cases / sizeof cases[0]);
     begin();
     run("#define A 1\n#define A 2\nA");
     EXPECT_TRUE(reported(4005)) << messages();
@@ -405,8 +403,7 @@ TEST_F(Pre, ObjectLikeMacros)
 
 TEST_F(Pre, FunctionLikeMacros)
 {
-    struct Case { const char* src; const char* tokens; };
-    const Case cases[] = {
+    const TokenCase cases[] = {
         { "#define ADD(a,b) ((a)+(b))\nADD(1,2)", "( ( i1 ) + ( i2 ) )" },
         { "#define ADD(a,b) a+b\nADD(ADD(1,2),3)", "i1 + i2 + i3" },
         { "#define F(x) x\nF", "F" },
@@ -429,12 +426,7 @@ TEST_F(Pre, FunctionLikeMacros)
         { "#define L __LINE__\nL", "bi3" },
         { "#define STR(x) #x\n#define X(x) STR(x)\nX(abc)", "s\"abc\"" },
     };
-    for (const Case& c : cases) {
-        begin();
-        run(c.src);
-        EXPECT_EQ(c.tokens, text()) << c.src;
-        EXPECT_EQ(0u, ctx.error_count) << c.src << " " << messages();
-    }
+    expect_clean_tokens(cases, sizeof cases / sizeof cases[0]);
 }
 
 TEST_F(Pre, BadMacrosGiveTheirMessages)
@@ -470,8 +462,7 @@ TEST_F(Pre, InvocationAcrossLinesKeepsTheLineCount)
 
 TEST_F(Pre, ConditionalsKeepOrSkipTheirBranches)
 {
-    struct Case { const char* src; const char* tokens; };
-    const Case cases[] = {
+    const TokenCase cases[] = {
         { "#if 0\na\n#else\nb\n#endif\nc", "b c" },
         { "#if 1\na\n#else\nb\n#endif", "a" },
         { "#if 0\n#if 1\na\n#endif\n#else\nb\n#endif", "b" },
@@ -495,12 +486,7 @@ TEST_F(Pre, ConditionalsKeepOrSkipTheirBranches)
         { "#if 0 // c\na\n#endif /* d */\nb", "b" },
         { "  /* x */ # if 1\na\n#endif", "a" },
     };
-    for (const Case& c : cases) {
-        begin();
-        run(c.src);
-        EXPECT_EQ(c.tokens, text()) << c.src;
-        EXPECT_EQ(0u, ctx.error_count) << c.src << " " << messages();
-    }
+    expect_clean_tokens(cases, sizeof cases / sizeof cases[0]);
     begin();
     run("#if 0\na\nb\n#else\nc\n#endif\nd\n");
     std::vector<Token> t = own_tokens();
