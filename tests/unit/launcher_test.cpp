@@ -114,12 +114,18 @@ TEST(LauncherFile, EachLauncherHasItsStubLengthAndItsIconImageInPlace)
         ASSERT_EQ(bytes.size(), k.stub_length) << k.file;
         ASSERT_EQ(bytes[0], 'M');
         ASSERT_EQ(bytes[1], 'Z');
-        // A 32x32 icon image: its bitmap header, width 32, height 64.
-        int32_t head[3];
-        memcpy(head, &bytes[k.icon_offset], sizeof head);
-        EXPECT_EQ(head[0], 40) << k.file;
-        EXPECT_EQ(head[1], 32) << k.file;
-        EXPECT_EQ(head[2], 64) << k.file;
+        // The icon region: images of 48, 32 and 16 pixels, 32 bits a pixel,
+        // back to back (bitmap header, pixels, mask), 15,032 bytes.
+        size_t at = k.icon_offset;
+        for (int32_t size : {48, 32, 16}) {
+            int32_t head[3];
+            memcpy(head, &bytes[at], sizeof head);
+            EXPECT_EQ(head[0], 40) << k.file << " " << size;
+            EXPECT_EQ(head[1], size) << k.file;
+            EXPECT_EQ(head[2], 2 * size) << k.file;
+            at += 40 + 4 * size * size + size * ((size + 31) / 32 * 4);
+        }
+        EXPECT_EQ(at - k.icon_offset, 15032u);
     }
 }
 
