@@ -13,35 +13,33 @@ static const char* const directive_table[ZK_DIR_COUNT] = {
     "undef",
 };
 
-int name_table_search(char* text, int length, const char* const* table, int rows)
+int name_table_search(const char* text, int length, const char* const* table, int rows)
 {
-    char keep = text[length];
-    text[length] = 0;
-    int lo = 0, hi = rows - 1, found = -1;
-    while (lo <= hi) {
+    // Compared in place: the caller's text may be read-only.
+    int lo = 0, hi = rows - 1;
+    while (lo <= hi && length >= 0) {
         int mid = (lo + hi) / 2;
-        int c = strcmp(text, table[mid]);
-        if (c == 0) {
-            found = mid;
-            break;
-        }
+        const char* t = table[mid];
+        int c = strncmp(text, t, (size_t)length);
+        if (c == 0 && t[length] != 0)
+            c = -1;  // the text is a prefix of the row
+        if (c == 0 && memchr(text, 0, (size_t)length))
+            c = -1;
+        if (c == 0)
+            return mid;
         if (c < 0)
             hi = mid - 1;
         else
             lo = mid + 1;
     }
-    text[length] = keep;
-    return found;
+    return -1;
 }
 
 ZKAPI int ZK_STD ZK_pre_keyword(const char* text, int length)
 {
-    if (!text || length <= 0 || length > 15)
+    if (!text || length <= 0)
         return -1;
-    char copy[16];
-    memcpy(copy, text, (size_t)length);
-    copy[length] = 0;
-    return name_table_search(copy, length, directive_table, ZK_DIR_COUNT);
+    return name_table_search(text, length, directive_table, ZK_DIR_COUNT);
 }
 
 static bool ident_char(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$'; }
@@ -201,22 +199,29 @@ int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable
     if (q >= n) {
         result = 2;
     } else {
-        int64_t v = 0;
-        int uns = 0;
-        if (!pp_interim_eval(ctx, b->data, &q, n, &v, &uns)) {
+        AttrRecord a;
+        memset(&a, 0, sizeof a);
+        // The one call of the constant evaluator (ZK_compile_get_const_var, form 0, takes it over).
+        int r = pp_interim_eval(ctx, b->data, &q, n, &a, 0);
+        while (q < n && (unsigned char)b->data[q] <= ZK_TOK_BLANK)
+            q++;
+        bool narrow = a.type_code == ZK_TC_INT || a.type_code == ZK_TC_UINT;
+        bool wide = a.type_code == ZK_TC_INT64 || a.type_code == ZK_TC_UINT64;
+        if (r != ZK_LEVEL_CONSTANT) {
             result = 0;
+        } else if (q < n) {
+            result = 3;
+        } else if (narrow || (out_i64 && wide)) {
+            result = 1;
+            // int types sign-extended, unsigned int zero-extended.
+            int64_t v = a.type_code == ZK_TC_INT ? (int64_t)(int32_t)a.constant
+                        : a.type_code == ZK_TC_UINT ? (int64_t)(uint32_t)a.constant : a.constant;
+            if (out_int)
+                *out_int = (int)v;
+            if (out_i64)
+                *out_i64 = v;
         } else {
-            while (q < n && (unsigned char)b->data[q] <= ZK_TOK_BLANK)
-                q++;
-            if (q < n) {
-                result = 3;
-            } else {
-                result = 1;
-                if (out_int)
-                    *out_int = (int)v;
-                if (out_i64)
-                    *out_i64 = v;
-            }
+            result = 0;
         }
     }
     ctx->pp_pool_used = saved;
@@ -406,8 +411,7 @@ static ByteBuffer* gather_directive(CompileContext* ctx, const char* text, int* 
         q++;
     }
     *position = q;
-    while (b->length > 0 && (unsigned char)b->data[b->length - 1] <= ZK_TOK_BLANK)
-        b->length--;
+    b->length = pp_significant_end(b->data, 0, b->length);
     char z = 0;
     pp_put(ctx, b, &z, 1);
     b->length--;
@@ -612,7 +616,7 @@ static int do_paste(CompileContext* ctx, char* text, int p, int end, ByteBuffer*
     if (id_len == n && n > 0 && pp_ident_start(paste->data, 0, n)) {
         int id = ZK_hashAddA(&ctx->name_hash, paste->data, n);
         int32_t rec = pp_macro_of(ctx, id);
-        if (rec > 0) {
+        if (rec > 0 && !pp_on_expansion_stack(ctx, id)) {
             p = pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
             ctx->pp_pool_used = saved;
             return p;
@@ -636,7 +640,7 @@ static int retry_single_name(CompileContext* ctx, char* text, int p, int end, By
         return p;
     int id = rd32(out->data + s + 1);
     int32_t rec = pp_macro_of(ctx, id);
-    if (rec <= 0 || pp_macro_head(ctx, rec).params == ZK_MACRO_OBJECT)
+    if (rec <= 0 || pp_macro_head(ctx, rec).params == ZK_MACRO_OBJECT || pp_on_expansion_stack(ctx, id))
         return p;
     int q = p;
     while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK)
@@ -645,14 +649,6 @@ static int retry_single_name(CompileContext* ctx, char* text, int p, int end, By
         return p;
     out->length = s;
     return pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
-}
-
-static bool on_expansion_stack(CompileContext* ctx, int id)
-{
-    for (int i = 0; i <= ctx->pp_expansion_top; i++)
-        if (ctx->pp_expansion_stack[i] == id)
-            return true;
-    return false;
 }
 
 // "defined NAME" or "defined(NAME)" in #if mode: the int constant 1 or 0.
@@ -731,7 +727,8 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 p = do_paste(ctx, text, p, end, out, last_literal, args, cond, arg_mode);
                 continue;
             }
-            if (arg_mode && active)
+            // While arguments are collected literals stay as written, for # and ## to see.
+            if ((arg_mode || ctx->pp_number_suppression) && active)
                 copy_literal_text(ctx, text, &p, end, out);
             else
                 pp_scan_literal(ctx, text, &p, end, out, wide, last_literal, NULL, active);
@@ -767,7 +764,7 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
             }
             int32_t rec = id ? pp_macro_of(ctx, id) : 0;
             p += n;
-            if (rec > 0 && !ctx->current_ir) {
+            if (rec > 0 && !ctx->current_ir && !pp_on_expansion_stack(ctx, id)) {
                 int before = out->length;
                 p = pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
                 p = retry_single_name(ctx, text, p, end, out, before, last_literal, args, cond, arg_mode);
@@ -828,9 +825,9 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                     !(p > 0 && (unsigned char)text[p - 1] == ZK_TOK_PASTE)) {
                     bool object = pp_macro_head(ctx, rec).params == ZK_MACRO_OBJECT;
                     if (!arg_mode)
-                        expand = !(object && on_expansion_stack(ctx, nid));
+                        expand = !pp_on_expansion_stack(ctx, nid);
                     else
-                        expand = !object && paren;
+                        expand = !object && paren && !pp_on_expansion_stack(ctx, nid);
                 }
                 if (expand) {
                     int before = out->length;
@@ -857,8 +854,7 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                             pp_put(ctx, out, ",", 1);
                         int n = 0;
                         const char* a = token_range_trim(ctx, args->text[k], args->length[k], &n);
-                        int q = 0;
-                        preprocess_block(ctx, (char*)a, &q, n, out, last_literal, NULL, cond, arg_mode, 0);
+                        pp_expand_argument(ctx, a, n, out, last_literal, args, cond, arg_mode);
                     }
                 } else if (bcode <= ZK_BI_FILE) {
                     char buffer[ZK_INCLUDE_PATH_MAX + 64];

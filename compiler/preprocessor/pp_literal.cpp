@@ -613,6 +613,11 @@ static const char* const builtin_names[ZK_BI_COUNT] = {
     "__uuidof", "__if_exists", "__if_not_exists",
 };
 
+const char* pp_builtin_text_name(int code)
+{
+    return code >= 0 && code < ZK_BI_COUNT ? builtin_names[code] : NULL;
+}
+
 int pp_builtin_name(const char* text, int length, int* out_length)
 {
     if (length < ZK_BI_MIN_LENGTH || text[0] != '_' || text[1] != '_')

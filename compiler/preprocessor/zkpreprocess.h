@@ -46,8 +46,10 @@ struct MacroArgTable {
     char* text[ZK_MACRO_MAX_ARGS + 1];
     int32_t length[ZK_MACRO_MAX_ARGS + 1];
     uint8_t empty_va[ZK_MACRO_MAX_ARGS + 1];
+    uint8_t blank_before[ZK_MACRO_MAX_ARGS + 1];  // white space stood before the argument
     int32_t params;           // named parameters: also the index of the first variadic argument
     int32_t count;
+    int32_t outer_top;        // expansion stack top when the invocation was met
     bool variadic;
 };
 
@@ -117,7 +119,7 @@ ZKAPI const char* ZK_STD ZK_get_headfile(const char* list, int file);
 const char* current_file_name(CompileContext* ctx);
 void pp_free_buffer_pool(CompileContext* ctx);
 void pp_default_main(CompileContext* ctx);
-ZKAPI int ZK_compile_get_env(CompileContext* ctx, const char* text, int length);
+ZKAPI int ZK_compile_get_env(CompileContext* ctx, char* text, int length);
 ZKAPI int ZK_STD ZK_pre_keyword(const char* text, int length);
 
 // Text buffer pool: records lent and returned in stack order.
@@ -135,7 +137,7 @@ void pp_finish_output(CompileContext* ctx, ByteBuffer* out);
 // The driver and the directives.
 int preprocess_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* last_literal,
                      MacroArgTable* args, uint8_t* cond, int arg_mode, int own_name);
-int name_table_search(char* text, int length, const char* const* table, int rows);
+int name_table_search(const char* text, int length, const char* const* table, int rows);
 int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable* args, int* out_int,
                       int64_t* out_i64);
 int pp_defined(CompileContext* ctx, const char* text, int* position, int end);
@@ -155,7 +157,14 @@ int pp_expand_macro(CompileContext* ctx, char* text, int position, int end, Byte
 int pp_substitute_param(CompileContext* ctx, char* text, int position, int end, ByteBuffer* out,
                         int* last_literal, MacroArgTable* args, uint8_t* cond, int arg_mode);
 void pp_copy_macro_arg(CompileContext* ctx, ByteBuffer* out, const char* text, int length);
+// The expansion stack: a name on it (and not hidden) is written unexpanded.
+bool pp_on_expansion_stack(CompileContext* ctx, int id);
+void pp_hide_expansions(CompileContext* ctx, int from, int delta);
+void pp_expand_argument(CompileContext* ctx, const char* text, int length, ByteBuffer* out, int* last_literal,
+                        MacroArgTable* args, uint8_t* cond, int arg_mode);
 const char* token_range_trim(CompileContext* ctx, const char* text, int length, int* out_length);
+// End of the last significant item of a marker text from a start offset.
+int pp_significant_end(const char* text, int from, int length);
 
 // Include files and pragmas.
 void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, int* last_literal,
@@ -189,15 +198,33 @@ int pp_concat_literal(CompileContext* ctx, int kind, ByteBuffer* out, const char
                       int* last_literal);
 int pp_builtin_name(const char* text, int length, int* out_length);
 int pp_builtin_text(CompileContext* ctx, int code, char* buffer, int size);
+// The name of built-in name code; NULL outside the table.
+const char* pp_builtin_text_name(int code);
 int pp_emit_builtin(CompileContext* ctx, const char* text, int length, ByteBuffer* out, int* last_literal);
 // Writes a narrow string literal: joined to the last literal or a new marker 11.
 void pp_emit_string(CompileContext* ctx, ByteBuffer* out, const char* text, int length, int wide,
                     int* last_literal);
 
-// Interim integer constant evaluator of #if expressions over preprocessed
-// text: 1 a constant (value, unsigned flag), 0 no constant; the position
-// stops where the expression ends.
-int pp_interim_eval(CompileContext* ctx, const char* text, int* position, int end, int64_t* value,
-                    int* is_unsigned);
+// Rendering the token stream as text.
+enum {
+    ZK_RENDER_ITEM_MAX = 1100,      // one rendered item
+    ZK_RENDER_KEYWORD_RANGE = 1000, // keyword ids rendered from the keyword table
+    ZK_RENDER_CHAR_ROOM = 5,
+    ZK_RENDER_NUMBER_ROOM = 17,
+    ZK_RENDER_WIDE_ROOM = 33,
+    ZK_RENDER_FLOAT_ROOM = 64,
+    ZK_STRING_RENDER_MIN = 4096,
+};
+ZKAPI int ZK_STD ZK_compile_pre_get_item(CompileContext* ctx, char* out, int size, const char* text, int* position,
+                                         int* word_before, int newline);
+ZKAPI int ZK_STD ZK_compile_pre_code(CompileContext* ctx, char* out, int size, const char* text, int length,
+                                     int newline);
+ZKAPI int ZK_STD ZK_Precompile_get_str_from_buffer(CompileContext* ctx, const char* bytes, int length, char** out);
+
+// Interim constant evaluator of #if expressions and option values over
+// preprocessed text, with the interface of ZK_compile_get_const_var: the
+// level result (1 a constant in a, 0 an error); the position stops where the
+// expression ends.
+int pp_interim_eval(CompileContext* ctx, char* text, int* position, int end, AttrRecord* a, int form);
 
 #endif
