@@ -449,7 +449,9 @@ static void take_entry(CompileContext* ctx, char* entry, int n, bool enter, Path
     if (n <= 1)
         return;
     char* data = NULL;
-    int64_t size = ZK_readfile(entry, &data, NULL, 0);
+    // A web name is never fetched: it stays an entry.
+    bool web = _strnicmp(entry, "http:", 5) == 0 || _strnicmp(entry, "https:", 6) == 0;
+    int64_t size = web ? -1 : ZK_readfile(entry, &data, NULL, 0);
     if (size >= 0 && size < INT32_MAX) {
         bool again = chain->depth >= ZK_PATH_LIST_DEPTH_MAX;
         for (int i = 0; i < chain->depth && !again; i++)
@@ -505,6 +507,8 @@ static void parse_entries(CompileContext* ctx, const char* text, int from, int t
                 entry[n++] = (char)c;
             p++;
         }
+        while (n > 0 && (unsigned char)entry[n - 1] <= ' ' && !quoted)
+            n--;
         if (n > 0 && entry[n - 1] == '\\')
             n--;
         if (n > 0)

@@ -673,6 +673,146 @@ static int pp_defined_operator(CompileContext* ctx, char* text, int p, int end, 
     return q;
 }
 
+static bool is_keyword(CompileContext* ctx, int id, int keyword)
+{
+    if (!name_hash_id(ctx, id))
+        return false;
+    int32_t kw;
+    memcpy(&kw, (char*)ctx->name_hash + id + ZK_HASH_ID_VALUE2, 4);
+    return kw == keyword;
+}
+
+// Skips fillers and comments from the position; newlines are written.
+static int skip_to_significant(CompileContext* ctx, const char* text, int p, int end, ByteBuffer* out)
+{
+    while (p < end) {
+        int c = (unsigned char)text[p];
+        if (c == ZK_TOK_NEWLINE) {
+            ctx->current_line++;
+            put_newline(ctx, out, 0);
+            p++;
+        } else if (c <= ZK_TOK_BLANK) {
+            p++;
+        } else if (c == '/' && (byte_at(text, p + 1, end) == '*' || byte_at(text, p + 1, end) == '/')) {
+            int line = ctx->current_line;
+            p += 2;
+            skip_comment(ctx, text, &p, end, text[p - 1], 0);
+            put_newlines(ctx, out, ctx->current_line - line);
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
+// A balanced group from the opening byte at the position; the position after it, or -1 at "{".
+static int skip_group(const char* text, int p, int end, int open, int close)
+{
+    int depth = 0;
+    while (p < end) {
+        int c = (unsigned char)text[p];
+        if (c == '{' && open == '<')
+            return -1;
+        if (c == open)
+            depth++;
+        else if (c == close && --depth == 0)
+            return p + 1;
+        else if (c == '(' && open == '<') {
+            int q = skip_group(text, p, end, '(', ')');
+            if (q < 0)
+                return -1;
+            p = q;
+            continue;
+        }
+        p += c < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)c) : 1;
+    }
+    return -1;
+}
+
+bool asm_body_follows(CompileContext* ctx, const char* text, int position, int end)
+{
+    (void)ctx;
+    int p = position, names = 0;
+    while (p < end) {
+        int c = (unsigned char)text[p];
+        if (c == ZK_TOK_NEWLINE && names == 1)
+            return false;
+        if (c == '{')
+            return true;
+        if (c < ZK_TOKEN_TEXT) {
+            names += c == ZK_TOK_NAME;
+            p += zk_marker_size((unsigned char)c);
+        } else if (c == '/' && (byte_at(text, p + 1, end) == '*' || byte_at(text, p + 1, end) == '/')) {
+            int second = text[p + 1];
+            p += 2;
+            uint8_t lc = ctx->pp_line_comment, bc = ctx->pp_block_comment;
+            int line = ctx->current_line;
+            skip_comment(ctx, text, &p, end, second, 1);
+            ctx->pp_line_comment = lc, ctx->pp_block_comment = bc, ctx->current_line = line;
+        } else if (pp_ident_start(text, p, end)) {
+            names++;
+            p += pp_ident_length(text, p, end);
+        } else if (c == '*' || c == ':') {
+            p++;
+        } else if (c == '(' || c == '<') {
+            p = skip_group(text, p, end, c, c == '(' ? ')' : '>');
+            if (p < 0)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+// An assembler block after "{": preprocessed at a raised assembler depth up to its first "}".
+static int asm_block(CompileContext* ctx, char* text, int p, int end, ByteBuffer* out, int* last_literal,
+                     MacroArgTable* args, uint8_t* cond)
+{
+    pp_put(ctx, out, "{", 1);
+    ctx->pp_asm_pending = 0;
+    ctx->pp_asm_depth++;
+    p++;
+    preprocess_block(ctx, text, &p, end, out, last_literal, args, cond, 0, 0);
+    ctx->pp_asm_depth--;
+    return p;
+}
+
+// What follows the keyword asm: a block, a body to come, or one line of assembler.
+static int asm_after(CompileContext* ctx, char* text, int p, int end, ByteBuffer* out, int* last_literal,
+                     MacroArgTable* args, uint8_t* cond)
+{
+    p = skip_to_significant(ctx, text, p, end, out);
+    int c = byte_at(text, p, end);
+    if (c == '#' || c == '[') {
+        ctx->pp_asm_pending = 1;
+        return p;
+    }
+    if (c == '{')
+        return asm_block(ctx, text, p, end, out, last_literal, args, cond);
+    ctx->pp_asm_depth++;
+    if (asm_body_follows(ctx, text, p, end)) {
+        ctx->pp_asm_depth--;
+        ctx->pp_asm_pending = 1;
+        return p;
+    }
+    int stop = p;
+    while (stop < end && text[stop] != ZK_TOK_NEWLINE && text[stop] != '}')
+        stop++;
+    preprocess_block(ctx, text, &p, stop, out, last_literal, args, cond, 0, 0);
+    ctx->pp_asm_depth--;
+    return p;
+}
+
+// sizeof followed by a file name in angle brackets: the file's size as an int constant.
+static int file_size_constant(CompileContext* ctx, char* text, int p, int end, ByteBuffer* out)
+{
+    int q = p;
+    int32_t size = include_file_size(ctx, text, &q, end, ZK_KEYWORD_SIZEOF);
+    pp_put_marker(ctx, out, ZK_TOK_INT, &size, 4);
+    return q;
+}
+
 int preprocess_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* last_literal,
                      MacroArgTable* args, uint8_t* cond, int arg_mode, int own_name)
 {
@@ -757,6 +897,15 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 p += n;
                 continue;
             }
+            if (n == 1 && text[p] == 'L' && byte_at(text, p + 1, end) == ZK_TOK_BUILTIN &&
+                byte_at(text, p + 2, end) <= ZK_BI_FILE) {
+                // L pasted to __DATE__, __TIME__ or __FILE__: a wide literal.
+                char buffer[ZK_INCLUDE_PATH_MAX + 64];
+                int len = pp_builtin_text(ctx, byte_at(text, p + 2, end), buffer, sizeof buffer);
+                pp_emit_wide_text(ctx, out, buffer, len, last_literal);
+                p += 3;
+                continue;
+            }
             int id = ZK_hashAddA(&ctx->name_hash, text + p, n);
             if (ctx->pp_if_mode && n == 7 && memcmp(text + p, "defined", 7) == 0) {
                 p = pp_defined_operator(ctx, text, p + n, end, out);
@@ -774,10 +923,30 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
                 break;
             }
+            if (!arg_mode && !ctx->pp_if_mode && is_keyword(ctx, id, ZK_KEYWORD_SIZEOF)) {
+                int q = p;
+                while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK && text[q] != ZK_TOK_NEWLINE)
+                    q++;
+                int close = q;
+                while (close < end && text[close] != '>' && text[close] != ZK_TOK_NEWLINE)
+                    close++;
+                if (byte_at(text, q, end) == '<' && byte_at(text, close, end) == '>') {
+                    p = file_size_constant(ctx, text, q, end, out);
+                    continue;
+                }
+            }
             int32_t v = id;
             pp_put_marker(ctx, out, ZK_TOK_NAME, &v, 4);
+            if (!arg_mode && !ctx->pp_if_mode && is_keyword(ctx, id, ZK_KEYWORD_ASM))
+                p = asm_after(ctx, text, p, end, out, last_literal, args, cond);
             continue;
         }
+        if (c == '{' && ctx->pp_asm_pending && !arg_mode) {
+            p = asm_block(ctx, text, p, end, out, last_literal, args, cond);
+            continue;
+        }
+        if (c == ';')
+            ctx->pp_asm_pending = 0;
         if (c == '}' && ctx->pp_asm_depth > 0) {
             pp_put(ctx, out, "}", 1);
             p++;

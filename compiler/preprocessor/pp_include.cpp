@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "zkpreprocess.h"
 #include "run_environment.h"
@@ -133,7 +134,10 @@ static void include_file(CompileContext* ctx, const char* path, ByteBuffer* out,
         ctx->builtin_header_files = index + 1;
     char* data = NULL;
     int64_t n = ZK_readfile(path, &data, NULL, 0);
-    if (n < 0 || n >= INT32_MAX || (n > 0 && !data)) {
+    // The reader gives an unreadable file as an empty one; its size tells them apart.
+    struct _stat64 st;
+    bool lost = (n <= 0 || !data) && _stat64(path, &st) == 0 && st.st_size > 0;
+    if (n < 0 || n >= INT32_MAX || (n > 0 && !data) || lost) {
         // Found but not readable: reported, never skipped in silence.
         free(data);
         ZK_compile_err(ZK_MSG_INCLUDE_MISSING, ctx, (int64_t)(intptr_t)path, 0, 0, 0, -1);
@@ -383,6 +387,24 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
     include_file(ctx, path, out, last_literal, args, cond, lib_static);
 }
 
+int include_file_size(CompileContext* ctx, char* text, int* position, int end, int keyword)
+{
+    int p = *position;
+    if (p < end && text[p] == '<')
+        p++;
+    char name[ZK_INCLUDE_PATH_MAX + 1];
+    ZK_getbuf_filename(ctx, text, &p, end, name, sizeof name, NULL);
+    *position = p;
+    char local[ZK_INCLUDE_PATH_MAX + 1];
+    // For sizeof the path serves this call; other callers find it kept in the context.
+    char* path = keyword == ZK_KEYWORD_SIZEOF ? local : ctx->pp_kept_path;
+    path[0] = 0;
+    if (!pp_find_include(ctx, path, name, (int)strlen(name), '"'))
+        return ZK_FILE_SIZE_MISSING;
+    int64_t size = ZK_readfile(path, NULL, NULL, 0);
+    return size < 0 ? (int)size : size > INT32_MAX ? INT32_MAX : (int)size;
+}
+
 static const char* const pragma_table[ZK_PRAGMA_COUNT] = {
     "GCC", "comment", "component", "data_seg", "deprecated", "detect_mismatch", "endregion", "function",
     "intrinsic", "lib", "message", "once", "optimize", "option", "org", "pack", "pop_macro", "prefast",
@@ -500,6 +522,10 @@ static int quoted_macro_name(CompileContext* ctx, const char* text, int from, in
     return ZK_hashAddA(&ctx->name_hash, text + p, n);
 }
 
+// push_macro saves {name id, record offset, the record's length and position
+// words}; pop_macro brings back exactly that definition, live or removed.
+enum { PUSH_ID, PUSH_RECORD, PUSH_LENGTH, PUSH_POSITION, PUSH_ENTRY };
+
 static void pragma_push_pop(CompileContext* ctx, const char* text, int from, int to, bool push)
 {
     int id = quoted_macro_name(ctx, text, from, to);
@@ -509,33 +535,38 @@ static void pragma_push_pop(CompileContext* ctx, const char* text, int from, int
     }
     int32_t rec = pp_macro_of(ctx, id);
     if (push) {
-        if (ctx->pp_push_count * 2 + 2 > ctx->pp_push_capacity &&
-            !ZK_growRealloc((void**)&ctx->pp_push_stack, ctx->pp_push_count * 2, &ctx->pp_push_capacity, 2, 4,
-                            ZK_PUSH_STACK_STEP)) {
+        int used = ctx->pp_push_count * PUSH_ENTRY;
+        if (used + PUSH_ENTRY > ctx->pp_push_capacity &&
+            !ZK_growRealloc((void**)&ctx->pp_push_stack, used, &ctx->pp_push_capacity, PUSH_ENTRY, 4,
+                            ZK_PUSH_STACK_STEP * PUSH_ENTRY)) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
             return;
         }
-        ctx->pp_push_stack[ctx->pp_push_count * 2] = id;
-        ctx->pp_push_stack[ctx->pp_push_count * 2 + 1] = rec;
+        int32_t* e = ctx->pp_push_stack + used;
+        e[PUSH_ID] = id;
+        e[PUSH_RECORD] = rec;
+        e[PUSH_LENGTH] = e[PUSH_POSITION] = 0;
+        if (rec > 0) {
+            memcpy(&e[PUSH_LENGTH], ctx->macro_store + rec, 4);
+            memcpy(&e[PUSH_POSITION], ctx->macro_store + rec + 4, 4);
+        }
         ctx->pp_push_count++;
         return;
     }
     for (int i = ctx->pp_push_count - 1; i >= 0; i--) {
-        if (ctx->pp_push_stack[i * 2] != id)
+        int32_t* e = ctx->pp_push_stack + i * PUSH_ENTRY;
+        if (e[PUSH_ID] != id)
             continue;
-        int32_t saved = ctx->pp_push_stack[i * 2 + 1];
-        // The saved definition comes back, also when #undef removed it meanwhile.
-        if (saved >= ZK_MACRO_STORE_START && saved + ZK_MACRO_HEAD <= ctx->macro_store_used) {
-            int32_t len;
-            memcpy(&len, ctx->macro_store + saved, 4);
-            if (len < 0) {
-                len = -1 - len;
-                memcpy(ctx->macro_store + saved, &len, 4);
-            }
+        int32_t saved = e[PUSH_RECORD];
+        bool valid = saved >= ZK_MACRO_STORE_START && saved + ZK_MACRO_HEAD <= ctx->macro_store_used;
+        if (valid) {
+            memcpy(ctx->macro_store + saved, &e[PUSH_LENGTH], 4);
+            memcpy(ctx->macro_store + saved + 4, &e[PUSH_POSITION], 4);
         }
-        *(int32_t*)((char*)ctx->name_hash + id + ZK_HASH_ID_VALUE1) = saved > 0 ? saved : 0;
-        memmove(ctx->pp_push_stack + i * 2, ctx->pp_push_stack + i * 2 + 2,
-                (size_t)(ctx->pp_push_count - i - 1) * 2 * sizeof(int32_t));
+        if (ctx->pp_region_type)
+            pp_region_log(ctx, id, rec);
+        *(int32_t*)((char*)ctx->name_hash + id + ZK_HASH_ID_VALUE1) = valid ? saved : 0;
+        memmove(e, e + PUSH_ENTRY, (size_t)(ctx->pp_push_count - i - 1) * PUSH_ENTRY * sizeof(int32_t));
         ctx->pp_push_count--;
         return;
     }
@@ -647,8 +678,16 @@ void pp_pragma(CompileContext* ctx, char* text, int length, ByteBuffer* out, int
             pragma_push_pop(ctx, text, from, to, row == ZK_PRAGMA_PUSH_MACRO);
         break;
     case ZK_PRAGMA_MESSAGE:
-        if (paren_group(ctx, text, q, length, &from, &to))
-            pragma_message(ctx, text, from, to);
+        if (paren_group(ctx, text, q, length, &from, &to)) {
+            int after = to + 1;
+            while (after < length && (unsigned char)text[after] <= ZK_TOK_BLANK)
+                after++;
+            if (after < length)
+                ZK_compile_err(ZK_MSG_PRAGMA_MESSAGE, ctx, (int64_t)(intptr_t)(text + after), length - after, 0, 0,
+                               -1);
+            else
+                pragma_message(ctx, text, from, to);
+        }
         break;
     default:
         break;

@@ -387,6 +387,12 @@ void pp_copy_macro_arg(CompileContext* ctx, ByteBuffer* out, const char* text, i
             char num[16];
             int n = snprintf(num, sizeof num, "%d", ctx->current_line);
             pp_put(ctx, out, num, n);
+        } else if (c >= ZK_TOK_STRING && c <= ZK_TOK_UINT64) {
+            // Literals and constants already converted: their rendering as C text.
+            char item[ZK_RENDER_ITEM_MAX];
+            int q = p, wb = 0;
+            int n = ZK_compile_pre_get_item(ctx, item, sizeof item, text, &q, &wb, 0);
+            pp_put(ctx, out, item, n);
         } else if (c != ZK_TOK_LINE) {
             pp_put(ctx, out, text + p, size);
         }

@@ -72,7 +72,9 @@ static int float_text(double v, char* buffer, int capacity)
 {
     double m = v < 0 ? -v : v;
     if (m != 0 && (m > 1e8 || m < 1e-8)) {
-        int n = snprintf(buffer, (size_t)capacity, "%.32e", v);
+        // The C run-time's own exponent form.
+        int n = _snprintf(buffer, (size_t)capacity - 1, "%.32e", v);
+        buffer[capacity - 1] = 0;
         char* e = strchr(buffer, 'e');
         if (n <= 0 || !e)
             return 0;
@@ -81,7 +83,8 @@ static int float_text(double v, char* buffer, int capacity)
         memmove(buffer + keep, e, strlen(e) + 1);
         return (int)strlen(buffer);
     }
-    int n = snprintf(buffer, (size_t)capacity, "%.32f", v);
+    int n = _snprintf(buffer, (size_t)capacity - 1, "%.32f", v);
+    buffer[capacity - 1] = 0;
     if (n <= 0 || n >= capacity)
         return 0;
     n = trim_zeros(buffer, 0, n);

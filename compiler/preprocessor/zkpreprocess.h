@@ -88,6 +88,7 @@ enum {
     ZK_TEXTBUF_SIZE = 2048,
     ZK_TEXTBUF_POOL_STEP = 32,
     ZK_NUMBER_MAX = 1023,
+    ZK_DATA_NAME_MAX = 1023,       // a data-file name in a string literal
     ZK_INCLUDE_DEPTH_MAX = 256,
     ZK_INCLUDE_PATH_MAX = 260,
     ZK_INCLUDE_DIR_MAX = 517,
@@ -172,6 +173,11 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
 int pp_find_include(CompileContext* ctx, char* out_path, const char* name, int length, int closing);
 int pp_include_in_path(CompileContext* ctx, char* out_path, int out_size, const char* name, int length);
 int path_join_tidy(const char* name, int length, char* out, int out_size, const char* directory);
+// The size of the file named in angle brackets at the position (at "<"); the
+// position moves past ">". Negative when the file cannot be read.
+enum { ZK_FILE_SIZE_MISSING = -1 };
+int include_file_size(CompileContext* ctx, char* text, int* position, int end, int keyword);
+bool asm_body_follows(CompileContext* ctx, const char* text, int position, int end);
 void pp_pragma(CompileContext* ctx, char* text, int length, ByteBuffer* out, int* last_literal);
 // Static and private include regions: macros defined or removed inside one
 // are undone at its end.
@@ -204,6 +210,8 @@ int pp_emit_builtin(CompileContext* ctx, const char* text, int length, ByteBuffe
 // Writes a narrow string literal: joined to the last literal or a new marker 11.
 void pp_emit_string(CompileContext* ctx, ByteBuffer* out, const char* text, int length, int wide,
                     int* last_literal);
+// Writes narrow (GBK) text as a wide string literal.
+void pp_emit_wide_text(CompileContext* ctx, ByteBuffer* out, const char* text, int length, int* last_literal);
 
 // Rendering the token stream as text.
 enum {
