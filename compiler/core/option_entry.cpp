@@ -484,7 +484,7 @@ static void parse_entries(CompileContext* ctx, const char* text, int from, int t
         bool quoted = false;
         while (p < to) {
             int c = (unsigned char)text[p];
-            if (c == ';' || c == '\n' || (c == '\r' && file_text)) {
+            if ((c == ';' && !quoted) || c == '\n' || (c == '\r' && file_text)) {
                 p++;
                 break;
             }
