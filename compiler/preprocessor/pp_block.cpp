@@ -916,6 +916,15 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
             if (rec > 0 && !ctx->current_ir && !pp_on_expansion_stack(ctx, id)) {
                 int before = out->length;
                 p = pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
+                int s = before;
+                while (s < out->length && (unsigned char)out->data[s] <= ZK_TOK_BLANK)
+                    s++;
+                // A macro that gives the keyword asm starts an assembler block as the keyword does.
+                if (!arg_mode && !ctx->pp_if_mode && s + ZK_TOK_WORD_SIZE == out->length &&
+                    out->data[s] == ZK_TOK_NAME && is_keyword(ctx, rd32(out->data + s + 1), ZK_KEYWORD_ASM)) {
+                    p = asm_after(ctx, text, p, end, out, last_literal, args, cond);
+                    continue;
+                }
                 p = retry_single_name(ctx, text, p, end, out, before, last_literal, args, cond, arg_mode);
                 continue;
             }

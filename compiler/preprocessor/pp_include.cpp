@@ -23,7 +23,7 @@ int path_join_tidy(const char* name, int length, char* out, int out_size, const 
                 slash = s;
         d = slash ? (int)(slash - directory) + 1 : 0;
         if (d > ZK_INCLUDE_DIR_MAX)
-            d = ZK_INCLUDE_DIR_MAX;
+            return 0;  // a cut directory would be another one
         memcpy(path, directory, (size_t)d);
     }
     // A name that does not fit is no file: a shorter name could open another one.

@@ -3,6 +3,7 @@
 
 #define ZKstack 2
 #define ZKlev 1
+#define ZKline
 #include <stdio.h>
 
 int main()
@@ -17,6 +18,8 @@ int main()
     printf("c\n");
 #endif
     printf("%d %d %d %d\n", ZKC, ZKcpu, _ZK64, _ZK32);
+    printf("%d\n", __LINE__);
+#line 100
     printf("%d\n", __LINE__);
     return 0;
 }

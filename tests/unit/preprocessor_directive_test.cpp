@@ -180,6 +180,7 @@ TEST_F(Pre, AssemblerBlocks)
         { "asm { mov eax, 0FFh } x 0FFh", "asm { mov eax , i255 } x 0 FFh" },
         { "asm mov ecx, 101b\ny 101b", "asm mov ecx , i5 y 101 b" },
         { "asm int f() { ret 10d } z", "asm int f ( ) { ret i10 } z" },
+        { "#define ASM asm\nASM { db 0Ah }", "asm { db i10 }" },
     };
     expect_clean_tokens(cases, sizeof cases / sizeof cases[0]);
 }

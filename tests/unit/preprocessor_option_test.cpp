@@ -254,3 +254,54 @@ TEST_F(PathLists, ConfigurationPathLine)
 }
 
 }  // namespace
+
+namespace {
+
+// Option lines and the preprocessor together: the lines become macros, ZKline
+// makes #line count, ZKtest's line is gone.
+TEST(OptionsPreprocessed, LinesBecomeMacrosAndLineCounts)
+{
+    std::string text = "#define ZKline\n#define ZKtest 1\n#define ZKstack 3\n#line 40\nx ZKstack ZKtest\n";
+    std::vector<char> src(text.begin(), text.end());
+    src.push_back(0);
+    CompileContext ctx;
+    ByteBuffer ir = { 0, 0, 0 };
+    ZK_compile_begin(&ctx, NULL, src.data(), (int)text.size(), &ir, "o.cpp", 1, ZK_CPU_X64, 0, TEST_OWN_BASE);
+    free(ir.data);
+    ctx.body_text_used = 1;
+    char* data = NULL;
+    int len = 0, cap = 0;
+    ZK_cppPreCompile(&ctx, src.data(), (int)text.size(), &data, &len, &cap);
+    EXPECT_EQ(0u, ctx.error_count) << message_of(&ctx);
+    // The x of the source, after the prelude.
+    int p = 0, semis = 0;
+    while (p < len && semis < 7)
+        semis += data[p++] == ';';
+    ctx.current_line = 1;
+    ctx.current_file = 0;
+    std::vector<std::string> words;
+    int x_line = 0;
+    while (p < len) {
+        char ch;
+        p = ZK_compile_get_nextchar(&ctx, data, p, len, &ch);
+        if (p >= len)
+            break;
+        char item[64];
+        int wb = 0, at = p;
+        int n = ZK_compile_pre_get_item(&ctx, item, sizeof item, data, &p, &wb, 0);
+        if (p == at)
+            p++;
+        words.push_back(std::string(item, (size_t)n));
+        if (words.size() == 1)
+            x_line = ctx.current_line;
+    }
+    ASSERT_EQ(3u, words.size());
+    EXPECT_EQ("x", words[0]);
+    EXPECT_EQ("3", words[1]);
+    EXPECT_EQ("1", words[2]);
+    EXPECT_EQ(40, x_line);
+    free(data);
+    ZK_compile_end(&ctx, ZK_END_FREE);
+}
+
+}  // namespace
