@@ -239,6 +239,7 @@ ZKAPI int ZK_STD ZK_cppPreCompile(CompileContext* ctx, char* source, int length,
     // A comment left open at the end (reported) does not swallow text appended later.
     ctx->pp_line_comment = ctx->pp_block_comment = 0;
     ctx->pp_newlines_owed = 0;
+    ctx->pp_asm_pending = 0;
     if (out_data)
         *out_data = out.data;
     else

@@ -292,3 +292,33 @@ TEST_F(PreFiles, PragmaMessageAndOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// Sources of random tricky bytes, with macros of every kind defined first,
+// end cleanly: a finished stream and every raised depth down again.
+TEST_F(Pre, RandomSourcesEndCleanly)
+{
+    const char prelude[] =
+        "#define S(...) #__VA_ARGS__\n#define A(f, x) f x\n#define ADD(a,b) a+b\n#define O ADD\n"
+        "#define C(a,b) a##b\n#define V(f, ...) f(0, ##__VA_ARGS__)\n#define R(x) R(x) S(x)\n";
+    const char alphabet[] = "#((),,\"'\\\n\n/*aLS_0x.e <>{};AOCVR#if 1\n#endif\n##asm sizeof ZK\t`";
+    unsigned seed = 12345;
+    auto next = [&seed]() { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 500; round++) {
+        std::string s = prelude;
+        int n = 1 + (int)(next() % 200);
+        for (int i = 0; i < n; i++)
+            s += alphabet[next() % (sizeof alphabet - 1)];
+        begin();
+        run(s);
+        ASSERT_GE(cap, len + 4) << round;
+        EXPECT_EQ(0, memcmp(data + len, "\0\0\0\0", 4)) << round;
+        EXPECT_EQ(0, ctx.pp_macro_nesting + ctx.pp_include_depth + ctx.pp_if_mode + ctx.pp_raw_identifier +
+                         ctx.pp_number_suppression + ctx.pp_asm_depth + ctx.pp_pool_used)
+            << round << ": " << s.substr(sizeof prelude - 1);
+        EXPECT_EQ(-1, ctx.pp_expansion_top) << round;
+    }
+}
+
+}  // namespace
