@@ -191,7 +191,7 @@ enum {
     OPT_NV, OPT_NR, OPT_LIB, OPT_CCC, OPT_OLD, OPT_ORG, OPT_HTM, OPT_ZIP, OPT_CPP, OPT_EXP, OPT_EXT, OPT_CPU,
     OPT_LEV, OPT_PATH, OPT_TEST, OPT_LINE, OPT_ICON, OPT_STACK, OPT_CHECK, OPT_COUNT,
 };
-static const char* const option_names[OPT_COUNT] = {
+static const char* const compile_options[OPT_COUNT] = {
     "ZKnv", "ZKnr", "ZKlib", "ZKccc", "ZKold", "ZKorg", "ZKhtm", "ZKzip", "ZKcpp", "ZKexp", "ZKext", "ZKcpu",
     "ZKlev", "ZKpath", "ZKtest", "ZKline", "ZKicon", "ZKstack", "ZKcheck",
 };
@@ -201,7 +201,7 @@ static int option_row(const char* name, int n)
     if (n < 4 || n > 7 || memcmp(name, "ZK", ZK_OPTION_PREFIX_LENGTH) != 0)
         return -1;
     for (int i = 0; i < OPT_COUNT; i++)
-        if ((int)strlen(option_names[i]) == n && memcmp(option_names[i], name, (size_t)n) == 0)
+        if ((int)strlen(compile_options[i]) == n && memcmp(compile_options[i], name, (size_t)n) == 0)
             return i;
     return -1;
 }

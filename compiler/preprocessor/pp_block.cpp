@@ -228,11 +228,12 @@ int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable
     return result;
 }
 
-static void condition_error(CompileContext* ctx, int result, const char* directive, const char* text, int end,
-                            int line)
+void pp_condition_error(CompileContext* ctx, int result, int directive, int line, const char* text, int start,
+                        int end)
 {
     if (result == 3)
-        directive_syntax(ctx, directive, text, 0, end);
+        directive_syntax(ctx, directive == ZK_DIR_ELIF ? "#elif" : directive == ZK_DIR_IF ? "#if"
+                              : directive == ZK_DIR_ORG ? "#org" : "#pragma", text, start, end);
     else
         ZK_compile_err(ZK_MSG_IF_EXPR, ctx, 0, 0, 0, 0, line);
 }
@@ -256,7 +257,7 @@ static void pp_conditional(CompileContext* ctx, char* text, int* position, int e
             if (r == 1)
                 c = v != 0;
             else
-                condition_error(ctx, r, "#if", expr, length, if_line);
+                pp_condition_error(ctx, r, ZK_DIR_IF, if_line, expr, 0, length);
         } else {
             int q = 0;
             while (q < length && (unsigned char)expr[q] <= ZK_TOK_BLANK)
@@ -469,7 +470,7 @@ static int pp_directive(CompileContext* ctx, char* text, int* position, int end,
             if (r == 1 && v)
                 code = ZK_PP_ELIF_TRUE;
             else if (r != 1)
-                condition_error(ctx, r, "#elif", t, len, line);
+                pp_condition_error(ctx, r, ZK_DIR_ELIF, line, t, 0, len);
         }
         break;
     case ZK_DIR_ELSE:
@@ -611,21 +612,24 @@ static int do_paste(CompileContext* ctx, char* text, int p, int end, ByteBuffer*
             paste_operand(ctx, text, &p, end, paste, args);
     }
     pp_finish_output(ctx, paste);
-    int n = paste->length;
-    int id_len = pp_ident_length(paste->data, 0, n);
-    if (id_len == n && n > 0 && pp_ident_start(paste->data, 0, n)) {
-        int id = ZK_hashAddA(&ctx->name_hash, paste->data, n);
-        int32_t rec = pp_macro_of(ctx, id);
-        if (rec > 0 && !pp_on_expansion_stack(ctx, id)) {
-            p = pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
-            ctx->pp_pool_used = saved;
-            return p;
-        }
-    }
-    int q = 0;
-    preprocess_block(ctx, paste->data, &q, n, out, last_literal, NULL, cond, arg_mode, 0);
+    p = pp_expand_text_name(ctx, text, p, end, paste->data, paste->length, out, last_literal, args, cond, arg_mode);
     ctx->pp_pool_used = saved;
     return p;
+}
+
+int pp_expand_text_name(CompileContext* ctx, char* text, int position, int end, char* joined, int length,
+                        ByteBuffer* out, int* last_literal, MacroArgTable* args, uint8_t* cond, int arg_mode)
+{
+    // A joined name of a macro is expanded with the rest of the text for its arguments.
+    if (length > 0 && pp_ident_start(joined, 0, length) && pp_ident_length(joined, 0, length) == length) {
+        int id = ZK_hashAddA(&ctx->name_hash, joined, length);
+        int32_t rec = pp_macro_of(ctx, id);
+        if (rec > 0 && !pp_on_expansion_stack(ctx, id))
+            return pp_expand_macro(ctx, text, position, end, out, rec, id, last_literal, args, cond, arg_mode);
+    }
+    int q = 0;
+    preprocess_block(ctx, joined, &q, length, out, last_literal, NULL, cond, arg_mode, 0);
+    return position;
 }
 
 // After an expansion: when it gave exactly one name of a function-like macro

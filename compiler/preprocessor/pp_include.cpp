@@ -459,7 +459,7 @@ void pp_org(CompileContext* ctx, char* text, int length, ByteBuffer* out, int li
         ctx->module_image = 1;
         ctx->settings.compile_all = 1;
     } else {
-        ZK_compile_err(ZK_MSG_IF_EXPR, ctx, 0, 0, 0, 0, line);
+        pp_condition_error(ctx, r, ZK_DIR_ORG, line, text, from, to);
     }
 }
 
@@ -494,7 +494,7 @@ static void pragma_pack(CompileContext* ctx, char* text, int from, int to, ByteB
     if (r == 2) {
         v = 0;
     } else if (r != 1) {
-        ZK_compile_err(ZK_MSG_IF_EXPR, ctx, 0, 0, 0, 0, -1);
+        pp_condition_error(ctx, r, ZK_DIR_PRAGMA, ctx->current_line, text, p, to);
         return;
     } else if (v != 1 && v != 2 && v != 4 && v != 8 && v != 16) {
         ZK_compile_err(ZK_MSG_PACK_VALUE, ctx, v, 0, 0, 0, -1);

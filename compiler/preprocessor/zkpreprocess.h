@@ -142,6 +142,12 @@ int name_table_search(const char* text, int length, const char* const* table, in
 int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable* args, int* out_int,
                       int64_t* out_i64);
 int pp_defined(CompileContext* ctx, const char* text, int* position, int end);
+// A failed evaluation: 3 a syntax error at the expression's first token (4067), else 1017 at the line.
+void pp_condition_error(CompileContext* ctx, int result, int directive, int line, const char* text, int start,
+                        int end);
+// Finishes a paste: a joined name of a macro is expanded, any other text preprocessed.
+int pp_expand_text_name(CompileContext* ctx, char* text, int position, int end, char* joined, int length,
+                        ByteBuffer* out, int* last_literal, MacroArgTable* args, uint8_t* cond, int arg_mode);
 int skip_comment(CompileContext* ctx, const char* text, int* position, int end, int second, int quiet);
 bool pp_ident_start(const char* text, int pos, int end);
 int pp_ident_length(const char* text, int pos, int end);
