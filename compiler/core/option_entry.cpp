@@ -117,10 +117,12 @@ int option_line_value(CompileContext* ctx, const char* source, int* position, in
 void option_cpu_value(CompileContext* ctx, const char* source, int* position, int end)
 {
     static const char* const names[] = { "CPU_vm", "CPU_x16", "CPU_x32", "CPU_x64", "CPU_arm" };
+    static const char prefix[] = "CPU_";
+    const int prefix_length = (int)sizeof prefix - 1;
     int start = 0;
     int n = value_span(source, position, end, &start);
     *position = start + n;
-    for (int i = 0; i < 5; i++) {
+    for (int i = 0; i < (int)(sizeof names / sizeof names[0]); i++) {
         if ((int)strlen(names[i]) == n && memcmp(source + start, names[i], (size_t)n) == 0) {
             ctx->settings.target_cpu = ZK_CPU_VM + i;
             ctx->cpu_option_count++;
@@ -128,7 +130,7 @@ void option_cpu_value(CompileContext* ctx, const char* source, int* position, in
         }
     }
     char text[ZK_OPTION_TEXT_MAX];
-    int skip = n >= 4 && memcmp(source + start, "CPU_", 4) == 0 ? 4 : 0;
+    int skip = n >= prefix_length && memcmp(source + start, prefix, (size_t)prefix_length) == 0 ? prefix_length : 0;
     snprintf(text, sizeof text, "%.*s", n - skip, source + start + skip);
     option_report(ctx, ZK_MSG_CPU_OPTION, text);
 }
@@ -198,7 +200,7 @@ static const char* const compile_options[OPT_COUNT] = {
 
 static int option_row(const char* name, int n)
 {
-    if (n < 4 || n > 7 || memcmp(name, "ZK", ZK_OPTION_PREFIX_LENGTH) != 0)
+    if (n < ZK_OPTION_NAME_MIN || n > ZK_OPTION_NAME_MAX || memcmp(name, "ZK", ZK_OPTION_PREFIX_LENGTH) != 0)
         return -1;
     for (int i = 0; i < OPT_COUNT; i++)
         if ((int)strlen(compile_options[i]) == n && memcmp(compile_options[i], name, (size_t)n) == 0)
@@ -309,9 +311,12 @@ static int scan_options(CompileContext* ctx, char* source, int length)
             break;
         int q = p + 1;
         skip_blanks_and_comments(source, &q, end, &ctx->current_line);
-        if (q + 7 > end || memcmp(source + q, "define", 6) != 0 || !blank((unsigned char)source[q + 6]))
+        static const char define[] = "define";
+        const int define_length = (int)sizeof define - 1;
+        if (q + define_length + 1 > end || memcmp(source + q, define, (size_t)define_length) != 0 ||
+            !blank((unsigned char)source[q + define_length]))
             break;
-        q += 7;
+        q += define_length + 1;
         skip_blanks_and_comments(source, &q, end, &ctx->current_line);
         int n = 0;
         while (q + n < end) {
@@ -417,7 +422,7 @@ static void list_put(PathList* l, const char* path, int n)
     if (l->failed)
         return;
     if (l->length + n + 2 > l->capacity) {
-        int cap = l->capacity * 2 + n + 64;
+        int cap = l->capacity * 2 + n + ZK_PATH_LIST_STEP;
         uint8_t* d = (uint8_t*)realloc(l->data, (size_t)cap);
         if (!d) {
             l->failed = true;

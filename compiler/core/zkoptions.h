@@ -17,6 +17,9 @@ enum {
     ZK_STACK_OPTION_MAX = 9,
     ZK_LEVEL_OPTION_MAX = 5,
     ZK_OPTION_PREFIX_LENGTH = 2,     // "ZK"
+    ZK_OPTION_NAME_MIN = 4,          // "ZKnv"
+    ZK_OPTION_NAME_MAX = 7,          // "ZKstack"
+    ZK_PATH_LIST_STEP = 64,
 };
 // Messages of the option lines.
 enum {
