@@ -305,3 +305,47 @@ TEST(OptionsPreprocessed, LinesBecomeMacrosAndLineCounts)
 }
 
 }  // namespace
+
+namespace {
+
+// Mode 2: zk.set is preprocessed ahead of the source and its path line serves
+// the source's includes. The file is the program directory's own, so the test
+// leaves one that is there alone.
+TEST(ConfigurationSource, PreprocessedAheadAndItsPathUsed)
+{
+    std::string set = bin_dir() + "zk.set";
+    FILE* existing = fopen(set.c_str(), "rb");
+    if (existing) {
+        fclose(existing);
+        GTEST_SKIP() << "the program directory holds a zk.set of its own";
+    }
+    std::string dir = bin_dir() + "pp_set/";
+    _mkdir(dir.c_str());
+    write_text(dir + "set_found.h", "found\n");
+    write_text(set, "#define ZKpath " + dir + "\n#define FROM_SET 9\n");
+    std::string text = "FROM_SET\n#include \"set_found.h\"\nlast\n";
+    std::vector<char> src(text.begin(), text.end());
+    src.push_back(0);
+    CompileContext ctx;
+    ByteBuffer ir = { 0, 0, 0 };
+    ZK_compile_begin(&ctx, NULL, src.data(), (int)text.size(), &ir, "s.cpp", ZK_MODE_SET, ZK_CPU_X64, 0,
+                     TEST_OWN_BASE);
+    free(ir.data);
+    ctx.body_text_used = 1;
+    char* data = NULL;
+    int len = 0, cap = 0;
+    ZK_cppPreCompile(&ctx, src.data(), (int)text.size(), &data, &len, &cap);
+    remove(set.c_str());
+    EXPECT_EQ(0u, ctx.error_count) << message_of(&ctx);
+    char out[4096];
+    int n = ZK_compile_pre_code(&ctx, out, sizeof out, data, len, 0);
+    std::string r;
+    for (int i = 0; i < n; i++)
+        if (out[i] != ' ' || (!r.empty() && r.back() != ' '))
+            r += out[i];
+    EXPECT_NE(std::string::npos, r.find("_uint64; 9 found last")) << r;
+    free(data);
+    ZK_compile_end(&ctx, ZK_END_FREE);
+}
+
+}  // namespace
