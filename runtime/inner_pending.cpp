@@ -27,9 +27,6 @@ ZK_PENDING(ZKC_cppFree, 0)
 ZK_PENDING(ZKC_cppCompile, 0)
 
 // Waiting for issue #5 (compiler core and its services).
-ZK_PENDING(ZK_Precompile_get_str_from_buffer, 0)
-ZK_PENDING(ZK_compile_pre_get_item, 0)
-ZK_PENDING(ZK_compile_pre_code, 0)
 ZK_PENDING(ZK_compile_get_nsvar, 0)
 ZK_PENDING(ZK_compile_function_set_extern, 0)
 ZK_PENDING(ZK_compile_set_double_GlobalVar, 0)

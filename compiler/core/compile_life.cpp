@@ -139,6 +139,8 @@ ZKAPI void ZK_STD ZK_compile_begin(CompileContext* ctx, CompileContext* parent, 
         libsrc_load_code(ctx, 1);
     char* carried = NULL;  // the banner's text stays across a second pass
     int32_t carried_length = 0;
+    OptionLines options;   // read once, kept for the second pass
+    memset(&options, 0, sizeof options);
     for (int pass = 0; pass < 2; pass++) {
         memset(ctx, 0, sizeof *ctx);
         if (ir)
@@ -170,7 +172,7 @@ ZKAPI void ZK_STD ZK_compile_begin(CompileContext* ctx, CompileContext* parent, 
         ctx->stack_size = ZK_STACK_DEFAULT;
         ctx->current_line = 1;
         set_code_base_option(ctx, code_base);
-        option_lines_scan(ctx, source, length);
+        option_lines_scan(ctx, source, length, &options, pass);
         if (ctx->settings.library_compile) {
             ctx->settings.compile_all = 1;
             ctx->module_image = 1;
@@ -202,7 +204,7 @@ ZKAPI void ZK_STD ZK_compile_begin(CompileContext* ctx, CompileContext* parent, 
     int index = compile_enter_file(ctx, file_name ? file_name : "");
     if (index >= 0)
         ctx->current_file = index;
-    option_paths_enter_files(ctx, source, length);
+    option_lines_finish(ctx, source, length, &options);
     if (!ctx->include_paths && (mode == ZK_MODE_SET || mode == ZK_MODE_RECODE || mode == ZK_MODE_FRONT_ONLY)) {
         char* set = NULL;
         int64_t len = ZK_readfile(ZK_SET_FILE, &set, NULL, 0);

@@ -328,6 +328,9 @@ enum {
     ZK_DEFREF_MIN_SIZE = 19,
 };
 
+// Preprocessor: the file-size path kept in the context.
+enum { ZK_PP_KEPT_PATH = 260 };
+
 // One compile's whole state; cleared by begin, emptied by end.
 struct CompileContext {
     DeferredBodyRecord* deferred_bodies;
@@ -562,6 +565,9 @@ struct CompileContext {
     int32_t pp_region_log_start;
     int32_t pp_log_count;          // pairs in macro_undo_log
     int32_t pp_log_capacity;       // in int32 elements
+
+    // Preprocessor: the path that include_file_size keeps for the primary-expression reader.
+    char pp_kept_path[ZK_PP_KEPT_PATH];
 };
 
 // Settings stored as a shorthand.

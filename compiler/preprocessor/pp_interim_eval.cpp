@@ -1,6 +1,7 @@
 // Interim evaluator of the integer constant expressions of #if, over the
 // preprocessed token stream, until the compiler's constant evaluator takes
-// over: values are 64-bit, signed or unsigned as in C; unknown names are 0.
+// over: int, unsigned int and the two 64-bit types with the usual arithmetic
+// conversions of C; unknown names are 0. Its interface is the evaluator's.
 #include <string.h>
 
 #include "zkpreprocess.h"
@@ -10,7 +11,17 @@ enum { EVAL_DEPTH_MAX = 200 };
 struct EvalValue {
     int64_t v;
     bool uns;
+    bool wide;   // a 64-bit type
 };
+
+// The value cut to its type's width.
+static EvalValue typed(int64_t v, bool uns, bool wide)
+{
+    EvalValue r = { v, uns, wide };
+    if (!wide)
+        r.v = uns ? (int64_t)(uint32_t)v : (int64_t)(int32_t)v;
+    return r;
+}
 
 struct Eval {
     CompileContext* ctx;
@@ -57,20 +68,21 @@ static EvalValue conditional(Eval* e);
 static EvalValue fail(Eval* e)
 {
     e->failed = true;
-    EvalValue r = { 0, false };
+    EvalValue r = { 0, false, false };
     return r;
 }
 
 static EvalValue primary(Eval* e)
 {
     int c = peek(e);
-    EvalValue r = { 0, false };
+    EvalValue r = { 0, false, false };
     const char* p = e->text + e->pos;
     switch (c) {
     case ZK_TOK_INT: { int32_t v; memcpy(&v, p + 1, 4); r.v = v; e->pos += 5; return r; }
     case ZK_TOK_UINT: { uint32_t v; memcpy(&v, p + 1, 4); r.v = v; r.uns = true; e->pos += 5; return r; }
-    case ZK_TOK_INT64: memcpy(&r.v, p + 1, 8); e->pos += 9; return r;
-    case ZK_TOK_UINT64: memcpy(&r.v, p + 1, 8); r.uns = true; e->pos += 9; return r;
+    case ZK_TOK_INT64: memcpy(&r.v, p + 1, 8); r.wide = true; e->pos += 9; return r;
+    case ZK_TOK_UINT64: memcpy(&r.v, p + 1, 8); r.uns = r.wide = true; e->pos += 9; return r;
+    case ZK_TOK_FLOAT: case ZK_TOK_DOUBLE: return fail(e);
     case ZK_TOK_CHAR: r.v = (signed char)p[1]; e->pos += 2; return r;
     case ZK_TOK_WCHAR: { uint16_t v; memcpy(&v, p + 1, 2); r.v = v; e->pos += 3; return r; }
     case ZK_TOK_NAME: {
@@ -107,16 +119,16 @@ static EvalValue unary(Eval* e)
     EvalValue r;
     if (take(e, "-")) {
         r = unary(e);
-        r.v = (int64_t)(0 - (uint64_t)r.v);
+        r = typed((int64_t)(0 - (uint64_t)r.v), r.uns, r.wide);
     } else if (take(e, "+")) {
         r = unary(e);
     } else if (take(e, "~")) {
         r = unary(e);
-        r.v = ~r.v;
+        r = typed(~r.v, r.uns, r.wide);
     } else if (take(e, "!")) {
         r = unary(e);
         r.v = r.v == 0;
-        r.uns = false;
+        r.uns = r.wide = false;
     } else {
         r = primary(e);
     }
@@ -133,38 +145,55 @@ enum { LEVEL_COUNT = 10 };
 
 static EvalValue apply(Eval* e, const char* op, EvalValue a, EvalValue b)
 {
-    bool uns = a.uns || b.uns;
+    // The usual arithmetic conversions: a 64-bit signed type holds every unsigned int.
+    bool wide = a.wide || b.wide;
+    bool uns = wide ? (a.wide && a.uns) || (b.wide && b.uns) : a.uns || b.uns;
     uint64_t x = (uint64_t)a.v, y = (uint64_t)b.v;
-    EvalValue r = { 0, uns };
-    if (!strcmp(op, "||")) { r.v = a.v || b.v; r.uns = false; }
-    else if (!strcmp(op, "&&")) { r.v = a.v && b.v; r.uns = false; }
-    else if (!strcmp(op, "|")) r.v = (int64_t)(x | y);
-    else if (!strcmp(op, "^")) r.v = (int64_t)(x ^ y);
-    else if (!strcmp(op, "&")) r.v = (int64_t)(x & y);
-    else if (!strcmp(op, "==")) { r.v = x == y; r.uns = false; }
-    else if (!strcmp(op, "!=")) { r.v = x != y; r.uns = false; }
-    else if (!strcmp(op, "<")) { r.v = uns ? x < y : a.v < b.v; r.uns = false; }
-    else if (!strcmp(op, ">")) { r.v = uns ? x > y : a.v > b.v; r.uns = false; }
-    else if (!strcmp(op, "<=")) { r.v = uns ? x <= y : a.v <= b.v; r.uns = false; }
-    else if (!strcmp(op, ">=")) { r.v = uns ? x >= y : a.v >= b.v; r.uns = false; }
-    else if (!strcmp(op, "<<")) { r.v = y >= 64 ? 0 : (int64_t)(x << y); r.uns = a.uns; }
-    else if (!strcmp(op, ">>")) {
-        r.uns = a.uns;
-        r.v = y >= 64 ? (a.uns || a.v >= 0 ? 0 : -1) : a.uns ? (int64_t)(x >> y) : a.v >> y;
+    if (!uns && !wide) {
+        x = (uint64_t)(int64_t)(int32_t)x;
+        y = (uint64_t)(int64_t)(int32_t)y;
     }
-    else if (!strcmp(op, "+")) r.v = (int64_t)(x + y);
-    else if (!strcmp(op, "-")) r.v = (int64_t)(x - y);
-    else if (!strcmp(op, "*")) r.v = (int64_t)(x * y);
-    else {
-        if (y == 0)
-            return fail(e);
-        bool rem = op[0] == '%';
-        if (uns)
-            r.v = (int64_t)(rem ? x % y : x / y);
-        else if (b.v == -1)
-            r.v = rem ? 0 : (int64_t)(0 - x);
+    int64_t sx = (int64_t)x, sy = (int64_t)y;
+    EvalValue r = { 0, false, false };
+    if (!strcmp(op, "||")) r.v = a.v || b.v;
+    else if (!strcmp(op, "&&")) r.v = a.v && b.v;
+    else if (!strcmp(op, "==")) r.v = x == y;
+    else if (!strcmp(op, "!=")) r.v = x != y;
+    else if (!strcmp(op, "<")) r.v = uns ? x < y : sx < sy;
+    else if (!strcmp(op, ">")) r.v = uns ? x > y : sx > sy;
+    else if (!strcmp(op, "<=")) r.v = uns ? x <= y : sx <= sy;
+    else if (!strcmp(op, ">=")) r.v = uns ? x >= y : sx >= sy;
+    else if (!strcmp(op, "<<") || !strcmp(op, ">>")) {
+        // The left operand's type; a count outside the width gives 0 (or -1 for a negative value).
+        int bits = a.wide ? 64 : 32;
+        bool left = op[0] == '<';
+        if (y >= (uint64_t)bits)
+            r.v = left || a.uns || a.v >= 0 ? 0 : -1;
+        else if (left)
+            r.v = (int64_t)((uint64_t)a.v << y);
         else
-            r.v = rem ? a.v % b.v : a.v / b.v;
+            r.v = a.uns ? (int64_t)((a.wide ? (uint64_t)a.v : (uint64_t)(uint32_t)a.v) >> y) : a.v >> y;
+        return typed(r.v, a.uns, a.wide);
+    } else {
+        if (!strcmp(op, "|")) r.v = (int64_t)(x | y);
+        else if (!strcmp(op, "^")) r.v = (int64_t)(x ^ y);
+        else if (!strcmp(op, "&")) r.v = (int64_t)(x & y);
+        else if (!strcmp(op, "+")) r.v = (int64_t)(x + y);
+        else if (!strcmp(op, "-")) r.v = (int64_t)(x - y);
+        else if (!strcmp(op, "*")) r.v = (int64_t)(x * y);
+        else {
+            if (y == 0 || (!wide && !uns && (uint32_t)y == 0))
+                return fail(e);
+            bool rem = op[0] == '%';
+            if (uns)
+                r.v = wide ? (int64_t)(rem ? x % y : x / y)
+                           : (int64_t)(rem ? (uint32_t)x % (uint32_t)y : (uint32_t)x / (uint32_t)y);
+            else if (sy == -1)
+                r.v = rem ? 0 : (int64_t)(0 - x);
+            else
+                r.v = rem ? sx % sy : sx / sy;
+        }
+        return typed(r.v, uns, wide);
     }
     return r;
 }
@@ -201,27 +230,29 @@ static EvalValue conditional(Eval* e)
             c = fail(e);
         else {
             EvalValue b = conditional(e);
-            c = c.v ? a : b;
-            c.uns = a.uns || b.uns;
+            bool wide = a.wide || b.wide;
+            bool uns = wide ? (a.wide && a.uns) || (b.wide && b.uns) : a.uns || b.uns;
+            c = typed(c.v ? a.v : b.v, uns, wide);
         }
     }
     e->depth--;
     return c;
 }
 
-int pp_interim_eval(CompileContext* ctx, const char* text, int* position, int end, int64_t* value,
-                    int* is_unsigned)
+int pp_interim_eval(CompileContext* ctx, char* text, int* position, int end, AttrRecord* a, int form)
 {
+    (void)form;
     Eval e = { ctx, text, *position, end, 0, false };
     EvalValue r = conditional(&e);
-    while (!e.failed && take(&e, ",")) {
+    while (!e.failed && take(&e, ","))
         r = conditional(&e);
-    }
     peek(&e);
     *position = e.pos;
     if (e.failed)
-        return 0;
-    *value = r.v;
-    *is_unsigned = r.uns;
-    return 1;
+        return ZK_LEVEL_ERROR;
+    memset(a, 0, sizeof *a);
+    a->constant = r.v;
+    a->type_code = (uint8_t)(r.wide ? (r.uns ? ZK_TC_UINT64 : ZK_TC_INT64) : (r.uns ? ZK_TC_UINT : ZK_TC_INT));
+    a->kind = a->type_code;
+    return ZK_LEVEL_CONSTANT;
 }
