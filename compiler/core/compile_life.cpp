@@ -511,6 +511,7 @@ ZKAPI void ZK_STD ZK_compile_end(CompileContext* ctx, int end_type)
     }
     link_tables_free(ctx);
     codegen_tables_free(ctx);
+    decl_state_free(ctx);
     for (int i = 0; i < ctx->function_record_count; i++) {
         free(ctx->function_records[i].position_records);
         free(ctx->function_records[i].needed);

@@ -133,7 +133,8 @@ static int variable_operand(CompileContext* ctx, ByteBuffer* code, int32_t s, At
     sym = zk_sym(ctx, s);
     sym->flags |= ZK_SF_USED;
     if ((sym->flags & ZK_SF_CONST) && ctx->address_of_depth == 0 && sym->pointer_level == 0 &&
-        sym->type_code <= ZK_TC_FLOAT && sym->kind <= ZK_TC_FLOAT && !(sym->flags & ZK_SF_FUNCTION)) {
+        sym->type_code <= ZK_TC_FLOAT && (sym->kind <= ZK_TC_FLOAT || sym->kind == ZK_KIND_ALIAS) &&
+        !(sym->flags & ZK_SF_FUNCTION)) {
         int64_t v = symbol_constant(ctx, s);
         int k = sym->type_code;
         switch (k) {
