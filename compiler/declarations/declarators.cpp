@@ -9,7 +9,8 @@
 
 enum {
     ZK_SITE_SECOND_BODY = 22,
-    ZK_REDEFINITION_OBJECT = 11,
+    ZK_SITE_REDEFINED = 19,
+    ZK_SITE_OTHER_TYPE = 506,
     ZK_MSG_INNER_NAME_LIMIT = 0x3FEFFFFF,
 };
 
@@ -437,9 +438,25 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         *next = c;
         return prior;
     }
-    if (prior && prior >= block_scope_start(ctx) && !(d->bits & ZK_DS_EXTERN) &&
+    if (prior && prior >= block_scope_start(ctx) && ctx->scope_depth == 0 && !(d->bits & ZK_DS_TYPEDEF) &&
+        !(zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && zk_sym(ctx, prior)->kind < ZK_KIND_CLASS_BASE) {
+        // A file-scope object declared again: the same type names the same object.
+        SymbolRecord* p = zk_sym(ctx, prior);
+        int kind = d->pointer_level ? ZK_TC_POINTER : d->base_type_code;
+        if (p->kind != kind || p->type_code != d->base_type_code || p->pointer_level != d->pointer_level ||
+            (p->type != d->type_symbol && p->type_code >= ZK_TC_STRUCT)) {
+            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, ZK_SITE_OTHER_TYPE, 0, 0, line);
+        } else if ((p->flags & ZK_SF_DEFINED) && c == '=') {
+            ZK_compile_err(ZK_MSG_REDEFINITION, ctx, prior, ZK_SITE_REDEFINED, 0, 0, line);
+        } else {
+            *name_slot = name;
+            *next = c;
+            return prior;
+        }
+    }
+    if (prior && prior >= block_scope_start(ctx) && ctx->scope_depth > 0 && !(d->bits & ZK_DS_EXTERN) &&
         !(zk_sym(ctx, prior)->flags & ZK_SF_EXTERN))
-        ZK_compile_err(ZK_MSG_REDEFINITION, ctx, prior, ZK_REDEFINITION_OBJECT, 0, 0, line);
+        ZK_compile_err(ZK_MSG_REDEFINITION, ctx, prior, ZK_SITE_REDEFINED, 0, 0, line);
     int32_t s = ZK_compile_create_variable(ctx, name, line, 0, 0);
     if (!s)
         return 0;

@@ -334,4 +334,32 @@ int parse_declspec_group(CompileContext* ctx, char* text, int* pos, int end, int
 
 enum { ZK_MSG_CLASS_RESERVED_NAME = 2628, ZK_MSG_ALIGN_VALUE = 2344, ZK_MSG_DECLSPEC_SKIPPED = 2485 };
 
+
+// Static data: where and as what a constant is written.
+struct ZkDataTarget {
+    int code;          // destination type code
+    int size;
+    bool pointer;
+    bool is_bool;
+    int bit_offset;
+    int bit_width;     // 0: not a bit-field
+};
+void data_write_raw(CompileContext* ctx, int32_t offset, const void* bytes, int32_t size);
+// Writes a constant at a data offset; reloc 1 adds a fixup for a string literal's address.
+void data_write_constant(CompileContext* ctx, const ZkDataTarget* t, const AttrRecord* v, int32_t offset,
+                         int reloc);
+void symbol_set_constant(CompileContext* ctx, int32_t s, int dest_code, const AttrRecord* v);
+// The once-only guard of a static local: opened before its initialisation, closed after it.
+int static_guard_open(CompileContext* ctx, ByteBuffer* ir, int* displacement);
+void static_guard_close(CompileContext* ctx, ByteBuffer* ir, int guard_start, int body_start, int displacement);
+
+// Initialisers: what follows "=" for a declared object (static objects'
+// constants into the data image, everything else as code).
+void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
+                                int32_t symbol, bool is_static, int line);
+// Elements of an array's brace list or string, for an array of unknown size; -1 when it cannot be counted.
+int array_init_count(CompileContext* ctx, const char* text, int pos, int end, int32_t array);
+
+enum { ZK_MSG_EXCESS_INIT_ARG_ARRAY = 3, ZK_MSG_EXCESS_INIT_ARG_SCALAR = 2, ZK_MSG_EXCESS_INIT_ARG_CLASS = 6 };
+
 #endif

@@ -484,18 +484,45 @@ static int declarator(Block* b, int status, int slot, int name_pos)
             ZK_compile_err(ZK_MSG_REDEFINITION_TYPEDEF, ctx, status, slot, 10, 0, b->spec.start_line);
         return declaration_end(b);
     }
+    SymbolRecord* r = zk_sym(ctx, s);
+    bool array = r->kind == ZK_TC_ARRAY && r->dimension_count > 0 && b->kind != ZK_BLOCK_PARAMETERS;
+    if (array && zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD) == -1) {
+        // An array sized by its initialiser.
+        int n = next == '=' ? array_init_count(ctx, b->text, b->pos, b->end, s) : -1;
+        if (n >= 0) {
+            int64_t rest = 1;
+            for (int k = 1; k < r->dimension_count; k++)
+                rest *= (int32_t)zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * k);
+            int64_t element = r->pointer_level ? ctx->target.pointer_size : d.base_size;
+            if ((d.bits & ZK_DS_ARRAY_TYPE) && zk_sym_valid(ctx, d.type_link)) {
+                SymbolRecord* t = zk_sym(ctx, d.type_link);
+                int64_t all = 1;
+                for (int k = 0; k < t->dimension_count; k++)
+                    all *= zk_ir_read32(ctx->symbol_store + d.type_link + ZK_SYMBOL_HEAD + 4 * k);
+                element = all > 0 ? t->size / all : t->size;
+            }
+            zk_ir_write32(ctx->symbol_store + s + ZK_SYMBOL_HEAD, n);
+            r->size = (int32_t)(element * rest * n);
+        } else if (!(d.bits & (ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && !in_member_list(b)) {
+            ZK_compile_err(ZK_MSG_UNKNOWN_SIZE, ctx, s, 0, 0, 0, b->spec.start_line);
+        }
+    }
     object_storage(b, s, &d, next);
     if (b->kind == ZK_BLOCK_PARAMETERS)
         return parameter_end(b);
-    if (next == '=') {
-        if (ctx->scope_depth > 0 && !(zk_sym(ctx, s)->flags & ZK_SF_STATIC) && name_pos >= 0) {
+    if (next == '=' && in_member_list(b)) {
+        ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, 7, 0, 0, 0, b->spec.start_line);
+        b->pos++;
+        skip_initializer(b);
+    } else if (next == '=') {
+        r = zk_sym(ctx, s);
+        bool is_static = (r->flags & ZK_SF_STATIC) != 0;
+        bool aggregate = r->kind == ZK_TC_ARRAY || (r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS);
+        if (!is_static && !aggregate && name_pos >= 0)
             local_initializer(b, s, name_pos);
-        } else {
-            ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"static initialiser", 0,
-                           (int64_t)(intptr_t)"not built yet", 0, -1);
-            b->pos++;
-            skip_initializer(b);
-        }
+        else
+            compile_object_initializer(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, s, is_static,
+                                       b->spec.start_line);
     }
     return declaration_end(b);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "statements_support.h"
+#include "zklink.h"
 
 std::map<std::string, int32_t> seen_addresses;
 
@@ -194,3 +195,48 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{ "int a[2][3][1][1][1][1][1][1][1][1];", 2177 },
                       MessageCase{ "int a[-1];", 2118 },
                       MessageCase{ "int f() { int a; int a; return 0; }", 2086 }));
+
+INSTANTIATE_TEST_SUITE_P(
+    Initializers, DeclMessages,
+    ::testing::Values(MessageCase{ "int a[2] = {1, 2, 3};", 2078 },
+                      MessageCase{ "int a[2] = {[5] = 1};", 2078 },
+                      MessageCase{ "struct S { int a; } s = {1, 2};", 2078 },
+                      MessageCase{ "int x = 1; int x = 2;", 2086 },
+                      MessageCase{ "int x; long* x;", 2371 },
+                      MessageCase{ "int a[];", 2133 }));
+
+// The bytes of the initialised data at a data offset; every byte outside the ranges is zero.
+static std::string data_bytes(CompileContext* ctx, int offset, int n)
+{
+    std::string out((size_t)n, '\0');
+    int from = 0;
+    for (int r = 0; r < ctx->init_range_count; r++) {
+        InitRange* g = &ctx->init_ranges[r];
+        for (int i = 0; i < n; i++)
+            if (offset + i >= g->offset && offset + i < g->offset + g->length)
+                out[(size_t)i] = ctx->init_data[from + offset + i - g->offset];
+        from += g->length;
+    }
+    return out;
+}
+
+TEST(StaticData, DesignatedMembersAndGapsStayZero)
+{
+    DeclUnit u("struct P { int x; int y; } pt = {.y = 2, .x = 1};\n"
+               "static signed char a[4] = {[0] = -1, [2] = 5};\n"
+               "struct B { unsigned a:3, b:5; } bits = {5, 9};\n"
+               "struct { char c; double d; } mixed = {7, 3};\n"
+               "int x; int x = 4;\n");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    int p = zk_sym(&u.ctx, global_symbol(&u.ctx, "pt"))->address;
+    EXPECT_EQ(std::string("\1\0\0\0\2\0\0\0", 8), data_bytes(&u.ctx, p, 8));
+    int a = zk_sym(&u.ctx, global_symbol(&u.ctx, "a"))->address;
+    EXPECT_EQ(std::string("\xff\0\5\0", 4), data_bytes(&u.ctx, a, 4));
+    int b = zk_sym(&u.ctx, global_symbol(&u.ctx, "bits"))->address;
+    EXPECT_EQ(std::string("\x4d\0\0\0", 4), data_bytes(&u.ctx, b, 4));  // 5 | 9 << 3
+    int m = zk_sym(&u.ctx, global_symbol(&u.ctx, "mixed"))->address;
+    double d = 3.0;
+    EXPECT_EQ(std::string("\7\0\0\0\0\0\0\0", 8) + std::string((const char*)&d, 8), data_bytes(&u.ctx, m, 16));
+    int x = zk_sym(&u.ctx, global_symbol(&u.ctx, "x"))->address;
+    EXPECT_EQ(std::string("\4\0\0\0", 4), data_bytes(&u.ctx, x, 4));
+}
