@@ -242,7 +242,10 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
                                         special_name, nesting, first_declaration, list, owner);
             return;
         }
-        if (r->kind != d->kind || r->type_code != d->base_type_code || r->pointer_level != d->pointer_level)
+        // Declarations that differ only in their result (int and long included) are an error, not overloads.
+        bool long_new = (d->bits & ZK_DS_LONG) != 0, long_old = (r->flags & ZK_SF_LONG) != 0;
+        if (r->kind != d->kind || r->type_code != d->base_type_code || r->pointer_level != d->pointer_level ||
+            long_new != long_old)
             ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, f, ZK_SITE_REDECLARED_RESULT, 0, 0, line);
     } else {
         memmove(ctx->symbol_store + f + ZK_SYMBOL_HEAD, ctx->symbol_store + start, (size_t)length);

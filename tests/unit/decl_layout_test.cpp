@@ -203,7 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{ "struct S { int a; } s = {1, 2};", 2078 },
                       MessageCase{ "int x = 1; int x = 2;", 2086 },
                       MessageCase{ "int x; long* x;", 2371 },
-                      MessageCase{ "int a[];", 2133 }));
+                      MessageCase{ "int a[];", 2133 },
+                      MessageCase{ "int f(); long f();", 2371 },
+                      MessageCase{ "int g(int a); char g(int b);", 2371 }));
 
 // The bytes of the initialised data at a data offset; every byte outside the ranges is zero.
 static std::string data_bytes(CompileContext* ctx, int offset, int n)
