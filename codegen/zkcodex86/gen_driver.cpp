@@ -185,10 +185,11 @@ void gen_function_call(CompileContext* ctx, FunctionGenerator gen, FunctionRecor
 }
 
 // The start-up function is built from the start-up IR and the static
-// initialisers; the compile keeps neither yet, so no zk_begin is made.
+// initialisers by the front end.
 void start_function_build(CompileContext* ctx)
 {
     ctx->frame_size_counter = (ctx->frame_size_counter + 3) & ~3;
+    startup_function_build(ctx);
 }
 
 #else

@@ -387,7 +387,7 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
         build_end_function(ctx);
         if (!ctx->settings.compile_all) {
             int ir_len = ctx->main_ir.length, const_len = ctx->constant_area_used;
-            int strings = ctx->string_record_count, data_len = ctx->saved_data_length;
+            int strings = ctx->string_record_count, data_len = ctx->static_data_size;
             int own_len = ir ? ir->length : 0;
             ctx->settings.drop_ir++;
             compile_deferred_bodies(ctx, stream, 0, ir);
@@ -400,7 +400,8 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
                 ir->length = own_len;
         }
         ctx->current_file = file;
-        ctx->static_data_size = ctx->saved_data_length;
+        if (!ctx->settings.compile_all)
+            ctx->static_data_size = ctx->saved_data_length;  // the diagnostics pass places nothing
         ctx->true_count = ctx->false_count = 0;
         kind = choose_entry(ctx);
         if (ctx->settings.warning_level >= 1)
@@ -513,6 +514,7 @@ ZKAPI void ZK_STD ZK_compile_end(CompileContext* ctx, int end_type)
     }
     link_tables_free(ctx);
     codegen_tables_free(ctx);
+    decl_state_free(ctx);
     for (int i = 0; i < ctx->function_record_count; i++) {
         free(ctx->function_records[i].position_records);
         free(ctx->function_records[i].needed);

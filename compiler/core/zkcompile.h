@@ -568,6 +568,9 @@ struct CompileContext {
 
     // Preprocessor: the path that include_file_size keeps for the primary-expression reader.
     char pp_kept_path[ZK_PP_KEPT_PATH];
+    // Declarations family: the declaration compiler's own tables
+    // (compiler/declarations/zkdeclare.h), made on first use.
+    struct DeclState* decl;
 };
 
 // Settings stored as a shorthand.
@@ -789,5 +792,22 @@ void codegen_tables_free(CompileContext* ctx);
 extern void* (*zk_message_alloc)(size_t);
 // The message file cache (read on first use).
 void message_file_reset(void);
+
+// Declarations family: member lookup in classes, structures, unions and
+// enumerations. Flags of class_member_lookup: only type names and templates
+// count; also search the base classes; write the class that holds the member.
+enum { ZK_LOOKUP_TYPES = 1, ZK_LOOKUP_BASES = 2, ZK_LOOKUP_WRITE_CLASS = 4 };
+// The member named `name` of the class in *cls (an enumeration's enumerators
+// for an enum type), searched from the last member to the first, through
+// anonymous members; 0 when none. Member offsets are from the outermost class.
+int class_member_lookup(CompileContext* ctx, int* cls, int name, int flags);
+// Offset of the base subobject `base` within `cls` (0 for the class itself).
+int base_offset_find(CompileContext* ctx, int cls, int base);
+ZKAPI int ZK_STD ZK_get_struct_element(CompileContext* ctx, int* cls, int name, int structure, int* offset);
+// Frees the declaration compiler's tables (compile end).
+void decl_state_free(CompileContext* ctx);
+// Appends the start-up function "zk_begin" to the unit's code when the
+// library loads or static initialisers left start-up code.
+void startup_function_build(CompileContext* ctx);
 
 #endif
