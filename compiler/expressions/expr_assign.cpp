@@ -59,6 +59,15 @@ static bool in_place_form(CompileContext* ctx, const AttrRecord* target, int op)
     }
 }
 
+// True when a compound assignment must compute in the value's type: a
+// floating value for an integer target, or a double for a float target.
+static bool wider_value(const AttrRecord* target, const AttrRecord* value)
+{
+    bool tf = target->kind == ZK_TC_DOUBLE || target->kind == ZK_TC_FLOAT;
+    bool vf = value->kind == ZK_TC_DOUBLE || value->kind == ZK_TC_FLOAT;
+    return (vf && !tf && target->kind <= ZK_TC_UINT64) || (target->kind == ZK_TC_FLOAT && value->kind == ZK_TC_DOUBLE);
+}
+
 int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                             int32_t* frame, AttrRecord* result, uint8_t* stop, int32_t keep)
 {
@@ -80,6 +89,16 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
     ctx->statement_expression = 0;
     reference_to_object(result, &lr);
     bool in_place = in_place_form(ctx, result, op);
+    bool writable = (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER;
+    // A compound assignment reads and writes its target: an address computed
+    // with side effects (a[f()] *= 2) is computed once into a temporary.
+    if (op != ZK_OP_ASSIGN && lr == ZK_LEVEL_ADDRESS && frame && writable &&
+        ir_has_effects(code, level_start, code->length)) {
+        int32_t slot = ir_temp_slot(ctx, code, frame);
+        level_start = code->length;
+        ir_push_varref(ctx, code, slot);
+        ir_byte(ctx, code, ctx->target.ir_load_pointer);
+    }
     int32_t target_length = code->length - level_start;
     char small[128];
     char* target_code = target_length <= (int32_t)sizeof small ? small : (char*)malloc((size_t)target_length);
@@ -114,6 +133,25 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
     if (lr != ZK_LEVEL_ERROR && rr != ZK_LEVEL_ERROR && !undeclared) {
         reference_to_object(&value, &rr);
         load_operand(ctx, code, &value, &rr);
+        // i += 1.5 computes in the wider type and converts the result: the
+        // in-place form would convert the value first.
+        if (in_place && op != ZK_OP_ASSIGN && writable && !zk_is_pointer(result) && !zk_is_pointer(&value) &&
+            wider_value(result, &value)) {
+            ByteBuffer load = { NULL, 0, 0 };
+            if (ir_room(ctx, &load, target_length + ZK_IR_ROOM)) {
+                memcpy(load.data, target_code, (size_t)target_length);
+                load.length = target_length;
+                warn_uninit_use(ctx, &target_copy);
+                ir_load_value(ctx, &target_copy, &load);
+                if (ir_open_gap(ctx, code, right_start, load.length)) {
+                    memcpy(code->data + right_start, load.data, (size_t)load.length);
+                    right_start += load.length;
+                    target_result = ZK_LEVEL_VALUE;
+                    in_place = false;
+                }
+            }
+            free(load.data);
+        }
         int store_op = op;
         if (op == ZK_OP_ASSIGN) {
             if (zk_sym_valid(ctx, result->symbol))
@@ -246,6 +284,19 @@ void compile_post_incdec(CompileContext* ctx, ByteBuffer* code, int32_t start, i
         return;
     bool postfix = form == 0 || form == 1;
     int op = (form == 0 || form == 2) ? ZK_OP_ADD : ZK_OP_SUB;
+    if (frame && ir_has_effects(code, start, code->length)) {
+        // An address with side effects (a[f()]++) is computed once, before the expression.
+        int32_t slot = ir_temp_slot(ctx, code, frame);
+        ByteBuffer* pre = &ctx->deferred[ZK_DEFER_PRE];
+        int32_t m = code->length - start;
+        if (ir_room(ctx, pre, m)) {
+            memcpy(pre->data + pre->length, code->data + start, (size_t)m);
+            pre->length += m;
+        }
+        code->length = start;
+        ir_push_varref(ctx, code, slot);
+        ir_byte(ctx, code, ctx->target.ir_load_pointer);
+    }
     int32_t n = code->length - start;
     char small[128];
     char* address = n <= (int32_t)sizeof small ? small : (char*)malloc((size_t)n);

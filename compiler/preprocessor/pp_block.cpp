@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "zkpreprocess.h"
+#include "zkir.h"
 
 static int32_t rd32(const char* p) { int32_t v; memcpy(&v, p, 4); return v; }
 static int byte_at(const char* t, int p, int end) { return p < end ? (unsigned char)t[p] : 0; }
@@ -182,6 +183,27 @@ static void directive_syntax(CompileContext* ctx, const char* directive, const c
     ZK_compile_err(ZK_MSG_DIRECTIVE_SYNTAX, ctx, id, (int64_t)(intptr_t)token, 0, 0, -1);
 }
 
+// The constant of a preprocessed #if expression, through the constant evaluator.
+static bool pp_constant_value(CompileContext* ctx, char* text, int* position, int end, int64_t* value)
+{
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    int32_t p = *position;
+    ctx->preprocessing_expression++;
+    int r = ZK_compile_get_const_var(ctx, text, &p, end, &a, 0);
+    ctx->preprocessing_expression--;
+    *position = p;
+    if (r != ZK_LEVEL_CONSTANT || a.pointer_level || a.kind > ZK_TC_FLOAT)
+        return false;
+    switch (a.kind) {
+    case ZK_TC_INT64: case ZK_TC_UINT64: *value = a.constant; break;
+    case ZK_TC_UINT: *value = (int64_t)(uint32_t)a.constant; break;
+    case ZK_TC_DOUBLE: case ZK_TC_FLOAT: *value = const_truth(&a); break;
+    default: *value = (int32_t)a.constant; break;
+    }
+    return true;
+}
+
 int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable* args, int* out_int,
                       int64_t* out_i64)
 {
@@ -202,8 +224,7 @@ int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable
         result = 2;
     } else {
         int64_t v = 0;
-        int uns = 0;
-        if (!pp_interim_eval(ctx, b->data, &q, n, &v, &uns)) {
+        if (!pp_constant_value(ctx, b->data, &q, n, &v)) {
             result = 0;
         } else {
             while (q < n && (unsigned char)b->data[q] <= ZK_TOK_BLANK)

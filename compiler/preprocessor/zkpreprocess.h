@@ -194,10 +194,4 @@ int pp_emit_builtin(CompileContext* ctx, const char* text, int length, ByteBuffe
 void pp_emit_string(CompileContext* ctx, ByteBuffer* out, const char* text, int length, int wide,
                     int* last_literal);
 
-// Interim integer constant evaluator of #if expressions over preprocessed
-// text: 1 a constant (value, unsigned flag), 0 no constant; the position
-// stops where the expression ends.
-int pp_interim_eval(CompileContext* ctx, const char* text, int* position, int end, int64_t* value,
-                    int* is_unsigned);
-
 #endif
