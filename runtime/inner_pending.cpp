@@ -32,8 +32,6 @@ ZK_PENDING(ZK_compile_pre_get_item, 0)
 ZK_PENDING(ZK_compile_pre_code, 0)
 ZK_PENDING(ZK_compile_get_nsvar, 0)
 ZK_PENDING(ZK_compile_function_set_extern, 0)
-ZK_PENDING(ZK_compile_set_double_GlobalVar, 0)
-ZK_PENDING(ZK_compile_set_float_GlobalVar, 0)
 ZK_PENDING(ZK_compile_get_namespace_element, 0)
 ZK_PENDING(ZK_get_struct_element, 0)
 // Begins and ends the compile of its own that ZK_web runs before loading zkweb.cpp.

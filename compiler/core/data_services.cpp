@@ -162,3 +162,66 @@ extern "C" int ZK_compile_get_default_value(CompileContext* ctx, int32_t paramet
         a->kind = ZK_TC_NO_VALUE;
     return r;
 }
+
+enum { ZK_INIT_DATA_STEP = 4096, ZK_INIT_RANGE_STEP = 256, ZK_OOM_DATA_CONSTANT = 22196 };
+
+// One initialised range of the static data: its bytes at a data offset.
+struct DataRange {
+    int32_t offset;
+    int32_t length;
+};
+static_assert(sizeof(DataRange) == 8, "DataRange size");
+
+// Writes n bytes of a constant into the static data image at offset.
+static bool data_constant_write(CompileContext* ctx, int32_t offset, const void* bytes, int32_t n)
+{
+    if (ctx->init_data_length + n > ctx->init_data_capacity) {
+        int64_t cap = (int64_t)ctx->init_data_capacity + (n > ZK_INIT_DATA_STEP ? n : ZK_INIT_DATA_STEP);
+        if (cap < 2 * (int64_t)ctx->init_data_length)
+            cap = 2 * (int64_t)ctx->init_data_length;
+        char* p = cap <= INT32_MAX ? (char*)realloc(ctx->init_data, (size_t)cap) : NULL;
+        if (!p)
+            return false;
+        ctx->init_data = p;
+        ctx->init_data_capacity = (int32_t)cap;
+    }
+    DataRange* r = (DataRange*)ctx->init_ranges;
+    DataRange* last = ctx->init_range_count ? &r[ctx->init_range_count - 1] : NULL;
+    if (last && last->offset + last->length == offset) {
+        last->length += n;
+    } else {
+        if (ctx->init_range_count >= ctx->init_range_capacity &&
+            !ZK_growRealloc((void**)&ctx->init_ranges, ctx->init_range_count, &ctx->init_range_capacity, 1,
+                            (int)sizeof(DataRange), ZK_INIT_RANGE_STEP))
+            return false;
+        r = (DataRange*)ctx->init_ranges;
+        r[ctx->init_range_count++] = DataRange{ offset, n };
+    }
+    memcpy(ctx->init_data + ctx->init_data_length, bytes, (size_t)n);
+    ctx->init_data_length += n;
+    return true;
+}
+
+// Places a 4- or 8-byte constant in the static data; its data position
+// counts the constant area that precedes the static data.
+static int set_global_constant(CompileContext* ctx, const void* bits, int32_t n, int alignment)
+{
+    if (alignment > 1)
+        ctx->static_data_size = (ctx->static_data_size + alignment - 1) / alignment * alignment;
+    int32_t offset = ctx->static_data_size;
+    int64_t zero = 0;
+    if (memcmp(bits, &zero, (size_t)n) != 0 && !data_constant_write(ctx, offset, bits, n))
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_DATA_CONSTANT, 0, 0, 0, -1);
+    ctx->static_data_size = offset + n;
+    return offset + ctx->constant_area_used;
+}
+
+extern "C" int ZK_compile_set_double_GlobalVar(CompileContext* ctx, int64_t bits, int alignment)
+{
+    return ctx ? set_global_constant(ctx, &bits, 8, alignment) : 0;
+}
+
+extern "C" int ZK_compile_set_float_GlobalVar(CompileContext* ctx, int32_t bits, int alignment)
+{
+    return ctx ? set_global_constant(ctx, &bits, 4, alignment) : 0;
+}
