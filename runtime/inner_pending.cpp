@@ -29,11 +29,7 @@ ZK_PENDING(ZKC_cppCompile, 0)
 // Waiting for issue #5 (compiler core and its services).
 ZK_PENDING(ZK_compile_get_nsvar, 0)
 ZK_PENDING(ZK_compile_function_set_extern, 0)
-ZK_PENDING(ZK_compile_set_double_GlobalVar, 0)
-ZK_PENDING(ZK_compile_set_float_GlobalVar, 0)
-ZK_PENDING(ZK_compile_get_const_var, 0)
 ZK_PENDING(ZK_compile_get_namespace_element, 0)
-ZK_PENDING(ZK_compile_get_default_value, 0)
 // Begins and ends the compile of its own that ZK_web runs before loading zkweb.cpp.
 void libsrc_prepare_web_compile(void) {}
 

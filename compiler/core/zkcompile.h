@@ -571,6 +571,8 @@ struct CompileContext {
     // Declarations family: the declaration compiler's own tables
     // (compiler/declarations/zkdeclare.h), made on first use.
     struct DeclState* decl;
+    // Expression compiler: a write that did not fit a scratch buffer.
+    uint8_t scan_overflow;
 };
 
 // Settings stored as a shorthand.
@@ -759,6 +761,14 @@ ZKAPI int ZK_STD ZK_compile_skip_source_code(CompileContext* ctx, const char* te
                                              int mode, void* out);
 ZKAPI int ZK_getbuf_filename(CompileContext* ctx, const char* text, int* position, int end, char* buffer,
                              int capacity, int* length);
+
+// Data services: the constant evaluator (form 0 an assignment-level
+// expression, 1 a unary expression, 2 a parenthesised expression) and the
+// value of a parameter's default argument.
+extern "C" int ZK_compile_get_const_var(CompileContext* ctx, char* text, int32_t* pos, int32_t end,
+                                        AttrRecord* a, int form);
+extern "C" int ZK_compile_get_default_value(CompileContext* ctx, int32_t parameter, AttrRecord* a);
+enum { ZK_TC_NO_VALUE = 30 };
 
 // Inner services of the compiler core.
 int compile_message(CompileContext* ctx, const char* format, ...);

@@ -252,7 +252,7 @@ void finish_compile_link(CompileContext* ctx)
         return;
     }
     link_startup_call(ctx);
-    // Static data follows the constants behind the code: its offsets count them in.
+    // Static data follows the constant area: item 3 offsets are moved past it.
     ctx->data_base = ctx->constant_area_used;
     if (!generate(ctx))
         return;
