@@ -562,6 +562,9 @@ struct CompileContext {
     int32_t pp_region_log_start;
     int32_t pp_log_count;          // pairs in macro_undo_log
     int32_t pp_log_capacity;       // in int32 elements
+
+    // Statement compiler: the current function's switch lists (zkstatements.h), made on first use.
+    struct SwitchLists* switch_lists;
 };
 
 // Settings stored as a shorthand.

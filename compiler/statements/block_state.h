@@ -46,6 +46,15 @@ int statement_body_semicolon(Block* b);
 void after_compound_body(Block* b);
 int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end);
 
+// Break and continue levels shared by the loops and the switch.
+BreakList* innermost(void* lists, int depth);
+bool loop_levels_open(CompileContext* ctx, bool with_continue);
+bool level_patch(Block* b, BreakList* l, int target, int delta);
+void level_close(void* lists, int32_t* depth);
+// Compiles one statement body with its messages silenced and its code dropped:
+// the text of a statement whose levels could not be opened is passed over.
+void statement_body_skip(Block* b);
+
 // Statement keyword cases.
 int statement_if(Block* b, int keyword);
 int statement_else(Block* b, int keyword);
@@ -54,6 +63,9 @@ int statement_do(Block* b, int keyword);
 int statement_break(Block* b, int keyword, bool is_continue);
 int statement_return(Block* b, int keyword);
 int statement_goto(Block* b, int keyword);
+int statement_switch(Block* b, int keyword);
+int statement_case(Block* b, int keyword);
+int statement_default(Block* b, int keyword);
 
 // The non-keyword path: declarations, labels and expression statements.
 int statement_name(Block* b);

@@ -108,9 +108,12 @@ static void labels_resolve(CompileContext* ctx, ByteBuffer* ir, bool value_resul
         }
     }
     for (int k = 0; k < ctx->label_count; k++) {
-        if (!labels[k].uses)
+        if (!labels[k].uses) {
+            // An unused label is valid C and C++: a warning, not an error.
+            ctx->settings.warning_flag = 1;
             ZK_compile_err(ZK_MSG_LABEL_UNUSED, ctx, labels[k].name, 0, 0, 0, labels[k].line);
-        else if (labels[k].position >= ir->length && value_result && !asm_end)
+            ctx->settings.warning_flag = 0;
+        } else if (labels[k].position >= ir->length && value_result && !asm_end)
             ZK_compile_err(ZK_MSG_LABEL_AT_END, ctx, labels[k].name, 0, 0, 0, labels[k].line);
     }
 }
@@ -150,6 +153,7 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
     gap_open(ctx);
     int32_t gap_end = ctx->symbol_gap_end;
     ctx->label_count = ctx->goto_count = 0;
+    switch_lists_clear(ctx);
     ctx->current_function = function;
     int line = ctx->current_line;
     // The body's scope: marker, then the parameter records.
@@ -227,12 +231,15 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
         f->address = ir_start;  // a body compiled for its messages only keeps no code
     zk_ir_write32(ir->data + ir_start + ZK_IR_PAYLOAD, frame);
     int ir_length = ir->length - ir_start;
+    int table_words = switch_tables_place(ctx, ir);
+    if (table_words < 0)
+        table_words = 0;
     ctx->pending_alignment = saved_alignment;
     int32_t* needed = ctx->function_needed;
     int needed_count = ctx->function_needed_count;
     ctx->function_needed = NULL;
     ctx->function_needed_count = 0;
-    add_function_record(ctx, ir_start, ir_length, 0, function, frame, param_area_size, line, needed, needed_count,
+    add_function_record(ctx, ir_start, ir_length, table_words, function, frame, param_area_size, line, needed, needed_count,
                         ctx->local_overalignment);
     ctx->preserved_register_mask = 0;
     ctx->narrow_alloca = 0;

@@ -83,6 +83,27 @@ static int return_item(CompileContext* ctx, int kind)
     }
 }
 
+// A return that stands directly in a case of a switch (or a loop body's
+// block): the "break;"s after it cannot be reached and are passed over.
+static void pass_dead_breaks(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    if (b->nesting->depth != 0 || ctx->break_depth < 0)
+        return;
+    while (block_at(b, ';')) {
+        int p = b->pos + 1;
+        if (!peek_keyword(ctx, b->text, &p, b->end, ZK_KEYWORD_ID(ZK_KW_BREAK), 0))
+            return;
+        char c = 0;
+        int q = ZK_compile_get_nextchar(ctx, b->text, p, b->end, &c);
+        if (q >= b->end || c != ';') {
+            b->pos = p;  // the ";" check that follows reports it
+            return;
+        }
+        b->pos = q;
+    }
+}
+
 static bool scalar_kind(int kind)
 {
     return kind <= ZK_TC_FLOAT;
@@ -127,5 +148,6 @@ int statement_return(Block* b, int keyword)
     if (block_ir_room(b, ZK_IR_ROOM))
         block_put8(b, return_item(ctx, is_void ? ZK_TC_VOID : r.kind));
     b->nesting->last_jump_end = b->ir->length;
+    pass_dead_breaks(b);
     return semicolon_end(b);
 }
