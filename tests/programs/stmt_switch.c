@@ -115,6 +115,47 @@ int goto_in_switch(int x)
     return r;
 }
 
+/* A loop inside a case: its break leaves the loop, the next break the switch. */
+int loop_in_case(int x)
+{
+    int r = 0, i;
+    switch (x) {
+    case 1:
+        for (i = 0; i < 10; i++) {
+            if (i == 4)
+                break;
+            r += i;
+        }
+        r += 100;
+        break;
+    case 2:
+        while (1) {
+            r++;
+            if (r > 6)
+                break;
+        }
+    default:
+        r += 1000;
+    }
+    return r;
+}
+
+/* A switch as the body of an if with an else, and a switch whose body is one statement. */
+int bodies(int x)
+{
+    int r = -1;
+    if (x > 0)
+        switch (x) {
+        case 1: r = 11; break;
+        case 2: r = 22; break;
+        }
+    else
+        r = 0;
+    switch (x)
+        case 3: r = 33;
+    return r;
+}
+
 int main()
 {
     int x;
@@ -133,5 +174,7 @@ int main()
     printf("unsigned %d %d %d %d\n", on_unsigned(0xFFFFFFFFu), on_unsigned(0x80000000u), on_unsigned(1),
            on_unsigned(2));
     printf("goto %d %d %d\n", goto_in_switch(1), goto_in_switch(2), goto_in_switch(3));
+    printf("loop in case %d %d %d\n", loop_in_case(1), loop_in_case(2), loop_in_case(3));
+    printf("bodies %d %d %d %d\n", bodies(1), bodies(2), bodies(3), bodies(-4));
     return 0;
 }
