@@ -239,6 +239,7 @@ enum {
     ZK_MSG_CASE_SKIPS_INIT = 2360,
     ZK_MSG_DEFAULT_SKIPS_INIT = 2361,
     ZK_MSG_SWITCH_NOT_INTEGER = 2450,
+    ZK_MSG_LOCAL_ADDRESS = 4172,
 };
 
 // Site numbers of message 2143 and 2059 in these Parts.

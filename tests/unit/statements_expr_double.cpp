@@ -256,6 +256,7 @@ void ir_widen_constant(CompileContext* ctx, ByteBuffer* code, AttrRecord* a)
 }
 
 void warn_uninit_use(CompileContext*, AttrRecord*) {}
+int check_return_value(CompileContext*, AttrRecord*, AttrRecord*, int) { return 0; }
 
 int const_truth(const AttrRecord* a)
 {

@@ -95,6 +95,10 @@ TEST(StatementMessages, EachFaultGivesItsNumberAtItsLine)
         { "int main()\n{\n    do return 0;\n}\n", 2095, 3 },
         { "int main()\n{\n    switch 1;\n    return 0;\n}\n", 2060, 3 },
         { "int main()\n{\n    static break;\n    return 0;\n}\n", 2632, 3 },
+        { "int f(char* p)\n{\n    return p;\n}\nint main() { return 0; }\n", 2440, 3 },
+        { "char* f(int i)\n{\n    return i;\n}\nint main() { return 0; }\n", 2440, 3 },
+        { "void f(int i)\n{\n    return i;\n}\nint main() { return 0; }\n", 2562, 3 },
+        { "int f(int i)\n{\n    return;\n}\nint main() { return 0; }\n", 2561, 3 },
     };
     for (const Case& c : cases) {
         Front f(c.src);
@@ -139,6 +143,16 @@ TEST(StatementMessages, AnUnusedLabelIsAWarningAndTheProgramCompiles)
     EXPECT_EQ(0u, f.ctx->error_count) << f.messages();
     EXPECT_EQ(1, f.ctx->warning_count);
     EXPECT_TRUE(f.has_code("main"));
+}
+
+TEST(StatementMessages, ReturningTheAddressOfALocalIsAWarning)
+{
+    Front f("int* f(int a)\n{\n    int x = a;\n    return &x;\n}\nint* g(int* p) { return p; }\n"
+            "int main() { int v = 1; return *g(&v); }\n");
+    EXPECT_TRUE(f.reported(4172)) << f.messages();
+    EXPECT_EQ(4, f.line_of(4172));
+    EXPECT_EQ(1, f.ctx->warning_count) << f.messages();  // g's parameter is no local address
+    EXPECT_EQ(0u, f.ctx->error_count) << f.messages();
 }
 
 TEST(CompileOrder, UnusedFunctionsGetNoCodeButTheirErrorsAreReported)
