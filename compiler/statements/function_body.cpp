@@ -88,6 +88,21 @@ static void gap_close(CompileContext* ctx, int32_t gap_end)
     ctx->symbol_gap_end = 0;
 }
 
+// True when a goto of the body names a label that stands at the given position or later.
+static bool goto_reaches(CompileContext* ctx, int position)
+{
+    LabelRow* labels = (LabelRow*)ctx->label_rows;
+    GotoRow* gotos = (GotoRow*)ctx->goto_rows;
+    for (int k = 0; k < ctx->label_count; k++) {
+        if (labels[k].position < position)
+            continue;
+        for (int i = 0; i < ctx->goto_count; i++)
+            if (gotos[i].name == labels[k].name && !gotos[i].resolved)
+                return true;
+    }
+    return false;
+}
+
 // Resolves the gotos of the body against its labels and reports the labels' faults.
 static void labels_resolve(CompileContext* ctx, ByteBuffer* ir, bool value_result, bool asm_end)
 {
@@ -203,6 +218,8 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
     SymbolRecord* f = zk_sym(ctx, function);
     bool value_result = !(f->kind == ZK_TC_VOID && !f->pointer_level);
     bool asm_end = nesting.asm_block_end == ir->length && nesting.asm_block_end != 0;
+    if (goto_reaches(ctx, ir->length) && nesting.last_jump_target < ir->length)
+        nesting.last_jump_target = ir->length;  // a goto to a label at the end jumps past the last return
     bool ends_in_jump = nesting.last_jump_end == ir->length && nesting.last_jump_target < ir->length;
     if (!ends_in_jump) {
         // The entry function that runs off its end returns 0, as the languages say.

@@ -147,6 +147,16 @@ done:
     return x;
 }
 
+/* A goto to a label at the very end of a void function. */
+void to_end(int x, int* r)
+{
+    if (x)
+        goto out;
+    *r += 1;
+    return;
+out:;
+}
+
 int early_exit(int x)
 {
     while (1) {
@@ -197,6 +207,13 @@ int main()
     CHECK(comma_and_conditions(1, 1), 1011);
     CHECK(comma_and_conditions(0, 3), 110);
     CHECK(comma_and_conditions(3, 2), 2011);
+    {
+        int r = 0;
+        to_end(0, &r);
+        to_end(1, &r);
+        to_end(0, &r);
+        CHECK(r, 2);
+    }
     printf("%d failures\n", failures);
     return 0;
 }

@@ -85,6 +85,7 @@ TEST(StatementMessages, EachFaultGivesItsNumberAtItsLine)
           "int main() { return f(1); }\n",
           4715, 2 },
         { "int f(int x)\n{\n    switch (x) { case 1: return 1; }\n}\nint main() { return f(1); }\n", 4715, 2 },
+        { "int f(int x)\n{\n    if (x) goto out;\n    return 1;\nout:;\n}\nint main() { return f(1); }\n", 4715, 2 },
         { "int main()\n{\n    int x = 1;\n    switch (x) {\n    case 1: return 1;\n    case 2: return 2;\n"
           "    case 1: return 3;\n    }\n    return 0;\n}\n",
           2196, 7 },
