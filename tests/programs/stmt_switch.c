@@ -156,6 +156,55 @@ int bodies(int x)
     return r;
 }
 
+/* Case labels inside a loop inside the switch body. */
+int duff(int count)
+{
+    int copied = 0;
+    int n = (count + 3) / 4;
+    if (count <= 0)
+        return 0;
+    switch (count % 4) {
+    case 0: do { copied++;
+    case 3:      copied++;
+    case 2:      copied++;
+    case 1:      copied++;
+            } while (--n > 0);
+    }
+    return copied;
+}
+
+/* An empty switch, a default alone, a selector with a side effect. */
+int odd_bodies(int x)
+{
+    int r = 0;
+    switch (x) {
+    }
+    switch (x)
+    default:
+        r += 1;
+    switch (x++) {
+    case 5: r += 10; break;
+    case 6: r += 20; break;
+    case 7: r += 30; break;
+    }
+    return r * 100 + x;
+}
+
+/* A run that crosses the signed boundary of 64-bit values. */
+int near_limits(long long v)
+{
+    switch (v) {
+    case 0x7FFFFFFFFFFFFFFELL: return 1;
+    case 0x7FFFFFFFFFFFFFFFLL: return 2;
+    case (-0x7FFFFFFFFFFFFFFFLL - 1): return 3;
+    case -0x7FFFFFFFFFFFFFFFLL: return 4;
+    case -2: return 5;
+    case -1: return 6;
+    case 0: return 7;
+    }
+    return 0;
+}
+
 int main()
 {
     int x;
@@ -176,5 +225,10 @@ int main()
     printf("goto %d %d %d\n", goto_in_switch(1), goto_in_switch(2), goto_in_switch(3));
     printf("loop in case %d %d %d\n", loop_in_case(1), loop_in_case(2), loop_in_case(3));
     printf("bodies %d %d %d %d\n", bodies(1), bodies(2), bodies(3), bodies(-4));
+    printf("duff %d %d %d %d %d %d\n", duff(1), duff(2), duff(3), duff(4), duff(9), duff(0));
+    printf("odd %d %d %d\n", odd_bodies(5), odd_bodies(7), odd_bodies(9));
+    printf("limits %d %d %d %d %d %d %d %d\n", near_limits(0x7FFFFFFFFFFFFFFELL), near_limits(0x7FFFFFFFFFFFFFFFLL),
+           near_limits((-0x7FFFFFFFFFFFFFFFLL - 1)), near_limits(-0x7FFFFFFFFFFFFFFFLL),
+           near_limits(-2), near_limits(-1), near_limits(0), near_limits(12345));
     return 0;
 }
