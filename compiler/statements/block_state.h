@@ -74,10 +74,15 @@ int declaration_punctuation(Block* b, char c);
 
 // Reports a missing ';' at the next token; a '}' found there is left for the
 // block it closes, so one missing ';' gives one message.
+// At the end of the text there is no token to name: the statement or
+// declaration ended with the text (message 1004).
 inline int missing_semicolon(Block* b, int site)
 {
+    uint32_t errors = b->ctx->error_count;
     int r = error_syntax_at_token(b->ctx, b->text, b->pos, b->end, ';', site);
-    return r > b->pos && b->text[r - 1] == '}' ? r - 1 : r;
+    if (r >= b->end && b->ctx->error_count == errors)
+        ZK_compile_err(ZK_MSG_UNEXPECTED_END, b->ctx, 0, 0, 0, 0, -1);
+    return r > b->pos && r <= b->end && b->text[r - 1] == '}' ? r - 1 : r;
 }
 
 #endif

@@ -242,3 +242,20 @@ TEST(Limits, TooManyOpenBodiesAreReportedNotDropped)
     EXPECT_EQ(0, f.ctx->function_record_count);
     EXPECT_EQ(0, f.ctx->scope_depth);
 }
+
+TEST(Limits, EveryCutOfAProgramGivesMessagesNotACrash)
+{
+    const std::string src =
+        "int f(int x)\n{\n    int r = 0, i;\n    switch (x) {\n    case 1: r = 1; break;\n"
+        "    case 2: case 3: case 4: { int y = 2; r = y; } break;\n    default: r = -1;\n    }\n"
+        "    for (i = 0; i < 3; i++) { if (i == 1) continue; r += i; }\n"
+        "    do { r--; } while (r > 10);\n    while (r < 0) r++;\n"
+        "    if (r) goto done; else r = 5;\ndone:\n    return r;\n}\nint main() { return f(2); }\n";
+    for (size_t cut = 1; cut < src.size(); cut += 3) {
+        Front f(src.substr(0, cut));
+        EXPECT_EQ(0, f.ctx->scope_depth) << cut;
+        EXPECT_EQ(-1, f.ctx->break_depth) << cut;
+        EXPECT_EQ(-1, f.ctx->case_depth) << cut;
+        EXPECT_GT(f.ctx->error_count, 0u) << src.substr(0, cut);
+    }
+}
