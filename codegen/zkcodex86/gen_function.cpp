@@ -228,37 +228,11 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
     gen_call_done(ctx, ps->code, cur);
 }
 
-// jmp qword [table + index * 8]; the table's address is a placeholder filled
-// when the table is placed behind the function.
 static void gen_switch(CompileContext* ctx, PassState* ps, int32_t x)
 {
-    CodegenState* g = ctx->codegen;
-    uint8_t** cur = &ps->cur;
-    int k = g->operand_count - 1;
-    CodegenOperand* o = operand_take(ctx, ps->code, cur, k, 1);
-    int xr = emit_move64(ctx, ps->code, cur, o, R_NONE, 0, R_NONE);
-    g->operand_count = k;
-    int t = reg_alloc(ctx, ps->code, cur);
-    if (t < 0)
-        t = R_AX;
-    cg_byte(cur, t >= 8 ? 0x49 : 0x48);
-    cg_byte(cur, 0xB8 + (t & 7));
-    int32_t placeholder = (int32_t)(*cur - ps->code);
-    cg_u64(cur, 0);
-    if (ps->switch_next >= 4 * ps->jump_count && ps->switch_next >= 0) {
-        SwitchRecord* sr = (SwitchRecord*)(ps->jump_records + ps->switch_next);
-        sr->position = placeholder;
-        sr->ir_offset = x + 1 + rd32(ps->ir + x + 1);
-        ps->switch_next -= 2;
-    } else {
-        codegen_internal_error(ctx, "switch ERROR.", x, placeholder, __LINE__);
-    }
-    CodegenOperand m = op_reg(t);
-    m.index = (uint8_t)xr;
-    m.scale = 8;
-    emit_modrm_insn(ctx, ps->code, cur, R_NONE, &m, 0x20, 0x60, 0xA0, 0, 0xFF, 0, 32);
-    reg_free(ctx, t);
-    reg_free(ctx, xr);
+    SwitchGen s = { ps->jump_records, ps->jump_count, ps->switch_next, ps->ir, ps->len };
+    gen_switch_jump(ctx, ps->code, &ps->cur, &s, x);
+    ps->switch_next = s.next;
 }
 
 // One walk of the function's items.
@@ -680,36 +654,11 @@ static bool resolve_jumps(CompileContext* ctx, PassState* ps)
     return changed;
 }
 
-// Behind the code: one 8-byte code position per switch entry, each table
-// covered by one run of the relocation list; the placeholders get the tables'
-// positions.
 static void place_switch_tables(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr,
                                 PassState* ps)
 {
-    CodegenState* g = ctx->codegen;
-    int32_t count = f->table_word_count;
-    if (count <= 0)
-        return;
-    if ((int64_t)code->length + (int64_t)CG_SWITCH_ENTRY * count > code->capacity) {
-        codegen_internal_error(ctx, "switch ERROR.", count, code->length, __LINE__);
-        return;
-    }
-    int32_t start = code->length;
-    for (int32_t s = 4 * ps->len - 2; s > ps->switch_next; s -= 2) {
-        SwitchRecord* sr = (SwitchRecord*)(ps->jump_records + s);
-        cg_list_add(ctx, &g->relocs, sr->position, CG_STEP_RELOCS, __LINE__);
-        int64_t at = (int64_t)start + (int64_t)(sr->ir_offset - ps->len) * (CG_SWITCH_ENTRY / 4);
-        memcpy(ps->code + sr->position, &at, 8);
-    }
-    for (int32_t k = 0; k < count; k++) {
-        int32_t target = rd32(ps->ir + ps->len + 4 * k);
-        int64_t pos = target >= 0 && target <= ps->len ? ps->code_pos_table[target] : 0;
-        memcpy(code->data + start + CG_SWITCH_ENTRY * k, &pos, 8);
-    }
-    cg_list_add(ctx, &g->relocs, (int32_t)(CG_RELOC_RUN | (uint32_t)count), CG_STEP_RELOCS, __LINE__);
-    cg_list_add(ctx, &g->relocs, start, CG_STEP_RELOCS, __LINE__);
-    code->length = start + CG_SWITCH_ENTRY * count;
-    cr->table_word_count = count;
+    SwitchGen s = { ps->jump_records, ps->jump_count, ps->switch_next, ps->ir, ps->len };
+    gen_switch_tables(ctx, code, f, cr, &s, ps->code_pos_table);
 }
 
 void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr, uint8_t* analysis,

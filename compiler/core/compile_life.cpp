@@ -244,13 +244,14 @@ static int32_t entry_candidate(CompileContext* ctx, int name)
     return s;
 }
 
-static int choose_entry(CompileContext* ctx)
+static int choose_entry(CompileContext* ctx, int32_t* entry)
 {
     int32_t m = entry_candidate(ctx, ctx->fixed_names[ZK_FN_MAIN]);
     int32_t wi = entry_candidate(ctx, ctx->fixed_names[ZK_FN_WINMAIN]);
     int32_t wm = entry_candidate(ctx, ctx->fixed_names[ZK_FN_WMAIN]);
     int kind = wm ? ZK_ENTRY_WMAIN : wi ? ZK_ENTRY_WINMAIN : m ? ZK_ENTRY_MAIN : ZK_ENTRY_NONE;
     int32_t chosen = wm ? wm : wi ? wi : m;
+    *entry = chosen;
     if ((m && (wi || wm)) || (wi && wm)) {
         int32_t other = m ? m : wi;
         uint32_t pos = zk_sym(ctx, chosen)->file_line;
@@ -403,7 +404,8 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
         if (!ctx->settings.compile_all)
             ctx->static_data_size = ctx->saved_data_length;  // the diagnostics pass places nothing
         ctx->true_count = ctx->false_count = 0;
-        kind = choose_entry(ctx);
+        int32_t entry = 0;
+        kind = choose_entry(ctx, &entry);
         if (ctx->settings.warning_level >= 1)
             check_unused_symbols(ctx);
         merge_into_root_context(ctx, 1);
@@ -412,7 +414,7 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
             if (!ctx->error_count) {
                 finish_compile_link(ctx);
                 if (entry_returns_pointer)
-                    *entry_returns_pointer = 0;
+                    *entry_returns_pointer = zk_sym_valid(ctx, entry) && zk_sym(ctx, entry)->kind == ZK_TC_POINTER;
                 if (end_position) {
                     int id = ZK_hashFindA(ctx->name_hash, "zk_end", 6), s = 0;
                     if (id) {

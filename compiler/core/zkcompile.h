@@ -573,6 +573,8 @@ struct CompileContext {
     struct DeclState* decl;
     // Expression compiler: a write that did not fit a scratch buffer.
     uint8_t scan_overflow;
+    // Statement compiler: the current function's switch lists (zkstatements.h), made on first use.
+    struct SwitchLists* switch_lists;
 };
 
 // Settings stored as a shorthand.

@@ -232,6 +232,7 @@ static int compound_statement(Block* b)
         return ZK_GO_ON;
     }
     int mark = ctx->symbol_store_length;
+    case_block_open(ctx);
     if (!open_scope(b, ZK_OOM_COMPOUND_SCOPE))
         return ZK_RETURN;
     int labels = ctx->label_count, frame = b->frame;
@@ -254,8 +255,11 @@ static int block_end_brace(Block* b)
     if (b->spec.pointer_level)
         ZK_compile_err(ZK_MSG_SYNTAX_ERROR, b->ctx, 0, 0, '*', ZK_SITE_POINTER_BRACE, -1);
     switch (b->kind) {
-    case ZK_BLOCK_STRUCT: case ZK_BLOCK_UNION: case ZK_BLOCK_CLASS: case ZK_BLOCK_FUNCTION_BODY:
     case ZK_BLOCK_COMPOUND:
+        case_block_close(b->ctx);
+        b->pos++;
+        return ZK_RETURN;
+    case ZK_BLOCK_STRUCT: case ZK_BLOCK_UNION: case ZK_BLOCK_CLASS: case ZK_BLOCK_FUNCTION_BODY:
         b->pos++;
         return ZK_RETURN;
     default:
@@ -370,7 +374,9 @@ static int statement_keyword(Block* b, int row)
     case ZK_KW_CONTINUE: return statement_break(b, keyword, true);
     case ZK_KW_RETURN: return statement_return(b, keyword);
     case ZK_KW_GOTO: return statement_goto(b, keyword);
-    default: return not_built_statement(b, "switch");
+    case ZK_KW_SWITCH: return statement_switch(b, keyword);
+    case ZK_KW_CASE: return statement_case(b, keyword);
+    default: return statement_default(b, keyword);
     }
 }
 

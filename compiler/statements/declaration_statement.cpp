@@ -508,6 +508,9 @@ static int declarator(Block* b, int status, int slot, int name_pos)
         }
     }
     object_storage(b, s, &d, next);
+    // A label of an open switch may jump past this declaration (checked at the label).
+    if (b->kind >= ZK_BLOCK_COMPOUND && b->kind <= ZK_BLOCK_STATEMENT && !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN)))
+        case_decl_add(ctx, s, next == '=');
     if (b->kind == ZK_BLOCK_PARAMETERS)
         return parameter_end(b);
     if (next == '=' && in_member_list(b)) {
