@@ -7,19 +7,37 @@
 
 #include "zkcodegen.h"
 
+uint8_t* cg_code_end;
+int cg_code_overflow;
+
+// False (and the overflow noted) when n bytes at the cursor would pass the end.
+static bool code_fits(uint8_t* at, int n)
+{
+    if (cg_code_end && at + n > cg_code_end) {
+        cg_code_overflow = 1;
+        return false;
+    }
+    return true;
+}
+
 void cg_byte(uint8_t** cur, int b)
 {
-    *(*cur)++ = (uint8_t)b;
+    if (code_fits(*cur, 1))
+        *(*cur)++ = (uint8_t)b;
 }
 
 void cg_u32(uint8_t** cur, uint32_t v)
 {
+    if (!code_fits(*cur, 4))
+        return;
     memcpy(*cur, &v, 4);
     *cur += 4;
 }
 
 void cg_u64(uint8_t** cur, uint64_t v)
 {
+    if (!code_fits(*cur, 8))
+        return;
     memcpy(*cur, &v, 8);
     *cur += 8;
 }
@@ -80,7 +98,7 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
         int32_t field = (int32_t)(*cur - code);
         int64_t value = m.disp;
         if (m.kind == OPK_DATA)
-            cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, __LINE__);
+            cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
         else if (m.kind == OPK_SYMBOL)
             value = emit_symbol_ref(ctx, (int32_t)m.disp, field, 8);
         cg_u64(cur, (uint64_t)value);
@@ -122,7 +140,7 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
             cg_byte(cur, kScaleBits[m.scale & 15] + (m.index & 7) * 8 + 5);
         }
         if (m.kind == OPK_CODE)
-            cg_list_add(ctx, &g->code_refs, (int32_t)(*cur - code), CG_STEP_CODE_REFS, __LINE__);
+            cg_list_add(ctx, &g->code_refs, (int32_t)(*cur - code), CG_STEP_CODE_REFS, CG_LINE_DATA_REFS_ADDRESS);
         cg_u32(cur, (uint32_t)disp);
         return;
     }
@@ -151,7 +169,7 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
         cg_byte(cur, disp);
     else if (disp_size == 4) {
         if (m.kind == OPK_CODE)
-            cg_list_add(ctx, &g->code_refs, (int32_t)(*cur - code), CG_STEP_CODE_REFS, __LINE__);
+            cg_list_add(ctx, &g->code_refs, (int32_t)(*cur - code), CG_STEP_CODE_REFS, CG_LINE_DATA_REFS_ADDRESS);
         cg_u32(cur, (uint32_t)disp);
     }
 }
@@ -165,11 +183,11 @@ void emit_op_imm32(CompileContext* ctx, uint8_t* code, uint8_t** cur, int opcode
     cg_byte(cur, opcode);
     int32_t field = (int32_t)(*cur - code);
     if (kind == OPK_DATA)
-        cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, __LINE__);
+        cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
     else if (kind == OPK_SYMBOL)
         value = (int32_t)emit_symbol_ref(ctx, value, field, 4);
     else if (kind == OPK_CODE)
-        cg_list_add(ctx, &g->code_refs, field, CG_STEP_CODE_REFS, __LINE__);
+        cg_list_add(ctx, &g->code_refs, field, CG_STEP_CODE_REFS, CG_LINE_DATA_REFS_ADDRESS);
     cg_u32(cur, (uint32_t)value);
 }
 

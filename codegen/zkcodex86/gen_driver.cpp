@@ -10,6 +10,7 @@
 int32_t cg_srcpos;
 int32_t cg_funcpos;
 int32_t cg_errpos;
+int cg_report_quiet;
 
 static const char kGeneratorName[] = "zkcodex86";
 
@@ -20,6 +21,8 @@ void codegen_out_of_memory(CompileContext* ctx, int line)
 
 void codegen_internal_error(CompileContext* ctx, const char* text, int64_t value, int32_t position, int line)
 {
+    if (cg_report_quiet)
+        return;
     char buffer[1024];
     snprintf(buffer, sizeof buffer, "  %s  val=%d, srcpos=%x, funcpos=%x, errpos=%x", text, (int)value,
              (unsigned)cg_srcpos, (unsigned)cg_funcpos, (unsigned)position);

@@ -95,8 +95,32 @@ enum {
     CG_ANALYSIS_FACTOR = 22,
     CG_CALL_NEST_MAX = 32,
     CG_SWITCH_ENTRY = 8,
-    CG_PASS_LIMIT = 64,
-    CG_CHAIN_LIMIT = 64,
+    CG_PASS_LIMIT = 64,          // jump-sizing passes before every jump is made long
+    CG_PASS_HARD_LIMIT = 80,     // passes after which the function is reported
+    CG_CHAIN_LIMIT = 64,         // jumps followed along one jump chain
+    CG_ITEM_ROOM = 4096,         // code room made before each item (no item writes more)
+    CG_PAGE = 0x1000,            // frames of a page and more are entered page by page
+};
+
+// Source lines with which the generator reports its internal errors (1112)
+// and its failed list growths (1111).
+enum {
+    CG_LINE_NOT_FREED = 13661,
+    CG_LINE_REGCNT = 14697,
+    CG_LINE_FORNEST = 14698,
+    CG_LINE_FPU_OVERFLOW = 2292,
+    CG_LINE_ALLOC = 2141,
+    CG_LINE_WANTED = 2238,
+    CG_LINE_FREE = 2162,
+    CG_LINE_WANTED_FPU = 2398,
+    CG_LINE_FREE_XMM = 2308,
+    CG_LINE_LABELS = 823,
+    CG_LINE_FIXUPS = 852,
+    CG_LINE_RELOCS = 859,
+    CG_LINE_DATA_REFS = 10081,
+    CG_LINE_DATA_REFS_MOVE = 10125,
+    CG_LINE_DATA_REFS_ADDRESS = 10127,
+    CG_LINE_DATA_REFS_EDX_EAX = 2480,
 };
 
 // One value of the intermediate code's stack, as the generator describes it.
@@ -199,7 +223,7 @@ struct CallSave {
     int32_t slots[CG_REG_SLOTS];
     int32_t arg_counter;
     int32_t in_call;
-    int32_t bytes;
+    int32_t hold_end;           // the enclosing call's end of held temporaries
 };
 
 // The generator's state of one compile (kept in the context).
@@ -240,13 +264,21 @@ struct CodegenState {
     uint64_t arg_placed_mask;
     CallSave call_saves[CG_CALL_NEST_MAX];
     int32_t call_save_depth;
-    int32_t call_save_bytes;    // temporary bytes held by the parked arguments
+    int32_t call_hold_end;      // end of the temporaries that the open calls hold
+                                // (parked arguments, structure copies)
 };
 
 // Generator positions for the internal-error report (one generator at a time).
 extern int32_t cg_srcpos;
 extern int32_t cg_funcpos;
 extern int32_t cg_errpos;
+// End of the code buffer being written (NULL: unchecked); the byte writers
+// write nothing past it and set cg_code_overflow instead.
+extern uint8_t* cg_code_end;
+extern int cg_code_overflow;
+// Set while a repeated generation pass runs: its internal errors are those
+// the first pass reported already.
+extern int cg_report_quiet;
 
 typedef ZkStartupBuildFn StartFunctionBuilder;
 typedef void (*FunctionGenerator)(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr,
@@ -381,6 +413,15 @@ const uint8_t* emit_store(CompileContext* ctx, uint8_t* code, int item, uint8_t*
 void emit_store_imm(CompileContext* ctx, int opcode, int reg_field, uint8_t* code, uint8_t** cur,
                     const CodegenOperand* m, int64_t imm, int imm_width, int wide);
 void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n);
+// Places rsi (source) and rdi (destination) for a string instruction and
+// reserves rcx; *keep_si / *keep_di receive the registers that hold the
+// former rsi and rdi (rsi or rdi itself when nothing was kept).
+void emit_block_move(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* src, CodegenOperand* dst,
+                     int* keep_si, int* keep_di);
+// Gives rsi and rdi back from their keeping registers and frees rcx and them.
+void emit_block_move_end(CompileContext* ctx, uint8_t** cur, int keep_si, int keep_di);
+int32_t emit_block_compare_branch(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r, uint8_t* code,
+                                  int item, uint8_t** cur, int mark, int branch);
 
 // Binds the extern symbol that an item's payload names (bit 30 set) and
 // rewrites the payload; 0.
