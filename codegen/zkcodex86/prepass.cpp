@@ -102,13 +102,93 @@ void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t
 }
 
 // An extern reference (bit 30 of the payload) is bound and its payload rewritten.
-static void bind_extern(CompileContext* ctx, uint8_t* payload, int32_t base)
+static void bind_extern(CompileContext* ctx, uint8_t* payload, int32_t base, int flag)
 {
     int32_t v = rd32(payload);
     if (v < 0 || !(v & (int32_t)ZK_IR_EXTERN_BIT))
         return;
-    ZK_compile_function_set_extern(ctx, &v, 0, base);
+    ZK_compile_function_set_extern(ctx, &v, flag, base);
     wr32(payload, v);
+}
+
+// Type code of a slot's use from the item after the slot item (n) and the
+// byte after that (a); 27 when the use rules the slot out of a register.
+static int candidate_type(int n, int a, int bits, bool* is_unsigned, int update_type)
+{
+    bool wide = bits == 64;
+    bool kept = a != CG_I_ARG;  // a store whose value is passed on as an argument
+    *is_unsigned = false;
+    switch (n) {
+    case CG_I_LD64: return wide ? 6 : CG_CAND_NONE;
+    case CG_I_ST64: return wide && kept ? 6 : CG_CAND_NONE;
+    case CG_I_LDD: return wide ? 8 : CG_CAND_NONE;
+    case CG_I_STD: return wide && kept ? 8 : CG_CAND_NONE;
+    case CG_I_LDF: return wide ? 9 : CG_CAND_NONE;
+    case CG_I_STF: return wide && kept ? 9 : CG_CAND_NONE;
+    case CG_I_LD32: return 4;
+    case CG_I_ST32: return kept ? 4 : CG_CAND_NONE;
+    case CG_I_LD16: return 2;
+    case CG_I_ST16: return kept ? 2 : CG_CAND_NONE;
+    case CG_I_LD8: return 0;
+    case CG_I_ST8: return kept ? 0 : CG_CAND_NONE;
+    case CG_I_UPDATE:
+        if (update_type > 9 || (!wide && update_type > 5))
+            return CG_CAND_NONE;
+        if (update_type <= 7 && (update_type & 1)) {
+            *is_unsigned = true;
+            return update_type - 1;
+        }
+        return update_type;
+    default:
+        return CG_CAND_NONE;
+    }
+}
+
+// Notes one use of a slot as a register candidate, weighted by loop depth.
+static void candidate_note(CompileContext* ctx, int kind, int32_t offset, int type, bool is_unsigned)
+{
+    CodegenState* g = ctx->codegen;
+    int depth = g->loop_depth;
+    int32_t weight = depth <= 0 ? 1 : depth == 1 ? 10 : depth == 2 ? 100 : 1000;
+    for (int i = 0; i < g->candidate_count; i++) {
+        RegCandidate* c = &g->candidates[i];
+        if (c->slot_kind != kind || c->slot_offset != offset)
+            continue;
+        if (c->type_code == type && c->weight != 0) {
+            c->weight += weight;
+            if (is_unsigned)
+                c->unsigned_flag = 1;
+        } else {
+            c->weight = 0;  // uses disagree: never a register
+        }
+        return;
+    }
+    if (g->candidate_count >= g->candidate_capacity) {
+        int want = g->candidate_capacity + CG_STEP_CANDIDATES;
+        if (want < 2 * g->candidate_count)
+            want = 2 * g->candidate_count;
+        RegCandidate* p = (RegCandidate*)realloc(g->candidates, (size_t)want * sizeof(RegCandidate));
+        if (!p) {
+            codegen_out_of_memory(ctx, __LINE__);
+            return;
+        }
+        g->candidates = p;
+        g->candidate_capacity = want;
+    }
+    RegCandidate* c = &g->candidates[g->candidate_count];
+    c->slot_kind = (uint8_t)kind;
+    c->first_flag = g->candidate_count == 0;
+    c->type_code = (uint8_t)type;
+    c->unsigned_flag = is_unsigned;
+    c->slot_offset = offset;
+    c->weight = type == CG_CAND_NONE ? 0 : weight;
+    g->candidate_count++;
+}
+
+int reg_candidate_cmp(const void* a, const void* b)
+{
+    int32_t wa = ((const RegCandidate*)a)->weight, wb = ((const RegCandidate*)b)->weight;
+    return wa > wb ? -1 : wa < wb ? 1 : 0;
 }
 
 void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint8_t* label_marks,
@@ -118,6 +198,8 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
     CodegenState* g = ctx->codegen;
     g->candidate_count = 0;
     memset(stats, 0, sizeof *stats);
+    int bits = ctx->target.pointer_size ? 8 * ctx->target.pointer_size : 64;
+    bool narrow = bits == 16 || bits == 32;
     uint8_t* ir = (uint8_t*)ctx->main_ir.data + f->ir_start;
     int32_t len = f->ir_length;
     mark_jump_targets((uint8_t*)ctx->main_ir.data, label_marks, f->ir_start, len, len);
@@ -133,23 +215,44 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
         if (x + n > len)
             break;
         switch (t) {
+        case CG_I_PARAM:
+        case CG_I_LOCAL:
+            if (candidates && x + n < len) {
+                int a = x + n + 1 < len ? ir[x + n + 1] : -1;
+                int update = x + n + 1 < len ? ir[x + n + 1] : 0;
+                bool is_unsigned;
+                int type = candidate_type(ir[x + n], a, bits, &is_unsigned, update);
+                candidate_note(ctx, t, rd32(ir + x + 1), type, is_unsigned);
+            }
+            if (narrow && t == CG_I_PARAM) {
+                int next = x + n < len ? ir[x + n] : -1;
+                if (next >= CG_I_LD8 && next <= CG_I_STRUCT)
+                    stats->param_load = 1;
+                else
+                    stats->needs_frame = 1;
+            }
+            break;
         case CG_I_DATA:
-            bind_extern(ctx, ir + x + 1, 0);
+            if (!label_marks)
+                cg_list_add(ctx, &g->data_refs, f->ir_start + x + 1, CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
+            bind_extern(ctx, ir + x + 1, 0, 0);
             if (rd32(ir + x + 1) >= 0)
                 wr32(ir + x + 1, rd32(ir + x + 1) + data_base);
             stats->data_refs++;
             break;
         case CG_I_DATAREF:
+            if (!label_marks)
+                cg_list_add(ctx, &g->data_refs, f->ir_start + x + 1, CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
             ir[x] = ir[x + 5] = CG_I_DATA;
             stats->data_refs++;
             break;
         case CG_I_SYMBOL:
-            bind_extern(ctx, ir + x + 1, data_base);
+            bind_extern(ctx, ir + x + 1, data_base, label_marks ? 0 : 1);
             break;
         case CG_I_CALL_PTR:
         case CG_I_CALL: {
             if (t == CG_I_CALL)
-                bind_extern(ctx, ir + x + 1, data_base);
+                bind_extern(ctx, ir + x + 1, data_base, label_marks ? 0 : 1);
             const uint8_t* desc = ir + x + (t == CG_I_CALL ? 8 : 1);
             int32_t area = rd32(desc + CG_CALL_AREA);
             int kind = desc[CG_CALL_KIND];
@@ -228,6 +331,17 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
             else if (ir[x + 1] == CG_I_RET)
                 ir[x] = CG_I_FILLER;
             break;
+        case CG_I_BSTORE:
+        case CG_I_STRUCT:
+        case CG_I_OBJEQ:
+        case CG_I_OBJNE:
+            if (narrow)
+                stats->needs_frame = 1;
+            break;
+        case CG_I_CONV:
+            if (narrow && ir[x + 1] == 7 && (ir[x + 2] == 8 || ir[x + 2] == 9))
+                stats->needs_frame = 1;
+            break;
         case CG_I_LOOP_BEGIN:
             g->loop_depth++;
             break;
@@ -265,7 +379,7 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
         }
     }
     if (candidates)
-        *candidates = NULL;
+        *candidates = g->candidates;
 }
 
 uint8_t* listing_record_new(CompileContext* ctx, void** listing)
@@ -334,8 +448,14 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
     *jump_marks = analysis + len;
     *jump_records = (int32_t*)(analysis + 2 * (size_t)len);
     *code_pos_table = (int32_t*)(analysis + 18 * (size_t)len);
-    gen_prepass(ctx, f, ctx->data_base, label_marks, NULL, stats, asm_library);
+    // Register variables only for a function whose inline code claims no register.
+    bool want = !f->no_register_variables && f->preserved_register_mask == 0;
+    RegCandidate* table = NULL;
+    gen_prepass(ctx, f, ctx->data_base, label_marks, want ? &table : NULL, stats, asm_library);
     stats->outgoing_area = (stats->outgoing_area + 15) & ~15;
+    CodegenState* g = ctx->codegen;
+    if (table && g->candidate_count >= 2)
+        qsort(table, (size_t)g->candidate_count, sizeof(RegCandidate), reg_candidate_cmp);
     int64_t start = code->length;
     if (f->position_mark) {
         if ((int64_t)f->position_mark < code->length) {
@@ -356,7 +476,7 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
         code->length = (int32_t)start;
     }
     cr->ir_start = code->length;
-    return NULL;
+    return table && g->candidate_count ? table : NULL;
 }
 
 #endif

@@ -62,6 +62,8 @@ enum {
     CG_DATA_LOAD = 0x40000000,  // item 3: also load the value at the address
     CG_INNER_ID = 0x3FF00000,   // callee ids from here on are inner functions
     CG_FREE_ALLOCA_ID = 0x3FF00006,
+    CG_STARTUP_FLAGS = 6,       // flags ORed into the symbol of zk_begin
+    CG_CAND_NONE = 27,          // register-candidate type of a slot that cannot be one
     CG_ALLOCA_SLOT_MASK = 0x3FFFFFFF,
 };
 
@@ -302,6 +304,11 @@ uint8_t* gen_function_list(CompileContext* ctx, StartFunctionBuilder start, Func
 void gen_function_call(CompileContext* ctx, FunctionGenerator gen, FunctionRecord* f, uint8_t* analysis,
                        void* listing, ByteBuffer* code, void* asm_library);
 void start_function_build(CompileContext* ctx);
+// The front end's writer of one start-up pointer copy (source and target
+// static offsets) that the start-up builder calls for each data fixup whose
+// bound value is a data address; NULL until the front end provides it.
+typedef void (*StartupEntryFn)(CompileContext* ctx, int32_t source, int32_t target);
+extern StartupEntryFn cg_startup_entry;
 void codegen_internal_error(CompileContext* ctx, const char* text, int64_t value, int32_t position, int line);
 void codegen_out_of_memory(CompileContext* ctx, int line);
 // Code position of the function with that id, or -1.
@@ -315,6 +322,8 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
                  RegCandidate** candidates, FrameStats* stats, void* asm_library);
 void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t length, int32_t end);
 int32_t jump_chain_resolve(uint8_t* ir, uint8_t* field, int32_t end);
+// Sort order of register candidates: the heavier first.
+int reg_candidate_cmp(const void* a, const void* b);
 int cg_item_length(const uint8_t* p);
 CodeRecord* func_code_record_new(CompileContext* ctx);
 uint8_t* listing_record_new(CompileContext* ctx, void** listing);
