@@ -123,8 +123,9 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
         rex |= 0x44;
     if (m.base != R_NONE && m.base >= 8)
         rex |= 0x41;
+    // With no base and scale 1 the index is encoded as the base.
     if (has_index && m.index >= 8)
-        rex |= 0x42;
+        rex |= m.base == R_NONE && m.scale == 1 ? 0x41 : 0x42;
     if (rex)
         cg_byte(cur, rex);
     cg_byte(cur, opcode);

@@ -1,2 +1,5 @@
 # The x86-64 code generator (its tests skip in the 32-bit build).
 zk_unit_test(codegen_test codegen_test.cpp)
+# The encoders against objdump's disassembly, recorded in codegen_encoding.inc
+# (tools/gen_encoding_table.py remakes it).
+zk_unit_test(codegen_encoding_test codegen_encoding_test.cpp)
