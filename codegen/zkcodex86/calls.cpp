@@ -325,7 +325,7 @@ void label_fixup_add(CompileContext* ctx, int32_t position, int32_t addend, int3
         int want = g->label_fixup_capacity + CG_STEP_LABELS;
         if (want < 2 * g->label_fixup_count)
             want = 2 * g->label_fixup_count;
-        LabelFixup* p = (LabelFixup*)realloc(g->label_fixups, (size_t)want * sizeof(LabelFixup));
+        LabelFixup* p = (LabelFixup*)cg_realloc(g->label_fixups, (size_t)want * sizeof(LabelFixup));
         if (!p) {
             codegen_out_of_memory(ctx, CG_LINE_LABELS);
             return;

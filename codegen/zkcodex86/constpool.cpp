@@ -17,7 +17,7 @@ int32_t float_pool_get(CompileContext* ctx, uint32_t bits, int alignment)
         if (g->float_pool[i].bits == bits && g->float_pool[i].alignment == align)
             return g->float_pool[i].position;
     if (g->float_pool_count % CG_STEP_POOL == 0) {
-        FloatPoolEntry* p = (FloatPoolEntry*)realloc(
+        FloatPoolEntry* p = (FloatPoolEntry*)cg_realloc(
             g->float_pool, (size_t)(g->float_pool_count + CG_STEP_POOL) * sizeof(FloatPoolEntry));
         if (!p) {
             codegen_out_of_memory(ctx, __LINE__);
@@ -40,7 +40,7 @@ int32_t double_pool_get(CompileContext* ctx, uint64_t bits, int alignment)
         if (g->double_pool[i].bits == bits && g->double_pool[i].alignment == align)
             return g->double_pool[i].position;
     if (g->double_pool_count % CG_STEP_POOL == 0) {
-        DoublePoolEntry* p = (DoublePoolEntry*)realloc(
+        DoublePoolEntry* p = (DoublePoolEntry*)cg_realloc(
             g->double_pool, (size_t)(g->double_pool_count + CG_STEP_POOL) * sizeof(DoublePoolEntry));
         if (!p) {
             codegen_out_of_memory(ctx, __LINE__);

@@ -9,6 +9,16 @@
 
 uint8_t* cg_code_end;
 int cg_code_overflow;
+int cg_alloc_budget = -1;
+
+void* cg_realloc(void* p, size_t n)
+{
+    if (cg_alloc_budget == 0)
+        return NULL;
+    if (cg_alloc_budget > 0)
+        cg_alloc_budget--;
+    return realloc(p, n);
+}
 
 // False (and the overflow noted) when n bytes at the cursor would pass the end.
 static bool code_fits(uint8_t* at, int n)
@@ -48,7 +58,7 @@ void cg_list_add(CompileContext* ctx, PositionList* list, int32_t value, int ste
         int want = list->capacity + step;
         if (want < 2 * list->count)
             want = 2 * list->count;
-        int32_t* p = (int32_t*)realloc(list->data, (size_t)want * sizeof(int32_t));
+        int32_t* p = (int32_t*)cg_realloc(list->data, (size_t)want * sizeof(int32_t));
         if (!p) {
             codegen_out_of_memory(ctx, line);
             return;

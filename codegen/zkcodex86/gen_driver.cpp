@@ -218,7 +218,7 @@ void start_function_build(CompileContext* ctx)
     int64_t need = (int64_t)ir->length + load->length + init->length + 32;
     if (need > ir->capacity) {
         int64_t cap = need > 2 * (int64_t)ir->length ? need : 2 * (int64_t)ir->length;
-        char* p = cap <= INT32_MAX ? (char*)realloc(ir->data, (size_t)cap) : NULL;
+        char* p = cap <= INT32_MAX ? (char*)cg_realloc(ir->data, (size_t)cap) : NULL;
         if (!p) {
             codegen_out_of_memory(ctx, __LINE__);
             return;

@@ -92,7 +92,7 @@ static bool pass_room(CompileContext* ctx, PassState* ps, int64_t need)
         cap = want;
     if (cap < 2 * at)
         cap = 2 * at;
-    char* p = cap <= INT32_MAX ? (char*)realloc(b->data, (size_t)cap) : NULL;
+    char* p = cap <= INT32_MAX ? (char*)cg_realloc(b->data, (size_t)cap) : NULL;
     if (!p) {
         codegen_out_of_memory(ctx, __LINE__);
         ps->failed = true;
@@ -817,6 +817,9 @@ static void place_switch_tables(CompileContext* ctx, ByteBuffer* code, FunctionR
 {
     CodegenState* g = ctx->codegen;
     int32_t count = f->table_word_count;
+    int64_t readable = ((int64_t)ctx->main_ir.length - f->ir_start - ps->len) / 4;
+    if (count > readable)
+        count = (int32_t)(readable > 0 ? readable : 0);
     if (count <= 0)
         return;
     if ((int64_t)code->length + (int64_t)CG_SWITCH_ENTRY * count > code->capacity) {

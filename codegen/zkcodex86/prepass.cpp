@@ -64,9 +64,15 @@ int32_t jump_chain_resolve(uint8_t* ir, uint8_t* field, int32_t end)
     return target;
 }
 
+// True when count switch entries at first (from the function's start) lie
+// behind the function's items and inside its table (which ends at end).
+static bool switch_entries_inside(int32_t first, int32_t count, int32_t length, int32_t end)
+{
+    return count > 0 && first >= length && first <= end && (int64_t)first + 4 * (int64_t)count <= end;
+}
+
 void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t length, int32_t end)
 {
-    (void)end;
     int32_t x = 0;
     uint8_t* base = ir + start;
     while (x < length) {
@@ -76,7 +82,7 @@ void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t
             // The entries follow the function's IR; each counts from the item's second field.
             int32_t first = x + 1 + rd32(base + x + 1);
             int32_t count = rd32(base + x + 5);
-            for (int32_t k = 0; k < count && first >= length && count > 0; k++) {
+            for (int32_t k = 0; switch_entries_inside(first, count, length, end) && k < count; k++) {
                 uint8_t* e = base + first + 4 * k;
                 int32_t target = x + 5 + rd32(e);
                 if (target >= 0 && target < length) {
@@ -167,7 +173,7 @@ static void candidate_note(CompileContext* ctx, int kind, int32_t offset, int ty
         int want = g->candidate_capacity + CG_STEP_CANDIDATES;
         if (want < 2 * g->candidate_count)
             want = 2 * g->candidate_count;
-        RegCandidate* p = (RegCandidate*)realloc(g->candidates, (size_t)want * sizeof(RegCandidate));
+        RegCandidate* p = (RegCandidate*)cg_realloc(g->candidates, (size_t)want * sizeof(RegCandidate));
         if (!p) {
             codegen_out_of_memory(ctx, __LINE__);
             return;
@@ -202,7 +208,11 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
     bool narrow = bits == 16 || bits == 32;
     uint8_t* ir = (uint8_t*)ctx->main_ir.data + f->ir_start;
     int32_t len = f->ir_length;
-    mark_jump_targets((uint8_t*)ctx->main_ir.data, label_marks, f->ir_start, len, len);
+    // The switch tables follow the items, inside the IR buffer.
+    int64_t table_end = (int64_t)len + 4 * (int64_t)(f->table_word_count > 0 ? f->table_word_count : 0);
+    if (table_end > (int64_t)ctx->main_ir.length - f->ir_start)
+        table_end = (int64_t)ctx->main_ir.length - f->ir_start;
+    mark_jump_targets((uint8_t*)ctx->main_ir.data, label_marks, f->ir_start, len, (int32_t)table_end);
     int32_t x = 0, prev = -1;
     int int_args = 0, float_args = 0;
     int32_t first_arg = -1;
@@ -369,7 +379,7 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
             } else if (ir[y] == CG_I_SWITCH && y + 10 <= len) {
                 int32_t first = y + 1 + rd32(ir + y + 1);
                 int32_t count = rd32(ir + y + 5);
-                for (int32_t k = 0; k < count && first >= len; k++) {
+                for (int32_t k = 0; switch_entries_inside(first, count, len, (int32_t)table_end) && k < count; k++) {
                     int32_t target = rd32(ir + first + 4 * k);
                     if (target >= 0 && target < len)
                         label_marks[target] = 1;
@@ -400,7 +410,7 @@ CodeRecord* func_code_record_new(CompileContext* ctx)
         int want = g->code_record_capacity + CG_STEP_CODE_RECORDS;
         if (want < 2 * g->code_record_count)
             want = 2 * g->code_record_count;
-        CodeRecord* p = (CodeRecord*)realloc(g->code_records, (size_t)want * sizeof(CodeRecord));
+        CodeRecord* p = (CodeRecord*)cg_realloc(g->code_records, (size_t)want * sizeof(CodeRecord));
         if (!p) {
             codegen_out_of_memory(ctx, __LINE__);
             return NULL;
@@ -428,7 +438,7 @@ static bool code_room(CompileContext* ctx, ByteBuffer* code, int64_t need)
         codegen_out_of_memory(ctx, __LINE__);
         return false;
     }
-    char* p = (char*)realloc(code->data, (size_t)cap);
+    char* p = (char*)cg_realloc(code->data, (size_t)cap);
     if (!p) {
         codegen_out_of_memory(ctx, __LINE__);
         return false;

@@ -278,6 +278,11 @@ extern int32_t cg_errpos;
 // write nothing past it and set cg_code_overflow instead.
 extern uint8_t* cg_code_end;
 extern int cg_code_overflow;
+// Every table of the generator grows through cg_realloc; with cg_alloc_budget
+// at 0 or above, only that many more growths succeed (-1: no limit), so that
+// a failed growth can be shown.
+void* cg_realloc(void* p, size_t n);
+extern int cg_alloc_budget;
 // Set while a repeated generation pass runs: its internal errors are those
 // the first pass reported already.
 extern int cg_report_quiet;
