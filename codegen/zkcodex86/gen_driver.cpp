@@ -184,8 +184,11 @@ void gen_function_call(CompileContext* ctx, FunctionGenerator gen, FunctionRecor
     FrameStats stats;
     RegCandidate* candidates = gen_frame_layout(ctx, code, f, cr, analysis, &jump_marks, &jump_records,
                                                 &code_pos_table, &stats, asm_library);
-    gen(ctx, code, f, cr, analysis, jump_marks, jump_records, code_pos_table, candidates, &stats, listing,
-        asm_library);
+    int32_t index = listing_record_append(ctx);
+    gen(ctx, code, f, cr, analysis, jump_marks, jump_records, code_pos_table, candidates, &stats,
+        index >= 0 ? ctx->codegen->listings + index : listing, asm_library);
+    cr = &ctx->codegen->code_records[ctx->codegen->code_record_count - 1];
+    regstate_save(ctx, cr, index);
 }
 
 StartupEntryFn cg_startup_entry;

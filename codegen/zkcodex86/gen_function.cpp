@@ -348,6 +348,41 @@ static void gen_object_compare(CompileContext* ctx, PassState* ps, int item, int
     }
 }
 
+// v = -v and v = ~v for an int32 variable v in memory, written as the
+// statement "address, load 32, 61 or 62, the same address, store 32, pop":
+// one neg or not on the variable itself.
+static bool unary_in_place(CompileContext* ctx, PassState* ps, int item, int32_t x)
+{
+    CodegenState* g = ctx->codegen;
+    const uint8_t* ir = ps->ir;
+    int32_t before = x - 1 - CG_WORD_ITEM, after = x + 1;
+    if (before < 0 || after + CG_WORD_ITEM + 2 > ps->len || g->operand_count < 1)
+        return false;
+    int tag = ir[before];
+    if ((tag != CG_I_PARAM && tag != CG_I_LOCAL && tag != CG_I_DATA) || ir[before + CG_WORD_ITEM - 1] != tag ||
+        ir[x - 1] != CG_I_LD32)
+        return false;
+    if (memcmp(ir + before, ir + after, CG_WORD_ITEM) != 0 || ir[after + CG_WORD_ITEM] != CG_I_ST32 ||
+        ir[after + CG_WORD_ITEM + 1] != CG_I_POP)
+        return false;
+    // Nothing may jump into the statement's tail.
+    for (int32_t k = after; k < after + CG_WORD_ITEM + 2; k++)
+        if (ps->label_marks[k])
+            return false;
+    CodegenOperand* o = operand_take(ctx, ps->code, &ps->cur, g->operand_count - 1, 1);
+    if (o->load_op != CG_I_LD32 || o->kind > OPK_SYMBOL)
+        return false;
+    CodegenOperand m = *o;
+    m.load_op = 0;
+    int digit = item == CG_I_NEG32 ? 3 : 2;
+    emit_modrm_insn(ctx, ps->code, &ps->cur, R_NONE, &m, 8 * digit, 0x40 + 8 * digit, 0x80 + 8 * digit, 0, 0xF7, 0,
+                    32);
+    regcache_forget_operand(ctx, &m);
+    operand_release_regs(ctx, o);
+    g->operand_count--;
+    return true;
+}
+
 // One walk of the function's items.
 static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
 {
@@ -551,6 +586,12 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             break;
         case CG_I_NEG32:
         case CG_I_NOT32:
+            if (unary_in_place(ctx, ps, item, x)) {
+                next = x + 1 + CG_WORD_ITEM + 2;  // the second address item, the store and the pop
+                break;
+            }
+            emit_unary_op(ctx, ps->code, item, cur);
+            break;
         case 76:
         case 77:
         case 82:
@@ -793,9 +834,49 @@ static bool resolve_jumps(CompileContext* ctx, PassState* ps)
         } else if (j->kind == CG_MARK_NEAR) {
             int32_t d = target - (j->position + 4);
             memcpy(field, &d, 4);
+        } else if (j->kind == CG_JUMP_REL16) {
+            int16_t d = (int16_t)(target - (j->position + 2));
+            memcpy(field, &d, 2);
+        } else if (j->kind == CG_JUMP_ABS32 || j->kind == CG_JUMP_ABS16) {
+            memcpy(field, &target, j->kind == CG_JUMP_ABS32 ? 4 : 2);
+            cg_list_add(ctx, &ctx->codegen->relocs, j->position, CG_STEP_RELOCS, CG_LINE_RELOCS);
         }
     }
     return changed;
+}
+
+// Fields written in this pass that hold an IR position of the main IR buffer
+// (16 bits when the entry's top bit is set) receive its code position: that
+// of the item there, or of the nearest item before it.
+static void translate_code_refs(CompileContext* ctx, PassState* ps, FunctionRecord* f, int32_t from)
+{
+    PositionList* l = &ctx->codegen->code_refs;
+    int32_t written = (int32_t)(ps->cur - ps->code);
+    for (int i = from; i < l->count; i++) {
+        bool half = (uint32_t)l->data[i] & CG_CODEREF_16;
+        int32_t at = l->data[i] & 0x7FFFFFFF;
+        l->data[i] = at;
+        int size = half ? 2 : 4;
+        if (at + size > written)
+            continue;
+        int32_t position = 0;
+        if (half) {
+            int16_t v;
+            memcpy(&v, ps->code + at, 2);
+            position = v;
+        } else {
+            memcpy(&position, ps->code + at, 4);
+        }
+        int32_t x = position - f->ir_start;
+        if (x < 0)
+            x = 0;
+        if (x > ps->len)
+            x = ps->len;
+        while (x > 0 && ps->code_pos_table[x] < 0)
+            x--;
+        int32_t value = ps->code_pos_table[x] >= 0 ? ps->code_pos_table[x] : 0;
+        memcpy(ps->code + at, &value, (size_t)size);
+    }
 }
 
 // After too many passes every jump still written short is made long, so that
@@ -946,6 +1027,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
                                    CG_LINE_FORNEST);
         g->loop_depth = 0;
         seen_mask |= g->used_regs_mask;
+        translate_code_refs(ctx, &ps, f, counts[2]);
         bool changed = resolve_jumps(ctx, &ps);
         regcache_forget_scratch(ctx);
         for (int r = 0; r < 16; r++)

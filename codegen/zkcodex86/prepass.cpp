@@ -392,6 +392,41 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
         *candidates = g->candidates;
 }
 
+int32_t listing_record_append(CompileContext* ctx)
+{
+    if (ZK_CTX_MODE(ctx) <= CG_LISTING_MODE)
+        return -1;
+    CodegenState* g = ctx->codegen;
+    int32_t n = g->listing_count;
+    if (n % CG_STEP_LISTINGS == 0) {
+        void* p = cg_realloc(g->listings, (size_t)(n + CG_STEP_LISTINGS) * sizeof(ListingRecord));
+        if (!p)
+            return -1;  // no record: the listing just lacks this function
+        g->listings = (ListingRecord*)p;
+    }
+    memset(g->listings + n, 0, sizeof(ListingRecord));
+    g->listing_count = n + 1;
+    return n;
+}
+
+void regstate_save(CompileContext* ctx, CodeRecord* cr, int32_t index)
+{
+    CodegenState* g = ctx->codegen;
+    if (index < 0 || index >= g->listing_count)
+        return;
+    ListingRecord* r = g->listings + index;
+    r->frame_size = g->frame_total;
+    r->outgoing_size = g->outgoing_size;
+    for (int i = 0; i < CG_REG_SLOTS; i++) {
+        const RegVarEntry* v = &g->reg_vars[i];
+        r->frame_offsets[i] = v->slot_kind == 1 ? g->frame_total + 8 + v->slot_offset
+                            : v->slot_kind == 2 ? g->outgoing_size + v->slot_offset : 0;
+    }
+    cr->code_position = index;
+}
+
+// Listing records are made per function (gen_function_call); this hands out
+// the analysis buffer only.
 uint8_t* listing_record_new(CompileContext* ctx, void** listing)
 {
     if (listing)

@@ -52,6 +52,7 @@ enum {
     CG_I_LOOP_BEGIN = 123, CG_I_LOOP_END = 124, CG_I_FILLER = 125, CG_I_THIS16 = 126,
     CG_I_THIS16B = 127,
     CG_I_ONE_BYTE_FROM = 128,
+    CG_WORD_ITEM = 6,           // tag, int32, tag
     CG_CALL_DESC = 11,          // bytes of a call descriptor
     CG_CALL_AREA = 2,           // offset of the argument area in a descriptor
     CG_CALL_KIND = 6,           // offset of the result kind in a descriptor
@@ -75,8 +76,10 @@ static_assert((int)CG_I_CALL == (int)ZK_IR_CALL && (int)CG_I_ARG == (int)ZK_IR_A
                   (int)CG_JUMP_NEXT == (int)ZK_IR_JUMP_NEXT && (int)CG_CALL_FIRST_ARG == (int)ZK_IR_RF_VARIADIC,
               "generator and front end agree on the item layout");
 
-// Jump-size marks.
+// Jump-size marks, which are also the kinds of the JumpFixups of jumps; the
+// external code library may add 16-bit and absolute kinds.
 enum { CG_MARK_SHORT = 0, CG_MARK_NEAR = 1, CG_MARK_DROPPED = 2 };
+enum { CG_JUMP_REL16 = 2, CG_JUMP_ABS32 = 3, CG_JUMP_ABS16 = 4 };
 
 // Relocation-list run marker and the 16-bit code-reference flag.
 enum : uint32_t { CG_RELOC_RUN = 0x80000000u, CG_CODEREF_16 = 0x80000000u };
@@ -189,6 +192,23 @@ typedef FunctionRecord CodeRecord;
 
 // LabelFixup: zklink.h.
 
+// Listing data of one function, kept in listing compile modes only.
+struct ListingRecord {
+    uint64_t text;              // filled by the listing consumer, freed at compile end
+    int32_t spare;
+    int32_t frame_offsets[CG_REG_SLOTS];  // frame offset of the variable each register holds; 0 none
+    int32_t frame_size;
+    int32_t outgoing_size;
+    int32_t listing_word;
+    uint8_t listing_block[512];
+};
+static_assert(sizeof(ListingRecord) == 792, "ListingRecord size");
+
+enum {
+    CG_LISTING_MODE = 2,        // compile modes above this keep listing records
+    CG_STEP_LISTINGS = 16,
+};
+
 struct JumpFixup {
     int32_t position;
     int32_t kind;
@@ -268,6 +288,8 @@ struct CodegenState {
     int32_t call_save_depth;
     int32_t call_hold_end;      // end of the temporaries that the open calls hold
                                 // (parked arguments, structure copies)
+    ListingRecord* listings;    // listing compile modes: one per generated function
+    int32_t listing_count;
 };
 
 // Generator positions for the internal-error report (one generator at a time).
@@ -332,6 +354,11 @@ int reg_candidate_cmp(const void* a, const void* b);
 int cg_item_length(const uint8_t* p);
 CodeRecord* func_code_record_new(CompileContext* ctx);
 uint8_t* listing_record_new(CompileContext* ctx, void** listing);
+// Appends a zeroed listing record in listing modes; its index, or -1.
+int32_t listing_record_append(CompileContext* ctx);
+// Fills listing record `index` from the generated function and stores the
+// index in the code record.
+void regstate_save(CompileContext* ctx, CodeRecord* cr, int32_t index);
 
 // Function generator.
 void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr, uint8_t* analysis,

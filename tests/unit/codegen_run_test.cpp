@@ -667,6 +667,43 @@ TEST(GeneratedIntegers, ComparesAsBranchesAndAsValuesWithConstantsOnEitherSide)
     }
 }
 
+TEST(GeneratedIntegers, NegatingOrInvertingAVariableInPlaceIsOneInstruction)
+{
+    for (int item : {ZK_IR_NEG32, ZK_IR_NOT32}) {
+        Unit u;
+        Fn f;  // f(a) = (x = a, x = -x (or ~x), x)
+        f.frame = 16;
+        f.kinds = {ZK_TC_INT};
+        f.ir.load_param(0), f.ir.store_local(4);
+        f.ir.load_local(4), f.ir.op(item), f.ir.local(4), f.ir.op(CG_I_ST32), f.ir.op(CG_I_POP);
+        f.ir.load_local(4), f.ir.op(CG_I_RETV32);
+        int32_t id = u.add(f);
+        u.generate();
+        ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
+        int digit = item == ZK_IR_NEG32 ? 3 : 2;
+        // neg / not dword [rsp + O + 4]
+        EXPECT_TRUE(contains(u.placed, u.code.length, {0xF7, (uint8_t)(0x44 + 8 * digit), 0x24}));
+        EXPECT_EQ(((IntFn1)u.entry(id))(1234), item == ZK_IR_NEG32 ? -1234 : ~1234);
+    }
+}
+
+TEST(GeneratedUnit, ListingModesKeepARecordPerFunction)
+{
+    Unit u;
+    u.ctx.settings.compile_mode = CG_LISTING_MODE + 1;
+    int32_t a = u.add(big_frame());
+    Fn f;
+    f.ir.konst(3), f.ir.op(CG_I_RETV32);
+    u.add(f);
+    u.generate();
+    ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
+    ASSERT_EQ(u.ctx.codegen->listing_count, 2);
+    const ListingRecord* r = u.ctx.codegen->listings;
+    EXPECT_GT(r[0].frame_size, kBigFrame);
+    EXPECT_EQ(u.ctx.codegen->code_records[1].code_position, 1);
+    EXPECT_EQ(((IntFn1)u.entry(a))(0), 12);
+}
+
 // ---- long functions and faults ----------------------------------------------
 
 TEST(GeneratedLongFunctions, FiftyThousandItemsAndTenThousandJumps)
