@@ -667,6 +667,42 @@ TEST(GeneratedIntegers, ComparesAsBranchesAndAsValuesWithConstantsOnEitherSide)
     }
 }
 
+// True when the code holds a load "8B /r" through [base + index * 8].
+bool has_scaled_load(const uint8_t* p, int32_t n)
+{
+    for (int32_t i = 0; i + 2 < n; i++)
+        if (p[i] == 0x8B && (p[i + 1] & 0xC7) == 0x04 && (p[i + 2] & 0xC0) == 0xC0)
+            return true;
+    return false;
+}
+
+TEST(GeneratedIntegers, AddressArithmeticMergesIntoTheAddressingForm)
+{
+    Unit u;
+    Fn f;  // f(p, i) = p[i] for 64-bit elements: p + i * 8 costs no instruction of its own
+    f.kinds = {ZK_TC_POINTER, ZK_TC_INT64};
+    load_param64(f.ir, 0), load_param64(f.ir, 1), i64c(f.ir, 8), f.ir.op(ZK_IR_MUL64), f.ir.op(ZK_IR_ADD64);
+    f.ir.op(CG_I_LD64), f.ir.op(CG_I_RETV64);
+    int32_t id = u.add(f);
+    Fn g;  // g(i) = &local[2] + i * 4 - &local[0] + 8 * (i + 1), mixing frame addresses and index forms
+    g.frame = 32;
+    g.kinds = {ZK_TC_INT64};
+    g.ir.local(8), load_param64(g.ir, 0), i64c(g.ir, 4), g.ir.op(ZK_IR_MUL64), g.ir.op(ZK_IR_ADD64);
+    g.ir.local(0), g.ir.op(ZK_IR_SUB64);
+    load_param64(g.ir, 0), i64c(g.ir, 1), g.ir.op(ZK_IR_ADD64), i64c(g.ir, 8), g.ir.op(ZK_IR_MUL64);
+    g.ir.op(ZK_IR_ADD64), g.ir.local(16), g.ir.op(ZK_IR_ADD64), g.ir.local(0), g.ir.op(ZK_IR_SUB64);
+    g.ir.op(CG_I_RETV64);
+    int32_t gid = u.add(g);
+    u.generate();
+    ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
+    EXPECT_TRUE(has_scaled_load(u.placed + cg_function_code_position(&u.ctx, id), u.ctx.codegen->code_records[0].ir_length));
+    int64_t a[4] = {10, 20, 30, 40};
+    EXPECT_EQ(((I64Fn2)u.entry(id))((int64_t)(intptr_t)a, 2), 30);
+    typedef int64_t (*G)(int64_t);
+    for (int64_t i : {0, 1, 5, -3})
+        EXPECT_EQ(((G)u.entry(gid))(i), 8 + 4 * i + 8 * (i + 1) + 16) << i;
+}
+
 TEST(GeneratedIntegers, NegatingOrInvertingAVariableInPlaceIsOneInstruction)
 {
     for (int item : {ZK_IR_NEG32, ZK_IR_NOT32}) {
@@ -794,6 +830,27 @@ TEST(GeneratedFaults, RandomItemsEndInMessagesNeverInACrash)
         u.add(f);
         gen_unit(&u.ctx, NULL, &u.code, NULL);
         SUCCEED();
+    }
+}
+
+TEST(GeneratedFaults, InternalErrorsNameTheGeneratorAndTheirLine)
+{
+    struct Case {
+        void (*build)(Ir& ir);
+        const char* text;
+    };
+    const Case cases[] = {
+        {[](Ir& ir) { ir.konst(1), ir.konst(2), ir.op(CG_I_RETV32); }, "zkcodex86 (14697):   regCnt ERROR.  val=1"},
+        {[](Ir& ir) { ir.op(CG_I_LOOP_BEGIN), ir.konst(1), ir.op(CG_I_RETV32); }, "zkcodex86 (14698):   forNest ERROR.  val=1"},
+    };
+    for (const Case& c : cases) {
+        Unit u;
+        Fn f;
+        c.build(f.ir);
+        u.add(f);
+        gen_unit(&u.ctx, NULL, &u.code, NULL);
+        EXPECT_EQ(u.ctx.error_count, 1u) << u.messages();  // once, though the function may be generated again
+        EXPECT_NE(u.messages().find(c.text), std::string::npos) << u.messages();
     }
 }
 
