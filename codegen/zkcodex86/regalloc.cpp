@@ -303,8 +303,6 @@ void reg_free_xmm(CompileContext* ctx, int x)
     CodegenState* g = ctx->codegen;
     if (x < 0 || x >= 16 || g->reg_vars[CG_XMM_BASE + x].slot_kind)
         return;
-    if (x >= 6 && (g->used_regs_mask & (1ull << (CG_XMM_BASE + x))))
-        return;
     if (!g->reg_in_use[CG_XMM_BASE + x]) {
         char text[64];
         snprintf(text, sizeof text, "xmm%d:  free a no alloc xmm register!", x);
