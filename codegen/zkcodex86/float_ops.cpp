@@ -172,4 +172,27 @@ void emit_float_negate(CompileContext* ctx, uint8_t* code, int item, uint8_t** c
     push_xmm(ctx, x, dbl);
 }
 
+bool fp_is_float_arg(const CodegenOperand* o, int type)
+{
+    return in_xmm(o) || o->load_op == CG_I_LDF || o->load_op == CG_I_LDD || type == ZK_TC_DOUBLE ||
+           type == ZK_TC_FLOAT;
+}
+
+void emit_float_arg_both(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int p, int type)
+{
+    CodegenState* g = ctx->codegen;
+    bool dbl = o->kind == OPK_DOUBLE || o->load_op == CG_I_LDD ||
+               (type == ZK_TC_DOUBLE && o->kind != OPK_FLOAT && o->load_op != CG_I_LDF);
+    if (!(in_xmm(o) && o->base == p))
+        xmm_want(ctx, cur, p, code);
+    xmm_take(ctx, code, cur, o, dbl, p, false);
+    g->reg_in_use[CG_XMM_BASE + p] = 1;
+    g->arg_placed_mask |= 1ull << (CG_XMM_BASE + p);
+    int r = arg_regs[p];
+    reg_want(ctx, code, cur, r, 0);
+    g->arg_placed_mask |= 1ull << r;
+    sse_rr(cur, FP_PREFIX_PD, dbl, FP_OP_MOVD_FROM_XMM, p, r);
+    regcache_clear(ctx, r);
+}
+
 #endif

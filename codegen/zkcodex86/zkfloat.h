@@ -62,6 +62,13 @@ int xmm_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* 
 // register is written directly. The operand's registers are left to the caller.
 int emit_load_xmm(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted);
 
+// A floating argument (an xmm value, a float or double load, or an item of
+// kind 8 or 9).
+bool fp_is_float_arg(const CodegenOperand* o, int type);
+// Argument p (0-3) of the variadic part of a call: its value in both xmm p
+// and the integer argument register of its position.
+void emit_float_arg_both(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int p, int type);
+
 // Items 78-81 and 83-86.
 void gen_op_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, int item);
 // Items 82 and 87 (called by emit_unary_op).
