@@ -112,6 +112,7 @@ int32_t emit_float_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     }
     int prefix = dbl ? FP_PREFIX_PD : 0;
     int x = xmm_take(ctx, code, cur, a, dbl, R_NONE, false);
+    b = fp_retake(ctx, code, cur, b);  // a register spilled while a was loaded
     if (b->load_op == (dbl ? CG_I_LDD : CG_I_LDF)) {
         sse_mem(ctx, code, cur, prefix, false, FP_OP_COMIS, x, b);
         operand_release_regs(ctx, b);

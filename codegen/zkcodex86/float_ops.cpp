@@ -27,6 +27,14 @@ void sse_mem(CompileContext* ctx, uint8_t* code, uint8_t** cur, int prefix, bool
     emit_modrm_insn(ctx, code, cur, reg, &a, 0x00, 0x40, 0x80, prefix, 0x0F, op, w64 ? 64 : 32);
 }
 
+CodegenOperand* fp_retake(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o)
+{
+    CodegenState* g = ctx->codegen;
+    if (!o->base_spilled && !o->index_spilled)
+        return o;
+    return operand_take(ctx, code, cur, (int)(o - g->operands), 1);
+}
+
 bool xmm_protected(CompileContext* ctx, int x)
 {
     return x >= 0 && x < 16 && ctx->codegen->reg_vars[CG_XMM_BASE + x].slot_kind != 0;
@@ -141,6 +149,7 @@ void gen_op_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, int item)
         r = t;
     }
     int d = xmm_take(ctx, code, cur, l, dbl, R_NONE, true);
+    r = fp_retake(ctx, code, cur, r);  // a register spilled while l was loaded
     if (r->load_op == mem_load) {
         sse_mem(ctx, code, cur, prefix, false, ops[k], d, r);
         operand_release_regs(ctx, r);

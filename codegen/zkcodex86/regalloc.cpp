@@ -259,6 +259,11 @@ int xmm_alloc(CompileContext* ctx, uint8_t* code, uint8_t** cur)
             return i;
         }
     }
+    // All sixteen taken: the oldest floating value moves to a temporary slot.
+    for (int k = 0; k < g->operand_count; k++)
+        for (int i = 0; i < 16; i++)
+            if (xmm_operand_spill(ctx, code, cur, &g->operands[k], i))
+                return i;
     codegen_internal_error(ctx, "fpu overflow", 0, cur_pos(code, cur), __LINE__);
     return 0;
 }

@@ -46,6 +46,9 @@ void sse_rr(uint8_t** cur, int prefix, bool w64, int op, int reg, int rm);
 // prefix [REX] 0F op with a memory operand (its load_op ignored).
 void sse_mem(CompileContext* ctx, uint8_t* code, uint8_t** cur, int prefix, bool w64, int op, int reg,
              const CodegenOperand* m);
+// The operand of the operand stack taken again when a register of it was
+// spilled since it was taken (its value then comes back from the slot).
+CodegenOperand* fp_retake(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o);
 // True when xmm register x holds a register variable and must not be written.
 bool xmm_protected(CompileContext* ctx, int x);
 // Precision that an operand's form tells (xmm kind, load item, wide constant).
