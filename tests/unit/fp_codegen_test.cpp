@@ -48,6 +48,7 @@ struct Generated {
     CompileContext ctx;
     ByteBuffer code = {0, 0, 0};
     uint8_t* placed = nullptr;
+    int32_t offset = 0;
 
     Generated(const Ir& ir, std::vector<uint8_t> kinds, int32_t frame = 0)
     {
@@ -68,14 +69,32 @@ struct Generated {
         gen_unit(&ctx, NULL, &code, NULL);
         if (code.length <= 0)
             return;
-        placed = (uint8_t*)ZK_execAlloc((size_t)code.length);
-        memcpy(placed, code.data, (size_t)code.length);
+        // The static data follows the code at a 16-byte boundary, as the
+        // link step lays it out (the constant area is empty here).
+        int32_t data_at = (code.length + 15) & ~15;
+        size_t size = (size_t)data_at + (size_t)ctx.static_data_size + 16;
+        placed = (uint8_t*)ZK_execAlloc(size + 16);
+        uint8_t* base = (uint8_t*)(((uintptr_t)placed + 15) & ~(uintptr_t)15);
+        offset = (int32_t)(base - placed);
+        memset(base, 0, size);
+        memcpy(base, code.data, (size_t)code.length);
+        int64_t from = 0;
+        for (int i = 0; i < ctx.init_range_count; i++) {
+            memcpy(base + data_at + ctx.init_ranges[i].offset, ctx.init_data + from, (size_t)ctx.init_ranges[i].length);
+            from += ctx.init_ranges[i].length;
+        }
         CodegenState* g = ctx.codegen;
+        for (int i = 0; i < g->data_refs.count; i++) {
+            uint64_t v;
+            memcpy(&v, base + g->data_refs.data[i], 8);
+            v += (uint64_t)(uintptr_t)(base + data_at);
+            memcpy(base + g->data_refs.data[i], &v, 8);
+        }
         for (int i = 0; i < g->relocs.count; i++) {
             uint64_t v;
-            memcpy(&v, placed + g->relocs.data[i], 8);
-            v += (uint64_t)(uintptr_t)placed;
-            memcpy(placed + g->relocs.data[i], &v, 8);
+            memcpy(&v, base + g->relocs.data[i], 8);
+            v += (uint64_t)(uintptr_t)base;
+            memcpy(base + g->relocs.data[i], &v, 8);
         }
     }
     ~Generated()
@@ -85,7 +104,7 @@ struct Generated {
         free(code.data);
         ZK_compile_end(&ctx, ZK_END_FREE);
     }
-    void* entry() { return placed + cg_function_code_position(&ctx, 0); }
+    void* entry() { return placed + offset + cg_function_code_position(&ctx, 0); }
     std::string messages() const
     {
         return ctx.message_text ? std::string(ctx.message_text, (size_t)ctx.message_length) : std::string();
@@ -321,6 +340,150 @@ TEST(FloatArith, ResultsOfEveryOperationWithRegisterMemoryAndConstantOperands)
                 auto fop = [k](float x, float y) { return k == 0 ? x + y : k == 1 ? x - y : k == 2 ? x * y : x / y; };
                 float got = ((float (*)(float, float, float))g.entry())(a, b, c);
                 EXPECT_EQ(got, fop(fop(fop(a, b), 2.5f), fop(c, a))) << item;
+            }
+        }
+    }
+}
+
+
+// *p op= v at a type's width, by item 16, with v a constant or a register.
+uint64_t reference_update(int type, int op, uint64_t old, int64_t v)
+{
+    int width = type <= 1 ? 8 : type <= 3 ? 16 : type <= 5 ? 32 : 64;
+    uint64_t mask = width == 64 ? ~0ull : (1ull << width) - 1;
+    bool is_signed = !(type & 1);
+    int64_t sold = width == 64 ? (int64_t)old : (int64_t)(old << (64 - width)) >> (64 - width);
+    uint64_t r;
+    switch (op) {
+    case 0: r = old + (uint64_t)v; break;
+    case 1: r = old - (uint64_t)v; break;
+    case 5: r = old & (uint64_t)v; break;
+    case 6: r = old ^ (uint64_t)v; break;
+    case 7: r = old | (uint64_t)v; break;
+    case 8: r = old << (v & 63); break;
+    default: r = is_signed ? (uint64_t)(sold >> (v & 63)) : (old & mask) >> (v & 63); break;
+    }
+    return r & mask;
+}
+
+uint64_t generated_update(int type, int op, uint64_t old, int64_t v, bool constant)
+{
+    Ir ir;
+    if (constant && (v < INT32_MIN || v > INT32_MAX)) {
+        ir.op(CG_I_CONST64);
+        for (int i = 0; i < 8; i++)
+            ir.b.push_back((uint8_t)((uint64_t)v >> (8 * i)));
+        ir.op(CG_I_CONST64);
+    } else if (constant) {
+        ir.konst((int32_t)v);
+    } else {
+        ir.param(1), ir.op(type >= 6 ? CG_I_LD64 : CG_I_LD32);
+    }
+    ir.param(0), ir.op(CG_I_LD64);
+    ir.op(CG_I_UPDATE), ir.op(type), ir.op(op), ir.op(CG_I_UPDATE), ir.op(CG_I_POP);
+    ir.konst(0), ir.op(CG_I_RETV32);
+    Generated g(ir, {ZK_TC_POINTER, ZK_TC_INT64});
+    EXPECT_EQ(g.ctx.error_count, 0u) << g.messages();
+    uint64_t cell[2] = {old, 0x5A5A5A5A5A5A5A5Aull};
+    int width = type <= 1 ? 8 : type <= 3 ? 16 : type <= 5 ? 32 : 64;
+    if (width < 64)
+        cell[0] = old | (0xA5A5A5A5A5A5A5A5ull << width);  // bytes past the target stay
+    if (g.placed)
+        ((int (*)(uint64_t*, int64_t))g.entry())(cell, v);
+    if (width < 64) {
+        EXPECT_EQ(cell[0] >> width, 0xA5A5A5A5A5A5A5A5ull & (~0ull >> width)) << type << " " << op;
+    }
+    EXPECT_EQ(cell[1], 0x5A5A5A5A5A5A5A5Aull);
+    return width == 64 ? cell[0] : cell[0] & ((1ull << width) - 1);
+}
+
+TEST(InPlaceUpdate, EveryOperationAtEveryWidthWithConstantsAndRegisters)
+{
+    const int ops[] = {0, 1, 5, 6, 7, 8, 9};
+    const int64_t values[] = {1, -1, 3, 100, -128, 1000, 0x12345, 0x7FFFFFFF, 0x100000000ll, 0xFFFFFFFFll,
+                              -0x123456789ll};
+    const uint64_t olds[] = {0x80u, 0x7FFFu, 0x89ABCDEFu, 0xFEDCBA9876543210ull};
+    for (int type = 0; type <= 7; type++)
+        for (int op : ops)
+            for (int64_t v : values)
+                for (uint64_t old : olds) {
+                    int width = type <= 1 ? 8 : type <= 3 ? 16 : type <= 5 ? 32 : 64;
+                    if (op >= 8 && (v < 0 || v >= width))
+                        continue;
+                    uint64_t o = width == 64 ? old : old & ((1ull << width) - 1);
+                    int64_t vv = width == 64 ? v : (int64_t)(int32_t)v;
+                    uint64_t want = reference_update(type, op, o, vv);
+                    for (int constant = 0; constant < 2; constant++)
+                        EXPECT_EQ(generated_update(type, op, o, vv, constant), want)
+                            << "type " << type << " op " << op << " v " << v << " old " << o << " const " << constant;
+                }
+}
+
+TEST(InPlaceUpdate, FloatingOperationsWithConstantsRegistersAndMemory)
+{
+    for (int dbl = 0; dbl < 2; dbl++)
+        for (int op = 0; op < 4; op++) {
+            // *p op= 2.5 (constant), then *p op= q[0] (memory), then *p op= (q[0] + q[0]) (register)
+            Ir ir;
+            int type = dbl ? ZK_TC_DOUBLE : ZK_TC_FLOAT;
+            int load = dbl ? CG_I_LDD : CG_I_LDF;
+            if (dbl) {
+                uint64_t c = bits_of(2.5);
+                ir.op(CG_I_CONST64);
+                for (int i = 0; i < 8; i++)
+                    ir.b.push_back((uint8_t)(c >> (8 * i)));
+                ir.op(CG_I_CONST64);
+            } else {
+                ir.konst(0x40200000);
+            }
+            ir.param(0), ir.op(CG_I_LD64), ir.op(CG_I_UPDATE), ir.op(type), ir.op(op), ir.op(CG_I_UPDATE);
+            ir.op(CG_I_POP);
+            ir.param(1), ir.op(CG_I_LD64), ir.op(load);
+            ir.param(0), ir.op(CG_I_LD64), ir.op(CG_I_UPDATE), ir.op(type), ir.op(op), ir.op(CG_I_UPDATE);
+            ir.op(CG_I_POP);
+            ir.param(1), ir.op(CG_I_LD64), ir.op(load), ir.param(1), ir.op(CG_I_LD64), ir.op(load);
+            ir.op(dbl ? ZK_IR_ADD_DOUBLE : ZK_IR_ADD_FLOAT);
+            ir.param(0), ir.op(CG_I_LD64), ir.op(CG_I_UPDATE), ir.op(type), ir.op(op), ir.op(CG_I_UPDATE);
+            ir.op(CG_I_POP);
+            ir.konst(0), ir.op(CG_I_RETV32);
+            Generated g(ir, {ZK_TC_POINTER, ZK_TC_POINTER});
+            ASSERT_EQ(g.ctx.error_count, 0u) << g.messages();
+            auto f = [op](double a, double b) { return op == 0 ? a + b : op == 1 ? a - b : op == 2 ? a * b : a / b; };
+            if (dbl) {
+                double t = 10.0, q = 0.75;
+                ((int (*)(double*, double*))g.entry())(&t, &q);
+                EXPECT_EQ(t, f(f(f(10.0, 2.5), 0.75), 1.5)) << op;
+            } else {
+                float t = 10.0f, q = 0.75f;
+                ((int (*)(float*, float*))g.entry())(&t, &q);
+                EXPECT_EQ(t, (float)f(f(f(10.0, 2.5), 0.75), 1.5)) << op;
+            }
+        }
+}
+
+TEST(FloatNegate, FlipsOnlyTheSignBitThroughTheAlignedMasks)
+{
+    for (int dbl = 0; dbl < 2; dbl++) {
+        // -(-x) and -(x + 1), from memory and from a register
+        Ir ir;
+        int load = dbl ? CG_I_LDD : CG_I_LDF;
+        ir.param(0), ir.op(load), ir.op(dbl ? ZK_IR_NEG_DOUBLE : ZK_IR_NEG_FLOAT);
+        ir.op(dbl ? CG_I_RETVD : CG_I_RETVF);
+        int t = dbl ? ZK_TC_DOUBLE : ZK_TC_FLOAT;
+        Generated g(ir, {(uint8_t)t});
+        ASSERT_EQ(g.ctx.error_count, 0u) << g.messages();
+        ASSERT_EQ(g.ctx.codegen->data_refs.count, 1);
+        const double values[] = {0.0, -0.0, 1.5, -2.25, INFINITY, NAN, -NAN, 1e-310};
+        for (double v : values) {
+            if (dbl) {
+                double r = ((double (*)(double))g.entry())(v);
+                EXPECT_EQ(bits_of(r), bits_of(v) ^ 0x8000000000000000ull) << v;
+            } else {
+                float fv = (float)v, r = ((float (*)(float))g.entry())(fv);
+                uint32_t a, b;
+                memcpy(&a, &fv, 4);
+                memcpy(&b, &r, 4);
+                EXPECT_EQ(b, a ^ 0x80000000u) << v;
             }
         }
     }
