@@ -1,5 +1,10 @@
 #include <stdio.h>
 
+double sqrt(double x);
+double atof(const char* s);
+double pow(double x, double y);
+double floor(double x);
+
 // Floating values passed to and returned from functions, passed to printf,
 // and kept in registers across calls.
 
@@ -93,6 +98,8 @@ int main()
     printf("%.17g %.9g\n", sum_calls(1.0), fsum_calls(2.0f));
     printf("%.17g %.17g %.17g %.17g\n", vfirst(2.5), vfirst(1.5, 3.0), vsecond(1, 2.25), vsecond(2, 0.5, 7.0, 8));
     printf("%.17g %.17g\n", many(1.5), many(-0.25));
+    double a = atof("6.25");
+    printf("%.17g %.17g %.17g %.17g\n", a, sqrt(a), pow(a, 0.5) + floor(-a), sqrt(2.0) * sqrt(8.0));
     double acc = 0.0;
     int i;
     for (i = 0; i < 12; i++)
