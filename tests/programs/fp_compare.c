@@ -77,6 +77,35 @@ void fcmp(float a, float b)
     printf("%d%d%d%d\n", a < 1.0f, 1.0f < a, a == 0.0f, 0.0f != a);
 }
 
+// A floating value as a condition: NaN is true, both zeros false.
+int truth(double d)
+{
+    int n = 0;
+    if (d) n += 1;
+    if (!d) n += 2;
+    n += 4 * !d;
+    n += 8 * (d && 1);
+    n += 16 * (d || 0);
+    while (d) {
+        n += 32;
+        break;
+    }
+    return n;
+}
+
+int ftruth(float d)
+{
+    int n = 0;
+    if (d) n += 1;
+    if (!d) n += 2;
+    n += 4 * !d;
+    while (d) {
+        n += 32;
+        break;
+    }
+    return n;
+}
+
 int main()
 {
     double zero = 0.0;
@@ -105,5 +134,7 @@ int main()
     fcmp(-finf, finf);
     fcmp(finf, fnan);
     printf("%d %d %d\n", nan != nan, nan == nan, inf == inf);
+    printf("%d %d %d %d %d\n", truth(0.0), truth(-0.0), truth(2.5), truth(nan), truth(-inf));
+    printf("%d %d %d %d\n", ftruth(0.0f), ftruth(-0.0f), ftruth(fnan), ftruth(0.5f));
     return 0;
 }
