@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "zkcodegen.h"
+#include "zkfloat.h"
 
 static int32_t rd32(const uint8_t* p)
 {
@@ -110,47 +110,6 @@ static bool pass_room(CompileContext* ctx, PassState* ps, int64_t need)
     return true;
 }
 
-// In-place add or subtract of a constant or register at the target address.
-static void gen_op_int(CompileContext* ctx, PassState* ps, int type, int op)
-{
-    CodegenState* g = ctx->codegen;
-    int n = g->operand_count;
-    if (n < 2 || (type >= 8 && type != 10) || (op != 0 && op != 1)) {
-        not_built(ctx, ps->code, &ps->cur, CG_I_UPDATE);
-        return;
-    }
-    int width = type <= 1 ? 8 : type <= 3 ? 16 : type <= 5 ? 32 : 64;
-    CodegenOperand* addr = operand_take_reg(ctx, ps->code, &ps->cur, n - 1);
-    CodegenOperand* val = operand_take(ctx, ps->code, &ps->cur, n - 2, 1);
-    addr->load_op = 0;
-    if (op_is_const(val) && val->disp >= INT32_MIN && val->disp <= INT32_MAX) {
-        int64_t c = val->disp;
-        int digit = op == 0 ? 0 : 0x28;
-        bool small = c >= -128 && c <= 127;
-        int opcode = width == 8 ? 0x80 : small ? 0x83 : 0x81;
-        emit_modrm_insn(ctx, ps->code, &ps->cur, R_NONE, addr, digit, 0x40 + digit, 0x80 + digit, 0, opcode, 0,
-                        width);
-        if (width == 8 || small)
-            cg_byte(&ps->cur, (int)c);
-        else if (width == 16) {
-            cg_byte(&ps->cur, (int)(c & 0xFF));
-            cg_byte(&ps->cur, (int)((c >> 8) & 0xFF));
-        } else {
-            cg_u32(&ps->cur, (uint32_t)c);
-        }
-    } else {
-        int r = width == 64 ? emit_move64(ctx, ps->code, &ps->cur, val, R_NONE, 0, R_NONE)
-                            : emit_move32(ctx, ps->code, &ps->cur, val, R_NONE, 0, R_NONE);
-        int opcode = (op == 0 ? 0x01 : 0x29) - (width == 8 ? 1 : 0);
-        emit_modrm_insn(ctx, ps->code, &ps->cur, r, addr, 0x00, 0x40, 0x80, 0, opcode, 0, width);
-        reg_free(ctx, r);
-    }
-    regcache_forget_operand(ctx, addr);
-    CodegenOperand a = *addr;
-    g->operand_count = n - 2;
-    operand_push(ctx, &a);
-}
-
 static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x)
 {
     CodegenState* g = ctx->codegen;
@@ -161,7 +120,7 @@ static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x
         *x = at;
         return;
     }
-    if (item > 107) {
+    if (item > CG_I_CMPD + 5) {
         not_built(ctx, ps->code, &ps->cur, item);
         operand_pop(ctx, &ps->cur);
         operand_pop(ctx, &ps->cur);
@@ -181,12 +140,18 @@ static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x
             operand_pop(ctx, &ps->cur);
             operand_pop(ctx, &ps->cur);
         } else {
-            int32_t pos = item < CG_I_CMP64
-                              ? emit_int_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1)
-                              : emit_int64_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1, NULL);
-            if (pos) {
+            int32_t second = 0;
+            int32_t pos = item < CG_I_CMP64   ? emit_int_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1)
+                          : item < CG_I_CMPF ? emit_int64_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1,
+                                                                         NULL)
+                                             : emit_float_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark,
+                                                                         1, &second);
+            int32_t fields[2] = {pos, second};
+            for (int i = 0; i < 2; i++) {
+                if (!fields[i])
+                    continue;
                 JumpFixup* j = (JumpFixup*)ps->jump_records + ps->jump_count++;
-                j->position = pos;
+                j->position = fields[i];
                 j->kind = mark;
                 j->ir_offset = field;
                 j->ir_disp = d;
@@ -197,8 +162,10 @@ static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x
     }
     if (item < CG_I_CMP64)
         emit_int_compare_branch(ctx, l, r, ps->code, item, &ps->cur, 0, 0);
-    else
+    else if (item < CG_I_CMPF)
         emit_int64_compare_branch(ctx, l, r, ps->code, item, &ps->cur, 0, 0, NULL);
+    else
+        emit_float_compare_branch(ctx, l, r, ps->code, item, &ps->cur, 0, 0, NULL);
     *x = at;
 }
 
@@ -437,7 +404,7 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             gen_switch(ctx, ps, x);
             break;
         case CG_I_UPDATE:
-            gen_op_int(ctx, ps, p[1], p[2]);
+            gen_op_int(ctx, ps->code, p[2], p[1], cur, p + n);
             break;
         case CG_I_CONV: {
             int k = g->operand_count - 1;
@@ -592,6 +559,9 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
                 emit_int_binop(ctx, ps->code, item, cur, R_NONE);
             } else if (item >= CG_I_ADD64 && item <= CG_I_OR64) {
                 emit_int64_binop(ctx, ps->code, item, cur, R_NONE);
+            } else if ((item >= ZK_IR_ADD_DOUBLE && item <= ZK_IR_DIV_DOUBLE) ||
+                       (item >= ZK_IR_ADD_FLOAT && item <= ZK_IR_DIV_FLOAT)) {
+                gen_op_float(ctx, ps->code, cur, item);
             } else if (item >= CG_I_CMP32 && item <= CG_I_OBJNE) {
                 gen_compare(ctx, ps, item, &x);
                 continue;
