@@ -562,6 +562,9 @@ struct CompileContext {
     int32_t pp_region_log_start;
     int32_t pp_log_count;          // pairs in macro_undo_log
     int32_t pp_log_capacity;       // in int32 elements
+
+    // Linking: libraries named by sources, the root's export cache, extern records (zklink.h).
+    struct LinkState* link;
 };
 
 // Settings stored as a shorthand.

@@ -61,6 +61,7 @@ enum {
 
     // module_load's mode that loads an image without running it.
     ZK_MODULE_LOAD_ONLY = 2,
+    ZK_LOAD_LIBRARY_MODE = 1,
 
     // ModuleEntry flags.
     ZK_MODULE_OWNS_IMAGE = 1,

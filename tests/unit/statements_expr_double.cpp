@@ -253,3 +253,9 @@ int const_truth(const AttrRecord* a)
 {
     return a->constant != 0;
 }
+
+// The link step scans the static initialisers for calls; the double has none to bind.
+int32_t ir_scan_calls(CompileContext*, const ByteBuffer*, int32_t, int32_t)
+{
+    return 0;
+}
