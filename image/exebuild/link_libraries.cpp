@@ -51,7 +51,7 @@ static int include_offset(CompileContext* ctx, int index, int* count)
     }
     if (count)
         *count = i;
-    return index == i ? off : found;
+    return index >= i ? off : found;
 }
 
 static const char* record_name(IncludeFileRecord* r)
