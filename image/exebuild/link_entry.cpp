@@ -11,17 +11,6 @@
 
 ZkGenUnitFn zk_gen_unit_hook;
 
-void merge_into_root_context(CompileContext* ctx, int flag)
-{
-    CompileContext* root = ctx->root;
-    if (!root || root == ctx || (!ctx->error_count && !flag))
-        return;
-    root->error_count += ctx->error_count;
-    root->warning_count += ctx->warning_count;
-    if (ctx->message_text && ctx->message_length)
-        compile_message_text(root, ctx->message_text, ctx->message_length);
-}
-
 static void not_built(CompileContext* ctx, const char* what, int line)
 {
     ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)what, line, (int64_t)(intptr_t)"not built yet", 0, -1);

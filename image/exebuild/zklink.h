@@ -190,6 +190,11 @@ bool codegen_hand_over_tables(CompileContext* ctx);
 extern ZkGenUnitFn zk_gen_unit_hook;
 
 void merge_into_root_context(CompileContext* ctx, int flag);
+// Where a symbol was declared (a body compiled later: defined); false when it has no place.
+bool declaration_place(CompileContext* ctx, int32_t s, const char** file, int* line);
+void print_note_line(CompileContext* ctx, const char* file, int line, const char* text, int n);
+void print_declared_at(CompileContext* ctx, int32_t s, const char* text);
+void note_see_declaration(CompileContext* ctx, int32_t s);
 // The link step's part of a context, made on first use; NULL when memory runs out.
 LinkState* link_state(CompileContext* ctx);
 // Library records and import items (grown by 8); NULL when memory runs out.

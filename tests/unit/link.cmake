@@ -12,3 +12,6 @@ target_include_directories(module_library_test PRIVATE ${CMAKE_SOURCE_DIR}/compi
 # The image cache: names per source path, current and stale cached images.
 zk_unit_test(module_cache_test module_cache_test.cpp)
 target_include_directories(module_cache_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/core ${CMAKE_SOURCE_DIR}/image/exebuild)
+# Declaration notes and the messages of nested compiles.
+zk_unit_test(link_notes_test link_notes_test.cpp)
+target_include_directories(link_notes_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/core ${CMAKE_SOURCE_DIR}/image/exebuild)
