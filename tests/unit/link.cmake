@@ -15,3 +15,6 @@ target_include_directories(module_cache_test PRIVATE ${CMAKE_SOURCE_DIR}/compile
 # Declaration notes and the messages of nested compiles.
 zk_unit_test(link_notes_test link_notes_test.cpp)
 target_include_directories(link_notes_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/core ${CMAKE_SOURCE_DIR}/image/exebuild)
+# Compressed bodies of compiled programs.
+zk_unit_test(link_compress_test link_compress_test.cpp)
+target_include_directories(link_compress_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/core ${CMAKE_SOURCE_DIR}/image/exebuild)

@@ -12,6 +12,7 @@
 #include "zklibrary.h"
 #include "zkinternal.h"
 #include "zkpreprocess.h"
+#include "run_environment.h"
 #include "test_support.h"
 
 namespace {
@@ -287,5 +288,35 @@ TEST(LinkLibraries, ImportOfAnExportMarksTheLibraryUsed)
     ZK_compile_end(ctx, ZK_END_CALLER);
     free(ctx->message_text);
     free(ctx);
+}
+// A system library that is no file of the program: loaded at compile time,
+// its record kept with the mark of a library that is not on disk, nothing
+// embedded and nothing to resolve at load.
+TEST(LinkLibraries, SystemLibraryKeepsItsRecord)
+{
+    SourceFile prog("module_lib_sys.c", "#pragma lib \"user32.dll\"\nint main() { return 0; }\n");
+    Compiled out;
+    compile_file(prog.name, &out);
+    ASSERT_NE(out.image, nullptr) << out.messages;
+    std::vector<const char*> refs = module_refs(out.image, out.length);
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_STREQ(refs[0] + ZK_SOURCE_RECORD_HEAD, "user32.dll");
+    EXPECT_NE(refs[0][2] & ZK_SOURCE_SYSTEM_LIBRARY, 0);
+    EXPECT_EQ(refs[0][2] & ZK_SOURCE_ENTERED_TWICE, 0);
+    EXPECT_EQ(ref_word(refs[0], ZK_MODULE_REF_IMAGE_LENGTH), 0);
+    EXPECT_EQ(ZK_functionRun(out.image, out.length, 0, 0, 0, 0, ZK_RUN_RESULT_QUIET, NULL), 0);
+}
+
+// The classification of images and files for the cache and its callers.
+TEST(ModuleLibrary, ExeInfoTellsLibrariesProgramsAndNativeFiles)
+{
+    SourceFile lib("module_lib_info.c", twice_source);
+    intptr_t n = 0;
+    char* image = (char*)module_load(NULL, ZK_MODULE_LOAD_ONLY, lib.name.c_str(), 0, (void**)&n, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(ZK_compile_get_exeInfo(image, (int)n), ZK_CACHE_LIBRARY);
+    free(image);
+    EXPECT_EQ(ZK_compile_get_exeInfo("zkdump.exe", 0), ZK_CACHE_NATIVE) << "a plain Windows program";
+    EXPECT_EQ(ZK_compile_get_exeInfo("module_lib_nothing.exp", 0), ZK_CACHE_UNREADABLE_CODE);
 }
 #endif
