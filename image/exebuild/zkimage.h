@@ -229,6 +229,12 @@ void image_report_damage(int line, const char* what);
 // records and their embedded images (room: bytes from the stored body on).
 const char* image_module_refs(const ImageHeader* header, const char* stored, int64_t room, const char** first);
 
+// The packed-file area of an uncompressed image replaced, or its first record
+// cut out; the lists behind the body move along and the buffer may move.
+// False (nothing changed) for a damaged or compressed image or no memory.
+bool image_set_packed_area(char** image, int* length, int offset, const char* area, int area_length);
+bool image_cut_packed_record(char** image, int* length, int offset);
+
 // Length: the bytes of the buffer from the header on.
 
 int image_run(const ImageHeader* header, int length, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,

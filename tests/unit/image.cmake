@@ -9,3 +9,6 @@ target_compile_definitions(image_dump_test PRIVATE ZKDUMP_NO_MAIN)
 target_include_directories(image_dump_test PRIVATE ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/image/exebuild)
 target_link_libraries(image_dump_test PRIVATE ${ZK_ZLIB})
 add_dependencies(image_dump_test zkdump)
+# The packed-file area changed in place, with the lists behind it moved.
+zk_unit_test(image_packed_test image_packed_test.cpp)
+target_include_directories(image_packed_test PRIVATE ${CMAKE_SOURCE_DIR}/image/exebuild)
