@@ -137,11 +137,18 @@ TEST(ModuleLibrary, LoadedByNameOnceExportsByNameReleasedByCount)
 
 TEST(ModuleLibrary, ModuleOfCppLoadKeepsItsCodeUntilFree)
 {
-    SourceFile lib("module_lib_load.c", twice_source);
-    void* m = ZK_cppLoad(lib.name.c_str(), 0, NULL, 0);
+    // The entry publishes a function through its first argument.
+    SourceFile lib("module_lib_load.c", "int twice(int x) { return x + x; }\n"
+                                        "int main(void** out, int v) { *out = twice; return 0; }\n");
+    IntFn f = NULL;
+    void* m = ZK_cppLoad(lib.name.c_str(), 0, (void**)&f, 0);
     ASSERT_NE(m, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f(21), 42);
+    EXPECT_EQ(f(-4), -8) << "still loaded";
     ModuleHeader* head = (ModuleHeader*)m;
     EXPECT_EQ(head->cleanup, nullptr);
+    EXPECT_EQ(head->module_count, 0);
     ZK_cppFree(m);
 }
 #endif
