@@ -5,6 +5,7 @@
 // chains of libraries that come back to themselves.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <io.h>
 #include <stdio.h>
 #include <string>
 
@@ -95,6 +96,62 @@ int32_t ref_word(const char* record, int at)
 std::string report_text()
 {
     return text_of(std::string(ZK_path()) + ZK_REPORT_FILE);
+}
+
+
+// The image of a compile in which the program imports the given names from
+// the libraries it names (as the extern binding does for its calls).
+std::string image_importing(const std::string& name, std::vector<std::string> imports)
+{
+    std::vector<unsigned char> text;
+    read_file(test_bin_dir() + "/" + name, text);
+    text.push_back(0);
+    CompileContext* ctx = (CompileContext*)calloc(1, sizeof(CompileContext));
+    ByteBuffer ir = {NULL, 0, 0};
+    ZK_compile_begin(ctx, NULL, (char*)text.data(), (int)text.size() - 1, &ir, name.c_str(), ZK_MODE_QUIET, 0,
+                     ZK_BEGIN_MODULE, ZK_BASE_DEFAULT);
+    int entry_result = 0, exit_offset = 0;
+    int kind =
+        ZK_compile_source(ctx, (char*)text.data(), (int)text.size() - 1, &ir, 1, &entry_result, &exit_offset);
+    std::string image;
+    if (!ctx->error_count) {
+        for (auto& i : imports)
+            library_import_bind(ctx, i.c_str(), (int)i.size());
+        CompileOptions request;
+        memset(&request, 0, sizeof request);
+        request.module_image = 1;
+        int length = 0;
+        char* p = image_build(ctx, &request, kind, entry_result, exit_offset, &length);
+        if (p)
+            image.assign(p, (size_t)length);
+        free(p);
+    }
+    EXPECT_EQ(ctx->error_count, 0u) << (ctx->message_text ? ctx->message_text : "");
+    free(ir.data);
+    ZK_compile_end(ctx, ZK_END_CALLER);
+    free(ctx->message_text);
+    free(ctx);
+    return image;
+}
+
+// What a plain run of the image prints.
+std::string run_printed(const std::string& image)
+{
+    fflush(stdout);
+    int saved = _dup(1);
+    FILE* f = fopen("module_lib_out.txt", "wb");
+    _dup2(_fileno(f), 1);
+    ZK_functionRun(image.data(), (int)image.size(), 0, 0, 0, 0, ZK_RUN_RESULT_QUIET, NULL);
+    fflush(stdout);
+    _dup2(saved, 1);
+    _close(saved);
+    fclose(f);
+    std::string out = text_of("module_lib_out.txt"), folded;
+    remove("module_lib_out.txt");
+    for (char c : out)
+        if (c != '\r')
+            folded += c;
+    return folded;
 }
 
 }  // namespace
@@ -325,5 +382,44 @@ TEST(ModuleLibrary, ExeInfoTellsLibrariesProgramsAndNativeFiles)
     free(image);
     EXPECT_EQ(ZK_compile_get_exeInfo("zkdump.exe", 0), ZK_CACHE_NATIVE) << "a plain Windows program";
     EXPECT_EQ(ZK_compile_get_exeInfo("module_lib_nothing.exp", 0), ZK_CACHE_UNREADABLE_CODE);
+}
+// A program of two library modules, one embedded ('static'), one named only:
+// the dependencies in the order of naming, their entries last to first
+// before the program's; the embedded one runs after its file is gone, the
+// missing one is reported in z.mem and left out.
+TEST(LinkLibraries, ProgramOfTwoLibraryModules)
+{
+    SourceFile a("module_lib_pa.c", "int fa(int x) { return x + 1; }\nint main() { printf(\"A\\n\"); return 0; }\n");
+    SourceFile b("module_lib_pb.c", "int fb(int x) { return x * 2; }\nint main() { printf(\"B\\n\"); return 0; }\n");
+    SourceFile p("module_lib_pp.c", "#pragma lib \"module_lib_pa.c\" static\n#pragma lib \"module_lib_pb.c\"\n"
+                                    "int main() { printf(\"P\\n\"); return 0; }\n");
+    std::string image = image_importing(p.name, {"fa", "fb"});
+    ASSERT_FALSE(image.empty());
+    std::vector<const char*> refs = module_refs(image.data(), (int)image.size());
+    ASSERT_EQ(refs.size(), 2u);
+    EXPECT_STREQ(refs[0] + ZK_SOURCE_RECORD_HEAD, a.name.c_str());
+    EXPECT_STREQ(refs[1] + ZK_SOURCE_RECORD_HEAD, b.name.c_str());
+    EXPECT_NE(refs[0][2] & ZK_SOURCE_ENTERED_TWICE, 0);
+    EXPECT_NE(refs[1][2] & ZK_SOURCE_ENTERED_TWICE, 0);
+    EXPECT_GT(ref_word(refs[0], ZK_MODULE_REF_IMAGE_LENGTH), 0);
+    EXPECT_EQ(ref_word(refs[1], ZK_MODULE_REF_IMAGE_LENGTH), 0);
+    const ImageHeader* h = (const ImageHeader*)image.data();
+    EXPECT_EQ(h->imports_length, 2 * ZK_IMPORT_HEAD + 4);
+
+    EXPECT_EQ(run_printed(image), "B\nA\nP\n");
+
+    // Both files gone: the embedded library still runs, the other is missing.
+    remove((test_bin_dir() + "/" + a.name).c_str());
+    remove((test_bin_dir() + "/" + b.name).c_str());
+    char cache[ZK_PATH_MAX];
+    for (auto* n : {&a.name, &b.name})
+        if (image_cache_path(n->c_str(), cache))
+            remove(cache);
+    remove((std::string(ZK_path()) + ZK_REPORT_FILE).c_str());
+    std::string out = run_printed(image);
+    EXPECT_NE(out.find(b.name + ": not found\n"), std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.size() - 4), "A\nP\n") << out;
+    std::string report = report_text();
+    EXPECT_NE(report.find(b.name), std::string::npos) << report;
 }
 #endif
