@@ -575,6 +575,8 @@ struct CompileContext {
     uint8_t scan_overflow;
     // Statement compiler: the current function's switch lists (zkstatements.h), made on first use.
     struct SwitchLists* switch_lists;
+    // Linking: libraries named by sources, the root's export cache, extern records (zklink.h).
+    struct LinkState* link;
 };
 
 // Settings stored as a shorthand.

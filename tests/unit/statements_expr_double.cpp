@@ -276,3 +276,8 @@ int compile_assign_op(CompileContext*, ByteBuffer*, int32_t, AttrRecord*, AttrRe
         *done = 0;
     return 0;
 }
+// The link step scans the static initialisers for calls; the double has none to bind.
+int32_t ir_scan_calls(CompileContext*, const ByteBuffer*, int32_t, int32_t)
+{
+    return 0;
+}
