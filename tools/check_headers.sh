@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Checks the headers of compiled programs with this build's C compiler: the
-# committed zka.h is what tools/gen_zka.py writes; zka.h with every block and
-# all standard headers, twice, are plain C without a warning; their records
-# have the sizes of the platform's records.
+# Checks the headers of compiled programs with this build's C compiler: zka.h
+# as the build writes it, and zka.h with every block, each with all standard
+# headers twice, are plain C without a warning; their records have the sizes
+# of the platform's records.
 # usage: check_headers.sh CC SOURCE_DIR WORK_DIR
 set -euo pipefail
 cc=$1
@@ -12,7 +12,7 @@ mkdir -p "$work"
 
 gen() { python3 "$src/tools/gen_zka.py" "$src/runtime/innerfunc_rows.txt" "$src/runtime/exports.list" \
     "$src/tools/zka_decls.h" "$@"; }
-gen "$src/programdir/zka.h" --check
+gen "$work/zka.h"
 gen "$work/zka_full.h" --takes=all
 
 # What the compiler itself predefines, in this compiler's terms.
@@ -119,7 +119,7 @@ flags=(-fsyntax-only -std=gnu11 -nostdinc -fno-builtin -Wall -Werror -Wno-unused
 "$cc" "${flags[@]}" -I "$src/programdir/include" -include "$work/prelude.h" -include "$work/zka_full.h" \
     -I "$work" "$work/sizes.c"
 "$cc" "${flags[@]}" -I "$src/programdir/include" -include "$work/prelude.h" \
-    -include "$src/programdir/zka.h" -I "$work" -x c - <<'EOF'
+    -include "$work/zka.h" -I "$work" -x c - <<'EOF'
 #include "includes.h"
 #include "includes.h"
 int main(void) { return 0; }

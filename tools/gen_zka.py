@@ -9,10 +9,12 @@ rows get __zk_std, which is _stdcall in the 32-bit build. Blocks between
 "//% needs FEATURE..." and "//% end" are left out while the compiler does not
 take their constructs (TAKES below).
 
-usage: gen_zka.py ROWS EXPORTS DECLS OUTPUT      writes OUTPUT
-       gen_zka.py ROWS EXPORTS DECLS OUTPUT --check   fails when OUTPUT differs
-       --takes=F,G  writes the blocks of features F and G (all: every block)
+usage: gen_zka.py ROWS EXPORTS DECLS OUTPUT [--takes=F,G]
+OUTPUT is rewritten only when its text changes; then the saved compiler
+states beside it (zka.exp, zka.e32), made from the old text, are removed.
+--takes=F,G writes the blocks of features F and G (all: every block).
 """
+import os
 import re
 import shlex
 import sys
@@ -271,22 +273,26 @@ def generate(rows_path, exports_path, decls_path):
 def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     if len(args) != 4:
-        fail("usage: gen_zka.py ROWS EXPORTS DECLS OUTPUT [--check] [--takes=F,G]")
+        fail("usage: gen_zka.py ROWS EXPORTS DECLS OUTPUT [--takes=F,G]")
     for a in sys.argv[1:]:
         if a.startswith("--takes="):
             TAKES.clear()
             TAKES.update(FEATURES if a == "--takes=all" else a[8:].split(","))
     text = generate(*args[:3])
-    if "--check" in sys.argv:
-        try:
-            current = open(args[3], encoding="utf-8").read()
-        except OSError:
-            current = None
-        if current != text:
-            fail("%s is not what tools/gen_zka.py writes: run it again" % args[3])
+    try:
+        current = open(args[3], encoding="utf-8").read()
+    except OSError:
+        current = None
+    if current == text:
         return
     with open(args[3], "w", encoding="utf-8", newline="\n") as f:
         f.write(text)
+    folder = os.path.dirname(os.path.abspath(args[3]))
+    for state in ("zka.exp", "zka.e32"):
+        try:
+            os.remove(os.path.join(folder, state))
+        except OSError:
+            pass
 
 
 if __name__ == "__main__":
