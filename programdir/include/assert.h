@@ -8,6 +8,3 @@
 #define __zk_wide(s) __zk_wide_text(s)
 #define assert(e) ((e) ? (void)0 : _wassert(__zk_wide(#e), __zk_wide(__FILE__), __LINE__))
 #endif
-#ifndef static_assert
-#define static_assert _Static_assert
-#endif

@@ -3,7 +3,11 @@
 #define __ZK_LOCALE_H
 
 #ifndef NULL
+#ifdef __cplusplus
+#define NULL 0
+#else
 #define NULL ((void*)0)
+#endif
 #endif
 #define LC_ALL 0
 #define LC_COLLATE 1

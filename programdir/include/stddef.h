@@ -3,7 +3,11 @@
 #define __ZK_STDDEF_H
 
 #ifndef NULL
+#ifdef __cplusplus
+#define NULL 0
+#else
 #define NULL ((void*)0)
+#endif
 #endif
 typedef intptr_t ptrdiff_t;
 typedef double max_align_t;

@@ -4,7 +4,11 @@
 #define __ZK_STDIO_H
 
 #ifndef NULL
+#ifdef __cplusplus
+#define NULL 0
+#else
 #define NULL ((void*)0)
+#endif
 #endif
 #define EOF (-1)
 #define BUFSIZ 512

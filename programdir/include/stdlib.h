@@ -4,7 +4,11 @@
 #define __ZK_STDLIB_H
 
 #ifndef NULL
+#ifdef __cplusplus
+#define NULL 0
+#else
 #define NULL ((void*)0)
+#endif
 #endif
 #define EXIT_SUCCESS 0
 #define EXIT_FAILURE 1

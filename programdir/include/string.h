@@ -3,7 +3,11 @@
 #define __ZK_STRING_H
 
 #ifndef NULL
+#ifdef __cplusplus
+#define NULL 0
+#else
 #define NULL ((void*)0)
+#endif
 #endif
 
 /* Collation is by byte value, so the transformed text is the text itself. */

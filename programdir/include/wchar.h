@@ -3,7 +3,11 @@
 #define __ZK_WCHAR_H
 
 #ifndef NULL
+#ifdef __cplusplus
+#define NULL 0
+#else
 #define NULL ((void*)0)
+#endif
 #endif
 #define WEOF 0xffff
 #ifndef WCHAR_MIN

@@ -10,7 +10,11 @@
 #define FALSE 0
 #define MAX_PATH 260
 #ifndef NULL
+#ifdef __cplusplus
+#define NULL 0
+#else
 #define NULL ((void*)0)
+#endif
 #endif
 
 typedef int BOOL;

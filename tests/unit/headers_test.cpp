@@ -42,13 +42,13 @@ struct FrontCompile {
 };
 
 // Compiles a C source through the front end, on the saved state of zka.h.
-void compile_front(const std::string& source, FrontCompile* out)
+void compile_front(const std::string& source, FrontCompile* out, const char* name = "headers.c")
 {
     std::vector<char> text(source.begin(), source.end());
     text.push_back(0);
     ByteBuffer ir = { 0, 0, 0 };
     CompileContext* ctx = &out->ctx;
-    ZK_compile_begin(ctx, NULL, text.data(), (int)source.size(), &ir, "headers.c", ZK_MODE_FRONT_ONLY,
+    ZK_compile_begin(ctx, NULL, text.data(), (int)source.size(), &ir, name, ZK_MODE_FRONT_ONLY,
                      ZK_BUILD_CPU, 0, ZK_BASE_DEFAULT);
     ZK_compile_source(ctx, text.data(), (int)source.size(), &ir, 1, NULL, NULL);
     out->errors = (int)ctx->error_count;
@@ -93,6 +93,13 @@ TEST(Headers, AllHeadersTogetherAndTwiceCompileWithoutMessage)
 {
     FrontCompile c;
     compile_front(includes(2) + kMain, &c);
+    EXPECT_TRUE(quiet(c)) << c.messages;
+}
+
+TEST(Headers, AllHeadersCompileAsCppWithoutMessage)
+{
+    FrontCompile c;
+    compile_front(includes(1) + "int main() { char* p = NULL; return p != 0; }\n", &c, "headers.cpp");
     EXPECT_TRUE(quiet(c)) << c.messages;
 }
 
