@@ -238,7 +238,9 @@ void startup_function_build(CompileContext* ctx)
     if (!lib->length && !init->length)
         return;
     DeclState* d = decl_state(ctx);
-    int frame = d ? (d->startup_frame_size + 3) & ~3 : 0;
+    // Slots of the initialisers, or of start-up code another part wrote.
+    int frame = d && d->startup_frame_size > ctx->frame_size_counter ? d->startup_frame_size : ctx->frame_size_counter;
+    frame = (frame + 3) & ~3;
     ByteBuffer* ir = &ctx->main_ir;
     int start = ir->length;
     ir_item32(ctx, ir, ZK_IR_FRAME, frame);
