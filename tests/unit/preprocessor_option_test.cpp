@@ -349,3 +349,28 @@ TEST(ConfigurationSource, PreprocessedAheadAndItsPathUsed)
 }
 
 }  // namespace
+
+namespace {
+
+// Heads of random bytes made of option-line pieces are scanned without a
+// fault, and the scan never ends past the source.
+TEST_F(Options, RandomHeadsScanCleanly)
+{
+    static const char* const pieces[] = {
+        "#define ", "ZKpath ", "ZKicon ", "ZKstack ", "ZKcpu ", "ZKtest", "ZKorg ", "ZKlev ", "\"", "\\", "\n",
+        "\r\n", ";", "/*", "*/", "//", " ", "\t", "CPU_x32", "0x", "9", "a.ico", "(", "1+", "#",
+    };
+    unsigned seed = 777;
+    auto next = [&seed]() { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 400; round++) {
+        std::string s;
+        int n = 1 + (int)(next() % 40);
+        for (int i = 0; i < n; i++)
+            s += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+        begin(s);
+        EXPECT_LE(ctx.option_lines_end, (int)s.size()) << round;
+        EXPECT_GE(ctx.option_lines_end, 0) << round;
+    }
+}
+
+}  // namespace
