@@ -126,6 +126,15 @@ TEST_F(Pre, RenderedTokens)
             r.pop_back();
         EXPECT_EQ(c.rendered, r) << c.src;
     }
+    // Macro bodies render their parameters, pastes and built-in names.
+    begin();
+    run("#define F(x, y) #x x##y __LINE__ + 1\n");
+    int32_t rec = pp_macro_of(&ctx, ZK_hashFindA(ctx.name_hash, "F", 1));
+    ASSERT_GT(rec, 0);
+    MacroRecordHead h = pp_macro_head(&ctx, rec);
+    char body[128];
+    int bn = ZK_compile_pre_code(&ctx, body, sizeof body, ctx.macro_store + rec + ZK_MACRO_HEAD, h.body_length, 0);
+    EXPECT_EQ("aa aa##bb __LINE__+1", std::string(body, (size_t)bn));
     // An item that does not fit is left out and the next call goes on after it.
     begin();
     run("abcdef gh");

@@ -46,6 +46,8 @@ TEST_F(Pre, MacrosExpandAsCDefinesThem)
         { "#define S(...) #__VA_ARGS__\nS(a, b) S(a,b) S()", "s\"a, ba,b\"" },
         { "#define INNER(a, b) a - b\n#define OUTER(...) INNER(__VA_ARGS__)\nOUTER(5, 3)", "i5 - i3" },
         { "#define COUNT(...) N(__VA_ARGS__, 3, 2, 1)\n#define N(a, b, c, n, ...) n\nCOUNT(x, y)", "i2" },
+        // Double-byte characters belong to names, also of macros and parameters.
+        { "#define \xD6\xD0 5\n#define F(\xB0\xA1) \xB0\xA1+1\n#ifdef \xD6\xD0\nF(\xD6\xD0)\n#endif", "i5 + i1" },
     };
     expect_clean_tokens(cases, sizeof cases / sizeof cases[0]);
 }
