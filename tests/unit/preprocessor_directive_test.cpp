@@ -331,3 +331,28 @@ TEST_F(Pre, RandomSourcesEndCleanly)
 }
 
 }  // namespace
+
+namespace {
+
+// The API header comes ahead of sources that rest on the saved state; code
+// base -15 also defines ZKAPI_H; a code base of its own gets neither.
+TEST_F(Pre, ApiHeaderByCodeBase)
+{
+    struct Case { int64_t base; const char* last; };
+    const Case cases[] = { { -16, "api" }, { -15, "apidefined" }, { TEST_OWN_BASE, "none" } };
+    for (const Case& c : cases) {
+        begin();
+        ctx.code_base = c.base;
+        run("#ifdef ZK_ZKAPI_H\napi\n#else\nnone\n#endif\n#ifdef ZKAPI_H\ndefined\n#endif\n");
+        std::string joined;
+        std::vector<Token> t = own_tokens();
+        // The source's words after whatever the header wrote.
+        for (size_t i = t.size() >= 2 ? t.size() - 2 : 0; i < t.size(); i++)
+            if (t[i].file == 0 && (t[i].text == "api" || t[i].text == "none" || t[i].text == "defined"))
+                joined += t[i].text;
+        EXPECT_EQ(c.last, joined) << c.base << " " << messages().substr(0, 300);
+        EXPECT_EQ(0u, ctx.error_count) << messages().substr(0, 300);
+    }
+}
+
+}  // namespace
