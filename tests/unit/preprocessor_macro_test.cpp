@@ -21,6 +21,10 @@ TEST_F(Pre, MacrosExpandAsCDefinesThem)
         { "#define CAT(a,b) a##b\n#define XCAT(a,b) CAT(a,b)\n#define P pre\nXCAT(P,fix) CAT(P,fix)",
           "prefix Pfix" },
         { "#define EMPTY\n#define F(x) [x]\nF(EMPTY)", "[ ]" },
+        { "#define STR(x) #x\n#define XSTR(x) STR(x)\n\nXSTR(__LINE__), XSTR(__FILE__)", "s\"4\" , s\"\"pp.cpp\"\"" },
+        { "#define MAX(a, b) ((a) > (b) ? (a) : (b))\nMAX(1, MAX(2, 3))",
+          "( ( i1 ) > ( ( ( i2 ) > ( i3 ) ? ( i2 ) : ( i3 ) ) ) ? ( i1 ) : ( ( ( i2 ) > ( i3 ) ? ( i2 ) : ( i3 ) ) ) )" },
+        { "#define DO(x) do { x; } \\\n while (0)\nDO(f())", "do { f ( ) ; } while ( i0 )" },
         { "#define LIST 1,2\n#define F(x) {x}\nF(LIST)", "{ i1 , i2 }" },
         // A function-like name gets its arguments from what follows it.
         { "#define OBJ FN\n#define FN(x) x+1\nOBJ(2)", "i2 + i1" },
