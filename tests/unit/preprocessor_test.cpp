@@ -455,9 +455,9 @@ TEST_F(Pre, PragmasWriteControlMarkersAndKeepMacros)
 
 TEST_F(Pre, RunawayMacrosStopWithoutACrash)
 {
-    // Mutual recursion of function-like macros ends at the nesting limit.
+    // Mutual recursion of function-like macros stops where a name comes back.
     run("#define f(x) g(x)\n#define g(x) f(x)\nf(1) z");
-    EXPECT_EQ("z", text().substr(text().size() - 1));
+    EXPECT_EQ("f ( i1 ) z", text());
     // A chain of 200 object-like macros passes the expansion stack's limit.
     begin();
     std::string chain;
