@@ -194,6 +194,16 @@ int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable
     ctx->pp_if_mode--;
     pp_finish_output(ctx, b);
     int q = 0, n = b->length, result;
+    // Names left after expansion are 0 (true is 1), as C and C++ evaluate them.
+    for (int k = 0; k < n; k += zk_marker_size((unsigned char)b->data[k])) {
+        if (b->data[k] != ZK_TOK_NAME || k + ZK_TOK_WORD_SIZE > n)
+            continue;
+        char name[8];
+        int len = ZK_compile_get_name_varpos(ctx, rd32(b->data + k + 1), name, sizeof name, 0);
+        int32_t v = len == 4 && memcmp(name, "true", 4) == 0 ? 1 : 0;
+        b->data[k] = ZK_TOK_INT;
+        memcpy(b->data + k + 1, &v, 4);
+    }
     while (q < n && (unsigned char)b->data[q] <= ZK_TOK_BLANK)
         q++;
     if (q >= n) {
