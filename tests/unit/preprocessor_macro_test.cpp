@@ -100,3 +100,22 @@ TEST_F(Pre, PushAndPopMacroRestoreExactly)
 }
 
 }  // namespace
+
+namespace {
+
+// Invocations nested past the nesting limit end without a crash; the text
+// after them is still preprocessed.
+TEST_F(Pre, NestingPastTheLimitEndsCleanly)
+{
+    std::string nested = "#define F(x) x\n#define G(x) F(x)\n";
+    for (int i = 0; i < 400; i++)
+        nested += i % 2 ? "F(" : "G(";
+    nested += "1";
+    for (int i = 0; i < 400; i++)
+        nested += ")";
+    run(nested + "\nafter");
+    EXPECT_EQ("after", text().substr(text().size() - 5));
+    EXPECT_EQ(-1, ctx.pp_expansion_top);
+}
+
+}  // namespace
