@@ -570,6 +570,17 @@ static int operand_end(const char* text, int p, int end)
     return p + 1;
 }
 
+// True when the parameter's argument text begins with "(".
+static bool param_gives_list(const MacroArgTable* args, int param)
+{
+    int k = param & 0x7F;
+    if ((param & ZK_MACRO_PARAM_STRINGIZED) || k >= args->count)
+        return false;
+    int n = 0;
+    const char* a = token_range_trim(NULL, args->text[k], args->length[k], &n);
+    return n > 0 && a[0] == '(';
+}
+
 static bool va_empty(const MacroArgTable* args)
 {
     if (!args || !args->variadic || args->count <= args->params)
@@ -1016,10 +1027,13 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 if (rec > 0 && !ctx->current_ir && !(nid == own_name && paren) &&
                     !(p > 0 && (unsigned char)text[p - 1] == ZK_TOK_PASTE)) {
                     bool object = pp_macro_head(ctx, rec).params == ZK_MACRO_OBJECT;
+                    // In argument mode a parameter whose argument is a parenthesised list also supplies arguments.
+                    bool listed = paren || (byte_at(text, after, end) == ZK_TOK_MACRO_PARAM && args &&
+                                            param_gives_list(args, byte_at(text, after + 1, end)));
                     if (!arg_mode)
                         expand = !pp_on_expansion_stack(ctx, nid);
                     else
-                        expand = !object && paren && !pp_on_expansion_stack(ctx, nid);
+                        expand = !object && listed && !pp_on_expansion_stack(ctx, nid);
                 }
                 if (expand) {
                     int before = out->length;

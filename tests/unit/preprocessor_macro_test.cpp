@@ -31,6 +31,7 @@ TEST_F(Pre, MacrosExpandAsCDefinesThem)
         { "#define APPLY(f, args) f args\n#define ADD(a,b) a+b\nAPPLY(ADD, (1,2))", "i1 + i2" },
         { "#define ARGS (3,4)\n#define ADD(a,b) a+b\n#define CALL ADD ARGS\nCALL", "i3 + i4" },
         { "#define F(x) x\n#define G F\nG (5) G", "i5 F" },
+        { "#define ADD(a,b) a+b\n#define WRAP(x) [x]\n#define CALL(args) WRAP(ADD args)\nCALL((1,2))", "[ i1 + i2 ]" },
         // Stringizing keeps the argument's spelling.
         { "#define S(x) #x\nS(\"a\\n\")", "s\"\"a\\n\"\"" },
         { "#define S(x) #x\nS(  a  (  b  )  )", "s\"a ( b )\"" },
