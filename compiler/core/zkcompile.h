@@ -535,7 +535,7 @@ struct CompileContext {
     uintptr_t preserved_register_mask;
 
     // Preprocessor state: the text buffer pool, comment and assembler state,
-    // the expansion stack of object-like macros and the include nesting.
+    // the expansion stack of the macros being expanded and the include nesting.
     ByteBuffer** pp_pool;
     int32_t pp_pool_used;
     int32_t pp_pool_slots;
