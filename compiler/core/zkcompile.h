@@ -566,8 +566,10 @@ struct CompileContext {
     int32_t pp_log_count;          // pairs in macro_undo_log
     int32_t pp_log_capacity;       // in int32 elements
 
-    // Preprocessor: the path that include_file_size keeps for the primary-expression reader.
+    // Preprocessor: the path that include_file_size keeps for the primary-expression reader,
+    // and the depth of file reads that keep the path list in force before them.
     char pp_kept_path[ZK_PP_KEPT_PATH];
+    int32_t pp_paths_kept;
 };
 
 // Settings stored as a shorthand.

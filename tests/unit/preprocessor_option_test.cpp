@@ -248,6 +248,10 @@ TEST_F(PathLists, ConfigurationPathLine)
     std::string t(text);
     EXPECT_EQ(std::string::npos, t.find("ZKpath"));
     EXPECT_NE(std::string::npos, t.find("\nint rest;"));
+    // A second path line replaces the first.
+    char again[] = "#define ZKpath c3\n";
+    EXPECT_EQ(0, ZK_compile_get_env(&ctx, again, (int)strlen(again)));
+    EXPECT_EQ("c3", entries(ctx.include_paths));
     char other[] = "#define ZKstack 2\n";
     EXPECT_EQ(0, ZK_compile_get_env(&ctx, other, (int)strlen(other)));
     EXPECT_STREQ("#define ZKstack 2\n", other);
