@@ -570,6 +570,9 @@ struct CompileContext {
     // and the depth of file reads that keep the path list in force before them.
     char pp_kept_path[ZK_PP_KEPT_PATH];
     int32_t pp_paths_kept;
+    // The last name written unexpanded inside its own expansion: it never expands again.
+    ByteBuffer* pp_painted_out;
+    int32_t pp_painted_at;
 };
 
 // Settings stored as a shorthand.

@@ -653,15 +653,20 @@ int pp_expand_text_name(CompileContext* ctx, char* text, int position, int end, 
     return position;
 }
 
-// After an expansion: when it gave exactly one name of a function-like macro
-// and "(" follows in the text, that macro is invoked with the text's arguments.
+// After an expansion: when it ended in the name of a function-like macro that
+// was not written inside its own expansion, and "(" follows in the text, that
+// macro is invoked with the text's arguments (the expansion is read again
+// together with what follows it).
 static int retry_single_name(CompileContext* ctx, char* text, int p, int end, ByteBuffer* out, int before,
                              int* last_literal, MacroArgTable* args, uint8_t* cond, int arg_mode)
 {
-    int s = before;
-    while (s < out->length && (unsigned char)out->data[s] <= ZK_TOK_BLANK)
-        s++;
-    if (s + ZK_TOK_WORD_SIZE != out->length || (unsigned char)out->data[s] != ZK_TOK_NAME)
+    int s = -1;
+    for (int k = before; k < out->length; k += zk_marker_size((unsigned char)out->data[k]))
+        if ((unsigned char)out->data[k] > ZK_TOK_BLANK)
+            s = k;
+    if (s < 0 || s + ZK_TOK_WORD_SIZE > out->length || (unsigned char)out->data[s] != ZK_TOK_NAME)
+        return p;
+    if (ctx->pp_painted_out == out && ctx->pp_painted_at == s)
         return p;
     int id = rd32(out->data + s + 1);
     int32_t rec = pp_macro_of(ctx, id);
@@ -674,6 +679,14 @@ static int retry_single_name(CompileContext* ctx, char* text, int p, int end, By
         return p;
     out->length = s;
     return pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
+}
+
+// A macro's name written unexpanded inside its own expansion.
+static void put_painted_name(CompileContext* ctx, ByteBuffer* out, const char* token)
+{
+    ctx->pp_painted_out = out;
+    ctx->pp_painted_at = out->length;
+    pp_put(ctx, out, token, ZK_TOK_WORD_SIZE);
 }
 
 // "defined NAME" or "defined(NAME)" in #if mode: the int constant 1 or 0.
@@ -970,7 +983,13 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 }
             }
             int32_t v = id;
-            pp_put_marker(ctx, out, ZK_TOK_NAME, &v, 4);
+            if (rec > 0 && pp_on_expansion_stack(ctx, id)) {
+                char token[ZK_TOK_WORD_SIZE] = { ZK_TOK_NAME };
+                memcpy(token + 1, &v, 4);
+                put_painted_name(ctx, out, token);
+            } else {
+                pp_put_marker(ctx, out, ZK_TOK_NAME, &v, 4);
+            }
             if (!arg_mode && !ctx->pp_if_mode && is_keyword(ctx, id, ZK_KEYWORD_ASM))
                 p = asm_after(ctx, text, p, end, out, last_literal, args, cond);
             continue;
@@ -1042,7 +1061,10 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                         p = retry_single_name(ctx, text, p, end, out, before, last_literal, args, cond, arg_mode);
                     continue;
                 }
-                pp_put(ctx, out, text + p, size);
+                if (rec > 0 && (pp_on_expansion_stack(ctx, nid) || (nid == own_name && paren)))
+                    put_painted_name(ctx, out, text + p);
+                else
+                    pp_put(ctx, out, text + p, size);
                 p = q;
                 continue;
             }

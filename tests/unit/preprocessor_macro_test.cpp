@@ -14,6 +14,10 @@ TEST_F(Pre, MacrosExpandAsCDefinesThem)
         { "#define f(x) x\nf(f(1))", "i1" },
         { "#define h(x) x(2)\nh(h)", "h ( i2 )" },
         { "#define g F(g)\n#define F(x) x\ng", "g" },
+        // The end of an expansion is read again with what follows it.
+        { "#define f(a) a*g\n#define g(a) f(a)\nf(2)(9)", "i2 * i9 * g" },
+        { "#define f(x) x f\nf(1)(2)", "i1 f ( i2 )" },
+        { "#define LPAREN (\n#define F(x) [x]\n#define G F LPAREN 1)\nG", "F ( i1 )" },
         // Arguments are expanded before they are substituted, unless # or ## takes them.
         { "#define STR(x) #x\n#define XSTR(x) STR(x)\n#define V 42\nXSTR(V), STR(V)", "s\"42\" , s\"V\"" },
         { "#define STR(x) #x\n#define XSTR(x) STR(x)\n#define A B\n#define B 1\nXSTR(A)", "s\"1\"" },
