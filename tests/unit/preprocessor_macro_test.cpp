@@ -44,7 +44,8 @@ TEST_F(Pre, MacrosExpandAsCDefinesThem)
         // Pasting.
         { "#define CAT(a,b) a##b\nCAT(x,1) CAT(,y) CAT(,)", "x1 y" },
         { "#define CAT3(a,b,c) a##b##c\nCAT3(a,b,c)", "abc" },
-        { "#define W(s) L##s\nW(\"w\")", "L\"w\"" },
+        { "#define W(s) L##s\n#define WIDEN(s) W(s)\nW(\"w\") WIDEN(__FILE__) W(__FILE__)",
+          "L\"wpp.cpp\" L__FILE__" },
         { "#define T(n) int var##n;\nT(1) T(2)", "int var1 ; int var2 ;" },
         { "#define CAT(a,b) a##b\n#define AB 7\nCAT(A,B)", "i7" },
         { "#define CAT(a,b) a##b\n#define g CAT(g,)\ng", "g" },
