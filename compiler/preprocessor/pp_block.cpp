@@ -743,14 +743,15 @@ static int skip_to_significant(CompileContext* ctx, const char* text, int p, int
     return p;
 }
 
-// A balanced group from the opening byte at the position; the position after it, or -1 at "{".
+// A balanced group from the opening byte at the position; the position after
+// it (a "{" inside angle brackets ends their group there), or -1.
 static int skip_group(const char* text, int p, int end, int open, int close)
 {
     int depth = 0;
     while (p < end) {
         int c = (unsigned char)text[p];
         if (c == '{' && open == '<')
-            return -1;
+            return p;
         if (c == open)
             depth++;
         else if (c == close && --depth == 0)
@@ -769,7 +770,6 @@ static int skip_group(const char* text, int p, int end, int open, int close)
 
 bool asm_body_follows(CompileContext* ctx, const char* text, int position, int end)
 {
-    (void)ctx;
     int p = position, names = 0;
     while (p < end) {
         int c = (unsigned char)text[p];
