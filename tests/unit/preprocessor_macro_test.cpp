@@ -47,6 +47,7 @@ TEST_F(Pre, MacrosExpandAsCDefinesThem)
         { "#define W(s) L##s\n#define WIDEN(s) W(s)\nW(\"w\") WIDEN(__FILE__) W(__FILE__)",
           "L\"wpp.cpp\" L__FILE__" },
         { "#define T(n) int var##n;\nT(1) T(2)", "int var1 ; int var2 ;" },
+        { "#define WL L##\"ab\"\nWL", "L\"ab\"" },
         { "#define CAT(a,b) a##b\n#define AB 7\nCAT(A,B)", "i7" },
         { "#define CAT(a,b) a##b\n#define g CAT(g,)\ng", "g" },
         // Variadic forms.
