@@ -85,6 +85,9 @@ TEST_F(Options, ValuesAndTheirMessages)
         << messages();
     begin("\n\n#define ZKstack 99\n");
     EXPECT_NE(std::string::npos, messages().find("opt.cpp (3):")) << messages();
+    begin("#define ZKpath a1;\\\n b2\n#define ZKpath c3;\\\n d4\n#define ZKlev 0\n");
+    EXPECT_NE(std::string::npos, messages().find("opt.cpp (5):")) << messages();
+    EXPECT_EQ("a1|b2", entries(ctx.include_paths));
 }
 
 TEST_F(Options, FlagsAndWhereTheScanEnds)
