@@ -573,6 +573,7 @@ struct CompileContext {
     // The last name written unexpanded inside its own expansion: it never expands again.
     ByteBuffer* pp_painted_out;
     int32_t pp_painted_at;
+    int32_t pp_defined_id;         // name id of "defined", once met
 };
 
 // Settings stored as a shorthand.

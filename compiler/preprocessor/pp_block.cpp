@@ -189,6 +189,8 @@ int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable
         return 0;
     uint8_t cond[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
     int pos = 0, literal = ZK_NO_LITERAL;
+    // "defined" may also come from a macro's body, as a name token.
+    ctx->pp_defined_id = ZK_hashFindA(ctx->name_hash, "defined", 7);
     ctx->pp_if_mode++;
     preprocess_block(ctx, text, &pos, length, b, &literal, args, cond, 0, 0);
     ctx->pp_if_mode--;
@@ -851,6 +853,55 @@ static int file_size_constant(CompileContext* ctx, char* text, int p, int end, B
     return q;
 }
 
+// "defined" met as a name token (from a macro's body) in #if mode: its operand
+// is a name token too. The position after the operand, or -1 when none follows.
+static int defined_token(CompileContext* ctx, const char* text, int p, int end, ByteBuffer* out,
+                         const MacroArgTable* args)
+{
+    int q = p;
+    while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK)
+        q++;
+    bool paren = byte_at(text, q, end) == '(';
+    if (paren)
+        for (q++; q < end && (unsigned char)text[q] <= ZK_TOK_BLANK; q++) {
+        }
+    int32_t v = 0;
+    if (byte_at(text, q, end) == ZK_TOK_NAME && q + ZK_TOK_WORD_SIZE <= end) {
+        int id = rd32(text + q + 1);
+        char name[ZK_RENDER_ITEM_MAX];
+        int n = ZK_compile_get_name_varpos(ctx, id, name, sizeof name, 0);
+        v = pp_macro_of(ctx, id) > 0 || pp_builtin_name(name, n, NULL) >= 0;
+        q += ZK_TOK_WORD_SIZE;
+    } else if (byte_at(text, q, end) == ZK_TOK_BUILTIN) {
+        v = 1;
+        q += 2;
+    } else if (byte_at(text, q, end) == ZK_TOK_MACRO_PARAM && args &&
+               ((unsigned char)text[q + 1] & 0x7F) < args->count) {
+        // A parameter: its argument names the macro, unexpanded.
+        int k = (unsigned char)text[q + 1] & 0x7F, n = 0;
+        const char* a = token_range_trim(NULL, args->text[k], args->length[k], &n);
+        if (n == ZK_TOK_WORD_SIZE && a[0] == ZK_TOK_NAME) {
+            v = pp_macro_of(ctx, rd32(a + 1)) > 0;
+        } else {
+            int r = 0;
+            v = pp_defined(ctx, a, &r, n);
+        }
+        q += 2;
+    } else {
+        return -1;
+    }
+    if (paren) {
+        while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK)
+            q++;
+        if (byte_at(text, q, end) == ')')
+            q++;
+        else
+            ZK_compile_err(ZK_MSG_EXPECTED, ctx, 0, 0, ')', ' ', -1);
+    }
+    pp_put_marker(ctx, out, ZK_TOK_INT, &v, 4);
+    return q;
+}
+
 int preprocess_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* last_literal,
                      MacroArgTable* args, uint8_t* cond, int arg_mode, int own_name)
 {
@@ -1038,6 +1089,13 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 int nid = rd32(text + p + 1);
                 int32_t rec = pp_macro_of(ctx, nid);
                 int q = p + size;
+                if (ctx->pp_if_mode && nid == ctx->pp_defined_id && nid) {
+                    int after_operand = defined_token(ctx, text, q, end, out, args);
+                    if (after_operand >= 0) {
+                        p = after_operand;
+                        continue;
+                    }
+                }
                 int after = q;
                 while (after < end && (unsigned char)text[after] <= ZK_TOK_BLANK)
                     after++;

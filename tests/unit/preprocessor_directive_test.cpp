@@ -200,6 +200,8 @@ TEST_F(Pre, DefinedOperatorAndOptionalParentheses)
     const TokenCase cases[] = {
         { "#define A\n#if defined A && defined(A) && !defined B\nok\n#endif", "ok" },
         { "#if defined(__LINE__)\nline\n#endif", "line" },
+        { "#define A\n#define HAS(x) defined(x)\n#define BOTH defined A && !defined B\n#if HAS(A) && BOTH\nmacro\n#endif",
+          "macro" },
     };
     expect_clean_tokens(cases, sizeof cases / sizeof cases[0]);
 }
