@@ -359,3 +359,35 @@ TEST_F(Pre, ApiHeaderByCodeBase)
 }
 
 }  // namespace
+
+namespace {
+
+// Quoted names look in the current file's folder first, then the path list,
+// the program folder and its include folder; angle names skip the first and third.
+TEST_F(PreFiles, IncludeSearchOrder)
+{
+    _mkdir((dir + "listed").c_str());
+    std::string inc = bin_dir() + "include/";
+    _mkdir(inc.c_str());
+    write_text(dir + "order.h", "beside\n");
+    write_text(dir + "listed/order.h", "listed\n");
+    write_text(dir + "listed/only_listed.h", "only_listed\n");
+    write_text(inc + "pp_order_inc.h", "from_include\n");
+    std::string src = "#define ZKpath " + dir + "listed\n#include \"order.h\"\n#include <order.h>\n"
+                      "#include \"only_listed.h\"\n#include \"pp_order_inc.h\"\n";
+    std::vector<char> head(src.begin(), src.end());
+    head.push_back(0);
+    ByteBuffer ir = { 0, 0, 0 };
+    finish();
+    ZK_compile_begin(&ctx, NULL, head.data(), (int)src.size(), &ir, main_name.c_str(), 1, ZK_CPU_X64, 0,
+                     TEST_OWN_BASE);
+    free(ir.data);
+    begun = true;
+    ctx.body_text_used = 1;
+    run(src, main_name.c_str());
+    remove((inc + "pp_order_inc.h").c_str());
+    EXPECT_EQ("beside listed only_listed from_include", text()) << messages();
+    EXPECT_EQ(0u, ctx.error_count) << messages();
+}
+
+}  // namespace
