@@ -56,6 +56,7 @@ TEST_F(Options, ValuesAndTheirMessages)
     };
     const Case cases[] = {
         { "#define ZKstack 4\nint x;", 0x400000, 0, 64, 0 },
+        { "#define ZKstack 4\r\n#define ZKlev 2\r\nint x;", 0x400000, 1, 64, 0 },
         { "#define ZKstack 12\n", 0x100000, 0, 64, 4090 },
         { "#define ZKstack\n", 0x100000, 0, 64, 4090 },
         { "#define ZKstack 0Ah\n", 0x100000, 0, 64, 4090 },     // assembler numbers serve
