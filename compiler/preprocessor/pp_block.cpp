@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "zkpreprocess.h"
+#include "zkir.h"
 
 static int32_t rd32(const char* p) { int32_t v; memcpy(&v, p, 4); return v; }
 static int byte_at(const char* t, int p, int end) { return p < end ? (unsigned char)t[p] : 0; }
@@ -180,6 +181,28 @@ static void directive_syntax(CompileContext* ctx, const char* directive, const c
     ZK_compile_err(ZK_MSG_DIRECTIVE_SYNTAX, ctx, id, (int64_t)(intptr_t)token, 0, 0, -1);
 }
 
+// The constant of a preprocessed #if expression, through the constant evaluator.
+// *wide tells a 64-bit value, which only a caller that takes one accepts.
+static bool pp_constant_value(CompileContext* ctx, char* text, int* position, int end, int64_t* value, bool* wide)
+{
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    int32_t p = *position;
+    ctx->preprocessing_expression++;
+    int r = ZK_compile_get_const_var(ctx, text, &p, end, &a, 0);
+    ctx->preprocessing_expression--;
+    *position = p;
+    if (r != ZK_LEVEL_CONSTANT || a.pointer_level || a.kind > ZK_TC_FLOAT)
+        return false;
+    switch (a.kind) {
+    case ZK_TC_INT64: case ZK_TC_UINT64: *value = a.constant; *wide = true; break;
+    case ZK_TC_UINT: *value = (int64_t)(uint32_t)a.constant; break;
+    case ZK_TC_DOUBLE: case ZK_TC_FLOAT: *value = const_truth(&a); break;
+    default: *value = (int32_t)a.constant; break;
+    }
+    return true;
+}
+
 int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable* args, int* out_int,
                       int64_t* out_i64)
 {
@@ -211,23 +234,17 @@ int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable
     if (q >= n) {
         result = 2;
     } else {
-        AttrRecord a;
-        memset(&a, 0, sizeof a);
-        // The one call of the constant evaluator (ZK_compile_get_const_var, form 0, takes it over).
-        int r = pp_interim_eval(ctx, b->data, &q, n, &a, 0);
+        int64_t v = 0;
+        bool wide = false;
+        bool ok = pp_constant_value(ctx, b->data, &q, n, &v, &wide);
         while (q < n && (unsigned char)b->data[q] <= ZK_TOK_BLANK)
             q++;
-        bool narrow = a.type_code == ZK_TC_INT || a.type_code == ZK_TC_UINT;
-        bool wide = a.type_code == ZK_TC_INT64 || a.type_code == ZK_TC_UINT64;
-        if (r != ZK_LEVEL_CONSTANT) {
+        if (!ok) {
             result = 0;
         } else if (q < n) {
             result = 3;
-        } else if (narrow || (out_i64 && wide)) {
+        } else if (!wide || out_i64) {
             result = 1;
-            // int types sign-extended, unsigned int zero-extended.
-            int64_t v = a.type_code == ZK_TC_INT ? (int64_t)(int32_t)a.constant
-                        : a.type_code == ZK_TC_UINT ? (int64_t)(uint32_t)a.constant : a.constant;
             if (out_int)
                 *out_int = (int)v;
             if (out_i64)
@@ -264,8 +281,9 @@ static void pp_conditional(CompileContext* ctx, char* text, int* position, int e
     bool outer = cond_active(cond), c = false;
     if (outer) {
         if (row == ZK_DIR_IF) {
-            int v = 0;
-            int r = pp_eval_condition(ctx, expr, length, args, &v, NULL);
+            // C evaluates #if in the widest integer type: 64-bit values count.
+            int64_t v = 0;
+            int r = pp_eval_condition(ctx, expr, length, args, NULL, &v);
             if (r == 1)
                 c = v != 0;
             else
@@ -477,8 +495,8 @@ static int pp_directive(CompileContext* ctx, char* text, int* position, int end,
         }
         code = ZK_PP_ELIF;
         if (enclosing_active(cond) && cond[cond[0]] == ZK_COND_INACTIVE) {
-            int v = 0;
-            int r = pp_eval_condition(ctx, t, len, args, &v, NULL);
+            int64_t v = 0;
+            int r = pp_eval_condition(ctx, t, len, args, NULL, &v);
             if (r == 1 && v)
                 code = ZK_PP_ELIF_TRUE;
             else if (r != 1)

@@ -237,10 +237,4 @@ ZKAPI int ZK_STD ZK_compile_pre_code(CompileContext* ctx, char* out, int size, c
                                      int newline);
 ZKAPI int ZK_STD ZK_Precompile_get_str_from_buffer(CompileContext* ctx, const char* bytes, int length, char** out);
 
-// Interim constant evaluator of #if expressions and option values over
-// preprocessed text, with the interface of ZK_compile_get_const_var: the
-// level result (1 a constant in a, 0 an error); the position stops where the
-// expression ends.
-int pp_interim_eval(CompileContext* ctx, char* text, int* position, int end, AttrRecord* a, int form);
-
 #endif

@@ -11,14 +11,15 @@ TEST_F(Pre, ConditionalTypesAndMessages)
 {
     struct Case { const char* src; const char* tokens; int message; };
     const Case cases[] = {
-        { "#if 1LL\na\n#endif\n", "", 1017 },               // a 64-bit condition
+        { "#if 1LL\na\n#endif\n", "a", 0 },                 // a 64-bit condition counts
+        { "#if 0x100000000LL\na\n#endif\n", "a", 0 },
         { "#if 0x100000000 > 1\na\n#endif\n", "a", 0 },    // compared: an int
         { "#if 65 == 'A'\na\n#endif\n", "a", 0 },
         { "#if -1 < 0u\na\n#else\nb\n#endif\n", "b", 0 },  // -1 becomes unsigned
         { "#if 0xFFFFFFFF + 1 == 0\na\n#endif\n", "a", 0 },
         { "#if 2147483647 + 1 < 0\na\n#endif\n", "a", 0 },
         { "#if 1.5\na\n#endif\n", "", 1017 },
-        { "#if 1 ? 2 : 3LL\na\n#endif\n", "", 1017 },
+        { "#if 1 ? 2 : 3LL\na\n#endif\n", "a", 0 },
         { "#if 1\n#elif 1LL\n#endif\n", "", 0 },            // not evaluated after a taken branch
         { "#define E\n#if E 1\na\n#endif\n", "a", 0 },
         { "#ifdef X\n#elif defined X\n#else\nc\n#endif\n", "c", 0 },
