@@ -136,6 +136,9 @@ TEST_F(Options, TestOptionIsBlankedAndIcons)
     EXPECT_STREQ("my icon.ico", ctx.icon_names[0]);
     EXPECT_STREQ("small.ico", ctx.icon_names[1]);
     EXPECT_STREQ("big.ico", ctx.icon_names[2]);
+    begin("#define ZKicon " + std::string(300, 'n') + ".ico\n");
+    ASSERT_NE(nullptr, ctx.icon_names[0]);
+    EXPECT_EQ(252u, strlen(ctx.icon_names[0]));
     // Only the first icon line counts.
     begin("#define ZKicon a.ico\n#define ZKicon b.ico\n#define ZKicon\n");
     EXPECT_STREQ("a.ico", ctx.icon_names[0]);
