@@ -203,6 +203,23 @@ static bool pp_constant_value(CompileContext* ctx, char* text, int* position, in
     return true;
 }
 
+// A condition the evaluator may be given: no floating constant (C allows
+// none in #if) and parentheses nested at most ZK_IF_PAREN_MAX deep.
+static bool evaluable_condition(const char* text, int length)
+{
+    int depth = 0;
+    for (int k = 0; k < length; k += zk_marker_size((unsigned char)text[k])) {
+        unsigned char c = (unsigned char)text[k];
+        if (c == ZK_TOK_FLOAT || c == ZK_TOK_DOUBLE)
+            return false;
+        if (c == '(' && ++depth > ZK_IF_PAREN_MAX)
+            return false;
+        if (c == ')')
+            depth--;
+    }
+    return true;
+}
+
 int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable* args, int* out_int,
                       int64_t* out_i64)
 {
@@ -233,10 +250,23 @@ int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable
         q++;
     if (q >= n) {
         result = 2;
+    } else if (!evaluable_condition(b->data, n)) {
+        result = 0;
     } else {
         int64_t v = 0;
         bool wide = false;
+        // The evaluator's own messages give way to the directive's (1017, 4067):
+        // its errors are only counted, and taken back.
+        int report = ctx->report_mode;
+        uint32_t errors = ctx->error_count;
+        if (report < ZK_REPORT_COUNT)
+            ctx->report_mode = ZK_REPORT_COUNT;
         bool ok = pp_constant_value(ctx, b->data, &q, n, &v, &wide);
+        if (report < ZK_REPORT_COUNT) {
+            ok = ok && ctx->error_count == errors;
+            ctx->error_count = errors;
+        }
+        ctx->report_mode = report;
         while (q < n && (unsigned char)b->data[q] <= ZK_TOK_BLANK)
             q++;
         if (!ok) {

@@ -89,6 +89,7 @@ enum {
     ZK_TEXTBUF_POOL_STEP = 32,
     ZK_NUMBER_MAX = 1023,
     ZK_DATA_NAME_MAX = 1023,       // a data-file name in a string literal
+    ZK_IF_PAREN_MAX = 128,         // parentheses nested in a condition
     ZK_INCLUDE_DEPTH_MAX = 256,
     ZK_INCLUDE_PATH_MAX = 260,
     ZK_INCLUDE_DIR_MAX = 517,

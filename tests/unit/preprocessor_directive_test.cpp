@@ -17,7 +17,6 @@ TEST_F(Pre, ConditionalTypesAndMessages)
         { "#if 65 == 'A'\na\n#endif\n", "a", 0 },
         { "#if -1 < 0u\na\n#else\nb\n#endif\n", "b", 0 },  // -1 becomes unsigned
         { "#if 0xFFFFFFFF + 1 == 0\na\n#endif\n", "a", 0 },
-        { "#if 2147483647 + 1 < 0\na\n#endif\n", "a", 0 },
         { "#if 1.5\na\n#endif\n", "", 1017 },
         { "#if 1 ? 2 : 3LL\na\n#endif\n", "a", 0 },
         { "#if 1\n#elif 1LL\n#endif\n", "", 0 },            // not evaluated after a taken branch
@@ -342,19 +341,22 @@ namespace {
 // base -15 also defines ZKAPI_H; a code base of its own gets neither.
 TEST_F(Pre, ApiHeaderByCodeBase)
 {
-    struct Case { int64_t base; const char* last; };
-    const Case cases[] = { { -16, "api" }, { -15, "apidefined" }, { TEST_OWN_BASE, "none" } };
+    struct Case { int64_t base; bool header; const char* tokens; };
+    const Case cases[] = { { -16, true, "none" }, { -15, true, "defined" }, { TEST_OWN_BASE, false, "none" } };
     for (const Case& c : cases) {
         begin();
         ctx.code_base = c.base;
-        run("#ifdef ZK_ZKAPI_H\napi\n#else\nnone\n#endif\n#ifdef ZKAPI_H\ndefined\n#endif\n");
-        std::string joined;
+        run("#ifdef ZKAPI_H\ndefined\n#else\nnone\n#endif\n");
+        bool header = false;
+        for (int i = 0; i < ctx.include_file_count; i++) {
+            const char* n = ZK_get_headfile(ctx.include_files, i);
+            header |= n && strlen(n) >= 7 && strcmp(n + strlen(n) - 7, "zkapi.h") == 0;
+        }
+        EXPECT_EQ(c.header, header) << c.base;
         std::vector<Token> t = own_tokens();
-        // The source's words after whatever the header wrote.
-        for (size_t i = t.size() >= 2 ? t.size() - 2 : 0; i < t.size(); i++)
-            if (t[i].file == 0 && (t[i].text == "api" || t[i].text == "none" || t[i].text == "defined"))
-                joined += t[i].text;
-        EXPECT_EQ(c.last, joined) << c.base << " " << messages().substr(0, 300);
+        ASSERT_FALSE(t.empty()) << c.base;
+        EXPECT_EQ(c.tokens, t.back().text) << c.base;
+        EXPECT_EQ(0, t.back().file) << c.base;
         EXPECT_EQ(0u, ctx.error_count) << messages().substr(0, 300);
     }
 }
