@@ -203,6 +203,39 @@ static bool pp_constant_value(CompileContext* ctx, char* text, int* position, in
     return true;
 }
 
+// A condition computes as C's #if does, in the 64-bit types: int constants
+// become _int64, unsigned int ones unsigned _int64. The text moves to a
+// second pool buffer; false (reported) when that cannot be had.
+static bool promote_constants(CompileContext* ctx, ByteBuffer** text, int* position)
+{
+    ByteBuffer* from = *text;
+    ByteBuffer* to = pp_borrow(ctx);
+    if (!to)
+        return false;
+    for (int k = *position; k < from->length;) {
+        unsigned char c = (unsigned char)from->data[k];
+        int size = c < ZK_TOKEN_TEXT ? zk_marker_size(c) : 1;
+        if (k + size > from->length)
+            size = from->length - k;
+        int64_t v = 0;
+        if (size == ZK_TOK_WORD_SIZE && (c == ZK_TOK_INT || c == ZK_TOK_UINT)) {
+            v = c == ZK_TOK_INT ? (int64_t)rd32(from->data + k + 1) : (int64_t)(uint32_t)rd32(from->data + k + 1);
+            pp_put_marker(ctx, to, c == ZK_TOK_UINT ? ZK_TOK_UINT64 : ZK_TOK_INT64, &v, 8);
+        } else if ((size == 2 && c == ZK_TOK_CHAR) || (size == 3 && c == ZK_TOK_WCHAR)) {
+            v = c == ZK_TOK_CHAR ? (unsigned char)from->data[k + 1]
+                                 : (uint16_t)((unsigned char)from->data[k + 1] | (unsigned char)from->data[k + 2] << 8);
+            pp_put_marker(ctx, to, ZK_TOK_INT64, &v, 8);
+        } else {
+            pp_put(ctx, to, from->data + k, size);
+        }
+        k += size;
+    }
+    pp_finish_output(ctx, to);
+    *text = to;
+    *position = 0;
+    return true;
+}
+
 // A condition the evaluator may be given: no floating constant (C allows
 // none in #if) and parentheses nested at most ZK_IF_PAREN_MAX deep.
 static bool evaluable_condition(const char* text, int length)
@@ -250,9 +283,10 @@ int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable
         q++;
     if (q >= n) {
         result = 2;
-    } else if (!evaluable_condition(b->data, n)) {
+    } else if (!evaluable_condition(b->data, n) || (out_i64 && !out_int && !promote_constants(ctx, &b, &q))) {
         result = 0;
     } else {
+        n = b->length;
         int64_t v = 0;
         bool wide = false;
         // The evaluator's own messages give way to the directive's (1017, 4067):

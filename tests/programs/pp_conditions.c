@@ -27,6 +27,11 @@ int main()
 #if PICK(LEVEL) == 30
     printf("macro in condition\n");
 #endif
+#if 0xFFFFFFFFu + 1 == 0 || 2147483647 + 1 < 0
+    printf("int wrap\n");
+#else
+    printf("widest integers\n");
+#endif
 #ifdef FEATURE_A
 #undef FEATURE_A
 #endif

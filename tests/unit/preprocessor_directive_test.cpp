@@ -16,7 +16,8 @@ TEST_F(Pre, ConditionalTypesAndMessages)
         { "#if 0x100000000 > 1\na\n#endif\n", "a", 0 },    // compared: an int
         { "#if 65 == 'A'\na\n#endif\n", "a", 0 },
         { "#if -1 < 0u\na\n#else\nb\n#endif\n", "b", 0 },  // -1 becomes unsigned
-        { "#if 0xFFFFFFFF + 1 == 0\na\n#endif\n", "a", 0 },
+        // Conditions compute in the 64-bit types, as C's #if does.
+        { "#if 0xFFFFFFFFu + 1 == 0x100000000 && 2147483647 + 1 > 0\na\n#endif\n", "a", 0 },
         { "#if 1.5\na\n#endif\n", "", 1017 },
         { "#if 1 ? 2 : 3LL\na\n#endif\n", "a", 0 },
         { "#if 1\n#elif 1LL\n#endif\n", "", 0 },            // not evaluated after a taken branch
