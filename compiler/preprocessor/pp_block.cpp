@@ -293,13 +293,10 @@ int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable
         // its errors are only counted, and taken back.
         int report = ctx->report_mode;
         uint32_t errors = ctx->error_count;
-        if (report < ZK_REPORT_COUNT)
-            ctx->report_mode = ZK_REPORT_COUNT;
+        ctx->report_mode = ZK_REPORT_COUNT;
         bool ok = pp_constant_value(ctx, b->data, &q, n, &v, &wide);
-        if (report < ZK_REPORT_COUNT) {
-            ok = ok && ctx->error_count == errors;
-            ctx->error_count = errors;
-        }
+        ok = ok && ctx->error_count == errors;
+        ctx->error_count = errors;
         ctx->report_mode = report;
         while (q < n && (unsigned char)b->data[q] <= ZK_TOK_BLANK)
             q++;

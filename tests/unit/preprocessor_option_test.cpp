@@ -61,6 +61,7 @@ TEST_F(Options, ValuesAndTheirMessages)
         { "#define ZKstack\n", 0x100000, 0, 64, 4090 },
         { "#define ZKstack 0Ah\n", 0x100000, 0, 64, 4090 },     // assembler numbers serve
         { "#define ZKstack 1+1 // two\n", 0x200000, 0, 64, 0 },
+        { "#define ZKstack 1/0\n", 0x100000, 0, 64, 4090 },
         { "#define ZKlev 1\n", 0x100000, 0, 64, 0 },
         { "#define ZKlev 3\n", 0x100000, 2, 64, 0 },
         { "#define ZKlev\n", 0x100000, 0, 64, 4088 },
