@@ -395,3 +395,32 @@ TEST_F(PreFiles, IncludeSearchOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// Random #if expressions give a branch or a message, and the text after the
+// group is still preprocessed.
+TEST_F(Pre, RandomConditionsEndCleanly)
+{
+    static const char* const pieces[] = {
+        "1", "0x10", "'a'", "2LL", "3u", "(", ")", "+", "-", "*", "/", "%", "<<", ">>", "<", ">", "==", "!=", "&&", "||",
+        "!", "~", "?", ":", ",", "defined", "X", "Y", "F(", "1.5", "\"s\"", " ", "&", "|", "^",
+    };
+    unsigned seed = 99;
+    auto next = [&seed]() { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 600; round++) {
+        std::string s = "#define X 1\n#define F(a) (a)\n#if ";
+        int n = 1 + (int)(next() % 25);
+        for (int i = 0; i < n; i++)
+            s += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+        s += "\nyes\n#endif\nend";
+        begin();
+        run(s);
+        std::string t = text();
+        if (!reported(1071))
+            EXPECT_TRUE(t.size() >= 3 && t.substr(t.size() - 3) == "end") << s << " -> " << t;
+    }
+}
+
+
+}  // namespace
