@@ -2,6 +2,7 @@
 // lines, zk.set and the list files they name.
 #include "preprocessor_support.h"
 #include "zkoptions.h"
+#include "zkstate.h"
 
 namespace {
 
@@ -383,6 +384,56 @@ TEST_F(Options, RandomHeadsScanCleanly)
         EXPECT_LE(ctx.option_lines_end, (int)s.size()) << round;
         EXPECT_GE(ctx.option_lines_end, 0) << round;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A process's first compile rebuilds the built-in header's saved state and
+// begins again: the option lines read by the first pass stay in force, and
+// their messages come once.
+TEST(OptionsFirstCompile, KeptThroughTheBuiltInHeaderRebuild)
+{
+    std::string dir = bin_dir() + "pp_fresh/";
+    _mkdir(dir.c_str());
+    remove((dir + ZK_STATE_FILE).c_str());
+    // The built-in header beside it, no saved state.
+    FILE* f = fopen((bin_dir() + ZK_BUILTIN_HEADER).c_str(), "rb");
+    ASSERT_NE(nullptr, f);
+    std::string header;
+    char chunk[4096];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;)
+        header.append(chunk, n);
+    fclose(f);
+    write_text(dir + ZK_BUILTIN_HEADER, header);
+    std::string program_dir = zk_run_env.program_dir;
+    char* state = zk_saved_state;
+    int64_t state_length = zk_saved_state_length;
+    zk_saved_state = NULL;
+    zk_saved_state_length = 0;
+    snprintf(zk_run_env.program_dir, sizeof zk_run_env.program_dir, "%s", dir.c_str());
+    std::string text = "#define ZKtest 1\n#define ZKstack 3\n#define ZKlev 7\nint main() { return 0; }\n";
+    std::vector<char> src(text.begin(), text.end());
+    src.push_back(0);
+    CompileContext ctx;
+    ByteBuffer ir = { 0, 0, 0 };
+    ZK_compile_begin(&ctx, NULL, src.data(), (int)text.size(), &ir, "fresh.c", ZK_MODE_QUIET, 0, 0,
+                     ZK_BASE_DEFAULT);
+    std::string messages = message_of(&ctx);
+    bool rebuilt = zk_saved_state != NULL;
+    EXPECT_EQ(1, ctx.settings.test_flag);
+    EXPECT_EQ(3 * 0x100000, ctx.stack_size);
+    EXPECT_EQ(1u, ctx.error_count) << messages;
+    EXPECT_EQ(messages.find("4088"), messages.rfind("4088")) << messages;
+    EXPECT_EQ(std::string::npos, messages.find("1104")) << messages;
+    ZK_compile_end(&ctx, ZK_END_FREE);
+    free(ir.data);
+    snprintf(zk_run_env.program_dir, sizeof zk_run_env.program_dir, "%s", program_dir.c_str());
+    free(zk_saved_state);
+    zk_saved_state = state;
+    zk_saved_state_length = state_length;
+    EXPECT_TRUE(rebuilt);
 }
 
 }  // namespace
