@@ -388,7 +388,7 @@ static void pp_conditional(CompileContext* ctx, char* text, int* position, int e
         ZK_compile_err(ZK_MSG_IF_OPEN, ctx, if_line, 0, 0, 0, -1);
 }
 
-// #line n ["file"]: marker 8 with n - 1 when the ZKline option line is present.
+// #line n ["file"]: marker 8 with n - 1, so that the next line is line n.
 static void pp_line(CompileContext* ctx, const char* text, int length, ByteBuffer* out, int line)
 {
     int q = 0;
@@ -414,10 +414,9 @@ static void pp_line(CompileContext* ctx, const char* text, int length, ByteBuffe
     }
     if (q < length)
         ZK_compile_err(ZK_MSG_LINE_TEXT, ctx, 0, 0, 0, 0, line);
-    if (ctx->settings.line_flag) {
-        int32_t v = (int32_t)value - 1;
-        pp_put_marker(ctx, out, ZK_TOK_LINE, &v, 4);
-    }
+    // The next line is line n, as C defines it (with or without the ZKline option line).
+    int32_t v = (int32_t)value - 1;
+    pp_put_marker(ctx, out, ZK_TOK_LINE, &v, 4);
 }
 
 // True when the '#' at the position is the first significant byte of its line.
