@@ -27,6 +27,7 @@ TEST_F(Pre, ConditionalTypesAndMessages)
         { "#if 1\n#else\n#elif 1\n#endif\n", "", 1070 },
         { "#if 0\n#bogus\n#endif\n", "", 0 },
         { "#if unknown_name || int\na\n#elif true && !false\nb\n#endif\n", "b", 0 },
+        { "\n#if __LINE__ == 2\na\n#endif\n", "a", 0 },
     };
     for (const Case& c : cases) {
         begin();
