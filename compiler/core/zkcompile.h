@@ -802,7 +802,7 @@ ZKAPI int ZK_STD ZK_get_struct_element(CompileContext* ctx, int* cls, int name, 
 // Frees the declaration compiler's tables (compile end).
 void decl_state_free(CompileContext* ctx);
 // Appends the start-up function "zk_begin" to the unit's code when the
-// library loads or static initialisers left start-up code.
-void startup_function_build(CompileContext* ctx);
+// library loads or static initialisers left start-up code; its IR position, or -1.
+int startup_function_build(CompileContext* ctx);
 
 #endif

@@ -146,7 +146,9 @@ int array_type_create(CompileContext* ctx, const AttrRecord* element, const int3
     DeclState* d = decl_state(ctx);
     if (!d)
         return 0;
-    int32_t r = symbol_gap_record(ctx, ctx->anon_counter--, ctx->current_line, 0, 4 * n);
+    bool in_block = ctx->in_parameter_list && !ctx->symbol_gap_end;
+    int32_t r = in_block ? ZK_compile_create_variable(ctx, ctx->anon_counter--, ctx->current_line, 0, 4 * n)
+                         : symbol_gap_record(ctx, ctx->anon_counter--, ctx->current_line, 0, 4 * n);
     if (!r)
         return 0;
     SymbolRecord* s = zk_sym(ctx, r);
@@ -169,7 +171,10 @@ int array_type_create(CompileContext* ctx, const AttrRecord* element, const int3
     if (!e.pointer_level && e.type_code >= ZK_TC_STRUCT && e.type_code <= ZK_TC_CLASS && zk_sym_valid(ctx, e.type_symbol))
         align = zk_class_align(zk_sym(ctx, e.type_symbol));
     zk_class_align(s) = (uint8_t)(align > 0 && align < 256 ? align : 1);
-    list_add(ctx, &d->array_types, r, ZK_OOM_ARRAY_TYPES);
+    if (in_block)
+        s->flags |= ZK_SF_HIDDEN_PARAM;  // part of the parameter block, not shared
+    else
+        list_add(ctx, &d->array_types, r, ZK_OOM_ARRAY_TYPES);
     return r;
 }
 

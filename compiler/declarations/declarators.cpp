@@ -249,6 +249,16 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
             ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, f, ZK_SITE_REDECLARED_RESULT, 0, 0, line);
     } else {
         memmove(ctx->symbol_store + f + ZK_SYMBOL_HEAD, ctx->symbol_store + start, (size_t)length);
+        // Type links between the parameter records move with them.
+        int32_t delta = f + ZK_SYMBOL_HEAD - start;
+        for (int32_t p = f + ZK_SYMBOL_HEAD; p + ZK_SYMBOL_OVERHEAD <= f + ZK_SYMBOL_HEAD + length;) {
+            SymbolRecord* c = zk_sym(ctx, p);
+            if (c->type_link >= start && c->type_link < start + length)
+                c->type_link += delta;
+            if (c->children_length < 0)
+                break;
+            p += ZK_SYMBOL_OVERHEAD + c->children_length;
+        }
         r->children_length = length;
         SymbolTrailer t = { length + ZK_SYMBOL_BACK_EXTRA, name };
         memcpy(ctx->symbol_store + f + ZK_SYMBOL_HEAD + length, &t, sizeof t);
@@ -384,6 +394,58 @@ int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end
     return s;
 }
 
+
+int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int result_level, int32_t block_start,
+                             int32_t block_length, int area)
+{
+    // The parameter records lie beyond the store end: copy them aside first.
+    char* copy = NULL;
+    if (block_length > 0) {
+        copy = (char*)malloc((size_t)block_length);
+        if (!copy) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TYPE_RECORD, 0, 0, 0, -1);
+            return 0;
+        }
+        memcpy(copy, ctx->symbol_store + block_start, (size_t)block_length);
+    }
+    // Inside a parameter list the record joins the parameter block as a hidden record.
+    bool in_block = ctx->in_parameter_list && !ctx->symbol_gap_end;
+    int32_t r = in_block ? ZK_compile_create_variable(ctx, ctx->anon_counter--, ctx->current_line, 0, block_length)
+                         : symbol_gap_record(ctx, ctx->anon_counter--, ctx->current_line, 0, block_length);
+    if (r && copy)
+        memcpy(ctx->symbol_store + r + ZK_SYMBOL_HEAD, copy, (size_t)block_length);
+    free(copy);
+    if (!r)
+        return 0;
+    SymbolRecord* t = zk_sym(ctx, r);
+    int ps = ctx->target.pointer_size;
+    t->kind = (uint8_t)(result_level ? ZK_TC_POINTER : d->base_type_code);
+    t->type_code = d->base_type_code;
+    t->pointer_level = (uint8_t)result_level;
+    t->type = d->type_symbol;
+    t->type_link = d->base_type_code == ZK_TC_FUNCTION ? d->type_link : 0;
+    t->size = result_level > 1 ? ps : d->base_size;
+    t->qualifiers = d->const_code;
+    t->flags = ZK_SF_FUNCTION | ((d->bits & ZK_DS_LONG) ? ZK_SF_LONG : 0);
+    if (d->bits & ZK_DS_BOOL)
+        t->type = ZK_TS_BOOL;
+    if (area & ZK_ARGS_VARIADIC)
+        t->flags |= ZK_SF_VARIADIC;
+    else if (d->bits & ZK_DS_STDCALL)
+        t->flags |= ZK_SF_STDCALL;
+    if (in_block)
+        t->flags |= ZK_SF_HIDDEN_PARAM;
+    else if (DeclState* ds = decl_state(ctx)) {
+        if (ds->type_records.count >= ds->type_records.capacity &&
+            !ZK_growRealloc((void**)&ds->type_records.data, ds->type_records.count, &ds->type_records.capacity, 1, 4,
+                            32))
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TYPE_RECORD, 0, 0, 0, -1);
+        else
+            ds->type_records.data[ds->type_records.count++] = r;
+    }
+    return r;
+}
+
 int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int end, int name_status,
                             int* name_slot, char* next, DeclSpecRecord* d, StatementNesting* nesting,
                             int* frame_size, int passed_symbol, DeclaratorList* list)
@@ -417,6 +479,13 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         }
         compile_function_declarator(ctx, text, position, end, next, &f, d, 0, 0, nesting, prior, list, 0);
         return f;
+    }
+    if (ctx->scope_depth > 0 && (d->bits & ZK_DS_EXTERN) && c != '(' && prior &&
+        name_global_symbol(ctx, name) == prior && !(zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION)) {
+        // extern inside a function names the file-scope object itself.
+        *name_slot = name;
+        *next = c;
+        return prior;
     }
     if (c == '[' || (d->bits & ZK_DS_ARRAY_TYPE)) {
         int32_t s = array_declarator(ctx, text, position, end, name, prior, d);

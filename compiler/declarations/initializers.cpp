@@ -251,8 +251,8 @@ static void init_scalar(Init* in, const InitType* t, int offset)
         d.bit_width = t->bit_width;
         data_write_constant(ctx, &d, &v, in->base + offset, is_string_value(&v) ? 1 : 0);
         SymbolRecord* r = zk_sym(ctx, in->symbol);
-        if (t->member == in->symbol && (r->qualifiers & 1) && !is_pointer && t->code <= ZK_TC_FLOAT &&
-            !r->owner)
+        if (t->member == in->symbol && r->kind != ZK_TC_ARRAY && !is_class(t) && (r->qualifiers & 1) &&
+            !is_pointer && t->code <= ZK_TC_FLOAT && !r->owner && r->kind <= ZK_TC_FLOAT)
             symbol_set_constant(ctx, in->symbol, t->code, &v);  // a const scalar names its value
         return;
     }

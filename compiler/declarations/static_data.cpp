@@ -229,14 +229,14 @@ void static_guard_close(CompileContext* ctx, ByteBuffer* ir, int guard_start, in
     ctx->static_data_size = slot + 4;
 }
 
-void startup_function_build(CompileContext* ctx)
+int startup_function_build(CompileContext* ctx)
 {
     if (ctx->settings.drop_ir || !ctx->entry_function)
-        return;
+        return -1;
     ByteBuffer* lib = &ctx->startup_ir;
     ByteBuffer* init = &ctx->static_init_ir;
     if (!lib->length && !init->length)
-        return;
+        return -1;
     DeclState* d = decl_state(ctx);
     int frame = d ? (d->startup_frame_size + 3) & ~3 : 0;
     ByteBuffer* ir = &ctx->main_ir;
@@ -253,5 +253,7 @@ void startup_function_build(CompileContext* ctx)
     ir_byte(ctx, ir, ZK_IR_RETURN);
     int s = 0;
     ZK_compile_set_funcpara(ctx, &s, 0, "zk_begin", 8, ZK_TC_VOID);
+    int records = ctx->function_record_count;
     add_function_record(ctx, start, ir->length - start, 0, s, frame, 0, 0, NULL, 0, 0);
+    return ctx->function_record_count > records ? start : -1;
 }

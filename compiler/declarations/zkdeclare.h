@@ -309,6 +309,10 @@ int symbol_gap_record(CompileContext* ctx, int name, int line, int copy_from, in
 // The symbol of an array declarator at '[' (or of an array typedef's object).
 int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end, int name, int32_t prior,
                          DeclSpecRecord* d);
+// A function type: the result from the specifiers with result_level pointers,
+// the parameter records (read beyond the store end) as its children.
+int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int result_level, int32_t block_start,
+                             int32_t block_length, int area);
 // Size and alignment of a type or object.
 int type_size_align(CompileContext* ctx, const AttrRecord* a, int round4, int* alignment);
 
