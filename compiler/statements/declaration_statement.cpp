@@ -734,6 +734,20 @@ static bool type_name_specifier(Block* b, int32_t type)
     return true;
 }
 
+bool type_name_in_trial(Block* b)
+{
+    if (!specifier_state_empty(&b->spec) && base_type_code(b->ctx, &b->spec, NULL, 0) != ZK_TC_NONE)
+        return false;
+    int id = zk_ir_read32(b->text + b->pos + 1);
+    int32_t s = ZK_compile_get_variablename(b->ctx, &id, 2);
+    if (id == ZK_NAME_NOT_FOUND || !zk_sym_valid(b->ctx, s) || zk_sym(b->ctx, s)->kind != ZK_KIND_TYPE_NAME)
+        return false;
+    if (!type_name_specifier(b, s))
+        return false;
+    b->pos += ZK_TOK_WORD_SIZE;
+    return true;
+}
+
 // A name after specifiers, or a name that begins a statement.
 int statement_name(Block* b)
 {
@@ -837,8 +851,11 @@ int statement_expression(Block* b, bool began_with_name)
     deferred_flush_keep_branch(ctx, b->ir, &marks);
     if (level == ZK_LEVEL_ERROR && !began_with_name)
         error_syntax_at_token(ctx, b->text, start, b->end, ';', ZK_SITE_EXPR_FAILED);
-    if (b->kind == ZK_BLOCK_FOR_INIT || b->kind == ZK_BLOCK_FOR_STEP)
+    if (b->kind == ZK_BLOCK_FOR_INIT || b->kind == ZK_BLOCK_FOR_STEP) {
+        if (b->pos <= start && b->pos < b->end)
+            b->pos += zk_marker_size((unsigned char)b->text[b->pos]);  // a failed clause still moves on
         return ZK_GO_ON;
+    }
     if (block_next(b) != ';') {
         b->pos = missing_semicolon(b, ZK_SITE_EXPR_SEMICOLON);
         ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);

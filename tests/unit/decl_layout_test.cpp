@@ -242,3 +242,35 @@ TEST(StaticData, DesignatedMembersAndGapsStayZero)
     int x = zk_sym(&u.ctx, global_symbol(&u.ctx, "x"))->address;
     EXPECT_EQ(std::string("\4\0\0\0", 4), data_bytes(&u.ctx, x, 4));
 }
+
+// The type reader that casts and sizeof use: class keys, enumerations and typedef names.
+TEST(TypeTrial, ClassTypedefAndEnumNames)
+{
+    DeclUnit u("struct P { int x; double y; }; typedef struct P TP; enum E { A }; typedef int row[4];");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    struct Case {
+        const char* text;
+        int kind;
+        int pointer_level;
+        int size;
+        const char* type;
+    } cases[] = {
+        { "struct P )", ZK_TC_STRUCT, 0, 16, "P" },
+        { "TP * )", ZK_TC_POINTER, 1, 16, "P" },
+        { "enum E )", ZK_TC_INT, 0, 4, "E" },
+        { "row )", ZK_TC_ARRAY, 0, 16, nullptr },
+    };
+    for (const Case& c : cases) {
+        std::string t = tokens(&u.ctx, c.text);
+        int pos = 0, frame = 0;
+        ByteBuffer ir = { 0, 0, 0 };
+        AttrRecord a;
+        compile_nested_block(&u.ctx, &ir, &t[0], &pos, (int)t.size(), &frame, &a);
+        free(ir.data);
+        EXPECT_EQ(c.kind, a.kind) << c.text;
+        EXPECT_EQ(c.pointer_level, a.pointer_level) << c.text;
+        EXPECT_EQ(c.size, a.size) << c.text;
+        if (c.type)
+            EXPECT_EQ(global_symbol(&u.ctx, c.type), a.type_symbol) << c.text;
+    }
+}
