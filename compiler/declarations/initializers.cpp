@@ -256,6 +256,16 @@ static void init_scalar(Init* in, const InitType* t, int offset)
             symbol_set_constant(ctx, in->symbol, t->code, &v);  // a const scalar names its value
         return;
     }
+    if (in->is_static && is_pointer && level == ZK_LEVEL_VALUE && code->length - start == ZK_IR_LEN_WORD &&
+        (uint8_t)code->data[start] == ZK_IR_STATIC) {
+        // The address of a static object: a pointer slot with a data fixup, no code.
+        int32_t target = zk_ir_read32(code->data + start + ZK_IR_PAYLOAD);
+        if (target >= 0 && !((uint32_t)target & ZK_DEFPOS_REFERENCE)) {
+            code->length = start;
+            data_write_address(ctx, in->base + offset, target);
+            return;
+        }
+    }
     if (level == ZK_LEVEL_ADDRESS)
         load_operand(ctx, code, &v, &level);
     ByteBuffer address = { NULL, 0, 0 };

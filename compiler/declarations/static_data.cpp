@@ -186,6 +186,16 @@ void data_write_constant(CompileContext* ctx, const ZkDataTarget* t, const AttrR
     memcpy(p, &i, (size_t)size);
 }
 
+void data_write_address(CompileContext* ctx, int32_t offset, int32_t target)
+{
+    int size = ctx->target.pointer_size;
+    int64_t at = data_place(ctx, offset, size);
+    if (at < 0)
+        return;
+    memset(ctx->init_data + at, 0, (size_t)size);
+    fixup_add(ctx, (uint32_t)at | ZK_DFIX_DATA, size, target, offset);
+}
+
 void symbol_set_constant(CompileContext* ctx, int32_t s, int dest_code, const AttrRecord* v)
 {
     double d;

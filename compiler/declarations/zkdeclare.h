@@ -353,6 +353,8 @@ void data_write_raw(CompileContext* ctx, int32_t offset, const void* bytes, int3
 void data_write_constant(CompileContext* ctx, const ZkDataTarget* t, const AttrRecord* v, int32_t offset,
                          int reloc);
 void symbol_set_constant(CompileContext* ctx, int32_t s, int dest_code, const AttrRecord* v);
+// A pointer slot holding the address of static data at `target`, with its fixup.
+void data_write_address(CompileContext* ctx, int32_t offset, int32_t target);
 // The once-only guard of a static local: opened before its initialisation, closed after it.
 int static_guard_open(CompileContext* ctx, ByteBuffer* ir, int* displacement);
 void static_guard_close(CompileContext* ctx, ByteBuffer* ir, int guard_start, int body_start, int displacement);

@@ -649,6 +649,11 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
     object_storage(b, s, &d, next, shaped);
     if (b->kind == ZK_BLOCK_PARAMETERS)
         return parameter_end(b);
+    r = zk_sym(ctx, s);
+    if (next != '=' && r->qualifiers && !in_member_list(b) && r->kind != ZK_TC_ARRAY &&
+        !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && ctx->scope_depth > 0 &&
+        spec_summary_count(r->qualifiers) == r->pointer_level && !(r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS))
+        ZK_compile_err(ZK_MSG_CONST_NO_INIT, ctx, s, 1, 0, 0, b->spec.start_line);  // a const object never set
     if (next == '=' && in_member_list(b)) {
         ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, 7, 0, 0, 0, b->spec.start_line);
         b->pos++;

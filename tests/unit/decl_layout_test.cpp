@@ -205,6 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{ "int x; long* x;", 2371 },
                       MessageCase{ "int a[];", 2133 },
                       MessageCase{ "int f(); long f();", 2371 },
+                      MessageCase{ "int h() { const int c; return 0; }", 2734 },
                       MessageCase{ "int g(int a); char g(int b);", 2371 }));
 
 // The bytes of the initialised data at a data offset; every byte outside the ranges is zero.
@@ -272,5 +273,24 @@ TEST(TypeTrial, ClassTypedefAndEnumNames)
         EXPECT_EQ(c.size, a.size) << c.text;
         if (c.type)
             EXPECT_EQ(global_symbol(&u.ctx, c.type), a.type_symbol) << c.text;
+    }
+}
+
+// Declaration forms that are valid: no message.
+TEST(Declarations, ValidFormsGiveNoMessage)
+{
+    const char* sources[] = {
+        "int f() { const int k = 1; extern const int e; static const int z; return k; }",
+        "const int* p; int* const q = 0; const int* const r = 0; int const** pp; volatile int* v;",
+        "int a, *b, **c, d[2], *e[3], (*f)[4], (*g)(int), (*h[2])(int, char*);",
+        "typedef int (*fn)(int); typedef int arr[3]; typedef int* ptr; fn x; arr y; ptr z;",
+        "int v(void); int w(int, char); int u(int n, ...); int t(void* p, ...);",
+        "struct S { struct S* self; }; union U { struct S s; int i; }; enum K { k1 = 3, k2 };",
+        "int x; int x; extern int x; int x = 1;",
+        "int m() { struct L { int a; } l; int b[2] = {1}; static int s = 3; return s; }",
+    };
+    for (const char* src : sources) {
+        DeclUnit u(src);
+        EXPECT_EQ(0u, u.ctx.error_count) << src << "\n" << u.messages();
     }
 }
