@@ -123,24 +123,6 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
     ctx->symbol_store_length = entry_length;
 }
 
-// Parameter records are alike when they agree in kind, type code, type and pointer level.
-static bool param_blocks_equal(CompileContext* ctx, int32_t a, int32_t a_length, int32_t b, int32_t b_length)
-{
-    if (a_length != b_length)
-        return false;
-    int32_t pa = a, pb = b;
-    while (pa < a + a_length && pb < b + b_length) {
-        SymbolRecord* ra = (SymbolRecord*)(ctx->symbol_store + pa);
-        SymbolRecord* rb = (SymbolRecord*)(ctx->symbol_store + pb);
-        if (ra->kind != rb->kind || ra->type_code != rb->type_code || ra->pointer_level != rb->pointer_level ||
-            ra->type != rb->type || ra->children_length != rb->children_length)
-            return false;
-        pa += ZK_SYMBOL_OVERHEAD + ra->children_length;
-        pb += ZK_SYMBOL_OVERHEAD + rb->children_length;
-    }
-    return true;
-}
-
 static bool is_entry_name(CompileContext* ctx, int name)
 {
     static const char* const names[] = { "main", "wmain", "WinMain" };
@@ -225,7 +207,7 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         return;
     }
     if (existing) {
-        bool same = param_blocks_equal(ctx, f + ZK_SYMBOL_HEAD, r->children_length, start, length);
+        bool same = param_list_compare(ctx, f, start, length, 0) == 0;
         if (!same) {
             // Another overload: a new symbol of the name, linked to the earlier candidates.
             int32_t g = ZK_compile_create_variable(ctx, name, line, 0, 0);

@@ -313,6 +313,13 @@ int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end
 // the parameter records (read beyond the store end) as its children.
 int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int result_level, int32_t block_start,
                              int32_t block_length, int area);
+// Signatures: 1 when two parameters (or two declarations' types) differ; 1 when
+// a parameter block differs from a function's; 0 for equal function types, 1
+// when their results differ, 2 when a parameter or the number of parameters does.
+int param_type_differs(CompileContext* ctx, int32_t p, int32_t q);
+int symbol_type_differs(CompileContext* ctx, int32_t e, int32_t n);
+int param_list_compare(CompileContext* ctx, int32_t f, int32_t block, int32_t length, int compare_only);
+int function_type_compare(CompileContext* ctx, int32_t f, int32_t g);
 // Size and alignment of a type or object.
 int type_size_align(CompileContext* ctx, const AttrRecord* a, int round4, int* alignment);
 

@@ -294,3 +294,17 @@ TEST(Declarations, ValidFormsGiveNoMessage)
         EXPECT_EQ(0u, u.ctx.error_count) << src << "\n" << u.messages();
     }
 }
+
+// Function types compare their results, every parameter and the number of parameters.
+TEST(Signatures, FunctionTypeCompare)
+{
+    DeclUnit u("int a(int x, char* y); int b(int p, char* q); long c(int x, char* y); int d(int x);\n"
+               "int e(int x, char* y, int z); int f(int x, int* y);");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    int32_t fa = global_symbol(&u.ctx, "a");
+    EXPECT_EQ(0, function_type_compare(&u.ctx, fa, global_symbol(&u.ctx, "b")));
+    EXPECT_EQ(1, function_type_compare(&u.ctx, fa, global_symbol(&u.ctx, "c")));
+    EXPECT_EQ(2, function_type_compare(&u.ctx, fa, global_symbol(&u.ctx, "d")));
+    EXPECT_EQ(2, function_type_compare(&u.ctx, fa, global_symbol(&u.ctx, "e")));
+    EXPECT_EQ(2, function_type_compare(&u.ctx, fa, global_symbol(&u.ctx, "f")));
+}
