@@ -15,6 +15,7 @@ enum {
     ZK_FIXUP_STEP = 32,
     ZK_DATA_SLACK = 8,
     ZK_RANGE_MERGE_GAP = 64,     // a gap up to this many bytes joins the previous range
+    ZK_ENTRY_COPY_FILLERS = 5,
 };
 
 // Grows the image so that n more bytes (and the slack behind them) fit; new bytes are zero.
@@ -266,4 +267,16 @@ int startup_function_build(CompileContext* ctx)
     int records = ctx->function_record_count;
     add_function_record(ctx, start, ir->length - start, 0, s, frame, 0, 0, NULL, 0, 0);
     return ctx->function_record_count > records ? start : -1;
+}
+
+void startup_entry_emit(CompileContext* ctx, int32_t source, int32_t target)
+{
+    ByteBuffer* ir = &ctx->static_init_ir;
+    ir_item32(ctx, ir, ZK_IR_STATIC, source);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    ir_item32(ctx, ir, ZK_IR_STATIC, target);
+    ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+    ir_byte(ctx, ir, ZK_IR_POP);
+    for (int i = 0; i < ZK_ENTRY_COPY_FILLERS; i++)
+        ir_byte(ctx, ir, ZK_IR_FILLER);
 }

@@ -7,6 +7,7 @@
 #include "block_state.h"
 
 enum {
+    ZK_EXPORT_VAR_STEP = 64,
     ZK_SITE_DECLARATOR_PAREN = 110,
     ZK_SITE_UNDECLARED_PARAM = 1989,
     ZK_SITE_DECLARATION_END = 99,
@@ -111,6 +112,27 @@ static int object_size_align(CompileContext* ctx, SymbolRecord* r, const DeclSpe
     return n;
 }
 
+// A library compile exports its file-scope variables (not those declared static).
+static void exported_var_add(CompileContext* ctx, int32_t s)
+{
+    int name = zk_sym_name(ctx, s);
+    if (!ctx->settings.library_compile || zk_sym(ctx, s)->owner || !name_hash_id(ctx, name))
+        return;
+    for (int i = 0; i < ctx->export_var_count; i++)
+        if (ctx->export_vars[i].function == s)
+            return;
+    if (ctx->export_var_count % ZK_EXPORT_VAR_STEP == 0) {
+        int capacity = ctx->export_var_count;
+        if (!ZK_growRealloc((void**)&ctx->export_vars, ctx->export_var_count, &capacity, ZK_EXPORT_VAR_STEP,
+                            (int)sizeof(FunctionRecord), ZK_EXPORT_VAR_STEP))
+            return;  // an exported variable that cannot be listed is dropped
+    }
+    FunctionRecord* v = &ctx->export_vars[ctx->export_var_count++];
+    memset(v, 0, sizeof *v);
+    v->ir_start = zk_sym(ctx, s)->address;
+    v->function = s;
+}
+
 // Gives a declared object its size, its storage and the flags of its specifiers.
 static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char next, bool shaped)
 {
@@ -194,8 +216,11 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         int offset = align_up(ctx->static_data_size, align);
         r->address = offset;
         ctx->static_data_size = offset + size;
-        r->flags |= ZK_SF_STATIC;
         r->flags &= ~(uint32_t)ZK_SF_EXTERN;
+        if (!(d->bits & ZK_DS_STATIC) && ctx->scope_depth == 0 && !(d->bits & ZK_DS_TYPEDEF))
+            exported_var_add(ctx, s);
+        r = zk_sym(ctx, s);
+        r->flags |= ZK_SF_STATIC;
         return;
     }
     if ((d->bits & ZK_DS_EXTERN) && next != '=') {
