@@ -366,13 +366,17 @@ int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end
         zk_ir_write32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * k, dims[k]);
         total *= dims[k] > 0 ? dims[k] : 0;
     }
+    if (total > ZK_OBJECT_SIZE_MAX) {
+        ZK_compile_err(ZK_MSG_ARRAY_BOUND_NEGATIVE, ctx, 55, 0, 0, 0, line);  // larger than an object may be
+        total = 0;
+    }
     r->kind = ZK_TC_ARRAY;
     r->type_code = (uint8_t)code;
     r->pointer_level = (uint8_t)level;
     r->type = type;
     r->type_link = link;
     r->dimension_count = (uint8_t)n;
-    r->size = total > INT32_MAX ? INT32_MAX : (int32_t)total;
+    r->size = (int32_t)total;
     return s;
 }
 

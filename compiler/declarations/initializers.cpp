@@ -3,8 +3,11 @@
 // member, designator chains), partial lists zero-filled. Constants of static
 // objects become bytes of the data image; everything else becomes code that
 // stores each element at its address.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <utility>
+#include <vector>
 
 #include "zkdeclare.h"
 #include "zkexpr.h"
@@ -220,6 +223,17 @@ static void init_scalar(Init* in, const InitType* t, int offset)
     bool braced = peekc(in) == '{';
     if (braced)
         (*in->pos)++;
+    if (braced && peekc(in) == '{' && in->depth < ZK_INIT_DEPTH_MAX) {
+        // {{3}} for a scalar: the inner list gives the value.
+        in->depth++;
+        init_scalar(in, t, offset);
+        in->depth--;
+        if (peekc(in) == ',')
+            (*in->pos)++;
+        if (peekc(in) == '}')
+            (*in->pos)++;
+        return;
+    }
     ByteBuffer* code = in->code;
     int start = code ? code->length : 0;
     AttrRecord v;
@@ -371,6 +385,7 @@ static int init_array(Init* in, const InitType* t, int offset, bool braced)
         return bound >= 0 ? bound : n + 1;
     }
     int index = 0, count = 0;
+    std::vector<int> lines;  // the line that set each index so far, 0 for none
     for (;;) {
         int c = peekc(in);
         if (!c)
@@ -386,6 +401,16 @@ static int init_array(Init* in, const InitType* t, int offset, bool braced)
                 break;
             }
             index = at;
+            if (index < (int)lines.size() && lines[(size_t)index]) {
+                char key[24];
+                snprintf(key, sizeof key, "[%d]", index);
+                ZK_compile_err(ZK_MSG_DESIGNATOR_TWICE, ctx, (int64_t)(intptr_t)key, lines[(size_t)index], 0, 0, -1);
+            }
+        }
+        if (index >= 0 && index < (1 << 20)) {
+            if ((int)lines.size() <= index)
+                lines.resize((size_t)index + 1, 0);
+            lines[(size_t)index] = ctx->current_line > 0 ? ctx->current_line : 1;
         } else if (!braced && bound >= 0 && index >= bound) {
             break;
         }
@@ -541,6 +566,7 @@ static void init_class(Init* in, const InitType* t, int base, bool braced)
     bool is_union = zk_sym(ctx, cls)->type_code == ZK_TC_UNION;
     int32_t m = 0;
     bool any = false;
+    std::vector<std::pair<int32_t, int>> done;  // members set so far, with their lines
     for (;;) {
         int c = peekc(in);
         if (!c)
@@ -555,6 +581,10 @@ static void init_class(Init* in, const InitType* t, int base, bool braced)
                 skip_to_close(in);
                 break;
             }
+            for (const auto& e : done)
+                if (e.first == d)
+                    ZK_compile_err(ZK_MSG_MEMBER_DESIGNATOR_TWICE, ctx, d, e.second, 0, 0, -1);
+            done.push_back({ d, ctx->current_line });
             // Plain elements go on after the designated member of this class.
             int32_t owner = d;
             while (owner && zk_sym(ctx, owner)->owner != cls && zk_sym(ctx, owner)->owner)
@@ -570,6 +600,7 @@ static void init_class(Init* in, const InitType* t, int base, bool braced)
                 break;
             }
             m = nm;
+            done.push_back({ m, ctx->current_line });
             init_member(in, m, base);
         }
         any = true;

@@ -266,6 +266,7 @@ enum {
     ZK_SITE_BITFIELD = 6003,
     ZK_SITE_CLASS_SPECIFIER = 1287,
     ZK_MAX_DIMENSIONS = 9,
+    ZK_OBJECT_SIZE_MAX = 0x40000000,   // the largest object a declaration may make
 };
 
 // Internal numbers of message 1111 at these sites.

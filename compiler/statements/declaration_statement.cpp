@@ -214,6 +214,10 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         if (r->address != -1 && (uint32_t)r->address < ZK_SLOT_MEMBER)
             return;  // a file-scope object declared again keeps its place
         int offset = align_up(ctx->static_data_size, align);
+        if ((int64_t)offset + size > ZK_OBJECT_SIZE_MAX) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_DATA_IMAGE, 0, 0, 0, b->spec.start_line);
+            size = 0;  // the static data cannot hold it
+        }
         r->address = offset;
         ctx->static_data_size = offset + size;
         r->flags &= ~(uint32_t)ZK_SF_EXTERN;
@@ -476,6 +480,10 @@ static int paren_declarator(Block* b)
         int pstart = 0, plen = 0, area = 0;
         read_parameter_list(ctx, b->text, &b->pos, b->end, 0, &pstart, &plen, &area, &params);
         if (params.failed) {
+            error_syntax_at_token(ctx, b->text, b->pos, b->end, ')', ZK_SITE_DECLARATOR_PAREN);
+            ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+            if (block_at(b, ';'))
+                b->pos++;
             specifier_state_reset(&b->spec);
             return ZK_GO_ON;
         }
@@ -687,7 +695,11 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         r = zk_sym(ctx, s);
         bool is_static = (r->flags & ZK_SF_STATIC) != 0;
         bool aggregate = r->kind == ZK_TC_ARRAY || (r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS);
-        if (!is_static && !aggregate && name_pos >= 0)
+        int after = b->pos + 1, line = ctx->current_line;
+        char first = 0;
+        ZK_compile_get_nextchar(ctx, b->text, after, b->end, &first);
+        ctx->current_line = line;
+        if (!is_static && !aggregate && name_pos >= 0 && first != '{')
             local_initializer(b, s, name_pos);
         else
             compile_object_initializer(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, s, is_static,

@@ -46,6 +46,14 @@ TEST(DeclarationMessages, ReportedAtTheirLines)
         { "a tenth bound", "int a[1][1][1][1][1][1][1][1][1][2];\nint main() { return 0; }\n",
           "decl.c (1):error C2177" },
         { "an array without size", "int main()\n{\n    int a[];\n    return 0;\n}\n", "decl.c (3):error C2133" },
+        { "an index set twice", "int r[4] = {[1] = 1,\n [1] = 2};\nint main() { return 0; }\n",
+          "decl.c (2):error C2023: '[1]'" },
+        { "a member set twice", "struct P { int x; } p = {.x = 1, .x = 2};\nint main() { return 0; }\n",
+          "decl.c (1):error C2025: 'x'" },
+        { "no such member", "struct P { int x; } p = {.y = 1};\nint main() { return 0; }\n",
+          "decl.c (1):error C2411: 'y'" },
+        { "a parameter list not closed", "int (*f)(int;\nint main() { return 0; }\n", "decl.c (1):error C2143" },
+        { "an array too large", "int m[0x7fffffff][16];\nint main() { return 0; }\n", "decl.c (1):error C2118" },
     };
     for (const Case& c : cases) {
         std::string text = compile_messages(c.source);
@@ -61,6 +69,7 @@ TEST(DeclarationMessages, ValidLayoutAndInitialisersGiveNone)
         "char exact[3] = \"abc\";\nchar shorter[8] = \"ab\";\nchar sized[] = \"abc\";\n",
         "int d[] = {[5] = 1, [2] = 3};\nstruct T { int x, y; } t = {.y = 1, .x = 2};\n",
         "struct B { int a : 3, b : 4; int : 0; char c : 2; } b = {1, 2, 3};\n",
+        "int f(void) { int z = {{3}}; int w[] = {}; return z; }\n",
     };
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
