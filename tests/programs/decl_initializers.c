@@ -47,5 +47,10 @@ int main() {
     printf("%s %d %d\n", word, word[5], *gp);
     printf("%d %d\n", bounded[C], bounded[1]);
     printf("%d\n", dirty(0) + 0);
+    char* ln[] = {"x", "yz", 0};
+    int lm[2][3] = {{1}, {3, 4}};
+    int le[] = {[3] = 8, [1] = 6};
+    printf("%s %s %d %d %d %d %d\n", ln[0], ln[1], ln[2] == 0, lm[0][0], lm[0][2], lm[1][1], lm[1][2]);
+    printf("%d %d %d %d\n", le[0], le[1], le[2], le[3]);
     return 0;
 }
