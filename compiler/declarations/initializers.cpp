@@ -672,6 +672,35 @@ static int skip_element(CompileContext* ctx, const char* text, int pos, int end)
     return pos;
 }
 
+// Scalars that one element of the type takes from a list without inner braces.
+static int scalar_leaves(CompileContext* ctx, const InitType* t, int depth)
+{
+    if (depth > ZK_INIT_DEPTH_MAX)
+        return 1;
+    if (t->ndims) {
+        InitType e;
+        element_of(ctx, t, &e);
+        int64_t n = t->dims[0] > 0 ? t->dims[0] : 1;
+        int64_t leaves = n * scalar_leaves(ctx, &e, depth + 1);
+        return leaves > (1 << 24) ? (1 << 24) : (int)leaves;
+    }
+    if (!is_class(t))
+        return 1;
+    int32_t cls = class_of(ctx, t->type);
+    if (!zk_sym_valid(ctx, cls))
+        return 1;
+    bool is_union = zk_sym(ctx, cls)->type_code == ZK_TC_UNION;
+    int total = 0;
+    for (int32_t m = next_member(ctx, cls, 0); m; m = is_union ? 0 : next_member(ctx, cls, m)) {
+        InitType mt;
+        type_of_symbol(ctx, m, &mt);
+        total += scalar_leaves(ctx, &mt, depth + 1);
+        if (total > (1 << 24))
+            break;
+    }
+    return total > 0 ? total : 1;
+}
+
 int array_init_count(CompileContext* ctx, const char* text, int pos, int end, int32_t array)
 {
     int line = ctx->current_line;
@@ -693,9 +722,9 @@ int array_init_count(CompileContext* ctx, const char* text, int pos, int end, in
         count = n + 1;
     } else if (braced) {
         // Elements, with designators, and rows filled by elided braces.
-        int per_row = 1;
-        for (int k = 1; k < t.ndims; k++)
-            per_row *= t.dims[k] > 0 ? t.dims[k] : 1;
+        InitType row;
+        element_of(ctx, &t, &row);
+        int per_row = is_aggregate(&row) ? scalar_leaves(ctx, &row, 0) : 1;
         int index = 0, most = 0, loose = 0;
         char* copy = (char*)text;
         for (int guard = 0; guard < (1 << 24); guard++) {

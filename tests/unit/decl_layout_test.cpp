@@ -308,3 +308,26 @@ TEST(Signatures, FunctionTypeCompare)
     EXPECT_EQ(2, function_type_compare(&u.ctx, fa, global_symbol(&u.ctx, "e")));
     EXPECT_EQ(2, function_type_compare(&u.ctx, fa, global_symbol(&u.ctx, "f")));
 }
+
+// Arrays sized by their lists: designators, elided braces of rows and of structures, strings.
+TEST(StaticData, ArraysSizedByTheirLists)
+{
+    struct Case {
+        const char* source;
+        int size;
+    } cases[] = {
+        { "int a[] = {1, 2, 3};", 12 },
+        { "int a[] = {[5] = 1, 2};", 28 },
+        { "int a[] = {[1] = 1, [0] = 2, 3, 4};", 12 },
+        { "int a[][2] = {1, 2, 3};", 16 },
+        { "int a[][2] = {{1}, {2}, 3};", 24 },
+        { "struct P { int x, y; } a[] = {1, 2, 3, 4, 5};", 24 },
+        { "struct P { int x, y; } a[] = {{1}, [3] = {2}};", 32 },
+        { "int a[] = {};", 0 },
+    };
+    for (const Case& c : cases) {
+        DeclUnit u(c.source);
+        ASSERT_EQ(0u, u.ctx.error_count) << c.source << "\n" << u.messages();
+        EXPECT_EQ(c.size, zk_sym(&u.ctx, global_symbol(&u.ctx, "a"))->size) << c.source;
+    }
+}
