@@ -857,6 +857,15 @@ int statement_expression(Block* b, bool began_with_name)
         b->nesting->failed = 1;
         return ZK_RETURN;
     }
+    if (in_member_list(b)) {
+        // A member list holds declarations only.
+        b->pos = missing_semicolon(b, ZK_SITE_EXPR_SEMICOLON);
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        if (block_at(b, ';'))
+            b->pos++;
+        specifier_state_reset(&b->spec);
+        return ZK_GO_ON;
+    }
     if (b->kind == ZK_BLOCK_UNIT) {
         b->pos = missing_semicolon(b, ZK_SITE_EXPR_SEMICOLON);
         ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);

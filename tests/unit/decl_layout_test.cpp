@@ -288,6 +288,7 @@ TEST(Declarations, ValidFormsGiveNoMessage)
         "struct S { struct S* self; }; union U { struct S s; int i; }; enum K { k1 = 3, k2 };",
         "int x; int x; extern int x; int x = 1;",
         "int m() { struct L { int a; } l; int b[2] = {1}; static int s = 3; return s; }",
+        "struct O { struct I { int a; } i; enum { A1, A2 } e; }; struct I x; int v = A2;",
     };
     for (const char* src : sources) {
         DeclUnit u(src);
@@ -330,4 +331,13 @@ TEST(StaticData, ArraysSizedByTheirLists)
         ASSERT_EQ(0u, u.ctx.error_count) << c.source << "\n" << u.messages();
         EXPECT_EQ(c.size, zk_sym(&u.ctx, global_symbol(&u.ctx, "a"))->size) << c.source;
     }
+}
+
+TEST(StaticData, DeclaredAlignmentPlacesTheObject)
+{
+    DeclUnit u("char c; _declspec(align(16)) int x; char d; _declspec(align(64)) char e[3];");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    EXPECT_EQ(0, zk_sym(&u.ctx, global_symbol(&u.ctx, "x"))->address % 16);
+    EXPECT_EQ(0, zk_sym(&u.ctx, global_symbol(&u.ctx, "e"))->address % 64);
+    EXPECT_NE(0, zk_sym(&u.ctx, global_symbol(&u.ctx, "e"))->address);
 }
