@@ -341,3 +341,27 @@ TEST(StaticData, DeclaredAlignmentPlacesTheObject)
     EXPECT_EQ(0, zk_sym(&u.ctx, global_symbol(&u.ctx, "e"))->address % 64);
     EXPECT_NE(0, zk_sym(&u.ctx, global_symbol(&u.ctx, "e"))->address);
 }
+
+// The 32-bit target lays structures out with 4-byte pointers; doubles keep 8-byte alignment.
+TEST(Structures, ThirtyTwoBitTarget)
+{
+    CompileContext ctx;
+    static char empty[1] = { 0 };
+    ByteBuffer ir = { 0, 0, 0 };
+    ZK_compile_begin(&ctx, NULL, empty, 0, &ir, "c:/unit32.c", ZK_MODE_SILENT, ZK_CPU_X32, 0, 0x10000);
+    free(ir.data);
+    std::string text = tokens(&ctx, "struct S { char c; char* p; double d; int* q[3]; };");
+    unit_compile(&ctx, text);
+    EXPECT_EQ(0u, ctx.error_count) << messages(&ctx);
+    int32_t s = global_symbol(&ctx, "S");
+    ASSERT_NE(0, s);
+    EXPECT_EQ(32, zk_sym(&ctx, s)->size);
+    EXPECT_EQ(8, zk_class_align(zk_sym(&ctx, s)));
+    int id = ZK_hashFindA(ctx.name_hash, "q", 1);
+    int c = s;
+    int32_t q = class_member_lookup(&ctx, &c, id, 0);
+    ASSERT_NE(0, q);
+    EXPECT_EQ(16, zk_sym(&ctx, q)->address);
+    EXPECT_EQ(12, zk_sym(&ctx, q)->size);
+    unit_end(&ctx);
+}
