@@ -281,6 +281,44 @@ static int32_t dim_of(CompileContext* ctx, int32_t s, int i)
     return zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * i);
 }
 
+// A pointer to an array named through a typedef: of the typedef's array, or the typedef's own pointer.
+static int32_t pointer_to_array(CompileContext* ctx, int name, int line, DeclSpecRecord* d, int32_t t, int levels)
+{
+    SymbolRecord* tr = zk_sym(ctx, t);
+    int n = tr->dimension_count;
+    int32_t link = tr->type_link;
+    int32_t size = tr->size;
+    if (tr->type_code != ZK_TC_ARRAY) {
+        int64_t count = 1;
+        int32_t dims[ZK_MAX_DIMENSIONS];
+        for (int k = 0; k < n && k < ZK_MAX_DIMENSIONS; k++) {
+            dims[k] = dim_of(ctx, t, k);
+            count *= dims[k] > 0 ? dims[k] : 1;
+        }
+        AttrRecord e;
+        memset(&e, 0, sizeof e);
+        e.type_code = tr->type_code;
+        e.kind = (uint8_t)(tr->pointer_level ? ZK_TC_POINTER : tr->type_code);
+        e.pointer_level = tr->pointer_level;
+        e.type_symbol = tr->type;
+        e.type_link = tr->type_link;
+        e.size = (int32_t)(tr->size / (count > 0 ? count : 1));
+        link = array_type_create(ctx, &e, dims, n < ZK_MAX_DIMENSIONS ? n : ZK_MAX_DIMENSIONS, 0);
+    }
+    int32_t s = ZK_compile_create_variable(ctx, name, line, zk_sym_valid(ctx, t) ? t + ZK_SYMBOL_HEAD : 0, 4 * n);
+    if (!s)
+        return 0;
+    decl_spec_to_symbol(ctx, d, s);
+    SymbolRecord* r = zk_sym(ctx, s);
+    r->kind = ZK_TC_POINTER;
+    r->type_code = ZK_TC_ARRAY;
+    r->pointer_level = (uint8_t)levels;
+    r->type_link = link;
+    r->dimension_count = (uint8_t)n;
+    r->size = size;
+    return s;
+}
+
 int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end, int name, int32_t prior,
                          DeclSpecRecord* d)
 {
@@ -299,6 +337,15 @@ int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end
     int code = d->base_type_code, level = d->pointer_level;
     int32_t type = d->type_symbol, link = d->base_type_code == ZK_TC_FUNCTION ? d->type_link : 0;
     int64_t esize = level ? ps : d->base_size;
+    if ((d->bits & ZK_DS_ARRAY_TYPE) && zk_sym_valid(ctx, d->type_link) && n == 0) {
+        int32_t t = d->type_link;
+        SymbolRecord* tr = zk_sym(ctx, t);
+        bool pointer_typedef = tr->type_code == ZK_TC_ARRAY && tr->pointer_level;
+        // An array typedef brings no pointer level into the specifiers; a pointer-to-array typedef does.
+        int extra = d->pointer_level - (pointer_typedef ? tr->pointer_level : 0);
+        if (pointer_typedef || extra > 0)
+            return pointer_to_array(ctx, name, line, d, t, pointer_typedef ? d->pointer_level : extra);
+    }
     if ((d->bits & ZK_DS_ARRAY_TYPE) && zk_sym_valid(ctx, d->type_link)) {
         // An array typedef: its dimensions follow the declarator's.
         int32_t t = d->type_link;

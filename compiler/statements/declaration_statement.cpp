@@ -717,7 +717,7 @@ static bool type_name_specifier(Block* b, int32_t type)
     uint64_t bits = 0;
     int32_t named = 0;
     if (t->dimension_count > 0) {
-        bits = ZK_DS_ARRAY_TYPE;
+        bits = ZK_DS_ARRAY_TYPE;  // an array, or a pointer to one
     } else {
         switch (t->type_code) {
         case ZK_TC_CHAR: bits = ZK_DS_CHAR | ((t->flags & ZK_SF_SIGNED) ? ZK_DS_SIGNED : 0); break;
@@ -771,8 +771,10 @@ static bool type_name_specifier(Block* b, int32_t type)
         b->spec.type_symbol = t->type;
     }
     b->spec.bits |= bits;
-    b->spec.pointer_level += t->pointer_level;
-    b->spec.type_pointer_level += t->pointer_level;
+    if (!(bits & ZK_DS_ARRAY_TYPE) || t->type_code == ZK_TC_ARRAY) {
+        b->spec.pointer_level += t->pointer_level;
+        b->spec.type_pointer_level += t->pointer_level;
+    }
     return true;
 }
 
