@@ -328,6 +328,9 @@ enum {
     ZK_DEFREF_MIN_SIZE = 19,
 };
 
+// Preprocessor: the file-size path kept in the context.
+enum { ZK_PP_KEPT_PATH = 260 };
+
 // One compile's whole state; cleared by begin, emptied by end.
 struct CompileContext {
     DeferredBodyRecord* deferred_bodies;
@@ -563,9 +566,17 @@ struct CompileContext {
     int32_t pp_log_count;          // pairs in macro_undo_log
     int32_t pp_log_capacity;       // in int32 elements
 
+    // Preprocessor: the path that include_file_size keeps for the primary-expression reader.
+    char pp_kept_path[ZK_PP_KEPT_PATH];
     // Declarations family: the declaration compiler's own tables
     // (compiler/declarations/zkdeclare.h), made on first use.
     struct DeclState* decl;
+    // Expression compiler: a write that did not fit a scratch buffer.
+    uint8_t scan_overflow;
+    // Statement compiler: the current function's switch lists (zkstatements.h), made on first use.
+    struct SwitchLists* switch_lists;
+    // Linking: libraries named by sources, the root's export cache, extern records (zklink.h).
+    struct LinkState* link;
 };
 
 // Settings stored as a shorthand.
@@ -754,6 +765,14 @@ ZKAPI int ZK_STD ZK_compile_skip_source_code(CompileContext* ctx, const char* te
                                              int mode, void* out);
 ZKAPI int ZK_getbuf_filename(CompileContext* ctx, const char* text, int* position, int end, char* buffer,
                              int capacity, int* length);
+
+// Data services: the constant evaluator (form 0 an assignment-level
+// expression, 1 a unary expression, 2 a parenthesised expression) and the
+// value of a parameter's default argument.
+extern "C" int ZK_compile_get_const_var(CompileContext* ctx, char* text, int32_t* pos, int32_t end,
+                                        AttrRecord* a, int form);
+extern "C" int ZK_compile_get_default_value(CompileContext* ctx, int32_t parameter, AttrRecord* a);
+enum { ZK_TC_NO_VALUE = 30 };
 
 // Inner services of the compiler core.
 int compile_message(CompileContext* ctx, const char* format, ...);

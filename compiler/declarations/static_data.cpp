@@ -246,10 +246,19 @@ int startup_function_build(CompileContext* ctx)
         return -1;
     ByteBuffer* lib = &ctx->startup_ir;
     ByteBuffer* init = &ctx->static_init_ir;
+    DeclState* d = decl_state(ctx);
+    if (d && d->startup_built) {
+        // Built before generation; start-up code written after that has no function to run in.
+        if (lib->length + init->length != d->startup_built_length)
+            ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"startup_function_build", __LINE__,
+                           (int64_t)(intptr_t)"start-up code after zk_begin was built", 0, -1);
+        return -1;
+    }
     if (!lib->length && !init->length)
         return -1;
-    DeclState* d = decl_state(ctx);
-    int frame = d ? (d->startup_frame_size + 3) & ~3 : 0;
+    // Slots of the initialisers, or of start-up code another part wrote.
+    int frame = d && d->startup_frame_size > ctx->frame_size_counter ? d->startup_frame_size : ctx->frame_size_counter;
+    frame = (frame + 3) & ~3;
     ByteBuffer* ir = &ctx->main_ir;
     int start = ir->length;
     ir_item32(ctx, ir, ZK_IR_FRAME, frame);
@@ -266,6 +275,10 @@ int startup_function_build(CompileContext* ctx)
     ZK_compile_set_funcpara(ctx, &s, 0, "zk_begin", 8, ZK_TC_VOID);
     int records = ctx->function_record_count;
     add_function_record(ctx, start, ir->length - start, 0, s, frame, 0, 0, NULL, 0, 0);
+    if (d) {
+        d->startup_built = 1;
+        d->startup_built_length = lib->length + init->length;
+    }
     return ctx->function_record_count > records ? start : -1;
 }
 

@@ -336,6 +336,8 @@ struct DeclState {
     int32_t designator_count;
     int32_t designator_capacity;
     int32_t startup_frame_size;   // frame of the start-up code's temporaries
+    int32_t startup_built;        // zk_begin made, from this many bytes of start-up code
+    int32_t startup_built_length;
     int32_t data_items_dropped;
 };
 DeclState* decl_state(CompileContext* ctx);

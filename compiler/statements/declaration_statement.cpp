@@ -680,6 +680,9 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         }
     }
     object_storage(b, s, &d, next, shaped);
+    // A label of an open switch may jump past this declaration (checked at the label).
+    if (b->kind >= ZK_BLOCK_COMPOUND && b->kind <= ZK_BLOCK_STATEMENT && !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN)))
+        case_decl_add(ctx, s, next == '=');
     if (b->kind == ZK_BLOCK_PARAMETERS)
         return parameter_end(b);
     r = zk_sym(ctx, s);
