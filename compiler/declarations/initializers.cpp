@@ -47,6 +47,7 @@ struct Init {
     int32_t symbol;
     int line;
     int depth;
+    bool chained;       // the last member designator went on into the member ([n] or .m)
 };
 
 static int peekc(Init* in)
@@ -329,7 +330,7 @@ static bool init_string(Init* in, const InitType* t, int offset, int capacity)
 }
 
 // An element index written as [n] =.
-static bool array_designator(Init* in, int* index)
+static bool array_designator(Init* in, int* index, bool* assigned)
 {
     CompileContext* ctx = in->ctx;
     (*in->pos)++;
@@ -342,9 +343,11 @@ static bool array_designator(Init* in, int* index)
         return false;
     }
     (*in->pos)++;
-    if (peekc(in) == '=')
+    int after = peekc(in);
+    *assigned = after == '=';
+    if (after == '=')
         (*in->pos)++;
-    else
+    else if (after != '[' && after != '.')
         error_syntax_at_token(ctx, in->text, *in->pos, in->end, '=', ZK_SITE_DESIGNATOR);
     if (!ok) {
         ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, 0, 0, 0, 0, line);
@@ -360,6 +363,49 @@ static bool array_designator(Init* in, int* index)
     }
     *index = (int)v;
     return true;
+}
+
+static bool member_designator(Init* in, int32_t cls, int base, int32_t* member);
+
+// The rest of a designator chain ([n] and .m steps into t at offset), then '=' and the value.
+static bool designator_rest(Init* in, const InitType* t, int offset)
+{
+    CompileContext* ctx = in->ctx;
+    InitType cur = *t;
+    for (int guard = 0; guard < ZK_INIT_DEPTH_MAX; guard++) {
+        int c = peekc(in);
+        if (c == '=') {
+            (*in->pos)++;
+            init_value(in, &cur, offset);
+            return true;
+        }
+        if (c == '[' && cur.ndims) {
+            int index = 0;
+            bool assigned = false;
+            if (!array_designator(in, &index, &assigned))
+                return false;
+            if (cur.dims[0] >= 0 && index >= cur.dims[0]) {
+                ZK_compile_err(ZK_MSG_TOO_MANY_INITIALIZERS, ctx, in->symbol, ZK_MSG_EXCESS_INIT_ARG_ARRAY, 0, 0, -1);
+                return false;
+            }
+            InitType e;
+            element_of(ctx, &cur, &e);
+            offset += index * e.size;
+            cur = e;
+            if (assigned) {
+                init_value(in, &cur, offset);
+                return true;
+            }
+            continue;
+        }
+        if (c == '.' && is_class(&cur)) {
+            int32_t m = 0;
+            return member_designator(in, class_of(ctx, cur.type), offset, &m);
+        }
+        error_syntax_at_token(ctx, in->text, *in->pos, in->end, '=', ZK_SITE_DESIGNATOR);
+        return false;
+    }
+    return false;
 }
 
 // An array from a brace list (or, without braces, from the enclosing list);
@@ -394,9 +440,10 @@ static int init_array(Init* in, const InitType* t, int offset, bool braced)
             (*in->pos)++;
             break;
         }
+        bool assigned = true;
         if (c == '[' && braced) {
             int at = 0;
-            if (!array_designator(in, &at)) {
+            if (!array_designator(in, &at, &assigned)) {
                 skip_to_close(in);
                 break;
             }
@@ -420,7 +467,10 @@ static int init_array(Init* in, const InitType* t, int offset, bool braced)
                 skip_to_close(in);
             break;
         }
-        init_value(in, &e, offset + index * esize);
+        if (!assigned)
+            designator_rest(in, &e, offset + index * esize);  // [i][j] = v, [i].m = v
+        else
+            init_value(in, &e, offset + index * esize);
         index++;
         if (index > count)
             count = index;
@@ -515,33 +565,11 @@ static bool member_designator(Init* in, int32_t cls, int base, int32_t* member)
     // The member's place: through anonymous members it is counted from this class's base.
     *member = m;
     int next = peekc(in);
+    in->chained = next == '.' || next == '[';
     if (next == '.' || next == '[') {
         InitType mt;
         type_of_symbol(ctx, m, &mt);
-        int at = base + zk_sym(ctx, m)->address;
-        if (next == '.' && is_class(&mt)) {
-            int32_t inner = 0;
-            return member_designator(in, mt.type, at, &inner);
-        }
-        if (next == '[' && mt.ndims) {
-            int index = 0;
-            (*in->pos)--;  // array_designator steps over the '['
-            (*in->pos)++;
-            InitType e;
-            element_of(ctx, &mt, &e);
-            int line = ctx->current_line;
-            int64_t v = 0;
-            int tc = 0;
-            decl_constant(ctx, in->text, in->pos, in->end, &v, &tc);
-            (void)line;
-            index = (int)v;
-            if (peekc(in) == ']')
-                (*in->pos)++;
-            if (peekc(in) == '=')
-                (*in->pos)++;
-            init_value(in, &e, at + index * e.size);
-            return true;
-        }
+        return designator_rest(in, &mt, base + zk_sym(ctx, m)->address);
     }
     if (peekc(in) != '=') {
         ZK_compile_err(ZK_MSG_NO_SUCH_MEMBER, ctx, name, cls, 0, 0, -1);
@@ -581,10 +609,12 @@ static void init_class(Init* in, const InitType* t, int base, bool braced)
                 skip_to_close(in);
                 break;
             }
+            // Parts of one member may be designated one after another; the member itself once.
             for (const auto& e : done)
-                if (e.first == d)
+                if (e.first == d && !in->chained)
                     ZK_compile_err(ZK_MSG_MEMBER_DESIGNATOR_TWICE, ctx, d, e.second, 0, 0, -1);
-            done.push_back({ d, ctx->current_line });
+            if (!in->chained)
+                done.push_back({ d, ctx->current_line });
             // Plain elements go on after the designated member of this class.
             int32_t owner = d;
             while (owner && zk_sym(ctx, owner)->owner != cls && zk_sym(ctx, owner)->owner)

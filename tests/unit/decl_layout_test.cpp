@@ -365,3 +365,20 @@ TEST(Structures, ThirtyTwoBitTarget)
     EXPECT_EQ(12, zk_sym(&ctx, q)->size);
     unit_end(&ctx);
 }
+
+TEST(StaticData, DesignatorChains)
+{
+    DeclUnit u("int m[2][3] = {[1][2] = 7, [0][1] = 5};\n"
+               "struct P { int x; int y[2]; }; struct Q { int n; struct P p; } q = {.p.y[1] = 9, .p.x = 4, .n = 1};\n"
+               "struct P ps[2] = {[1].y[0] = 6};\n");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    int m = zk_sym(&u.ctx, global_symbol(&u.ctx, "m"))->address;
+    std::string mb = data_bytes(&u.ctx, m, 24);
+    EXPECT_EQ(5, mb[4]);
+    EXPECT_EQ(7, mb[20]);
+    int q = zk_sym(&u.ctx, global_symbol(&u.ctx, "q"))->address;
+    std::string qb = data_bytes(&u.ctx, q, 16);
+    EXPECT_EQ(std::string("\1\0\0\0\4\0\0\0\0\0\0\0\11\0\0\0", 16), qb);
+    int ps = zk_sym(&u.ctx, global_symbol(&u.ctx, "ps"))->address;
+    EXPECT_EQ(6, data_bytes(&u.ctx, ps, 24)[16]);
+}
