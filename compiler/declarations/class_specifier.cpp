@@ -432,6 +432,13 @@ static void nested_types_visible(CompileContext* ctx, int32_t cls)
 static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
                                 int line, int head_code, int* size_out)
 {
+    DeclState* ds = decl_state(ctx);
+    if (ds && ds->class_depth >= ZK_CLASS_NESTING_MAX) {
+        // Definitions nested this deep would exhaust the stack: the body is passed over.
+        ZK_compile_err(ZK_MSG_NESTING_TOO_DEEP, ctx, ds->class_depth, ZK_CLASS_NESTING_MAX, 0, 0, line);
+        *pos = skip_balanced(ctx, text, *pos + 1, end, ZK_SKIP_MATCHING_BRACE);
+        return 0;
+    }
     int32_t r = ZK_compile_create_variable(ctx, name, line, 0, 0);
     if (!r)
         return 0;
@@ -444,7 +451,12 @@ static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int e
     link_redeclarations(ctx, name, r, false);
     MemberLayout m;
     int size = 0;
-    if (!member_list(ctx, text, pos, end, r, name, code, &size, &m))
+    if (ds)
+        ds->class_depth++;
+    bool listed = member_list(ctx, text, pos, end, r, name, code, &size, &m);
+    if (ds)
+        ds->class_depth--;
+    if (!listed)
         return r;
     class_finish(ctx, r, size, &m, head_code, line);
     if (!ctx->defining_class) {

@@ -367,8 +367,22 @@ static bool array_designator(Init* in, int* index, bool* assigned)
 
 static bool member_designator(Init* in, int32_t cls, int base, int32_t* member);
 
+static bool designator_steps(Init* in, const InitType* t, int offset);
+
 // The rest of a designator chain ([n] and .m steps into t at offset), then '=' and the value.
 static bool designator_rest(Init* in, const InitType* t, int offset)
+{
+    if (in->depth >= ZK_INIT_DEPTH_MAX) {
+        skip_to_close(in);
+        return false;
+    }
+    in->depth++;
+    bool ok = designator_steps(in, t, offset);
+    in->depth--;
+    return ok;
+}
+
+static bool designator_steps(Init* in, const InitType* t, int offset)
 {
     CompileContext* ctx = in->ctx;
     InitType cur = *t;

@@ -266,6 +266,8 @@ enum {
     ZK_SITE_BITFIELD = 6003,
     ZK_SITE_CLASS_SPECIFIER = 1287,
     ZK_MAX_DIMENSIONS = 9,
+    ZK_CLASS_NESTING_MAX = 256,
+    ZK_MSG_NESTING_TOO_DEEP = 4182,
     ZK_OBJECT_SIZE_MAX = 0x40000000,   // the largest object a declaration may make
 };
 
@@ -336,6 +338,7 @@ struct DeclState {
     int32_t designator_count;
     int32_t designator_capacity;
     int32_t startup_frame_size;   // frame of the start-up code's temporaries
+    int32_t class_depth;          // class definitions open inside one another
     int32_t startup_built;        // zk_begin made, from this many bytes of start-up code
     int32_t startup_built_length;
     int32_t data_items_dropped;
