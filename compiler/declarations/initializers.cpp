@@ -210,6 +210,35 @@ static void skip_to_close(Init* in)
     }
 }
 
+// Code that is only the address of static data, with or without a constant added: that address.
+static bool static_address_code(CompileContext* ctx, const ByteBuffer* code, int start, int32_t* target)
+{
+    const uint8_t* p = (const uint8_t*)code->data + start;
+    int n = code->length - start;
+    if (n < ZK_IR_LEN_WORD || p[0] != ZK_IR_STATIC || p[ZK_IR_LEN_WORD - 1] != ZK_IR_STATIC)
+        return false;
+    int32_t base = zk_ir_read32((const char*)p + ZK_IR_PAYLOAD);
+    if (base < 0 || ((uint32_t)base & ZK_DEFPOS_REFERENCE))
+        return false;
+    int64_t add = 0;
+    if (n == ZK_IR_LEN_WORD) {
+        *target = base;
+        return true;
+    }
+    const uint8_t* q = p + ZK_IR_LEN_WORD;
+    int rest = n - ZK_IR_LEN_WORD;
+    if (rest == ZK_IR_LEN_WORD + 1 && q[0] == ZK_IR_INT32)
+        add = zk_ir_read32((const char*)q + ZK_IR_PAYLOAD);
+    else if (rest == ZK_IR_LEN_WIDE + 1 && q[0] == ZK_IR_INT64)
+        add = zk_ir_read64((const char*)q + ZK_IR_PAYLOAD);
+    else
+        return false;
+    if (p[n - 1] != (uint8_t)ctx->target.ir_add_pointer || base + add < 0 || base + add > INT32_MAX)
+        return false;
+    *target = (int32_t)(base + add);
+    return true;
+}
+
 static bool is_string_value(const AttrRecord* v)
 {
     return v->value_class == ZK_LEVEL_CONSTANT && v->element_size && v->pointer_level == 1;
@@ -271,18 +300,16 @@ static void init_scalar(Init* in, const InitType* t, int offset)
             symbol_set_constant(ctx, in->symbol, t->code, &v);  // a const scalar names its value
         return;
     }
-    if (in->is_static && is_pointer && level == ZK_LEVEL_VALUE && code->length - start == ZK_IR_LEN_WORD &&
-        (uint8_t)code->data[start] == ZK_IR_STATIC) {
-        // The address of a static object: a pointer slot with a data fixup, no code.
-        int32_t target = zk_ir_read32(code->data + start + ZK_IR_PAYLOAD);
-        if (target >= 0 && !((uint32_t)target & ZK_DEFPOS_REFERENCE)) {
-            code->length = start;
-            data_write_address(ctx, in->base + offset, target);
-            return;
-        }
-    }
     if (level == ZK_LEVEL_ADDRESS)
         load_operand(ctx, code, &v, &level);
+    int32_t static_address = 0;
+    if (in->is_static && is_pointer && level == ZK_LEVEL_VALUE &&
+        static_address_code(ctx, code, start, &static_address)) {
+        // The address of a static object (plus a constant): a pointer slot with a data fixup, no code.
+        code->length = start;
+        data_write_address(ctx, in->base + offset, static_address);
+        return;
+    }
     ByteBuffer address = { NULL, 0, 0 };
     push_address(in, &address, offset);
     AttrRecord target;

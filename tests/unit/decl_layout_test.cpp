@@ -382,3 +382,17 @@ TEST(StaticData, DesignatorChains)
     int ps = zk_sym(&u.ctx, global_symbol(&u.ctx, "ps"))->address;
     EXPECT_EQ(6, data_bytes(&u.ctx, ps, 24)[16]);
 }
+
+// Addresses of static objects in static data are relocated slots: data fixups, no start-up code.
+TEST(StaticData, AddressesAreDataFixups)
+{
+    DeclUnit u("int g[4]; int* p = &g[2]; int* q = g; char c; char* r = &c;");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    EXPECT_EQ(0, u.ctx.static_init_ir.length);
+    ASSERT_EQ(3, u.ctx.data_fixup_count);
+    int g = zk_sym(&u.ctx, global_symbol(&u.ctx, "g"))->address;
+    EXPECT_EQ(g + 8, u.ctx.data_fixups[0].value);
+    EXPECT_EQ(g, u.ctx.data_fixups[1].value);
+    EXPECT_EQ(zk_sym(&u.ctx, global_symbol(&u.ctx, "c"))->address, u.ctx.data_fixups[2].value);
+    EXPECT_TRUE(u.ctx.data_fixups[0].position & ZK_DFIX_DATA);
+}
