@@ -827,7 +827,10 @@ ZKAPI int ZK_STD ZK_get_struct_element(CompileContext* ctx, int* cls, int name, 
 // Frees the declaration compiler's tables (compile end).
 void decl_state_free(CompileContext* ctx);
 // Appends the start-up function "zk_begin" to the unit's code when the
-// library loads or static initialisers left start-up code.
-void startup_function_build(CompileContext* ctx);
+// library loads or static initialisers left start-up code; its IR position, or -1.
+int startup_function_build(CompileContext* ctx);
+// Appends to the start-up code the copy of one bound extern function's
+// pointer from static offset `source` to static offset `target`.
+void startup_entry_emit(CompileContext* ctx, int32_t source, int32_t target);
 
 #endif

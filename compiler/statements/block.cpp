@@ -443,6 +443,7 @@ static int type_trial_end(Block* b)
     int size = 0;
     int code = base_type_code(b->ctx, &b->spec, &size, 0);
     a->type_symbol = b->spec.type_symbol;
+    a->type_link = b->spec.type_link;
     if (code == ZK_TC_NONE) {
         a->kind = ZK_KIND_DECLARATOR;  // no type
         return ZK_RETURN;
@@ -479,8 +480,13 @@ static int block_step(Block* b)
     }
     if ((unsigned char)c == ZK_TOK_NAME) {
         int row = keyword_row_at(b->ctx, b->text, b->pos, b->end);
-        if (b->kind == ZK_BLOCK_TYPE_TRIAL && !(row > 0 && is_specifier_keyword(row)))
+        if (b->kind == ZK_BLOCK_TYPE_TRIAL && !(row > 0 && is_specifier_keyword(row))) {
+            if (row == ZK_KW_STRUCT || row == ZK_KW_UNION || row == ZK_KW_ENUM || row == ZK_KW_CLASS)
+                return class_keyword(b, row);
+            if (row < 0 && type_name_in_trial(b))
+                return ZK_GO_ON;
             return type_trial_end(b);
+        }
         if (row > 0 && row <= ZK_KW_IMPORT)
             return keyword_token(b, row);
         return statement_name(b);
