@@ -563,8 +563,14 @@ struct CompileContext {
     int32_t pp_log_count;          // pairs in macro_undo_log
     int32_t pp_log_capacity;       // in int32 elements
 
-    // Expression compiler: a write that did not fit a scratch buffer.
+    // Expression compiler: a write that did not fit a scratch buffer, and the
+    // needed virtual functions that the end of the unit checks for bodies
+    // ({function symbol, file index, line} triples; freed by that check).
     uint8_t scan_overflow;
+    int32_t expression_depth;      // nesting of unary and primary operands being compiled
+    int32_t* needed_virtuals;
+    int32_t needed_virtual_count;
+    int32_t needed_virtual_capacity;   // in int32 elements
 };
 
 // Settings stored as a shorthand.

@@ -627,8 +627,27 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
     return lr;
 }
 
+static int unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                         int32_t* frame, AttrRecord* result);
+
+// Operands nest through the whole chain of levels: a bounded depth keeps a
+// deeply nested text from running the stack out.
 int compile_unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                           int32_t* frame, AttrRecord* result)
+{
+    if (ctx->expression_depth >= ZK_EXPRESSION_DEPTH_MAX) {
+        if (ctx->expression_depth == ZK_EXPRESSION_DEPTH_MAX)
+            ZK_compile_err(ZK_MSG_EXPRESSION_TOO_DEEP, ctx, ZK_EXPRESSION_DEPTH_MAX, 0, 0, 0, -1);
+        return ZK_LEVEL_ERROR;
+    }
+    ctx->expression_depth++;
+    int r = unary_primary(ctx, code, text, pos, end, frame, result);
+    ctx->expression_depth--;
+    return r;
+}
+
+static int unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                         int32_t* frame, AttrRecord* result)
 {
     ByteBuffer* own = result->code;
     memset(result, 0, sizeof *result);

@@ -262,7 +262,14 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
                 t->size = ctx->target.pointer_size;
                 t->pointer_level = (uint8_t)stars;
             } else {
+                // A pointer to an array: the dimensions belong to the pointee.
                 t->pointer_level = (uint8_t)(t->pointer_level + stars);
+                while (expr_next(ctx, text, &q, end) == '[') {
+                    q++;
+                    ZK_compile_skip_source_code(ctx, text, &q, end, ZK_SKIP_MATCHING_BRACKET, NULL);
+                    if (q < end && text[q] == ']')
+                        q++;
+                }
             }
             *pos = q;
             continue;

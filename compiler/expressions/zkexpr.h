@@ -32,6 +32,9 @@ enum {
     ZK_MSG_TYPE_NAME_VALUE = 2062,
     ZK_MSG_ZERO_SIZE = 2466,
     ZK_MSG_TYPE_AS_VALUE = 2275,
+    ZK_MSG_UNINITIALISED = 4700,
+    ZK_MSG_EXPRESSION_TOO_DEEP = 1027,
+    ZK_EXPRESSION_DEPTH_MAX = 128,    // nested operands of one expression
     ZK_KIND_UNDECLARED = 27,       // the kind of a name that was reported undeclared
 };
 
@@ -150,6 +153,17 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
 // Folds a constant subscript of a string literal into its character; 1 when folded.
 int fold_string_subscript(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* result,
                           const char* chars, int32_t length, int marker);
+// The constant-name scanner: the position after the tokens of the name at
+// pos when they stand for a value fixed before run time, else 0; `out` is
+// set to 1 for the address of a function not placed yet, `marker` receives
+// the next significant byte.
+int32_t scan_constant_name(CompileContext* ctx, char* text, int32_t pos, int32_t end, int* out, uint8_t* marker,
+                           int first);
+// Unused-symbol and undefined-function reports, and the needed virtual
+// functions that the second one checks.
+void check_unused_symbols(CompileContext* ctx);
+void report_undefined_functions(CompileContext* ctx);
+void needed_virtual_add(CompileContext* ctx, int32_t function, int32_t file, int32_t line);
 // True when code[from..to) stores, updates or calls: it may not be dropped.
 bool ir_has_effects(const ByteBuffer* code, int32_t from, int32_t to);
 
