@@ -132,7 +132,8 @@ static int variable_operand(CompileContext* ctx, ByteBuffer* code, int32_t s, At
     sym = zk_sym(ctx, s);
     sym->flags |= ZK_SF_USED;
     if ((sym->flags & ZK_SF_CONST) && ctx->address_of_depth == 0 && sym->pointer_level == 0 &&
-        sym->type_code <= ZK_TC_FLOAT && sym->kind <= ZK_TC_FLOAT && !(sym->flags & ZK_SF_FUNCTION)) {
+        sym->type_code <= ZK_TC_FLOAT && (sym->kind <= ZK_TC_FLOAT || sym->kind == ZK_KIND_ALIAS) &&
+        !(sym->flags & ZK_SF_FUNCTION)) {
         int64_t v = symbol_constant(ctx, s);
         int k = sym->type_code;
         switch (k) {
@@ -437,8 +438,13 @@ static int32_t array_element_size(CompileContext* ctx, const AttrRecord* a)
 {
     if (zk_sym_valid(ctx, a->symbol)) {
         SymbolRecord* s = zk_sym(ctx, a->symbol);
-        if (s->dimension_count > 0 && s->children_length >= 4) {
-            int32_t d = rd32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD);
+        if (s->dimension_count > 0 && s->children_length >= 4 * s->dimension_count) {
+            // A sub-array left by an earlier subscript keeps its last dimensions.
+            int k = a->dimension_count > 0 && a->dimension_count <= s->dimension_count
+                        ? s->dimension_count - a->dimension_count : 0;
+            int32_t d = rd32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD + 4 * k);
+            if (d > 0 && k > 0)
+                return a->size / d;
             if (d > 0)
                 return s->size / d;
         }
@@ -478,9 +484,13 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
         else if (index.kind > ZK_KIND_ALIAS)
             ZK_compile_err(ZK_MSG_TYPE_AS_VALUE, ctx, (int64_t)(intptr_t)&index, 0, 6, 0, -1);
     }
-    if (array) {
+    if (array && r->dimension_count > 1) {
+        r->dimension_count--;
+        r->size = element;
+    } else if (array) {
         r->kind = r->pointer_level ? ZK_TC_POINTER : r->type_code;
         r->size = element;
+        r->dimension_count = 0;
     } else if (r->pointer_level > 0) {
         r->pointer_level--;
         if (r->pointer_level == 0)
