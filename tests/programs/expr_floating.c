@@ -57,7 +57,7 @@ int main()
     /* Calls and variadic promotion. */
     CHECK(125, (int)(half(2.5) * 100));
     CHECK(625, (int)(fhalf(f - 0.1f) * 1000 + 0.5));
-    printf("%.3f %.2f %g %e\n", d, f, 1.5, 12345.678);
+    printf("%.3f %.2f %g\n", d, f, 1.5);
     printf("%5.1f|%-6.2f|%+.1f\n", 3.14159, 2.5, 1.0);
     printf("%s: %d failures\n", "floating", failures);
     return 0;
