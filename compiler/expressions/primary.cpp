@@ -606,18 +606,26 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
             break;
         if (r->kind == ZK_KIND_TYPE_NAME)
             break;
+        // A structure parameter larger than a register arrives by address: its slot holds the address.
+        if (lr == ZK_LEVEL_ADDRESS && ctx->target.pointer_size == 8 && zk_is_class_kind(r->kind) &&
+            !r->pointer_level && !r->address_loaded && zk_sym_valid(ctx, r->symbol)) {
+            uint32_t home = (uint32_t)zk_sym(ctx, r->symbol)->address;
+            int32_t n = r->size;
+            if (home >= ZK_SLOT_PARAM && home <= ZK_SLOT_PARAM_END && !(n == 1 || n == 2 || n == 4 || n == 8)) {
+                ir_byte(ctx, code, ZK_IR_LOAD64);
+                r->address_loaded = 1;
+            }
+        }
         if ((r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && !(r->flags & ZK_SF_FUNCTION))
             ir_dereference(ctx, code, r, &lr);
         if (c == '[') {
             lr = subscript(ctx, code, text, pos, end, frame, r, lr);
         } else if (c == '(') {
             lr = call(ctx, code, text, pos, end, frame, r, lr, start);
-        } else if (c == '.' && peek(text, *pos, end, 1) != '*') {
-            expr_not_built(ctx, "compile_member_selection");
-            return ZK_LEVEL_ERROR;
+        } else if (c == '.' && peek(text, *pos, end, 1) != '*' && peek(text, *pos, end, 1) != '.') {
+            lr = compile_member_selection(ctx, code, text, pos, end, r, lr, false);
         } else if (c == '-' && peek(text, *pos, end, 1) == '>' && peek(text, *pos, end, 2) != '*') {
-            expr_not_built(ctx, "compile_member_selection");
-            return ZK_LEVEL_ERROR;
+            lr = compile_member_selection(ctx, code, text, pos, end, r, lr, true);
         } else {
             break;
         }

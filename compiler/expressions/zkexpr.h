@@ -146,6 +146,9 @@ int compile_init_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_
                        int32_t* frame, AttrRecord* value, AttrRecord* target, uint8_t* stop);
 int expr_keyword_of(CompileContext* ctx, int32_t id);
 int32_t expr_size_of_kind(CompileContext* ctx, int kind);
+// Member selection with . (arrow false) or -> at *pos on the object r of level result lr.
+int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                             AttrRecord* r, int lr, bool arrow);
 // The conditional operator after its condition (the ? at *pos).
 int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                         int32_t* frame, AttrRecord* result, int lr, int32_t level_start, int32_t false_mark,
