@@ -570,12 +570,6 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     int params = -1, number = -1, convention = 0;
     int32_t area = compile_call_args(ctx, text, pos, end, frame, code, callee, &next, 0, &params, &number,
                                      &convention, NULL, 0);
-    if (ir_room(ctx, code, n + ZK_IR_CALL_ROOM)) {
-        memcpy(code->data + code->length, saved, (size_t)n);
-        code->length += n;
-    }
-    if (saved != small)
-        free(saved);
     if (!direct && zk_sym_valid(ctx, callee)) {
         // A call through a pointer: the result is that of the function type.
         AttrRecord t;
@@ -587,11 +581,47 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         r->size = t.size;
         r->flags = t.flags;
     }
-    if (zk_is_class_kind(r->kind) && !r->pointer_level) {
-        expr_not_built(ctx, "compile_class_result_call");
-        return ZK_LEVEL_ERROR;
+    // A structure result: one of 1, 2, 4 or 8 bytes comes back in the result
+    // register, any other through a hidden result slot passed as the first argument.
+    bool class_result = zk_is_class_kind(r->kind) && !r->pointer_level && !(r->flags & ZK_SF_MEMBER_POINTER);
+    int32_t struct_size = 0, result_slot = 0;
+    int32_t return_size = class_result ? r->size : 0;
+    bool in_register = class_result && ctx->target.pointer_size == 8 &&
+                       (return_size == 1 || return_size == 2 || return_size == 4 || return_size == 8);
+    if (class_result && !in_register) {
+        struct_size = return_size;
+        result_slot = alloc_slot(ctx, code, frame, return_size < 8 ? (return_size + 3) & ~3 : (return_size + 7) & ~7);
+        ir_push_varref(ctx, code, result_slot);
+        ir_arg_item(ctx, code, ZK_IR_AK_MEMBER_POINTER);
+        area += ctx->target.pointer_size;
+        r->temp_slot = result_slot;
     }
-    int level = ir_emit_call(ctx, code, area, params, number, convention, r, direct ? -1 : 0, 0);
+    if (ir_room(ctx, code, n + ZK_IR_CALL_ROOM)) {
+        memcpy(code->data + code->length, saved, (size_t)n);
+        code->length += n;
+    }
+    if (saved != small)
+        free(saved);
+    if (in_register) {
+        // The value travels as an integer of its size; it gets an address when one is needed.
+        uint8_t kind = r->kind;
+        r->kind = return_size == 8 ? ZK_TC_INT64 : ZK_TC_INT;
+        ir_emit_call(ctx, code, area, params, number, convention, r, direct ? -1 : 0, 0);
+        r->kind = kind;
+        int32_t p = *pos;
+        int c = expr_next(ctx, text, &p, end);
+        if (ctx->address_of_depth > 0 || c == '.' || c == '[' || c == ',' || c == ')') {
+            int32_t slot = alloc_slot(ctx, code, frame, return_size < 4 ? 4 : return_size);
+            ir_push_varref(ctx, code, slot);
+            ir_byte(ctx, code, return_size == 8 ? ZK_IR_STORE64 : return_size == 4 ? ZK_IR_STORE32
+                               : return_size == 2 ? ZK_IR_STORE16 : ZK_IR_STORE8);
+            ir_byte(ctx, code, ZK_IR_POP);
+            ir_push_varref(ctx, code, slot);
+            return ZK_LEVEL_ADDRESS;
+        }
+        return ZK_LEVEL_VALUE;
+    }
+    int level = ir_emit_call(ctx, code, area, params, number, convention, r, direct ? -1 : 0, struct_size);
     if (r->kind == ZK_TC_FUNCTION && r->pointer_level < 2)
         level = ZK_LEVEL_VALUE;
     return level ? level : ZK_LEVEL_VALUE;
