@@ -66,6 +66,7 @@ void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* res
     ir_load_value(ctx, a, code);
     if (a->kind == ZK_TC_ARRAY && a->pointer_level == 0) {
         // An array used as a value is the address of its first element.
+        a->size = array_operand_element_size(ctx, a);
         a->kind = ZK_TC_POINTER;
         a->pointer_level = 1;
     }

@@ -230,8 +230,44 @@ void ir_fit_const_to_pointer(CompileContext* ctx, ByteBuffer* code)
 }
 
 // Element size of a pointer operand: the size field holds the pointee's size at level 1.
+// The element size of an array operand: from its array type record (the
+// element size times the inner dimensions), else its size over its first dimension.
+int32_t array_operand_element_size(CompileContext* ctx, const AttrRecord* a)
+{
+    if (zk_sym_valid(ctx, a->type_link)) {
+        SymbolRecord* t = zk_sym(ctx, a->type_link);
+        if (t->dimension_count > 0 && t->children_length >= 4 * t->dimension_count && t->address > 0) {
+            int64_t n = t->address;
+            for (int k = 1; k < t->dimension_count; k++) {
+                int32_t d = zk_ir_read32(ctx->symbol_store + a->type_link + ZK_SYMBOL_HEAD + 4 * k);
+                n *= d > 0 ? d : 0;
+            }
+            if (n > 0 && n <= INT32_MAX)
+                return (int32_t)n;
+        }
+    }
+    if (zk_sym_valid(ctx, a->symbol)) {
+        SymbolRecord* s = zk_sym(ctx, a->symbol);
+        if (s->dimension_count > 0 && s->children_length >= 4) {
+            int32_t d = zk_ir_read32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD);
+            if (d > 0 && s->size >= d)
+                return s->size / d;
+        }
+    }
+    if (a->pointer_level)
+        return ctx->target.pointer_size;
+    switch (a->type_code) {
+    case ZK_TC_CHAR: case ZK_TC_UCHAR: return 1;
+    case ZK_TC_SHORT: case ZK_TC_USHORT: return 2;
+    case ZK_TC_INT64: case ZK_TC_UINT64: case ZK_TC_DOUBLE: return 8;
+    default: return a->size > 0 && a->size < 4 ? a->size : 4;
+    }
+}
+
 static int32_t element_size(CompileContext* ctx, const AttrRecord* p)
 {
+    if (p->kind == ZK_TC_ARRAY)
+        return array_operand_element_size(ctx, p);
     if (p->pointer_level > 1 || ((p->flags & ZK_SF_MEMBER_POINTER) && p->type_code != ZK_TC_FUNCTION))
         return ctx->target.pointer_size;
     if (p->type_code == ZK_TC_FUNCTION || p->type_code == ZK_TC_VOID)

@@ -30,6 +30,7 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     }
     // An array of structures decays to a pointer to its first element.
     if (r->kind == ZK_TC_ARRAY && !r->pointer_level) {
+        r->size = array_operand_element_size(ctx, r);
         r->kind = ZK_TC_POINTER;
         r->pointer_level = 1;
         if (lr == ZK_LEVEL_ADDRESS)

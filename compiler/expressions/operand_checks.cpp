@@ -177,6 +177,8 @@ static void set_result_type(AttrRecord* left, int common)
 
 static int32_t element_size_of(CompileContext* ctx, const AttrRecord* p)
 {
+    if (p->kind == ZK_TC_ARRAY)
+        return array_operand_element_size(ctx, p);
     if (p->pointer_level > 1)
         return ctx->target.pointer_size;
     if (p->type_code == ZK_TC_FUNCTION)
@@ -251,13 +253,22 @@ int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end
     } else {
         if (lp && rp) {
             int m = 0;
+            // Arrays decay to pointers to their first elements.
+            int32_t es = element_size_of(ctx, left);
+            if (is_array(left)) {
+                left->pointer_level++;
+                left->kind = ZK_TC_POINTER;
+            }
+            if (is_array(right)) {
+                right->pointer_level++;
+                right->kind = ZK_TC_POINTER;
+            }
             if (left->pointer_level != right->pointer_level ||
                 (left->type_code != right->type_code && right->type_code != ZK_TC_VOID)) {
                 ctx->operand_detail = ZK_DETAIL_UNLIKE_POINTERS;
                 m = report_operand_error(ctx, left, right, op, ZK_MSG_POINTER_DIFFERENCE);
             } else if (code) {
                 ir_byte(ctx, code, ctx->target.ir_sub_pointer);
-                int32_t es = element_size_of(ctx, left);
                 if (es > 1)
                     ir_push_imm_op(ctx, code, es);
             }

@@ -320,6 +320,7 @@ int compile_init_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         lr = ZK_LEVEL_VALUE;
     }
     if (value->kind == ZK_TC_ARRAY && !value->pointer_level) {
+        value->size = array_operand_element_size(ctx, value);
         value->kind = ZK_TC_POINTER;
         value->pointer_level = 1;
     }

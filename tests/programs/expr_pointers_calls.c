@@ -71,6 +71,20 @@ int main()
     CHECK(1, none == 0);
     CHECK(1, !none);
 
+    /* Arrays decay to pointers to their first elements. */
+    short w[10];
+    int grid[3][4];
+    short* wp = w + 5;
+    CHECK(5, wp - w);
+    CHECK(10, (char*)wp - (char*)w);
+    CHECK(2, w + 7 - wp);
+    CHECK(9, &w[9] - w);
+    grid[2][3] = 7;
+    CHECK(7, grid[2][3]);
+    CHECK(16, sizeof(grid[1]));
+    CHECK(48, sizeof grid);
+    CHECK(2, (int*)(grid + 2) - (int*)grid - 6);
+
     /* Casts in every direction. */
     CHECK(-1, (int)(unsigned)-1);
     CHECK(255, (unsigned char)-1);
