@@ -119,7 +119,20 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
     AttrRecord value;
     memset(&value, 0, sizeof value);
     uint8_t inner_stop = 0;
+    // x = {5} for a scalar target: one brace level around the value.
+    bool braced = op == ZK_OP_ASSIGN && expr_next(ctx, text, pos, end) == '{' && !zk_is_class_kind(result->kind) &&
+                  result->kind != ZK_TC_ARRAY;
+    if (braced)
+        (*pos)++;
     int rr = compile_assignment_expr(ctx, code, text, pos, end, frame, &value, &inner_stop, 0);
+    if (braced) {
+        if (expr_next(ctx, text, pos, end) == ',')
+            (*pos)++;
+        if (expr_next(ctx, text, pos, end) == '}')
+            (*pos)++;
+        else
+            error_syntax_at_token(ctx, text, *pos, end, '}', 133);
+    }
     if (lr == ZK_LEVEL_ERROR) {
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ';', 23, -1);
     } else if (rr == ZK_LEVEL_ERROR) {

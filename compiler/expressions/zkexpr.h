@@ -141,7 +141,7 @@ void type_as_target(const AttrRecord* t, AttrRecord* target);
 int compile_paren_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                        int32_t* frame, AttrRecord* result, int32_t start, int first);
 int compile_compound_literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                             int32_t* frame, AttrRecord* result, const AttrRecord* type, int64_t elements);
+                             int32_t* frame, int32_t type_start, int32_t close, int32_t brace);
 int compile_init_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                        int32_t* frame, AttrRecord* value, AttrRecord* target, uint8_t* stop);
 int expr_keyword_of(CompileContext* ctx, int32_t id);

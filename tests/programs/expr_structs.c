@@ -45,6 +45,7 @@ struct Large make_large(int k)
     l.d = (long long)k << 36;
     return l;
 }
+int first_third(int* a) { return a[0] + a[2]; }
 int norm1(struct Point* p) { return (p->x < 0 ? -p->x : p->x) + (p->y < 0 ? -p->y : p->y); }
 
 int main()
@@ -160,6 +161,21 @@ int main()
     CHECK(21, n2.b[2].y);
     CHECK(10, (p.x > 100 ? p : copy).y + 1);
     CHECK(15, (p.x > 1 ? &p : &copy)->x);
+
+    /* Compound literals: hidden objects initialised from their braces. */
+    CHECK(42, (int){41} + 1);
+    copy = (struct Point){3, 4};
+    CHECK(7, copy.x + copy.y);
+    CHECK(30, norm1(&(struct Point){10,
+                                    -20}));
+    CHECK(12, first_third((int[]){5, 6, 7}));
+    int line = __LINE__;
+    int* lp = (int[3]){1, 2,
+                       3};
+    CHECK(line + 3, __LINE__);
+    CHECK(3, lp[2]);
+    CHECK(16, sizeof((int[4]){0}));
+    CHECK(8, sizeof((struct Point){1, 2}));
 
     printf("%s: %d failures\n", "structs", failures);
     return 0;
