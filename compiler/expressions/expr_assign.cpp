@@ -195,7 +195,7 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
             report_operand_error(ctx, result, &value, op, ZK_MSG_NOT_LVALUE);
         } else if (result->kind == ZK_TC_ARRAY) {
             ctx->operand_detail = 2925;
-            report_operand_error(ctx, &value, result, op, ZK_MSG_CONVERSION);
+            report_operand_error(ctx, result, &value, op, ZK_MSG_CONVERSION);
         }
         ir_store_typed(ctx, code, result, target_code, target_length, store_op);
         if (lr == ZK_LEVEL_ADDRESS && (result->flags & ZK_SF_FUNCTION))

@@ -38,8 +38,7 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     }
     bool is_class = zk_is_class_kind(r->type_code) && !(r->flags & ZK_SF_FUNCTION);
     if (arrow ? (r->pointer_level != 1 || !is_class) : (r->pointer_level != 0 || !is_class)) {
-        ZK_compile_err(arrow ? ZK_MSG_ARROW_NEEDS_POINTER : ZK_MSG_DOT_NEEDS_OBJECT, ctx, ZK_NAME_NOT_FOUND, name, 0,
-                       0, line);
+        ZK_compile_err(arrow ? ZK_MSG_ARROW_NEEDS_POINTER : ZK_MSG_DOT_NEEDS_OBJECT, ctx, name, 0, 0, 0, line);
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;
     }
@@ -59,7 +58,7 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     int32_t holder = object;
     int32_t m = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
     if (!m) {
-        ZK_compile_err(ZK_MSG_NOT_A_MEMBER, ctx, ZK_NAME_NOT_FOUND, name, object, ZK_AT_MEMBER_MISSING, line);
+        ZK_compile_err(ZK_MSG_NOT_A_MEMBER, ctx, name, object, ZK_AT_MEMBER_MISSING, 0, line);
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;
     }

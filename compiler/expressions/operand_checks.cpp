@@ -423,7 +423,7 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
     ctx->operand_detail = f;
     int m = 0;
     if (f)
-        m = report_operand_error(ctx, value, target, op, ZK_MSG_CONVERSION);
+        m = report_operand_error(ctx, target, value, op, ZK_MSG_CONVERSION);
     else if (target_result != ZK_LEVEL_ADDRESS && target->type_code != ZK_TC_FUNCTION && !is_function(target)) {
         ctx->operand_detail = ZK_DETAIL_NOT_LVALUE;
         m = report_operand_error(ctx, target, value, op, ZK_MSG_NOT_LVALUE);
@@ -465,7 +465,7 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
         d = 3050;
     }
     ctx->operand_detail = d;
-    return d ? report_operand_error(ctx, value, result_type, ZK_OP_RETURN, ZK_MSG_CONVERSION) : 0;
+    return d ? report_operand_error(ctx, result_type, value, ZK_OP_RETURN, ZK_MSG_CONVERSION) : 0;
 }
 
 int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg, int number, ByteBuffer* code)
