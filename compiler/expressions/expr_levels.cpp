@@ -64,6 +64,7 @@ void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* res
         return;
     warn_uninit_use(ctx, a);
     ir_load_value(ctx, a, code);
+    a->flags &= ~ZK_SF_BITFIELD;  // a loaded value is no longer a field of its unit
     if (a->kind == ZK_TC_ARRAY && a->pointer_level == 0) {
         // An array used as a value is the address of its first element.
         a->size = array_operand_element_size(ctx, a);

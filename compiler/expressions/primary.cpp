@@ -489,7 +489,13 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
         r->size = element;
     } else if (array) {
         r->kind = r->pointer_level ? ZK_TC_POINTER : r->type_code;
-        r->size = element;
+        // A pointer element keeps the size of what it points to, as every pointer does.
+        if (r->pointer_level == 1 && r->type_code <= ZK_TC_FLOAT)
+            r->size = expr_size_of_kind(ctx, r->type_code);
+        else if (r->pointer_level == 1 && zk_is_class_kind(r->type_code) && zk_sym_valid(ctx, r->type_symbol))
+            r->size = zk_sym(ctx, r->type_symbol)->size;
+        else
+            r->size = element;
         r->dimension_count = 0;
     } else if (r->pointer_level > 0) {
         r->pointer_level--;

@@ -85,6 +85,16 @@ int main()
     CHECK(48, sizeof grid);
     CHECK(2, (int*)(grid + 2) - (int*)grid - 6);
 
+    char* rows[8];
+    for (k = 0; k < 8; k++) {
+        rows[k] = (char*)malloc(k * 3 + 1);
+        rows[k][k * 3] = (char)('a' + k);
+    }
+    for (k = 0; k < 8; k++)
+        CHECK('a' + k, rows[k][k * 3]);
+    for (k = 0; k < 8; k++)
+        free(rows[k]);
+
     /* Casts in every direction. */
     CHECK(-1, (int)(unsigned)-1);
     CHECK(255, (unsigned char)-1);

@@ -123,6 +123,23 @@ int main()
     b.top = b.top - 1;
     CHECK(2, b.top);
     CHECK(1000000, b.wide);
+    b.low = 6;
+    b.mid = 14;
+    b.low++;
+    b.mid++;
+    b.top--;
+    CHECK(7, b.low);
+    CHECK(15, b.mid);
+    CHECK(1, b.top);
+    int old = b.low++;
+    CHECK(7, old);
+    CHECK(0, b.low);
+    CHECK(-16, ++b.mid);
+    b.low += 3;
+    b.mid -= 20;
+    CHECK(3, b.low);
+    CHECK(-4, b.mid);
+    CHECK(1000000, b.wide);
 
     /* Structures by value: scalars of 1, 2, 4 and 8 bytes, copies otherwise. */
     struct Tiny t;
