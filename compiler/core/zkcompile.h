@@ -577,8 +577,16 @@ struct CompileContext {
     // Declarations family: the declaration compiler's own tables
     // (compiler/declarations/zkdeclare.h), made on first use.
     struct DeclState* decl;
-    // Expression compiler: a write that did not fit a scratch buffer.
+    // Expression compiler: a write that did not fit a scratch buffer, the
+    // nesting of operands being compiled, and the needed virtual functions
+    // that the end of the unit checks for bodies ({function symbol, file
+    // index, line} triples; freed by that check).
     uint8_t scan_overflow;
+    int32_t expression_depth;
+    int32_t compound_literal_count;    // hidden variables of compound literals made
+    int32_t* needed_virtuals;
+    int32_t needed_virtual_count;
+    int32_t needed_virtual_capacity;   // in int32 elements
     // Statement compiler: the current function's switch lists (zkstatements.h), made on first use.
     struct SwitchLists* switch_lists;
     // Linking: libraries named by sources, the root's export cache, extern records (zklink.h).

@@ -81,7 +81,6 @@ static void filler_record(CompileContext* ctx, int32_t at, int32_t size)
 void read_parameter_list(CompileContext* ctx, char* text, int* position, int end, int function,
                          int* block_start, int* block_length, int* area_size, StatementNesting* nesting)
 {
-    (void)function;
     *block_start = *block_length = 0;
     *area_size = 0;
     int line = ctx->current_line;
@@ -100,6 +99,15 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
     nesting->failed = 0;
     ByteBuffer scratch = { NULL, 0, 0 };
     int area = 0;
+    // A structure result that is no scalar comes back through a hidden
+    // pointer, passed first: the parameters' slots follow it.
+    if (zk_sym_valid(ctx, function) && ctx->target.pointer_size == 8) {
+        SymbolRecord* f = zk_sym(ctx, function);
+        int32_t n = zk_sym_valid(ctx, f->type) ? zk_sym(ctx, f->type)->size : f->size;
+        if (f->kind >= ZK_TC_STRUCT && f->kind <= ZK_TC_CLASS && !f->pointer_level &&
+            !(n == 1 || n == 2 || n == 4 || n == 8))
+            area = ctx->target.pointer_size;
+    }
     int in_list = ctx->in_parameter_list;
     ctx->in_parameter_list = 1;
     if (next_significant(ctx, text, position, end) == '(')

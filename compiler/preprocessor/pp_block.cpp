@@ -188,16 +188,18 @@ static bool pp_constant_value(CompileContext* ctx, char* text, int* position, in
     AttrRecord a;
     memset(&a, 0, sizeof a);
     int32_t p = *position;
+    uint32_t errors = ctx->error_count;
     ctx->preprocessing_expression++;
     int r = ZK_compile_get_const_var(ctx, text, &p, end, &a, 0);
     ctx->preprocessing_expression--;
     *position = p;
-    if (r != ZK_LEVEL_CONSTANT || a.pointer_level || a.kind > ZK_TC_FLOAT)
+    // A condition whose evaluation reported an error (1/0, a missing ')') is no constant.
+    if (r != ZK_LEVEL_CONSTANT || ctx->error_count != errors || a.pointer_level || a.kind > ZK_TC_FLOAT)
         return false;
     switch (a.kind) {
     case ZK_TC_INT64: case ZK_TC_UINT64: *value = a.constant; *wide = true; break;
     case ZK_TC_UINT: *value = (int64_t)(uint32_t)a.constant; break;
-    case ZK_TC_DOUBLE: case ZK_TC_FLOAT: *value = const_truth(&a); break;
+    case ZK_TC_DOUBLE: case ZK_TC_FLOAT: return false;  // #if takes integer constants only
     default: *value = (int32_t)a.constant; break;
     }
     return true;

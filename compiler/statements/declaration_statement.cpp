@@ -168,7 +168,11 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
     if (b->kind == ZK_BLOCK_PARAMETERS) {
         int offset = align_up(b->frame & ~ZK_ARGS_VARIADIC, psize);
         r->address = (int32_t)(ZK_SLOT_PARAM | (uint32_t)offset);
-        b->frame = (b->frame & ZK_ARGS_VARIADIC) | (offset + (size > psize ? size : psize));
+        // On the 64-bit layout a structure parameter that is no scalar arrives by address.
+        int slot = size > psize ? size : psize;
+        if (psize == 8 && !r->pointer_level && r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS)
+            slot = psize;
+        b->frame = (b->frame & ZK_ARGS_VARIADIC) | (offset + slot);
         return;
     }
     int pending = d->alignment > ctx->pending_alignment ? d->alignment : ctx->pending_alignment;
