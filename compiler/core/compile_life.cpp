@@ -302,6 +302,24 @@ static void build_end_function(CompileContext* ctx)
     add_function_record(ctx, start, b->length - start, 0, s, frame, 0, 0, NULL, 0, 0);
 }
 
+// Compiles the body of every function on a needed list that has no code yet;
+// an entry below 0 names its function by name id. The list is freed.
+static void needed_list_compile(CompileContext* ctx, char* stream, ByteBuffer* ir, int32_t* list, int count)
+{
+    for (int k = 0; k < count; k++) {
+        int32_t s = list[k];
+        if (s < 0) {
+            int id = -s;
+            s = ZK_compile_get_variablename(ctx, &id, 2);
+            if ((uint32_t)id >= ZK_NAME_NOT_FOUND)
+                continue;
+        }
+        if (zk_sym_valid(ctx, s) && zk_sym(ctx, s)->address == -1)
+            compile_deferred_bodies(ctx, stream, s, ir);
+    }
+    free(list);
+}
+
 // Compiles the bodies that the compiled bodies need, until none is left.
 void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir)
 {
@@ -311,10 +329,7 @@ void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir)
             int count = ctx->global_needed_count;
             ctx->global_needed = NULL;
             ctx->global_needed_count = 0;
-            for (int k = 0; k < count; k++)
-                if (zk_sym_valid(ctx, list[k]) && zk_sym(ctx, list[k])->address == -1)
-                    compile_deferred_bodies(ctx, stream, list[k], ir);
-            free(list);
+            needed_list_compile(ctx, stream, ir, list, count);
         }
         if (i >= ctx->function_record_count)
             continue;
@@ -323,18 +338,7 @@ void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir)
         int count = f->needed_count;
         f->needed = NULL;
         f->needed_count = 0;
-        for (int k = 0; k < count; k++) {
-            int32_t s = list[k];
-            if (s < 0) {
-                int id = -s;
-                s = ZK_compile_get_variablename(ctx, &id, 2);
-                if ((uint32_t)id >= ZK_NAME_NOT_FOUND)
-                    continue;
-            }
-            if (zk_sym_valid(ctx, s) && zk_sym(ctx, s)->address == -1)
-                compile_deferred_bodies(ctx, stream, s, ir);
-        }
-        free(list);
+        needed_list_compile(ctx, stream, ir, list, count);
     }
 }
 

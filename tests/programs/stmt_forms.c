@@ -157,6 +157,35 @@ void to_end(int x, int* r)
 out:;
 }
 
+/* Gotos into parts that constant conditions make dead: the parts stay. */
+int goto_into_dead(int x)
+{
+    int r = 0;
+    if (x == 1)
+        goto in_then;
+    if (x == 2)
+        goto in_else;
+    if (x == 3)
+        goto in_loop;
+    if (0) {
+    in_then:
+        r += 1;
+    } else {
+        r += 10;
+    }
+    if (1) {
+        r += 100;
+    } else {
+    in_else:
+        r += 1000;
+    }
+    while (0) {
+    in_loop:
+        r += 10000;
+    }
+    return r;
+}
+
 int early_exit(int x)
 {
     while (1) {
@@ -201,6 +230,10 @@ int main()
     CHECK(goto_forms(3), -3);
     CHECK(goto_forms(6), 15);
     CHECK(labels_and_blocks(), 12);
+    CHECK(goto_into_dead(0), 110);
+    CHECK(goto_into_dead(1), 101);
+    CHECK(goto_into_dead(2), 1000);
+    CHECK(goto_into_dead(3), 10000);
     CHECK(early_exit(3), 2);
     CHECK(early_exit(200), 1);
     CHECK(early_exit(50), 1);
