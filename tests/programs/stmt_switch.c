@@ -115,6 +115,35 @@ int goto_in_switch(int x)
     return r;
 }
 
+/* Gotos out of a switch body, back before it, and into it from outside. */
+int goto_across(int x)
+{
+    int r = 0, rounds = 0;
+top:
+    rounds++;
+    if (x == 9)
+        goto inside;
+    switch (x) {
+    case 1:
+        r += 1;
+        x = 2;
+        goto top;
+    case 2:
+        r += 10;
+        goto out;
+    inside:
+        r += 500;
+        x = 0;
+        break;
+    default:
+        r += 1000;
+    }
+    if (x == 0 && rounds < 3)
+        goto top;
+out:
+    return r * 10 + rounds;
+}
+
 /* A loop inside a case: its break leaves the loop, the next break the switch. */
 int loop_in_case(int x)
 {
@@ -223,6 +252,7 @@ int main()
     printf("unsigned %d %d %d %d\n", on_unsigned(0xFFFFFFFFu), on_unsigned(0x80000000u), on_unsigned(1),
            on_unsigned(2));
     printf("goto %d %d %d\n", goto_in_switch(1), goto_in_switch(2), goto_in_switch(3));
+    printf("across %d %d %d %d\n", goto_across(1), goto_across(2), goto_across(9), goto_across(5));
     printf("loop in case %d %d %d\n", loop_in_case(1), loop_in_case(2), loop_in_case(3));
     printf("bodies %d %d %d %d\n", bodies(1), bodies(2), bodies(3), bodies(-4));
     printf("duff %d %d %d %d %d %d\n", duff(1), duff(2), duff(3), duff(4), duff(9), duff(0));
