@@ -299,6 +299,7 @@ static void build_end_function(CompileContext* ctx)
     r->kind = ZK_KIND_END_FUNCTION;
     r->type_code = ZK_TC_VOID;
     r->flags |= ZK_SF_FUNCTION_STATIC;
+    r->address = start;  // found by its IR start, as every compiled function is
     add_function_record(ctx, start, b->length - start, 0, s, frame, 0, 0, NULL, 0, 0);
 }
 
