@@ -211,6 +211,31 @@ int comma_and_conditions(int a, int b)
     return r;
 }
 
+/* Conditions made of && and || in every loop form: their jumps move with
+   the condition behind the body. */
+int jump_list_conditions(int n)
+{
+    int i = 0, j = n, k = 0, r = 0;
+    while (i < 10 && (j > 0 || k == 3)) {
+        i++;
+        j--;
+        if (j == 0)
+            k = 3;
+        if (i > 7 || (i == 5 && k))
+            r += 100;
+        r++;
+    }
+    do {
+        k++;
+        r += 1000;
+    } while ((k < 6 && r > 0) || k == 6);
+    for (i = 0; !(i >= 4) && (r || i); i++)
+        r += 10000;
+    if (!(n && r) || (n > 3 && !k))
+        r = -r;
+    return r;
+}
+
 int main()
 {
     int failures = 0;
@@ -234,6 +259,9 @@ int main()
     CHECK(goto_into_dead(1), 101);
     CHECK(goto_into_dead(2), 1000);
     CHECK(goto_into_dead(3), 10000);
+    CHECK(jump_list_conditions(3), 44410);
+    CHECK(jump_list_conditions(0), -47000);
+    CHECK(jump_list_conditions(12), 47310);
     CHECK(early_exit(3), 2);
     CHECK(early_exit(200), 1);
     CHECK(early_exit(50), 1);
