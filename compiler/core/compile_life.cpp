@@ -425,7 +425,8 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
                         if (k == ZK_NAME_NOT_FOUND)
                             s = 0;
                     }
-                    *end_position = zk_sym_valid(ctx, s) ? ZK_compile_get_asmcode_pos_frvmcode(ctx, zk_sym(ctx, s)->address) : 0;
+                    *end_position =
+                        zk_sym_valid(ctx, s) ? ZK_compile_get_asmcode_pos_frvmcode(ctx, zk_sym(ctx, s)->address) : 0;
                 }
             }
         }
