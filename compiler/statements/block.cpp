@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "zklink.h"
 #include "block_state.h"
 #include "zkinternal.h"
 
@@ -394,13 +395,14 @@ static int keyword_token(Block* b, int row)
         return ZK_GO_ON;
     }
     switch (row) {
-    case ZK_KW_STRUCT: case ZK_KW_CLASS: case ZK_KW_UNION: case ZK_KW_ENUM: return not_built_statement(b, "class");
+    case ZK_KW_STRUCT: case ZK_KW_CLASS: case ZK_KW_UNION: case ZK_KW_ENUM: return class_keyword(b, row);
     case ZK_KW_NAMESPACE: case ZK_KW_USING: return not_built_statement(b, "namespace");
     case ZK_KW_TEMPLATE: return not_built_statement(b, "template");
     case ZK_KW_ASM: return not_built_statement(b, "asm");
-    case ZK_KW_IMPORT: return not_built_statement(b, "library import");
+    case ZK_KW_IMPORT: library_import_token(b->ctx, b->text, &b->pos, b->end); return ZK_GO_ON;
     case ZK_KW_FRIEND: case ZK_KW_VIRTUAL: case ZK_KW_EXPLICIT: case ZK_KW_MUTABLE:
-    case ZK_KW_TYPENAME: case ZK_KW_OPERATOR: case ZK_KW_DECLSPEC: case ZK_KW_ALIGNOF:
+    case ZK_KW_DECLSPEC: return declspec_keyword(b);
+    case ZK_KW_TYPENAME: case ZK_KW_OPERATOR: case ZK_KW_ALIGNOF:
         return not_built_statement(b, "declaration specifier");
     case ZK_KW_SIZEOF:
         if (b->kind == ZK_BLOCK_UNIT)

@@ -71,6 +71,9 @@ int statement_default(Block* b, int keyword);
 int statement_name(Block* b);
 int statement_expression(Block* b, bool began_with_name);
 int declaration_punctuation(Block* b, char c);
+// The struct, union, class and enum keywords, and _declspec, in a declaration.
+int class_keyword(Block* b, int row);
+int declspec_keyword(Block* b);
 
 // Reports a missing ';' at the next token; a '}' found there is left for the
 // block it closes, so one missing ';' gives one message.

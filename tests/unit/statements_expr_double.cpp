@@ -262,3 +262,22 @@ int const_truth(const AttrRecord* a)
 {
     return a->constant != 0;
 }
+
+// The initialisers' stores: the double takes the value and the address and stores nothing.
+void load_operand(CompileContext*, ByteBuffer*, AttrRecord*, int* result)
+{
+    if (result && *result == ZK_LEVEL_ADDRESS)
+        *result = ZK_LEVEL_VALUE;
+}
+int compile_assign_op(CompileContext*, ByteBuffer*, int32_t, AttrRecord*, AttrRecord*, int, int32_t*, int32_t* done,
+                      const char*, int32_t, int32_t)
+{
+    if (done)
+        *done = 0;
+    return 0;
+}
+// The link step scans the static initialisers for calls; the double has none to bind.
+int32_t ir_scan_calls(CompileContext*, const ByteBuffer*, int32_t, int32_t)
+{
+    return 0;
+}
