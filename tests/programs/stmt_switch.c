@@ -115,6 +115,22 @@ int goto_in_switch(int x)
     return r;
 }
 
+/* Case values from enumeration constants, characters, sizeof and folded operators. */
+enum Color { RED, GREEN = 5, BLUE };
+
+int on_enum(enum Color c)
+{
+    switch (c) {
+    case RED: return 1;
+    case GREEN: return 2;
+    case BLUE: return 3;
+    case GREEN + 10: return 4;
+    case 'x': return 5;
+    case sizeof(int) * 100: return 6;
+    }
+    return 0;
+}
+
 /* Gotos out of a switch body, back before it, and into it from outside. */
 int goto_across(int x)
 {
@@ -252,6 +268,8 @@ int main()
     printf("unsigned %d %d %d %d\n", on_unsigned(0xFFFFFFFFu), on_unsigned(0x80000000u), on_unsigned(1),
            on_unsigned(2));
     printf("goto %d %d %d\n", goto_in_switch(1), goto_in_switch(2), goto_in_switch(3));
+    printf("enum %d %d %d %d %d %d %d\n", on_enum(RED), on_enum(GREEN), on_enum(BLUE), on_enum((enum Color)15),
+           on_enum((enum Color)'x'), on_enum((enum Color)400), on_enum((enum Color)7));
     printf("across %d %d %d %d\n", goto_across(1), goto_across(2), goto_across(9), goto_across(5));
     printf("loop in case %d %d %d\n", loop_in_case(1), loop_in_case(2), loop_in_case(3));
     printf("bodies %d %d %d %d\n", bodies(1), bodies(2), bodies(3), bodies(-4));
