@@ -259,3 +259,34 @@ TEST(Limits, EveryCutOfAProgramGivesMessagesNotACrash)
         EXPECT_GT(f.ctx->error_count, 0u) << src.substr(0, cut);
     }
 }
+
+// A "for (i = );" once looped for ever: a statement that stops without moving on
+// has the token that stopped it passed over.
+TEST(Limits, MangledStatementsGiveMessagesNotACrash)
+{
+    Front stuck("int f(int x)\n{\n    int r = 0, i;\n    for (i = ); i < 3; i++) r += i;\n    return r;\n}\n"
+                "int main() { return f(2); }\n");
+    EXPECT_TRUE(stuck.reported(2059)) << stuck.messages();
+    const std::string src =
+        "int f(int x)\n{\n    int r = 0, i;\n    switch (x) {\n    case 1: r = 1; break;\n"
+        "    case 2: case 3: { r = 2; } break;\n    default: r = -1;\n    }\n"
+        "    for (i = 0; i < 3; i++) { if (i == 1) continue; r += i; }\n"
+        "    do { r--; } while (r > 10);\n    if (r) goto done; else r = 5;\ndone:\n    return r;\n}\n"
+        "int main() { return f(2); }\n";
+    const char pieces[] = "{}();:,=+-*&!?<>[]";
+    uint32_t seed = 12345;
+    for (int round = 0; round < 200; round++) {
+        std::string s = src;
+        for (int k = 0; k < 3; k++) {
+            seed = seed * 1103515245u + 12345u;
+            size_t at = (seed >> 8) % s.size();
+            seed = seed * 1103515245u + 12345u;
+            s[at] = pieces[(seed >> 8) % (sizeof pieces - 1)];
+        }
+        Front f(s);
+        EXPECT_EQ(0, f.ctx->scope_depth) << s;
+        EXPECT_EQ(-1, f.ctx->break_depth) << s;
+        EXPECT_EQ(-1, f.ctx->case_depth) << s;
+        EXPECT_EQ(0, f.ctx->symbol_gap_end) << s;
+    }
+}
