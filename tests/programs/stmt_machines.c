@@ -1,5 +1,7 @@
+/* Switches as state machines and in recursion; bodies that end in an endless
+   loop or in a switch whose every path returns. */
 #include <stdio.h>
-/* Switches as state machines and in recursion; bodies that end in an endless loop or in a switch whose every path returns. */
+
 /* A small tokenizer state machine over a string. */
 int count_words(const char* s)
 {
