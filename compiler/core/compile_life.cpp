@@ -395,9 +395,18 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
             int ir_len = ctx->main_ir.length, const_len = ctx->constant_area_used;
             int strings = ctx->string_record_count, data_len = ctx->static_data_size;
             int own_len = ir ? ir->length : 0;
+            // The static data image, its ranges and fixups and the start-up code stay as they were too.
+            int image_len = ctx->init_data_length, ranges = ctx->init_range_count;
+            int fixups = ctx->data_fixup_count, startup = ctx->startup_ir.length;
+            int static_init = ctx->static_init_ir.length;
             ctx->settings.drop_ir++;
             compile_deferred_bodies(ctx, stream, 0, ir);
             ctx->settings.drop_ir--;
+            ctx->init_data_length = image_len;
+            ctx->init_range_count = ranges;
+            ctx->data_fixup_count = fixups;
+            ctx->startup_ir.length = startup;
+            ctx->static_init_ir.length = static_init;
             ctx->main_ir.length = ir_len;
             ctx->constant_area_used = const_len;
             ctx->string_record_count = strings;
