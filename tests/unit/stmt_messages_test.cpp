@@ -290,3 +290,29 @@ TEST(Limits, MangledStatementsGiveMessagesNotACrash)
         EXPECT_EQ(0, f.ctx->symbol_gap_end) << s;
     }
 }
+
+#if defined(_WIN64)
+// An unused function's code, static locals and literals add nothing to the image.
+TEST(CompileOrder, AnUnusedFunctionAddsNothingToTheImage)
+{
+    const std::string base = "int used(int v) { static int n = 4; return v + n; }\n"
+                             "int main() { return used(1); }\n";
+    const std::string more = base + "int unused(int v)\n{\n    static int table[500] = { 1, 2, 3 };\n"
+                                    "    static char* text = \"a string literal of some length\";\n"
+                                    "    switch (v) { case 1: case 2: case 3: return table[v]; }\n"
+                                    "    return text[v];\n}\n";
+    std::string called = more + "int twice(void) { return unused(2); }\n";
+    called.replace(called.find("return used(1);"), 15, "return twice();");
+    int lengths[3];
+    const std::string* sources[3] = { &base, &more, &called };
+    for (int i = 0; i < 3; i++) {
+        char* out = NULL;
+        lengths[i] = ZK_cppCompile(&out, sources[i]->c_str(), (int)sources[i]->size(), ZK_CPU_X64 | ZK_CC_MODULE,
+                                   "img.c", ZK_BASE_DEFAULT);
+        EXPECT_GT(lengths[i], 0) << (out ? out : "");
+        free(out);
+    }
+    EXPECT_EQ(lengths[0], lengths[1]);
+    EXPECT_GT(lengths[2], lengths[1]);  // once called, its code and data are there
+}
+#endif
