@@ -316,3 +316,20 @@ TEST(CompileOrder, AnUnusedFunctionAddsNothingToTheImage)
     EXPECT_GT(lengths[2], lengths[1]);  // once called, its code and data are there
 }
 #endif
+
+// Messages only counted (report mode 1): a warning such as 2092 stays a warning,
+// and its mark does not make the next message a warning.
+TEST(StatementMessages, CountedWarningsStayWarnings)
+{
+    Front f("int main() { return 0; }\n");
+    uint32_t errors = f.ctx->error_count;
+    int warnings = f.ctx->warning_count;
+    f.ctx->report_mode = ZK_REPORT_COUNT;
+    f.ctx->settings.warning_flag = 1;
+    ZK_compile_err(2092, f.ctx, 0, 0, 0, 0, 1);
+    ZK_compile_err(2094, f.ctx, 0, 0, 0, 0, 1);
+    f.ctx->report_mode = ZK_REPORT_ALL;
+    EXPECT_EQ(warnings + 1, f.ctx->warning_count);
+    EXPECT_EQ(errors + 1, f.ctx->error_count);
+    EXPECT_EQ(0, f.ctx->settings.warning_flag);
+}
