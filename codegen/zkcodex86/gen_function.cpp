@@ -416,6 +416,12 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
         int32_t next = x + n;
         if (!pass_room(ctx, ps, CG_ITEM_ROOM))
             break;
+        // Jump records grow from the bottom of their area, switch records from the top.
+        if (4 * (ps->jump_count + 1) > ps->switch_next + 2) {
+            codegen_internal_error(ctx, "jump records ERROR.", ps->jump_count, cg_errpos, __LINE__);
+            ps->failed = true;
+            break;
+        }
         if (next > ps->len) {
             codegen_internal_error(ctx, "item ERROR.", item, cg_errpos, __LINE__);
             break;

@@ -777,6 +777,31 @@ TEST(GeneratedLongFunctions, FiftyThousandItemsAndTenThousandJumps)
     EXPECT_EQ(b(-1), 0);
 }
 
+TEST(GeneratedLongFunctions, JumpsToTheNextInstructionAreDroppedWithTheirFixups)
+{
+    Unit u;
+    Fn f;  // f(a) = a + 1, with a jump and a branch over items that make no code
+    f.kinds = {ZK_TC_INT};
+    f.frame = 16;
+    f.ir.load_param(0), f.ir.konst(1), f.ir.op(ZK_IR_ADD32), f.ir.store_local(0);
+    int32_t j = f.ir.jump(CG_I_JUMP);
+    f.ir.konst(9), f.ir.op(CG_I_POP);
+    f.ir.land(j, f.ir.here());
+    f.ir.load_param(0), f.ir.konst(3), f.ir.op(ZK_IR_LT32);
+    int32_t b = f.ir.jump(CG_I_BRANCH);
+    f.ir.konst(7), f.ir.op(CG_I_POP);
+    f.ir.land(b, f.ir.here());
+    f.ir.load_local(0), f.ir.op(CG_I_RETV32);
+    int32_t id = u.add(f);
+    u.generate();
+    ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
+    const uint8_t* code = u.placed + cg_function_code_position(&u.ctx, id);
+    int32_t n = u.ctx.codegen->code_records[0].ir_length;
+    EXPECT_FALSE(contains(code, n, {0xEB, 0x00}));
+    EXPECT_FALSE(contains(code, n, {0x7C, 0x00}));
+    EXPECT_EQ(((IntFn1)u.entry(id))(41), 42);
+}
+
 TEST(GeneratedFaults, ACycleOfJumpsCompilesAndTheCodeAroundItRuns)
 {
     Unit u;
