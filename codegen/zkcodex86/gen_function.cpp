@@ -209,9 +209,11 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
     if (item == CG_I_CALL) {
         int32_t c = rd32(p + 1);
         int32_t addend = 0;
-        if (c >= (int32_t)ZK_DEFPOS_REFERENCE)
+        bool reference = c >= (int32_t)ZK_DEFPOS_REFERENCE;
+        if (reference)
             defpos_resolve(ctx, c, &c, &addend);
-        if (c >= 0 && c < CG_INNER_ID && !cg_function_known(ctx, c)) {
+        // A definition record that names no function of this compile is no import either.
+        if ((reference && c < 0) || (c >= 0 && c < CG_INNER_ID && !cg_function_known(ctx, c))) {
             codegen_internal_error(ctx, "call target ERROR.", c, (int32_t)(*cur - ps->code), __LINE__);
         } else if (c < 0) {
             cg_byte(cur, 0xE8);

@@ -879,6 +879,22 @@ TEST(GeneratedFaults, InternalErrorsNameTheGeneratorAndTheirLine)
     }
 }
 
+TEST(GeneratedFaults, ACallThroughADefinitionRecordOfNoFunctionIsReportedNotMadeAnImport)
+{
+    Unit u;
+    int32_t at = 24;
+    u.ctx.def_refs.data = (char*)calloc(1, 64);
+    u.ctx.def_refs.length = u.ctx.def_refs.capacity = 64;
+    u.ctx.def_refs.data[at + ZK_DEFREF_COPY_FLAG] = 1;  // a copied symbol: no function of this compile
+    Fn g;
+    g.ir.op(CG_I_BARRIER), g.ir.call((int32_t)(ZK_DEFPOS_REFERENCE | (uint32_t)at), 32, ZK_IR_RK_INT32);
+    g.ir.op(CG_I_RES32), g.ir.op(CG_I_RETV32);
+    u.add(g);
+    gen_unit(&u.ctx, NULL, &u.code, NULL);
+    EXPECT_NE(u.messages().find("call target ERROR."), std::string::npos) << u.messages();
+    EXPECT_EQ(u.ctx.codegen->fixups.count, 0);
+}
+
 TEST(GeneratedFaults, ACodeBufferThatCannotGrowIsOutOfMemoryNotAnOverrun)
 {
     Unit u;
