@@ -740,6 +740,160 @@ TEST(GeneratedUnit, ListingModesKeepARecordPerFunction)
     EXPECT_EQ(((IntFn1)u.entry(a))(0), 12);
 }
 
+// Random integer expressions over the two arguments, generated and compared
+// with the same expression evaluated here: folding, merging into address
+// forms, register choice and spilling all have to agree with plain arithmetic.
+struct ExprGen {
+    std::mt19937 rng;
+    int width;
+    explicit ExprGen(uint32_t seed, int w) : rng(seed), width(w) {}
+
+    int64_t wrap(uint64_t v) const { return width == 32 ? (int64_t)(int32_t)(uint32_t)v : (int64_t)v; }
+    uint64_t mask() const { return width == 32 ? 0xFFFFFFFFull : ~0ull; }
+
+    void constant(Ir& ir, int64_t v)
+    {
+        if (width == 64)
+            i64c(ir, v);
+        else
+            ir.konst((int32_t)v);
+    }
+
+    // The expression is written once; its value is computed for one pair of
+    // arguments here, so the writer draws the same random choices for every
+    // evaluation: callers reseed before each.
+    int64_t node(Ir& ir, int depth, int64_t a, int64_t b)
+    {
+        int kind = depth <= 0 ? (int)(rng() % 3) : (int)(rng() % 20);
+        const int add = width == 64 ? ZK_IR_ADD64 : ZK_IR_ADD32;
+        switch (kind) {
+        case 0:
+            width == 64 ? load_param64(ir, 0) : ir.load_param(0);
+            return wrap((uint64_t)a);
+        case 1:
+            width == 64 ? load_param64(ir, 1) : ir.load_param(1);
+            return wrap((uint64_t)b);
+        case 2: {
+            static const int64_t ks[] = {0, 1, -1, 2, 3, 7, 8, 100, -128, 127, 255, 0x7FFFFFFF, 0x12345678,
+                                         0x80000000ll, 0x123456789ll, -0x100000000ll};
+            int64_t k = wrap((uint64_t)ks[rng() % (width == 64 ? 16 : 13)]);
+            constant(ir, k);
+            return k;
+        }
+        case 3: case 4: case 5: {  // + - *
+            int64_t l = node(ir, depth - 1, a, b), r = node(ir, depth - 1, a, b);
+            int op = kind - 3;
+            ir.op(add + op);
+            uint64_t ul = (uint64_t)l, ur = (uint64_t)r;
+            return wrap(op == 0 ? ul + ur : op == 1 ? ul - ur : ul * ur);
+        }
+        case 6: case 7: {  // signed and unsigned division or remainder by a constant
+            static const int64_t ds[] = {1, 2, 3, 4, 5, 7, 8, 10, 16, 256, -2, -3, -8, 1000};
+            int64_t l = node(ir, depth - 1, a, b);
+            int64_t d = ds[rng() % 14];
+            constant(ir, d);
+            int which = (int)(rng() % 4);  // / u/ % u%
+            ir.op(add + 3 + which);
+            if (which == 0 || which == 2) {
+                if ((width == 32 && l == INT32_MIN && d == -1) || (width == 64 && l == INT64_MIN && d == -1))
+                    return 0;
+                return which == 0 ? l / d : l % d;
+            }
+            uint64_t ul = (uint64_t)l & mask(), ud = (uint64_t)wrap((uint64_t)d) & mask();
+            return wrap(which == 1 ? ul / ud : ul % ud);
+        }
+        case 8: case 9: case 10: {  // << >> >>> by a constant or by a value
+            int64_t l = node(ir, depth - 1, a, b);
+            int64_t c;
+            if (rng() % 2) {
+                c = (int64_t)(rng() % (unsigned)width);
+                constant(ir, c);
+            } else {
+                c = node(ir, depth - 1, a, b);
+            }
+            int op = kind - 8;
+            ir.op(add + 7 + op);
+            unsigned n = (unsigned)c & (unsigned)(width - 1);
+            uint64_t ul = (uint64_t)l & mask();
+            if (op == 0)
+                return wrap(ul << n);
+            if (op == 1)
+                return width == 32 ? (int64_t)((int32_t)l >> n) : (l >> n);
+            return wrap(ul >> n);
+        }
+        case 11: case 12: case 13: {  // & ^ |
+            int64_t l = node(ir, depth - 1, a, b), r = node(ir, depth - 1, a, b);
+            int op = kind - 11;
+            ir.op(add + 10 + op);
+            return op == 0 ? (l & r) : op == 1 ? (l ^ r) : (l | r);
+        }
+        case 14: {  // - or ~
+            int64_t l = node(ir, depth - 1, a, b);
+            bool neg = rng() % 2;
+            ir.op(width == 64 ? (neg ? ZK_IR_NEG64 : ZK_IR_NOT64) : (neg ? ZK_IR_NEG32 : ZK_IR_NOT32));
+            return neg ? wrap(0 - (uint64_t)l) : wrap(~(uint64_t)l);
+        }
+        case 15: {  // a compare as a 0/1 value, brought to the width
+            int64_t l = node(ir, depth - 1, a, b), r = node(ir, depth - 1, a, b);
+            int rel = (int)(rng() % 10);
+            ir.op((width == 64 ? ZK_IR_LE64 : ZK_IR_LE32) + rel);
+            if (width == 64)
+                conv(ir, 4, 6);
+            return relation(rel, l, r, width) ? 1 : 0;
+        }
+        default: {  // a sum of several terms, which the merging folds into one address form
+            int64_t v = node(ir, depth - 1, a, b);
+            int terms = 1 + (int)(rng() % 3);
+            for (int i = 0; i < terms; i++) {
+                int64_t t = node(ir, depth - 2, a, b);
+                int64_t f = (int64_t)(1 << (rng() % 4));
+                constant(ir, f);
+                ir.op(add + 2);
+                ir.op(add);
+                v = wrap((uint64_t)v + (uint64_t)t * (uint64_t)f);
+            }
+            return v;
+        }
+        }
+    }
+};
+
+TEST(GeneratedIntegers, RandomExpressionsComputeWhatPlainArithmeticComputes)
+{
+    const int64_t args[][2] = {{0, 0}, {1, -1}, {7, 3}, {-100, 9}, {INT32_MAX, INT32_MIN}, {0x123456789ll, -5},
+                               {-0x7FFFFFFFFFFFll, 0x55555555}, {255, 65536}, {INT64_MIN, INT64_MAX}};
+    for (int width : {32, 64}) {
+        Unit u;
+        struct Made {
+            uint32_t seed;
+            int32_t id;
+        };
+        std::vector<Made> made;
+        for (uint32_t seed = 1; seed <= 400; seed++) {
+            ExprGen g(seed * 7919u + (uint32_t)width, width);
+            Fn f;
+            f.kinds = {ZK_TC_INT64, ZK_TC_INT64};
+            g.node(f.ir, 2 + (int)(seed % 5), 0, 0);
+            f.ir.op(width == 64 ? CG_I_RETV64 : CG_I_RETV32);
+            made.push_back({seed, u.add(f)});
+        }
+        u.generate();
+        ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
+        for (const Made& m : made) {
+            I64Fn2 fn = (I64Fn2)u.entry(m.id);
+            for (const auto& ab : args) {
+                ExprGen g(m.seed * 7919u + (uint32_t)width, width);
+                Ir scratch;
+                int64_t want = g.node(scratch, 2 + (int)(m.seed % 5), ab[0], ab[1]);
+                int64_t got = fn(ab[0], ab[1]);
+                if (width == 32)
+                    got = (int32_t)got;
+                ASSERT_EQ(got, want) << width << "-bit expression " << m.seed << " for " << ab[0] << ", " << ab[1];
+            }
+        }
+    }
+}
+
 // ---- long functions and faults ----------------------------------------------
 
 TEST(GeneratedLongFunctions, FiftyThousandItemsAndTenThousandJumps)
