@@ -744,8 +744,10 @@ TEST(GeneratedUnit, ListingModesKeepARecordPerFunction)
 // with the same expression evaluated here: folding, merging into address
 // forms, register choice and spilling all have to agree with plain arithmetic.
 struct ExprGen {
+    static const int kSlots = 24;
     std::mt19937 rng;
     int width;
+    int next_slot = 0;
     explicit ExprGen(uint32_t seed, int w) : rng(seed), width(w) {}
 
     int64_t wrap(uint64_t v) const { return width == 32 ? (int64_t)(int32_t)(uint32_t)v : (int64_t)v; }
@@ -764,7 +766,7 @@ struct ExprGen {
     // evaluation: callers reseed before each.
     int64_t node(Ir& ir, int depth, int64_t a, int64_t b)
     {
-        int kind = depth <= 0 ? (int)(rng() % 3) : (int)(rng() % 20);
+        int kind = depth <= 0 ? (int)(rng() % 3) : (int)(rng() % 24);
         const int add = width == 64 ? ZK_IR_ADD64 : ZK_IR_ADD32;
         switch (kind) {
         case 0:
@@ -841,6 +843,35 @@ struct ExprGen {
                 conv(ir, 4, 6);
             return relation(rel, l, r, width) ? 1 : 0;
         }
+        case 20: case 21: {  // through a local: the store's value used at once, or loaded again
+            int64_t v = node(ir, depth - 1, a, b);
+            // A load stays pending until its value is used (C leaves that order open), so a
+            // value loaded again gets a slot that nothing else writes.
+            bool again = kind == 21 && next_slot < kSlots;
+            int slot = again ? 8 * next_slot++ : 8 * (kSlots + (int)(rng() % 4));
+            ir.local(slot), ir.op(width == 64 ? CG_I_ST64 : CG_I_ST32);
+            if (again)
+                ir.op(CG_I_POP), ir.local(slot);
+            width == 64 ? (void)ir.op(CG_I_LD64) : (void)ir.op(CG_I_LD32);
+            return v;
+        }
+        case 22: {  // narrowed and widened again, signed or unsigned
+            int64_t v = node(ir, depth - 1, a, b);
+            // 0-3 char and short; 4 int (64-bit only). Unsigned int widened is the floating
+            // part's conversion work (zero extension) and is tested there.
+            int to = (int)(rng() % (width == 64 ? 5 : 4));
+            int wide = width == 64 ? 6 : 4;
+            conv(ir, wide, to);
+            conv(ir, to, wide);
+            switch (to) {
+            case 0: return (int8_t)v;
+            case 1: return (uint8_t)v;
+            case 2: return (int16_t)v;
+            case 3: return (uint16_t)v;
+            case 4: return (int32_t)v;
+            default: return (uint32_t)v;
+            }
+        }
         default: {  // a sum of several terms, which the merging folds into one address form
             int64_t v = node(ir, depth - 1, a, b);
             int terms = 1 + (int)(rng() % 3);
@@ -869,10 +900,12 @@ TEST(GeneratedIntegers, RandomExpressionsComputeWhatPlainArithmeticComputes)
             int32_t id;
         };
         std::vector<Made> made;
-        for (uint32_t seed = 1; seed <= 400; seed++) {
+        // With ZK_MANY set, ten times as many expressions.
+        for (uint32_t seed = 1; seed <= (getenv("ZK_MANY") ? 4000u : 400u); seed++) {
             ExprGen g(seed * 7919u + (uint32_t)width, width);
             Fn f;
             f.kinds = {ZK_TC_INT64, ZK_TC_INT64};
+            f.frame = 8 * (ExprGen::kSlots + 4);
             g.node(f.ir, 2 + (int)(seed % 5), 0, 0);
             f.ir.op(width == 64 ? CG_I_RETV64 : CG_I_RETV32);
             made.push_back({seed, u.add(f)});
