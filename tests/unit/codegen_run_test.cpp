@@ -764,9 +764,14 @@ struct ExprGen {
     // The expression is written once; its value is computed for one pair of
     // arguments here, so the writer draws the same random choices for every
     // evaluation: callers reseed before each.
+    int32_t helper = -1;  // h(x, y) = x * 3 - y at the width, or -1: no calls
+    bool calls = true;    // cleared inside a call's arguments, which make no call of their own
+
     int64_t node(Ir& ir, int depth, int64_t a, int64_t b)
     {
-        int kind = depth <= 0 ? (int)(rng() % 3) : (int)(rng() % 24);
+        int kind = depth <= 0 ? (int)(rng() % 3) : (int)(rng() % 25);
+        if (kind == 24 && (helper < 0 || !calls))
+            kind = 3;
         const int add = width == 64 ? ZK_IR_ADD64 : ZK_IR_ADD32;
         switch (kind) {
         case 0:
@@ -872,6 +877,18 @@ struct ExprGen {
             default: return (uint32_t)v;
             }
         }
+        case 24: {  // a call with live values around it: they move to preserved registers
+            ir.op(CG_I_BARRIER);
+            calls = false;
+            int64_t y = node(ir, depth - 1, a, b);
+            ir.arg(width == 64 ? ZK_IR_AK_64 : ZK_IR_AK_32);
+            int64_t x = node(ir, depth - 1, a, b);
+            ir.arg(width == 64 ? ZK_IR_AK_64 : ZK_IR_AK_32);
+            calls = true;
+            ir.call(helper, 16, width == 64 ? ZK_IR_RK_INT64 : ZK_IR_RK_INT32);
+            ir.op(width == 64 ? CG_I_RES64 : CG_I_RES32);
+            return wrap((uint64_t)x * 3 - (uint64_t)y);
+        }
         default: {  // a sum of several terms, which the merging folds into one address form
             int64_t v = node(ir, depth - 1, a, b);
             int terms = 1 + (int)(rng() % 3);
@@ -895,6 +912,14 @@ TEST(GeneratedIntegers, RandomExpressionsComputeWhatPlainArithmeticComputes)
                                {-0x7FFFFFFFFFFFll, 0x55555555}, {255, 65536}, {INT64_MIN, INT64_MAX}};
     for (int width : {32, 64}) {
         Unit u;
+        Fn h;  // h(x, y) = x * 3 - y
+        h.kinds = {ZK_TC_INT64, ZK_TC_INT64};
+        if (width == 64)
+            load_param64(h.ir, 0), i64c(h.ir, 3), h.ir.op(ZK_IR_MUL64), load_param64(h.ir, 1), h.ir.op(ZK_IR_SUB64);
+        else
+            h.ir.load_param(0), h.ir.konst(3), h.ir.op(ZK_IR_MUL32), h.ir.load_param(1), h.ir.op(ZK_IR_SUB32);
+        h.ir.op(width == 64 ? CG_I_RETV64 : CG_I_RETV32);
+        int32_t helper = u.add(h);
         struct Made {
             uint32_t seed;
             int32_t id;
@@ -903,6 +928,7 @@ TEST(GeneratedIntegers, RandomExpressionsComputeWhatPlainArithmeticComputes)
         // With ZK_MANY set, ten times as many expressions.
         for (uint32_t seed = 1; seed <= (getenv("ZK_MANY") ? 4000u : 400u); seed++) {
             ExprGen g(seed * 7919u + (uint32_t)width, width);
+            g.helper = helper;
             Fn f;
             f.kinds = {ZK_TC_INT64, ZK_TC_INT64};
             f.frame = 8 * (ExprGen::kSlots + 4);
@@ -916,6 +942,7 @@ TEST(GeneratedIntegers, RandomExpressionsComputeWhatPlainArithmeticComputes)
             I64Fn2 fn = (I64Fn2)u.entry(m.id);
             for (const auto& ab : args) {
                 ExprGen g(m.seed * 7919u + (uint32_t)width, width);
+                g.helper = helper;
                 Ir scratch;
                 int64_t want = g.node(scratch, 2 + (int)(m.seed % 5), ab[0], ab[1]);
                 int64_t got = fn(ab[0], ab[1]);
