@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "zkcodegen.h"
+#include "zkfloat.h"
 
 const uint8_t arg_regs[4] = {R_CX, R_DX, R_8, R_9};
 
@@ -135,7 +135,10 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
     int x = p < 4 ? p : -1;
     CodegenOperand s = stack_slot(p);
     bool narrow = type >= 1 && type <= 5;
-    if (o->kind == OPK_FLOAT || o->kind == OPK_DOUBLE) {
+    if (p < 4 && v && fp_is_float_arg(o, type)) {
+        // The variadic callee may read either register.
+        emit_float_arg_both(ctx, code, cur, o, p, type);
+    } else if (o->kind == OPK_FLOAT || o->kind == OPK_DOUBLE) {
         int b = o->base;
         bool dbl = o->kind == OPK_DOUBLE;
         if (p < 4 && dbl && v) {

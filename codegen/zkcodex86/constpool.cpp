@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "zkcodegen.h"
+#include "zkfloat.h"
 
 int32_t float_pool_get(CompileContext* ctx, uint32_t bits, int alignment)
 {
@@ -28,7 +28,7 @@ int32_t float_pool_get(CompileContext* ctx, uint32_t bits, int alignment)
     FloatPoolEntry* e = &g->float_pool[g->float_pool_count++];
     e->bits = bits;
     e->alignment = align;
-    e->position = ZK_compile_set_float_GlobalVar(ctx, (int32_t)bits, alignment);
+    e->position = pool_data_place(ctx, bits, 4, align);
     return e->position;
 }
 
@@ -51,7 +51,7 @@ int32_t double_pool_get(CompileContext* ctx, uint64_t bits, int alignment)
     DoublePoolEntry* e = &g->double_pool[g->double_pool_count++];
     e->bits = bits;
     e->alignment = align;
-    e->position = ZK_compile_set_double_GlobalVar(ctx, (int64_t)bits, alignment);
+    e->position = pool_data_place(ctx, bits, 8, align);
     return e->position;
 }
 

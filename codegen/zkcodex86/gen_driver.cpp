@@ -193,15 +193,8 @@ void gen_function_call(CompileContext* ctx, FunctionGenerator gen, FunctionRecor
 
 StartupEntryFn cg_startup_entry;
 
-static void ir_put(ByteBuffer* b, const void* p, int32_t n)
-{
-    memcpy(b->data + b->length, p, (size_t)n);
-    b->length += n;
-}
-
-// Builds zk_begin from the library-load code and the static initialisers:
-// item 0 with the start-up frame size, both codes, a return; its symbol and
-// function record. No start-up code: no zk_begin.
+// The start-up function is built from the start-up IR and the static
+// initialisers by the front end.
 void start_function_build(CompileContext* ctx)
 {
     for (int i = 0; i < ctx->data_fixup_count; i++) {
@@ -213,43 +206,7 @@ void start_function_build(CompileContext* ctx)
             cg_startup_entry(ctx, d->value & ~(int32_t)ZK_DFIX_DATA, d->extra);
     }
     ctx->frame_size_counter = (ctx->frame_size_counter + 3) & ~3;
-    ByteBuffer* load = &ctx->startup_ir;
-    ByteBuffer* init = &ctx->static_init_ir;
-    if (load->length <= 0 && init->length <= 0)
-        return;
-    ByteBuffer* ir = &ctx->main_ir;
-    int64_t need = (int64_t)ir->length + load->length + init->length + 32;
-    if (need > ir->capacity) {
-        int64_t cap = need > 2 * (int64_t)ir->length ? need : 2 * (int64_t)ir->length;
-        char* p = cap <= INT32_MAX ? (char*)cg_realloc(ir->data, (size_t)cap) : NULL;
-        if (!p) {
-            codegen_out_of_memory(ctx, __LINE__);
-            return;
-        }
-        ir->data = p;
-        ir->capacity = (int32_t)cap;
-    }
-    int32_t at = ir->length;
-    int32_t frame = ctx->frame_size_counter;
-    uint8_t head[6] = {CG_I_FRAME, 0, 0, 0, 0, CG_I_FRAME};
-    memcpy(head + 1, &frame, 4);
-    ir_put(ir, head, 6);
-    if (load->length > 0)
-        ir_put(ir, load->data, load->length);
-    if (init->length > 0)
-        ir_put(ir, init->data, init->length);
-    uint8_t ret = CG_I_RET;
-    ir_put(ir, &ret, 1);
-    static const char kName[] = "zk_begin";
-    int name = ZK_hashAddA(&ctx->name_hash, kName, (int)sizeof kName - 1);
-    int symbol = ZK_compile_create_variable(ctx, name, 0, 0, 0);
-    if (zk_sym_valid(ctx, symbol)) {
-        SymbolRecord* r = zk_sym(ctx, symbol);
-        r->kind = ZK_TC_VOID;
-        r->type_code = ZK_TC_VOID;
-        r->flags |= CG_STARTUP_FLAGS;
-    }
-    add_function_record(ctx, at, ir->length - at, 0, symbol, frame, 0, 0, NULL, 0, 0);
+    startup_function_build(ctx);
 }
 
 #else

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "zkcodegen.h"
+#include "zkfloat.h"
 
 static int32_t rd32(const uint8_t* p)
 {
@@ -110,47 +110,6 @@ static bool pass_room(CompileContext* ctx, PassState* ps, int64_t need)
     return true;
 }
 
-// In-place add or subtract of a constant or register at the target address.
-static void gen_op_int(CompileContext* ctx, PassState* ps, int type, int op)
-{
-    CodegenState* g = ctx->codegen;
-    int n = g->operand_count;
-    if (n < 2 || (type >= 8 && type != 10) || (op != 0 && op != 1)) {
-        not_built(ctx, ps->code, &ps->cur, CG_I_UPDATE);
-        return;
-    }
-    int width = type <= 1 ? 8 : type <= 3 ? 16 : type <= 5 ? 32 : 64;
-    CodegenOperand* addr = operand_take_reg(ctx, ps->code, &ps->cur, n - 1);
-    CodegenOperand* val = operand_take(ctx, ps->code, &ps->cur, n - 2, 1);
-    addr->load_op = 0;
-    if (op_is_const(val) && val->disp >= INT32_MIN && val->disp <= INT32_MAX) {
-        int64_t c = val->disp;
-        int digit = op == 0 ? 0 : 0x28;
-        bool small = c >= -128 && c <= 127;
-        int opcode = width == 8 ? 0x80 : small ? 0x83 : 0x81;
-        emit_modrm_insn(ctx, ps->code, &ps->cur, R_NONE, addr, digit, 0x40 + digit, 0x80 + digit, 0, opcode, 0,
-                        width);
-        if (width == 8 || small)
-            cg_byte(&ps->cur, (int)c);
-        else if (width == 16) {
-            cg_byte(&ps->cur, (int)(c & 0xFF));
-            cg_byte(&ps->cur, (int)((c >> 8) & 0xFF));
-        } else {
-            cg_u32(&ps->cur, (uint32_t)c);
-        }
-    } else {
-        int r = width == 64 ? emit_move64(ctx, ps->code, &ps->cur, val, R_NONE, 0, R_NONE)
-                            : emit_move32(ctx, ps->code, &ps->cur, val, R_NONE, 0, R_NONE);
-        int opcode = (op == 0 ? 0x01 : 0x29) - (width == 8 ? 1 : 0);
-        emit_modrm_insn(ctx, ps->code, &ps->cur, r, addr, 0x00, 0x40, 0x80, 0, opcode, 0, width);
-        reg_free(ctx, r);
-    }
-    regcache_forget_operand(ctx, addr);
-    CodegenOperand a = *addr;
-    g->operand_count = n - 2;
-    operand_push(ctx, &a);
-}
-
 static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x)
 {
     CodegenState* g = ctx->codegen;
@@ -161,7 +120,7 @@ static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x
         *x = at;
         return;
     }
-    if (item > 107) {
+    if (item > CG_I_CMPD + 5) {
         not_built(ctx, ps->code, &ps->cur, item);
         operand_pop(ctx, &ps->cur);
         operand_pop(ctx, &ps->cur);
@@ -181,12 +140,18 @@ static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x
             operand_pop(ctx, &ps->cur);
             operand_pop(ctx, &ps->cur);
         } else {
-            int32_t pos = item < CG_I_CMP64
-                              ? emit_int_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1)
-                              : emit_int64_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1, NULL);
-            if (pos) {
+            int32_t second = 0;
+            int32_t pos = item < CG_I_CMP64   ? emit_int_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1)
+                          : item < CG_I_CMPF ? emit_int64_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1,
+                                                                         NULL)
+                                             : emit_float_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark,
+                                                                         1, &second);
+            int32_t fields[2] = {pos, second};
+            for (int i = 0; i < 2; i++) {
+                if (!fields[i])
+                    continue;
                 JumpFixup* j = (JumpFixup*)ps->jump_records + ps->jump_count++;
-                j->position = pos;
+                j->position = fields[i];
                 j->kind = mark;
                 j->ir_offset = field;
                 j->ir_disp = d;
@@ -197,8 +162,10 @@ static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x
     }
     if (item < CG_I_CMP64)
         emit_int_compare_branch(ctx, l, r, ps->code, item, &ps->cur, 0, 0);
-    else
+    else if (item < CG_I_CMPF)
         emit_int64_compare_branch(ctx, l, r, ps->code, item, &ps->cur, 0, 0, NULL);
+    else
+        emit_float_compare_branch(ctx, l, r, ps->code, item, &ps->cur, 0, 0, NULL);
     *x = at;
 }
 
@@ -266,37 +233,11 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
     gen_call_done(ctx, ps->code, cur);
 }
 
-// jmp qword [table + index * 8]; the table's address is a placeholder filled
-// when the table is placed behind the function.
 static void gen_switch(CompileContext* ctx, PassState* ps, int32_t x)
 {
-    CodegenState* g = ctx->codegen;
-    uint8_t** cur = &ps->cur;
-    int k = g->operand_count - 1;
-    CodegenOperand* o = operand_take(ctx, ps->code, cur, k, 1);
-    int xr = emit_move64(ctx, ps->code, cur, o, R_NONE, 0, R_NONE);
-    g->operand_count = k;
-    int t = reg_alloc(ctx, ps->code, cur);
-    if (t < 0)
-        t = R_AX;
-    cg_byte(cur, t >= 8 ? 0x49 : 0x48);
-    cg_byte(cur, 0xB8 + (t & 7));
-    int32_t placeholder = (int32_t)(*cur - ps->code);
-    cg_u64(cur, 0);
-    if (ps->switch_next >= 4 * ps->jump_count && ps->switch_next >= 0) {
-        SwitchRecord* sr = (SwitchRecord*)(ps->jump_records + ps->switch_next);
-        sr->position = placeholder;
-        sr->ir_offset = x + 1 + rd32(ps->ir + x + 1);
-        ps->switch_next -= 2;
-    } else {
-        codegen_internal_error(ctx, "switch ERROR.", x, placeholder, __LINE__);
-    }
-    CodegenOperand m = op_reg(t);
-    m.index = (uint8_t)xr;
-    m.scale = 8;
-    emit_modrm_insn(ctx, ps->code, cur, R_NONE, &m, 0x20, 0x60, 0xA0, 0, 0xFF, 0, 32);
-    reg_free(ctx, t);
-    reg_free(ctx, xr);
+    SwitchGen s = { ps->jump_records, ps->jump_count, ps->switch_next, ps->ir, ps->len };
+    gen_switch_jump(ctx, ps->code, &ps->cur, &s, x);
+    ps->switch_next = s.next;
 }
 
 // Item 7: the table at [rcx] (the object passed as the first argument), slot
@@ -471,7 +412,7 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             gen_switch(ctx, ps, x);
             break;
         case CG_I_UPDATE:
-            gen_op_int(ctx, ps, p[1], p[2]);
+            gen_op_int(ctx, ps->code, p[2], p[1], cur, p + n);
             break;
         case CG_I_CONV: {
             int k = g->operand_count - 1;
@@ -626,6 +567,9 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
                 emit_int_binop(ctx, ps->code, item, cur, R_NONE);
             } else if (item >= CG_I_ADD64 && item <= CG_I_OR64) {
                 emit_int64_binop(ctx, ps->code, item, cur, R_NONE);
+            } else if ((item >= ZK_IR_ADD_DOUBLE && item <= ZK_IR_DIV_DOUBLE) ||
+                       (item >= ZK_IR_ADD_FLOAT && item <= ZK_IR_DIV_FLOAT)) {
+                gen_op_float(ctx, ps->code, cur, item);
             } else if (item >= CG_I_CMP32 && item <= CG_I_OBJNE) {
                 gen_compare(ctx, ps, item, &x);
                 continue;
@@ -898,39 +842,11 @@ static void all_jumps_long(PassState* ps)
     }
 }
 
-// Behind the code: one 8-byte code position per switch entry, each table
-// covered by one run of the relocation list; the placeholders get the tables'
-// positions.
 static void place_switch_tables(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr,
                                 PassState* ps)
 {
-    CodegenState* g = ctx->codegen;
-    int32_t count = f->table_word_count;
-    int64_t readable = ((int64_t)ctx->main_ir.length - f->ir_start - ps->len) / 4;
-    if (count > readable)
-        count = (int32_t)(readable > 0 ? readable : 0);
-    if (count <= 0)
-        return;
-    if ((int64_t)code->length + (int64_t)CG_SWITCH_ENTRY * count > code->capacity) {
-        codegen_internal_error(ctx, "switch ERROR.", count, code->length, __LINE__);
-        return;
-    }
-    int32_t start = code->length;
-    for (int32_t s = 4 * ps->len - 2; s > ps->switch_next; s -= 2) {
-        SwitchRecord* sr = (SwitchRecord*)(ps->jump_records + s);
-        cg_list_add(ctx, &g->relocs, sr->position, CG_STEP_RELOCS, CG_LINE_RELOCS);
-        int64_t at = (int64_t)start + (int64_t)(sr->ir_offset - ps->len) * (CG_SWITCH_ENTRY / 4);
-        memcpy(ps->code + sr->position, &at, 8);
-    }
-    for (int32_t k = 0; k < count; k++) {
-        int32_t target = rd32(ps->ir + ps->len + 4 * k);
-        int64_t pos = target >= 0 && target <= ps->len ? ps->code_pos_table[target] : 0;
-        memcpy(code->data + start + CG_SWITCH_ENTRY * k, &pos, 8);
-    }
-    cg_list_add(ctx, &g->relocs, (int32_t)(CG_RELOC_RUN | (uint32_t)count), CG_STEP_RELOCS, CG_LINE_RELOCS);
-    cg_list_add(ctx, &g->relocs, start, CG_STEP_RELOCS, CG_LINE_RELOCS);
-    code->length = start + CG_SWITCH_ENTRY * count;
-    cr->table_word_count = count;
+    SwitchGen s = { ps->jump_records, ps->jump_count, ps->switch_next, ps->ir, ps->len };
+    gen_switch_tables(ctx, code, f, cr, &s, ps->code_pos_table);
 }
 
 void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr, uint8_t* analysis,

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "zkcodegen.h"
+#include "zkfloat.h"
 
 enum { OP_ADD, OP_SUB, OP_MUL, OP_SDIV, OP_UDIV, OP_SREM, OP_UREM, OP_SHL, OP_SAR, OP_SHR, OP_AND, OP_XOR, OP_OR };
 
@@ -669,7 +669,7 @@ void emit_unary_op(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur)
     int width = item == CG_I_NEG32 || item == CG_I_NOT32 ? 32 : 64;
     bool neg = item == CG_I_NEG32 || item == 76;
     if (item != CG_I_NEG32 && item != CG_I_NOT32 && item != 76 && item != 77) {
-        codegen_internal_error(ctx, "floating negation not built yet", item, (int32_t)(*cur - code), __LINE__);
+        emit_float_negate(ctx, code, item, cur);
         return;
     }
     CodegenOperand* o = operand_take(ctx, code, cur, n - 1, 1);

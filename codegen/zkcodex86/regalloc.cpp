@@ -259,6 +259,11 @@ int xmm_alloc(CompileContext* ctx, uint8_t* code, uint8_t** cur)
             return i;
         }
     }
+    // All sixteen taken: the oldest floating value moves to a temporary slot.
+    for (int k = 0; k < g->operand_count; k++)
+        for (int i = 0; i < 16; i++)
+            if (xmm_operand_spill(ctx, code, cur, &g->operands[k], i))
+                return i;
     codegen_internal_error(ctx, "fpu overflow", 0, cur_pos(code, cur), CG_LINE_FPU_OVERFLOW);
     return 0;
 }
@@ -302,8 +307,6 @@ void reg_free_xmm(CompileContext* ctx, int x)
 {
     CodegenState* g = ctx->codegen;
     if (x < 0 || x >= 16 || g->reg_vars[CG_XMM_BASE + x].slot_kind)
-        return;
-    if (x >= 6 && (g->used_regs_mask & (1ull << (CG_XMM_BASE + x))))
         return;
     if (!g->reg_in_use[CG_XMM_BASE + x]) {
         char text[64];

@@ -221,6 +221,19 @@ struct SwitchRecord {
     int32_t ir_offset;
 };
 
+// Switch dispatch (switch_table.cpp): what item 13 and the tables behind the
+// code need of the function generator's pass.
+struct SwitchGen {
+    int32_t* jump_records;  // SwitchRecord slots from the top down
+    int32_t jump_count;
+    int32_t next;           // next free SwitchRecord slot
+    const uint8_t* ir;      // the function's first IR byte
+    int32_t len;
+};
+void gen_switch_jump(CompileContext* ctx, uint8_t* code, uint8_t** cur, SwitchGen* s, int32_t x);
+void gen_switch_tables(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr, const SwitchGen* s,
+                       const int32_t* code_pos_table);
+
 struct FloatPoolEntry {
     int32_t position;
     uint32_t bits;

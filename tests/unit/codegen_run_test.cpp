@@ -1162,6 +1162,7 @@ TEST(GeneratedUnit, StartUpCodeBecomesZkBeginGeneratedLast)
     memcpy(u.ctx.static_init_ir.data, init.b.data(), init.b.size());
     u.ctx.static_init_ir.length = u.ctx.static_init_ir.capacity = (int32_t)init.b.size();
     u.ctx.frame_size_counter = 6;
+    u.ctx.entry_function = 1;  // a unit with an entry gets zk_begin
     int32_t begin_at = u.ctx.main_ir.length;
     gen_unit(&u.ctx, start_function_build, &u.code, NULL);
     ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
