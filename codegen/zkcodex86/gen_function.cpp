@@ -806,7 +806,7 @@ static void translate_code_refs(CompileContext* ctx, PassState* ps, FunctionReco
     int32_t written = (int32_t)(ps->cur - ps->code);
     for (int i = from; i < l->count; i++) {
         bool half = (uint32_t)l->data[i] & CG_CODEREF_16;
-        int32_t at = l->data[i] & 0x7FFFFFFF;
+        int32_t at = (int32_t)((uint32_t)l->data[i] & ~CG_CODEREF_16);
         l->data[i] = at;
         int size = half ? 2 : 4;
         if (at + size > written)

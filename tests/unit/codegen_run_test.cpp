@@ -1109,6 +1109,29 @@ TEST(GeneratedFaults, ACallThroughADefinitionRecordOfNoFunctionIsReportedNotMade
     EXPECT_EQ(u.ctx.codegen->fixups.count, 0);
 }
 
+TEST(GeneratedFaults, DamagedFunctionRecordsEndInMessagesNeverInACrash)
+{
+    const int64_t values[] = {3, 4096, 0x7FFFFFF0, 0x7FFFFFFF, 0xFFFFFFFFll, 1ll << 40, -1};
+    for (int field = 0; field < 5; field++)
+        for (int64_t v : values) {
+            Unit u;
+            Fn f;
+            f.kinds = {ZK_TC_INT};
+            f.ir.load_param(0), f.ir.konst(1), f.ir.op(ZK_IR_ADD32), f.ir.op(CG_I_RETV32);
+            u.add(f);
+            FunctionRecord* r = &u.ctx.function_records[0];
+            switch (field) {
+            case 0: r->code_alignment = (int32_t)v; break;
+            case 1: r->position_mark = (uint64_t)v; break;
+            case 2: r->table_word_count = (int32_t)v; break;
+            case 3: r->alloca_slot = (int32_t)v; break;
+            default: r->param_kind_count = (int32_t)v; break;
+            }
+            gen_unit(&u.ctx, NULL, &u.code, NULL);
+            EXPECT_LE(u.code.length, u.code.capacity) << field << " " << v;
+        }
+}
+
 TEST(GeneratedFaults, ACodeBufferThatCannotGrowIsOutOfMemoryNotAnOverrun)
 {
     Unit u;
