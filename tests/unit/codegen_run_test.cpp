@@ -1040,7 +1040,8 @@ TEST(GeneratedFaults, ACycleOfJumpsCompilesAndTheCodeAroundItRuns)
 TEST(GeneratedFaults, RandomItemsEndInMessagesNeverInACrash)
 {
     // Items of every kind with payloads that point anywhere.
-    std::mt19937 rng(20261221);
+    // ZK_SEED picks another series.
+    std::mt19937 rng(getenv("ZK_SEED") ? (uint32_t)atoi(getenv("ZK_SEED")) : 20261221u);
     for (int round = 0; round < 400; round++) {
         Unit u;
         Fn f;
