@@ -1016,6 +1016,42 @@ TEST(GeneratedLongFunctions, JumpsToTheNextInstructionAreDroppedWithTheirFixups)
     EXPECT_EQ(((IntFn1)u.entry(id))(41), 42);
 }
 
+// 125 bytes of code: three stores at [rsp] (7 bytes each) and thirteen at [rsp + d8] (8 bytes each).
+void filler_125(Ir& ir)
+{
+    for (int i = 0; i < 3; i++)
+        ir.konst(i), ir.store_local(0);
+    for (int i = 1; i <= 13; i++)
+        ir.konst(i), ir.store_local(8 * i);
+}
+
+TEST(GeneratedLongFunctions, JumpsThatGrowOneAnotherPassAfterPassEndLong)
+{
+    // Jump i lands just behind jump i + 1, 127 bytes on while that one is short and
+    // 130 once it is long; the last one is long from the start. Each pass can make
+    // one more jump long: more than the pass limit are needed, so the rest are made
+    // long at once.
+    const int n = CG_PASS_LIMIT + 20;
+    Unit u;
+    Fn f;
+    f.frame = 112;
+    std::vector<int32_t> fields;
+    fields.push_back(f.ir.jump(CG_I_JUMP));
+    for (int i = 1; i < n; i++) {
+        filler_125(f.ir);
+        fields.push_back(f.ir.jump(CG_I_JUMP));
+        f.ir.land(fields[(size_t)i - 1], f.ir.here());
+    }
+    for (int k = 0; k < 3; k++)
+        filler_125(f.ir);
+    f.ir.land(fields.back(), f.ir.here());
+    f.ir.konst(7), f.ir.op(CG_I_RETV32);
+    int32_t id = u.add(f);
+    u.generate();
+    ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
+    EXPECT_EQ(((I64Fn0)u.entry(id))() & 0xFFFFFFFF, 7);
+}
+
 TEST(GeneratedFaults, ACycleOfJumpsCompilesAndTheCodeAroundItRuns)
 {
     Unit u;
