@@ -489,6 +489,77 @@ TEST(FloatNegate, FlipsOnlyTheSignBitThroughTheAlignedMasks)
     }
 }
 
+// Random expression trees over four double parameters, written as items and
+// evaluated by the host: arithmetic, negation, a round trip through float, a
+// relation or its negation as a 0/1 value converted back, and constants.
+struct RandomTree {
+    uint32_t seed;
+    uint32_t next() { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; }
+
+    double build(Ir& ir, int depth, const double* p)
+    {
+        int pick = depth <= 0 ? (int)(next() % 2) : (int)(next() % 9);
+        switch (pick) {
+        case 0: {
+            int k = (int)(next() % 4);
+            ir.param(k), ir.op(CG_I_LDD);
+            return p[k];
+        }
+        case 1: {
+            double c = ((int)(next() % 200) - 100) / 8.0;
+            uint64_t b = bits_of(c);
+            ir.op(CG_I_CONST64);
+            for (int i = 0; i < 8; i++)
+                ir.b.push_back((uint8_t)(b >> (8 * i)));
+            ir.op(CG_I_CONST64);
+            return c;
+        }
+        case 2: {
+            double a = build(ir, depth - 1, p);
+            ir.op(ZK_IR_NEG_DOUBLE);
+            return -a;
+        }
+        case 3: {
+            double a = build(ir, depth - 1, p);
+            ir.conv(8, 9), ir.conv(9, 8);
+            return (double)(float)a;
+        }
+        case 4: {
+            double a = build(ir, depth - 1, p), b = build(ir, depth - 1, p);
+            int rel = (int)(next() % 6);
+            bool negated = next() % 2;
+            int item = ZK_IR_LE_DOUBLE + rel;
+            ir.op(negated ? cond_negate_table[item - ZK_IR_COMPARE_FIRST] : item), ir.conv(4, 8);
+            return relation(rel, a, b) != negated ? 1.0 : 0.0;
+        }
+        default: {
+            double a = build(ir, depth - 1, p), b = build(ir, depth - 1, p);
+            int k = pick - 5;
+            ir.op(ZK_IR_ADD_DOUBLE + k);
+            return k == 0 ? a + b : k == 1 ? a - b : k == 2 ? a * b : a / b;
+        }
+        }
+    }
+};
+
+TEST(FloatRandom, ExpressionTreesComputeWhatTheHostComputes)
+{
+    const double params[4] = {1.5, -2.25, 0.0, 1e10};
+    RandomTree t{12345};
+    for (int n = 0; n < 300; n++) {
+        Ir ir;
+        double want = t.build(ir, 2 + n % 6, params);
+        ir.op(CG_I_RETVD);
+        Generated g(ir, {ZK_TC_DOUBLE, ZK_TC_DOUBLE, ZK_TC_DOUBLE, ZK_TC_DOUBLE});
+        ASSERT_EQ(g.ctx.error_count, 0u) << n << g.messages();
+        double got = ((double (*)(double, double, double, double))g.entry())(params[0], params[1], params[2], params[3]);
+        if (want != want)
+            EXPECT_NE(got, got) << n;
+        else
+            EXPECT_EQ(bits_of(got), bits_of(want)) << n << " " << got << " " << want;
+    }
+}
+
 }  // namespace
 
 #endif
