@@ -560,6 +560,74 @@ TEST(FloatRandom, ExpressionTreesComputeWhatTheHostComputes)
     }
 }
 
+// The same over four float parameters: float operations, float constants, a
+// round trip through double.
+struct RandomFloatTree {
+    uint32_t seed;
+    uint32_t next() { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; }
+
+    float build(Ir& ir, int depth, const float* p)
+    {
+        int pick = depth <= 0 ? (int)(next() % 2) : (int)(next() % 9);
+        switch (pick) {
+        case 0: {
+            int k = (int)(next() % 4);
+            ir.param(k), ir.op(CG_I_LDF);
+            return p[k];
+        }
+        case 1: {
+            float c = ((int)(next() % 200) - 100) / 8.0f;
+            uint32_t b;
+            memcpy(&b, &c, 4);
+            ir.konst((int32_t)b);
+            return c;
+        }
+        case 2: {
+            float a = build(ir, depth - 1, p);
+            ir.op(ZK_IR_NEG_FLOAT);
+            return -a;
+        }
+        case 3: {
+            float a = build(ir, depth - 1, p);
+            ir.conv(9, 8), ir.conv(8, 9);
+            return a;
+        }
+        case 4: {
+            float a = build(ir, depth - 1, p), b = build(ir, depth - 1, p);
+            int rel = (int)(next() % 6);
+            bool negated = next() % 2;
+            int item = ZK_IR_LE_FLOAT + rel;
+            ir.op(negated ? cond_negate_table[item - ZK_IR_COMPARE_FIRST] : item), ir.conv(4, 9);
+            return relation(rel, a, b) != negated ? 1.0f : 0.0f;
+        }
+        default: {
+            float a = build(ir, depth - 1, p), b = build(ir, depth - 1, p);
+            int k = pick - 5;
+            ir.op(ZK_IR_ADD_FLOAT + k);
+            return k == 0 ? a + b : k == 1 ? a - b : k == 2 ? a * b : a / b;
+        }
+        }
+    }
+};
+
+TEST(FloatRandom, FloatExpressionTreesComputeWhatTheHostComputes)
+{
+    const float params[4] = {1.5f, -2.25f, 0.0f, 3e30f};
+    RandomFloatTree t{777};
+    for (int n = 0; n < 300; n++) {
+        Ir ir;
+        float want = t.build(ir, 2 + n % 6, params);
+        ir.op(CG_I_RETVF);
+        Generated g(ir, {ZK_TC_FLOAT, ZK_TC_FLOAT, ZK_TC_FLOAT, ZK_TC_FLOAT});
+        ASSERT_EQ(g.ctx.error_count, 0u) << n << g.messages();
+        float got = ((float (*)(float, float, float, float))g.entry())(params[0], params[1], params[2], params[3]);
+        if (want != want)
+            EXPECT_NE(got, got) << n;
+        else
+            EXPECT_EQ(memcmp(&got, &want, 4), 0) << n << " " << got << " " << want;
+    }
+}
+
 }  // namespace
 
 #endif
