@@ -114,7 +114,7 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
         int32_t field = (int32_t)(*cur - code);
         int64_t value = o->disp;
         if (o->kind == OPK_DATA)
-            cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, __LINE__);
+            cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
         else
             value = emit_symbol_ref(ctx, (int32_t)o->disp, field, 8);
         cg_u64(cur, (uint64_t)value);
@@ -221,7 +221,7 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
         int t = r;
         cg_byte(cur, t >= 8 ? 0x49 : 0x48);
         cg_byte(cur, 0xB8 + (t & 7));
-        cg_list_add(ctx, &g->data_refs, (int32_t)(*cur - code), CG_STEP_DATA_REFS, __LINE__);
+        cg_list_add(ctx, &g->data_refs, (int32_t)(*cur - code), CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
         cg_u64(cur, (uint64_t)a.disp);
         m.base = (uint8_t)t;
         m.disp = 0;

@@ -73,7 +73,7 @@ void operand_push(CompileContext* ctx, const CodegenOperand* d)
     CodegenState* g = ctx->codegen;
     if (g->operand_count >= g->operand_capacity) {
         int want = g->operand_capacity + CG_STEP_OPERANDS;
-        CodegenOperand* p = (CodegenOperand*)realloc(g->operands, (size_t)want * sizeof(CodegenOperand));
+        CodegenOperand* p = (CodegenOperand*)cg_realloc(g->operands, (size_t)want * sizeof(CodegenOperand));
         if (!p) {
             codegen_out_of_memory(ctx, __LINE__);
             return;

@@ -54,6 +54,32 @@ int run_atexit(ZkRoutineFn handler)
     return 0;
 }
 
+// The atexit, _onexit and exit rows of compiled programs.
+extern "C" int zk_run_atexit(ZkRoutineFn handler)
+{
+    return handler ? run_atexit(handler) : -1;
+}
+
+extern "C" ZkRoutineFn zk_run_onexit(ZkRoutineFn handler)
+{
+    return handler && run_atexit(handler) == 0 ? handler : NULL;
+}
+
+// exit() of a compiled program: the handlers and exit routines of every
+// plain run, innermost first, while their images are still there.
+extern "C" void zk_run_exit(int code)
+{
+    for (FiberRun* run = current_run; run; run = run->outer) {
+        while (run->handler_count > 0)
+            run->handlers[--run->handler_count]();
+        ZkRoutineFn exit_routine = run->exit_routine;
+        run->exit_routine = NULL;
+        if (exit_routine)
+            exit_routine();
+    }
+    exit(code);
+}
+
 // The entry, then the program's exit handlers in reverse order of
 // registration and its exit routine, all while its image is still there.
 static void run_entry_and_exit(FiberRun* run)

@@ -61,6 +61,7 @@ enum {
 
     // module_load's mode that loads an image without running it.
     ZK_MODULE_LOAD_ONLY = 2,
+    ZK_LOAD_LIBRARY_MODE = 1,
 
     // ModuleEntry flags.
     ZK_MODULE_OWNS_IMAGE = 1,
@@ -229,6 +230,12 @@ void image_report_damage(int line, const char* what);
 // Finds the first module-reference record (NULL when none) and checks the
 // records and their embedded images (room: bytes from the stored body on).
 const char* image_module_refs(const ImageHeader* header, const char* stored, int64_t room, const char** first);
+
+// The packed-file area of an uncompressed image replaced, or its first record
+// cut out; the lists behind the body move along and the buffer may move.
+// False (nothing changed) for a damaged or compressed image or no memory.
+bool image_set_packed_area(char** image, int* length, int offset, const char* area, int area_length);
+bool image_cut_packed_record(char** image, int* length, int offset);
 
 // Length: the bytes of the buffer from the header on.
 
