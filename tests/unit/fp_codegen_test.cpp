@@ -279,6 +279,19 @@ TEST(FloatCompare, NegatedRelationsHoldForUnorderedOperands)
             }
 }
 
+// A byte of the static data image: from its initialised ranges, else zero.
+uint8_t static_byte(CompileContext* ctx, int32_t offset)
+{
+    int64_t from = 0;
+    for (int i = 0; i < ctx->init_range_count; i++) {
+        const InitRange& r = ctx->init_ranges[i];
+        if (offset >= r.offset && offset < r.offset + r.length)
+            return (uint8_t)ctx->init_data[from + offset - r.offset];
+        from += r.length;
+    }
+    return 0;
+}
+
 TEST(FloatPool, AlignedItemsStartOnSixteenAndTakeSixteenBytes)
 {
     CompileContext ctx;
@@ -295,13 +308,15 @@ TEST(FloatPool, AlignedItemsStartOnSixteenAndTakeSixteenBytes)
     EXPECT_EQ(fmask - mask, 16);  // the double mask keeps its whole 16 bytes
     EXPECT_EQ(ctx.static_data_size, fmask - 6 + 16);
     // The bits are in the initialised data: the float mask's upper lanes are zero.
-    ASSERT_EQ(ctx.init_range_count, 3);
-    EXPECT_EQ(ctx.init_ranges[2].offset, fmask - 6);
-    EXPECT_EQ(ctx.init_ranges[2].length, 16);
-    uint32_t lanes[4];
-    memcpy(lanes, ctx.init_data + ctx.init_data_length - 16, 16);
-    EXPECT_EQ(lanes[0], 0x80000000u);
-    EXPECT_EQ(lanes[1] | lanes[2] | lanes[3], 0u);
+    uint8_t lanes[16];
+    for (int i = 0; i < 16; i++)
+        lanes[i] = static_byte(&ctx, fmask - 6 + i);
+    uint32_t first;
+    memcpy(&first, lanes, 4);
+    EXPECT_EQ(first, 0x80000000u);
+    for (int i = 4; i < 16; i++)
+        EXPECT_EQ(lanes[i], 0) << i;
+    EXPECT_EQ(static_byte(&ctx, mask - 6 + 7), 0x80);
     EXPECT_EQ(double_pool_get(&ctx, 0x8000000000000000ull, 16), mask);  // placed once
     ZK_compile_end(&ctx, ZK_END_FREE);
 }
