@@ -56,9 +56,10 @@ TEST(LinkExtern, ImportedSymbolFetchedIntoASlotOfItsOwn)
     const int ps = (int)sizeof(void*);
     // The name at the next pointer boundary, then the slot behind it.
     ASSERT_EQ(ctx->init_range_count, 1);
-    EXPECT_EQ(ctx->init_ranges[0].offset, ps);
+    const int32_t name_at = (5 + ps - 1) / ps * ps;
+    EXPECT_EQ(ctx->init_ranges[0].offset, name_at);
     EXPECT_EQ(std::string(ctx->init_data, 12), std::string("MessageBoxA\0", 12));
-    int32_t slot = (ps + 12 + ps - 1) / ps * ps;
+    int32_t slot = (name_at + 12 + ps - 1) / ps * ps;
     EXPECT_EQ(r->slot, slot);
     EXPECT_EQ(ctx->static_data_size, slot + ps);
     // 122; name address, argument; handle loaded from the library slot, argument;
@@ -67,7 +68,7 @@ TEST(LinkExtern, ImportedSymbolFetchedIntoASlotOfItsOwn)
     ASSERT_EQ(ctx->startup_ir.length, 1 + 6 + 5 + 6 + 1 + 5 + 20 + 1 + 6 + 1 + 1);
     EXPECT_EQ((unsigned char)p[0], 122);
     EXPECT_EQ(p[1], 3);
-    EXPECT_EQ(word_at(p + 2), ps);
+    EXPECT_EQ(word_at(p + 2), name_at);
     EXPECT_EQ(p[7], 12);
     EXPECT_EQ(p[12], 3);
     EXPECT_EQ(word_at(p + 13), 0);
