@@ -422,4 +422,46 @@ TEST(LinkLibraries, ProgramOfTwoLibraryModules)
     std::string report = report_text();
     EXPECT_NE(report.find(b.name), std::string::npos) << report;
 }
+// Library mode through the run entry with the caller's record, released by
+// ZK_free_cpp; a pending library of compiled bytes loaded once by ZK_ExpLoad
+// and released by ZK_ExpFree.
+TEST(ModuleLibrary, CallersRecordAndPendingLibrariesKeepTheModule)
+{
+    SourceFile lib("module_lib_mode.c", "int twice(int x) { return x + x; }\n"
+                                        "int main(void** out, int v) { *out = twice; return 0; }\n");
+    intptr_t n = 0;
+    char* image = (char*)module_load(NULL, ZK_MODULE_LOAD_ONLY, lib.name.c_str(), 0, (void**)&n, 0);
+    ASSERT_NE(image, nullptr);
+
+    RunResult record;
+    memset(&record, 0x5a, sizeof record);
+    IntFn f = NULL;
+    ASSERT_EQ(ZK_functionRun(image, (int)n, (intptr_t)&f, 0, 0, 0, &record, NULL), 0);
+    EXPECT_EQ(record.pointer_width, ZK_BUILD_POINTER_WIDTH);
+    EXPECT_EQ(record.cleanup, nullptr) << "cleared first";
+    ASSERT_NE(record.module_memory, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f(8), 16);
+    ZK_free_cpp(&record);
+    EXPECT_EQ(record.module_memory, nullptr);
+
+    char* pending = (char*)malloc(4 + (size_t)n);
+    int32_t word = (int32_t)n;
+    memcpy(pending, &word, 4);
+    memcpy(pending + 4, image, (size_t)n);
+    void* slot = pending;
+    void* module = NULL;
+    IntFn g = NULL;
+    ZK_ExpLoad(&slot, &module, (void**)&g);
+    EXPECT_EQ(slot, nullptr) << "the record is taken over";
+    ASSERT_NE(module, nullptr);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g(5), 10);
+    void* again = module;
+    ZK_ExpLoad(&slot, &module, (void**)&g);
+    EXPECT_EQ(module, again) << "loaded once";
+    ZK_ExpFree(&slot, &module);
+    EXPECT_EQ(module, nullptr);
+    free(image);
+}
 #endif
