@@ -46,6 +46,24 @@ static void add_to_slot(char* p, int64_t add, int pointer_size)
     }
 }
 
+// An ARM group of four instruction words whose 16-bit immediates (bits 5 to
+// 20, first word lowest) hold a 64-bit value: the value grows by add. A
+// group whose first word has bit 31 set holds no such value.
+static void arm_add_to_immediates(char* p, int64_t add)
+{
+    uint32_t w[4];
+    memcpy(w, p, sizeof w);
+    if (w[0] & 0x80000000u)
+        return;
+    uint64_t v = 0;
+    for (int k = 0; k < 4; k++)
+        v |= (uint64_t)((w[k] >> ZK_ARM_IMM_SHIFT) & 0xFFFF) << (16 * k);
+    v += (uint64_t)add;
+    for (int k = 0; k < 4; k++)
+        w[k] = (w[k] & ~(0xFFFFu << ZK_ARM_IMM_SHIFT)) | (uint32_t)((v >> (16 * k)) & 0xFFFF) << ZK_ARM_IMM_SHIFT;
+    memcpy(p, w, sizeof w);
+}
+
 // Code position of the function whose IR start is id (last record first), -1 when none.
 static int32_t function_code_position(CompileContext* ctx, int32_t id)
 {
@@ -277,8 +295,14 @@ void finish_compile_link(CompileContext* ctx)
     }
     int ps = ctx->target.pointer_size > 0 ? ctx->target.pointer_size : (int)sizeof(void*);
     bool relocatable = ctx->code_base >= ZK_BASE_STATE && ctx->code_base <= 0;
+    bool arm = ctx->settings.target_cpu == ZK_CPU_ARM;
     for (int i = 0; i < ctx->data_ref_list.count; i++) {
         int32_t at = ctx->data_ref_list.data[i];
+        if (arm) {
+            if (at >= 0 && (int64_t)at + ZK_ARM_GROUP <= u)
+                arm_add_to_immediates(ctx->code.data + at, base + u);
+            continue;
+        }
         if (at < 0 || (int64_t)at + ps > u)
             continue;
         char* slot = ctx->code.data + at;

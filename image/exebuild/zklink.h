@@ -117,6 +117,8 @@ enum {
     // Growth steps of the link step's lists.
     ZK_RELOC_STEP = 1024,
     ZK_RELOC_RUN_MIN = 3,              // consecutive data slots written as one run
+    ZK_ARM_GROUP = 16,                 // four instruction words holding a 64-bit immediate
+    ZK_ARM_IMM_SHIFT = 5,
     ZK_CODE_PAD_STEP = 0x10000,
 
     // Libraries named by sources.
