@@ -257,6 +257,7 @@ void link_libraries(CompileContext* ctx)
         int at = include_offset(ctx, i, NULL);
         lib->record_offset = at - (user_from >= 0 ? user_from : 0) - u0;
         IncludeFileRecord* r = include_record(ctx, at);
+        bool kept_system = false;
         if (i == next_new) {
             lib->first_offset = u0;
             next_new++;
@@ -266,6 +267,7 @@ void link_libraries(CompileContext* ctx)
                 lib->exports = c->exports;
                 lib->exports_length = c->exports_length;
             } else if (lib->native_handle) {
+                kept_system = true;
                 if (r && ZK_readfile(name, NULL, NULL, 0) < 0)
                     r->flags |= ZK_SOURCE_SYSTEM_LIBRARY;
             } else {
@@ -278,8 +280,11 @@ void link_libraries(CompileContext* ctx)
         } else {
             check_again(ctx, k, i);
         }
-        if (!lib->exports && !lib->native_handle) {
+        // A repeated naming leaves no record of its own: one module reference per file.
+        if (!lib->exports && !kept_system) {
             free(lib->image);
+            if (lib->native_handle)
+                FreeLibrary((HMODULE)lib->native_handle);
             memmove(lib, lib + 1, (size_t)(ctx->library_record_count - k - 1) * sizeof *lib);
             ctx->library_record_count--;
             k--;

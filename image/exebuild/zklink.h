@@ -145,6 +145,19 @@ enum {
     ZK_INNER_FREE = 0x3FF0000A,
     ZK_CALL_RESULT_POINTER_FLAG = 132,  // int result with the call flag
     ZK_SOURCE_SYSTEM_LIBRARY = 0x8,     // include-file flag: not a file on disk
+    // The start-up code that loads one library: 122, source name, argument,
+    // file name, argument, the call, result, slot, store, pop.
+    ZK_LOAD_SEQUENCE = 52,
+    ZK_LOAD_NAME_ITEM = 12,             // the file name's item in a sequence
+    ZK_LOAD_SLOT_ITEM = 44,             // the slot's item in a sequence
+    ZK_LOAD_ARG_SIZE = 5,
+    ZK_LOAD_TAG_OPEN = 122,
+    ZK_LOAD_TAG_STRING = 8,
+    ZK_LOAD_TAG_ARG = 12,
+    ZK_LOAD_TAG_CALL = 10,
+    ZK_LOAD_TAG_STATIC = 3,
+    ZK_LOAD_TAG_POP = 26,
+    ZK_OOM_LOAD_CODE = 2907,
 
     // Sites of out-of-memory reports.
     ZK_OOM_RELOC_MERGE = 2921,
