@@ -311,6 +311,15 @@ TEST(LinkLibraries, ChainOfLibrariesBackToItselfEnds)
     Compiled out;
     compile_file(prog.name, &out);
     EXPECT_NE(out.image, nullptr) << out.messages;
+
+    // A library that names itself by another spelling stops at itself.
+    SourceFile self("module_lib_itself.c", "#pragma lib \"./module_lib_itself.c\"\nint fs(int x) { return x; }\n"
+                                           "int main() { return 0; }\n");
+    SourceFile user("module_lib_itself_user.c", "#pragma lib \"module_lib_itself.c\"\nint main() { return 0; }\n");
+    Compiled looped;
+    compile_file(user.name, &looped);
+    EXPECT_EQ(looped.image, nullptr);
+    EXPECT_EQ(count_of(looped.messages, "C3038"), 1) << "compiled once, its own name refused:\n" << looped.messages;
 }
 
 // An import bound to a library's export marks the library used: the
