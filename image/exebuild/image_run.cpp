@@ -23,7 +23,16 @@ struct FiberRun {
     int handler_count;
     int handler_capacity;
     FiberRun* outer;           // the plain run that this one runs inside
+    int status;                // what the entry returned
 };
+
+// What the entry of the last plain run returned: a launcher ends with it.
+static int last_exit_status;
+
+ZKAPI int ZK_run_exit_status(void)
+{
+    return last_exit_status;
+}
 
 // The innermost plain run of the process.
 static FiberRun* current_run;
@@ -77,7 +86,7 @@ static void run_entry_and_exit(FiberRun* run)
 {
     run->outer = current_run;
     current_run = run;
-    run->entry(run->a[0], run->a[1], run->a[2], run->a[3]);
+    run->status = (int)run->entry(run->a[0], run->a[1], run->a[2], run->a[3]);
     while (run->handler_count > 0)
         run->handlers[--run->handler_count]();
     if (run->exit_routine)
@@ -264,7 +273,9 @@ int image_run(const ImageHeader* header, int length, intptr_t a1, intptr_t a2, i
     run.handlers = NULL;
     run.handler_count = run.handler_capacity = 0;
     run.outer = NULL;
+    run.status = 0;
     run_on_own_stack(&run, header->stack_size);
+    last_exit_status = run.status;
     release_run(record);
     return ZK_RUN_OK;
 }

@@ -208,6 +208,8 @@ typedef int (*ZkMissingReporter)(const char* source, const char* module, const c
 // Exports of the loader and the run entry.
 ZKAPI int ZK_functionRun(const char* image, int length, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
                          RunResult* result, char* paths);
+// The status that the entry of the last plain run returned.
+ZKAPI int ZK_run_exit_status(void);
 ZKAPI int ZK_STD ZK_check_exehead(const char* image, int length);
 ZKAPI const ImageHeader* ZK_get_exe_head(const char* image, int length, int* offset);
 ZKAPI int ZK_run_set_code_ptr(const char* source, int code_length, int memory_size, const char* body,
