@@ -12,3 +12,6 @@ add_dependencies(image_dump_test zkdump)
 # The packed-file area changed in place, with the lists behind it moved.
 zk_unit_test(image_packed_test image_packed_test.cpp)
 target_include_directories(image_packed_test PRIVATE ${CMAKE_SOURCE_DIR}/image/exebuild)
+# Exit handlers of compiled programs.
+zk_unit_test(image_exit_test image_exit_test.cpp)
+target_include_directories(image_exit_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/core ${CMAKE_SOURCE_DIR}/image/exebuild)
