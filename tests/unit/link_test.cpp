@@ -332,6 +332,44 @@ TEST(LinkLayout, ArmImmediatesGetTheEndOfTheCode)
     EXPECT_EQ(w16, marked) << "a group whose first word has bit 31 set is left";
 }
 
+// Constant blocks: the length word's bit 31 marks a file name and is no part
+// of the length, in the image's size as in its bytes; a library loaded by
+// handle has no block.
+TEST(LinkImage, ConstantBlocksMaskTheirFlag)
+{
+    Unit t;
+    t.function(0, t.symbol("main", ZK_SF_FUNCTION));
+    t.data({{0, PS}}, 8 * PS);
+    g_out.code = Bytes(16, 0xC3);
+    g_out.code_positions = {0};
+    static const char name[] = "lib.dll";
+    ImportItem* items = (ImportItem*)calloc(8, sizeof(ImportItem));
+    char* text = (char*)malloc(sizeof name);
+    memcpy(text, name, sizeof name);
+    items[0] = {ZK_IMPORT_BY_HANDLE, 0, NULL};
+    items[1] = {ZK_IMPORT_BY_HANDLE | (uint32_t)sizeof name, 2 * PS, text};
+    t.ctx->import_items = items;
+    t.ctx->import_item_count = 2;
+    t.link();
+    ASSERT_EQ(t.ctx->error_count, 0u);
+    int n = 0;
+    char* image = t.image(ZK_ENTRY_MAIN, &n);
+    ASSERT_NE(image, nullptr) << "sized from the masked length";
+    const ImageHeader* h = (const ImageHeader*)image;
+    const char* block = image + ZK_IMAGE_HEADER_SIZE + h->constants_offset;
+    int32_t word, slot, end;
+    memcpy(&word, block, 4);
+    memcpy(&slot, block + 4, 4);
+    EXPECT_EQ((uint32_t)word, ZK_IMPORT_BY_HANDLE | (uint32_t)sizeof name);
+    EXPECT_EQ(slot, 16 + 2 * PS) << "a code offset after the link step";
+    EXPECT_STREQ(block + 8, name);
+    memcpy(&end, block + 8 + sizeof name, 4);
+    EXPECT_EQ(end, 0) << "one block, then the closing 0";
+    EXPECT_EQ(h->imports_offset, h->constants_offset + 8 + (int)sizeof name + 4);
+    EXPECT_EQ(h->total_length, n);
+    free(image);
+}
+
 TEST(LinkImage, HeaderPiecesAndTrailingLists)
 {
     Unit t;
