@@ -1,18 +1,20 @@
-/* The compiler library's services for compiled programs: compile and run
-   other sources, read and write files, the program directory. Each name is
-   a row of the library's inner-function table, bound by its name. */
-#ifndef ZK_ZKAPI_H
-#define ZK_ZKAPI_H
+/* The constants of the library's API for programs that compile and run
+   other sources; the functions themselves come with the built-in header.
+   Read ahead of every compile that rests on the built-in header. */
+#ifndef __ZK_ZKAPI_H
+#define __ZK_ZKAPI_H
 
-/* Runs a C source or an image: a name with length 0, or a buffer and its length. */
-int ZK_cppRun(const char* name_or_buffer, int length, int a1, void* a2);
-/* Compiles a file (length 0) or a text; returns the image length and the
-   image, or 0 and the messages, through *out. */
-int ZK_cppCompile(char** out, const char* source, int length, unsigned flags, const char* name, _int64 code_base);
-/* Reads a file into a new block (two NUL bytes behind it); the length, negative when unreadable. */
-_int64 ZK_readfile(const char* name, char** out, _int64* time, int mode);
-size_t ZK_writefile(const char* name, const void* data, size_t n, _int64 time);
-/* The program directory, with a trailing '/'. */
-const char* ZK_path(void);
+/* The flag word of ZK_cppCompile: the target's CPU code in the low byte
+   (CPU_vm to CPU_arm; 0 for the compiler's own), then these bits. */
+#define ZK_CC_CPU_MASK 0xff
+#define ZK_CC_TEST 0x08000000
+#define ZK_CC_MODULE 0x10000000
+#define ZK_CC_MODE2 0x20000000
+#define ZK_CC_LOUD 0x40000000
+#define ZK_CC_LIBRARY 0x80000000
+
+/* Code bases of ZK_cppCompile: the default rests on the built-in header. */
+#define ZK_BASE_DEFAULT (-2)
+#define ZK_BASE_MODULE (-1)
 
 #endif

@@ -17,17 +17,9 @@
     extern "C" intptr_t zk_pending_##name(void) { return value; }
 
 // Waiting for issue #5 (compiler core and its services).
-ZK_PENDING(ZK_Precompile_get_str_from_buffer, 0)
-ZK_PENDING(ZK_compile_pre_get_item, 0)
-ZK_PENDING(ZK_compile_pre_code, 0)
 ZK_PENDING(ZK_compile_get_nsvar, 0)
 ZK_PENDING(ZK_compile_function_set_extern, 0)
-ZK_PENDING(ZK_compile_set_double_GlobalVar, 0)
-ZK_PENDING(ZK_compile_set_float_GlobalVar, 0)
-ZK_PENDING(ZK_compile_get_const_var, 0)
 ZK_PENDING(ZK_compile_get_namespace_element, 0)
-ZK_PENDING(ZK_get_struct_element, 0)
-ZK_PENDING(ZK_compile_get_default_value, 0)
 // Begins and ends the compile of its own that ZK_web runs before loading zkweb.cpp.
 void libsrc_prepare_web_compile(void) {}
 

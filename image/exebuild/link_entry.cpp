@@ -279,6 +279,8 @@ void finish_compile_link(CompileContext* ctx)
         return;
     }
     link_startup_call(ctx);
+    // Static data follows the constant area: item 3 offsets are moved past it.
+    ctx->data_base = ctx->constant_area_used;
     if (ctx->static_init_ir.length)
         ir_scan_calls(ctx, &ctx->static_init_ir, 0, ctx->static_init_ir.length);
     if (!generate(ctx))

@@ -1,17 +1,25 @@
-/* Strings and memory blocks. strlen, strcmp, strcpy, strcat, strchr and
-   strstr come with the built-in header. */
-#ifndef ZK_STRING_H
-#define ZK_STRING_H
+/* Strings and memory blocks: the functions come with the built-in header. */
+#ifndef __ZK_STRING_H
+#define __ZK_STRING_H
 
 #ifndef NULL
+#ifdef __cplusplus
+#define NULL 0
+#else
 #define NULL ((void*)0)
 #endif
+#endif
 
-int strncmp(const char* a, const char* b, size_t n);
-char* strncpy(char* to, const char* from, size_t n);
-void* memcpy(void* to, const void* from, size_t n);
-void* memmove(void* to, const void* from, size_t n);
-void* memset(void* block, int c, size_t n);
-int memcmp(const void* a, const void* b, size_t n);
+/* Collation is by byte value, so the transformed text is the text itself. */
+static size_t strxfrm(char* to, const char* from, size_t n)
+{
+    size_t length = strlen(from);
+    if (length < n)
+        memcpy(to, from, length + 1);
+    return length;
+}
+
+#define strcasecmp stricmp
+#define strncasecmp strnicmp
 
 #endif

@@ -1,0 +1,92 @@
+/* Properties of the floating types: IEEE single and double; long double is
+   double. Also the control words of the floating-point unit. */
+#ifndef __ZK_FLOAT_H
+#define __ZK_FLOAT_H
+
+#define FLT_RADIX 2
+#define FLT_ROUNDS 1
+#define FLT_EVAL_METHOD 0
+#define DECIMAL_DIG 17
+#define FLT_HAS_SUBNORM 1
+#define DBL_HAS_SUBNORM 1
+#define LDBL_HAS_SUBNORM 1
+
+#define FLT_MANT_DIG 24
+#define FLT_DIG 6
+#define FLT_DECIMAL_DIG 9
+#define FLT_MIN_EXP (-125)
+#define FLT_MIN_10_EXP (-37)
+#define FLT_MAX_EXP 128
+#define FLT_MAX_10_EXP 38
+#define FLT_MAX 3.402823466e+38F
+#define FLT_MIN 1.175494351e-38F
+#define FLT_EPSILON 1.192092896e-07F
+#define FLT_TRUE_MIN 1.401298464e-45F
+
+#define DBL_MANT_DIG 53
+#define DBL_DIG 15
+#define DBL_DECIMAL_DIG 17
+#define DBL_MIN_EXP (-1021)
+#define DBL_MIN_10_EXP (-307)
+#define DBL_MAX_EXP 1024
+#define DBL_MAX_10_EXP 308
+#define DBL_MAX 1.7976931348623158e+308
+#define DBL_MIN 2.2250738585072014e-308
+#define DBL_EPSILON 2.2204460492503131e-16
+#define DBL_TRUE_MIN 4.9406564584124654e-324
+
+#define LDBL_MANT_DIG DBL_MANT_DIG
+#define LDBL_DIG DBL_DIG
+#define LDBL_DECIMAL_DIG DBL_DECIMAL_DIG
+#define LDBL_MIN_EXP DBL_MIN_EXP
+#define LDBL_MIN_10_EXP DBL_MIN_10_EXP
+#define LDBL_MAX_EXP DBL_MAX_EXP
+#define LDBL_MAX_10_EXP DBL_MAX_10_EXP
+#define LDBL_MAX 1.7976931348623158e+308L
+#define LDBL_MIN 2.2250738585072014e-308L
+#define LDBL_EPSILON 2.2204460492503131e-16L
+#define LDBL_TRUE_MIN 4.9406564584124654e-324L
+
+/* _controlfp, _control87 and _statusfp. */
+#define _MCW_EM 0x0008001f
+#define _EM_INEXACT 0x00000001
+#define _EM_UNDERFLOW 0x00000002
+#define _EM_OVERFLOW 0x00000004
+#define _EM_ZERODIVIDE 0x00000008
+#define _EM_INVALID 0x00000010
+#define _EM_DENORMAL 0x00080000
+#define _MCW_RC 0x00000300
+#define _RC_NEAR 0x00000000
+#define _RC_DOWN 0x00000100
+#define _RC_UP 0x00000200
+#define _RC_CHOP 0x00000300
+#define _MCW_PC 0x00030000
+#define _PC_64 0x00000000
+#define _PC_53 0x00010000
+#define _PC_24 0x00020000
+#define _MCW_DN 0x03000000
+#define _DN_SAVE 0x00000000
+#define _DN_FLUSH 0x01000000
+#define _SW_INEXACT 0x00000001
+#define _SW_UNDERFLOW 0x00000002
+#define _SW_OVERFLOW 0x00000004
+#define _SW_ZERODIVIDE 0x00000008
+#define _SW_INVALID 0x00000010
+#define _SW_DENORMAL 0x00080000
+
+/* _fpclass. */
+#define _FPCLASS_SNAN 0x0001
+#define _FPCLASS_QNAN 0x0002
+#define _FPCLASS_NINF 0x0004
+#define _FPCLASS_NN 0x0008
+#define _FPCLASS_ND 0x0010
+#define _FPCLASS_NZ 0x0020
+#define _FPCLASS_PZ 0x0040
+#define _FPCLASS_PD 0x0080
+#define _FPCLASS_PN 0x0100
+#define _FPCLASS_PINF 0x0200
+
+#define _isnanf(x) _isnan(x)
+#define _finitef(x) _finite(x)
+
+#endif

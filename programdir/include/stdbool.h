@@ -1,0 +1,8 @@
+/* bool, true and false are keywords of the compiler in C as in C++. */
+#ifndef __ZK_STDBOOL_H
+#define __ZK_STDBOOL_H
+
+#define _Bool bool
+#define __bool_true_false_are_defined 1
+
+#endif

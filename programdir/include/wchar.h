@@ -1,0 +1,18 @@
+/* Wide characters of 16 bits: the functions come with the built-in header. */
+#ifndef __ZK_WCHAR_H
+#define __ZK_WCHAR_H
+
+#ifndef NULL
+#ifdef __cplusplus
+#define NULL 0
+#else
+#define NULL ((void*)0)
+#endif
+#endif
+#define WEOF 0xffff
+#ifndef WCHAR_MIN
+#define WCHAR_MIN 0
+#define WCHAR_MAX 0xffff
+#endif
+
+#endif
