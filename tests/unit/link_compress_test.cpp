@@ -1,5 +1,7 @@
 // Compressed bodies: a compiled program whose body is compressed runs as the
-// plain one does; a body that gzip cannot shrink is stored as it is.
+// plain one does; a body that gzip cannot shrink is stored as it is. A
+// compile at a code base of its own gives a bare block with its addresses
+// resolved for that base.
 #include <gtest/gtest.h>
 #include <io.h>
 #include <stdlib.h>
@@ -89,3 +91,25 @@ TEST(LinkCompress, BodyThatDoesNotShrinkIsStoredPlain)
     EXPECT_EQ(h->body_compressed, 0);
     EXPECT_EQ(ZK_check_exehead(image.data(), (int)image.size()), 0);
 }
+
+#if defined(_WIN64)
+TEST(LinkBareBlock, AddressesResolvedForItsOwnBase)
+{
+    const int64_t base = 0x400000;
+    const char source[] = "char* text(void) { return \"bare block text\"; }\nint main() { return text() != 0; }\n";
+    char* out = NULL;
+    int n = ZK_cppCompile(&out, source, (int)strlen(source), ZK_CPU_X64, "link_bare.c", base);
+    ASSERT_GT(n, 0) << (out ? out : "");
+    EXPECT_EQ(ZK_check_exehead(out, n), -1) << "no header";
+    std::string block(out, (size_t)n);
+    size_t text = block.find("bare block text");
+    ASSERT_NE(text, std::string::npos);
+    // The literal's address, as a 64-bit immediate in the code.
+    uint64_t address = (uint64_t)base + text;
+    std::string field((const char*)&address, 8);
+    size_t at = block.find(field);
+    EXPECT_NE(at, std::string::npos) << "the code holds the literal's absolute address";
+    EXPECT_LT(at, text) << "in the code, in front of the constant data";
+    free(out);
+}
+#endif
