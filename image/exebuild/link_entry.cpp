@@ -8,6 +8,9 @@
 #include "zkinternal.h"
 #include "libsrc.h"
 #include "zkir.h"
+#if defined(_WIN64)
+#include "zkcodegen.h"
+#endif
 
 ZkGenUnitFn zk_gen_unit_hook;
 
@@ -105,14 +108,63 @@ static void link_startup_call(CompileContext* ctx)
     }
 }
 
-static bool generate(CompileContext* ctx)
+#if defined(_WIN64)
+// The pre-pass of one function for the vm target: data references placed,
+// externs bound; the IR stays the code.
+static void vm_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base)
 {
-    if (ctx->settings.target_cpu == ZK_CPU_VM) {
-        not_built(ctx, "finish_compile_link", __LINE__);
+    uint8_t* marks = (uint8_t*)calloc((size_t)f->ir_length + 4, 1);
+    if (!marks) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VM_PREPASS, 0, 0, 0, -1);
+        return;
+    }
+    FrameStats stats;
+    gen_prepass(ctx, f, data_base, marks, NULL, &stats, libsrc_asm_library);
+    free(marks);
+}
+#endif
+
+// The vm target's code is its IR, after the pre-pass of every function and
+// of the start-up function.
+static bool generate_vm(CompileContext* ctx)
+{
+#if defined(_WIN64)
+    if (!cg_state(ctx)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VM_PREPASS, 0, 0, 0, -1);
         return false;
     }
+    int count = ctx->function_record_count;
+    for (int i = 0; i < count; i++)
+        vm_prepass(ctx, &ctx->function_records[i], ctx->constant_area_used);
+    start_function_build(ctx);
+    if (ctx->function_record_count > count)
+        vm_prepass(ctx, &ctx->function_records[count], ctx->constant_area_used);
+    free(ctx->code.data);
+    ctx->code = ctx->main_ir;
+    memset(&ctx->main_ir, 0, sizeof ctx->main_ir);
+    merge_into_root_context(ctx, 0);
+    return true;
+#else
+    not_built(ctx, "finish_compile_link: vm", __LINE__);
+    return false;
+#endif
+}
+
+// Slot 0 of the code library of zkcode.cpp: (object, context, start-up
+// callback, code buffer, assembler library), as gen_unit.
+static void library_gen_unit(CompileContext* ctx, ZkStartupBuildFn startup, ByteBuffer* code, void* asm_library)
+{
+    typedef void (*GenerateFn)(void*, CompileContext*, ZkStartupBuildFn, ByteBuffer*, void*);
+    void* library = libsrc_code_library;
+    ((GenerateFn)(*(void***)library)[ZK_CODE_LIBRARY_GENERATE])(library, ctx, startup, code, asm_library);
+}
+
+static bool generate(CompileContext* ctx)
+{
+    if (ctx->settings.target_cpu == ZK_CPU_VM)
+        return generate_vm(ctx);
     ByteBuffer out = { NULL, 0, 0 };
-    ZkGenUnitFn gen = zk_gen_unit_hook ? zk_gen_unit_hook : gen_unit;
+    ZkGenUnitFn gen = zk_gen_unit_hook ? zk_gen_unit_hook : libsrc_code_library ? library_gen_unit : gen_unit;
     gen(ctx, start_function_build, &out, libsrc_asm_library);
     if (!codegen_hand_over_tables(ctx))
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);

@@ -165,6 +165,8 @@ enum {
     ZK_OOM_CODE_PAD = 2901,
     ZK_OOM_CONSTANTS = 2902,
     ZK_OOM_LIBRARIES = 2903,
+    ZK_OOM_VM_PREPASS = 2908,
+    ZK_CODE_LIBRARY_GENERATE = 0,      // slot of the code library's generator
     ZK_OOM_IMPORTS = 2904,
     ZK_IMPORT_BLOB_STEP = 0x1000,
 

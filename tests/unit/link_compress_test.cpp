@@ -113,3 +113,28 @@ TEST(LinkBareBlock, AddressesResolvedForItsOwnBase)
     free(out);
 }
 #endif
+
+#if defined(_WIN64)
+// For the vm target the code piece is the IR itself, padded, followed by the
+// constant data; such an image needs the virtual machine of the HTML and
+// JavaScript library source, absent here, so it does not run.
+TEST(LinkVm, CodePieceIsTheIr)
+{
+    const char source[] = "int main() { return 7; }\n";
+    char* out = NULL;
+    int n = ZK_cppCompile(&out, source, (int)strlen(source), ZK_CPU_VM | ZK_CC_MODULE, "link_vm.c", ZK_BASE_DEFAULT);
+    ASSERT_GT(n, 0) << (out ? out : "");
+    const ImageHeader* h = (const ImageHeader*)out;
+    EXPECT_EQ(h->cpu_code, ZK_CPU_VM);
+    EXPECT_EQ(h->pointer_width, 64);
+    EXPECT_EQ(h->fixup_count, 0);
+    int32_t code_length;
+    memcpy(&code_length, out + ZK_IMAGE_HEADER_SIZE + 4, 4);
+    EXPECT_EQ(code_length % 16, 0) << "padded to the alignment";
+    const char* code = out + ZK_IMAGE_HEADER_SIZE + h->code_offset;
+    EXPECT_EQ(code[0], 0) << "the IR's first item: the frame of main";
+    RunResult record;
+    EXPECT_EQ(ZK_functionRun(out, n, 0, 0, 0, 0, &record, NULL), 3);
+    free(out);
+}
+#endif
