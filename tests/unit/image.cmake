@@ -15,3 +15,7 @@ target_include_directories(image_packed_test PRIVATE ${CMAKE_SOURCE_DIR}/image/e
 # Exit handlers of compiled programs.
 zk_unit_test(image_exit_test image_exit_test.cpp)
 target_include_directories(image_exit_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/core ${CMAKE_SOURCE_DIR}/image/exebuild)
+# A launched executable whose packed library is cut out keeps its embedded modules.
+zk_unit_test(image_launched_test image_launched_test.cpp)
+target_include_directories(image_launched_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/core ${CMAKE_SOURCE_DIR}/image/exebuild)
+add_dependencies(image_launched_test launchers)
