@@ -15,6 +15,7 @@
 #include "zkpreprocess.h"
 #include "run_environment.h"
 #include "test_support.h"
+#include "innerfunc.h"
 
 namespace {
 
@@ -209,6 +210,47 @@ TEST(ModuleLibrary, ModuleOfCppLoadKeepsItsCodeUntilFree)
     ZK_cppFree(m);
 }
 #endif
+
+extern "C" {
+void* zk_dlopen(const char* name);
+void* zk_dlsym(void* handle, const char* name);
+int zk_run_atexit(void (*handler)(void));
+void* zk_run_onexit(void (*handler)(void));
+void zk_run_exit(int code);
+}
+
+int innerfunc_row_of(const char* name)
+{
+    for (int i = 0; i < innerfunc_table.count; i++)
+        if (innerfunc_table.rows[i].name && strcmp(innerfunc_table.rows[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+// The rows through which compiled programs reach the library loader and
+// the exit handlers.
+TEST(ModuleLibrary, InnerFunctionRowsReachTheLoader)
+{
+    const struct {
+        int row;
+        void* function;
+    } rows[] = {
+        {0, (void*)ZK_LoadLibrary},   {1, (void*)ZK_FreeLibrary}, {2, (void*)ZK_GetProcAddress},
+        {3, (void*)ZK_ExpLoad},       {4, (void*)ZK_ExpFree},     {150, (void*)ZK_free_cpp},
+        {209, (void*)zk_run_atexit},  {210, (void*)zk_run_exit},
+    };
+    for (auto& r : rows)
+        EXPECT_EQ(ZK_get_a_innerfunc(ZK_INNER_ID_BASE + r.row), r.function) << "row " << r.row;
+    // dlopen and LoadLibraryA, dlsym and GetProcAddress, by name.
+    const char* names[][2] = {{"dlopen", "LoadLibraryA"}, {"dlsym", "GetProcAddress"}, {"dlclose", "FreeLibrary"}};
+    for (auto& n : names) {
+        void* a = ZK_get_a_innerfunc(ZK_INNER_ID_BASE + innerfunc_row_of(n[0]));
+        void* b = ZK_get_a_innerfunc(ZK_INNER_ID_BASE + innerfunc_row_of(n[1]));
+        EXPECT_NE(a, nullptr) << n[0];
+        EXPECT_EQ(a, b) << n[0] << " and " << n[1];
+    }
+    EXPECT_EQ(ZK_get_a_innerfunc(ZK_INNER_ID_BASE + innerfunc_row_of("dlopen")), (void*)zk_dlopen);
+}
 
 TEST(ModuleLibrary, MissingLibrariesAreReportedAndGiveNothing)
 {
