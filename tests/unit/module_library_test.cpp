@@ -434,6 +434,19 @@ TEST(ModuleLibrary, ExeInfoTellsLibrariesProgramsAndNativeFiles)
     EXPECT_EQ(ZK_compile_get_exeInfo(image, (int)n), ZK_CACHE_LIBRARY);
     free(image);
     EXPECT_EQ(ZK_compile_get_exeInfo("zkdump.exe", 0), ZK_CACHE_NATIVE) << "a plain Windows program";
+    // An executable: the console launcher with a program's image behind it.
+    std::vector<unsigned char> exe;
+    ASSERT_TRUE(read_file(test_bin_dir() + "/zk22.exe", exe));
+    EXPECT_EQ(ZK_compile_get_exeInfo((const char*)exe.data(), (int)exe.size()), ZK_CACHE_NATIVE);
+    Compiled prog;
+    SourceFile p("module_lib_exe.c", "int main() { return 0; }\n");
+    compile_file(p.name, &prog);
+    ASSERT_NE(prog.image, nullptr);
+    size_t stub = exe.size();
+    exe.insert(exe.end(), prog.image, prog.image + prog.length);
+    int32_t total = (int32_t)exe.size();
+    memcpy(&exe[stub + offsetof(ImageHeader, total_length)], &total, 4);
+    EXPECT_EQ(ZK_compile_get_exeInfo((const char*)exe.data(), (int)exe.size()), ZK_CACHE_BEHIND_STUB);
     EXPECT_EQ(ZK_compile_get_exeInfo("module_lib_nothing.exp", 0), ZK_CACHE_UNREADABLE_CODE);
 }
 // A program of two library modules, one embedded ('static'), one named only:
