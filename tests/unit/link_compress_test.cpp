@@ -138,3 +138,46 @@ TEST(LinkVm, CodePieceIsTheIr)
     free(out);
 }
 #endif
+
+#if defined(_WIN64)
+// The option line ZKzip asks for the compressed body.
+TEST(LinkCompress, OptionLineAsksForIt)
+{
+    const char source[] = "#define ZKzip\n"
+                          "int square(int x) { return x * x; }\n"
+                          "int cube(int x) { return x * x * x; }\n"
+                          "int main() { int i; for (i = 1; i < 6; i = i + 1) printf(\"%d \", square(i));\n"
+                          "  for (i = 1; i < 6; i = i + 1) printf(\"%d \", cube(i)); return 0; }\n";
+    char* out = NULL;
+    int n = ZK_cppCompile(&out, source, (int)strlen(source), ZK_CPU_X64 | ZK_CC_MODULE, "link_zip.c", ZK_BASE_DEFAULT);
+    ASSERT_GT(n, 0) << (out ? out : "");
+    EXPECT_EQ(((const ImageHeader*)out)->body_compressed, 1);
+    EXPECT_EQ(run_output(std::string(out, (size_t)n)), "0:1 4 9 16 25 1 8 27 64 125 ");
+    free(out);
+}
+
+// The target of the header and the stub is the ZKcpu option's, else the
+// caller's: both follow the option when they differ.
+TEST(LinkTarget, StubAndHeaderFollowTheCpuOption)
+{
+    const struct {
+        const char* what;
+        int caller;
+        const char* option;
+        const char* stub;
+    } cases[] = {
+        {"caller ARM, option x86-64", ZK_CPU_ARM, "CPU_x64", "'zkd.exp'"},
+        {"caller x86-64, option ARM", ZK_CPU_X64, "CPU_arm", "'zksd.arm'"},
+    };
+    for (auto& c : cases) {
+        std::string source = std::string("#define ZKcpu ") + c.option + "\nint main() { return 0; }\n";
+        char* out = NULL;
+        int n = ZK_cppCompile(&out, source.c_str(), (int)source.size(), (uint32_t)c.caller, "link_target.c",
+                              ZK_BASE_DEFAULT);
+        EXPECT_EQ(n, 0) << c.what << ": no stub data here";
+        std::string messages = out ? out : "";
+        EXPECT_NE(messages.find(std::string("C4912: ") + c.stub), std::string::npos) << c.what << ":\n" << messages;
+        free(out);
+    }
+}
+#endif
