@@ -6,7 +6,8 @@ zk_unit_test(image_deps_test image_deps_test.cpp)
 # The image dump of tools/zkdump, and the program itself.
 zk_unit_test(image_dump_test image_dump_test.cpp ${CMAKE_SOURCE_DIR}/tools/zkdump.cpp)
 target_compile_definitions(image_dump_test PRIVATE ZKDUMP_NO_MAIN)
-target_include_directories(image_dump_test PRIVATE ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/image/exebuild)
+target_include_directories(image_dump_test PRIVATE ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/image/exebuild
+                           ${CMAKE_SOURCE_DIR}/compiler/core)
 target_link_libraries(image_dump_test PRIVATE ${ZK_ZLIB})
 add_dependencies(image_dump_test zkdump)
 # The packed-file area changed in place, with the lists behind it moved.
