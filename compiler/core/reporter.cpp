@@ -231,6 +231,9 @@ static const MessageRule message_rules[] = {
     { "4091", "N1 TC3+@2 S2 4" },
     { "4172", "S2 S1 3|at2 at1" },
     { "1015 1075 4552", "" },
+    { "1109 3038 4912", "s1 2" },
+    { "2249", "s1 s2" },
+    { "2759 2760", "s1" },
 };
 
 static bool number_listed(const char* list, int n)
