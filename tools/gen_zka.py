@@ -20,8 +20,9 @@ import shlex
 import sys
 
 # The constructs the compiler takes: struct and union definitions and
-# incomplete structure types, arrays, pointers to functions.
-FEATURES = ("struct", "array", "fnptr")
+# incomplete structure types, arrays, pointers to functions, and member
+# selection with . and -> (which only the standard headers' own functions use).
+FEATURES = ("struct", "array", "fnptr", "members")
 TAKES = set()
 
 ONLY64_FIRST, ONLY64_LAST = 612, 627
