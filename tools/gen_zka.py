@@ -25,8 +25,6 @@ import sys
 FEATURES = ("struct", "array", "fnptr", "members")
 TAKES = set()
 
-ONLY64_FIRST, ONLY64_LAST = 612, 627
-NO_FUNCTION_ROW = 253
 
 # Argument bytes of a parameter in the 32-bit build, by its type words.
 WORDS_32 = {
@@ -218,8 +216,9 @@ def read_decls(path):
 def generate(rows_path, exports_path, decls_path):
     rows = read_rows(rows_path)
     std = stdcall_rows(rows, read_stdcall(exports_path))
-    names64 = {name for num, name, only64, bind, _ in rows if num != NO_FUNCTION_ROW}
-    names32 = {name for num, name, only64, bind, _ in rows if num != NO_FUNCTION_ROW and not only64}
+    # A row without a function (its name is no identifier) gets no declaration.
+    names64 = {name for num, name, only64, bind, _ in rows if bind != "none"}
+    names32 = {name for num, name, only64, _, bind32 in rows if bind32 != "none" and not only64}
     seen = {"64": {}, "32": {}}
     out = ["/* The built-in header: the types and functions that every program may",
            "   use without including anything. Each function is a row of the library's",
