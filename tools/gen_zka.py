@@ -195,8 +195,8 @@ def read_decls(path):
                 branch = "32"
             elif s == "#endif" and branch is not None:
                 branch = None
-            else:
-                fail("%s: only #if defined(_WIN64), #else and #endif are known here" % where)
+            elif not s.startswith("#define "):
+                fail("%s: only #define, #if defined(_WIN64), #else and #endif are known here" % where)
             items.append(("line", line, branch, needs))
             continue
         if not s and not stmt:

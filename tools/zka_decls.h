@@ -4,6 +4,27 @@
    stdcall in the 32-bit build, and leaves out the blocks whose constructs
    the compiler does not take yet. Lines starting with //% are for it alone. */
 
+/* The other spellings of the compiler's keywords, and C99's inline,
+   restrict, _Bool and __func__. */
+#define inline _inline
+#define __inline _inline
+#define __forceinline _inline
+#define restrict
+#define __restrict
+#define _Bool bool
+#define __int64 _int64
+#define __int32 _int32
+#define __int16 _int16
+#define __int8 _int8
+#define __stdcall _stdcall
+#define __cdecl _cdecl
+#define __fastcall _fastcall
+#define __declspec _declspec
+#define __alignof _alignof
+#define __w64
+#define __ptr64
+#define __func__ __FUNCTION__
+
 /* Types the rows use. time_t is 64 bits in both builds; long stays 4 bytes. */
 typedef char* va_list;
 typedef _int64 time_t;

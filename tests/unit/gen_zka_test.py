@@ -96,7 +96,7 @@ cases = [
      "ZK_alloca: the generator marks stdcall rows itself"),
     (GOOD.replace("//% needs struct", "//% needs shapes"), "unknown feature"),
     (GOOD.replace("//% end\n", ""), "ends inside a declaration, comment or block"),
-    (GOOD + "#ifdef X\n#endif\n", "only #if defined(_WIN64), #else and #endif are known here"),
+    (GOOD + "#ifdef X\n#endif\n", "only #define, #if defined(_WIN64), #else and #endif are known here"),
     (GOOD + "int f(int a, mystery_t b);\n", "no such row"),
 ]
 for decls, message in cases:

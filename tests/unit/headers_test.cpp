@@ -103,6 +103,21 @@ TEST(Headers, AllHeadersCompileAsCppWithoutMessage)
     EXPECT_TRUE(quiet(c)) << c.messages;
 }
 
+// The built-in header gives the other spellings of the keywords and C99's
+// inline, restrict and _Bool to every source.
+TEST(Headers, KeywordSpellingsCompileWithoutAnyHeader)
+{
+    FrontCompile c;
+    compile_front("static inline int twice(int v) { return v * 2; }\n"
+                  "static __inline int thrice(int v) { return v * 3; }\n"
+                  "__int64 __cdecl big(__int32 a, __int16 b, __int8 c) { return a + b + c; }\n"
+                  "int __stdcall std_one(int a) { return a; }\n"
+                  "void copy(int* restrict to, const int* __restrict from) { *to = *from; }\n"
+                  "int main(void) { _Bool b = 1; return twice(b) + thrice(1) + (big(1, 2, 3) == 6) + std_one(0); }\n",
+                  &c);
+    EXPECT_TRUE(quiet(c)) << c.messages;
+}
+
 TEST(Headers, EveryHeaderOfTheIncludeDirectoryIsListed)
 {
     std::string pattern = test_bin_dir() + "/include/*.h";
