@@ -93,6 +93,7 @@ int main(void)
     CHECK(NEAR(tgamma(5.0), 24.0));
     CHECK(NEAR(erf(0.0), 0.0));
     CHECK(ilogb(1024.0) == 10);
+    CHECK(ilogb(zero) == FP_ILOGB0 && ilogb(nan_value) == FP_ILOGBNAN);
     CHECK(scalbn(1.0, 3) == 8.0);
     CHECK(nextafter(1.0, 2.0) > 1.0);
     CHECK(expm1(0.0) == 0.0 && log1p(0.0) == 0.0);
