@@ -45,8 +45,8 @@ typedef unsigned short wchar_t;
 EOF
 
 {
-    for h in "$src"/programdir/include/*.h; do
-        echo "#include <$(basename "$h")>"
+    for h in "$src"/programdir/include/*.h "$src"/programdir/include/sys/*.h; do
+        echo "#include <${h#$src/programdir/include/}>"
     done
 } > "$work/includes.h"
 

@@ -18,6 +18,7 @@
 #include <io.h>
 #include <fcntl.h>
 #include <process.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ const char* const kHeaders[] = {
     "assert.h", "ctype.h", "errno.h", "float.h", "inttypes.h", "limits.h", "locale.h", "math.h",
     "setjmp.h", "signal.h", "stdarg.h", "stdbool.h", "stddef.h", "stdint.h", "stdio.h", "stdlib.h",
     "string.h", "time.h", "wchar.h", "io.h", "process.h", "direct.h", "malloc.h", "conio.h",
-    "pthread.h", "dlfcn.h", "winsock2.h", "windows.h",
+    "pthread.h", "dlfcn.h", "winsock2.h", "windows.h", "fcntl.h", "unistd.h", "sys/stat.h", "sys/types.h",
+    "sys/timeb.h", "sys/utime.h",
 };
 
 struct FrontCompile {
@@ -120,17 +122,20 @@ TEST(Headers, KeywordSpellingsCompileWithoutAnyHeader)
 
 TEST(Headers, EveryHeaderOfTheIncludeDirectoryIsListed)
 {
-    std::string pattern = test_bin_dir() + "/include/*.h";
-    struct _finddata_t found;
-    intptr_t h = _findfirst(pattern.c_str(), &found);
-    ASSERT_NE(h, -1) << pattern;
     int listed = 0, files = 0;
-    do {
-        files++;
-        for (const char* name : kHeaders)
-            listed += strcmp(name, found.name) == 0;
-    } while (_findnext(h, &found) == 0);
-    _findclose(h);
+    for (const char* folder : { "", "sys/" }) {
+        std::string pattern = test_bin_dir() + "/include/" + folder + "*.h";
+        struct _finddata_t found;
+        intptr_t h = _findfirst(pattern.c_str(), &found);
+        ASSERT_NE(h, -1) << pattern;
+        do {
+            files++;
+            std::string name = std::string(folder) + found.name;
+            for (const char* header : kHeaders)
+                listed += name == header;
+        } while (_findnext(h, &found) == 0);
+        _findclose(h);
+    }
     EXPECT_EQ(files, listed);
     EXPECT_EQ((int)(sizeof kHeaders / sizeof kHeaders[0]), files);
 }
