@@ -136,12 +136,18 @@ ZKAPI int ZK_STD ZK_changefilename(char* dest, int size, const char* dir, const 
     const char* base = zk_base_dir();
     if (zk_path_is_absolute(name) && starts_with_nocase(name, base))
         rest += strlen(base);
-    char mangled[ZK_NAME_MAX + 2];
+    // '/' becomes '_'; '_', ':' and the escape '%' itself are written as
+    // %hh, so that no two paths give one name ("a/b" and "a_b", "c:/x" and
+    // "c/x").
+    char mangled[3 * ZK_NAME_MAX + 2];
     int m = 0;
     for (const char* p = rest; *p; p++) {
-        if (*p == ':' && p[1] == '/')
-            continue;
-        mangled[m++] = *p == '/' ? '_' : *p;
+        if (*p == '_' || *p == ':' || *p == '%') {
+            snprintf(mangled + m, 4, "%%%02x", (unsigned char)*p);
+            m += 3;
+        } else {
+            mangled[m++] = *p == '/' ? '_' : *p;
+        }
     }
     mangled[m] = 0;
     int n = ZK_strcpyn(dest, size, zk_run_env.program_dir, dir, mangled, 0);

@@ -15,6 +15,7 @@ TEXTS = {
     1075: "the source ends before the closing bracket",
     1076: "namespace '{}' is still open at the end of the source",
     1083: "cannot open include file '{}'",
+    1026: "the constant expression is too long to be evaluated (more than {} bytes of code)",
     1104: "the built-in header could not be compiled; its saved state '{}' is not available",
     1106: "the icon of the executable cannot be drawn",
     1108: "the file named in sizeof is empty",

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "zkcodegen.h"
+#include "zkfloat.h"
 
 const uint8_t arg_regs[4] = {R_CX, R_DX, R_8, R_9};
 
@@ -60,6 +60,63 @@ static void load_into(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, 
     regcache_clear(ctx, r);
 }
 
+// A structure argument: one of 1, 2, 4 or 8 bytes goes by value; any other
+// is copied into temporary room that the call holds until it is made, and
+// the copy's address is passed.
+static void struct_argument(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int p)
+{
+    CodegenState* g = ctx->codegen;
+    int64_t n = o->block_size;
+    CodegenOperand s = stack_slot(p);
+    int r = p < 4 ? arg_regs[p] : R_NONE;
+    if (n == 1 || n == 2 || n == 4 || n == 8) {
+        CodegenOperand m = *o;
+        m.load_op = n == 1 ? CG_I_LD8 : n == 2 ? CG_I_LD16 : n == 4 ? CG_I_LD32 : CG_I_LD64;
+        operand_release_regs(ctx, o);
+        int t;
+        if (p < 4) {
+            reg_want(ctx, code, cur, r, 0);
+            g->arg_placed_mask |= 1ull << r;
+            t = r;
+        } else {
+            t = reg_alloc(ctx, code, cur);
+        }
+        load_into(ctx, code, cur, t, &m, n == 8 ? 64 : 32);
+        if (p >= 4) {
+            emit_modrm_insn(ctx, code, cur, t, &s, 0x00, 0x40, 0x80, 0, 0x89, 0, 64);
+            reg_free(ctx, t);
+        }
+        return;
+    }
+    int32_t size = (int32_t)((n + 15) & ~15);
+    int32_t at = temp_slot_reserve(ctx, size);
+    if (g->temp_used > g->call_hold_end)
+        g->call_hold_end = g->temp_used;
+    CodegenOperand copy = op_reg(R_SP);
+    copy.disp = at;
+    copy.block_size = n;
+    operand_push(ctx, &copy);  // the destination, on the stack while registers move
+    CodegenOperand* src = &g->operands[g->operand_count - 2];
+    CodegenOperand* dst = &g->operands[g->operand_count - 1];
+    int ksi, kdi;
+    emit_block_move(ctx, code, cur, src, dst, &ksi, &kdi);
+    emit_rep_fill_copy(ctx, cur, 0, n);
+    emit_block_move_end(ctx, cur, ksi, kdi);
+    operand_release_regs(ctx, src);
+    g->operand_count--;
+    int t = p < 4 ? r : reg_alloc(ctx, code, cur);
+    if (p < 4) {
+        reg_want(ctx, code, cur, r, 0);
+        g->arg_placed_mask |= 1ull << r;
+    }
+    emit_modrm_insn(ctx, code, cur, t, &copy, 0x00, 0x40, 0x80, 0, 0x8D, 0, 64);
+    regcache_clear(ctx, t);
+    if (p >= 4) {
+        emit_modrm_insn(ctx, code, cur, t, &s, 0x00, 0x40, 0x80, 0, 0x89, 0, 64);
+        reg_free(ctx, t);
+    }
+}
+
 void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_t* item)
 {
     CodegenState* g = ctx->codegen;
@@ -78,7 +135,10 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
     int x = p < 4 ? p : -1;
     CodegenOperand s = stack_slot(p);
     bool narrow = type >= 1 && type <= 5;
-    if (o->kind == OPK_FLOAT || o->kind == OPK_DOUBLE) {
+    if (p < 4 && v && fp_is_float_arg(o, type)) {
+        // The variadic callee may read either register.
+        emit_float_arg_both(ctx, code, cur, o, p, type);
+    } else if (o->kind == OPK_FLOAT || o->kind == OPK_DOUBLE) {
         int b = o->base;
         bool dbl = o->kind == OPK_DOUBLE;
         if (p < 4 && dbl && v) {
@@ -113,10 +173,10 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
             xmm_want(ctx, cur, x, code);
             mark_placed(ctx, CG_XMM_BASE + x);
             emit_modrm_insn(ctx, code, cur, x, &m, 0x00, 0x40, 0x80, 0xF3, 0x0F, 0x10, 32);
+        } else if (load == CG_I_STRUCT) {
+            struct_argument(ctx, code, cur, o, p);
         } else {
             bool wide = load == CG_I_LD64 || load == CG_I_LDD;
-            if (load == CG_I_STRUCT)
-                codegen_internal_error(ctx, "struct argument not built yet", p, (int32_t)(*cur - code), __LINE__);
             if (p < 4) {
                 CodegenOperand m = *o;
                 operand_release_regs(ctx, o);
@@ -185,13 +245,12 @@ void gen_call_barrier(CompileContext* ctx, uint8_t* code, uint8_t** cur)
         cs->mask = g->arg_placed_mask;
         cs->arg_counter = g->arg_counter;
         cs->in_call = g->in_call;
-        cs->bytes = 0;
+        cs->hold_end = g->call_hold_end;
         for (int slot = 0; slot < CG_REG_SLOTS; slot++) {
             if (!(cs->mask & (1ull << slot)))
                 continue;
             int32_t at = temp_slot_reserve(ctx, 8);
             cs->slots[slot] = at;
-            cs->bytes += 8;
             CodegenOperand m = op_reg(R_SP);
             m.disp = at;
             if (slot >= CG_XMM_BASE) {
@@ -202,7 +261,8 @@ void gen_call_barrier(CompileContext* ctx, uint8_t* code, uint8_t** cur)
                 reg_free(ctx, slot);
             }
         }
-        g->call_save_bytes += cs->bytes;
+        if (cs->mask && g->temp_used > g->call_hold_end)
+            g->call_hold_end = g->temp_used;
         g->arg_placed_mask = 0;
     }
     bool was_free[CG_SCRATCH_COUNT];
@@ -256,7 +316,7 @@ void gen_call_done(CompileContext* ctx, uint8_t* code, uint8_t** cur)
     }
     g->arg_placed_mask = cs->mask;
     g->arg_counter = cs->arg_counter;
-    g->call_save_bytes -= cs->bytes;
+    g->call_hold_end = cs->hold_end;
     g->in_call = cs->in_call;
 }
 
@@ -268,9 +328,9 @@ void label_fixup_add(CompileContext* ctx, int32_t position, int32_t addend, int3
         int want = g->label_fixup_capacity + CG_STEP_LABELS;
         if (want < 2 * g->label_fixup_count)
             want = 2 * g->label_fixup_count;
-        LabelFixup* p = (LabelFixup*)realloc(g->label_fixups, (size_t)want * sizeof(LabelFixup));
+        LabelFixup* p = (LabelFixup*)cg_realloc(g->label_fixups, (size_t)want * sizeof(LabelFixup));
         if (!p) {
-            codegen_out_of_memory(ctx, __LINE__);
+            codegen_out_of_memory(ctx, CG_LINE_LABELS);
             return;
         }
         g->label_fixups = p;
@@ -340,7 +400,7 @@ int64_t emit_symbol_ref(CompileContext* ctx, int32_t ref, int32_t position, int 
     int32_t id, addend;
     defpos_resolve(ctx, ref, &id, &addend);
     if (id >= CG_INNER_ID) {
-        cg_list_add(ctx, &g->fixups, position, CG_STEP_FIXUPS, __LINE__);
+        cg_list_add(ctx, &g->fixups, position, CG_STEP_FIXUPS, CG_LINE_FIXUPS);
         return ref;
     }
     int64_t result = ref;
@@ -349,7 +409,7 @@ int64_t emit_symbol_ref(CompileContext* ctx, int32_t ref, int32_t position, int 
         result = (int64_t)target + addend;
     else
         label_fixup_add(ctx, position, addend, id, size, 1, 0, -1);
-    cg_list_add(ctx, &g->relocs, position, CG_STEP_RELOCS, __LINE__);
+    cg_list_add(ctx, &g->relocs, position, CG_STEP_RELOCS, CG_LINE_RELOCS);
     return result;
 }
 

@@ -194,3 +194,65 @@ int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
 }
 
 #endif
+
+#if defined(_WIN64)
+// Items 120 and 121: repe cmps over the two objects, by the widest element
+// that divides their size.
+int32_t emit_block_compare_branch(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r, uint8_t* code,
+                                  int item, uint8_t** cur, int mark, int branch)
+{
+    CodegenState* g = ctx->codegen;
+    operand_reload(ctx, code, cur, l);
+    int64_t n = r->block_size;
+    int ksi, kdi;
+    emit_block_move(ctx, code, cur, l, r, &ksi, &kdi);
+    int res = R_NONE;
+    if (!branch) {
+        res = reg_alloc(ctx, code, cur);
+        emit_rr(cur, 64, 0x33, -1, res, res);
+        regcache_clear(ctx, res);
+    }
+    int width = n % 8 == 0 ? 8 : n % 4 == 0 ? 4 : n % 2 == 0 ? 2 : 1;
+    int64_t k = n / width;
+    if (k == 0)
+        emit_rr(cur, 64, 0x33, -1, R_CX, R_CX);  // and the flags say equal
+    else
+        emit_load_imm(ctx, code, cur, k, (uint64_t)k > 0xFFFFFFFFull ? 64 : 32, R_NONE, R_CX);
+    regcache_clear(ctx, R_CX);
+    cg_byte(cur, 0xF3);
+    if (width == 8)
+        cg_byte(cur, 0x48);
+    else if (width == 2)
+        cg_byte(cur, 0x66);
+    cg_byte(cur, width == 1 ? 0xA6 : 0xA7);
+    // mov leaves the flags alone.
+    emit_block_move_end(ctx, cur, ksi, kdi);
+    operand_release_regs(ctx, l);
+    operand_release_regs(ctx, r);
+    g->operand_count -= 2;
+    int cc = item == CG_I_OBJEQ ? 0x4 : 0x5;
+    if (branch) {
+        if (mark == CG_MARK_NEAR) {
+            cg_byte(cur, 0x0F);
+            cg_byte(cur, 0x80 + cc);
+            int32_t pos = (int32_t)(*cur - code);
+            cg_u32(cur, 0);
+            return pos;
+        }
+        cg_byte(cur, 0x70 + cc);
+        int32_t pos = (int32_t)(*cur - code);
+        cg_byte(cur, 0);
+        return pos;
+    }
+    if (res >= 8)
+        cg_byte(cur, 0x41);
+    else if (res >= 4)
+        cg_byte(cur, 0x40);
+    cg_byte(cur, 0x0F);
+    cg_byte(cur, 0x90 + cc);
+    cg_byte(cur, 0xC0 + (res & 7));
+    CodegenOperand v = op_reg(res);
+    operand_push(ctx, &v);
+    return 0;
+}
+#endif

@@ -7,19 +7,47 @@
 
 #include "zkcodegen.h"
 
+uint8_t* cg_code_end;
+int cg_code_overflow;
+int cg_alloc_budget = -1;
+
+void* cg_realloc(void* p, size_t n)
+{
+    if (cg_alloc_budget == 0)
+        return NULL;
+    if (cg_alloc_budget > 0)
+        cg_alloc_budget--;
+    return realloc(p, n);
+}
+
+// False (and the overflow noted) when n bytes at the cursor would pass the end.
+static bool code_fits(uint8_t* at, int n)
+{
+    if (cg_code_end && at + n > cg_code_end) {
+        cg_code_overflow = 1;
+        return false;
+    }
+    return true;
+}
+
 void cg_byte(uint8_t** cur, int b)
 {
-    *(*cur)++ = (uint8_t)b;
+    if (code_fits(*cur, 1))
+        *(*cur)++ = (uint8_t)b;
 }
 
 void cg_u32(uint8_t** cur, uint32_t v)
 {
+    if (!code_fits(*cur, 4))
+        return;
     memcpy(*cur, &v, 4);
     *cur += 4;
 }
 
 void cg_u64(uint8_t** cur, uint64_t v)
 {
+    if (!code_fits(*cur, 8))
+        return;
     memcpy(*cur, &v, 8);
     *cur += 8;
 }
@@ -30,7 +58,7 @@ void cg_list_add(CompileContext* ctx, PositionList* list, int32_t value, int ste
         int want = list->capacity + step;
         if (want < 2 * list->count)
             want = 2 * list->count;
-        int32_t* p = (int32_t*)realloc(list->data, (size_t)want * sizeof(int32_t));
+        int32_t* p = (int32_t*)cg_realloc(list->data, (size_t)want * sizeof(int32_t));
         if (!p) {
             codegen_out_of_memory(ctx, line);
             return;
@@ -80,7 +108,7 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
         int32_t field = (int32_t)(*cur - code);
         int64_t value = m.disp;
         if (m.kind == OPK_DATA)
-            cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, __LINE__);
+            cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
         else if (m.kind == OPK_SYMBOL)
             value = emit_symbol_ref(ctx, (int32_t)m.disp, field, 8);
         cg_u64(cur, (uint64_t)value);
@@ -105,8 +133,9 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
         rex |= 0x44;
     if (m.base != R_NONE && m.base >= 8)
         rex |= 0x41;
+    // With no base and scale 1 the index is encoded as the base.
     if (has_index && m.index >= 8)
-        rex |= 0x42;
+        rex |= m.base == R_NONE && m.scale == 1 ? 0x41 : 0x42;
     if (rex)
         cg_byte(cur, rex);
     cg_byte(cur, opcode);
@@ -122,7 +151,7 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
             cg_byte(cur, kScaleBits[m.scale & 15] + (m.index & 7) * 8 + 5);
         }
         if (m.kind == OPK_CODE)
-            cg_list_add(ctx, &g->code_refs, (int32_t)(*cur - code), CG_STEP_CODE_REFS, __LINE__);
+            cg_list_add(ctx, &g->code_refs, (int32_t)(*cur - code), CG_STEP_CODE_REFS, CG_LINE_DATA_REFS_ADDRESS);
         cg_u32(cur, (uint32_t)disp);
         return;
     }
@@ -151,7 +180,7 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
         cg_byte(cur, disp);
     else if (disp_size == 4) {
         if (m.kind == OPK_CODE)
-            cg_list_add(ctx, &g->code_refs, (int32_t)(*cur - code), CG_STEP_CODE_REFS, __LINE__);
+            cg_list_add(ctx, &g->code_refs, (int32_t)(*cur - code), CG_STEP_CODE_REFS, CG_LINE_DATA_REFS_ADDRESS);
         cg_u32(cur, (uint32_t)disp);
     }
 }
@@ -165,11 +194,11 @@ void emit_op_imm32(CompileContext* ctx, uint8_t* code, uint8_t** cur, int opcode
     cg_byte(cur, opcode);
     int32_t field = (int32_t)(*cur - code);
     if (kind == OPK_DATA)
-        cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, __LINE__);
+        cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
     else if (kind == OPK_SYMBOL)
         value = (int32_t)emit_symbol_ref(ctx, value, field, 4);
     else if (kind == OPK_CODE)
-        cg_list_add(ctx, &g->code_refs, field, CG_STEP_CODE_REFS, __LINE__);
+        cg_list_add(ctx, &g->code_refs, field, CG_STEP_CODE_REFS, CG_LINE_DATA_REFS_ADDRESS);
     cg_u32(cur, (uint32_t)value);
 }
 

@@ -6,10 +6,12 @@
 #include <string.h>
 
 #include "zkcodegen.h"
+#include "zkstatements.h"
 
 int32_t cg_srcpos;
 int32_t cg_funcpos;
 int32_t cg_errpos;
+int cg_report_quiet;
 
 static const char kGeneratorName[] = "zkcodex86";
 
@@ -20,6 +22,8 @@ void codegen_out_of_memory(CompileContext* ctx, int line)
 
 void codegen_internal_error(CompileContext* ctx, const char* text, int64_t value, int32_t position, int line)
 {
+    if (cg_report_quiet)
+        return;
     char buffer[1024];
     snprintf(buffer, sizeof buffer, "  %s  val=%d, srcpos=%x, funcpos=%x, errpos=%x", text, (int)value,
              (unsigned)cg_srcpos, (unsigned)cg_funcpos, (unsigned)position);
@@ -180,15 +184,29 @@ void gen_function_call(CompileContext* ctx, FunctionGenerator gen, FunctionRecor
     FrameStats stats;
     RegCandidate* candidates = gen_frame_layout(ctx, code, f, cr, analysis, &jump_marks, &jump_records,
                                                 &code_pos_table, &stats, asm_library);
-    gen(ctx, code, f, cr, analysis, jump_marks, jump_records, code_pos_table, candidates, &stats, listing,
-        asm_library);
+    int32_t index = listing_record_append(ctx);
+    gen(ctx, code, f, cr, analysis, jump_marks, jump_records, code_pos_table, candidates, &stats,
+        index >= 0 ? ctx->codegen->listings + index : listing, asm_library);
+    cr = &ctx->codegen->code_records[ctx->codegen->code_record_count - 1];
+    regstate_save(ctx, cr, index);
 }
 
+StartupEntryFn cg_startup_entry;
+
 // The start-up function is built from the start-up IR and the static
-// initialisers; the compile keeps neither yet, so no zk_begin is made.
+// initialisers by the front end.
 void start_function_build(CompileContext* ctx)
 {
+    for (int i = 0; i < ctx->data_fixup_count; i++) {
+        DataFixup* d = &ctx->data_fixups[i];
+        if (!(d->position & (ZK_DFIX_FUNCTION | ZK_DFIX_DATA)))
+            continue;
+        ZK_compile_function_set_extern(ctx, &d->value, 0, -1);
+        if ((d->value & (int32_t)ZK_DFIX_DATA) && cg_startup_entry)
+            cg_startup_entry(ctx, d->value & ~(int32_t)ZK_DFIX_DATA, d->extra);
+    }
     ctx->frame_size_counter = (ctx->frame_size_counter + 3) & ~3;
+    startup_function_build(ctx);
 }
 
 #else

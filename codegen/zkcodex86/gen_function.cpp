@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "zkcodegen.h"
+#include "zkfloat.h"
 
 static int32_t rd32(const uint8_t* p)
 {
@@ -68,51 +68,46 @@ struct PassState {
     int32_t* jump_records;
     int32_t jump_count;
     int32_t* code_pos_table;
-    uint8_t* limit;         // writes stop short of the end of the code buffer
+    uint8_t* limit;         // the end of the code buffer
     int32_t switch_next;    // next SwitchRecord slot, from the top of the jump records down
+    ByteBuffer* buffer;     // the code buffer itself, grown when room runs short
+    CodeRecord* record;
+    bool failed;            // the code buffer could not grow: the function is given up
 };
 
-enum { CG_ITEM_ROOM = 1024 };
-
-// In-place add or subtract of a constant or register at the target address.
-static void gen_op_int(CompileContext* ctx, PassState* ps, int type, int op)
+// Makes room for `need` bytes at the cursor, growing the code buffer (1111
+// when it cannot grow); the cursor and the buffer start follow the move.
+static bool pass_room(CompileContext* ctx, PassState* ps, int64_t need)
 {
-    CodegenState* g = ctx->codegen;
-    int n = g->operand_count;
-    if (n < 2 || (type >= 8 && type != 10) || (op != 0 && op != 1)) {
-        not_built(ctx, ps->code, &ps->cur, CG_I_UPDATE);
-        return;
+    if (ps->failed)
+        return false;
+    if (ps->cur + need <= ps->limit)
+        return true;
+    ByteBuffer* b = ps->buffer;
+    int64_t at = ps->cur - ps->code;
+    int64_t want = at + need;
+    int64_t grow = need > CG_CODE_RESERVE_MIN ? need : CG_CODE_RESERVE_MIN;
+    int64_t cap = (int64_t)b->capacity + grow;
+    if (cap < want)
+        cap = want;
+    if (cap < 2 * at)
+        cap = 2 * at;
+    char* p = cap <= INT32_MAX ? (char*)cg_realloc(b->data, (size_t)cap) : NULL;
+    if (!p) {
+        codegen_out_of_memory(ctx, __LINE__);
+        ps->failed = true;
+        return false;
     }
-    int width = type <= 1 ? 8 : type <= 3 ? 16 : type <= 5 ? 32 : 64;
-    CodegenOperand* addr = operand_take_reg(ctx, ps->code, &ps->cur, n - 1);
-    CodegenOperand* val = operand_take(ctx, ps->code, &ps->cur, n - 2, 1);
-    addr->load_op = 0;
-    if (op_is_const(val) && val->disp >= INT32_MIN && val->disp <= INT32_MAX) {
-        int64_t c = val->disp;
-        int digit = op == 0 ? 0 : 0x28;
-        bool small = c >= -128 && c <= 127;
-        int opcode = width == 8 ? 0x80 : small ? 0x83 : 0x81;
-        emit_modrm_insn(ctx, ps->code, &ps->cur, R_NONE, addr, digit, 0x40 + digit, 0x80 + digit, 0, opcode, 0,
-                        width);
-        if (width == 8 || small)
-            cg_byte(&ps->cur, (int)c);
-        else if (width == 16) {
-            cg_byte(&ps->cur, (int)(c & 0xFF));
-            cg_byte(&ps->cur, (int)((c >> 8) & 0xFF));
-        } else {
-            cg_u32(&ps->cur, (uint32_t)c);
-        }
-    } else {
-        int r = width == 64 ? emit_move64(ctx, ps->code, &ps->cur, val, R_NONE, 0, R_NONE)
-                            : emit_move32(ctx, ps->code, &ps->cur, val, R_NONE, 0, R_NONE);
-        int opcode = (op == 0 ? 0x01 : 0x29) - (width == 8 ? 1 : 0);
-        emit_modrm_insn(ctx, ps->code, &ps->cur, r, addr, 0x00, 0x40, 0x80, 0, opcode, 0, width);
-        reg_free(ctx, r);
-    }
-    regcache_forget_operand(ctx, addr);
-    CodegenOperand a = *addr;
-    g->operand_count = n - 2;
-    operand_push(ctx, &a);
+    b->data = p;
+    b->capacity = (int32_t)cap;
+    ps->code = (uint8_t*)p;
+    ps->cur = ps->code + at;
+    ps->limit = ps->code + cap;
+    cg_code_end = ps->limit;
+    // Cached code positions pointed into the old block.
+    for (int r = 0; r < 16; r++)
+        regcache_clear(ctx, r);
+    return true;
 }
 
 static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x)
@@ -121,11 +116,11 @@ static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x
     int32_t at = *x + cg_item_length(ps->ir + *x);
     int n = g->operand_count;
     if (n < 2) {
-        codegen_internal_error(ctx, "regCnt ERROR.", n, (int32_t)(ps->cur - ps->code), __LINE__);
+        codegen_internal_error(ctx, "regCnt ERROR.", n, (int32_t)(ps->cur - ps->code), CG_LINE_REGCNT);
         *x = at;
         return;
     }
-    if (item > 107) {
+    if (item > CG_I_CMPD + 5) {
         not_built(ctx, ps->code, &ps->cur, item);
         operand_pop(ctx, &ps->cur);
         operand_pop(ctx, &ps->cur);
@@ -145,12 +140,18 @@ static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x
             operand_pop(ctx, &ps->cur);
             operand_pop(ctx, &ps->cur);
         } else {
-            int32_t pos = item < CG_I_CMP64
-                              ? emit_int_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1)
-                              : emit_int64_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1, NULL);
-            if (pos) {
+            int32_t second = 0;
+            int32_t pos = item < CG_I_CMP64   ? emit_int_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1)
+                          : item < CG_I_CMPF ? emit_int64_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1,
+                                                                         NULL)
+                                             : emit_float_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark,
+                                                                         1, &second);
+            int32_t fields[2] = {pos, second};
+            for (int i = 0; i < 2; i++) {
+                if (!fields[i])
+                    continue;
                 JumpFixup* j = (JumpFixup*)ps->jump_records + ps->jump_count++;
-                j->position = pos;
+                j->position = fields[i];
                 j->kind = mark;
                 j->ir_offset = field;
                 j->ir_disp = d;
@@ -161,8 +162,10 @@ static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x
     }
     if (item < CG_I_CMP64)
         emit_int_compare_branch(ctx, l, r, ps->code, item, &ps->cur, 0, 0);
-    else
+    else if (item < CG_I_CMPF)
         emit_int64_compare_branch(ctx, l, r, ps->code, item, &ps->cur, 0, 0, NULL);
+    else
+        emit_float_compare_branch(ctx, l, r, ps->code, item, &ps->cur, 0, 0, NULL);
     *x = at;
 }
 
@@ -179,7 +182,7 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
             codegen_internal_error(ctx, "call target ERROR.", c, (int32_t)(*cur - ps->code), __LINE__);
         } else if (c < 0) {
             cg_byte(cur, 0xE8);
-            cg_list_add(ctx, &g->fixups, (int32_t)(*cur - ps->code), CG_STEP_FIXUPS, __LINE__);
+            cg_list_add(ctx, &g->fixups, (int32_t)(*cur - ps->code), CG_STEP_FIXUPS, CG_LINE_FIXUPS);
             cg_u32(cur, (uint32_t)c);
         } else if (c < CG_INNER_ID) {
             cg_byte(cur, 0xE8);
@@ -190,7 +193,7 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
                 r = R_AX;
             cg_byte(cur, r >= 8 ? 0x49 : 0x48);
             cg_byte(cur, 0xB8 + (r & 7));
-            cg_list_add(ctx, &g->fixups, (int32_t)(*cur - ps->code), CG_STEP_FIXUPS, __LINE__);
+            cg_list_add(ctx, &g->fixups, (int32_t)(*cur - ps->code), CG_STEP_FIXUPS, CG_LINE_FIXUPS);
             cg_u64(cur, (uint64_t)(uint32_t)c);
             if (r >= 8)
                 cg_byte(cur, 0x41);
@@ -202,7 +205,7 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
     } else {
         int n = g->operand_count;
         if (n < 1) {
-            codegen_internal_error(ctx, "regCnt ERROR.", n, (int32_t)(*cur - ps->code), __LINE__);
+            codegen_internal_error(ctx, "regCnt ERROR.", n, (int32_t)(*cur - ps->code), CG_LINE_REGCNT);
         } else {
             CodegenOperand* o = operand_take(ctx, ps->code, cur, n - 1, 1);
             CodegenOperand m = *o;
@@ -228,37 +231,97 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
     gen_call_done(ctx, ps->code, cur);
 }
 
-// jmp qword [table + index * 8]; the table's address is a placeholder filled
-// when the table is placed behind the function.
 static void gen_switch(CompileContext* ctx, PassState* ps, int32_t x)
 {
+    SwitchGen s = { ps->jump_records, ps->jump_count, ps->switch_next, ps->ir, ps->len };
+    gen_switch_jump(ctx, ps->code, &ps->cur, &s, x);
+    ps->switch_next = s.next;
+}
+
+// Item 7: the table at [rcx] (the object passed as the first argument), slot
+// n, with one indirection pending.
+static void gen_table_slot(CompileContext* ctx, PassState* ps, int32_t n)
+{
+    int r = reg_alloc(ctx, ps->code, &ps->cur);
+    if (r < 0)
+        r = R_AX;
+    CodegenOperand table = op_reg(R_CX);
+    emit_modrm_insn(ctx, ps->code, &ps->cur, r, &table, 0x00, 0x40, 0x80, 0, 0x8B, 0, 64);
+    regcache_clear(ctx, r);
+    push_desc(ctx, r, OPK_EXPR, 8 * (int64_t)n, 0);
+    operand_top(ctx, 0)->deref_count = 1;
+}
+
+// Items 120 and 121: the two objects compared byte by byte, as a branch when
+// item 19 follows, else as a 0/1 value.
+static void gen_object_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x)
+{
     CodegenState* g = ctx->codegen;
-    uint8_t** cur = &ps->cur;
-    int k = g->operand_count - 1;
-    CodegenOperand* o = operand_take(ctx, ps->code, cur, k, 1);
-    int xr = emit_move64(ctx, ps->code, cur, o, R_NONE, 0, R_NONE);
-    g->operand_count = k;
-    int t = reg_alloc(ctx, ps->code, cur);
-    if (t < 0)
-        t = R_AX;
-    cg_byte(cur, t >= 8 ? 0x49 : 0x48);
-    cg_byte(cur, 0xB8 + (t & 7));
-    int32_t placeholder = (int32_t)(*cur - ps->code);
-    cg_u64(cur, 0);
-    if (ps->switch_next >= 4 * ps->jump_count && ps->switch_next >= 0) {
-        SwitchRecord* sr = (SwitchRecord*)(ps->jump_records + ps->switch_next);
-        sr->position = placeholder;
-        sr->ir_offset = x + 1 + rd32(ps->ir + x + 1);
-        ps->switch_next -= 2;
-    } else {
-        codegen_internal_error(ctx, "switch ERROR.", x, placeholder, __LINE__);
+    int32_t at = *x + cg_item_length(ps->ir + *x);
+    *x = at;
+    int n = g->operand_count;
+    if (n < 2) {
+        codegen_internal_error(ctx, "regCnt ERROR.", n, (int32_t)(ps->cur - ps->code), CG_LINE_REGCNT);
+        return;
     }
-    CodegenOperand m = op_reg(t);
-    m.index = (uint8_t)xr;
-    m.scale = 8;
-    emit_modrm_insn(ctx, ps->code, cur, R_NONE, &m, 0x20, 0x60, 0xA0, 0, 0xFF, 0, 32);
-    reg_free(ctx, t);
-    reg_free(ctx, xr);
+    CodegenOperand* l = operand_take(ctx, ps->code, &ps->cur, n - 2, 1);
+    CodegenOperand* r = operand_take(ctx, ps->code, &ps->cur, n - 1, 1);
+    if (!(at < ps->len && ps->ir[at] == CG_I_BRANCH)) {
+        emit_block_compare_branch(ctx, l, r, ps->code, item, &ps->cur, 0, 0);
+        return;
+    }
+    int32_t field = at + 1;
+    int32_t d = rd32(ps->ir + field);
+    int mark = ps->jump_marks[field];
+    *x = at + 6;
+    if (d == CG_JUMP_NEXT || mark == CG_MARK_DROPPED) {
+        operand_pop(ctx, &ps->cur);
+        operand_pop(ctx, &ps->cur);
+        return;
+    }
+    int32_t pos = emit_block_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1);
+    if (pos) {
+        JumpFixup* j = (JumpFixup*)ps->jump_records + ps->jump_count++;
+        j->position = pos;
+        j->kind = mark;
+        j->ir_offset = field;
+        j->ir_disp = d;
+    }
+}
+
+// v = -v and v = ~v for an int32 variable v in memory, written as the
+// statement "address, load 32, 61 or 62, the same address, store 32, pop":
+// one neg or not on the variable itself.
+static bool unary_in_place(CompileContext* ctx, PassState* ps, int item, int32_t x)
+{
+    CodegenState* g = ctx->codegen;
+    const uint8_t* ir = ps->ir;
+    int32_t before = x - 1 - CG_WORD_ITEM, after = x + 1;
+    if (before < 0 || after + CG_WORD_ITEM + 2 > ps->len || g->operand_count < 1)
+        return false;
+    int tag = ir[before];
+    if ((tag != CG_I_PARAM && tag != CG_I_LOCAL && tag != CG_I_DATA) || ir[before + CG_WORD_ITEM - 1] != tag ||
+        ir[x - 1] != CG_I_LD32)
+        return false;
+    if (memcmp(ir + before, ir + after, CG_WORD_ITEM) != 0 || ir[after + CG_WORD_ITEM] != CG_I_ST32 ||
+        ir[after + CG_WORD_ITEM + 1] != CG_I_POP)
+        return false;
+    // Nothing may jump into the statement's tail.
+    for (int32_t k = after; k < after + CG_WORD_ITEM + 2; k++)
+        if (ps->label_marks[k])
+            return false;
+    CodegenOperand* o = operand_take(ctx, ps->code, &ps->cur, g->operand_count - 1, 1);
+    if (o->load_op != CG_I_LD32 || o->kind > OPK_SYMBOL)
+        return false;
+    CodegenOperand m = *o;
+    m.load_op = 0;
+    int digit = item == CG_I_NEG32 ? 3 : 2;
+    emit_modrm_insn(ctx, ps->code, &ps->cur, R_NONE, &m, 8 * digit, 0x40 + 8 * digit, 0x80 + 8 * digit, 0, 0xF7, 0,
+                    32);
+    regcache_forget_operand(ctx, &m);
+    operand_release_regs(ctx, o);
+    g->operand_count--;
+    return true;
 }
 
 // One walk of the function's items.
@@ -277,13 +340,13 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
         cg_srcpos = f->ir_start + x;
         cg_errpos = (int32_t)(ps->cur - ps->code);
         if (g->operand_count == 0) {
-            g->temp_used = g->call_save_bytes;
+            g->temp_used = g->call_hold_end;
             if (!g->in_call) {
                 for (int r = 0; r < 16; r++) {
                     if (g->reg_in_use[r] && !reg_is_preserved_in_use(ctx, r)) {
                         char text[64];
                         snprintf(text, sizeof text, "%s: register not freed!", reg_names[r]);
-                        codegen_internal_error(ctx, text, r, cg_errpos, __LINE__);
+                        codegen_internal_error(ctx, text, r, cg_errpos, CG_LINE_NOT_FREED);
                         g->reg_in_use[r] = 0;
                         break;
                     }
@@ -292,16 +355,14 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
         }
         uint8_t** cur = &ps->cur;
         int32_t next = x + n;
-        if (ps->cur + CG_ITEM_ROOM > ps->limit) {
-            codegen_internal_error(ctx, "code buffer ERROR.", x, cg_errpos, __LINE__);
+        if (!pass_room(ctx, ps, CG_ITEM_ROOM))
             break;
-        }
         if (next > ps->len) {
             codegen_internal_error(ctx, "item ERROR.", item, cg_errpos, __LINE__);
             break;
         }
         if (g->operand_count < operands_needed(item)) {
-            codegen_internal_error(ctx, "regCnt ERROR.", g->operand_count, cg_errpos, __LINE__);
+            codegen_internal_error(ctx, "regCnt ERROR.", g->operand_count, cg_errpos, CG_LINE_REGCNT);
             x = next;
             continue;
         }
@@ -343,7 +404,7 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             gen_switch(ctx, ps, x);
             break;
         case CG_I_UPDATE:
-            gen_op_int(ctx, ps, p[1], p[2]);
+            gen_op_int(ctx, ps->code, p[2], p[1], cur, p + n);
             break;
         case CG_I_CONV: {
             int k = g->operand_count - 1;
@@ -382,7 +443,7 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             while (xr < 16 && g->reg_in_use[CG_XMM_BASE + xr])
                 xr++;
             if (xr == 16) {
-                codegen_internal_error(ctx, "fpu overflow", 0, cg_errpos, __LINE__);
+                codegen_internal_error(ctx, "fpu overflow", 0, cg_errpos, CG_LINE_FPU_OVERFLOW);
                 xr = 0;
             } else {
                 g->reg_in_use[CG_XMM_BASE + xr] = 1;
@@ -396,15 +457,28 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             operand_pop(ctx, cur);
             break;
         case CG_I_LOADDROP: {
+            // The value goes to rcx, where a following item 21 reads it.
             int k = g->operand_count - 1;
             if (k >= 0) {
                 CodegenOperand* o = operand_take(ctx, ps->code, cur, k, 1);
-                int r = emit_move64(ctx, ps->code, cur, o, R_NONE, 0, R_NONE);
+                int r = emit_move64(ctx, ps->code, cur, o, R_CX, 0, R_NONE);
                 reg_free(ctx, r);
                 g->operand_count = k;
             }
             break;
         }
+        case CG_I_VSLOT:
+            gen_table_slot(ctx, ps, rd32(p + 1));
+            break;
+        case CG_I_BLOCK:
+            // No code library is built in: only the block's leading value is kept.
+            ps->record->code_alignment = rd32(p + 1);
+            regcache_forget_scratch(ctx);
+            break;
+        case CG_I_OBJEQ:
+        case CG_I_OBJNE:
+            gen_object_compare(ctx, ps, item, &x);
+            continue;
         case CG_I_ST8:
         case CG_I_ST16:
         case CG_I_ST32:
@@ -453,6 +527,12 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             break;
         case CG_I_NEG32:
         case CG_I_NOT32:
+            if (unary_in_place(ctx, ps, item, x)) {
+                next = x + 1 + CG_WORD_ITEM + 2;  // the second address item, the store and the pop
+                break;
+            }
+            emit_unary_op(ctx, ps->code, item, cur);
+            break;
         case 76:
         case 77:
         case 82:
@@ -479,6 +559,9 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
                 emit_int_binop(ctx, ps->code, item, cur, R_NONE);
             } else if (item >= CG_I_ADD64 && item <= CG_I_OR64) {
                 emit_int64_binop(ctx, ps->code, item, cur, R_NONE);
+            } else if ((item >= ZK_IR_ADD_DOUBLE && item <= ZK_IR_DIV_DOUBLE) ||
+                       (item >= ZK_IR_ADD_FLOAT && item <= ZK_IR_DIV_FLOAT)) {
+                gen_op_float(ctx, ps->code, cur, item);
             } else if (item >= CG_I_CMP32 && item <= CG_I_OBJNE) {
                 gen_compare(ctx, ps, item, &x);
                 continue;
@@ -519,6 +602,25 @@ static void add_rsp(uint8_t** cur, int digit, int32_t a)
     }
 }
 
+// sub rsp, a. A frame of a page or more is entered one page at a time, each
+// page touched, so that the stack's guard page is never jumped over:
+// mov eax, pages; L: sub rsp, 0x1000; test [rsp], rsp; dec eax; jnz L.
+static void lower_rsp(uint8_t** cur, int32_t a)
+{
+    if (a >= CG_PAGE) {
+        int32_t pages = a / CG_PAGE;
+        cg_byte(cur, 0xB8);
+        cg_u32(cur, (uint32_t)pages);
+        add_rsp(cur, 5, CG_PAGE);
+        static const uint8_t probe_loop[] = {0x48, 0x85, 0x24, 0x24, 0xFF, 0xC8, 0x75, (uint8_t)-15};
+        for (uint8_t b : probe_loop)
+            cg_byte(cur, b);
+        a -= pages * CG_PAGE;
+    }
+    if (a)
+        add_rsp(cur, 5, a);
+}
+
 static void prologue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint64_t mask, int32_t a, bool variadic)
 {
     CodegenState* g = ctx->codegen;
@@ -549,8 +651,7 @@ static void prologue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint
             cg_byte(cur, 0x50 + (r & 7));
         }
     }
-    if (a)
-        add_rsp(cur, 5, a);
+    lower_rsp(cur, a);
     int k = 0;
     for (int i = 6; i < 16; i++) {
         if (!xmm_saved(g, mask, i))
@@ -558,7 +659,7 @@ static void prologue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint
         k++;
         CodegenOperand slot = op_reg(R_SP);
         slot.disp = a - 16 * k;
-        emit_modrm_insn(ctx, ps->code, cur, i, &slot, 0x00, 0x40, 0x80, 0xF2, 0x0F, 0x11, 32);
+        emit_modrm_insn(ctx, ps->code, cur, i, &slot, 0x00, 0x40, 0x80, 0, 0x0F, 0x11, 32);  // movups: all 128 bits
     }
     if (f->alloca_slot) {
         // The head of the function's alloca chain starts empty.
@@ -595,7 +696,7 @@ static void free_alloca_chain(CompileContext* ctx, FunctionRecord* f, PassState*
         r = R_AX;
     cg_byte(cur, r >= 8 ? 0x49 : 0x48);
     cg_byte(cur, 0xB8 + (r & 7));
-    cg_list_add(ctx, &g->fixups, (int32_t)(*cur - ps->code), CG_STEP_FIXUPS, __LINE__);
+    cg_list_add(ctx, &g->fixups, (int32_t)(*cur - ps->code), CG_STEP_FIXUPS, CG_LINE_FIXUPS);
     cg_u64(cur, (uint64_t)CG_FREE_ALLOCA_ID);
     if (r >= 8)
         cg_byte(cur, 0x41);
@@ -630,7 +731,7 @@ static void epilogue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint
         CodegenOperand slot = op_reg(R_SP);
         slot.disp = a - 16 * k;
         k--;
-        emit_modrm_insn(ctx, ps->code, cur, i, &slot, 0x00, 0x40, 0x80, 0xF2, 0x0F, 0x10, 32);
+        emit_modrm_insn(ctx, ps->code, cur, i, &slot, 0x00, 0x40, 0x80, 0, 0x0F, 0x10, 32);
     }
     if (a)
         add_rsp(cur, 0, a);
@@ -665,7 +766,9 @@ static bool resolve_jumps(CompileContext* ctx, PassState* ps)
             if (d >= -128 && d <= 127) {
                 *field = (uint8_t)d;
                 if (d == 0 && j->ir_disp > 1 && ps->jump_marks[j->ir_offset] == CG_MARK_SHORT) {
+                    // Dropped: the jump goes, and its record with it.
                     ps->jump_marks[j->ir_offset] = CG_MARK_DROPPED;
+                    j->kind = -1;
                     changed = true;
                 }
             } else if (ps->jump_marks[j->ir_offset] == CG_MARK_SHORT) {
@@ -675,41 +778,67 @@ static bool resolve_jumps(CompileContext* ctx, PassState* ps)
         } else if (j->kind == CG_MARK_NEAR) {
             int32_t d = target - (j->position + 4);
             memcpy(field, &d, 4);
+        } else if (j->kind == CG_JUMP_REL16) {
+            int16_t d = (int16_t)(target - (j->position + 2));
+            memcpy(field, &d, 2);
+        } else if (j->kind == CG_JUMP_ABS32 || j->kind == CG_JUMP_ABS16) {
+            memcpy(field, &target, j->kind == CG_JUMP_ABS32 ? 4 : 2);
+            cg_list_add(ctx, &ctx->codegen->relocs, j->position, CG_STEP_RELOCS, CG_LINE_RELOCS);
         }
     }
     return changed;
 }
 
-// Behind the code: one 8-byte code position per switch entry, each table
-// covered by one run of the relocation list; the placeholders get the tables'
-// positions.
+// Fields written in this pass that hold an IR position of the main IR buffer
+// (16 bits when the entry's top bit is set) receive its code position: that
+// of the item there, or of the nearest item before it.
+static void translate_code_refs(CompileContext* ctx, PassState* ps, FunctionRecord* f, int32_t from)
+{
+    PositionList* l = &ctx->codegen->code_refs;
+    int32_t written = (int32_t)(ps->cur - ps->code);
+    for (int i = from; i < l->count; i++) {
+        bool half = (uint32_t)l->data[i] & CG_CODEREF_16;
+        int32_t at = l->data[i] & 0x7FFFFFFF;
+        l->data[i] = at;
+        int size = half ? 2 : 4;
+        if (at + size > written)
+            continue;
+        int32_t position = 0;
+        if (half) {
+            int16_t v;
+            memcpy(&v, ps->code + at, 2);
+            position = v;
+        } else {
+            memcpy(&position, ps->code + at, 4);
+        }
+        int32_t x = position - f->ir_start;
+        if (x < 0)
+            x = 0;
+        if (x > ps->len)
+            x = ps->len;
+        while (x > 0 && ps->code_pos_table[x] < 0)
+            x--;
+        int32_t value = ps->code_pos_table[x] >= 0 ? ps->code_pos_table[x] : 0;
+        memcpy(ps->code + at, &value, (size_t)size);
+    }
+}
+
+// After too many passes every jump still written short is made long, so that
+// no mark can change again.
+static void all_jumps_long(PassState* ps)
+{
+    for (int i = 0; i < ps->jump_count; i++) {
+        JumpFixup* j = (JumpFixup*)ps->jump_records + i;
+        if (j->kind >= 0 && ps->jump_marks[j->ir_offset] == CG_MARK_SHORT)
+            ps->jump_marks[j->ir_offset] = CG_MARK_NEAR;
+    }
+}
+
 static void place_switch_tables(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr,
                                 PassState* ps)
 {
-    CodegenState* g = ctx->codegen;
-    int32_t count = f->table_word_count;
-    if (count <= 0)
-        return;
-    if ((int64_t)code->length + (int64_t)CG_SWITCH_ENTRY * count > code->capacity) {
-        codegen_internal_error(ctx, "switch ERROR.", count, code->length, __LINE__);
-        return;
-    }
-    int32_t start = code->length;
-    for (int32_t s = 4 * ps->len - 2; s > ps->switch_next; s -= 2) {
-        SwitchRecord* sr = (SwitchRecord*)(ps->jump_records + s);
-        cg_list_add(ctx, &g->relocs, sr->position, CG_STEP_RELOCS, __LINE__);
-        int64_t at = (int64_t)start + (int64_t)(sr->ir_offset - ps->len) * (CG_SWITCH_ENTRY / 4);
-        memcpy(ps->code + sr->position, &at, 8);
-    }
-    for (int32_t k = 0; k < count; k++) {
-        int32_t target = rd32(ps->ir + ps->len + 4 * k);
-        int64_t pos = target >= 0 && target <= ps->len ? ps->code_pos_table[target] : 0;
-        memcpy(code->data + start + CG_SWITCH_ENTRY * k, &pos, 8);
-    }
-    cg_list_add(ctx, &g->relocs, (int32_t)(CG_RELOC_RUN | (uint32_t)count), CG_STEP_RELOCS, __LINE__);
-    cg_list_add(ctx, &g->relocs, start, CG_STEP_RELOCS, __LINE__);
-    code->length = start + CG_SWITCH_ENTRY * count;
-    cr->table_word_count = count;
+    SwitchGen s = { ps->jump_records, ps->jump_count, ps->switch_next, ps->ir, ps->len };
+    gen_switch_tables(ctx, code, f, cr, &s, ps->code_pos_table);
 }
 
 void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr, uint8_t* analysis,
@@ -718,7 +847,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
 {
     (void)candidates, (void)listing, (void)asm_library;
     CodegenState* g = ctx->codegen;
-    if (!code->data || code->capacity - code->length < 2 * CG_ITEM_ROOM) {
+    if (!code->data) {
         cr->ir_length = 0;  // no room was had (reported): the function gets no code
         return;
     }
@@ -739,13 +868,20 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     ps.jump_records = jump_records;
     ps.code_pos_table = code_pos_table;
     ps.limit = ps.code + code->capacity;
+    ps.buffer = code;
+    ps.record = cr;
+    cg_code_end = ps.limit;
+    cg_code_overflow = 0;
     uint64_t mask = 0;
     int32_t a = 0;
-    for (int pass = 0; pass < CG_PASS_LIMIT; pass++) {
-        ps.cur = ps.code + code->length;
+    int32_t start = code->length;
+    uint64_t seen_mask = g->used_regs_mask;  // every preserved register used in any pass
+    for (int pass = 0;; pass++) {
+        ps.cur = ps.code + start;
         ps.jump_count = 0;
         ps.switch_next = 4 * ps.len - 2;
-        cg_funcpos = code->length;
+        cg_funcpos = start;
+        cg_report_quiet = pass > 0;  // a repeated pass repeats the first pass's reports
         g->fixups.count = counts[0];
         g->data_refs.count = counts[1];
         g->code_refs.count = counts[2];
@@ -754,13 +890,17 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         g->in_call = 0;
         g->operand_count = 0;
         g->call_save_depth = 0;
-        g->call_save_bytes = 0;
+        g->call_hold_end = 0;
         g->arg_placed_mask = 0;
         g->temp_used = 0;
         int32_t temp_before = g->temp_size;
         for (int i = 0; i < 16; i++)
             g->reg_in_use[CG_XMM_BASE + i] = 0;
         memset(g->reg_vars, 0, sizeof g->reg_vars);
+        // Past the pass limit the prologue saves every register any pass used,
+        // so that the set can only grow.
+        if (pass >= CG_PASS_LIMIT)
+            g->used_regs_mask = seen_mask;
         int32_t l = (f->frame_size + g->temp_size + 15) & ~15;
         int32_t o = stats->outgoing_area;
         if (o || stats->makes_calls)
@@ -781,27 +921,61 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         g->frame_total = s;
         g->outgoing_size = o;
         mask = g->used_regs_mask;
-        if (!naked)
-            prologue(ctx, f, &ps, mask, a, variadic);
-        else if (f->param_area_size == -1 && f->ir_length > 18)
-            cg_byte(&ps.cur, 0x50);
+        if (pass_room(ctx, &ps, CG_ITEM_ROOM)) {
+            if (!naked)
+                prologue(ctx, f, &ps, mask, a, variadic);
+            else if (f->param_area_size == -1 && f->ir_length > 18)
+                cg_byte(&ps.cur, 0x50);
+        }
         g->used_regs_mask = f->preserved_register_mask;
         for (int32_t i = 0; i <= ps.len; i++)
             ps.code_pos_table[i] = -1;  // set at every item start by the walk
-        gen_items(ctx, f, &ps);
+        if (!ps.failed)
+            gen_items(ctx, f, &ps);
+        if (ps.failed)
+            break;
         ps.code_pos_table[ps.len] = (int32_t)(ps.cur - ps.code);
         if (g->operand_count)
-            codegen_internal_error(ctx, "regCnt ERROR.", g->operand_count, (int32_t)(ps.cur - ps.code), __LINE__);
+            codegen_internal_error(ctx, "regCnt ERROR.", g->operand_count, (int32_t)(ps.cur - ps.code),
+                                   CG_LINE_REGCNT);
         if (g->loop_depth)
-            codegen_internal_error(ctx, "forNest ERROR.", g->loop_depth, (int32_t)(ps.cur - ps.code), __LINE__);
+            codegen_internal_error(ctx, "forNest ERROR.", g->loop_depth, (int32_t)(ps.cur - ps.code),
+                                   CG_LINE_FORNEST);
         g->loop_depth = 0;
+        seen_mask |= g->used_regs_mask;
+        translate_code_refs(ctx, &ps, f, counts[2]);
         bool changed = resolve_jumps(ctx, &ps);
         regcache_forget_scratch(ctx);
         for (int r = 0; r < 16; r++)
             if (!reg_is_preserved_in_use(ctx, r))
                 g->reg_in_use[r] = 0;
-        if (!changed && g->temp_size == temp_before && g->used_regs_mask == mask)
+        bool mask_ok = pass >= CG_PASS_LIMIT ? (g->used_regs_mask & ~mask) == 0 : g->used_regs_mask == mask;
+        if (!changed && g->temp_size == temp_before && mask_ok)
             break;
+        if (pass + 1 >= CG_PASS_LIMIT)
+            all_jumps_long(&ps);
+        if (pass + 1 >= CG_PASS_HARD_LIMIT) {
+            cg_report_quiet = 0;
+            codegen_internal_error(ctx, "jump size ERROR.", pass + 1, (int32_t)(ps.cur - ps.code), __LINE__);
+            ps.failed = true;
+            break;
+        }
+    }
+    cg_report_quiet = 0;
+    if (ps.failed || cg_code_overflow ||
+        !pass_room(ctx, &ps, CG_ITEM_ROOM + (int64_t)CG_SWITCH_ENTRY * (f->table_word_count > 0 ? f->table_word_count : 0))) {
+        // Nothing usable was made: the function keeps no code.
+        if (cg_code_overflow && !ps.failed)
+            codegen_internal_error(ctx, "code buffer ERROR.", 0, (int32_t)(ps.cur - ps.code), __LINE__);
+        code->length = start;
+        cr->ir_length = 0;
+        cr->table_word_count = 0;
+        for (int r = 0; r < 16; r++)
+            g->reg_in_use[r] = 0;
+        g->operand_count = 0;
+        g->current_function = NULL;
+        cg_code_end = NULL;
+        return;
     }
     if (!naked)
         epilogue(ctx, f, &ps, mask, a);
@@ -814,6 +988,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     for (int i = 0; i < CG_PRESERVED_COUNT; i++)
         g->reg_in_use[preserved_regs[i]] = 0;
     g->current_function = NULL;
+    cg_code_end = NULL;
 }
 
 #endif

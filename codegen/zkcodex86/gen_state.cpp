@@ -29,6 +29,7 @@ void codegen_tables_free(CompileContext* ctx)
     free(g->operands);
     free(g->float_pool);
     free(g->double_pool);
+    free(g->listings);
     free(g);
     ctx->codegen = NULL;
 }

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "zkcodegen.h"
+#include "zkfloat.h"
 
 enum { OP_ADD, OP_SUB, OP_MUL, OP_SDIV, OP_UDIV, OP_SREM, OP_UREM, OP_SHL, OP_SAR, OP_SHR, OP_AND, OP_XOR, OP_OR };
 
@@ -285,56 +285,134 @@ static bool fold(int op, int64_t a, int64_t b, int width, int64_t* out)
     }
 }
 
-// Reduces a non-memory operand to a register base (or rsp) plus displacement.
-static void to_base_disp(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* x, int width,
-                         int* base, int64_t* disp)
+static bool is_index_form(const CodegenOperand* o)
 {
-    if (x->kind == OPK_EXPR && x->scale == 0 && x->base != R_NONE) {
-        *base = x->base;
-        *disp = x->disp;
-        return;
-    }
-    if (x->kind == OPK_EXPR) {
-        *disp = x->disp;
-        x->disp = 0;
-    } else {
-        *disp = 0;
-    }
-    *base = move_w(ctx, code, cur, x, R_NONE, 0, R_NONE, width);
-    *x = op_reg(*base);
+    return o->kind == OPK_EXPR && o->base == R_NONE && o->scale != 0 && !o->load_op;
 }
 
+// The operand's whole value into a register (mode 0, or 1 to write it).
+static int value_reg(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int width, int mode)
+{
+    int r = move_w(ctx, code, cur, o, R_NONE, mode, R_NONE, width);
+    *o = op_reg(r);
+    return r;
+}
+
+// base + index * scale + disp; rsp never becomes an index at scale 1.
+static void sum_form(CodegenOperand* res, int base, int index, uint64_t scale, int64_t disp, int width)
+{
+    if (scale == 1 && index == R_SP) {
+        index = base;
+        base = R_SP;
+    }
+    *res = op_reg(base);
+    res->index = (uint8_t)index;
+    res->scale = scale;
+    res->disp = wrap(disp, width);
+}
+
+// add d, M (from memory, or from the register the cache shows holding it).
+static int add_mem(CompileContext* ctx, uint8_t* code, uint8_t** cur, int d, CodegenOperand* m, int width)
+{
+    op_reg_memop(ctx, code, cur, OP_ADD, d, m, width);
+    regcache_clear(ctx, d);
+    return d;
+}
+
+// One operand in memory (m), the other (x) not: the memory value joins x's form.
+static void merge_with_memory(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* x,
+                              CodegenOperand* m, int width, CodegenOperand* res)
+{
+    if (x->scale == 0) {
+        int b = x->base;
+        if (x->disp != 0 || b == R_SP || b == R_NONE || reg_is_preserved_in_use(ctx, b)) {
+            int s = operand_load_reg(ctx, code, cur, m, R_NONE, load_item(width));
+            sum_form(res, b == R_NONE ? s : b, b == R_NONE ? R_NONE : s, b == R_NONE ? 0 : 1, x->disp, width);
+        } else {
+            *res = op_reg(add_mem(ctx, code, cur, b, m, width));
+        }
+        return;
+    }
+    if (x->base == R_NONE) {
+        int s = operand_load_reg(ctx, code, cur, m, R_NONE, load_item(width));
+        sum_form(res, s, x->index, x->scale, x->disp, width);
+        return;
+    }
+    int d = value_reg(ctx, code, cur, x, width, 1);
+    *res = op_reg(add_mem(ctx, code, cur, d, m, width));
+}
+
+// An addition of two operands that are not both constant: merged into the
+// base + index * scale + displacement form wherever that form can hold it.
 static void merge_add(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* l, CodegenOperand* r,
                       int width, CodegenOperand* res)
 {
-    if (op_is_mem(l)) {
+    // Static-data and symbol addresses take part as plain registers.
+    if (!op_is_mem(l) && l->kind != OPK_EXPR)
+        value_reg(ctx, code, cur, l, width, 0);
+    if (!op_is_mem(r) && r->kind != OPK_EXPR)
+        value_reg(ctx, code, cur, r, width, 0);
+    if (op_is_mem(l) && op_is_mem(r)) {
         int d = operand_load_reg(ctx, code, cur, l, R_NONE, load_item(width));
-        *l = op_reg(d);
+        *res = op_reg(add_mem(ctx, code, cur, d, r, width));
+        return;
     }
     if (op_is_mem(r)) {
-        int d = operand_load_reg(ctx, code, cur, r, R_NONE, load_item(width));
-        *r = op_reg(d);
+        merge_with_memory(ctx, code, cur, l, r, width, res);
+        return;
     }
-    int b1, b2;
-    int64_t d1, d2;
-    to_base_disp(ctx, code, cur, l, width, &b1, &d1);
-    to_base_disp(ctx, code, cur, r, width, &b2, &d2);
-    if (b1 == R_SP && b2 == R_SP) {
-        CodegenOperand a = op_reg(R_SP);
-        a.disp = d1;
-        b1 = move_w(ctx, code, cur, &a, R_NONE, 0, R_NONE, width);
-        d1 = 0;
+    if (op_is_mem(l)) {
+        merge_with_memory(ctx, code, cur, r, l, width, res);
+        return;
     }
-    if (b2 == R_SP) {
-        int t = b1;
-        b1 = b2;
-        b2 = t;
+    int64_t sum = l->disp + r->disp;
+    if (is_index_form(r)) {
+        if (l->scale == 0 && l->base != R_NONE) {
+            sum_form(res, l->base, r->index, r->scale, sum, width);
+        } else if (is_index_form(l) && l->base == R_NONE && r->scale == 1) {
+            sum_form(res, r->index, l->index, l->scale, sum, width);
+        } else {
+            int64_t rd = r->disp;
+            int b = value_reg(ctx, code, cur, l, width, 0);
+            sum_form(res, b, r->index, r->scale, rd, width);
+        }
+        return;
     }
-    res->kind = OPK_EXPR;
-    res->base = (uint8_t)b1;
-    res->index = (uint8_t)b2;
-    res->scale = 1;
-    res->disp = wrap(d1 + d2, width);
+    if (is_index_form(l) && r->scale == 0) {
+        sum_form(res, r->base, l->index, l->scale, sum, width);
+        return;
+    }
+    if (r->scale == 0) {  // r: a base and no index
+        if (l->scale != 0) {
+            int64_t rd = r->disp;
+            int b = value_reg(ctx, code, cur, l, width, 0);
+            sum_form(res, b, r->base, 1, rd, width);
+        } else if (r->base != R_SP) {
+            sum_form(res, l->base, r->base, 1, sum, width);
+        } else if (l->base != R_SP) {
+            sum_form(res, R_SP, l->base, 1, sum, width);
+        } else {
+            // Two frame addresses: the sum of rsp twice.
+            int t = reg_alloc(ctx, code, cur);
+            if (t < 0)
+                t = R_AX;
+            emit_rr(cur, 64, 0x89, -1, R_SP, t);
+            regcache_record_copy(ctx, *cur, t, R_SP);
+            sum_form(res, R_SP, t, 1, sum, width);
+        }
+        return;
+    }
+    // r has a base and an index.
+    int64_t ld = l->disp;
+    int64_t rd = r->disp;
+    (void)rd;
+    int b = value_reg(ctx, code, cur, r, width, 0);
+    if (is_index_form(l))
+        sum_form(res, b, l->index, l->scale, ld, width);
+    else if (l->scale == 0)
+        sum_form(res, b, l->base, 1, ld, width);
+    else
+        sum_form(res, b, value_reg(ctx, code, cur, l, width, 0), 1, 0, width);
 }
 
 static void binop(CompileContext* ctx, uint8_t* code, int op, uint8_t** cur, int preferred, int width)
@@ -504,10 +582,6 @@ static void binop(CompileContext* ctx, uint8_t* code, int op, uint8_t** cur, int
             regcache_clear(ctx, d);
             res.base = (uint8_t)d;
         } else {
-            if (l->kind == OPK_SYMBOL)
-                *l = op_reg(move_w(ctx, code, cur, l, R_NONE, 0, R_NONE, width));
-            if (r->kind == OPK_SYMBOL)
-                *r = op_reg(move_w(ctx, code, cur, r, R_NONE, 0, R_NONE, width));
             merge_add(ctx, code, cur, l, r, width, &res);
         }
     } else if (op == OP_SDIV || op == OP_UDIV || op == OP_SREM || op == OP_UREM) {
@@ -595,7 +669,7 @@ void emit_unary_op(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur)
     int width = item == CG_I_NEG32 || item == CG_I_NOT32 ? 32 : 64;
     bool neg = item == CG_I_NEG32 || item == 76;
     if (item != CG_I_NEG32 && item != CG_I_NOT32 && item != 76 && item != 77) {
-        codegen_internal_error(ctx, "floating negation not built yet", item, (int32_t)(*cur - code), __LINE__);
+        emit_float_negate(ctx, code, item, cur);
         return;
     }
     CodegenOperand* o = operand_take(ctx, code, cur, n - 1, 1);

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "zkcodegen.h"
+#include "zkfloat.h"
 
 static bool fits8(int64_t v)
 {
@@ -114,7 +114,7 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
         int32_t field = (int32_t)(*cur - code);
         int64_t value = o->disp;
         if (o->kind == OPK_DATA)
-            cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, __LINE__);
+            cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
         else
             value = emit_symbol_ref(ctx, (int32_t)o->disp, field, 8);
         cg_u64(cur, (uint64_t)value);
@@ -221,7 +221,7 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
         int t = r;
         cg_byte(cur, t >= 8 ? 0x49 : 0x48);
         cg_byte(cur, 0xB8 + (t & 7));
-        cg_list_add(ctx, &g->data_refs, (int32_t)(*cur - code), CG_STEP_DATA_REFS, __LINE__);
+        cg_list_add(ctx, &g->data_refs, (int32_t)(*cur - code), CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
         cg_u64(cur, (uint64_t)a.disp);
         m.base = (uint8_t)t;
         m.disp = 0;
@@ -306,8 +306,7 @@ void emit_convert(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOper
     if (to > 9 || from > 9)
         return;
     if (from >= 8 || to >= 8) {
-        codegen_internal_error(ctx, "floating conversion not built yet", from * 16 + to,
-                               (int32_t)(*cur - code), __LINE__);
+        emit_convert_float(ctx, code, cur, o, from, to);
         return;
     }
     int fw = from / 2, tw = to / 2;  // 0 byte, 1 word, 2 dword, 3 qword
@@ -330,8 +329,7 @@ void emit_convert(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOper
     }
     // To 64 bits.
     if (from == 5) {
-        int r = emit_move32(ctx, code, cur, o, R_NONE, 1, R_NONE);
-        *o = op_reg(r);
+        *o = op_reg(emit_zero_extend32(ctx, code, cur, o));
         return;
     }
     if (from == 4) {
@@ -370,28 +368,9 @@ void emit_return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t** c
         case CG_I_RETV32: r = emit_move32(ctx, code, cur, o, R_AX, 0, R_NONE); break;
         case CG_I_RETV64: r = emit_move64(ctx, code, cur, o, R_AX, 0, R_NONE); break;
         default: {
-            // A double or float in memory or as constant bits: into xmm0.
-            bool dbl = item == CG_I_RETVD;
-            if (op_is_mem(o)) {
-                CodegenOperand m = *o;
-                m.load_op = 0;
-                emit_modrm_insn(ctx, code, cur, 0, &m, 0x00, 0x40, 0x80, dbl ? 0xF2 : 0xF3, 0x0F, 0x10, 32);
-                operand_release_regs(ctx, o);
-            } else if (op_is_const(o)) {
-                int t = reg_alloc(ctx, code, cur);
-                emit_load_imm(ctx, code, cur, o->disp, dbl ? 64 : 32, R_NONE, t);
-                cg_byte(cur, 0x66);
-                if (dbl || t >= 8)
-                    cg_byte(cur, (dbl ? 0x48 : 0x40) | (t >= 8 ? 1 : 0));
-                cg_byte(cur, 0x0F);
-                cg_byte(cur, 0x6E);
-                cg_byte(cur, 0xC0 + (t & 7));
-                reg_free(ctx, t);
-            } else {
-                codegen_internal_error(ctx, "floating return not built yet", item, (int32_t)(*cur - code),
-                                       __LINE__);
-                operand_release_regs(ctx, o);
-            }
+            // A double or float in memory, as constant bits or in a general register: into xmm0.
+            xmm_take(ctx, code, cur, o, item == CG_I_RETVD, 0, false);
+            operand_release_regs(ctx, o);
             g->operand_count = k;
             return;
         }

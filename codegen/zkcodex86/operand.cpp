@@ -73,7 +73,7 @@ void operand_push(CompileContext* ctx, const CodegenOperand* d)
     CodegenState* g = ctx->codegen;
     if (g->operand_count >= g->operand_capacity) {
         int want = g->operand_capacity + CG_STEP_OPERANDS;
-        CodegenOperand* p = (CodegenOperand*)realloc(g->operands, (size_t)want * sizeof(CodegenOperand));
+        CodegenOperand* p = (CodegenOperand*)cg_realloc(g->operands, (size_t)want * sizeof(CodegenOperand));
         if (!p) {
             codegen_out_of_memory(ctx, __LINE__);
             return;
@@ -328,7 +328,7 @@ void operand_to_temp_slot(CompileContext* ctx, uint8_t* code, uint8_t** cur, Cod
 int xmm_operand_spill(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int x)
 {
     CodegenState* g = ctx->codegen;
-    if (x >= 6 && ((g->used_regs_mask & (1ull << (CG_XMM_BASE + x))) || g->reg_vars[CG_XMM_BASE + x].slot_kind))
+    if (g->reg_vars[CG_XMM_BASE + x].slot_kind)
         return 0;
     if (!((o->kind == OPK_DOUBLE || o->kind == OPK_FLOAT) && o->base == x))
         return 0;

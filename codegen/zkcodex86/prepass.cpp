@@ -64,9 +64,15 @@ int32_t jump_chain_resolve(uint8_t* ir, uint8_t* field, int32_t end)
     return target;
 }
 
+// True when count switch entries at first (from the function's start) lie
+// behind the function's items and inside its table (which ends at end).
+static bool switch_entries_inside(int32_t first, int32_t count, int32_t length, int32_t end)
+{
+    return count > 0 && first >= length && first <= end && (int64_t)first + 4 * (int64_t)count <= end;
+}
+
 void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t length, int32_t end)
 {
-    (void)end;
     int32_t x = 0;
     uint8_t* base = ir + start;
     while (x < length) {
@@ -76,7 +82,7 @@ void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t
             // The entries follow the function's IR; each counts from the item's second field.
             int32_t first = x + 1 + rd32(base + x + 1);
             int32_t count = rd32(base + x + 5);
-            for (int32_t k = 0; k < count && first >= length && count > 0; k++) {
+            for (int32_t k = 0; switch_entries_inside(first, count, length, end) && k < count; k++) {
                 uint8_t* e = base + first + 4 * k;
                 int32_t target = x + 5 + rd32(e);
                 if (target >= 0 && target < length) {
@@ -102,13 +108,93 @@ void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t
 }
 
 // An extern reference (bit 30 of the payload) is bound and its payload rewritten.
-static void bind_extern(CompileContext* ctx, uint8_t* payload, int32_t base)
+static void bind_extern(CompileContext* ctx, uint8_t* payload, int32_t base, int flag)
 {
     int32_t v = rd32(payload);
     if (v < 0 || !(v & (int32_t)ZK_IR_EXTERN_BIT))
         return;
-    ZK_compile_function_set_extern(ctx, &v, 0, base);
+    ZK_compile_function_set_extern(ctx, &v, flag, base);
     wr32(payload, v);
+}
+
+// Type code of a slot's use from the item after the slot item (n) and the
+// byte after that (a); 27 when the use rules the slot out of a register.
+static int candidate_type(int n, int a, int bits, bool* is_unsigned, int update_type)
+{
+    bool wide = bits == 64;
+    bool kept = a != CG_I_ARG;  // a store whose value is passed on as an argument
+    *is_unsigned = false;
+    switch (n) {
+    case CG_I_LD64: return wide ? 6 : CG_CAND_NONE;
+    case CG_I_ST64: return wide && kept ? 6 : CG_CAND_NONE;
+    case CG_I_LDD: return wide ? 8 : CG_CAND_NONE;
+    case CG_I_STD: return wide && kept ? 8 : CG_CAND_NONE;
+    case CG_I_LDF: return wide ? 9 : CG_CAND_NONE;
+    case CG_I_STF: return wide && kept ? 9 : CG_CAND_NONE;
+    case CG_I_LD32: return 4;
+    case CG_I_ST32: return kept ? 4 : CG_CAND_NONE;
+    case CG_I_LD16: return 2;
+    case CG_I_ST16: return kept ? 2 : CG_CAND_NONE;
+    case CG_I_LD8: return 0;
+    case CG_I_ST8: return kept ? 0 : CG_CAND_NONE;
+    case CG_I_UPDATE:
+        if (update_type > 9 || (!wide && update_type > 5))
+            return CG_CAND_NONE;
+        if (update_type <= 7 && (update_type & 1)) {
+            *is_unsigned = true;
+            return update_type - 1;
+        }
+        return update_type;
+    default:
+        return CG_CAND_NONE;
+    }
+}
+
+// Notes one use of a slot as a register candidate, weighted by loop depth.
+static void candidate_note(CompileContext* ctx, int kind, int32_t offset, int type, bool is_unsigned)
+{
+    CodegenState* g = ctx->codegen;
+    int depth = g->loop_depth;
+    int32_t weight = depth <= 0 ? 1 : depth == 1 ? 10 : depth == 2 ? 100 : 1000;
+    for (int i = 0; i < g->candidate_count; i++) {
+        RegCandidate* c = &g->candidates[i];
+        if (c->slot_kind != kind || c->slot_offset != offset)
+            continue;
+        if (c->type_code == type && c->weight != 0) {
+            c->weight += weight;
+            if (is_unsigned)
+                c->unsigned_flag = 1;
+        } else {
+            c->weight = 0;  // uses disagree: never a register
+        }
+        return;
+    }
+    if (g->candidate_count >= g->candidate_capacity) {
+        int want = g->candidate_capacity + CG_STEP_CANDIDATES;
+        if (want < 2 * g->candidate_count)
+            want = 2 * g->candidate_count;
+        RegCandidate* p = (RegCandidate*)cg_realloc(g->candidates, (size_t)want * sizeof(RegCandidate));
+        if (!p) {
+            codegen_out_of_memory(ctx, __LINE__);
+            return;
+        }
+        g->candidates = p;
+        g->candidate_capacity = want;
+    }
+    RegCandidate* c = &g->candidates[g->candidate_count];
+    c->slot_kind = (uint8_t)kind;
+    c->first_flag = g->candidate_count == 0;
+    c->type_code = (uint8_t)type;
+    c->unsigned_flag = is_unsigned;
+    c->slot_offset = offset;
+    c->weight = type == CG_CAND_NONE ? 0 : weight;
+    g->candidate_count++;
+}
+
+int reg_candidate_cmp(const void* a, const void* b)
+{
+    int32_t wa = ((const RegCandidate*)a)->weight, wb = ((const RegCandidate*)b)->weight;
+    return wa > wb ? -1 : wa < wb ? 1 : 0;
 }
 
 void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint8_t* label_marks,
@@ -118,9 +204,15 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
     CodegenState* g = ctx->codegen;
     g->candidate_count = 0;
     memset(stats, 0, sizeof *stats);
+    int bits = ctx->target.pointer_size ? 8 * ctx->target.pointer_size : 64;
+    bool narrow = bits == 16 || bits == 32;
     uint8_t* ir = (uint8_t*)ctx->main_ir.data + f->ir_start;
     int32_t len = f->ir_length;
-    mark_jump_targets((uint8_t*)ctx->main_ir.data, label_marks, f->ir_start, len, len);
+    // The switch tables follow the items, inside the IR buffer.
+    int64_t table_end = (int64_t)len + 4 * (int64_t)(f->table_word_count > 0 ? f->table_word_count : 0);
+    if (table_end > (int64_t)ctx->main_ir.length - f->ir_start)
+        table_end = (int64_t)ctx->main_ir.length - f->ir_start;
+    mark_jump_targets((uint8_t*)ctx->main_ir.data, label_marks, f->ir_start, len, (int32_t)table_end);
     int32_t x = 0, prev = -1;
     int int_args = 0, float_args = 0;
     int32_t first_arg = -1;
@@ -133,23 +225,44 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
         if (x + n > len)
             break;
         switch (t) {
+        case CG_I_PARAM:
+        case CG_I_LOCAL:
+            if (candidates && x + n < len) {
+                int a = x + n + 1 < len ? ir[x + n + 1] : -1;
+                int update = x + n + 1 < len ? ir[x + n + 1] : 0;
+                bool is_unsigned;
+                int type = candidate_type(ir[x + n], a, bits, &is_unsigned, update);
+                candidate_note(ctx, t, rd32(ir + x + 1), type, is_unsigned);
+            }
+            if (narrow && t == CG_I_PARAM) {
+                int next = x + n < len ? ir[x + n] : -1;
+                if (next >= CG_I_LD8 && next <= CG_I_STRUCT)
+                    stats->param_load = 1;
+                else
+                    stats->needs_frame = 1;
+            }
+            break;
         case CG_I_DATA:
-            bind_extern(ctx, ir + x + 1, 0);
+            if (!label_marks)
+                cg_list_add(ctx, &g->data_refs, f->ir_start + x + 1, CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
+            bind_extern(ctx, ir + x + 1, 0, 0);
             if (rd32(ir + x + 1) >= 0)
                 wr32(ir + x + 1, rd32(ir + x + 1) + data_base);
             stats->data_refs++;
             break;
         case CG_I_DATAREF:
+            if (!label_marks)
+                cg_list_add(ctx, &g->data_refs, f->ir_start + x + 1, CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
             ir[x] = ir[x + 5] = CG_I_DATA;
             stats->data_refs++;
             break;
         case CG_I_SYMBOL:
-            bind_extern(ctx, ir + x + 1, data_base);
+            bind_extern(ctx, ir + x + 1, data_base, label_marks ? 0 : 1);
             break;
         case CG_I_CALL_PTR:
         case CG_I_CALL: {
             if (t == CG_I_CALL)
-                bind_extern(ctx, ir + x + 1, data_base);
+                bind_extern(ctx, ir + x + 1, data_base, label_marks ? 0 : 1);
             const uint8_t* desc = ir + x + (t == CG_I_CALL ? 8 : 1);
             int32_t area = rd32(desc + CG_CALL_AREA);
             int kind = desc[CG_CALL_KIND];
@@ -228,6 +341,17 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
             else if (ir[x + 1] == CG_I_RET)
                 ir[x] = CG_I_FILLER;
             break;
+        case CG_I_BSTORE:
+        case CG_I_STRUCT:
+        case CG_I_OBJEQ:
+        case CG_I_OBJNE:
+            if (narrow)
+                stats->needs_frame = 1;
+            break;
+        case CG_I_CONV:
+            if (narrow && ir[x + 1] == 7 && (ir[x + 2] == 8 || ir[x + 2] == 9))
+                stats->needs_frame = 1;
+            break;
         case CG_I_LOOP_BEGIN:
             g->loop_depth++;
             break;
@@ -255,7 +379,7 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
             } else if (ir[y] == CG_I_SWITCH && y + 10 <= len) {
                 int32_t first = y + 1 + rd32(ir + y + 1);
                 int32_t count = rd32(ir + y + 5);
-                for (int32_t k = 0; k < count && first >= len; k++) {
+                for (int32_t k = 0; switch_entries_inside(first, count, len, (int32_t)table_end) && k < count; k++) {
                     int32_t target = rd32(ir + first + 4 * k);
                     if (target >= 0 && target < len)
                         label_marks[target] = 1;
@@ -265,9 +389,44 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
         }
     }
     if (candidates)
-        *candidates = NULL;
+        *candidates = g->candidates;
 }
 
+int32_t listing_record_append(CompileContext* ctx)
+{
+    if (ZK_CTX_MODE(ctx) <= CG_LISTING_MODE)
+        return -1;
+    CodegenState* g = ctx->codegen;
+    int32_t n = g->listing_count;
+    if (n % CG_STEP_LISTINGS == 0) {
+        void* p = cg_realloc(g->listings, (size_t)(n + CG_STEP_LISTINGS) * sizeof(ListingRecord));
+        if (!p)
+            return -1;  // no record: the listing just lacks this function
+        g->listings = (ListingRecord*)p;
+    }
+    memset(g->listings + n, 0, sizeof(ListingRecord));
+    g->listing_count = n + 1;
+    return n;
+}
+
+void regstate_save(CompileContext* ctx, CodeRecord* cr, int32_t index)
+{
+    CodegenState* g = ctx->codegen;
+    if (index < 0 || index >= g->listing_count)
+        return;
+    ListingRecord* r = g->listings + index;
+    r->frame_size = g->frame_total;
+    r->outgoing_size = g->outgoing_size;
+    for (int i = 0; i < CG_REG_SLOTS; i++) {
+        const RegVarEntry* v = &g->reg_vars[i];
+        r->frame_offsets[i] = v->slot_kind == 1 ? g->frame_total + 8 + v->slot_offset
+                            : v->slot_kind == 2 ? g->outgoing_size + v->slot_offset : 0;
+    }
+    cr->code_position = index;
+}
+
+// Listing records are made per function (gen_function_call); this hands out
+// the analysis buffer only.
 uint8_t* listing_record_new(CompileContext* ctx, void** listing)
 {
     if (listing)
@@ -286,7 +445,7 @@ CodeRecord* func_code_record_new(CompileContext* ctx)
         int want = g->code_record_capacity + CG_STEP_CODE_RECORDS;
         if (want < 2 * g->code_record_count)
             want = 2 * g->code_record_count;
-        CodeRecord* p = (CodeRecord*)realloc(g->code_records, (size_t)want * sizeof(CodeRecord));
+        CodeRecord* p = (CodeRecord*)cg_realloc(g->code_records, (size_t)want * sizeof(CodeRecord));
         if (!p) {
             codegen_out_of_memory(ctx, __LINE__);
             return NULL;
@@ -314,7 +473,7 @@ static bool code_room(CompileContext* ctx, ByteBuffer* code, int64_t need)
         codegen_out_of_memory(ctx, __LINE__);
         return false;
     }
-    char* p = (char*)realloc(code->data, (size_t)cap);
+    char* p = (char*)cg_realloc(code->data, (size_t)cap);
     if (!p) {
         codegen_out_of_memory(ctx, __LINE__);
         return false;
@@ -334,8 +493,14 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
     *jump_marks = analysis + len;
     *jump_records = (int32_t*)(analysis + 2 * (size_t)len);
     *code_pos_table = (int32_t*)(analysis + 18 * (size_t)len);
-    gen_prepass(ctx, f, ctx->data_base, label_marks, NULL, stats, asm_library);
+    // Register variables only for a function whose inline code claims no register.
+    bool want = !f->no_register_variables && f->preserved_register_mask == 0;
+    RegCandidate* table = NULL;
+    gen_prepass(ctx, f, ctx->data_base, label_marks, want ? &table : NULL, stats, asm_library);
     stats->outgoing_area = (stats->outgoing_area + 15) & ~15;
+    CodegenState* g = ctx->codegen;
+    if (table && g->candidate_count >= 2)
+        qsort(table, (size_t)g->candidate_count, sizeof(RegCandidate), reg_candidate_cmp);
     int64_t start = code->length;
     if (f->position_mark) {
         if ((int64_t)f->position_mark < code->length) {
@@ -356,7 +521,7 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
         code->length = (int32_t)start;
     }
     cr->ir_start = code->length;
-    return NULL;
+    return table && g->candidate_count ? table : NULL;
 }
 
 #endif

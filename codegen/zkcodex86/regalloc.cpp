@@ -106,7 +106,7 @@ int reg_alloc(CompileContext* ctx, uint8_t* code, uint8_t** cur)
         for (int i = 0; i < CG_WANT_COUNT; i++)
             if (reg_spill_oldest(ctx, code, cur, &g->operands[k], want_order[i]))
                 return want_order[i];
-    codegen_internal_error(ctx, "alloc register ERROR.", 0, cur_pos(code, cur), __LINE__);
+    codegen_internal_error(ctx, "alloc register ERROR.", 0, cur_pos(code, cur), CG_LINE_ALLOC);
     return -1;
 }
 
@@ -152,7 +152,7 @@ int reg_want(CompileContext* ctx, uint8_t* code, uint8_t** cur, int w, int start
     char text[64];
     strcpy(text, reg_names[w & 15]);
     strcat(text, ": wanted register ERROR.");
-    codegen_internal_error(ctx, text, w, cur_pos(code, cur), __LINE__);
+    codegen_internal_error(ctx, text, w, cur_pos(code, cur), CG_LINE_WANTED);
     return w;
 }
 
@@ -243,7 +243,7 @@ void reg_free(CompileContext* ctx, int r)
         char text[64];
         strcpy(text, reg_names[r]);
         strcat(text, ":    free a no alloc register!");
-        codegen_internal_error(ctx, text, r, cg_errpos, __LINE__);
+        codegen_internal_error(ctx, text, r, cg_errpos, CG_LINE_FREE);
     }
     g->reg_in_use[r] = 0;
 }
@@ -259,7 +259,12 @@ int xmm_alloc(CompileContext* ctx, uint8_t* code, uint8_t** cur)
             return i;
         }
     }
-    codegen_internal_error(ctx, "fpu overflow", 0, cur_pos(code, cur), __LINE__);
+    // All sixteen taken: the oldest floating value moves to a temporary slot.
+    for (int k = 0; k < g->operand_count; k++)
+        for (int i = 0; i < 16; i++)
+            if (xmm_operand_spill(ctx, code, cur, &g->operands[k], i))
+                return i;
+    codegen_internal_error(ctx, "fpu overflow", 0, cur_pos(code, cur), CG_LINE_FPU_OVERFLOW);
     return 0;
 }
 
@@ -294,7 +299,7 @@ int xmm_want(CompileContext* ctx, uint8_t** cur, int w, uint8_t* code)
     char text[64];
     strcpy(text, reg_names[w & 15]);
     strcat(text, ": wanted fpu ERROR.");
-    codegen_internal_error(ctx, text, w, cur_pos(code, cur), __LINE__);
+    codegen_internal_error(ctx, text, w, cur_pos(code, cur), CG_LINE_WANTED_FPU);
     return w;
 }
 
@@ -303,12 +308,10 @@ void reg_free_xmm(CompileContext* ctx, int x)
     CodegenState* g = ctx->codegen;
     if (x < 0 || x >= 16 || g->reg_vars[CG_XMM_BASE + x].slot_kind)
         return;
-    if (x >= 6 && (g->used_regs_mask & (1ull << (CG_XMM_BASE + x))))
-        return;
     if (!g->reg_in_use[CG_XMM_BASE + x]) {
         char text[64];
         snprintf(text, sizeof text, "xmm%d:  free a no alloc xmm register!", x);
-        codegen_internal_error(ctx, text, x, cg_errpos, __LINE__);
+        codegen_internal_error(ctx, text, x, cg_errpos, CG_LINE_FREE_XMM);
     }
     g->reg_in_use[CG_XMM_BASE + x] = 0;
 }

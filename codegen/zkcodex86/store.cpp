@@ -69,7 +69,7 @@ static void load_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
         cg_byte(cur, 0x48);
         cg_byte(cur, 0xB8 + target);
         if (m.kind == OPK_DATA)
-            cg_list_add(ctx, &ctx->codegen->data_refs, (int32_t)(*cur - code), CG_STEP_DATA_REFS, __LINE__);
+            cg_list_add(ctx, &ctx->codegen->data_refs, (int32_t)(*cur - code), CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
         cg_u64(cur, (uint64_t)m.disp);
         return;
     }
@@ -78,39 +78,87 @@ static void load_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
 
 static bool uses(const CodegenOperand* o, int r)
 {
-    return o->base == r || (o->scale != 0 && o->index == r);
+    return o->kind <= OPK_CODE && (o->base == r || (o->scale != 0 && o->index == r));
+}
+
+// A register that keeps r's value while r is used: r itself when it is free
+// (taken, so the prologue saves it), else a copy in a register that is
+// neither rsi nor rdi.
+static int keep_register(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r)
+{
+    CodegenState* g = ctx->codegen;
+    if (!g->reg_in_use[r])
+        return reg_want(ctx, code, cur, r, 0);
+    uint8_t si = g->reg_in_use[R_SI], di = g->reg_in_use[R_DI];
+    g->reg_in_use[R_SI] = g->reg_in_use[R_DI] = 1;
+    int k = reg_alloc(ctx, code, cur);
+    g->reg_in_use[R_SI] = si;
+    g->reg_in_use[R_DI] = di;
+    if (k < 0)
+        return r;
+    regcache_record_copy(ctx, *cur, k, r);
+    emit_rr(cur, 64, 0x89, -1, r, k);
+    return k;
+}
+
+void emit_block_move(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* src, CodegenOperand* dst,
+                     int* keep_si, int* keep_di)
+{
+    reg_want(ctx, code, cur, R_CX, 0);
+    int kdi = keep_register(ctx, code, cur, R_DI);
+    int ksi = keep_register(ctx, code, cur, R_SI);
+    CodegenOperand s = *src, d = *dst;
+    // An address register that now serves as rsi or rdi is read from its keeper.
+    if (kdi != R_DI) {
+        if (s.base == R_DI) s.base = (uint8_t)kdi;
+        if (s.scale && s.index == R_DI) s.index = (uint8_t)kdi;
+        if (d.base == R_DI) d.base = (uint8_t)kdi;
+        if (d.scale && d.index == R_DI) d.index = (uint8_t)kdi;
+    }
+    if (ksi != R_SI) {
+        if (s.base == R_SI) s.base = (uint8_t)ksi;
+        if (s.scale && s.index == R_SI) s.index = (uint8_t)ksi;
+        if (d.base == R_SI) d.base = (uint8_t)ksi;
+        if (d.scale && d.index == R_SI) d.index = (uint8_t)ksi;
+    }
+    // Both addresses now read only their keepers, rsp, rcx-free registers or
+    // rsi/rdi when those held them; load the one that the other does not read first.
+    if (uses(&d, R_SI)) {
+        load_address(ctx, code, cur, R_DI, &d);
+        load_address(ctx, code, cur, R_SI, &s);
+    } else {
+        load_address(ctx, code, cur, R_SI, &s);
+        load_address(ctx, code, cur, R_DI, &d);
+    }
+    regcache_clear(ctx, R_SI);
+    regcache_clear(ctx, R_DI);
+    *keep_si = ksi;
+    *keep_di = kdi;
+}
+
+void emit_block_move_end(CompileContext* ctx, uint8_t** cur, int keep_si, int keep_di)
+{
+    if (keep_di != R_DI) {
+        emit_rr(cur, 64, 0x89, -1, keep_di, R_DI);
+        regcache_record_copy(ctx, *cur, R_DI, keep_di);
+    }
+    if (keep_si != R_SI) {
+        emit_rr(cur, 64, 0x89, -1, keep_si, R_SI);
+        regcache_record_copy(ctx, *cur, R_SI, keep_si);
+    }
+    reg_free(ctx, R_CX);
+    reg_free(ctx, keep_di);
+    reg_free(ctx, keep_si);
+    regcache_clear(ctx, R_CX);
 }
 
 static void block_copy(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* src, CodegenOperand* dst,
                        int64_t n)
 {
-    reg_want(ctx, code, cur, R_CX, 0);
-    int keep_di = reg_alloc(ctx, code, cur);
-    int keep_si = reg_alloc(ctx, code, cur);
-    if (keep_di != R_DI)
-        emit_rr(cur, 64, 0x89, -1, R_DI, keep_di);
-    if (keep_si != R_SI)
-        emit_rr(cur, 64, 0x89, -1, R_SI, keep_si);
-    CodegenOperand s = *src;
-    if (uses(dst, R_SI)) {
-        load_address(ctx, code, cur, R_DI, dst);
-        if (s.base == R_DI)
-            s.base = (uint8_t)keep_di;
-        if (s.scale && s.index == R_DI)
-            s.index = (uint8_t)keep_di;
-        load_address(ctx, code, cur, R_SI, &s);
-    } else {
-        load_address(ctx, code, cur, R_SI, &s);
-        load_address(ctx, code, cur, R_DI, dst);
-    }
+    int ksi, kdi;
+    emit_block_move(ctx, code, cur, src, dst, &ksi, &kdi);
     emit_rep_fill_copy(ctx, cur, 0, n);
-    if (keep_di != R_DI)
-        emit_rr(cur, 64, 0x89, -1, keep_di, R_DI);
-    if (keep_si != R_SI)
-        emit_rr(cur, 64, 0x89, -1, keep_si, R_SI);
-    reg_free(ctx, R_CX);
-    reg_free(ctx, keep_di);
-    reg_free(ctx, keep_si);
+    emit_block_move_end(ctx, cur, ksi, kdi);
     operand_release_regs(ctx, src);
 }
 

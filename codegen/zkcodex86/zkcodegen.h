@@ -52,6 +52,7 @@ enum {
     CG_I_LOOP_BEGIN = 123, CG_I_LOOP_END = 124, CG_I_FILLER = 125, CG_I_THIS16 = 126,
     CG_I_THIS16B = 127,
     CG_I_ONE_BYTE_FROM = 128,
+    CG_WORD_ITEM = 6,           // tag, int32, tag
     CG_CALL_DESC = 11,          // bytes of a call descriptor
     CG_CALL_AREA = 2,           // offset of the argument area in a descriptor
     CG_CALL_KIND = 6,           // offset of the result kind in a descriptor
@@ -62,6 +63,8 @@ enum {
     CG_DATA_LOAD = 0x40000000,  // item 3: also load the value at the address
     CG_INNER_ID = 0x3FF00000,   // callee ids from here on are inner functions
     CG_FREE_ALLOCA_ID = 0x3FF00006,
+    CG_STARTUP_FLAGS = 6,       // flags ORed into the symbol of zk_begin
+    CG_CAND_NONE = 27,          // register-candidate type of a slot that cannot be one
     CG_ALLOCA_SLOT_MASK = 0x3FFFFFFF,
 };
 
@@ -73,8 +76,10 @@ static_assert((int)CG_I_CALL == (int)ZK_IR_CALL && (int)CG_I_ARG == (int)ZK_IR_A
                   (int)CG_JUMP_NEXT == (int)ZK_IR_JUMP_NEXT && (int)CG_CALL_FIRST_ARG == (int)ZK_IR_RF_VARIADIC,
               "generator and front end agree on the item layout");
 
-// Jump-size marks.
+// Jump-size marks, which are also the kinds of the JumpFixups of jumps; the
+// external code library may add 16-bit and absolute kinds.
 enum { CG_MARK_SHORT = 0, CG_MARK_NEAR = 1, CG_MARK_DROPPED = 2 };
+enum { CG_JUMP_REL16 = 2, CG_JUMP_ABS32 = 3, CG_JUMP_ABS16 = 4 };
 
 // Relocation-list run marker and the 16-bit code-reference flag.
 enum : uint32_t { CG_RELOC_RUN = 0x80000000u, CG_CODEREF_16 = 0x80000000u };
@@ -95,8 +100,32 @@ enum {
     CG_ANALYSIS_FACTOR = 22,
     CG_CALL_NEST_MAX = 32,
     CG_SWITCH_ENTRY = 8,
-    CG_PASS_LIMIT = 64,
-    CG_CHAIN_LIMIT = 64,
+    CG_PASS_LIMIT = 64,          // jump-sizing passes before every jump is made long
+    CG_PASS_HARD_LIMIT = 80,     // passes after which the function is reported
+    CG_CHAIN_LIMIT = 64,         // jumps followed along one jump chain
+    CG_ITEM_ROOM = 4096,         // code room made before each item (no item writes more)
+    CG_PAGE = 0x1000,            // frames of a page and more are entered page by page
+};
+
+// Source lines with which the generator reports its internal errors (1112)
+// and its failed list growths (1111).
+enum {
+    CG_LINE_NOT_FREED = 13661,
+    CG_LINE_REGCNT = 14697,
+    CG_LINE_FORNEST = 14698,
+    CG_LINE_FPU_OVERFLOW = 2292,
+    CG_LINE_ALLOC = 2141,
+    CG_LINE_WANTED = 2238,
+    CG_LINE_FREE = 2162,
+    CG_LINE_WANTED_FPU = 2398,
+    CG_LINE_FREE_XMM = 2308,
+    CG_LINE_LABELS = 823,
+    CG_LINE_FIXUPS = 852,
+    CG_LINE_RELOCS = 859,
+    CG_LINE_DATA_REFS = 10081,
+    CG_LINE_DATA_REFS_MOVE = 10125,
+    CG_LINE_DATA_REFS_ADDRESS = 10127,
+    CG_LINE_DATA_REFS_EDX_EAX = 2480,
 };
 
 // One value of the intermediate code's stack, as the generator describes it.
@@ -163,6 +192,23 @@ typedef FunctionRecord CodeRecord;
 
 // LabelFixup: zklink.h.
 
+// Listing data of one function, kept in listing compile modes only.
+struct ListingRecord {
+    uint64_t text;              // filled by the listing consumer, freed at compile end
+    int32_t spare;
+    int32_t frame_offsets[CG_REG_SLOTS];  // frame offset of the variable each register holds; 0 none
+    int32_t frame_size;
+    int32_t outgoing_size;
+    int32_t listing_word;
+    uint8_t listing_block[512];
+};
+static_assert(sizeof(ListingRecord) == 792, "ListingRecord size");
+
+enum {
+    CG_LISTING_MODE = 2,        // compile modes above this keep listing records
+    CG_STEP_LISTINGS = 16,
+};
+
 struct JumpFixup {
     int32_t position;
     int32_t kind;
@@ -174,6 +220,19 @@ struct SwitchRecord {
     int32_t position;
     int32_t ir_offset;
 };
+
+// Switch dispatch (switch_table.cpp): what item 13 and the tables behind the
+// code need of the function generator's pass.
+struct SwitchGen {
+    int32_t* jump_records;  // SwitchRecord slots from the top down
+    int32_t jump_count;
+    int32_t next;           // next free SwitchRecord slot
+    const uint8_t* ir;      // the function's first IR byte
+    int32_t len;
+};
+void gen_switch_jump(CompileContext* ctx, uint8_t* code, uint8_t** cur, SwitchGen* s, int32_t x);
+void gen_switch_tables(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr, const SwitchGen* s,
+                       const int32_t* code_pos_table);
 
 struct FloatPoolEntry {
     int32_t position;
@@ -199,7 +258,7 @@ struct CallSave {
     int32_t slots[CG_REG_SLOTS];
     int32_t arg_counter;
     int32_t in_call;
-    int32_t bytes;
+    int32_t hold_end;           // the enclosing call's end of held temporaries
 };
 
 // The generator's state of one compile (kept in the context).
@@ -240,13 +299,28 @@ struct CodegenState {
     uint64_t arg_placed_mask;
     CallSave call_saves[CG_CALL_NEST_MAX];
     int32_t call_save_depth;
-    int32_t call_save_bytes;    // temporary bytes held by the parked arguments
+    int32_t call_hold_end;      // end of the temporaries that the open calls hold
+                                // (parked arguments, structure copies)
+    ListingRecord* listings;    // listing compile modes: one per generated function
+    int32_t listing_count;
 };
 
 // Generator positions for the internal-error report (one generator at a time).
 extern int32_t cg_srcpos;
 extern int32_t cg_funcpos;
 extern int32_t cg_errpos;
+// End of the code buffer being written (NULL: unchecked); the byte writers
+// write nothing past it and set cg_code_overflow instead.
+extern uint8_t* cg_code_end;
+extern int cg_code_overflow;
+// Every table of the generator grows through cg_realloc; with cg_alloc_budget
+// at 0 or above, only that many more growths succeed (-1: no limit), so that
+// a failed growth can be shown.
+void* cg_realloc(void* p, size_t n);
+extern int cg_alloc_budget;
+// Set while a repeated generation pass runs: its internal errors are those
+// the first pass reported already.
+extern int cg_report_quiet;
 
 typedef ZkStartupBuildFn StartFunctionBuilder;
 typedef void (*FunctionGenerator)(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr,
@@ -270,6 +344,11 @@ uint8_t* gen_function_list(CompileContext* ctx, StartFunctionBuilder start, Func
 void gen_function_call(CompileContext* ctx, FunctionGenerator gen, FunctionRecord* f, uint8_t* analysis,
                        void* listing, ByteBuffer* code, void* asm_library);
 void start_function_build(CompileContext* ctx);
+// The front end's writer of one start-up pointer copy (source and target
+// static offsets) that the start-up builder calls for each data fixup whose
+// bound value is a data address; NULL until the front end provides it.
+typedef void (*StartupEntryFn)(CompileContext* ctx, int32_t source, int32_t target);
+extern StartupEntryFn cg_startup_entry;
 void codegen_internal_error(CompileContext* ctx, const char* text, int64_t value, int32_t position, int line);
 void codegen_out_of_memory(CompileContext* ctx, int line);
 // Code position of the function with that id, or -1.
@@ -283,9 +362,16 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
                  RegCandidate** candidates, FrameStats* stats, void* asm_library);
 void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t length, int32_t end);
 int32_t jump_chain_resolve(uint8_t* ir, uint8_t* field, int32_t end);
+// Sort order of register candidates: the heavier first.
+int reg_candidate_cmp(const void* a, const void* b);
 int cg_item_length(const uint8_t* p);
 CodeRecord* func_code_record_new(CompileContext* ctx);
 uint8_t* listing_record_new(CompileContext* ctx, void** listing);
+// Appends a zeroed listing record in listing modes; its index, or -1.
+int32_t listing_record_append(CompileContext* ctx);
+// Fills listing record `index` from the generated function and stores the
+// index in the code record.
+void regstate_save(CompileContext* ctx, CodeRecord* cr, int32_t index);
 
 // Function generator.
 void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr, uint8_t* analysis,
@@ -381,6 +467,15 @@ const uint8_t* emit_store(CompileContext* ctx, uint8_t* code, int item, uint8_t*
 void emit_store_imm(CompileContext* ctx, int opcode, int reg_field, uint8_t* code, uint8_t** cur,
                     const CodegenOperand* m, int64_t imm, int imm_width, int wide);
 void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n);
+// Places rsi (source) and rdi (destination) for a string instruction and
+// reserves rcx; *keep_si / *keep_di receive the registers that hold the
+// former rsi and rdi (rsi or rdi itself when nothing was kept).
+void emit_block_move(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* src, CodegenOperand* dst,
+                     int* keep_si, int* keep_di);
+// Gives rsi and rdi back from their keeping registers and frees rcx and them.
+void emit_block_move_end(CompileContext* ctx, uint8_t** cur, int keep_si, int keep_di);
+int32_t emit_block_compare_branch(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r, uint8_t* code,
+                                  int item, uint8_t** cur, int mark, int branch);
 
 // Binds the extern symbol that an item's payload names (bit 30 set) and
 // rewrites the payload; 0.

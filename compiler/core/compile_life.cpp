@@ -139,6 +139,8 @@ ZKAPI void ZK_STD ZK_compile_begin(CompileContext* ctx, CompileContext* parent, 
         libsrc_load_code(ctx, 1);
     char* carried = NULL;  // the banner's text stays across a second pass
     int32_t carried_length = 0;
+    OptionLines options;   // read once, kept for the second pass
+    memset(&options, 0, sizeof options);
     for (int pass = 0; pass < 2; pass++) {
         memset(ctx, 0, sizeof *ctx);
         if (ir)
@@ -170,7 +172,7 @@ ZKAPI void ZK_STD ZK_compile_begin(CompileContext* ctx, CompileContext* parent, 
         ctx->stack_size = ZK_STACK_DEFAULT;
         ctx->current_line = 1;
         set_code_base_option(ctx, code_base);
-        option_lines_scan(ctx, source, length);
+        option_lines_scan(ctx, source, length, &options, pass);
         if (ctx->settings.library_compile) {
             ctx->settings.compile_all = 1;
             ctx->module_image = 1;
@@ -202,7 +204,7 @@ ZKAPI void ZK_STD ZK_compile_begin(CompileContext* ctx, CompileContext* parent, 
     int index = compile_enter_file(ctx, file_name ? file_name : "");
     if (index >= 0)
         ctx->current_file = index;
-    option_paths_enter_files(ctx, source, length);
+    option_lines_finish(ctx, source, length, &options);
     if (!ctx->include_paths && (mode == ZK_MODE_SET || mode == ZK_MODE_RECODE || mode == ZK_MODE_FRONT_ONLY)) {
         char* set = NULL;
         int64_t len = ZK_readfile(ZK_SET_FILE, &set, NULL, 0);
@@ -242,13 +244,14 @@ static int32_t entry_candidate(CompileContext* ctx, int name)
     return s;
 }
 
-static int choose_entry(CompileContext* ctx)
+static int choose_entry(CompileContext* ctx, int32_t* entry)
 {
     int32_t m = entry_candidate(ctx, ctx->fixed_names[ZK_FN_MAIN]);
     int32_t wi = entry_candidate(ctx, ctx->fixed_names[ZK_FN_WINMAIN]);
     int32_t wm = entry_candidate(ctx, ctx->fixed_names[ZK_FN_WMAIN]);
     int kind = wm ? ZK_ENTRY_WMAIN : wi ? ZK_ENTRY_WINMAIN : m ? ZK_ENTRY_MAIN : ZK_ENTRY_NONE;
     int32_t chosen = wm ? wm : wi ? wi : m;
+    *entry = chosen;
     if ((m && (wi || wm)) || (wi && wm)) {
         int32_t other = m ? m : wi;
         uint32_t pos = zk_sym(ctx, chosen)->file_line;
@@ -385,7 +388,7 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
         build_end_function(ctx);
         if (!ctx->settings.compile_all) {
             int ir_len = ctx->main_ir.length, const_len = ctx->constant_area_used;
-            int strings = ctx->string_record_count, data_len = ctx->saved_data_length;
+            int strings = ctx->string_record_count, data_len = ctx->static_data_size;
             int own_len = ir ? ir->length : 0;
             ctx->settings.drop_ir++;
             compile_deferred_bodies(ctx, stream, 0, ir);
@@ -398,9 +401,11 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
                 ir->length = own_len;
         }
         ctx->current_file = file;
-        ctx->static_data_size = ctx->saved_data_length;
+        if (!ctx->settings.compile_all)
+            ctx->static_data_size = ctx->saved_data_length;  // the diagnostics pass places nothing
         ctx->true_count = ctx->false_count = 0;
-        kind = choose_entry(ctx);
+        int32_t entry = 0;
+        kind = choose_entry(ctx, &entry);
         if (ctx->settings.warning_level >= 1)
             check_unused_symbols(ctx);
         merge_into_root_context(ctx, 1);
@@ -409,7 +414,7 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
             if (!ctx->error_count) {
                 finish_compile_link(ctx);
                 if (entry_returns_pointer)
-                    *entry_returns_pointer = 0;
+                    *entry_returns_pointer = zk_sym_valid(ctx, entry) && zk_sym(ctx, entry)->kind == ZK_TC_POINTER;
                 if (end_position) {
                     int id = ZK_hashFindA(ctx->name_hash, "zk_end", 6), s = 0;
                     if (id) {
@@ -511,6 +516,7 @@ ZKAPI void ZK_STD ZK_compile_end(CompileContext* ctx, int end_type)
     }
     link_tables_free(ctx);
     codegen_tables_free(ctx);
+    decl_state_free(ctx);
     for (int i = 0; i < ctx->function_record_count; i++) {
         free(ctx->function_records[i].position_records);
         free(ctx->function_records[i].needed);

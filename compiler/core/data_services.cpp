@@ -2,7 +2,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "zkcompile.h"
+#include "zkir.h"
 
 enum {
     ZK_STRING_AREA_STEP = 4096,
@@ -57,4 +57,171 @@ ZKAPI int ZK_STD ZK_compile_set_string_position(CompileContext* ctx, const char*
     records[ctx->string_record_count++] = StringRecord{offset, (int32_t)size, (int32_t)(size - n)};
     ctx->constant_area_used += (int32_t)size;
     return offset;
+}
+
+enum {
+    ZK_CONST_SCRATCH = 4096,          // bytes of the evaluator's scratch code buffer
+    ZK_MSG_EXPRESSION_TOO_LONG = 1026,
+    ZK_CONST_FORM_ASSIGNMENT = 0,
+    ZK_CONST_FORM_UNARY = 1,
+    ZK_CONST_FORM_PAREN = 2,
+};
+
+// Evaluates an expression of the token text at *pos into a scratch buffer
+// whose code is thrown away; the level result, with a constant in a. The
+// buffer's capacity marks it as a scratch buffer whose real size lies above
+// the mark, so no write passes its end; an expression whose code does not
+// fit is reported.
+extern "C" int ZK_compile_get_const_var(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a,
+                                        int form)
+{
+    if (!ctx || !text || !pos || !a)
+        return ZK_LEVEL_ERROR;
+    char scratch[ZK_CONST_SCRATCH];
+    ByteBuffer code = { scratch, 0, (int32_t)(ZK_IR_SCAN_BUFFER + ZK_CONST_SCRATCH) };
+    int32_t lengths[ZK_DEFER_COUNT];
+    for (int i = 0; i < ZK_DEFER_COUNT; i++)
+        lengths[i] = ctx->deferred[i].length;
+    int32_t false_count = ctx->false_count, true_count = ctx->true_count;
+    int32_t frame = 0;
+    int r = ZK_LEVEL_ERROR;
+    uint8_t stop = 0;
+    ctx->scan_overflow = 0;
+    if (form == ZK_CONST_FORM_ASSIGNMENT) {
+        r = compile_assignment_expr(ctx, &code, text, pos, end, &frame, a, &stop, 0);
+    } else if (form == ZK_CONST_FORM_UNARY) {
+        r = compile_unary_primary(ctx, &code, text, pos, end, &frame, a);
+    } else if (form == ZK_CONST_FORM_PAREN) {
+        char c = 0;
+        int32_t p = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+        *pos = p;
+        if (p < end && c == '(') {
+            (*pos)++;
+            r = compile_comma_expr(ctx, &code, text, pos, end, &frame, a, &stop, 1);
+            if (stop == ')')
+                (*pos)++;
+        }
+    }
+    if (ctx->scan_overflow) {
+        ZK_compile_err(ZK_MSG_EXPRESSION_TOO_LONG, ctx, ZK_CONST_SCRATCH, 0, 0, 0, -1);
+        ctx->scan_overflow = 0;
+        r = ZK_LEVEL_ERROR;
+    }
+    ctx->false_count = false_count;
+    ctx->true_count = true_count;
+    for (int i = 0; i < ZK_DEFER_COUNT; i++)
+        if (ctx->deferred[i].length > lengths[i])
+            ctx->deferred[i].length = lengths[i];
+    return r;
+}
+
+// A parameter's default argument: the constant of its stored text.
+extern "C" int ZK_compile_get_default_value(CompileContext* ctx, int32_t parameter, AttrRecord* a)
+{
+    if (!ctx || !a)
+        return 0;
+    memset(a, 0, sizeof *a);
+    a->kind = ZK_TC_NO_VALUE;
+    if (!zk_sym_valid(ctx, parameter))
+        return 0;
+    int32_t t = zk_sym(ctx, parameter)->text_offset;
+    if (t < 4 || !ctx->body_texts || t > ctx->body_text_used)
+        return 0;
+    int32_t n;
+    memcpy(&n, ctx->body_texts + t - 4, 4);
+    if (n <= 0 || (int64_t)t + n > ctx->body_text_used)
+        return 0;
+    char* text = ctx->body_texts + t;
+    int32_t p = 0;
+    while (p < n && (uint8_t)text[p] < ZK_TOK_FIRST_SIGNIFICANT && (uint8_t)text[p] <= ZK_TOK_BLANK)
+        p++;
+    if (p + ZK_TOK_WORD_SIZE <= n && ((uint8_t)text[p] == ZK_TOK_STRING || (uint8_t)text[p] == ZK_TOK_WSTRING)) {
+        bool wide = (uint8_t)text[p] == ZK_TOK_WSTRING;
+        int32_t rec;
+        memcpy(&rec, text + p + 1, 4);
+        int32_t len = 0;
+        if (rec >= 0 && (int64_t)rec + 5 <= ctx->string_pool_used)
+            memcpy(&len, ctx->string_pool + rec, 4);
+        a->constant = (int64_t)(intptr_t)(ctx->string_pool + rec + 5);
+        a->kind = ZK_TC_POINTER;
+        a->size = len;
+        a->element_size = (uint8_t)(wide ? ctx->target.wchar_size : 1);
+        return a->element_size;
+    }
+    // The text is compiled from a copy: the evaluator may not change stored text.
+    char small[128];
+    char* copy = n < (int32_t)sizeof small ? small : (char*)malloc((size_t)n + 1);
+    if (!copy)
+        return 0;
+    memcpy(copy, text, (size_t)n);
+    copy[n] = 0;
+    int r = ZK_compile_get_const_var(ctx, copy, &p, n, a, ZK_CONST_FORM_ASSIGNMENT);
+    if (copy != small)
+        free(copy);
+    if (a->kind == ZK_TC_POINTER)
+        a->kind = ZK_TC_NO_VALUE;
+    return r;
+}
+
+enum { ZK_INIT_DATA_STEP = 4096, ZK_INIT_RANGE_STEP = 256, ZK_OOM_DATA_CONSTANT = 22196 };
+
+// One initialised range of the static data: its bytes at a data offset.
+struct DataRange {
+    int32_t offset;
+    int32_t length;
+};
+static_assert(sizeof(DataRange) == 8, "DataRange size");
+
+// Writes n bytes of a constant into the static data image at offset.
+static bool data_constant_write(CompileContext* ctx, int32_t offset, const void* bytes, int32_t n)
+{
+    if (ctx->init_data_length + n > ctx->init_data_capacity) {
+        int64_t cap = (int64_t)ctx->init_data_capacity + (n > ZK_INIT_DATA_STEP ? n : ZK_INIT_DATA_STEP);
+        if (cap < 2 * (int64_t)ctx->init_data_length)
+            cap = 2 * (int64_t)ctx->init_data_length;
+        char* p = cap <= INT32_MAX ? (char*)realloc(ctx->init_data, (size_t)cap) : NULL;
+        if (!p)
+            return false;
+        ctx->init_data = p;
+        ctx->init_data_capacity = (int32_t)cap;
+    }
+    DataRange* r = (DataRange*)ctx->init_ranges;
+    DataRange* last = ctx->init_range_count ? &r[ctx->init_range_count - 1] : NULL;
+    if (last && last->offset + last->length == offset) {
+        last->length += n;
+    } else {
+        if (ctx->init_range_count >= ctx->init_range_capacity &&
+            !ZK_growRealloc((void**)&ctx->init_ranges, ctx->init_range_count, &ctx->init_range_capacity, 1,
+                            (int)sizeof(DataRange), ZK_INIT_RANGE_STEP))
+            return false;
+        r = (DataRange*)ctx->init_ranges;
+        r[ctx->init_range_count++] = DataRange{ offset, n };
+    }
+    memcpy(ctx->init_data + ctx->init_data_length, bytes, (size_t)n);
+    ctx->init_data_length += n;
+    return true;
+}
+
+// Places a 4- or 8-byte constant in the static data; its data position
+// counts the constant area that precedes the static data.
+static int set_global_constant(CompileContext* ctx, const void* bits, int32_t n, int alignment)
+{
+    if (alignment > 1)
+        ctx->static_data_size = (ctx->static_data_size + alignment - 1) / alignment * alignment;
+    int32_t offset = ctx->static_data_size;
+    int64_t zero = 0;
+    if (memcmp(bits, &zero, (size_t)n) != 0 && !data_constant_write(ctx, offset, bits, n))
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_DATA_CONSTANT, 0, 0, 0, -1);
+    ctx->static_data_size = offset + n;
+    return offset + ctx->constant_area_used;
+}
+
+extern "C" int ZK_compile_set_double_GlobalVar(CompileContext* ctx, int64_t bits, int alignment)
+{
+    return ctx ? set_global_constant(ctx, &bits, 8, alignment) : 0;
+}
+
+extern "C" int ZK_compile_set_float_GlobalVar(CompileContext* ctx, int32_t bits, int alignment)
+{
+    return ctx ? set_global_constant(ctx, &bits, 4, alignment) : 0;
 }

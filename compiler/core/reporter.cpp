@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "zklink.h"
 #include "zkcompile.h"
 #include "zkinternal.h"
 #include "run_environment.h"
@@ -145,9 +146,10 @@ static void note_symbol(MessageWork* w, int64_t s, bool with_type)
     int name = zk_sym_name(ctx, (int)s);
     if (with_type && (name == 0 || name == ZK_NAME_NO_NAME))
         return;
-    uint32_t pos = zk_sym(ctx, (int)s)->file_line;
-    const char* file = pos == ZK_ADDRESS_NONE ? "" : file_of(ctx, (int)(pos & ZK_POS_FILE_MASK));
-    int line = pos == ZK_ADDRESS_NONE ? 0 : (int)(pos >> ZK_POS_FILE_BITS);
+    const char* file = NULL;
+    int line = 0;
+    if (!declaration_place(ctx, (int32_t)s, &file, &line))
+        return;
     note_file_line(w, ZK_NOTE_DECLARED, file, line, with_type ? symbol_type(w, s) : symbol_name(w, s));
 }
 static void see(MessageWork* w, int64_t s) { note_symbol(w, s, true); }

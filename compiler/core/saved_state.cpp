@@ -58,7 +58,34 @@ static uint32_t body_checksum(const char* block, int64_t length)
 
 static int32_t hash_used(const NameHashTable* t) { return t ? t->used : 0; }
 
-static int64_t tree_size(void) { return 4; }
+// A namespace node as the declaration compiler lays it out: {name id, child
+// array, child count, namespace symbol, node id, parent node id}. In the
+// state every node is a 32-byte record of the 64-bit layout, its child
+// array pointer written as 0 and rebuilt on loading.
+struct StateNode {
+    int32_t name;
+    StateNode* children;
+    int32_t child_count;
+    int32_t symbol;
+    int32_t node_id;
+    int32_t parent_id;
+};
+enum { ZK_STATE_TREE_DEPTH = 64, ZK_STATE_TREE_STEP = 16 };
+
+static StateNode* tree_root(CompileContext* ctx) { return (StateNode*)ctx->namespace_root; }
+
+static int64_t name_tree_size(const StateNode* node, int depth)
+{
+    int64_t n = 4;
+    if (!node || depth > ZK_STATE_TREE_DEPTH)
+        return n;
+    n += (int64_t)ZK_STATE_NAMESPACE_NODE * node->child_count;
+    for (int i = 0; node->children && i < node->child_count; i++)
+        n += name_tree_size(&node->children[i], depth + 1);
+    return n;
+}
+
+static int64_t tree_size(CompileContext* ctx) { return name_tree_size(tree_root(ctx), 0); }
 
 // Bytes of the block for a context.
 static int64_t state_size(CompileContext* ctx)
@@ -74,7 +101,7 @@ static int64_t state_size(CompileContext* ctx)
            (int64_t)ctx->listing_record_count * ZK_STATE_LISTING_RECORD + 4 + ctx->string_pool_used + 4 +
            (int64_t)ctx->deferred_body_count * ZK_STATE_DEFERRED_RECORD + 4 + hash_used(ctx->symbol_key_hash) +
            hash_used(ctx->name_hash) + 4 + (macro > 0 ? macro : 0) + 4 + (symbols > 0 ? symbols : 0) + 4 + 4 + 4 +
-           4 + 4 + 4 + ctx->body_text_used + 4 + tree_size() + texts + 4 + 4 + 4 + ctx->include_files_size + 1;
+           4 + 4 + 4 + ctx->body_text_used + 4 + tree_size(ctx) + texts + 4 + 4 + 4 + ctx->include_files_size + 1;
 }
 
 struct Writer {
@@ -99,6 +126,27 @@ static void w_hash(Writer* w, const NameHashTable* t)
 {
     if (t)
         w_bytes(w, t, t->used);
+}
+
+static void w_node(Writer* w, const StateNode* n)
+{
+    int32_t record[ZK_STATE_NAMESPACE_NODE / 4] = { n->name, 0, 0, 0, n->child_count, n->symbol, n->node_id,
+                                                   n->parent_id };
+    w_bytes(w, record, sizeof record);
+}
+
+// Child count, the children, then each child's subtree.
+static void state_tree_write(Writer* w, const StateNode* node, int depth)
+{
+    if (!node || depth > ZK_STATE_TREE_DEPTH || !node->children) {
+        w_i32(w, 0);
+        return;
+    }
+    w_i32(w, node->child_count);
+    for (int i = 0; i < node->child_count; i++)
+        w_node(w, &node->children[i]);
+    for (int i = 0; i < node->child_count; i++)
+        state_tree_write(w, &node->children[i], depth + 1);
 }
 
 // Marks a name hash block as one of this system's, with the used length filled.
@@ -144,7 +192,7 @@ void state_save(CompileContext* ctx)
         w_i32(&w, 0);   // class bases, class paths, vtable lists, the two int lists
     w_counted(&w, ctx->body_text_used, ctx->body_texts, 1);
     w_i32(&w, 0);       // the declaration code's word
-    w_i32(&w, 0);       // the namespace tree's root: no children kept yet
+    state_tree_write(&w, tree_root(ctx), 0);
     StoredText* rows = (StoredText*)ctx->text_list;
     w_i32(&w, rows ? ctx->text_list_count : 0);
     for (int i = 0; rows && i < ctx->text_list_count; i++)
@@ -250,11 +298,65 @@ struct StateView {
     const char* macros; int32_t macro_used;
     const char* symbols; int32_t symbol_used;
     const char* body_texts; int32_t body_text_used;
+    const char* tree;
     const char* texts; int32_t text_count;
     int32_t first_own_file;
     const char* include_files; int32_t include_size;
     uint8_t once;
 };
+
+// Steps over a saved subtree; a tree deeper than namespaces can nest is damage.
+static void tree_skip(Reader* r, int depth)
+{
+    int32_t c;
+    const char* nodes = r_counted(r, &c, ZK_STATE_NAMESPACE_NODE);
+    if (!nodes || depth > ZK_STATE_TREE_DEPTH) {
+        r->ok = r->ok && c == 0 && depth <= ZK_STATE_TREE_DEPTH;
+        return;
+    }
+    for (int i = 0; r->ok && i < c; i++)
+        tree_skip(r, depth + 1);
+}
+
+// Reads a subtree checked by tree_skip into node; false when memory runs out.
+static bool state_tree_read(Reader* r, StateNode* node)
+{
+    int32_t c;
+    const char* nodes = r_counted(r, &c, ZK_STATE_NAMESPACE_NODE);
+    node->children = NULL;
+    node->child_count = 0;
+    if (!nodes || c == 0)
+        return r->ok;
+    int32_t room = (c + ZK_STATE_TREE_STEP - 1) / ZK_STATE_TREE_STEP * ZK_STATE_TREE_STEP;
+    node->children = (StateNode*)calloc((size_t)room, sizeof(StateNode));
+    if (!node->children)
+        return false;
+    node->child_count = c;
+    for (int i = 0; i < c; i++) {
+        int32_t record[ZK_STATE_NAMESPACE_NODE / 4];
+        memcpy(record, nodes + (int64_t)i * ZK_STATE_NAMESPACE_NODE, sizeof record);
+        StateNode* n = &node->children[i];
+        n->name = record[0];
+        n->symbol = record[5];
+        n->node_id = record[6];
+        n->parent_id = record[7];
+    }
+    for (int i = 0; i < c; i++)
+        if (!state_tree_read(r, &node->children[i]))
+            return false;
+    return true;
+}
+
+static void state_tree_free(StateNode* node)
+{
+    for (int i = 0; node && node->children && i < node->child_count; i++)
+        state_tree_free(&node->children[i]);
+    if (node) {
+        free(node->children);
+        node->children = NULL;
+        node->child_count = 0;
+    }
+}
 
 static bool state_parse(const char* block, int64_t length, StateView* v)
 {
@@ -287,14 +389,8 @@ static bool state_parse(const char* block, int64_t length, StateView* v)
         r_counted(&r, &n, 4);
     v->body_texts = r_counted(&r, &v->body_text_used, 1);
     r_i32(&r);
-    // The namespace tree: each level a child count, its nodes, then their subtrees.
-    int64_t pending = 1;
-    while (r.ok && pending > 0) {
-        pending--;
-        int32_t c;
-        r_counted(&r, &c, ZK_STATE_NAMESPACE_NODE);
-        pending += c;
-    }
+    v->tree = r.p;
+    tree_skip(&r, 0);
     v->texts = r.p;
     v->text_count = r_i32(&r);
     if (v->text_count < 0)
@@ -365,6 +461,25 @@ static NameHashTable* hash_copy(const NameHashTable* t, int64_t capacity)
     if (c)
         c->capacity = (int32_t)(capacity > t->used ? capacity : t->used);
     return c;
+}
+
+// The saved tree into the context's root node (made when it has none).
+static void load_tree(CompileContext* ctx, const char* at, const char* end)
+{
+    Reader r = { at, end - at, true };
+    int32_t c;
+    memcpy(&c, at, 4);
+    if (c == 0)
+        return;
+    StateNode* root = tree_root(ctx);
+    if (!root) {
+        root = (StateNode*)calloc(1, sizeof(StateNode));
+        ctx->namespace_root = (NamespaceNode*)root;
+    } else {
+        state_tree_free(root);
+    }
+    if (root && !state_tree_read(&r, root))
+        state_tree_free(root);
 }
 
 int state_load(CompileContext* ctx, const char* block, int64_t length)
@@ -461,6 +576,7 @@ int state_load(CompileContext* ctx, const char* block, int64_t length)
     free(old);
     ctx->text_list = rows;
     ctx->text_list_count = v.text_count;
+    load_tree(ctx, v.tree, block + length);
     ctx->first_own_file = v.first_own_file;
     free(ctx->include_files);
     ctx->include_files = include_files;

@@ -328,6 +328,9 @@ enum {
     ZK_DEFREF_MIN_SIZE = 19,
 };
 
+// Preprocessor: the file-size path kept in the context.
+enum { ZK_PP_KEPT_PATH = 260 };
+
 // One compile's whole state; cleared by begin, emptied by end.
 struct CompileContext {
     DeferredBodyRecord* deferred_bodies;
@@ -562,6 +565,18 @@ struct CompileContext {
     int32_t pp_region_log_start;
     int32_t pp_log_count;          // pairs in macro_undo_log
     int32_t pp_log_capacity;       // in int32 elements
+
+    // Preprocessor: the path that include_file_size keeps for the primary-expression reader.
+    char pp_kept_path[ZK_PP_KEPT_PATH];
+    // Declarations family: the declaration compiler's own tables
+    // (compiler/declarations/zkdeclare.h), made on first use.
+    struct DeclState* decl;
+    // Expression compiler: a write that did not fit a scratch buffer.
+    uint8_t scan_overflow;
+    // Statement compiler: the current function's switch lists (zkstatements.h), made on first use.
+    struct SwitchLists* switch_lists;
+    // Linking: libraries named by sources, the root's export cache, extern records (zklink.h).
+    struct LinkState* link;
 };
 
 // Settings stored as a shorthand.
@@ -751,6 +766,14 @@ ZKAPI int ZK_STD ZK_compile_skip_source_code(CompileContext* ctx, const char* te
 ZKAPI int ZK_getbuf_filename(CompileContext* ctx, const char* text, int* position, int end, char* buffer,
                              int capacity, int* length);
 
+// Data services: the constant evaluator (form 0 an assignment-level
+// expression, 1 a unary expression, 2 a parenthesised expression) and the
+// value of a parameter's default argument.
+extern "C" int ZK_compile_get_const_var(CompileContext* ctx, char* text, int32_t* pos, int32_t end,
+                                        AttrRecord* a, int form);
+extern "C" int ZK_compile_get_default_value(CompileContext* ctx, int32_t parameter, AttrRecord* a);
+enum { ZK_TC_NO_VALUE = 30 };
+
 // Inner services of the compiler core.
 int compile_message(CompileContext* ctx, const char* format, ...);
 void compile_end_write_errors(char** text, int32_t* length, uint32_t errors, int end_type);
@@ -783,5 +806,22 @@ void codegen_tables_free(CompileContext* ctx);
 extern void* (*zk_message_alloc)(size_t);
 // The message file cache (read on first use).
 void message_file_reset(void);
+
+// Declarations family: member lookup in classes, structures, unions and
+// enumerations. Flags of class_member_lookup: only type names and templates
+// count; also search the base classes; write the class that holds the member.
+enum { ZK_LOOKUP_TYPES = 1, ZK_LOOKUP_BASES = 2, ZK_LOOKUP_WRITE_CLASS = 4 };
+// The member named `name` of the class in *cls (an enumeration's enumerators
+// for an enum type), searched from the last member to the first, through
+// anonymous members; 0 when none. Member offsets are from the outermost class.
+int class_member_lookup(CompileContext* ctx, int* cls, int name, int flags);
+// Offset of the base subobject `base` within `cls` (0 for the class itself).
+int base_offset_find(CompileContext* ctx, int cls, int base);
+ZKAPI int ZK_STD ZK_get_struct_element(CompileContext* ctx, int* cls, int name, int structure, int* offset);
+// Frees the declaration compiler's tables (compile end).
+void decl_state_free(CompileContext* ctx);
+// Appends the start-up function "zk_begin" to the unit's code when the
+// library loads or static initialisers left start-up code.
+void startup_function_build(CompileContext* ctx);
 
 #endif

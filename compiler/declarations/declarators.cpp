@@ -9,7 +9,8 @@
 
 enum {
     ZK_SITE_SECOND_BODY = 22,
-    ZK_REDEFINITION_OBJECT = 11,
+    ZK_SITE_REDEFINED = 19,
+    ZK_SITE_OTHER_TYPE = 506,
     ZK_MSG_INNER_NAME_LIMIT = 0x3FEFFFFF,
 };
 
@@ -43,24 +44,6 @@ int bind_inner_function(CompileContext* ctx, int name, int symbol)
     r->address = ZK_NAME_INNER_BASE + (row_plus_one - 1);
     r->flags |= ZK_SF_DEFINED;
     return row_plus_one;
-}
-
-// Offset at which the innermost open scope begins (the first record after its marker).
-static int32_t scope_start(CompileContext* ctx)
-{
-    int32_t pos = ctx->symbol_store_length;
-    for (int guard = 0; guard < (1 << 24) && pos - 4 >= ZK_STORE_START; guard++) {
-        int32_t name = zk_ir_read32(ctx->symbol_store + pos - 4);
-        if (name == ZK_SCOPE_MARKER)
-            return pos;
-        if (pos - ZK_SYMBOL_OVERHEAD < ZK_STORE_START)
-            break;
-        int32_t back = zk_ir_read32(ctx->symbol_store + pos - 8);
-        if (back < ZK_SYMBOL_BACK_EXTRA || pos - 4 - back < ZK_STORE_START)
-            break;
-        pos = pos - 4 - back;
-    }
-    return ZK_STORE_START;
 }
 
 static bool store_room(CompileContext* ctx, int64_t need, int oom_site)
@@ -259,7 +242,10 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
                                         special_name, nesting, first_declaration, list, owner);
             return;
         }
-        if (r->kind != d->kind || r->type_code != d->base_type_code || r->pointer_level != d->pointer_level)
+        // Declarations that differ only in their result (int and long included) are an error, not overloads.
+        bool long_new = (d->bits & ZK_DS_LONG) != 0, long_old = (r->flags & ZK_SF_LONG) != 0;
+        if (r->kind != d->kind || r->type_code != d->base_type_code || r->pointer_level != d->pointer_level ||
+            long_new != long_old)
             ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, f, ZK_SITE_REDECLARED_RESULT, 0, 0, line);
     } else {
         memmove(ctx->symbol_store + f + ZK_SYMBOL_HEAD, ctx->symbol_store + start, (size_t)length);
@@ -297,6 +283,107 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
     *next = c;
 }
 
+
+static int32_t dim_of(CompileContext* ctx, int32_t s, int i)
+{
+    return zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * i);
+}
+
+int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end, int name, int32_t prior,
+                         DeclSpecRecord* d)
+{
+    int line = ctx->current_line;
+    bool in_class = d->block_kind >= ZK_BLOCK_STRUCT && d->block_kind <= ZK_BLOCK_CLASS;
+    int32_t dims[2 * ZK_MAX_DIMENSIONS];
+    int n = 0;
+    if (next_significant(ctx, text, position, end) == '[') {
+        n = read_array_bounds(ctx, text, position, end, dims, in_class, prior);
+        if (n < 0) {
+            ZK_compile_skip_source_code(ctx, text, position, end, ZK_SKIP_TO_STATEMENT_END, NULL);
+            return 0;
+        }
+    }
+    int ps = ctx->target.pointer_size;
+    int code = d->base_type_code, level = d->pointer_level;
+    int32_t type = d->type_symbol, link = d->base_type_code == ZK_TC_FUNCTION ? d->type_link : 0;
+    int64_t esize = level ? ps : d->base_size;
+    if ((d->bits & ZK_DS_ARRAY_TYPE) && zk_sym_valid(ctx, d->type_link)) {
+        // An array typedef: its dimensions follow the declarator's.
+        int32_t t = d->type_link;
+        SymbolRecord* tr = zk_sym(ctx, t);
+        int64_t count = 1;
+        for (int k = 0; k < tr->dimension_count && n < ZK_MAX_DIMENSIONS; k++) {
+            dims[n++] = dim_of(ctx, t, k);
+            count *= dim_of(ctx, t, k) > 0 ? dim_of(ctx, t, k) : 1;
+        }
+        code = tr->type_code;
+        level = tr->pointer_level;
+        type = tr->type;
+        link = tr->type_link;
+        esize = level ? ps : tr->size / (count > 0 ? count : 1);
+    }
+    if (n == 0)
+        return 0;
+    if (code == ZK_TC_FUNCTION && !level) {
+        ZK_compile_err(ZK_MSG_ARRAY_OF_FUNCTIONS, ctx, 0, 0, 0, 0, line);
+        level = 1;
+    }
+    if (d->block_kind == ZK_BLOCK_PARAMETERS) {
+        // An array parameter is a pointer to its element (or to the remaining array).
+        int32_t s = ZK_compile_create_variable(ctx, name, line, 0, n > 1 ? 4 * (n - 1) : 0);
+        if (!s)
+            return 0;
+        decl_spec_to_symbol(ctx, d, s);
+        SymbolRecord* r = zk_sym(ctx, s);
+        r->pointer_level = (uint8_t)(level + 1);
+        r->type_code = (uint8_t)code;
+        r->type = type;
+        r->type_link = link;
+        r->size = (int32_t)esize;
+        if (n > 1) {
+            int64_t total = esize;
+            for (int k = 1; k < n; k++) {
+                zk_ir_write32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * (k - 1), dims[k]);
+                total *= dims[k] > 0 ? dims[k] : 0;
+            }
+            r->dimension_count = (uint8_t)(n - 1);
+            r->pointer_level = 1;
+            r->type_code = ZK_TC_ARRAY;
+            r->size = (int32_t)total;
+            AttrRecord e;
+            memset(&e, 0, sizeof e);
+            e.type_code = (uint8_t)code;
+            e.kind = (uint8_t)(level ? ZK_TC_POINTER : code);
+            e.pointer_level = (uint8_t)level;
+            e.type_symbol = type;
+            e.type_link = link;
+            e.size = (int32_t)esize;
+            r->type_link = array_type_create(ctx, &e, dims + 1, n - 1, 0);
+            zk_sym(ctx, s)->kind = ZK_TC_POINTER;
+        }
+        zk_sym(ctx, s)->kind = ZK_TC_POINTER;
+        return s;
+    }
+    int32_t s = ZK_compile_create_variable(ctx, name, line, 0, 4 * n);
+    if (!s)
+        return 0;
+    decl_spec_to_symbol(ctx, d, s);
+    SymbolRecord* r = zk_sym(ctx, s);
+    int64_t total = esize;
+    for (int k = 0; k < n; k++) {
+        zk_ir_write32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * k, dims[k]);
+        total *= dims[k] > 0 ? dims[k] : 0;
+    }
+    r->kind = ZK_TC_ARRAY;
+    r->type_code = (uint8_t)code;
+    r->pointer_level = (uint8_t)level;
+    r->type = type;
+    r->type_link = link;
+    r->dimension_count = (uint8_t)n;
+    r->size = total > INT32_MAX ? INT32_MAX : (int32_t)total;
+    return s;
+}
+
 int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int end, int name_status,
                             int* name_slot, char* next, DeclSpecRecord* d, StatementNesting* nesting,
                             int* frame_size, int passed_symbol, DeclaratorList* list)
@@ -331,14 +418,20 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         compile_function_declarator(ctx, text, position, end, next, &f, d, 0, 0, nesting, prior, list, 0);
         return f;
     }
-    if (c == '(' || c == '[') {
-        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)(c == '[' ? "array declarator" : "declarator"), 0,
+    if (c == '[' || (d->bits & ZK_DS_ARRAY_TYPE)) {
+        int32_t s = array_declarator(ctx, text, position, end, name, prior, d);
+        *name_slot = name;
+        *next = (char)next_significant(ctx, text, position, end);
+        return s;
+    }
+    if (c == '(') {
+        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"declarator", 0,
                        (int64_t)(intptr_t)"not built yet", 0, -1);
         ZK_compile_skip_source_code(ctx, text, position, end, ZK_SKIP_TO_STATEMENT_END, NULL);
         *next = (char)next_significant(ctx, text, position, end);
         return 0;
     }
-    if (prior && prior >= scope_start(ctx) && (d->bits & ZK_DS_TYPEDEF) &&
+    if (prior && prior >= block_scope_start(ctx) && (d->bits & ZK_DS_TYPEDEF) &&
         zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME) {
         // A typedef of a name that already names a type: the same type declares nothing new.
         SymbolRecord* t = zk_sym(ctx, prior);
@@ -348,9 +441,25 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         *next = c;
         return prior;
     }
-    if (prior && prior >= scope_start(ctx) && !(d->bits & ZK_DS_EXTERN) &&
+    if (prior && prior >= block_scope_start(ctx) && ctx->scope_depth == 0 && !(d->bits & ZK_DS_TYPEDEF) &&
+        !(zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && zk_sym(ctx, prior)->kind < ZK_KIND_CLASS_BASE) {
+        // A file-scope object declared again: the same type names the same object.
+        SymbolRecord* p = zk_sym(ctx, prior);
+        int kind = d->pointer_level ? ZK_TC_POINTER : d->base_type_code;
+        if (p->kind != kind || p->type_code != d->base_type_code || p->pointer_level != d->pointer_level ||
+            (p->type != d->type_symbol && p->type_code >= ZK_TC_STRUCT)) {
+            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, ZK_SITE_OTHER_TYPE, 0, 0, line);
+        } else if ((p->flags & ZK_SF_DEFINED) && c == '=') {
+            ZK_compile_err(ZK_MSG_REDEFINITION, ctx, prior, ZK_SITE_REDEFINED, 0, 0, line);
+        } else {
+            *name_slot = name;
+            *next = c;
+            return prior;
+        }
+    }
+    if (prior && prior >= block_scope_start(ctx) && ctx->scope_depth > 0 && !(d->bits & ZK_DS_EXTERN) &&
         !(zk_sym(ctx, prior)->flags & ZK_SF_EXTERN))
-        ZK_compile_err(ZK_MSG_REDEFINITION, ctx, prior, ZK_REDEFINITION_OBJECT, 0, 0, line);
+        ZK_compile_err(ZK_MSG_REDEFINITION, ctx, prior, ZK_SITE_REDEFINED, 0, 0, line);
     int32_t s = ZK_compile_create_variable(ctx, name, line, 0, 0);
     if (!s)
         return 0;

@@ -195,6 +195,7 @@ void decl_spec_build(CompileContext* ctx, const SpecifierState* st, DeclSpecReco
     int code = base_type_code(ctx, st, &size, next);
     d->type_symbol = st->type_symbol;
     d->base_size = size;
+    d->type_link = st->type_link;
     d->bits = st->bits;
     d->member_list_class = member_list_class;
     d->prior_address = ZK_NAME_NO_NAME;

@@ -92,6 +92,7 @@ struct SpecifierState {
     int32_t specifier_class_name;
     int32_t start_line;
     int32_t start_position;
+    int32_t type_link;            // a type name's function type, or its array typedef
 };
 
 // One declaration's specifiers as the declarator Parts read them.
@@ -184,5 +185,181 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
                          int* block_start, int* block_length, int* area_size, StatementNesting* nesting);
 // Binds a built-in header prototype to its inner-function row; row + 1, or 0.
 int bind_inner_function(CompileContext* ctx, int name, int symbol);
+
+
+// Type records of classes, structures, unions and enumerations: the
+// alignment byte (0 while incomplete, 1 while the member list is open) and
+// the virtual-table slot byte share the record's bytes 2 and 3.
+static inline uint8_t& zk_class_align(SymbolRecord* r) { return r->marker; }
+static inline uint8_t& zk_class_vptr(SymbolRecord* r) { return r->template_kind; }
+// Bit-field members keep their bit offset in byte 2 and their width in byte 3.
+static inline uint8_t& zk_bit_offset(SymbolRecord* r) { return r->marker; }
+static inline uint8_t& zk_bit_width(SymbolRecord* r) { return r->template_kind; }
+
+// Class flags of a type record.
+enum : uint32_t {
+    ZK_CF_ENUM_DONE = 0x1,
+    ZK_CF_PRIVATE_REGION = 0x4,
+    ZK_CF_INSTANCE = 0x20,
+    ZK_CF_OFFSETS_ABSOLUTE = 0x400,
+    ZK_CF_ZERO_ARRAY = 0x80000,
+    ZK_CF_STATIC_INITS = 0x800000,
+    ZK_CF_EMPTY = 0x40000000,
+    ZK_ENUMERATOR_FLAG = 0x8,
+};
+
+// While a member list is open the class record's last head word is the
+// scope marker, and these stand in for its trailer.
+enum {
+    ZK_OPEN_CLASS_BACK = 40,
+    ZK_OPEN_CLASS_CHILDREN = ZK_OPEN_CLASS_BACK - ZK_SYMBOL_BACK_EXTRA,
+    ZK_MEMBER_SCRATCH = 4096,
+    ZK_MEMBER_SCRATCH_MARK = 0x70000000 + ZK_MEMBER_SCRATCH,
+};
+
+// Results of compile_class_specifier in its size slot.
+enum { ZK_CLASS_REFERENCE = -1, ZK_CLASS_ERROR = -2, ZK_CLASS_BASES_FAILED = -3 };
+
+// The layout state of one member list: the largest member alignment, the
+// alignment exponent the members asked for, the union size and the open
+// bit-field unit.
+struct MemberLayout {
+    int32_t max_alignment;
+    int32_t union_size;
+    int32_t unit_bits;
+    int32_t unit_size;
+    int32_t unit_used;
+    int32_t pack;
+    uint8_t align_exponent;
+    uint8_t zero_array;
+};
+
+// Messages of classes, arrays and bit-fields.
+enum {
+    ZK_MSG_BITFIELD_NOT_CONSTANT = 2057,
+    ZK_MSG_NOT_INTEGRAL = 2058,
+    ZK_MSG_BITFIELD_TOO_WIDE = 2034,
+    ZK_MSG_BITFIELD_ZERO = 2149,
+    ZK_MSG_BITFIELD_TYPE = 2150,
+    ZK_MSG_BITFIELD_POINTER = 2033,
+    ZK_MSG_MEMBER_TWICE = 2011,
+    ZK_MSG_INCOMPLETE_OBJECT = 2079,
+    ZK_MSG_UNDEFINED_CLASS = 2460,
+    ZK_MSG_ARRAY_BOUND_NEGATIVE = 2118,
+    ZK_MSG_ARRAY_BOUND_ZERO = 2466,
+    ZK_MSG_ARRAY_EMPTY_BOUND = 2087,
+    ZK_MSG_ARRAY_OF_FUNCTIONS = 2090,
+    ZK_MSG_TOO_MANY_BOUNDS = 2177,
+    ZK_MSG_TOO_MANY_INITIALIZERS = 2078,
+    ZK_MSG_STRING_TOO_LONG = 2117,
+    ZK_MSG_UNKNOWN_SIZE = 2133,
+    ZK_MSG_DESIGNATOR_TWICE = 2023,
+    ZK_MSG_MEMBER_DESIGNATOR_TWICE = 2025,
+    ZK_MSG_NO_SUCH_MEMBER = 2411,
+    ZK_MSG_BRACE_NOT_AGGREGATE = 2075,
+    ZK_MSG_CONST_NO_INIT = 2734,
+    ZK_MSG_REDECLARED_OTHER = 2040,
+    ZK_MSG_REDEFINITION_TYPEDEF = 2071,
+    ZK_SITE_CLASS_REDEFINED = 7000,
+    ZK_SITE_CLASS_KEY = 2103,
+    ZK_SITE_ENUMERATOR_TWICE = 23,
+    ZK_SITE_BITFIELD = 6003,
+    ZK_SITE_CLASS_SPECIFIER = 1287,
+    ZK_MAX_DIMENSIONS = 9,
+};
+
+// Internal numbers of message 1111 at these sites.
+enum {
+    ZK_OOM_CLASS_CLOSE = 34401,
+    ZK_OOM_TYPE_NAME_LIST = 1004,
+    ZK_OOM_TYPE_RECORD = 1629,
+    ZK_OOM_ARRAY_TYPES = 1746,
+    ZK_OOM_SYMBOL_GAP = 5600,
+    ZK_OOM_MEMBER_LIST = 4096,
+    ZK_OOM_DATA_IMAGE = 2573,
+    ZK_OOM_DATA_FIXUP = 2556,
+    ZK_OOM_DATA_RANGE = 2574,
+    ZK_OOM_DESIGNATORS = 2575,
+};
+
+// Classes, structures, unions and enumerations.
+int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, int* name_io, int* size_out,
+                            int* align_out, int keyword, int access, int caller_kind, int decl_flags,
+                            int instance_value);
+// Makes the member offsets of anonymous members and nested classes absolute.
+void layout_member_offsets(CompileContext* ctx, int32_t cls, int32_t shift);
+// Closes an open bit-field unit of a member list.
+void member_unit_close(MemberLayout* m, int* frame, bool in_union);
+// Evaluates a constant expression at *pos; 1 with the value and its type code, 0 when it is none.
+int decl_constant(CompileContext* ctx, char* text, int* pos, int end, int64_t* value, int* type_code);
+
+// Array types.
+int array_type_create(CompileContext* ctx, const AttrRecord* element, const int32_t* dims, int count,
+                      int required);
+int array_type_find(CompileContext* ctx, const AttrRecord* element, const int32_t* dims, int count,
+                    int required);
+// Reads the bounds at '[' into dims (at most ZK_MAX_DIMENSIONS kept); the
+// count, or -1 after a syntax error (reported).
+int read_array_bounds(CompileContext* ctx, char* text, int* pos, int end, int32_t* dims, bool in_class,
+                      int32_t prior);
+void array_element_type(CompileContext* ctx, const AttrRecord* operand, int32_t array, int dropped,
+                        AttrRecord* out);
+// Writes a record into the function's symbol gap when one is open; 0 when out of room (reported).
+int symbol_gap_record(CompileContext* ctx, int name, int line, int copy_from, int child_length);
+// The symbol of an array declarator at '[' (or of an array typedef's object).
+int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end, int name, int32_t prior,
+                         DeclSpecRecord* d);
+// Size and alignment of a type or object.
+int type_size_align(CompileContext* ctx, const AttrRecord* a, int round4, int* alignment);
+
+
+// The declaration compiler's tables, reached through CompileContext::decl.
+struct DeclState {
+    void* type_names;             // TypeNameEntry records of declared type names
+    int32_t type_name_count;
+    int32_t type_name_capacity;
+    ZkIntList array_types;        // array type records
+    ZkIntList type_records;       // function type records
+    void* designators;            // DesignatorRecord records of the open brace lists
+    int32_t designator_count;
+    int32_t designator_capacity;
+    int32_t startup_frame_size;   // frame of the start-up code's temporaries
+    int32_t data_items_dropped;
+};
+DeclState* decl_state(CompileContext* ctx);
+// Offset at which the innermost open scope's records begin.
+int32_t block_scope_start(CompileContext* ctx);
+// Reads "( word ... )" after _declspec; 1 when read, with an alignment code for align(n).
+int parse_declspec_group(CompileContext* ctx, char* text, int* pos, int end, int* align_code);
+
+enum { ZK_MSG_CLASS_RESERVED_NAME = 2628, ZK_MSG_ALIGN_VALUE = 2344, ZK_MSG_DECLSPEC_SKIPPED = 2485 };
+
+
+// Static data: where and as what a constant is written.
+struct ZkDataTarget {
+    int code;          // destination type code
+    int size;
+    bool pointer;
+    bool is_bool;
+    int bit_offset;
+    int bit_width;     // 0: not a bit-field
+};
+void data_write_raw(CompileContext* ctx, int32_t offset, const void* bytes, int32_t size);
+// Writes a constant at a data offset; reloc 1 adds a fixup for a string literal's address.
+void data_write_constant(CompileContext* ctx, const ZkDataTarget* t, const AttrRecord* v, int32_t offset,
+                         int reloc);
+void symbol_set_constant(CompileContext* ctx, int32_t s, int dest_code, const AttrRecord* v);
+// The once-only guard of a static local: opened before its initialisation, closed after it.
+int static_guard_open(CompileContext* ctx, ByteBuffer* ir, int* displacement);
+void static_guard_close(CompileContext* ctx, ByteBuffer* ir, int guard_start, int body_start, int displacement);
+
+// Initialisers: what follows "=" for a declared object (static objects'
+// constants into the data image, everything else as code).
+void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
+                                int32_t symbol, bool is_static, int line);
+// Elements of an array's brace list or string, for an array of unknown size; -1 when it cannot be counted.
+int array_init_count(CompileContext* ctx, const char* text, int pos, int end, int32_t array);
+
+enum { ZK_MSG_EXCESS_INIT_ARG_ARRAY = 3, ZK_MSG_EXCESS_INIT_ARG_SCALAR = 2, ZK_MSG_EXCESS_INIT_ARG_CLASS = 6 };
 
 #endif

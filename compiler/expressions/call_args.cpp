@@ -107,6 +107,12 @@ static void hoist_call_argument(CompileContext* ctx, ArgCode* part, AttrRecord* 
     ir_load_value(ctx, a, &part->pass);
 }
 
+static bool deferred_grown(CompileContext* ctx, const DeferredMarks* m)
+{
+    return ctx->deferred[ZK_DEFER_PRE].length > m->pre_length || ctx->deferred[ZK_DEFER_POST].length > m->post_length ||
+           ctx->deferred[ZK_DEFER_COND].length > m->cond_length;
+}
+
 int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t end, int32_t* frame,
                           ByteBuffer* code, int32_t callee, uint8_t* next_char, int report_flag,
                           int* param_count, int* arg_number, int* convention, const char* prepared,
@@ -144,6 +150,8 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                 ByteBuffer* out = part ? &part->pass : &scratch;
                 uint8_t stop = 0;
                 int32_t arg_start = *pos;
+                DeferredMarks marks;
+                deferred_mark(ctx, out, &marks);
                 int lr = compile_assignment_expr(ctx, out, text, pos, end, frame, &arg, &stop, 0);
                 count++;
                 if (lr == ZK_LEVEL_ERROR) {
@@ -184,8 +192,15 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                         expr_not_built(ctx, "ir_push_struct_arg");
                         list_ok = false;
                     }
-                    if (part && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0)
+                    if (part && !scan && frame && deferred_grown(ctx, &marks)) {
+                        // The argument's side effects (show(n++)) are complete before the call:
+                        // its value waits in a temporary behind them.
                         hoist_call_argument(ctx, part, &arg, frame);
+                        marks.code_position = 0;
+                        deferred_flush(ctx, &part->prep, &marks, 1);
+                    } else if (part && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0) {
+                        hoist_call_argument(ctx, part, &arg, frame);
+                    }
                     ir_arg_item(ctx, out, kind);
                 }
                 free(scratch.data);

@@ -11,111 +11,6 @@ static int peek(const char* text, int32_t pos, int32_t end, int k)
     return pos + k < end ? (uint8_t)text[pos + k] : 0;
 }
 
-// Rewrites a pending condition so that falling through past its code means
-// `sense` (1 true, 0 false): a final branch of the other sense is negated and
-// moved to the opposite list, and the entries of `sense` are pointed here.
-static void pending_falls_through(CompileContext* ctx, ByteBuffer* code, int32_t true_mark, int32_t false_mark,
-                                  int sense)
-{
-    int32_t* mine = sense ? ctx->true_list : ctx->false_list;
-    int32_t& my_count = sense ? ctx->true_count : ctx->false_count;
-    int32_t my_mark = sense ? true_mark : false_mark;
-    int32_t* other = sense ? ctx->false_list : ctx->true_list;
-    int32_t other_count = sense ? ctx->false_count : ctx->true_count;
-    int32_t other_mark = sense ? false_mark : true_mark;
-    bool final_mine = my_count > my_mark &&
-                      (other_count <= other_mark || other[other_count - 1] < mine[my_count - 1]);
-    if (final_mine) {
-        int32_t last = mine[--my_count];
-        ir_negate_final_branch(code);
-        jump_list_add(ctx, !sense, last);
-        mine = sense ? ctx->true_list : ctx->false_list;
-    }
-    for (int32_t i = my_mark; i < my_count; i++)
-        zk_ir_write32(code->data + mine[i], code->length - mine[i]);
-    my_count = my_mark;
-}
-
-int compile_logand_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                        int32_t* frame, AttrRecord* result)
-{
-    int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
-    int lr = compile_bitor_expr(ctx, code, text, pos, end, frame, result);
-    while (expr_next(ctx, text, pos, end) == '&' && peek(text, *pos, end, 1) == '&') {
-        if (result->kind == ZK_KIND_TYPE_NAME)
-            break;
-        *pos += 2;
-        reference_to_object(result, &lr);
-        load_operand(ctx, code, result, &lr);
-        // The left operand branches to the false list unless it is already a pending condition.
-        if (ctx->false_count == false_mark && ctx->true_count == true_mark)
-            jump_list_add(ctx, 0, ir_branch_on_value(ctx, code, result, 0));
-        else
-            pending_falls_through(ctx, code, true_mark, false_mark, 1);
-        AttrRecord right;
-        memset(&right, 0, sizeof right);
-        int32_t rf = ctx->false_count, rt = ctx->true_count;
-        int rr = compile_bitor_expr(ctx, code, text, pos, end, frame, &right);
-        if (rr == ZK_LEVEL_ERROR || lr == ZK_LEVEL_ERROR) {
-            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ZK_OP_LAND, ZK_AT_LOGAND, -1);
-            lr = ZK_LEVEL_ERROR;
-            continue;
-        }
-        reference_to_object(&right, &rr);
-        load_operand(ctx, code, &right, &rr);
-        if (ctx->false_count == rf && ctx->true_count == rt)
-            jump_list_add(ctx, 0, ir_branch_on_value(ctx, code, &right, 0));
-        *result = right;
-        result->kind = result->type_code = ZK_TC_INT;
-        result->pointer_level = 0;
-        result->type_symbol = 0;
-        result->size = 4;
-        lr = ZK_LEVEL_VALUE;
-    }
-    return lr;
-}
-
-int compile_logor_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                       int32_t* frame, AttrRecord* result)
-{
-    int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
-    int lr = compile_logand_expr(ctx, code, text, pos, end, frame, result);
-    while (expr_next(ctx, text, pos, end) == '|' && peek(text, *pos, end, 1) == '|') {
-        *pos += 2;
-        reference_to_object(result, &lr);
-        load_operand(ctx, code, result, &lr);
-        if (ctx->false_count == false_mark && ctx->true_count == true_mark)
-            jump_list_add(ctx, 1, ir_branch_on_value(ctx, code, result, 1));
-        else
-            pending_falls_through(ctx, code, true_mark, false_mark, 0);
-        AttrRecord right;
-        memset(&right, 0, sizeof right);
-        int32_t rf = ctx->false_count, rt = ctx->true_count;
-        int rr = compile_logand_expr(ctx, code, text, pos, end, frame, &right);
-        if (rr == ZK_LEVEL_ERROR || lr == ZK_LEVEL_ERROR) {
-            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ZK_OP_LOR, ZK_AT_LOGOR, -1);
-            lr = ZK_LEVEL_ERROR;
-            continue;
-        }
-        reference_to_object(&right, &rr);
-        load_operand(ctx, code, &right, &rr);
-        if (ctx->false_count == rf && ctx->true_count == rt)
-            jump_list_add(ctx, 1, ir_branch_on_value(ctx, code, &right, 1));
-        *result = right;
-        result->kind = result->type_code = ZK_TC_INT;
-        result->pointer_level = 0;
-        result->type_symbol = 0;
-        result->size = 4;
-        lr = ZK_LEVEL_VALUE;
-    }
-    if (expr_next(ctx, text, pos, end) == '?') {
-        expr_not_built(ctx, "compile_conditional_expr");
-        ZK_compile_skip_source_code(ctx, text, pos, end, ZK_SKIP_TO_ARGUMENT_END, NULL);
-        return ZK_LEVEL_ERROR;
-    }
-    return lr;
-}
-
 // Assignment operators: the operator code and the length, or -1.
 static int match_assign(const char* t, int32_t p, int32_t e, int* n)
 {
@@ -164,6 +59,15 @@ static bool in_place_form(CompileContext* ctx, const AttrRecord* target, int op)
     }
 }
 
+// True when a compound assignment must compute in the value's type: a
+// floating value for an integer target, or a double for a float target.
+static bool wider_value(const AttrRecord* target, const AttrRecord* value)
+{
+    bool tf = target->kind == ZK_TC_DOUBLE || target->kind == ZK_TC_FLOAT;
+    bool vf = value->kind == ZK_TC_DOUBLE || value->kind == ZK_TC_FLOAT;
+    return (vf && !tf && target->kind <= ZK_TC_UINT64) || (target->kind == ZK_TC_FLOAT && value->kind == ZK_TC_DOUBLE);
+}
+
 int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                             int32_t* frame, AttrRecord* result, uint8_t* stop, int32_t keep)
 {
@@ -185,6 +89,16 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
     ctx->statement_expression = 0;
     reference_to_object(result, &lr);
     bool in_place = in_place_form(ctx, result, op);
+    bool writable = (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER;
+    // A compound assignment reads and writes its target: an address computed
+    // with side effects (a[f()] *= 2) is computed once into a temporary.
+    if (op != ZK_OP_ASSIGN && lr == ZK_LEVEL_ADDRESS && frame && writable &&
+        ir_has_effects(code, level_start, code->length)) {
+        int32_t slot = ir_temp_slot(ctx, code, frame);
+        level_start = code->length;
+        ir_push_varref(ctx, code, slot);
+        ir_byte(ctx, code, ctx->target.ir_load_pointer);
+    }
     int32_t target_length = code->length - level_start;
     char small[128];
     char* target_code = target_length <= (int32_t)sizeof small ? small : (char*)malloc((size_t)target_length);
@@ -219,6 +133,25 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
     if (lr != ZK_LEVEL_ERROR && rr != ZK_LEVEL_ERROR && !undeclared) {
         reference_to_object(&value, &rr);
         load_operand(ctx, code, &value, &rr);
+        // i += 1.5 computes in the wider type and converts the result: the
+        // in-place form would convert the value first.
+        if (in_place && op != ZK_OP_ASSIGN && writable && !zk_is_pointer(result) && !zk_is_pointer(&value) &&
+            wider_value(result, &value)) {
+            ByteBuffer load = { NULL, 0, 0 };
+            if (ir_room(ctx, &load, target_length + ZK_IR_ROOM)) {
+                memcpy(load.data, target_code, (size_t)target_length);
+                load.length = target_length;
+                warn_uninit_use(ctx, &target_copy);
+                ir_load_value(ctx, &target_copy, &load);
+                if (ir_open_gap(ctx, code, right_start, load.length)) {
+                    memcpy(code->data + right_start, load.data, (size_t)load.length);
+                    right_start += load.length;
+                    target_result = ZK_LEVEL_VALUE;
+                    in_place = false;
+                }
+            }
+            free(load.data);
+        }
         int store_op = op;
         if (op == ZK_OP_ASSIGN) {
             if (zk_sym_valid(ctx, result->symbol))
@@ -351,6 +284,19 @@ void compile_post_incdec(CompileContext* ctx, ByteBuffer* code, int32_t start, i
         return;
     bool postfix = form == 0 || form == 1;
     int op = (form == 0 || form == 2) ? ZK_OP_ADD : ZK_OP_SUB;
+    if (frame && ir_has_effects(code, start, code->length)) {
+        // An address with side effects (a[f()]++) is computed once, before the expression.
+        int32_t slot = ir_temp_slot(ctx, code, frame);
+        ByteBuffer* pre = &ctx->deferred[ZK_DEFER_PRE];
+        int32_t m = code->length - start;
+        if (ir_room(ctx, pre, m)) {
+            memcpy(pre->data + pre->length, code->data + start, (size_t)m);
+            pre->length += m;
+        }
+        code->length = start;
+        ir_push_varref(ctx, code, slot);
+        ir_byte(ctx, code, ctx->target.ir_load_pointer);
+    }
     int32_t n = code->length - start;
     char small[128];
     char* address = n <= (int32_t)sizeof small ? small : (char*)malloc((size_t)n);

@@ -90,6 +90,10 @@ static ConstValue const_value(const AttrRecord* a)
     case ZK_TC_FLOAT: { float f; memcpy(&f, &lo, 4); v.d = f; break; }
     case ZK_TC_INT64: case ZK_TC_UINT64: v.i = a->constant; break;
     case ZK_TC_UINT: v.i = (int64_t)lo; break;
+    case ZK_TC_CHAR: v.i = (int8_t)lo; break;
+    case ZK_TC_UCHAR: v.i = (uint8_t)lo; break;
+    case ZK_TC_SHORT: v.i = (int16_t)lo; break;
+    case ZK_TC_USHORT: v.i = (uint16_t)lo; break;
     default: v.i = (int32_t)lo; break;
     }
     return v;
@@ -245,28 +249,24 @@ static int fold_arith(BinaryState* s)
     return push_constant(s->ctx, s->code, s->level_start, s->left, k, (int64_t)x, 0);
 }
 
+// Bitwise operators on two constants, in the kind of the usual arithmetic
+// conversions (small kinds promote to int).
 static int fold_bitwise(BinaryState* s)
 {
     AttrRecord* L = s->left;
     AttrRecord* R = s->right;
+    char op_char = "&^|"[s->op - ZK_OP_AND];
     if (L->kind == ZK_TC_DOUBLE || L->kind == ZK_TC_FLOAT)
-        ZK_compile_err(ZK_MSG_FLOAT_LEFT, s->ctx, (int64_t)(intptr_t)L, "&^|"[s->op - ZK_OP_AND], 0, s->op, -1);
+        ZK_compile_err(ZK_MSG_FLOAT_LEFT, s->ctx, (int64_t)(intptr_t)L, op_char, 0, s->op, -1);
     else if (R->kind == ZK_TC_DOUBLE || R->kind == ZK_TC_FLOAT)
-        ZK_compile_err(ZK_MSG_FLOAT_RIGHT, s->ctx, (int64_t)(intptr_t)R, "&^|"[s->op - ZK_OP_AND], 0, s->op, -1);
-    bool lw = L->kind == ZK_TC_INT64 || L->kind == ZK_TC_UINT64, rw = R->kind == ZK_TC_INT64 || R->kind == ZK_TC_UINT64;
-    uint64_t a = lw ? (uint64_t)L->constant : (uint32_t)L->constant;
-    uint64_t b = rw ? (uint64_t)R->constant : (uint32_t)R->constant;
+        ZK_compile_err(ZK_MSG_FLOAT_RIGHT, s->ctx, (int64_t)(intptr_t)R, op_char, 0, s->op, -1);
+    ConstValue l = const_value(L), r = const_value(R);
+    int k = common_const_kind(l.kind, r.kind);
+    if (k == ZK_TC_DOUBLE || k == ZK_TC_FLOAT)
+        k = ZK_TC_INT;
+    uint64_t a = (uint64_t)l.i, b = (uint64_t)r.i;
     uint64_t x = s->op == ZK_OP_AND ? a & b : s->op == ZK_OP_XOR ? a ^ b : a | b;
-    int k = L->kind;
-    if (lw || rw)
-        k = (L->kind == ZK_TC_UINT64 || R->kind == ZK_TC_UINT64) ? ZK_TC_UINT64 : ZK_TC_INT64;
-    else
-        x = (uint32_t)x;
-    int keep_code = L->kind;
-    int r = push_constant(s->ctx, s->code, s->level_start, L, k, (int64_t)x, 0);
-    if (!(lw || rw))
-        L->kind = L->type_code = (uint8_t)keep_code;
-    return r;
+    return push_constant(s->ctx, s->code, s->level_start, L, k, (int64_t)x, 0);
 }
 
 static int fold_shift(BinaryState* s)
@@ -279,7 +279,10 @@ static int fold_shift(BinaryState* s)
         ZK_compile_err(ZK_MSG_FLOAT_RIGHT, s->ctx, (int64_t)(intptr_t)s->right, s->op == ZK_OP_SHL ? '<' : '>',
                        s->op == ZK_OP_SHL ? '<' : '>', 4, -1);
     uint32_t n = (uint32_t)s->right->constant;
-    int k = L->kind;
+    // The left operand is promoted; the result has its promoted kind.
+    ConstValue lv = const_value(L);
+    int k = L->kind == ZK_TC_INT64 || L->kind == ZK_TC_UINT64 || L->kind == ZK_TC_UINT ? L->kind : ZK_TC_INT;
+    L->constant = k == ZK_TC_INT64 || k == ZK_TC_UINT64 ? lv.i : (int64_t)(uint32_t)lv.i;
     uint64_t x;
     if (k == ZK_TC_INT64 || k == ZK_TC_UINT64) {
         uint64_t v = (uint64_t)L->constant;
@@ -292,10 +295,7 @@ static int fold_shift(BinaryState* s)
         if (s->op == ZK_OP_SHL) x = (uint32_t)(v << n);
         else x = k == ZK_TC_UINT ? v >> n : (uint32_t)((int32_t)v >> n);
     }
-    int32_t ts = L->type_symbol;
-    int r = push_constant(s->ctx, s->code, s->level_start, L, k <= ZK_TC_FLOAT ? k : ZK_TC_INT, (int64_t)x, 0);
-    L->type_symbol = ts;
-    return r;
+    return push_constant(s->ctx, s->code, s->level_start, L, k, (int64_t)x, 0);
 }
 
 static int fold_compare(BinaryState* s)
@@ -341,38 +341,22 @@ static int fold_constants(BinaryState* s)
     return fold_compare(s);
 }
 
-static bool const_is(const AttrRecord* a, int64_t v)
-{
-    ConstValue c = const_value(a);
-    if (c.kind == ZK_TC_DOUBLE || c.kind == ZK_TC_FLOAT)
-        return c.d == (double)v;
-    if (v == -1 && c.kind <= ZK_TC_UINT)
-        return (uint32_t)a->constant == 0xFFFFFFFFu;
-    return c.i == v;
-}
-
-static int kind_rank(int k)
-{
-    switch (k) {
-    case ZK_TC_DOUBLE: return 6;
-    case ZK_TC_FLOAT: return 5;
-    case ZK_TC_UINT64: return 4;
-    case ZK_TC_INT64: return 3;
-    case ZK_TC_UINT: return 2;
-    default: return 1;
-    }
-}
-
-// The operand kept by an identity takes the constant's kind when that outranks its own.
+// The kept operand of an identity takes the kind of the usual arithmetic
+// conversions with the constant: small kinds are promoted to int.
 static void keep_in_common_kind(BinaryState* s, AttrRecord* kept, const AttrRecord* constant)
 {
-    if (kind_rank(constant->kind) > kind_rank(kept->kind)) {
-        ir_convert(s->ctx, s->code, kept->kind, constant->kind);
-        kept->kind = kept->type_code = constant->kind;
+    int k = common_const_kind(kept->kind, constant->kind);
+    if (k != kept->kind) {
+        ir_convert(s->ctx, s->code, kept->kind, k);
+        kept->kind = kept->type_code = (uint8_t)k;
+        kept->size = size_of_kind(k);
+        kept->type_symbol = 0;
     }
 }
 
-// Applies an identity of one constant operand; true when it decided the result.
+// Applies an identity of one constant operand; true when it decided the
+// result. An operand is only dropped when its code has no side effects,
+// and floating operands keep their operation (x * 0 is not 0 for a NaN).
 static bool apply_identity(BinaryState* s)
 {
     if (!both_arithmetic(s))
@@ -380,58 +364,67 @@ static bool apply_identity(BinaryState* s)
     bool lc = s->lr == ZK_LEVEL_CONSTANT, rc = s->rr == ZK_LEVEL_CONSTANT;
     AttrRecord* L = s->left;
     AttrRecord* R = s->right;
-    bool wide = (L->kind == ZK_TC_INT64 || L->kind == ZK_TC_UINT64) && (R->kind == ZK_TC_INT64 || R->kind == ZK_TC_UINT64);
-    bool narrow = L->kind <= ZK_TC_UINT && R->kind <= ZK_TC_UINT;
-    bool all_ones_l = lc && (wide || narrow) && (wide ? L->constant == -1 : const_is(L, -1));
-    bool all_ones_r = rc && (wide || narrow) && (wide ? R->constant == -1 : const_is(R, -1));
-    bool zero_l = lc && L->kind <= ZK_TC_UINT64 && L->constant == 0;
-    bool zero_r = rc && R->kind <= ZK_TC_UINT64 && R->constant == 0;
-    auto take_right = [&]() {
+    bool integers = L->kind <= ZK_TC_UINT64 && R->kind <= ZK_TC_UINT64;
+    int k = common_const_kind(L->kind, R->kind);
+    bool wide = k == ZK_TC_INT64 || k == ZK_TC_UINT64;
+    ConstValue lv = const_value(L), rv = const_value(R);
+    // All ones and zero at the common width.
+    auto ones = [&](const ConstValue& v) { return wide ? v.i == -1 : (uint32_t)v.i == 0xFFFFFFFFu && (v.kind <= ZK_TC_INT || v.kind == ZK_TC_UINT || v.i == -1); };
+    bool all_ones_l = lc && integers && ones(lv);
+    bool all_ones_r = rc && integers && ones(rv);
+    bool zero_l = lc && integers && lv.i == 0;
+    bool zero_r = rc && integers && rv.i == 0;
+    bool one_l = lc && (integers ? lv.i == 1 : false);
+    bool one_r = rc && (integers ? rv.i == 1 : (R->kind == ZK_TC_DOUBLE || R->kind == ZK_TC_FLOAT) && rv.d == 1.0);
+    bool left_effects = ir_has_effects(s->code, s->level_start, s->right_start);
+    bool right_effects = ir_has_effects(s->code, s->right_start, s->code->length);
+    // The right operand's value: its code moves to the level start (the left constant is gone).
+    auto take_right = [&](const AttrRecord* constant) {
+        AttrRecord c = *constant;
         *L = *R;
         s->lr = s->rr;
         if (s->lr == ZK_LEVEL_ADDRESS)
             load_operand(s->ctx, s->code, L, &s->lr);
+        keep_in_common_kind(s, L, &c);
     };
-    auto drop_right = [&]() { s->code->length = s->right_start; };
-    // A zero that makes the other operand's value irrelevant still keeps a call's effects.
-    bool has_call = ir_scan_calls(s->ctx, s->code, s->level_start, s->code->length) > 0;
+    auto drop_right = [&]() {
+        s->code->length = s->right_start;
+        AttrRecord c = *R;
+        keep_in_common_kind(s, L, &c);
+    };
+    // The constant result of the level; false when the dropped code has side effects.
+    auto constant_result = [&](int64_t v) {
+        if (left_effects || right_effects)
+            return false;
+        push_constant(s->ctx, s->code, s->level_start, L, k, v, 0);
+        s->lr = ZK_LEVEL_CONSTANT;
+        return true;
+    };
+    int not_item = wide ? ZK_IR_NOT64 : ZK_IR_NOT32;
     switch (s->op) {
     case ZK_OP_OR:
-        if (zero_l) { take_right(); return true; }
+        if (zero_l) { take_right(L); return true; }
         if (zero_r) { drop_right(); return true; }
-        if (all_ones_l) { push_constant(s->ctx, s->code, s->level_start, L, L->kind, L->constant, 0); s->lr = 1; return true; }
-        if (all_ones_r) { *L = *R; push_constant(s->ctx, s->code, s->level_start, L, R->kind, R->constant, 0); s->lr = 1; return true; }
+        if (all_ones_l || all_ones_r) return constant_result(-1);
         return false;
     case ZK_OP_XOR:
-        if (zero_l) { take_right(); return true; }
+        if (zero_l) { take_right(L); return true; }
         if (zero_r) { drop_right(); return true; }
-        if (all_ones_l || all_ones_r) {
-            if (all_ones_l) take_right(); else drop_right();
-            ir_byte(s->ctx, s->code, (L->kind == ZK_TC_INT64 || L->kind == ZK_TC_UINT64) ? ZK_IR_NOT64 : ZK_IR_NOT32);
-            s->lr = ZK_LEVEL_VALUE;
-            return true;
-        }
+        if (all_ones_l) { take_right(L); ir_byte(s->ctx, s->code, not_item); s->lr = ZK_LEVEL_VALUE; return true; }
+        if (all_ones_r) { drop_right(); ir_byte(s->ctx, s->code, not_item); s->lr = ZK_LEVEL_VALUE; return true; }
         return false;
     case ZK_OP_AND:
-        if ((zero_l || zero_r) && !has_call) {
-            AttrRecord z = zero_l ? *L : *R;
-            *L = z;
-            push_constant(s->ctx, s->code, s->level_start, L, ZK_TC_INT, 0, 0);
-            L->kind = L->type_code = z.kind;
-            s->lr = ZK_LEVEL_CONSTANT;
-            return true;
-        }
-        if (all_ones_l) { take_right(); return true; }
+        if (zero_l || zero_r) return constant_result(0);
+        if (all_ones_l) { take_right(L); return true; }
         if (all_ones_r) { drop_right(); return true; }
         return false;
     case ZK_OP_MUL:
-        if (lc && const_is(L, 1)) { AttrRecord c = *L; take_right(); keep_in_common_kind(s, L, &c); s->lr = ZK_LEVEL_VALUE; return true; }
-        if (lc && const_is(L, 0) && !has_call) { push_constant(s->ctx, s->code, s->level_start, L, L->kind, L->constant, 0); s->lr = 1; return true; }
-        if (rc && const_is(R, 1)) { drop_right(); keep_in_common_kind(s, L, R); return true; }
-        if (rc && const_is(R, 0) && !has_call) { *L = *R; push_constant(s->ctx, s->code, s->level_start, L, R->kind, R->constant, 0); s->lr = 1; return true; }
+        if (one_l) { take_right(L); s->lr = ZK_LEVEL_VALUE; return true; }
+        if (one_r) { drop_right(); return true; }
+        if (zero_l || zero_r) return constant_result(0);
         return false;
     case ZK_OP_DIV:
-        if (rc && const_is(R, 1)) { drop_right(); keep_in_common_kind(s, L, R); return true; }
+        if (one_r) { drop_right(); return true; }
         return false;
     default:
         return false;

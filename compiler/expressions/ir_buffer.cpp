@@ -17,7 +17,11 @@ bool ir_room(CompileContext* ctx, ByteBuffer* code, int32_t need)
     if (is_scan_buffer(code)) {
         // A scan buffer lies on its caller's stack: its real size is what lies above the mark.
         int64_t real = (int64_t)(uint32_t)code->capacity - ZK_IR_SCAN_BUFFER;
-        return code->data && (int64_t)code->length + need <= real;
+        if (code->data && (int64_t)code->length + need <= real)
+            return true;
+        if (ctx)
+            ctx->scan_overflow = 1;
+        return false;
     }
     if ((int64_t)code->length + need <= code->capacity && code->data)
         return true;

@@ -789,3 +789,22 @@ void ir_zero_fill(CompileContext* ctx, ByteBuffer* code, int32_t start, int32_t 
     ir_push_add_imm(ctx, code, start);
     ir_item32(ctx, code, ZK_IR_ZERO_FILL, end - start);
 }
+
+bool ir_has_effects(const ByteBuffer* code, int32_t from, int32_t to)
+{
+    if (!code || !code->data)
+        return false;
+    if (to > code->length)
+        to = code->length;
+    for (int32_t p = from < 0 ? 0 : from; p < to;) {
+        int32_t n = zk_ir_item_length((const uint8_t*)code->data + p, to - p);
+        if (n <= 0)
+            return true;
+        uint8_t t = (uint8_t)code->data[p];
+        if (t == ZK_IR_CALL || t == ZK_IR_CALL_INDIRECT || t == ZK_IR_UPDATE || t == ZK_IR_BLOCK_STORE ||
+            t == ZK_IR_ZERO_FILL || (t >= ZK_IR_STORE8 && t <= ZK_IR_STORE64) || t == ZK_IR_CALL_OPEN)
+            return true;
+        p += n;
+    }
+    return false;
+}

@@ -487,19 +487,142 @@ int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg,
     return d;
 }
 
+// A constant's value read by its kind, as an integer and as a double.
+static void constant_value(const AttrRecord* a, int kind, int64_t* i, double* d, bool* floating)
+{
+    uint32_t lo = (uint32_t)a->constant;
+    *floating = false;
+    switch (kind) {
+    case ZK_TC_DOUBLE: memcpy(d, &a->constant, 8); *floating = true; break;
+    case ZK_TC_FLOAT: { float f; memcpy(&f, &lo, 4); *d = f; *floating = true; break; }
+    case ZK_TC_INT64: case ZK_TC_UINT64: *i = a->constant; break;
+    case ZK_TC_CHAR: *i = (int8_t)lo; break;
+    case ZK_TC_UCHAR: *i = (uint8_t)lo; break;
+    case ZK_TC_SHORT: *i = (int16_t)lo; break;
+    case ZK_TC_USHORT: *i = (uint16_t)lo; break;
+    case ZK_TC_UINT: *i = (int64_t)lo; break;
+    default: *i = (int32_t)lo; break;
+    }
+    if (!*floating)
+        *d = kind == ZK_TC_UINT64 ? (double)(uint64_t)*i : (double)*i;
+}
+
+// A double truncated toward zero as the processor does: out of range gives
+// the integer indefinite value instead of undefined behaviour.
+static int64_t truncate_double(double d, bool to_unsigned64)
+{
+    if (d != d)
+        return INT64_MIN;
+    if (to_unsigned64 && d >= 9223372036854775808.0 && d < 18446744073709551616.0)
+        return (int64_t)(uint64_t)(d - 9223372036854775808.0) + INT64_MIN;
+    if (d >= 9223372036854775808.0 || d < -9223372036854775808.0)
+        return INT64_MIN;
+    return (int64_t)d;
+}
+
+// The constant of kind `from` converted to kind `to`, as the constant field keeps it.
+int64_t convert_constant(const AttrRecord* a, int from, int to, bool to_bool)
+{
+    int64_t i = 0;
+    double d = 0;
+    bool floating;
+    constant_value(a, from, &i, &d, &floating);
+    if (to_bool)
+        return floating ? !(d == 0.0) : i != 0;
+    switch (to) {
+    case ZK_TC_DOUBLE: { int64_t b; memcpy(&b, &d, 8); return b; }
+    case ZK_TC_FLOAT: { float f = (float)d; uint32_t b; memcpy(&b, &f, 4); return b; }
+    default: break;
+    }
+    if (floating) {
+        if (to == ZK_TC_INT || to <= ZK_TC_USHORT)
+            i = (d >= -2147483648.0 && d < 2147483648.0) ? (int64_t)d : INT32_MIN;
+        else
+            i = truncate_double(d, to == ZK_TC_UINT64);
+    }
+    switch (to) {
+    case ZK_TC_CHAR: return (uint32_t)(int32_t)(int8_t)i;
+    case ZK_TC_UCHAR: return (uint8_t)i;
+    case ZK_TC_SHORT: return (uint32_t)(int32_t)(int16_t)i;
+    case ZK_TC_USHORT: return (uint16_t)i;
+    case ZK_TC_INT: case ZK_TC_UINT: return (uint32_t)i;
+    default: return i;
+    }
+}
+
 int check_operand_conversion(CompileContext* ctx, AttrRecord* value, AttrRecord* target, ByteBuffer* code,
                              int32_t* frame, int value_result, int copy_flags, int context_code)
 {
-    (void)context_code;
-    if (code && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER) {
-        AttrRecord dest = *target;
-        if (dest.pointer_level)
-            dest.kind = ZK_TC_POINTER;
-        ir_store_convert(ctx, code, &dest, value, frame, ZK_OP_ASSIGN);
+    bool t_pointer = target->pointer_level || target->kind == ZK_TC_POINTER || target->type_code == ZK_TC_FUNCTION ||
+                     (target->flags & ZK_SF_MEMBER_POINTER);
+    bool s_pointer = value->pointer_level || value->kind == ZK_TC_POINTER || value->type_code == ZK_TC_FUNCTION ||
+                     (value->flags & (ZK_SF_FUNCTION | ZK_SF_MEMBER_POINTER));
+    // Pointers and floating values do not convert into one another.
+    int detail = 0;
+    if (t_pointer && !(value->flags & ZK_SF_FUNCTION) && (value->kind == ZK_TC_DOUBLE || value->kind == ZK_TC_FLOAT) &&
+        !value->pointer_level)
+        detail = 512;
+    else if (s_pointer && !t_pointer && (target->kind == ZK_TC_DOUBLE || target->kind == ZK_TC_FLOAT))
+        detail = 513;
+    if (value->kind == ZK_TC_VOID && !value->pointer_level && value->type_code != ZK_TC_FUNCTION &&
+        !(value->flags & ZK_SF_FUNCTION) && target->kind != ZK_TC_VOID)
+        detail = 8150;
+    if (detail) {
+        ctx->operand_detail = detail;
+        if (ctx->report_mode < ZK_REPORT_NONE)
+            ZK_compile_err(ZK_MSG_CONVERSION, ctx, (int64_t)(intptr_t)value, (int64_t)(intptr_t)target, context_code,
+                           detail, -1);
+    }
+    int result = value_result == ZK_LEVEL_CONSTANT ? ZK_LEVEL_CONSTANT : ZK_LEVEL_VALUE;
+    int e = s_pointer ? ctx->target.uintptr_code : value->kind;
+    int d = t_pointer ? ctx->target.uintptr_code : target->kind;
+    bool to_bool = !t_pointer && target->kind == ZK_TC_UCHAR && target->type_symbol == ZK_TS_BOOL;
+    bool writable = code && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER;
+    int f = ir_last_tag(code);
+    bool foldable = value_result == ZK_LEVEL_CONSTANT && !value->pointer_level && d != ZK_TC_VOID &&
+                    e <= ZK_TC_FLOAT && (f == ZK_IR_INT32 || f == ZK_IR_INT64) && !detail;
+    if (foldable) {
+        int64_t v = convert_constant(value, e, d > ZK_TC_FLOAT ? ZK_TC_INT64 : d, to_bool);
+        code->length -= f == ZK_IR_INT64 ? ZK_IR_LEN_WIDE : ZK_IR_LEN_WORD;
+        value->constant = v;
+        value->kind = (uint8_t)(t_pointer ? ZK_TC_POINTER : d);
+        value->pointer_level = target->pointer_level;
+        value->element_size = 0;
+        ir_push_operand(ctx, value, NULL, code);
+    } else if (code && code->length > 0) {
+        if (!writable) {
+            // A scan buffer keeps no code: only the type changes.
+        } else if (f == ZK_IR_STRING && to_bool) {
+            code->length -= ZK_IR_LEN_WORD;
+            value->kind = ZK_TC_UCHAR;
+            value->constant = 1;
+            value->pointer_level = 0;
+            value->element_size = 0;
+            ir_push_operand(ctx, value, NULL, code);
+            result = ZK_LEVEL_CONSTANT;
+        } else if (d == ZK_TC_VOID && !t_pointer) {
+            ir_discard_result(ctx, code, value, ZK_LEVEL_VALUE);
+        } else if (to_bool) {
+            AttrRecord v = *value;
+            if (s_pointer) {
+                ir_emit_by_type(ctx, code, &v, 0);
+            } else if (e <= ZK_TC_UINT || e == ZK_TC_INT64 || e == ZK_TC_UINT64 || e == ZK_TC_DOUBLE ||
+                       e == ZK_TC_FLOAT) {
+                if (!(v.kind == ZK_TC_UCHAR && v.type_symbol == ZK_TS_BOOL))
+                    ir_emit_by_type(ctx, code, &v, 0);
+            }
+        } else {
+            AttrRecord dest = *target;
+            if (t_pointer)
+                dest.kind = ZK_TC_POINTER;
+            AttrRecord src = *value;
+            ir_store_convert(ctx, code, &dest, &src, frame, ZK_OP_ASSIGN);
+            // A non-constant value narrowed to char or short is cut to its width when it is used.
+        }
     }
     uint32_t keep = value->flags & (ZK_SF_MEMBER_POINTER | ZK_SF_HIDDEN_PARAM);
     value->flags = keep | (copy_flags ? target->flags & ~ZK_SF_FUNCTION : 0);
-    value->kind = target->pointer_level ? ZK_TC_POINTER : target->kind;
+    value->kind = t_pointer ? ZK_TC_POINTER : target->kind;
     value->type_code = target->type_code;
     value->pointer_level = target->pointer_level;
     value->qualifiers = target->qualifiers;
@@ -507,5 +630,5 @@ int check_operand_conversion(CompileContext* ctx, AttrRecord* value, AttrRecord*
     value->size = target->size;
     value->owner = target->owner;
     value->type_link = target->type_link;
-    return value_result == ZK_LEVEL_CONSTANT ? ZK_LEVEL_CONSTANT : ZK_LEVEL_VALUE;
+    return result;
 }

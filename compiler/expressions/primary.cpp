@@ -27,17 +27,7 @@ static int peek(const char* text, int32_t pos, int32_t end, int k)
 
 static int32_t rd32(const char* p) { return zk_ir_read32(p); }
 
-// The keyword id that a name id stands for, or 0.
-static int keyword_of(CompileContext* ctx, int32_t id)
-{
-    if (id >= ZK_NAME_KEYWORD_BASE && id < ZK_NAME_ASSEMBLER_BASE)
-        return id;
-    if (!name_hash_id(ctx, id))
-        return 0;
-    int32_t v;
-    memcpy(&v, (char*)ctx->name_hash + id + ZK_HASH_ID_VALUE2, 4);
-    return (v >= ZK_NAME_KEYWORD_BASE && v < ZK_NAME_ASSEMBLER_BASE) ? v : 0;
-}
+static int keyword_of(CompileContext* ctx, int32_t id) { return expr_keyword_of(ctx, id); }
 
 static bool keyword_is(int keyword, const char* word)
 {
@@ -57,7 +47,7 @@ static int constant_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* r
     return ZK_LEVEL_CONSTANT;
 }
 
-static int literal(CompileContext* ctx, ByteBuffer* code, const char* text, int32_t* pos, int32_t end,
+static int literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                    AttrRecord* r)
 {
     uint8_t m = (uint8_t)text[*pos];
@@ -86,12 +76,21 @@ static int literal(CompileContext* ctx, ByteBuffer* code, const char* text, int3
             memcpy(&n, ctx->string_pool + rec, 4);
         if (n < 0 || (int64_t)rec + ZK_STRING_TEXT_OFFSET + n > ctx->string_pool_used)
             n = 0;
+        if (n && fold_string_subscript(ctx, (char*)text, pos, end, r, ctx->string_pool + rec + ZK_STRING_TEXT_OFFSET,
+                                       n, m)) {
+            ir_push_operand(ctx, r, NULL, code);
+            return ZK_LEVEL_CONSTANT;
+        }
         r->constant = ZK_compile_set_string_position(ctx, n ? ctx->string_pool + rec + ZK_STRING_TEXT_OFFSET : "", n);
         r->value_class = ZK_LEVEL_CONSTANT;
         ir_item32(ctx, code, ZK_IR_STRING, (int32_t)r->constant);
         return ZK_LEVEL_CONSTANT;
     }
-    case ZK_TOK_CHAR: return constant_operand(ctx, code, r, ZK_TC_CHAR, (uint32_t)(int32_t)(int8_t)p[0], 1);
+    case ZK_TOK_CHAR:
+        // A character literal is an int in C and a char in C++.
+        if (ctx->settings.c_mode_depth)
+            return constant_operand(ctx, code, r, ZK_TC_INT, (uint32_t)(int32_t)(int8_t)p[0], 4);
+        return constant_operand(ctx, code, r, ZK_TC_CHAR, (uint32_t)(int32_t)(int8_t)p[0], 1);
     case ZK_TOK_WCHAR: {
         uint16_t w;
         memcpy(&w, p, 2);
@@ -133,7 +132,8 @@ static int variable_operand(CompileContext* ctx, ByteBuffer* code, int32_t s, At
     sym = zk_sym(ctx, s);
     sym->flags |= ZK_SF_USED;
     if ((sym->flags & ZK_SF_CONST) && ctx->address_of_depth == 0 && sym->pointer_level == 0 &&
-        sym->type_code <= ZK_TC_FLOAT && sym->kind <= ZK_TC_FLOAT && !(sym->flags & ZK_SF_FUNCTION)) {
+        sym->type_code <= ZK_TC_FLOAT && (sym->kind <= ZK_TC_FLOAT || sym->kind == ZK_KIND_ALIAS) &&
+        !(sym->flags & ZK_SF_FUNCTION)) {
         int64_t v = symbol_constant(ctx, s);
         int k = sym->type_code;
         switch (k) {
@@ -236,17 +236,6 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
     if (sym->flags & ZK_SF_FUNCTION)
         return function_operand(ctx, code, s, r);
     return variable_operand(ctx, code, s, r);
-}
-
-int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                               int32_t* frame, AttrRecord* result, int keyword)
-{
-    (void)code, (void)text, (void)end, (void)frame, (void)keyword;
-    expr_not_built(ctx, "compile_type_in_expression");
-    if (*pos < end && (uint8_t)text[*pos] == ZK_TOK_NAME)
-        *pos += ZK_TOK_WORD_SIZE;
-    result->kind = ZK_KIND_UNDECLARED;
-    return ZK_LEVEL_ERROR;
 }
 
 // Folds a unary operator on a constant; false when the kind has no fold.
@@ -419,30 +408,25 @@ static int prefix_increment(CompileContext* ctx, ByteBuffer* code, char* text, i
 static int parenthesised(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                          int32_t* frame, AttrRecord* r)
 {
+    int32_t start = code->length;
     (*pos)++;
     int32_t at = *pos;
     int b = expr_next(ctx, text, &at, end);
-    if (b == ZK_TOK_NAME && at + ZK_TOK_WORD_SIZE <= end) {
-        int32_t id = rd32(text + at + 1);
-        int kw = keyword_of(ctx, id);
-        int status = id;
-        int32_t s = kw ? 0 : ZK_compile_get_variablename(ctx, &status, 2);
-        if ((kw && !keyword_is(kw, "sizeof") && !keyword_is(kw, "true") && !keyword_is(kw, "false") &&
-             !keyword_is(kw, "nullptr")) ||
-            (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, s) && zk_sym(ctx, s)->kind == ZK_KIND_TYPE_NAME)) {
-            // A cast or a type name in parentheses belongs to the declarations.
-            *pos = at;
-            int lr = compile_type_in_expression(ctx, code, text, pos, end, frame, r, kw);
-            skip_group_after(ctx, text, pos, end);
+    if ((b == ZK_TOK_NAME || b == ZK_TOK_SYMBOL) && starts_type_name(ctx, text, at, end)) {
+        *pos = at;
+        int lr = compile_paren_cast(ctx, code, text, pos, end, frame, r, start, b);
+        if (lr != ZK_LEVEL_ERROR || *pos != at)
             return lr;
-        }
     }
     ctx->paren_depth++;
     uint8_t stop = 0;
     int lr = compile_comma_expr(ctx, code, text, pos, end, frame, r, &stop, 1);
     ctx->paren_depth--;
     if (stop != ')') {
-        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ')', 30, -1);
+        if (expr_next(ctx, text, pos, end))
+            error_syntax_at_token(ctx, text, *pos, end, ')', 100);
+        else
+            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ')', 100, -1);
         return lr;
     }
     (*pos)++;
@@ -454,8 +438,13 @@ static int32_t array_element_size(CompileContext* ctx, const AttrRecord* a)
 {
     if (zk_sym_valid(ctx, a->symbol)) {
         SymbolRecord* s = zk_sym(ctx, a->symbol);
-        if (s->dimension_count > 0 && s->children_length >= 4) {
-            int32_t d = rd32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD);
+        if (s->dimension_count > 0 && s->children_length >= 4 * s->dimension_count) {
+            // A sub-array left by an earlier subscript keeps its last dimensions.
+            int k = a->dimension_count > 0 && a->dimension_count <= s->dimension_count
+                        ? s->dimension_count - a->dimension_count : 0;
+            int32_t d = rd32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD + 4 * k);
+            if (d > 0 && k > 0)
+                return a->size / d;
             if (d > 0)
                 return s->size / d;
         }
@@ -495,9 +484,13 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
         else if (index.kind > ZK_KIND_ALIAS)
             ZK_compile_err(ZK_MSG_TYPE_AS_VALUE, ctx, (int64_t)(intptr_t)&index, 0, 6, 0, -1);
     }
-    if (array) {
+    if (array && r->dimension_count > 1) {
+        r->dimension_count--;
+        r->size = element;
+    } else if (array) {
         r->kind = r->pointer_level ? ZK_TC_POINTER : r->type_code;
         r->size = element;
+        r->dimension_count = 0;
     } else if (r->pointer_level > 0) {
         r->pointer_level--;
         if (r->pointer_level == 0)
@@ -687,4 +680,54 @@ int compile_unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int
     if (ctx->in_parameter_list && !ctx->unevaluated_depth)
         return lr;
     return postfix_chain(ctx, code, text, pos, end, frame, result, lr, start);
+}
+
+int fold_string_subscript(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* result,
+                          const char* chars, int32_t length, int marker)
+{
+    if (ctx->address_of_depth > 0)
+        return 0;
+    int32_t p = *pos;
+    int line = ctx->current_line;
+    if (expr_next(ctx, text, &p, end) != '[') {
+        ctx->current_line = line;
+        return 0;
+    }
+    p++;
+    AttrRecord index;
+    memset(&index, 0, sizeof index);
+    int r = ZK_compile_get_const_var(ctx, text, &p, end, &index, 0);
+    bool wide = marker == ZK_TOK_WSTRING;
+    int32_t unit = wide ? ctx->target.wchar_size : 1;
+    int32_t count = length / (unit > 0 ? unit : 1);
+    if (r != ZK_LEVEL_CONSTANT || index.pointer_level || index.kind > ZK_TC_UINT64 || p >= end || text[p] != ']') {
+        ctx->current_line = line;
+        return 0;
+    }
+    int64_t i = index.kind == ZK_TC_INT64 || index.kind == ZK_TC_UINT64 ? index.constant
+              : index.kind == ZK_TC_UINT ? (int64_t)(uint32_t)index.constant : (int64_t)(int32_t)index.constant;
+    // Only indexes inside the literal and its terminator fold; others read the placed text.
+    if (i < 0 || i > count) {
+        ctx->current_line = line;
+        return 0;
+    }
+    int32_t v = 0;
+    if (i < count) {
+        if (wide) {
+            uint16_t w;
+            memcpy(&w, chars + i * unit, 2);
+            v = w;
+        } else {
+            v = (int8_t)chars[i];
+        }
+    }
+    ByteBuffer* own = result->code;
+    memset(result, 0, sizeof *result);
+    result->code = own;
+    result->kind = result->type_code = ZK_TC_INT;
+    result->size = wide ? ctx->target.wchar_size : 1;
+    result->constant = (uint32_t)v;
+    result->value_class = ZK_LEVEL_CONSTANT;
+    *pos = p + 1;
+    return 1;
 }

@@ -126,8 +126,31 @@ int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end);
 // Reports message 1112 "not built yet" for an entry point of another subsystem.
 void expr_not_built(CompileContext* ctx, const char* name);
 
-// Seams to the declarations (type names, casts, declarations inside expressions).
+// Types in expressions: keywords and type names in the name dispatch, the
+// type-name reader (kind 19 descriptor; `elements` the product of its array
+// dimensions), casts, compound literals and the value converted for a target.
 int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                                int32_t* frame, AttrRecord* result, int keyword);
+bool starts_type_name(CompileContext* ctx, const char* text, int32_t p, int32_t end);
+bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* t,
+                    int64_t* elements);
+void type_as_target(const AttrRecord* t, AttrRecord* target);
+int compile_paren_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                       int32_t* frame, AttrRecord* result, int32_t start, int first);
+int compile_compound_literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                             int32_t* frame, AttrRecord* result, const AttrRecord* type, int64_t elements);
+int compile_init_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                       int32_t* frame, AttrRecord* value, AttrRecord* target, uint8_t* stop);
+int expr_keyword_of(CompileContext* ctx, int32_t id);
+int32_t expr_size_of_kind(CompileContext* ctx, int kind);
+// The conditional operator after its condition (the ? at *pos).
+int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                        int32_t* frame, AttrRecord* result, int lr, int32_t level_start, int32_t false_mark,
+                        int32_t true_mark, const DeferredMarks* entry);
+// Folds a constant subscript of a string literal into its character; 1 when folded.
+int fold_string_subscript(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* result,
+                          const char* chars, int32_t length, int marker);
+// True when code[from..to) stores, updates or calls: it may not be dropped.
+bool ir_has_effects(const ByteBuffer* code, int32_t from, int32_t to);
 
 #endif

@@ -282,11 +282,15 @@ enum {
 
 // Compare tables, indexed by tag - ZK_IR_COMPARE_FIRST: a compare's
 // negation, and its form with the operands exchanged (0 where none).
+// A floating <, <=, > or >= is negated into the other precision's group:
+// !(a < b) is a >= b or unordered, and the generator, which takes the
+// precision from the operands, reads a relation of the other group as
+// holding for unordered operands too. == and != negate within their group.
 inline constexpr uint8_t cond_negate_table[ZK_IR_COMPARE_COUNT] = {
     91, 90, 89, 88, 93, 92, 97, 96, 95, 94,           // int32
     101, 100, 99, 98, 103, 102, 107, 106, 105, 104,   // int64
-    111, 110, 109, 108, 113, 112,                     // float
-    117, 116, 115, 114, 119, 118,                     // double
+    117, 116, 115, 114, 113, 112,                     // float
+    111, 110, 109, 108, 119, 118,                     // double
     121, 120,                                         // objects
 };
 inline constexpr uint8_t cond_swap_table[ZK_IR_COMPARE_COUNT] = {

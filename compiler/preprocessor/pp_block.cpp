@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "zkpreprocess.h"
+#include "zkir.h"
 
 static int32_t rd32(const char* p) { int32_t v; memcpy(&v, p, 4); return v; }
 static int byte_at(const char* t, int p, int end) { return p < end ? (unsigned char)t[p] : 0; }
@@ -13,35 +14,33 @@ static const char* const directive_table[ZK_DIR_COUNT] = {
     "undef",
 };
 
-int name_table_search(char* text, int length, const char* const* table, int rows)
+int name_table_search(const char* text, int length, const char* const* table, int rows)
 {
-    char keep = text[length];
-    text[length] = 0;
-    int lo = 0, hi = rows - 1, found = -1;
-    while (lo <= hi) {
+    // Compared in place: the caller's text may be read-only.
+    int lo = 0, hi = rows - 1;
+    while (lo <= hi && length >= 0) {
         int mid = (lo + hi) / 2;
-        int c = strcmp(text, table[mid]);
-        if (c == 0) {
-            found = mid;
-            break;
-        }
+        const char* t = table[mid];
+        int c = strncmp(text, t, (size_t)length);
+        if (c == 0 && t[length] != 0)
+            c = -1;  // the text is a prefix of the row
+        if (c == 0 && memchr(text, 0, (size_t)length))
+            c = -1;
+        if (c == 0)
+            return mid;
         if (c < 0)
             hi = mid - 1;
         else
             lo = mid + 1;
     }
-    text[length] = keep;
-    return found;
+    return -1;
 }
 
 ZKAPI int ZK_STD ZK_pre_keyword(const char* text, int length)
 {
-    if (!text || length <= 0 || length > 15)
+    if (!text || length <= 0)
         return -1;
-    char copy[16];
-    memcpy(copy, text, (size_t)length);
-    copy[length] = 0;
-    return name_table_search(copy, length, directive_table, ZK_DIR_COUNT);
+    return name_table_search(text, length, directive_table, ZK_DIR_COUNT);
 }
 
 static bool ident_char(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$'; }
@@ -182,6 +181,28 @@ static void directive_syntax(CompileContext* ctx, const char* directive, const c
     ZK_compile_err(ZK_MSG_DIRECTIVE_SYNTAX, ctx, id, (int64_t)(intptr_t)token, 0, 0, -1);
 }
 
+// The constant of a preprocessed #if expression, through the constant evaluator.
+// *wide tells a 64-bit value, which only a caller that takes one accepts.
+static bool pp_constant_value(CompileContext* ctx, char* text, int* position, int end, int64_t* value, bool* wide)
+{
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    int32_t p = *position;
+    ctx->preprocessing_expression++;
+    int r = ZK_compile_get_const_var(ctx, text, &p, end, &a, 0);
+    ctx->preprocessing_expression--;
+    *position = p;
+    if (r != ZK_LEVEL_CONSTANT || a.pointer_level || a.kind > ZK_TC_FLOAT)
+        return false;
+    switch (a.kind) {
+    case ZK_TC_INT64: case ZK_TC_UINT64: *value = a.constant; *wide = true; break;
+    case ZK_TC_UINT: *value = (int64_t)(uint32_t)a.constant; break;
+    case ZK_TC_DOUBLE: case ZK_TC_FLOAT: *value = const_truth(&a); break;
+    default: *value = (int32_t)a.constant; break;
+    }
+    return true;
+}
+
 int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable* args, int* out_int,
                       int64_t* out_i64)
 {
@@ -202,32 +223,34 @@ int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable
         result = 2;
     } else {
         int64_t v = 0;
-        int uns = 0;
-        if (!pp_interim_eval(ctx, b->data, &q, n, &v, &uns)) {
+        bool wide = false;
+        bool ok = pp_constant_value(ctx, b->data, &q, n, &v, &wide);
+        while (q < n && (unsigned char)b->data[q] <= ZK_TOK_BLANK)
+            q++;
+        if (!ok) {
             result = 0;
+        } else if (q < n) {
+            result = 3;
+        } else if (!wide || out_i64) {
+            result = 1;
+            if (out_int)
+                *out_int = (int)v;
+            if (out_i64)
+                *out_i64 = v;
         } else {
-            while (q < n && (unsigned char)b->data[q] <= ZK_TOK_BLANK)
-                q++;
-            if (q < n) {
-                result = 3;
-            } else {
-                result = 1;
-                if (out_int)
-                    *out_int = (int)v;
-                if (out_i64)
-                    *out_i64 = v;
-            }
+            result = 0;
         }
     }
     ctx->pp_pool_used = saved;
     return result;
 }
 
-static void condition_error(CompileContext* ctx, int result, const char* directive, const char* text, int end,
-                            int line)
+void pp_condition_error(CompileContext* ctx, int result, int directive, int line, const char* text, int start,
+                        int end)
 {
     if (result == 3)
-        directive_syntax(ctx, directive, text, 0, end);
+        directive_syntax(ctx, directive == ZK_DIR_ELIF ? "#elif" : directive == ZK_DIR_IF ? "#if"
+                              : directive == ZK_DIR_ORG ? "#org" : "#pragma", text, start, end);
     else
         ZK_compile_err(ZK_MSG_IF_EXPR, ctx, 0, 0, 0, 0, line);
 }
@@ -246,12 +269,13 @@ static void pp_conditional(CompileContext* ctx, char* text, int* position, int e
     bool outer = cond_active(cond), c = false;
     if (outer) {
         if (row == ZK_DIR_IF) {
-            int v = 0;
-            int r = pp_eval_condition(ctx, expr, length, args, &v, NULL);
+            // C evaluates #if in the widest integer type: 64-bit values count.
+            int64_t v = 0;
+            int r = pp_eval_condition(ctx, expr, length, args, NULL, &v);
             if (r == 1)
                 c = v != 0;
             else
-                condition_error(ctx, r, "#if", expr, length, if_line);
+                pp_condition_error(ctx, r, ZK_DIR_IF, if_line, expr, 0, length);
         } else {
             int q = 0;
             while (q < length && (unsigned char)expr[q] <= ZK_TOK_BLANK)
@@ -406,8 +430,7 @@ static ByteBuffer* gather_directive(CompileContext* ctx, const char* text, int* 
         q++;
     }
     *position = q;
-    while (b->length > 0 && (unsigned char)b->data[b->length - 1] <= ZK_TOK_BLANK)
-        b->length--;
+    b->length = pp_significant_end(b->data, 0, b->length);
     char z = 0;
     pp_put(ctx, b, &z, 1);
     b->length--;
@@ -460,12 +483,12 @@ static int pp_directive(CompileContext* ctx, char* text, int* position, int end,
         }
         code = ZK_PP_ELIF;
         if (enclosing_active(cond) && cond[cond[0]] == ZK_COND_INACTIVE) {
-            int v = 0;
-            int r = pp_eval_condition(ctx, t, len, args, &v, NULL);
+            int64_t v = 0;
+            int r = pp_eval_condition(ctx, t, len, args, NULL, &v);
             if (r == 1 && v)
                 code = ZK_PP_ELIF_TRUE;
             else if (r != 1)
-                condition_error(ctx, r, "#elif", t, len, line);
+                pp_condition_error(ctx, r, ZK_DIR_ELIF, line, t, 0, len);
         }
         break;
     case ZK_DIR_ELSE:
@@ -607,21 +630,24 @@ static int do_paste(CompileContext* ctx, char* text, int p, int end, ByteBuffer*
             paste_operand(ctx, text, &p, end, paste, args);
     }
     pp_finish_output(ctx, paste);
-    int n = paste->length;
-    int id_len = pp_ident_length(paste->data, 0, n);
-    if (id_len == n && n > 0 && pp_ident_start(paste->data, 0, n)) {
-        int id = ZK_hashAddA(&ctx->name_hash, paste->data, n);
-        int32_t rec = pp_macro_of(ctx, id);
-        if (rec > 0) {
-            p = pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
-            ctx->pp_pool_used = saved;
-            return p;
-        }
-    }
-    int q = 0;
-    preprocess_block(ctx, paste->data, &q, n, out, last_literal, NULL, cond, arg_mode, 0);
+    p = pp_expand_text_name(ctx, text, p, end, paste->data, paste->length, out, last_literal, args, cond, arg_mode);
     ctx->pp_pool_used = saved;
     return p;
+}
+
+int pp_expand_text_name(CompileContext* ctx, char* text, int position, int end, char* joined, int length,
+                        ByteBuffer* out, int* last_literal, MacroArgTable* args, uint8_t* cond, int arg_mode)
+{
+    // A joined name of a macro is expanded with the rest of the text for its arguments.
+    if (length > 0 && pp_ident_start(joined, 0, length) && pp_ident_length(joined, 0, length) == length) {
+        int id = ZK_hashAddA(&ctx->name_hash, joined, length);
+        int32_t rec = pp_macro_of(ctx, id);
+        if (rec > 0 && !pp_on_expansion_stack(ctx, id))
+            return pp_expand_macro(ctx, text, position, end, out, rec, id, last_literal, args, cond, arg_mode);
+    }
+    int q = 0;
+    preprocess_block(ctx, joined, &q, length, out, last_literal, NULL, cond, arg_mode, 0);
+    return position;
 }
 
 // After an expansion: when it gave exactly one name of a function-like macro
@@ -636,7 +662,7 @@ static int retry_single_name(CompileContext* ctx, char* text, int p, int end, By
         return p;
     int id = rd32(out->data + s + 1);
     int32_t rec = pp_macro_of(ctx, id);
-    if (rec <= 0 || pp_macro_head(ctx, rec).params == ZK_MACRO_OBJECT)
+    if (rec <= 0 || pp_macro_head(ctx, rec).params == ZK_MACRO_OBJECT || pp_on_expansion_stack(ctx, id))
         return p;
     int q = p;
     while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK)
@@ -645,14 +671,6 @@ static int retry_single_name(CompileContext* ctx, char* text, int p, int end, By
         return p;
     out->length = s;
     return pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
-}
-
-static bool on_expansion_stack(CompileContext* ctx, int id)
-{
-    for (int i = 0; i <= ctx->pp_expansion_top; i++)
-        if (ctx->pp_expansion_stack[i] == id)
-            return true;
-    return false;
 }
 
 // "defined NAME" or "defined(NAME)" in #if mode: the int constant 1 or 0.
@@ -674,6 +692,146 @@ static int pp_defined_operator(CompileContext* ctx, char* text, int p, int end, 
             ZK_compile_err(ZK_MSG_EXPECTED, ctx, 0, 0, ')', ' ', -1);
     }
     pp_put_marker(ctx, out, ZK_TOK_INT, &v, 4);
+    return q;
+}
+
+static bool is_keyword(CompileContext* ctx, int id, int keyword)
+{
+    if (!name_hash_id(ctx, id))
+        return false;
+    int32_t kw;
+    memcpy(&kw, (char*)ctx->name_hash + id + ZK_HASH_ID_VALUE2, 4);
+    return kw == keyword;
+}
+
+// Skips fillers and comments from the position; newlines are written.
+static int skip_to_significant(CompileContext* ctx, const char* text, int p, int end, ByteBuffer* out)
+{
+    while (p < end) {
+        int c = (unsigned char)text[p];
+        if (c == ZK_TOK_NEWLINE) {
+            ctx->current_line++;
+            put_newline(ctx, out, 0);
+            p++;
+        } else if (c <= ZK_TOK_BLANK) {
+            p++;
+        } else if (c == '/' && (byte_at(text, p + 1, end) == '*' || byte_at(text, p + 1, end) == '/')) {
+            int line = ctx->current_line;
+            p += 2;
+            skip_comment(ctx, text, &p, end, text[p - 1], 0);
+            put_newlines(ctx, out, ctx->current_line - line);
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
+// A balanced group from the opening byte at the position; the position after it, or -1 at "{".
+static int skip_group(const char* text, int p, int end, int open, int close)
+{
+    int depth = 0;
+    while (p < end) {
+        int c = (unsigned char)text[p];
+        if (c == '{' && open == '<')
+            return -1;
+        if (c == open)
+            depth++;
+        else if (c == close && --depth == 0)
+            return p + 1;
+        else if (c == '(' && open == '<') {
+            int q = skip_group(text, p, end, '(', ')');
+            if (q < 0)
+                return -1;
+            p = q;
+            continue;
+        }
+        p += c < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)c) : 1;
+    }
+    return -1;
+}
+
+bool asm_body_follows(CompileContext* ctx, const char* text, int position, int end)
+{
+    (void)ctx;
+    int p = position, names = 0;
+    while (p < end) {
+        int c = (unsigned char)text[p];
+        if (c == ZK_TOK_NEWLINE && names == 1)
+            return false;
+        if (c == '{')
+            return true;
+        if (c < ZK_TOKEN_TEXT) {
+            names += c == ZK_TOK_NAME;
+            p += zk_marker_size((unsigned char)c);
+        } else if (c == '/' && (byte_at(text, p + 1, end) == '*' || byte_at(text, p + 1, end) == '/')) {
+            int second = text[p + 1];
+            p += 2;
+            uint8_t lc = ctx->pp_line_comment, bc = ctx->pp_block_comment;
+            int line = ctx->current_line;
+            skip_comment(ctx, text, &p, end, second, 1);
+            ctx->pp_line_comment = lc, ctx->pp_block_comment = bc, ctx->current_line = line;
+        } else if (pp_ident_start(text, p, end)) {
+            names++;
+            p += pp_ident_length(text, p, end);
+        } else if (c == '*' || c == ':') {
+            p++;
+        } else if (c == '(' || c == '<') {
+            p = skip_group(text, p, end, c, c == '(' ? ')' : '>');
+            if (p < 0)
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+// An assembler block after "{": preprocessed at a raised assembler depth up to its first "}".
+static int asm_block(CompileContext* ctx, char* text, int p, int end, ByteBuffer* out, int* last_literal,
+                     MacroArgTable* args, uint8_t* cond)
+{
+    pp_put(ctx, out, "{", 1);
+    ctx->pp_asm_pending = 0;
+    ctx->pp_asm_depth++;
+    p++;
+    preprocess_block(ctx, text, &p, end, out, last_literal, args, cond, 0, 0);
+    ctx->pp_asm_depth--;
+    return p;
+}
+
+// What follows the keyword asm: a block, a body to come, or one line of assembler.
+static int asm_after(CompileContext* ctx, char* text, int p, int end, ByteBuffer* out, int* last_literal,
+                     MacroArgTable* args, uint8_t* cond)
+{
+    p = skip_to_significant(ctx, text, p, end, out);
+    int c = byte_at(text, p, end);
+    if (c == '#' || c == '[') {
+        ctx->pp_asm_pending = 1;
+        return p;
+    }
+    if (c == '{')
+        return asm_block(ctx, text, p, end, out, last_literal, args, cond);
+    ctx->pp_asm_depth++;
+    if (asm_body_follows(ctx, text, p, end)) {
+        ctx->pp_asm_depth--;
+        ctx->pp_asm_pending = 1;
+        return p;
+    }
+    int stop = p;
+    while (stop < end && text[stop] != ZK_TOK_NEWLINE && text[stop] != '}')
+        stop++;
+    preprocess_block(ctx, text, &p, stop, out, last_literal, args, cond, 0, 0);
+    ctx->pp_asm_depth--;
+    return p;
+}
+
+// sizeof followed by a file name in angle brackets: the file's size as an int constant.
+static int file_size_constant(CompileContext* ctx, char* text, int p, int end, ByteBuffer* out)
+{
+    int q = p;
+    int32_t size = include_file_size(ctx, text, &q, end, ZK_KEYWORD_SIZEOF);
+    pp_put_marker(ctx, out, ZK_TOK_INT, &size, 4);
     return q;
 }
 
@@ -731,7 +889,8 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 p = do_paste(ctx, text, p, end, out, last_literal, args, cond, arg_mode);
                 continue;
             }
-            if (arg_mode && active)
+            // While arguments are collected literals stay as written, for # and ## to see.
+            if ((arg_mode || ctx->pp_number_suppression) && active)
                 copy_literal_text(ctx, text, &p, end, out);
             else
                 pp_scan_literal(ctx, text, &p, end, out, wide, last_literal, NULL, active);
@@ -760,6 +919,15 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 p += n;
                 continue;
             }
+            if (n == 1 && text[p] == 'L' && byte_at(text, p + 1, end) == ZK_TOK_BUILTIN &&
+                byte_at(text, p + 2, end) <= ZK_BI_FILE) {
+                // L pasted to __DATE__, __TIME__ or __FILE__: a wide literal.
+                char buffer[ZK_INCLUDE_PATH_MAX + 64];
+                int len = pp_builtin_text(ctx, byte_at(text, p + 2, end), buffer, sizeof buffer);
+                pp_emit_wide_text(ctx, out, buffer, len, last_literal);
+                p += 3;
+                continue;
+            }
             int id = ZK_hashAddA(&ctx->name_hash, text + p, n);
             if (ctx->pp_if_mode && n == 7 && memcmp(text + p, "defined", 7) == 0) {
                 p = pp_defined_operator(ctx, text, p + n, end, out);
@@ -767,9 +935,18 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
             }
             int32_t rec = id ? pp_macro_of(ctx, id) : 0;
             p += n;
-            if (rec > 0 && !ctx->current_ir) {
+            if (rec > 0 && !ctx->current_ir && !pp_on_expansion_stack(ctx, id)) {
                 int before = out->length;
                 p = pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
+                int s = before;
+                while (s < out->length && (unsigned char)out->data[s] <= ZK_TOK_BLANK)
+                    s++;
+                // A macro that gives the keyword asm starts an assembler block as the keyword does.
+                if (!arg_mode && !ctx->pp_if_mode && s + ZK_TOK_WORD_SIZE == out->length &&
+                    out->data[s] == ZK_TOK_NAME && is_keyword(ctx, rd32(out->data + s + 1), ZK_KEYWORD_ASM)) {
+                    p = asm_after(ctx, text, p, end, out, last_literal, args, cond);
+                    continue;
+                }
                 p = retry_single_name(ctx, text, p, end, out, before, last_literal, args, cond, arg_mode);
                 continue;
             }
@@ -777,10 +954,30 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
                 break;
             }
+            if (!arg_mode && !ctx->pp_if_mode && is_keyword(ctx, id, ZK_KEYWORD_SIZEOF)) {
+                int q = p;
+                while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK && text[q] != ZK_TOK_NEWLINE)
+                    q++;
+                int close = q;
+                while (close < end && text[close] != '>' && text[close] != ZK_TOK_NEWLINE)
+                    close++;
+                if (byte_at(text, q, end) == '<' && byte_at(text, close, end) == '>') {
+                    p = file_size_constant(ctx, text, q, end, out);
+                    continue;
+                }
+            }
             int32_t v = id;
             pp_put_marker(ctx, out, ZK_TOK_NAME, &v, 4);
+            if (!arg_mode && !ctx->pp_if_mode && is_keyword(ctx, id, ZK_KEYWORD_ASM))
+                p = asm_after(ctx, text, p, end, out, last_literal, args, cond);
             continue;
         }
+        if (c == '{' && ctx->pp_asm_pending && !arg_mode) {
+            p = asm_block(ctx, text, p, end, out, last_literal, args, cond);
+            continue;
+        }
+        if (c == ';')
+            ctx->pp_asm_pending = 0;
         if (c == '}' && ctx->pp_asm_depth > 0) {
             pp_put(ctx, out, "}", 1);
             p++;
@@ -828,9 +1025,9 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                     !(p > 0 && (unsigned char)text[p - 1] == ZK_TOK_PASTE)) {
                     bool object = pp_macro_head(ctx, rec).params == ZK_MACRO_OBJECT;
                     if (!arg_mode)
-                        expand = !(object && on_expansion_stack(ctx, nid));
+                        expand = !pp_on_expansion_stack(ctx, nid);
                     else
-                        expand = !object && paren;
+                        expand = !object && paren && !pp_on_expansion_stack(ctx, nid);
                 }
                 if (expand) {
                     int before = out->length;
@@ -857,8 +1054,7 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                             pp_put(ctx, out, ",", 1);
                         int n = 0;
                         const char* a = token_range_trim(ctx, args->text[k], args->length[k], &n);
-                        int q = 0;
-                        preprocess_block(ctx, (char*)a, &q, n, out, last_literal, NULL, cond, arg_mode, 0);
+                        pp_expand_argument(ctx, a, n, out, last_literal, args, cond, arg_mode);
                     }
                 } else if (bcode <= ZK_BI_FILE) {
                     char buffer[ZK_INCLUDE_PATH_MAX + 64];

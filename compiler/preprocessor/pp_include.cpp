@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "zkpreprocess.h"
 #include "run_environment.h"
@@ -22,20 +23,28 @@ int path_join_tidy(const char* name, int length, char* out, int out_size, const 
                 slash = s;
         d = slash ? (int)(slash - directory) + 1 : 0;
         if (d > ZK_INCLUDE_DIR_MAX)
-            d = ZK_INCLUDE_DIR_MAX;
+            return 0;  // a cut directory would be another one
         memcpy(path, directory, (size_t)d);
     }
-    int n = length < ZK_INCLUDE_PATH_MAX ? length : ZK_INCLUDE_PATH_MAX;
-    for (int i = 0; i < n; i++)
+    // A name that does not fit is no file: a shorter name could open another one.
+    if (length < 0 || length > ZK_INCLUDE_PATH_MAX)
+        return 0;
+    for (int i = 0; i < length; i++)
         path[d + i] = (unsigned char)name[i] <= ZK_TOK_BLANK ? ' ' : name[i];
-    path[d + n] = 0;
+    path[d + length] = 0;
     ZK_tidyPath(path);
     int len = (int)strlen(path);
     if (len >= out_size)
-        len = out_size - 1;
+        return 0;
     memcpy(out, path, (size_t)len);
     out[len] = 0;
     return len;
+}
+
+// Web names are never fetched during a compile: they name no file.
+static bool web_name(const char* name, int length)
+{
+    return (length >= 5 && _strnicmp(name, "http:", 5) == 0) || (length >= 6 && _strnicmp(name, "https:", 6) == 0);
 }
 
 static bool can_read(const char* path)
@@ -45,6 +54,8 @@ static bool can_read(const char* path)
 
 int pp_include_in_path(CompileContext* ctx, char* out_path, int out_size, const char* name, int length)
 {
+    if (web_name(name, length))
+        return 0;
     const uint8_t* e = ctx->include_paths;
     while (e && *e) {
         int n = *e;
@@ -67,6 +78,9 @@ int pp_include_in_path(CompileContext* ctx, char* out_path, int out_size, const 
 int pp_find_include(CompileContext* ctx, char* out_path, const char* name, int length, int closing)
 {
     bool quoted = closing != '>';
+    out_path[0] = 0;
+    if (web_name(name, length) || length > ZK_INCLUDE_PATH_MAX)
+        return 0;
     if (quoted && path_join_tidy(name, length, out_path, ZK_INCLUDE_PATH_MAX, current_file_name(ctx)) &&
         can_read(out_path))
         return (int)strlen(out_path);
@@ -116,14 +130,22 @@ static void include_file(CompileContext* ctx, const char* path, ByteBuffer* out,
     IncludeFileRecord* r = file_record(ctx, index);
     if (r && (r->flags & ZK_INCLUDE_ONCE))
         return;
+    if (ctx->settings.builtin_header_flag && ctx->builtin_header_files < index + 1)
+        ctx->builtin_header_files = index + 1;
     char* data = NULL;
     int64_t n = ZK_readfile(path, &data, NULL, 0);
-    if (n < 0 || n >= INT32_MAX || (n > 0 && !data)) {
+    // The reader gives an unreadable file as an empty one; its size tells them apart.
+    struct _stat64 st;
+    bool lost = (n <= 0 || !data) && _stat64(path, &st) == 0 && st.st_size > 0;
+    if (n < 0 || n >= INT32_MAX || (n > 0 && !data) || lost) {
+        // Found but not readable: reported, never skipped in silence.
         free(data);
+        ZK_compile_err(ZK_MSG_INCLUDE_MISSING, ctx, (int64_t)(intptr_t)path, 0, 0, 0, -1);
         return;
     }
     int line = ctx->current_line, file = ctx->current_file;
-    int start = 1 + ZK_compile_get_env(ctx, data ? data : "", (int)n);
+    uint8_t* paths = ctx->include_paths;
+    int start = 1 + (data ? ZK_compile_get_env(ctx, data, (int)n) : 0);
     ctx->current_file = index;
     ctx->current_line = start;
     put_file_line(ctx, out, index, start);
@@ -176,9 +198,95 @@ static void include_file(CompileContext* ctx, const char* path, ByteBuffer* out,
             pp_put_marker(ctx, out, ZK_TOK_CONTROL, m, 5);
         }
     }
+    if (ctx->include_paths != paths) {
+        // A ZKpath line of the file served the file only.
+        free(ctx->include_paths);
+        ctx->include_paths = paths;
+    }
     ctx->current_line = line;
     ctx->current_file = file;
     put_file_line(ctx, out, file, line);
+}
+
+// The file named by a macro: a string literal is a quoted name; a rendering
+// "<name>" an angle-bracket name. False (reported) for anything else.
+static bool macro_file_name(CompileContext* ctx, const char* text, int p, int length, char* name, int* n,
+                            int* closing, bool* angle_found, char* path)
+{
+    int k = pp_ident_start(text, p, length) ? pp_ident_length(text, p, length) : 0;
+    int id = k ? ZK_hashFindA(ctx->name_hash, text + p, k) : 0;
+    int32_t rec = id ? pp_macro_of(ctx, id) : 0;
+    if (rec <= 0) {
+        snprintf(name, ZK_INCLUDE_PATH_MAX + 1, "%.*s", length - p, text + p);
+        ZK_compile_err(ZK_MSG_NAME_EXPECTED, ctx, (int64_t)(intptr_t)name, 0, 0, 0, -1);
+        return false;
+    }
+    int after = p + k;
+    while (after < length && (unsigned char)text[after] <= ZK_TOK_BLANK)
+        after++;
+    if (after < length) {
+        char rest[64];
+        snprintf(rest, sizeof rest, "%.*s", length - after, text + after);
+        ZK_compile_err(ZK_MSG_TEXT_AFTER_NAME, ctx, (int64_t)(intptr_t)rest, 0, 0, 0, -1);
+        return false;
+    }
+    int saved = ctx->pp_pool_used;
+    ByteBuffer* b = pp_borrow(ctx);
+    if (!b)
+        return false;
+    char copy[ZK_INCLUDE_PATH_MAX + 1];
+    int m = k < ZK_INCLUDE_PATH_MAX ? k : ZK_INCLUDE_PATH_MAX;
+    memcpy(copy, text + p, (size_t)m);
+    copy[m] = 0;
+    int q = 0, literal = ZK_NO_LITERAL;
+    uint8_t local[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
+    preprocess_block(ctx, copy, &q, m, b, &literal, NULL, local, 0, 0);
+    pp_finish_output(ctx, b);
+    int s = 0;
+    while (s < b->length && (unsigned char)b->data[s] <= ZK_TOK_BLANK)
+        s++;
+    int e = pp_significant_end(b->data, s, b->length);
+    bool ok = false;
+    if (s + ZK_TOK_WORD_SIZE == e && b->data[s] == ZK_TOK_STRING) {
+        int32_t off, len;
+        memcpy(&off, b->data + s + 1, 4);
+        memcpy(&len, ctx->string_pool + off, 4);
+        if (len <= ZK_INCLUDE_PATH_MAX) {
+            memcpy(name, ctx->string_pool + off + ZK_POOL_HEAD, (size_t)len);
+            name[len] = 0;
+            *n = len;
+            *closing = '"';
+            ok = true;
+        }
+    } else {
+        char shown[ZK_INCLUDE_PATH_MAX + 1];
+        int r = ZK_compile_pre_code(ctx, shown, sizeof shown, b->data + s, e - s, 0);
+        shown[r < (int)sizeof shown ? r : (int)sizeof shown - 1] = 0;
+        int len = (int)strlen(shown);
+        if (len > 2 && shown[0] == '<' && shown[len - 1] == '>') {
+            // Searched in the include-path list, then in the program directory's include folder.
+            int from = 1, to = len - 1;
+            while (from < to && shown[from] == ' ')
+                from++;
+            memcpy(name, shown + from, (size_t)(to - from));
+            name[to - from] = 0;
+            *n = to - from;
+            *closing = '>';
+            ok = true;
+            if (!pp_include_in_path(ctx, path, ZK_INCLUDE_PATH_MAX, name, *n)) {
+                char dir[ZK_RUN_PATH_MAX + 16];
+                snprintf(dir, sizeof dir, "%sinclude/", zk_run_env.program_dir);
+                if (!path_join_tidy(name, *n, path, ZK_INCLUDE_PATH_MAX, dir) ||
+                    ZK_readfile(path, NULL, NULL, 0) < 0)
+                    path[0] = 0;
+            }
+            *angle_found = true;
+        } else {
+            ZK_compile_err(ZK_MSG_NAME_EXPECTED, ctx, (int64_t)(intptr_t)shown, 0, 0, 0, -1);
+        }
+    }
+    ctx->pp_pool_used = saved;
+    return ok;
 }
 
 void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, int* last_literal,
@@ -201,7 +309,10 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
     else if (open == '"' || open == '`')
         closing = open;
     char name[ZK_INCLUDE_PATH_MAX + 1];
+    char path[ZK_INCLUDE_PATH_MAX + 1];
+    path[0] = 0;
     int n = 0, lib_static = 0;
+    bool searched = false;
     if (closing) {
         p++;
         if (closing == '>')
@@ -211,15 +322,18 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
         while (p < length && (unsigned char)text[p] != closing)
             p++;
         if (p >= length) {
-            char expected[2] = { (char)closing, 0 };
-            ZK_compile_err(ZK_MSG_EXPECTED, ctx, 0, 0, (unsigned char)expected[0], ' ', -1);
+            ZK_compile_err(ZK_MSG_EXPECTED, ctx, 0, 0, closing, ' ', -1);
             return;
         }
         n = p - start;
         while (n > 0 && ((unsigned char)text[start + n - 1] <= ZK_TOK_BLANK || text[start + n - 1] == '.'))
             n--;
-        if (n > ZK_INCLUDE_PATH_MAX)
-            n = ZK_INCLUDE_PATH_MAX;
+        if (n > ZK_INCLUDE_PATH_MAX) {
+            // A name that does not fit names no file: never a shorter one.
+            snprintf(name, sizeof name, "%.*s", ZK_INCLUDE_PATH_MAX, text + start);
+            ZK_compile_err(ZK_MSG_INCLUDE_MISSING, ctx, (int64_t)(intptr_t)name, 0, 0, 0, -1);
+            return;
+        }
         memcpy(name, text + start, (size_t)n);
         name[n] = 0;
         p++;
@@ -239,46 +353,16 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
             return;
         }
     } else {
-        // A macro whose expansion is a string literal names the file.
-        int k = pp_ident_start(text, p, length) ? pp_ident_length(text, p, length) : 0;
-        int id = k ? ZK_hashFindA(ctx->name_hash, text + p, k) : 0;
-        int32_t rec = id ? pp_macro_of(ctx, id) : 0;
-        if (rec <= 0) {
-            snprintf(name, sizeof name, "%.*s", length - p, text + p);
-            ZK_compile_err(ZK_MSG_NAME_EXPECTED, ctx, (int64_t)(intptr_t)name, 0, 0, 0, -1);
+        bool angle = false;
+        if (!macro_file_name(ctx, text, p, length, name, &n, &closing, &angle, path))
             return;
-        }
-        int saved = ctx->pp_pool_used;
-        ByteBuffer* b = pp_borrow(ctx);
-        if (!b)
-            return;
-        int q = 0, literal = ZK_NO_LITERAL;
-        uint8_t local[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
-        preprocess_block(ctx, text + p, &q, k, b, &literal, NULL, local, 0, 0);
-        int s = 0;
-        while (s < b->length && (unsigned char)b->data[s] <= ZK_TOK_BLANK)
-            s++;
-        if (s + ZK_TOK_WORD_SIZE == b->length && b->data[s] == ZK_TOK_STRING) {
-            int32_t off;
-            memcpy(&off, b->data + s + 1, 4);
-            int32_t len;
-            memcpy(&len, ctx->string_pool + off, 4);
-            n = len < ZK_INCLUDE_PATH_MAX ? len : ZK_INCLUDE_PATH_MAX;
-            memcpy(name, ctx->string_pool + off + ZK_POOL_HEAD, (size_t)n);
-            name[n] = 0;
-            closing = '"';
-        }
-        ctx->pp_pool_used = saved;
-        if (!closing) {
-            snprintf(name, sizeof name, "%.*s", k, text + p);
-            ZK_compile_err(ZK_MSG_NAME_EXPECTED, ctx, (int64_t)(intptr_t)name, 0, 0, 0, -1);
-            return;
-        }
+        searched = angle;
     }
-    char path[ZK_INCLUDE_PATH_MAX + 1];
     if (!cond) {
         // #pragma lib: the import token, the library's path and the static flag.
-        if (!pp_find_include(ctx, path, name, n, closing)) {
+        if (!searched && !pp_find_include(ctx, path, name, n, closing))
+            path[0] = 0;
+        if (!path[0]) {
             snprintf(path, sizeof path, "%s", name);
             ZK_tidyPath(path);
         }
@@ -290,7 +374,9 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
         pp_put_marker(ctx, out, ZK_TOK_CHAR, &flag, 1);
         return;
     }
-    if (!pp_find_include(ctx, path, name, n, closing)) {
+    if (!searched && !pp_find_include(ctx, path, name, n, closing))
+        path[0] = 0;
+    if (!path[0]) {
         ZK_compile_err(ZK_MSG_INCLUDE_MISSING, ctx, (int64_t)(intptr_t)name, 0, 0, 0, -1);
         return;
     }
@@ -299,6 +385,24 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
         lib_static = 0;
     }
     include_file(ctx, path, out, last_literal, args, cond, lib_static);
+}
+
+int include_file_size(CompileContext* ctx, char* text, int* position, int end, int keyword)
+{
+    int p = *position;
+    if (p < end && text[p] == '<')
+        p++;
+    char name[ZK_INCLUDE_PATH_MAX + 1];
+    ZK_getbuf_filename(ctx, text, &p, end, name, sizeof name, NULL);
+    *position = p;
+    char local[ZK_INCLUDE_PATH_MAX + 1];
+    // For sizeof the path serves this call; other callers find it kept in the context.
+    char* path = keyword == ZK_KEYWORD_SIZEOF ? local : ctx->pp_kept_path;
+    path[0] = 0;
+    if (!pp_find_include(ctx, path, name, (int)strlen(name), '"'))
+        return ZK_FILE_SIZE_MISSING;
+    int64_t size = ZK_readfile(path, NULL, NULL, 0);
+    return size < 0 ? (int)size : size > INT32_MAX ? INT32_MAX : (int)size;
 }
 
 static const char* const pragma_table[ZK_PRAGMA_COUNT] = {
@@ -355,7 +459,7 @@ void pp_org(CompileContext* ctx, char* text, int length, ByteBuffer* out, int li
         ctx->module_image = 1;
         ctx->settings.compile_all = 1;
     } else {
-        ZK_compile_err(ZK_MSG_IF_EXPR, ctx, 0, 0, 0, 0, line);
+        pp_condition_error(ctx, r, ZK_DIR_ORG, line, text, from, to);
     }
 }
 
@@ -390,7 +494,7 @@ static void pragma_pack(CompileContext* ctx, char* text, int from, int to, ByteB
     if (r == 2) {
         v = 0;
     } else if (r != 1) {
-        ZK_compile_err(ZK_MSG_IF_EXPR, ctx, 0, 0, 0, 0, -1);
+        pp_condition_error(ctx, r, ZK_DIR_PRAGMA, ctx->current_line, text, p, to);
         return;
     } else if (v != 1 && v != 2 && v != 4 && v != 8 && v != 16) {
         ZK_compile_err(ZK_MSG_PACK_VALUE, ctx, v, 0, 0, 0, -1);
@@ -418,6 +522,10 @@ static int quoted_macro_name(CompileContext* ctx, const char* text, int from, in
     return ZK_hashAddA(&ctx->name_hash, text + p, n);
 }
 
+// push_macro saves {name id, record offset, the record's length and position
+// words}; pop_macro brings back exactly that definition, live or removed.
+enum { PUSH_ID, PUSH_RECORD, PUSH_LENGTH, PUSH_POSITION, PUSH_ENTRY };
+
 static void pragma_push_pop(CompileContext* ctx, const char* text, int from, int to, bool push)
 {
     int id = quoted_macro_name(ctx, text, from, to);
@@ -427,33 +535,38 @@ static void pragma_push_pop(CompileContext* ctx, const char* text, int from, int
     }
     int32_t rec = pp_macro_of(ctx, id);
     if (push) {
-        if (ctx->pp_push_count * 2 + 2 > ctx->pp_push_capacity &&
-            !ZK_growRealloc((void**)&ctx->pp_push_stack, ctx->pp_push_count * 2, &ctx->pp_push_capacity, 2, 4,
-                            ZK_PUSH_STACK_STEP)) {
+        int used = ctx->pp_push_count * PUSH_ENTRY;
+        if (used + PUSH_ENTRY > ctx->pp_push_capacity &&
+            !ZK_growRealloc((void**)&ctx->pp_push_stack, used, &ctx->pp_push_capacity, PUSH_ENTRY, 4,
+                            ZK_PUSH_STACK_STEP * PUSH_ENTRY)) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
             return;
         }
-        ctx->pp_push_stack[ctx->pp_push_count * 2] = id;
-        ctx->pp_push_stack[ctx->pp_push_count * 2 + 1] = rec;
+        int32_t* e = ctx->pp_push_stack + used;
+        e[PUSH_ID] = id;
+        e[PUSH_RECORD] = rec;
+        e[PUSH_LENGTH] = e[PUSH_POSITION] = 0;
+        if (rec > 0) {
+            memcpy(&e[PUSH_LENGTH], ctx->macro_store + rec, 4);
+            memcpy(&e[PUSH_POSITION], ctx->macro_store + rec + 4, 4);
+        }
         ctx->pp_push_count++;
         return;
     }
     for (int i = ctx->pp_push_count - 1; i >= 0; i--) {
-        if (ctx->pp_push_stack[i * 2] != id)
+        int32_t* e = ctx->pp_push_stack + i * PUSH_ENTRY;
+        if (e[PUSH_ID] != id)
             continue;
-        int32_t saved = ctx->pp_push_stack[i * 2 + 1];
-        // The saved definition comes back, also when #undef removed it meanwhile.
-        if (saved >= ZK_MACRO_STORE_START && saved + ZK_MACRO_HEAD <= ctx->macro_store_used) {
-            int32_t len;
-            memcpy(&len, ctx->macro_store + saved, 4);
-            if (len < 0) {
-                len = -1 - len;
-                memcpy(ctx->macro_store + saved, &len, 4);
-            }
+        int32_t saved = e[PUSH_RECORD];
+        bool valid = saved >= ZK_MACRO_STORE_START && saved + ZK_MACRO_HEAD <= ctx->macro_store_used;
+        if (valid) {
+            memcpy(ctx->macro_store + saved, &e[PUSH_LENGTH], 4);
+            memcpy(ctx->macro_store + saved + 4, &e[PUSH_POSITION], 4);
         }
-        *(int32_t*)((char*)ctx->name_hash + id + ZK_HASH_ID_VALUE1) = saved > 0 ? saved : 0;
-        memmove(ctx->pp_push_stack + i * 2, ctx->pp_push_stack + i * 2 + 2,
-                (size_t)(ctx->pp_push_count - i - 1) * 2 * sizeof(int32_t));
+        if (ctx->pp_region_type)
+            pp_region_log(ctx, id, rec);
+        *(int32_t*)((char*)ctx->name_hash + id + ZK_HASH_ID_VALUE1) = valid ? saved : 0;
+        memmove(e, e + PUSH_ENTRY, (size_t)(ctx->pp_push_count - i - 1) * PUSH_ENTRY * sizeof(int32_t));
         ctx->pp_push_count--;
         return;
     }
@@ -565,8 +678,16 @@ void pp_pragma(CompileContext* ctx, char* text, int length, ByteBuffer* out, int
             pragma_push_pop(ctx, text, from, to, row == ZK_PRAGMA_PUSH_MACRO);
         break;
     case ZK_PRAGMA_MESSAGE:
-        if (paren_group(ctx, text, q, length, &from, &to))
-            pragma_message(ctx, text, from, to);
+        if (paren_group(ctx, text, q, length, &from, &to)) {
+            int after = to + 1;
+            while (after < length && (unsigned char)text[after] <= ZK_TOK_BLANK)
+                after++;
+            if (after < length)
+                ZK_compile_err(ZK_MSG_PRAGMA_MESSAGE, ctx, (int64_t)(intptr_t)(text + after), length - after, 0, 0,
+                               -1);
+            else
+                pragma_message(ctx, text, from, to);
+        }
         break;
     default:
         break;

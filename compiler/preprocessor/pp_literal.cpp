@@ -410,6 +410,18 @@ void pp_emit_string(CompileContext* ctx, ByteBuffer* out, const char* text, int 
         *last_literal = at;
 }
 
+void pp_emit_wide_text(CompileContext* ctx, ByteBuffer* out, const char* text, int length, int* last_literal)
+{
+    int n = 0;
+    char* w = widen(text, length, &n);
+    if (!w) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return;
+    }
+    pp_emit_string(ctx, out, w, n, 1, last_literal);
+    free(w);
+}
+
 // Collected text of one literal: bytes, or UTF-16 units for a wide literal.
 struct LiteralText {
     ByteBuffer* bytes;   // narrow bytes, or GBK bytes not yet widened
@@ -488,6 +500,34 @@ static void literal_escape(CompileContext* ctx, LiteralText* t, const char* text
         p++;
     }
     *position = p;
+}
+
+// A literal "name.ext..." names a data file: the name found through the
+// include-path list replaces the text, and the file joins the data-file list.
+static void data_file_reference(CompileContext* ctx, ByteBuffer* s)
+{
+    int n = s->length;
+    const char* t = s->data;
+    if (n <= 4 || memcmp(t + n - 3, "...", 3) != 0 || (unsigned char)t[n - 4] <= ' ' || t[n - 4] == '.')
+        return;
+    n -= 3;
+    if (n > ZK_DATA_NAME_MAX || !memchr(t, '.', (size_t)n))
+        return;
+    char name[ZK_DATA_NAME_MAX + 1];
+    memcpy(name, t, (size_t)n);
+    name[n] = 0;
+    char found[ZK_INCLUDE_PATH_MAX + 1];
+    bool web = _strnicmp(name, "http:", 5) == 0 || _strnicmp(name, "https:", 6) == 0;
+    if (!web && ZK_readfile(name, NULL, NULL, 0) < 0 && pp_include_in_path(ctx, found, sizeof found, name, n)) {
+        s->length = 0;
+        pp_put(ctx, s, found, (int)strlen(found));
+        snprintf(name, sizeof name, "%s", found);
+    }
+    int size = ctx->datafile_list_length;
+    if (ZK_set_headfile(name, &ctx->datafile_list, &size, NULL) >= 0)
+        ctx->datafile_list_length = size;
+    else
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
 }
 
 int pp_scan_literal(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* out, int wide,
@@ -599,7 +639,14 @@ int pp_scan_literal(CompileContext* ctx, const char* text, int* position, int en
         }
     } else if (!out_char) {
         ByteBuffer* s = t.wide ? t.units : t.bytes;
-        pp_emit_string(ctx, out, s->data, s->length, t.wide, last_literal);
+        if (pp_concat_literal(ctx, t.wide ? ZK_TOK_WSTRING : ZK_TOK_STRING, out, s->data, s->length,
+                              last_literal) != 0) {
+            if (!t.wide)
+                data_file_reference(ctx, s);
+            pp_emit_string(ctx, out, s->data, s->length, t.wide, NULL);
+            if (last_literal)
+                *last_literal = out->length - ZK_TOK_WORD_SIZE;
+        }
     }
     ctx->pp_pool_used = saved;
     return 1;
@@ -612,6 +659,11 @@ static const char* const builtin_names[ZK_BI_COUNT] = {
     "__VA_ARGS__", "__is_class", "__is_enum", "__is_empty", "__is_base_of", "__is_convertible_to",
     "__uuidof", "__if_exists", "__if_not_exists",
 };
+
+const char* pp_builtin_text_name(int code)
+{
+    return code >= 0 && code < ZK_BI_COUNT ? builtin_names[code] : NULL;
+}
 
 int pp_builtin_name(const char* text, int length, int* out_length)
 {

@@ -78,7 +78,7 @@ static int32_t store_record(CompileContext* ctx, int id, uint8_t params, const c
 
 // Encodes a macro body in token-stream form; false (reported) when it is malformed.
 static bool encode_body(CompileContext* ctx, const char* text, int p, int length, const int* params, int count,
-                        ByteBuffer* b)
+                        bool variadic, ByteBuffer* b)
 {
     bool blank = false;
     skip_fillers(text, &p, length);
@@ -127,6 +127,13 @@ static bool encode_body(CompileContext* ctx, const char* text, int p, int length
             int q = p + 1;
             skip_fillers(text, &q, length);
             int n = pp_ident_start(text, q, length) ? pp_ident_length(text, q, length) : 0;
+            if (variadic && n == 11 && memcmp(text + q, "__VA_ARGS__", 11) == 0) {
+                // #__VA_ARGS__: the variadic arguments as one string.
+                uint8_t m[2] = { ZK_TOK_MACRO_PARAM, (uint8_t)(count | ZK_MACRO_PARAM_STRINGIZED) };
+                pp_put(ctx, b, m, 2);
+                p = q + n;
+                continue;
+            }
             int id = n ? ZK_hashAddA(&ctx->name_hash, text + q, n) : 0;
             int k = -1;
             for (int i = 0; id && i < count; i++)
@@ -251,7 +258,7 @@ void pp_define(CompileContext* ctx, char* text, int length, int line)
     ByteBuffer* b = pp_borrow(ctx);
     if (!b)
         return;
-    if (!encode_body(ctx, text, p, length, params, count, b)) {
+    if (!encode_body(ctx, text, p, length, params, count, kind != ZK_MACRO_OBJECT && (kind & ZK_MACRO_VARIADIC), b)) {
         ctx->pp_pool_used = saved;
         return;
     }
@@ -331,6 +338,20 @@ void pp_define_number(CompileContext* ctx, const char* name, const char* text, i
     pp_define(ctx, def, (int)strlen(def), 0);
 }
 
+int pp_significant_end(const char* text, int from, int length)
+{
+    // Walked forward: a marker's payload may hold bytes that look like fillers.
+    int e = from;
+    for (int p = from; p < length;) {
+        unsigned char c = (unsigned char)text[p];
+        int size = c < ZK_TOKEN_TEXT ? zk_marker_size(c) : 1;
+        if (c > ZK_TOK_BLANK)
+            e = p + size < length ? p + size : length;
+        p += size;
+    }
+    return e;
+}
+
 const char* token_range_trim(CompileContext* ctx, const char* text, int length, int* out_length)
 {
     int p = 0;
@@ -339,10 +360,7 @@ const char* token_range_trim(CompileContext* ctx, const char* text, int length, 
             ctx->current_line++;
         p++;
     }
-    int e = length;
-    while (e > p && (unsigned char)text[e - 1] <= ZK_TOK_BLANK)
-        e--;
-    *out_length = e - p;
+    *out_length = pp_significant_end(text, p, length) - p;
     return text + p;
 }
 
@@ -369,11 +387,82 @@ void pp_copy_macro_arg(CompileContext* ctx, ByteBuffer* out, const char* text, i
             char num[16];
             int n = snprintf(num, sizeof num, "%d", ctx->current_line);
             pp_put(ctx, out, num, n);
+        } else if (c >= ZK_TOK_STRING && c <= ZK_TOK_UINT64) {
+            // Literals and constants already converted: their rendering as C text.
+            char item[ZK_RENDER_ITEM_MAX];
+            int q = p, wb = 0;
+            int n = ZK_compile_pre_get_item(ctx, item, sizeof item, text, &q, &wb, 0);
+            pp_put(ctx, out, item, n);
         } else if (c != ZK_TOK_LINE) {
             pp_put(ctx, out, text + p, size);
         }
         p += size;
     }
+}
+
+// Expansion stack entries: {name id, hidden count, object-like}. A macro's
+// name met again inside its own expansion is left unexpanded; the entries of
+// an invocation are hidden while its arguments are expanded, as the
+// arguments belong to the text around the invocation.
+enum { STACK_ID, STACK_HIDDEN, STACK_OBJECT, STACK_ENTRY };
+
+bool pp_on_expansion_stack(CompileContext* ctx, int id)
+{
+    for (int i = 0; i <= ctx->pp_expansion_top; i++) {
+        const int32_t* e = ctx->pp_expansion_stack + i * STACK_ENTRY;
+        if (e[STACK_ID] == id && e[STACK_HIDDEN] == 0)
+            return true;
+    }
+    return false;
+}
+
+void pp_hide_expansions(CompileContext* ctx, int from, int delta)
+{
+    for (int i = from < 0 ? 0 : from; i <= ctx->pp_expansion_top; i++)
+        ctx->pp_expansion_stack[i * STACK_ENTRY + STACK_HIDDEN] += delta;
+}
+
+static int object_depth(CompileContext* ctx)
+{
+    int n = 0;
+    for (int i = 0; i <= ctx->pp_expansion_top; i++)
+        n += ctx->pp_expansion_stack[i * STACK_ENTRY + STACK_OBJECT];
+    return n;
+}
+
+static bool push_expansion(CompileContext* ctx, int id, bool object)
+{
+    int used = (ctx->pp_expansion_top + 1) * STACK_ENTRY;
+    if (used + STACK_ENTRY > ctx->pp_expansion_capacity &&
+        !ZK_growRealloc((void**)&ctx->pp_expansion_stack, used, &ctx->pp_expansion_capacity, STACK_ENTRY, 4,
+                        16 * STACK_ENTRY)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return false;
+    }
+    int32_t* e = ctx->pp_expansion_stack + used;
+    e[STACK_ID] = id;
+    e[STACK_HIDDEN] = 0;
+    e[STACK_OBJECT] = object ? 1 : 0;
+    ctx->pp_expansion_top++;
+    return true;
+}
+
+// Preprocesses an argument's text where a parameter stands. Inside the
+// collection of an inner invocation's arguments it is expanded whole (names
+// as macros, numbers and literals kept as written), as C substitutes the
+// expanded argument.
+void pp_expand_argument(CompileContext* ctx, const char* text, int length, ByteBuffer* out, int* last_literal,
+                        MacroArgTable* args, uint8_t* cond, int arg_mode)
+{
+    int from = args ? args->outer_top + 1 : ctx->pp_expansion_top + 1;
+    pp_hide_expansions(ctx, from, 1);
+    uint8_t raw = ctx->pp_raw_identifier;
+    if (arg_mode)
+        ctx->pp_raw_identifier = 0;
+    int q = 0;
+    preprocess_block(ctx, (char*)text, &q, length, out, last_literal, NULL, cond, 0, 0);
+    ctx->pp_raw_identifier = raw;
+    pp_hide_expansions(ctx, from, -1);
 }
 
 // Collects the arguments of an invocation from the "(" at the position;
@@ -430,9 +519,11 @@ static int pp_expand_args(CompileContext* ctx, char* text, int position, int end
             break;
         }
         int literal = ZK_NO_LITERAL;
+        bool blank = p < end && (unsigned char)text[p] <= ZK_TOK_BLANK;
         preprocess_block(ctx, text, &p, end, b, &literal, enclosing, cond, 1, 0);
         pp_finish_output(ctx, b);
         if (table->count < ZK_MACRO_MAX_ARGS) {
+            table->blank_before[table->count] = blank ? 1 : 0;
             table->text[table->count] = b->data;
             table->length[table->count] = b->length;
             table->empty_va[table->count++] = 0;
@@ -450,6 +541,57 @@ static int pp_expand_args(CompileContext* ctx, char* text, int position, int end
     *newlines += ctx->current_line - line;
     table->text[table->count] = NULL;
     return p;
+}
+
+// A function-like macro's name without "(" after it: a parameter whose
+// argument is a parenthesised list, or an object-like macro that expands to
+// one, supplies the arguments; the name and that text are preprocessed again
+// together. False when neither follows.
+static bool rejoin_invocation(CompileContext* ctx, char* text, int p, int end, ByteBuffer* out, int name_id,
+                              int* last_literal, MacroArgTable* args, uint8_t* cond, int arg_mode, int* after)
+{
+    int c = byte_at(text, p, end);
+    int saved = ctx->pp_pool_used;
+    ByteBuffer* joined = NULL;
+    if (c == ZK_TOK_MACRO_PARAM && args && ((unsigned char)text[p + 1] & 0x7F) < args->count &&
+        !((unsigned char)text[p + 1] & ZK_MACRO_PARAM_STRINGIZED)) {
+        int k = (unsigned char)text[p + 1] & 0x7F, n = 0;
+        const char* a = token_range_trim(NULL, args->text[k], args->length[k], &n);
+        if (n == 0 || a[0] != '(')
+            return false;
+        joined = pp_borrow(ctx);
+        if (!joined)
+            return false;
+        pp_put_marker(ctx, joined, ZK_TOK_NAME, &name_id, 4);
+        pp_put(ctx, joined, a, n);
+        *after = p + 2;
+    } else if (c == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= end) {
+        int id = rd32(text + p + 1);
+        int32_t rec = pp_macro_of(ctx, id);
+        if (rec <= 0 || pp_macro_head(ctx, rec).params != ZK_MACRO_OBJECT || pp_on_expansion_stack(ctx, id))
+            return false;
+        joined = pp_borrow(ctx);
+        if (!joined)
+            return false;
+        pp_put_marker(ctx, joined, ZK_TOK_NAME, &name_id, 4);
+        int from = joined->length, literal = ZK_NO_LITERAL;
+        pp_expand_macro(ctx, text, p + ZK_TOK_WORD_SIZE, end, joined, rec, id, &literal, args, cond, arg_mode);
+        int q = from;
+        while (q < joined->length && (unsigned char)joined->data[q] <= ZK_TOK_BLANK)
+            q++;
+        if (q >= joined->length || joined->data[q] != '(') {
+            ctx->pp_pool_used = saved;
+            return false;
+        }
+        *after = p + ZK_TOK_WORD_SIZE;
+    } else {
+        return false;
+    }
+    pp_finish_output(ctx, joined);
+    int q = 0;
+    preprocess_block(ctx, joined->data, &q, joined->length, out, last_literal, args, cond, arg_mode, 0);
+    ctx->pp_pool_used = saved;
+    return true;
 }
 
 int pp_expand_macro(CompileContext* ctx, char* text, int position, int end, ByteBuffer* out, int32_t record,
@@ -489,6 +631,9 @@ int pp_expand_macro(CompileContext* ctx, char* text, int position, int end, Byte
     if (!object) {
         if (next != '(') {
             ctx->pp_pool_used = saved;
+            int after = 0;
+            if (rejoin_invocation(ctx, text, p, end, out, name_id, last_literal, args, cond, arg_mode, &after))
+                return after;
             int32_t v = name_id;
             pp_put_marker(ctx, out, ZK_TOK_NAME, &v, 4);
             return position;
@@ -501,8 +646,8 @@ int pp_expand_macro(CompileContext* ctx, char* text, int position, int end, Byte
         }
         table->params = h.params & ~ZK_MACRO_VARIADIC;
         table->variadic = (h.params & ZK_MACRO_VARIADIC) != 0;
-        // One empty argument for a one-parameter macro written with "()".
-        if (table->count == 0 && table->params == 1 && !table->variadic) {
+        // One empty argument for a one-parameter macro written with "()" (also with "...").
+        if (table->count == 0 && table->params == 1) {
             table->text[0] = (char*)"";
             table->length[0] = 0;
             table->count = 1;
@@ -511,8 +656,9 @@ int pp_expand_macro(CompileContext* ctx, char* text, int position, int end, Byte
         p = position;
         newlines = 0;
     }
-    if (ctx->pp_expansion_top >= ZK_MACRO_STACK_MAX) {
-        ZK_compile_err(ZK_MSG_NESTING, ctx, record, ctx->pp_expansion_top + 1, ZK_DIR_DEFINE, 0, -1);
+    table->outer_top = ctx->pp_expansion_top;
+    if (object_depth(ctx) > ZK_MACRO_STACK_MAX) {
+        ZK_compile_err(ZK_MSG_NESTING, ctx, record, object_depth(ctx), ZK_DIR_DEFINE, 0, -1);
         ctx->pp_pool_used = saved;
         return p;
     }
@@ -531,14 +677,10 @@ int pp_expand_macro(CompileContext* ctx, char* text, int position, int end, Byte
             ctx->pp_pool_used = saved;
             return p;
         }
-        if (ctx->pp_expansion_top + 1 >= ctx->pp_expansion_capacity &&
-            !ZK_growRealloc((void**)&ctx->pp_expansion_stack, ctx->pp_expansion_top + 1,
-                            &ctx->pp_expansion_capacity, 1, 4, 16)) {
-            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
-            ctx->pp_pool_used = saved;
-            return p;
-        }
-        ctx->pp_expansion_stack[++ctx->pp_expansion_top] = name_id;
+    }
+    if (!push_expansion(ctx, name_id, object)) {
+        ctx->pp_pool_used = saved;
+        return p;
     }
     ctx->pp_macro_nesting++;
     if (ctx->pp_macro_nesting < ZK_MACRO_NESTING_MAX && ctx->error_count < ZK_MACRO_ERROR_MAX) {
@@ -551,8 +693,7 @@ int pp_expand_macro(CompileContext* ctx, char* text, int position, int end, Byte
         }
     }
     ctx->pp_macro_nesting--;
-    if (object)
-        ctx->pp_expansion_top--;
+    ctx->pp_expansion_top--;
     if (!ctx->pp_asm_depth)
         for (int i = 0; i < newlines; i++)
             pp_put(ctx, out, "\2", 1);
@@ -574,7 +715,20 @@ int pp_substitute_param(CompileContext* ctx, char* text, int position, int end, 
         ByteBuffer* s = pp_borrow(ctx);
         if (!s)
             return p;
-        pp_copy_macro_arg(ctx, s, a, n);
+        if ((k & 0x7F) == args->params && args->variadic) {
+            // The variadic arguments with their commas, blanks kept where the source had them.
+            for (int i = args->params; i < args->count; i++) {
+                if (i > args->params) {
+                    pp_put(ctx, s, ",", 1);
+                    if (args->blank_before[i])
+                        pp_put(ctx, s, " ", 1);
+                }
+                const char* v = token_range_trim(NULL, args->text[i], args->length[i], &n);
+                pp_copy_macro_arg(ctx, s, v, n);
+            }
+        } else {
+            pp_copy_macro_arg(ctx, s, a, n);
+        }
         // Runs of white space become one blank.
         int w = 0;
         for (int i = 0; i < s->length; i++) {
@@ -592,8 +746,8 @@ int pp_substitute_param(CompileContext* ctx, char* text, int position, int end, 
         ctx->pp_pool_used = saved;
         return p;
     }
-    int before = out->length, q = 0;
-    preprocess_block(ctx, (char*)a, &q, n, out, last_literal, NULL, cond, arg_mode, 0);
+    int before = out->length;
+    pp_expand_argument(ctx, a, n, out, last_literal, args, cond, arg_mode);
     if (arg_mode)
         return p;
     // A function-like macro's name as the argument takes the "(" that follows in the body.
@@ -604,12 +758,20 @@ int pp_substitute_param(CompileContext* ctx, char* text, int position, int end, 
         return p;
     int id = rd32(out->data + s + 1);
     int32_t rec = pp_macro_of(ctx, id);
-    if (rec <= 0 || pp_macro_head(ctx, rec).params == ZK_MACRO_OBJECT)
+    if (rec <= 0 || pp_macro_head(ctx, rec).params == ZK_MACRO_OBJECT || pp_on_expansion_stack(ctx, id))
         return p;
     int r = p;
     skip_fillers(text, &r, end);
-    if (byte_at(text, r, end) != '(')
+    if (byte_at(text, r, end) != '(') {
+        // A following parameter whose argument is a parenthesised list supplies the arguments.
+        int after = 0;
+        out->length = s;
+        if (byte_at(text, r, end) == ZK_TOK_MACRO_PARAM &&
+            rejoin_invocation(ctx, text, r, end, out, id, last_literal, args, cond, arg_mode, &after))
+            return after;
+        pp_put_marker(ctx, out, ZK_TOK_NAME, &id, 4);
         return p;
+    }
     out->length = s;
     return pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
 }

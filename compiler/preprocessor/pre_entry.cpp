@@ -6,6 +6,7 @@
 #include "zkpreprocess.h"
 #include "zkinternal.h"
 #include "run_environment.h"
+#include "zkoptions.h"
 
 ByteBuffer* textbuf_new(void)
 {
@@ -238,6 +239,7 @@ ZKAPI int ZK_STD ZK_cppPreCompile(CompileContext* ctx, char* source, int length,
     // A comment left open at the end (reported) does not swallow text appended later.
     ctx->pp_line_comment = ctx->pp_block_comment = 0;
     ctx->pp_newlines_owed = 0;
+    ctx->pp_asm_pending = 0;
     if (out_data)
         *out_data = out.data;
     else
@@ -269,12 +271,48 @@ void pp_default_main(CompileContext* ctx)
     pp_finish_output(ctx, out);
 }
 
-ZKAPI int ZK_compile_get_env(CompileContext* ctx, const char* text, int length)
+ZKAPI int ZK_compile_get_env(CompileContext* ctx, char* text, int length)
 {
-    (void)ctx;
-    (void)text;
-    (void)length;
-    return 0;
+    if (!ctx || !text || length <= 0)
+        return 0;
+    int p = 0;
+    while (p < length) {
+        unsigned char c = (unsigned char)text[p];
+        if (c == '/' && p + 1 < length && text[p + 1] == '/') {
+            while (p < length && text[p] != '\n')
+                p++;
+        } else if (c == '/' && p + 1 < length && text[p + 1] == '*') {
+            p += 2;
+            while (p + 1 < length && !(text[p] == '*' && text[p + 1] == '/'))
+                p++;
+            p += 2;
+        } else if (c < '!') {
+            p++;
+        } else {
+            break;
+        }
+    }
+    if (p >= length || text[p] != '#')
+        return 0;
+    int q = p + 1;
+    while (q < length && (text[q] == ' ' || text[q] == '\t'))
+        q++;
+    if (q + 7 > length || memcmp(text + q, "define", 6) != 0 || (text[q + 6] != ' ' && text[q + 6] != '\t'))
+        return 0;
+    q += 7;
+    while (q < length && (text[q] == ' ' || text[q] == '\t'))
+        q++;
+    if (q + 7 > length || memcmp(text + q, "ZKpath", 6) != 0 || (text[q + 6] != ' ' && text[q + 6] != '\t'))
+        return 0;
+    q += 6;
+    int count = 0;
+    uint8_t* list = parse_include_path_list(ctx, text, &q, length, &count, NULL);
+    if (!list)
+        return 0;
+    // The caller that reads a file keeps the list in force before it and brings it back.
+    ctx->include_paths = list;
+    memset(text + p, ' ', (size_t)(q - p));
+    return count;
 }
 
 static bool same_folded(const char* a, const char* b, size_t n)

@@ -46,8 +46,10 @@ struct MacroArgTable {
     char* text[ZK_MACRO_MAX_ARGS + 1];
     int32_t length[ZK_MACRO_MAX_ARGS + 1];
     uint8_t empty_va[ZK_MACRO_MAX_ARGS + 1];
+    uint8_t blank_before[ZK_MACRO_MAX_ARGS + 1];  // white space stood before the argument
     int32_t params;           // named parameters: also the index of the first variadic argument
     int32_t count;
+    int32_t outer_top;        // expansion stack top when the invocation was met
     bool variadic;
 };
 
@@ -86,6 +88,7 @@ enum {
     ZK_TEXTBUF_SIZE = 2048,
     ZK_TEXTBUF_POOL_STEP = 32,
     ZK_NUMBER_MAX = 1023,
+    ZK_DATA_NAME_MAX = 1023,       // a data-file name in a string literal
     ZK_INCLUDE_DEPTH_MAX = 256,
     ZK_INCLUDE_PATH_MAX = 260,
     ZK_INCLUDE_DIR_MAX = 517,
@@ -117,7 +120,7 @@ ZKAPI const char* ZK_STD ZK_get_headfile(const char* list, int file);
 const char* current_file_name(CompileContext* ctx);
 void pp_free_buffer_pool(CompileContext* ctx);
 void pp_default_main(CompileContext* ctx);
-ZKAPI int ZK_compile_get_env(CompileContext* ctx, const char* text, int length);
+ZKAPI int ZK_compile_get_env(CompileContext* ctx, char* text, int length);
 ZKAPI int ZK_STD ZK_pre_keyword(const char* text, int length);
 
 // Text buffer pool: records lent and returned in stack order.
@@ -135,10 +138,16 @@ void pp_finish_output(CompileContext* ctx, ByteBuffer* out);
 // The driver and the directives.
 int preprocess_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* last_literal,
                      MacroArgTable* args, uint8_t* cond, int arg_mode, int own_name);
-int name_table_search(char* text, int length, const char* const* table, int rows);
+int name_table_search(const char* text, int length, const char* const* table, int rows);
 int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable* args, int* out_int,
                       int64_t* out_i64);
 int pp_defined(CompileContext* ctx, const char* text, int* position, int end);
+// A failed evaluation: 3 a syntax error at the expression's first token (4067), else 1017 at the line.
+void pp_condition_error(CompileContext* ctx, int result, int directive, int line, const char* text, int start,
+                        int end);
+// Finishes a paste: a joined name of a macro is expanded, any other text preprocessed.
+int pp_expand_text_name(CompileContext* ctx, char* text, int position, int end, char* joined, int length,
+                        ByteBuffer* out, int* last_literal, MacroArgTable* args, uint8_t* cond, int arg_mode);
 int skip_comment(CompileContext* ctx, const char* text, int* position, int end, int second, int quiet);
 bool pp_ident_start(const char* text, int pos, int end);
 int pp_ident_length(const char* text, int pos, int end);
@@ -155,7 +164,14 @@ int pp_expand_macro(CompileContext* ctx, char* text, int position, int end, Byte
 int pp_substitute_param(CompileContext* ctx, char* text, int position, int end, ByteBuffer* out,
                         int* last_literal, MacroArgTable* args, uint8_t* cond, int arg_mode);
 void pp_copy_macro_arg(CompileContext* ctx, ByteBuffer* out, const char* text, int length);
+// The expansion stack: a name on it (and not hidden) is written unexpanded.
+bool pp_on_expansion_stack(CompileContext* ctx, int id);
+void pp_hide_expansions(CompileContext* ctx, int from, int delta);
+void pp_expand_argument(CompileContext* ctx, const char* text, int length, ByteBuffer* out, int* last_literal,
+                        MacroArgTable* args, uint8_t* cond, int arg_mode);
 const char* token_range_trim(CompileContext* ctx, const char* text, int length, int* out_length);
+// End of the last significant item of a marker text from a start offset.
+int pp_significant_end(const char* text, int from, int length);
 
 // Include files and pragmas.
 void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, int* last_literal,
@@ -163,6 +179,11 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
 int pp_find_include(CompileContext* ctx, char* out_path, const char* name, int length, int closing);
 int pp_include_in_path(CompileContext* ctx, char* out_path, int out_size, const char* name, int length);
 int path_join_tidy(const char* name, int length, char* out, int out_size, const char* directory);
+// The size of the file named in angle brackets at the position (at "<"); the
+// position moves past ">". Negative when the file cannot be read.
+enum { ZK_FILE_SIZE_MISSING = -1 };
+int include_file_size(CompileContext* ctx, char* text, int* position, int end, int keyword);
+bool asm_body_follows(CompileContext* ctx, const char* text, int position, int end);
 void pp_pragma(CompileContext* ctx, char* text, int length, ByteBuffer* out, int* last_literal);
 // Static and private include regions: macros defined or removed inside one
 // are undone at its end.
@@ -189,15 +210,29 @@ int pp_concat_literal(CompileContext* ctx, int kind, ByteBuffer* out, const char
                       int* last_literal);
 int pp_builtin_name(const char* text, int length, int* out_length);
 int pp_builtin_text(CompileContext* ctx, int code, char* buffer, int size);
+// The name of built-in name code; NULL outside the table.
+const char* pp_builtin_text_name(int code);
 int pp_emit_builtin(CompileContext* ctx, const char* text, int length, ByteBuffer* out, int* last_literal);
 // Writes a narrow string literal: joined to the last literal or a new marker 11.
 void pp_emit_string(CompileContext* ctx, ByteBuffer* out, const char* text, int length, int wide,
                     int* last_literal);
+// Writes narrow (GBK) text as a wide string literal.
+void pp_emit_wide_text(CompileContext* ctx, ByteBuffer* out, const char* text, int length, int* last_literal);
 
-// Interim integer constant evaluator of #if expressions over preprocessed
-// text: 1 a constant (value, unsigned flag), 0 no constant; the position
-// stops where the expression ends.
-int pp_interim_eval(CompileContext* ctx, const char* text, int* position, int end, int64_t* value,
-                    int* is_unsigned);
+// Rendering the token stream as text.
+enum {
+    ZK_RENDER_ITEM_MAX = 1100,      // one rendered item
+    ZK_RENDER_KEYWORD_RANGE = 1000, // keyword ids rendered from the keyword table
+    ZK_RENDER_CHAR_ROOM = 5,
+    ZK_RENDER_NUMBER_ROOM = 17,
+    ZK_RENDER_WIDE_ROOM = 33,
+    ZK_RENDER_FLOAT_ROOM = 64,
+    ZK_STRING_RENDER_MIN = 4096,
+};
+ZKAPI int ZK_STD ZK_compile_pre_get_item(CompileContext* ctx, char* out, int size, const char* text, int* position,
+                                         int* word_before, int newline);
+ZKAPI int ZK_STD ZK_compile_pre_code(CompileContext* ctx, char* out, int size, const char* text, int length,
+                                     int newline);
+ZKAPI int ZK_STD ZK_Precompile_get_str_from_buffer(CompileContext* ctx, const char* bytes, int length, char** out);
 
 #endif

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "zklink.h"
 #include "block_state.h"
 #include "zkinternal.h"
 
@@ -232,6 +233,7 @@ static int compound_statement(Block* b)
         return ZK_GO_ON;
     }
     int mark = ctx->symbol_store_length;
+    case_block_open(ctx);
     if (!open_scope(b, ZK_OOM_COMPOUND_SCOPE))
         return ZK_RETURN;
     int labels = ctx->label_count, frame = b->frame;
@@ -254,8 +256,11 @@ static int block_end_brace(Block* b)
     if (b->spec.pointer_level)
         ZK_compile_err(ZK_MSG_SYNTAX_ERROR, b->ctx, 0, 0, '*', ZK_SITE_POINTER_BRACE, -1);
     switch (b->kind) {
-    case ZK_BLOCK_STRUCT: case ZK_BLOCK_UNION: case ZK_BLOCK_CLASS: case ZK_BLOCK_FUNCTION_BODY:
     case ZK_BLOCK_COMPOUND:
+        case_block_close(b->ctx);
+        b->pos++;
+        return ZK_RETURN;
+    case ZK_BLOCK_STRUCT: case ZK_BLOCK_UNION: case ZK_BLOCK_CLASS: case ZK_BLOCK_FUNCTION_BODY:
         b->pos++;
         return ZK_RETURN;
     default:
@@ -370,7 +375,9 @@ static int statement_keyword(Block* b, int row)
     case ZK_KW_CONTINUE: return statement_break(b, keyword, true);
     case ZK_KW_RETURN: return statement_return(b, keyword);
     case ZK_KW_GOTO: return statement_goto(b, keyword);
-    default: return not_built_statement(b, "switch");
+    case ZK_KW_SWITCH: return statement_switch(b, keyword);
+    case ZK_KW_CASE: return statement_case(b, keyword);
+    default: return statement_default(b, keyword);
     }
 }
 
@@ -388,13 +395,14 @@ static int keyword_token(Block* b, int row)
         return ZK_GO_ON;
     }
     switch (row) {
-    case ZK_KW_STRUCT: case ZK_KW_CLASS: case ZK_KW_UNION: case ZK_KW_ENUM: return not_built_statement(b, "class");
+    case ZK_KW_STRUCT: case ZK_KW_CLASS: case ZK_KW_UNION: case ZK_KW_ENUM: return class_keyword(b, row);
     case ZK_KW_NAMESPACE: case ZK_KW_USING: return not_built_statement(b, "namespace");
     case ZK_KW_TEMPLATE: return not_built_statement(b, "template");
     case ZK_KW_ASM: return not_built_statement(b, "asm");
-    case ZK_KW_IMPORT: return not_built_statement(b, "library import");
+    case ZK_KW_IMPORT: library_import_token(b->ctx, b->text, &b->pos, b->end); return ZK_GO_ON;
     case ZK_KW_FRIEND: case ZK_KW_VIRTUAL: case ZK_KW_EXPLICIT: case ZK_KW_MUTABLE:
-    case ZK_KW_TYPENAME: case ZK_KW_OPERATOR: case ZK_KW_DECLSPEC: case ZK_KW_ALIGNOF:
+    case ZK_KW_DECLSPEC: return declspec_keyword(b);
+    case ZK_KW_TYPENAME: case ZK_KW_OPERATOR: case ZK_KW_ALIGNOF:
         return not_built_statement(b, "declaration specifier");
     case ZK_KW_SIZEOF:
         if (b->kind == ZK_BLOCK_UNIT)

@@ -46,6 +46,15 @@ int statement_body_semicolon(Block* b);
 void after_compound_body(Block* b);
 int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end);
 
+// Break and continue levels shared by the loops and the switch.
+BreakList* innermost(void* lists, int depth);
+bool loop_levels_open(CompileContext* ctx, bool with_continue);
+bool level_patch(Block* b, BreakList* l, int target, int delta);
+void level_close(void* lists, int32_t* depth);
+// Compiles one statement body with its messages silenced and its code dropped:
+// the text of a statement whose levels could not be opened is passed over.
+void statement_body_skip(Block* b);
+
 // Statement keyword cases.
 int statement_if(Block* b, int keyword);
 int statement_else(Block* b, int keyword);
@@ -54,18 +63,29 @@ int statement_do(Block* b, int keyword);
 int statement_break(Block* b, int keyword, bool is_continue);
 int statement_return(Block* b, int keyword);
 int statement_goto(Block* b, int keyword);
+int statement_switch(Block* b, int keyword);
+int statement_case(Block* b, int keyword);
+int statement_default(Block* b, int keyword);
 
 // The non-keyword path: declarations, labels and expression statements.
 int statement_name(Block* b);
 int statement_expression(Block* b, bool began_with_name);
 int declaration_punctuation(Block* b, char c);
+// The struct, union, class and enum keywords, and _declspec, in a declaration.
+int class_keyword(Block* b, int row);
+int declspec_keyword(Block* b);
 
 // Reports a missing ';' at the next token; a '}' found there is left for the
 // block it closes, so one missing ';' gives one message.
+// At the end of the text there is no token to name: the statement or
+// declaration ended with the text (message 1004).
 inline int missing_semicolon(Block* b, int site)
 {
+    uint32_t errors = b->ctx->error_count;
     int r = error_syntax_at_token(b->ctx, b->text, b->pos, b->end, ';', site);
-    return r > b->pos && b->text[r - 1] == '}' ? r - 1 : r;
+    if (r >= b->end && b->ctx->error_count == errors)
+        ZK_compile_err(ZK_MSG_UNEXPECTED_END, b->ctx, 0, 0, 0, 0, -1);
+    return r > b->pos && r <= b->end && b->text[r - 1] == '}' ? r - 1 : r;
 }
 
 #endif

@@ -19,7 +19,7 @@ struct Snapshot {
     int continues;
 };
 
-static BreakList* innermost(void* lists, int depth)
+BreakList* innermost(void* lists, int depth)
 {
     return depth >= 0 && lists ? &((BreakList*)lists)[depth] : NULL;
 }
@@ -121,12 +121,14 @@ static void level_clear(void* lists, int depth)
     memset(&((BreakList*)lists)[depth], 0, sizeof(BreakList));
 }
 
-// Opens a level on the break stack and, for loops, on the continue stack.
-static bool loop_levels_open(CompileContext* ctx, bool with_continue)
+// Opens a level on the break stack and, for loops, on the continue stack;
+// false (reported) when a stack cannot grow.
+bool loop_levels_open(CompileContext* ctx, bool with_continue)
 {
     ctx->break_depth++;
     if ((!ctx->break_lists || ctx->break_depth >= ctx->break_capacity) && !break_stack_grow(ctx)) {
         ctx->break_depth--;
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_BREAK, 0, 0, 0, -1);
         return false;
     }
     if (with_continue) {
@@ -134,6 +136,7 @@ static bool loop_levels_open(CompileContext* ctx, bool with_continue)
         if ((!ctx->continue_lists || ctx->continue_depth >= ctx->continue_capacity) && !continue_stack_grow(ctx)) {
             ctx->continue_depth--;
             ctx->break_depth--;
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_CONTINUE, 0, 0, 0, -1);
             return false;
         }
         level_clear(ctx->continue_lists, ctx->continue_depth);
@@ -143,7 +146,7 @@ static bool loop_levels_open(CompileContext* ctx, bool with_continue)
 }
 
 // Patches the level's pending jumps to target, frees its block; true when it had any.
-static bool level_patch(Block* b, BreakList* l, int target, int delta)
+bool level_patch(Block* b, BreakList* l, int target, int delta)
 {
     if (!l || !l->positions)
         return false;
@@ -155,7 +158,7 @@ static bool level_patch(Block* b, BreakList* l, int target, int delta)
     return true;
 }
 
-static void level_close(void* lists, int32_t* depth)
+void level_close(void* lists, int32_t* depth)
 {
     BreakList* l = innermost(lists, *depth);
     if (l) {
@@ -163,6 +166,34 @@ static void level_close(void* lists, int32_t* depth)
         l->positions = NULL;
     }
     (*depth)--;
+}
+
+void statement_body_skip(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int report = ctx->report_mode, length = b->ir->length, labels = ctx->label_count, gotos = ctx->goto_count;
+    int frame = b->frame;
+    StatementNesting scratch;
+    memset(&scratch, 0, sizeof scratch);
+    ctx->report_mode = ZK_REPORT_NONE;
+    compile_block(ctx, b->text, &b->pos, b->end, b->ir, &frame, NULL, b->function, 0, &scratch,
+                  ZK_BLOCK_STATEMENT);
+    ctx->report_mode = report;
+    b->ir->length = length;
+    ctx->label_count = labels;
+    goto_rows_resolve_from(ctx, gotos);
+}
+
+// Pushes a nesting entry for a statement body; false (reported) when the record is full.
+static bool nesting_push(Block* b, int kind)
+{
+    StatementNesting* n = b->nesting;
+    if (n->depth + 1 >= ZK_NEST_MAX) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, b->ctx, ZK_OOM_NESTING, 0, 0, 0, -1);
+        return false;
+    }
+    n->kinds[++n->depth] = (uint8_t)kind;
+    return true;
 }
 
 // The compile of a condition and its pending jump-list marks.
@@ -230,12 +261,12 @@ int statement_if(Block* b, int keyword)
         patch_true_list_here(ctx, b->ir, c.true_mark, c.false_mark);
     }
     StatementNesting* n = b->nesting;
-    if (n->depth + 1 >= ZK_NEST_MAX) {
-        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"statement nesting", 0,
-                       (int64_t)(intptr_t)"too deep", 0, b->line);
-        return ZK_RETURN;
+    if (!nesting_push(b, ZK_NEST_THEN)) {
+        statement_body_skip(b);
+        if (peek_keyword(ctx, b->text, &b->pos, b->end, ZK_KEYWORD_ID(ZK_KW_ELSE), 0))
+            statement_body_skip(b);
+        return ZK_GO_ON;
     }
-    n->kinds[++n->depth] = ZK_NEST_THEN;
     compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n, ZK_BLOCK_STATEMENT);
     bool has_else = peek_keyword(ctx, b->text, &b->pos, b->end, ZK_KEYWORD_ID(ZK_KW_ELSE), 0) != 0;
     bool dropped = false;
@@ -253,13 +284,25 @@ int statement_if(Block* b, int keyword)
         block_patch(b, d, b->ir->length);
     else if (d == -1)
         patch_jump_lists(ctx, b->ir, c.true_mark, c.false_mark, b->ir->length);
+    // Only jumps that were written count as targets: a final "if (x) return 1; else
+    // return 0;" has no jump past its end.
+    bool branch = !constant || (!truth && !dropped);
+    int target = -1;
     if (has_else) {
+        int else_start = b->ir->length;
         n->kinds[n->depth] = ZK_NEST_ELSE;
         compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n,
                       ZK_BLOCK_STATEMENT);
         block_patch(b, j, b->ir->length);
+        if (j >= 0 || (branch && b->ir->length == else_start))
+            target = b->ir->length;
+        else if (branch)
+            target = else_start;
+    } else if (branch) {
+        target = b->ir->length;
     }
-    n->last_jump_target = b->ir->length;
+    if (target > n->last_jump_target)
+        n->last_jump_target = target;
     if (constant && truth && has_else)
         snapshot_restore(b, &s2, true);
     block_release_frame(b, frame, labels);
@@ -402,13 +445,14 @@ int statement_loop(Block* b, int keyword)
     }
     StatementNesting* n = b->nesting;
     bool opened = loop_levels_open(ctx, true);
-    if (opened && n->depth + 1 < ZK_NEST_MAX) {
+    if (opened && nesting_push(b, ZK_NEST_LOOP)) {
         ctx->loop_body_depth++;
-        n->kinds[++n->depth] = ZK_NEST_LOOP;
         compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n,
                       ZK_BLOCK_STATEMENT);
         n->depth--;
         ctx->loop_body_depth--;
+    } else {
+        statement_body_skip(b);
     }
     if (opened)
         level_patch(b, innermost(ctx->continue_lists, ctx->continue_depth), b->ir->length, 0);
@@ -453,15 +497,20 @@ int statement_do(Block* b, int keyword)
     int frame = b->frame, h = b->ir->length, labels = ctx->label_count;
     StatementNesting* n = b->nesting;
     int keyword_while = ZK_KEYWORD_ID(ZK_KW_WHILE);
-    if (!loop_levels_open(ctx, true))
+    if (!loop_levels_open(ctx, true)) {
+        statement_body_skip(b);
+        if (peek_keyword(ctx, b->text, &b->pos, b->end, keyword_while, 0))
+            ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
         return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
-    if (n->depth + 1 < ZK_NEST_MAX) {
+    }
+    if (nesting_push(b, ZK_NEST_DO)) {
         ctx->loop_body_depth++;
-        n->kinds[++n->depth] = ZK_NEST_DO;
         compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n,
                       ZK_BLOCK_STATEMENT);
         n->depth--;
         ctx->loop_body_depth--;
+    } else {
+        statement_body_skip(b);
     }
     if (!peek_keyword(ctx, b->text, &b->pos, b->end, keyword_while, 0)) {
         ZK_compile_err(ZK_MSG_DO_NO_WHILE, ctx, keyword_while, 0, 0, 0, b->line);

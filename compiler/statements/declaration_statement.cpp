@@ -56,8 +56,58 @@ static int local_alignment(CompileContext* ctx, int code, int size)
     case ZK_TC_INT: case ZK_TC_UINT: case ZK_TC_FLOAT: return 4;
     case ZK_TC_INT64: case ZK_TC_UINT64: case ZK_TC_DOUBLE: return 8;
     case ZK_TC_POINTER: return ctx->target.pointer_size;
-    default: return size >= 8 ? 8 : size >= 4 ? 4 : 1;
+    default: return size >= 8 ? 8 : size >= 4 ? 4 : size >= 2 ? 2 : 1;
     }
+}
+
+static bool in_member_list(const Block* b)
+{
+    return b->kind == ZK_BLOCK_STRUCT || b->kind == ZK_BLOCK_UNION || b->kind == ZK_BLOCK_CLASS;
+}
+
+static MemberLayout* member_layout(Block* b)
+{
+    return in_member_list(b) ? (MemberLayout*)b->type_out : NULL;
+}
+
+// The alignment of a class object: its alignment byte raised by a declared alignment.
+static int class_alignment(CompileContext* ctx, int32_t cls)
+{
+    if (!zk_sym_valid(ctx, cls))
+        return 1;
+    SymbolRecord* c = zk_sym(ctx, cls);
+    int a = zk_class_align(c) ? zk_class_align(c) : 1;
+    if (c->align_exponent && (1 << (c->align_exponent - 1)) > a)
+        a = 1 << (c->align_exponent - 1);
+    return a;
+}
+
+// Size and natural alignment of the declared object.
+static int object_size_align(CompileContext* ctx, SymbolRecord* r, const DeclSpecRecord* d, int* align)
+{
+    int ps = ctx->target.pointer_size;
+    bool element_pointer = r->pointer_level > 0;
+    int code = r->type_code;
+    if (r->kind == ZK_TC_ARRAY) {
+        if (element_pointer)
+            *align = ps;
+        else if (code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS)
+            *align = class_alignment(ctx, r->type);
+        else
+            *align = local_alignment(ctx, code, 1);
+        return r->size > 0 ? r->size : 0;
+    }
+    if (r->kind == ZK_TC_POINTER || element_pointer) {
+        *align = ps;
+        return ps;
+    }
+    if (code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS) {
+        *align = class_alignment(ctx, d->type_symbol);
+        return d->base_size;
+    }
+    int n = d->base_size;
+    *align = n > 0 ? n : 1;
+    return n;
 }
 
 // Gives a declared object its size, its storage and the flags of its specifiers.
@@ -66,14 +116,27 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
     CompileContext* ctx = b->ctx;
     SymbolRecord* r = zk_sym(ctx, s);
     int psize = ctx->target.pointer_size;
-    int kind = d->pointer_level ? ZK_TC_POINTER : d->base_type_code;
-    int size = d->pointer_level ? psize : d->base_size;
-    r->kind = (uint8_t)kind;
-    if (kind == ZK_TC_VOID && !(d->bits & ZK_DS_TYPEDEF))
+    if (r->kind != ZK_TC_ARRAY) {
+        int kind = d->pointer_level ? ZK_TC_POINTER : d->base_type_code;
+        r->kind = (uint8_t)kind;
+        // A pointer's size field is the element size that scales its arithmetic.
+        r->size = d->pointer_level > 1 ? psize : d->pointer_level ? (d->base_size > 0 ? d->base_size : 1)
+                                                                   : d->base_size;
+    }
+    if (r->kind == ZK_TC_VOID && !(d->bits & ZK_DS_TYPEDEF))
         ZK_compile_err(ZK_MSG_VOID_OBJECT, ctx, 0, s, ZK_TC_VOID, 0, b->spec.start_line);
-    // A pointer's size field is the element size that scales its arithmetic;
-    // its storage is a pointer's.
-    r->size = d->pointer_level > 1 ? psize : d->pointer_level ? (d->base_size > 0 ? d->base_size : 1) : size;
+    int align = 1;
+    int size = object_size_align(ctx, r, d, &align);
+    int code = r->type_code;
+    if (code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS && !r->pointer_level && r->kind != ZK_TC_POINTER &&
+        !(d->bits & (ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && b->kind != ZK_BLOCK_PARAMETERS) {
+        int32_t c = d->type_symbol;
+        if (zk_sym_valid(ctx, c) && zk_class_align(zk_sym(ctx, c)) == 0) {
+            ZK_compile_err(ZK_MSG_INCOMPLETE_OBJECT, ctx, ZK_NAME_NOT_FOUND, zk_sym_name(ctx, s), code - ZK_TC_STRUCT,
+                           c, b->spec.start_line);
+            size = 0;
+        }
+    }
     if (d->bits & ZK_DS_EXTERN)
         r->flags |= ZK_SF_EXTERN;
     if (b->kind == ZK_BLOCK_PARAMETERS) {
@@ -82,17 +145,53 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         b->frame = (b->frame & ZK_ARGS_VARIADIC) | (offset + (size > psize ? size : psize));
         return;
     }
+    int pending = d->alignment > ctx->pending_alignment ? d->alignment : ctx->pending_alignment;
+    if (next != ',')
+        ctx->pending_alignment = 0;
+    if (MemberLayout* m = member_layout(b)) {
+        member_unit_close(m, &b->frame, b->kind == ZK_BLOCK_UNION);
+        if (align > m->max_alignment)
+            m->max_alignment = align;
+        if (m->pack > 0 && align > m->pack)
+            align = m->pack;
+        if (pending > align) {
+            align = pending;
+            int e = 1;
+            while ((1 << (e - 1)) < pending)
+                e++;
+            if (e > m->align_exponent)
+                m->align_exponent = (uint8_t)e;
+        }
+        if (r->kind == ZK_TC_ARRAY && r->dimension_count && size == 0)
+            m->zero_array = 1;
+        int offset = align_up(b->frame, align);
+        r->address = offset;
+        if (b->kind == ZK_BLOCK_UNION) {
+            if (offset + size > m->union_size)
+                m->union_size = offset + size;
+        } else {
+            b->frame = offset + size;
+        }
+        return;
+    }
+    if (pending > align) {
+        align = pending;
+        if (pending > ctx->local_overalignment)
+            ctx->local_overalignment = pending;
+    }
     bool is_static = (d->bits & ZK_DS_STATIC) || ctx->scope_depth == 0;
     if (is_static) {
         if ((d->bits & ZK_DS_EXTERN) && next != '=') {
             r->address = -1;
             return;
         }
-        int alignment = size >= 8 ? 8 : size >= 4 ? 4 : size >= 2 ? 2 : 1;
-        int offset = align_up(ctx->static_data_size, alignment);
+        if (r->address != -1 && (uint32_t)r->address < ZK_SLOT_MEMBER)
+            return;  // a file-scope object declared again keeps its place
+        int offset = align_up(ctx->static_data_size, align);
         r->address = offset;
         ctx->static_data_size = offset + size;
         r->flags |= ZK_SF_STATIC;
+        r->flags &= ~(uint32_t)ZK_SF_EXTERN;
         return;
     }
     if ((d->bits & ZK_DS_EXTERN) && next != '=') {
@@ -100,7 +199,7 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         r->address = -1;
         return;
     }
-    int offset = align_up(b->frame, local_alignment(ctx, kind, size));
+    int offset = align_up(b->frame, align);
     r->address = (int32_t)(ZK_SLOT_LOCAL | (uint32_t)offset);
     b->frame = offset + size;
 }
@@ -171,6 +270,173 @@ static int parameter_end(Block* b)
     return ZK_RETURN;
 }
 
+static int declarator(Block* b, int status, int slot, int name_pos);
+
+// A bit-field member: its width after ':', its place in the open storage
+// unit, and its member record when it has a name.
+static int bitfield_member(Block* b, int status, int slot)
+{
+    CompileContext* ctx = b->ctx;
+    MemberLayout* m = member_layout(b);
+    char next = block_next(b);
+    DeclSpecRecord d;
+    decl_spec_build(ctx, &b->spec, &d, b->kind, b->member_list_class, next);
+    b->pos++;  // past ':'
+    int line = b->spec.start_line ? b->spec.start_line : b->line;
+    int64_t width = 0;
+    int tc = 0;
+    if (!decl_constant(ctx, b->text, &b->pos, b->end, &width, &tc)) {
+        ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, 1, 0, 0, 0, line);
+        width = 0;
+    } else if (tc > ZK_TC_LAST_INTEGER) {
+        ZK_compile_err(ZK_MSG_NOT_INTEGRAL, ctx, 5, 0, 0, 0, line);
+        width = 0;
+    }
+    bool named = status != ZK_NAME_NO_NAME;
+    int size = d.base_size;
+    int type_bits = 8 * size;
+    int code = d.base_type_code;
+    bool bad = false;
+    if (code == ZK_TC_VOID) {
+        ZK_compile_err(ZK_MSG_VOID_OBJECT, ctx, status, slot, 22, 0, line);
+        bad = true;
+    } else if (code > ZK_TC_LAST_INTEGER || code == ZK_TC_NONE) {
+        ZK_compile_err(ZK_MSG_BITFIELD_TYPE, ctx, named ? slot : 0, 0, 0, 0, line);
+        bad = true;
+    } else if (d.pointer_level) {
+        ZK_compile_err(ZK_MSG_BITFIELD_POINTER, ctx, named ? slot : 0, 0, 0, 0, line);
+        bad = true;
+    } else if (width > type_bits) {
+        ZK_compile_err(ZK_MSG_BITFIELD_TOO_WIDE, ctx, status, slot, ZK_SITE_BITFIELD, 0, line);
+        bad = true;
+    } else if (width < 0 || (width == 0 && named)) {
+        ZK_compile_err(ZK_MSG_BITFIELD_ZERO, ctx, status, slot, ZK_SITE_BITFIELD, 0, line);
+        bad = true;
+    }
+    if (m && !bad) {
+        bool in_union = b->kind == ZK_BLOCK_UNION;
+        int align = size > 0 ? size : 1;
+        if (m->pack > 0 && align > m->pack)
+            align = m->pack;
+        if (width == 0) {
+            // An unnamed zero-width field ends the open unit; the next field starts at its type's boundary.
+            member_unit_close(m, &b->frame, in_union);
+            b->frame = align_up(b->frame, align);
+        } else {
+            if (m->unit_bits == type_bits && !in_union) {
+                if (m->unit_used == 0 && align > 1)
+                    b->frame = align_up(b->frame, align);
+                int used = m->unit_used;
+                m->unit_used += (int)width;
+                if (m->unit_used > m->unit_bits) {
+                    // Only the units the earlier fields filled are passed over.
+                    b->frame += (used + m->unit_bits - 1) / m->unit_bits * m->unit_size;
+                    m->unit_used = (int)width;
+                }
+            } else {
+                member_unit_close(m, &b->frame, in_union);
+                if (align > 1)
+                    b->frame = align_up(b->frame, align);
+                m->unit_used = (int)width;
+            }
+            m->unit_bits = type_bits;
+            m->unit_size = size;
+            if (size > m->max_alignment)
+                m->max_alignment = size;
+            if (in_union && size > m->union_size)
+                m->union_size = size;
+        }
+        if (named) {
+            int name = status == ZK_NAME_NOT_FOUND ? slot : zk_sym_name(ctx, slot);
+            if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, slot) && slot >= block_scope_start(ctx)) {
+                ZK_compile_err(ZK_MSG_MEMBER_TWICE, ctx, slot, 2, 0, 0, line);
+            } else {
+                int32_t f = ZK_compile_create_variable(ctx, name, line, 0, 0);
+                if (f) {
+                    decl_spec_to_symbol(ctx, &d, f);
+                    SymbolRecord* r = zk_sym(ctx, f);
+                    r->kind = (uint8_t)code;
+                    r->size = size;
+                    r->address = b->frame;
+                    r->flags |= ZK_SF_BITFIELD;
+                    zk_bit_offset(r) = (uint8_t)(in_union ? 0 : m->unit_used - width);
+                    zk_bit_width(r) = (uint8_t)width;
+                }
+            }
+        }
+    }
+    char c = block_next(b);
+    if (c == ',') {
+        b->pos++;
+        b->spec.pointer_level = b->spec.type_pointer_level;
+        return ZK_GO_ON;
+    }
+    specifier_state_reset(&b->spec);
+    if (c == ';') {
+        b->pos++;
+        return ZK_GO_ON;
+    }
+    b->pos = missing_semicolon(b, ZK_SITE_DECLARATION_END);
+    return ZK_GO_ON;
+}
+
+int class_keyword(Block* b, int row)
+{
+    CompileContext* ctx = b->ctx;
+    int keyword = ZK_KEYWORD_ID(row);
+    if (specifier_state_empty(&b->spec)) {
+        b->statement_start = b->pos;
+        b->spec.start_position = b->pos;
+        b->spec.start_line = b->line;
+    }
+    const uint64_t allowed = ZK_DS_STATIC | ZK_DS_VOLATILE | ZK_DS_REGISTER | ZK_DS_VIRTUAL | ZK_DS_EXTERN |
+                             ZK_DS_MUTABLE | ZK_DS_TYPEDEF | ZK_DS_EXPLICIT | ZK_DS_INLINE;
+    if (b->spec.bits & ~allowed)
+        error_specifier_keyword(ctx, b->spec.const_seen, b->spec.bits, b->spec.pointer_level,
+                                b->spec.type_pointer_level, keyword, ZK_SITE_CLASS_SPECIFIER,
+                                ZK_MSG_SPECIFIER_KEYWORD);
+    b->pos += ZK_TOK_WORD_SIZE;
+    int name = 0, size = 0, align = 0;
+    int32_t t = compile_class_specifier(ctx, b->text, &b->pos, b->end, &name, &size, &align, keyword, 0, b->kind,
+                                        (b->spec.bits & ZK_DS_TYPEDEF) ? 2 : 0, 0);
+    if (!t || size == ZK_CLASS_ERROR) {
+        specifier_state_reset(&b->spec);
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        if (block_at(b, ';'))
+            b->pos++;
+        return ZK_GO_ON;
+    }
+    SymbolRecord* r = zk_sym(ctx, t);
+    b->spec.class_seen = 1;
+    b->spec.type_symbol = t;
+    b->spec.specifier_class_name = name;
+    if (row == ZK_KW_ENUM) {
+        b->spec.bits |= ZK_DS_NAMED_TYPE;
+        b->spec.underlying_code = (uint8_t)r->type_code;
+        b->spec.type_size = r->size > 0 ? r->size : 4;
+    } else {
+        b->spec.bits |= row == ZK_KW_UNION ? ZK_DS_UNION : row == ZK_KW_CLASS ? ZK_DS_CLASS : ZK_DS_STRUCT;
+        int32_t def = zk_sym_valid(ctx, r->type) ? r->type : t;
+        b->spec.type_size = zk_sym(ctx, def)->size;
+    }
+    // struct { ... }; inside a member list: an anonymous member.
+    if (name <= ZK_NAME_FIRST_ANONYMOUS && in_member_list(b) && row != ZK_KW_ENUM && block_at(b, ';') &&
+        !(b->spec.bits & ZK_DS_TYPEDEF))
+        return declarator(b, ZK_NAME_NOT_FOUND, ctx->anon_counter--, -1);
+    return ZK_GO_ON;
+}
+
+int declspec_keyword(Block* b)
+{
+    b->pos += ZK_TOK_WORD_SIZE;
+    int code = 0;
+    if (!parse_declspec_group(b->ctx, b->text, &b->pos, b->end, &code))
+        return ZK_RETURN;
+    if (code)
+        b->ctx->pending_alignment = 1 << (code - 1);
+    return ZK_GO_ON;
+}
+
 // One declarator: its symbol from the declarator tail, then storage and initialiser.
 static int declarator(Block* b, int status, int slot, int name_pos)
 {
@@ -183,6 +449,8 @@ static int declarator(Block* b, int status, int slot, int name_pos)
         d.base_size = 4;
         d.kind = d.pointer_level ? ZK_TC_POINTER : ZK_TC_INT;
     }
+    if (in_member_list(b) && next == ':' && !(b->pos + 1 < b->end && b->text[b->pos + 1] == ':'))
+        return bitfield_member(b, status, slot);
     DeclaratorList list;
     memset(&list, 0, sizeof list);
     list.block_kind = b->kind;
@@ -206,44 +474,95 @@ static int declarator(Block* b, int status, int slot, int name_pos)
         return b->kind == ZK_BLOCK_PARAMETERS ? parameter_end(b) : declaration_end(b);
     }
     if (d.bits & ZK_DS_TYPEDEF) {
-        zk_sym(ctx, s)->kind = ZK_KIND_TYPE_NAME;
-        zk_sym(ctx, s)->size = d.pointer_level ? ctx->target.pointer_size : d.base_size;
+        SymbolRecord* t = zk_sym(ctx, s);
+        if (t->kind != ZK_TC_ARRAY)
+            t->size = d.pointer_level > 1 ? ctx->target.pointer_size : d.base_size;
+        if (d.base_type_code >= ZK_TC_STRUCT && d.base_type_code <= ZK_TC_CLASS && zk_sym_valid(ctx, d.type_symbol))
+            zk_class_align(t) = zk_class_align(zk_sym(ctx, d.type_symbol));
+        t->kind = ZK_KIND_TYPE_NAME;
+        if (next == '=')
+            ZK_compile_err(ZK_MSG_REDEFINITION_TYPEDEF, ctx, status, slot, 10, 0, b->spec.start_line);
         return declaration_end(b);
     }
+    SymbolRecord* r = zk_sym(ctx, s);
+    bool array = r->kind == ZK_TC_ARRAY && r->dimension_count > 0 && b->kind != ZK_BLOCK_PARAMETERS;
+    if (array && zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD) == -1) {
+        // An array sized by its initialiser.
+        int n = next == '=' ? array_init_count(ctx, b->text, b->pos, b->end, s) : -1;
+        if (n >= 0) {
+            int64_t rest = 1;
+            for (int k = 1; k < r->dimension_count; k++)
+                rest *= (int32_t)zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * k);
+            int64_t element = r->pointer_level ? ctx->target.pointer_size : d.base_size;
+            if ((d.bits & ZK_DS_ARRAY_TYPE) && zk_sym_valid(ctx, d.type_link)) {
+                SymbolRecord* t = zk_sym(ctx, d.type_link);
+                int64_t all = 1;
+                for (int k = 0; k < t->dimension_count; k++)
+                    all *= zk_ir_read32(ctx->symbol_store + d.type_link + ZK_SYMBOL_HEAD + 4 * k);
+                element = all > 0 ? t->size / all : t->size;
+            }
+            zk_ir_write32(ctx->symbol_store + s + ZK_SYMBOL_HEAD, n);
+            r->size = (int32_t)(element * rest * n);
+        } else if (!(d.bits & (ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && !in_member_list(b)) {
+            ZK_compile_err(ZK_MSG_UNKNOWN_SIZE, ctx, s, 0, 0, 0, b->spec.start_line);
+        }
+    }
     object_storage(b, s, &d, next);
+    // A label of an open switch may jump past this declaration (checked at the label).
+    if (b->kind >= ZK_BLOCK_COMPOUND && b->kind <= ZK_BLOCK_STATEMENT && !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN)))
+        case_decl_add(ctx, s, next == '=');
     if (b->kind == ZK_BLOCK_PARAMETERS)
         return parameter_end(b);
-    if (next == '=') {
-        if (ctx->scope_depth > 0 && !(zk_sym(ctx, s)->flags & ZK_SF_STATIC) && name_pos >= 0) {
+    if (next == '=' && in_member_list(b)) {
+        ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, 7, 0, 0, 0, b->spec.start_line);
+        b->pos++;
+        skip_initializer(b);
+    } else if (next == '=') {
+        r = zk_sym(ctx, s);
+        bool is_static = (r->flags & ZK_SF_STATIC) != 0;
+        bool aggregate = r->kind == ZK_TC_ARRAY || (r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS);
+        if (!is_static && !aggregate && name_pos >= 0)
             local_initializer(b, s, name_pos);
-        } else {
-            ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"static initialiser", 0,
-                           (int64_t)(intptr_t)"not built yet", 0, -1);
-            b->pos++;
-            skip_initializer(b);
-        }
+        else
+            compile_object_initializer(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, s, is_static,
+                                       b->spec.start_line);
     }
     return declaration_end(b);
 }
 
-// A type name read as a specifier: the bits of its type code and its pointer levels.
+// A type name read as a specifier: the bits of its type code, its class or
+// enumeration, its array or function type, and its pointer levels.
 static bool type_name_specifier(Block* b, int32_t type)
 {
-    SymbolRecord* t = zk_sym(b->ctx, type);
-    uint64_t bits;
-    switch (t->type_code) {
-    case ZK_TC_CHAR: bits = ZK_DS_CHAR | ((t->flags & ZK_SF_SIGNED) ? ZK_DS_SIGNED : 0); break;
-    case ZK_TC_UCHAR: bits = t->type == ZK_TS_BOOL ? ZK_DS_BOOL : ZK_DS_CHAR | ZK_DS_UNSIGNED; break;
-    case ZK_TC_SHORT: bits = ZK_DS_SHORT; break;
-    case ZK_TC_USHORT: bits = t->type == ZK_TS_WCHAR ? ZK_DS_WCHAR : ZK_DS_SHORT | ZK_DS_UNSIGNED; break;
-    case ZK_TC_INT: bits = ZK_DS_INT; break;
-    case ZK_TC_UINT: bits = ZK_DS_INT | ZK_DS_UNSIGNED; break;
-    case ZK_TC_INT64: bits = ZK_DS_INT64; break;
-    case ZK_TC_UINT64: bits = ZK_DS_INT64 | ZK_DS_UNSIGNED; break;
-    case ZK_TC_DOUBLE: bits = ZK_DS_DOUBLE; break;
-    case ZK_TC_FLOAT: bits = ZK_DS_FLOAT; break;
-    case ZK_TC_VOID: bits = ZK_DS_VOID; break;
-    default: return false;  // class, function and array types are not read here yet
+    CompileContext* ctx = b->ctx;
+    SymbolRecord* t = zk_sym(ctx, type);
+    uint64_t bits = 0;
+    int32_t named = 0;
+    if (t->dimension_count > 0) {
+        bits = ZK_DS_ARRAY_TYPE;
+    } else {
+        switch (t->type_code) {
+        case ZK_TC_CHAR: bits = ZK_DS_CHAR | ((t->flags & ZK_SF_SIGNED) ? ZK_DS_SIGNED : 0); break;
+        case ZK_TC_UCHAR: bits = t->type == ZK_TS_BOOL ? ZK_DS_BOOL : ZK_DS_CHAR | ZK_DS_UNSIGNED; break;
+        case ZK_TC_SHORT: bits = ZK_DS_SHORT; break;
+        case ZK_TC_USHORT: bits = t->type == ZK_TS_WCHAR ? ZK_DS_WCHAR : ZK_DS_SHORT | ZK_DS_UNSIGNED; break;
+        case ZK_TC_INT: bits = ZK_DS_INT; break;
+        case ZK_TC_UINT: bits = ZK_DS_INT | ZK_DS_UNSIGNED; break;
+        case ZK_TC_INT64: bits = ZK_DS_INT64; break;
+        case ZK_TC_UINT64: bits = ZK_DS_INT64 | ZK_DS_UNSIGNED; break;
+        case ZK_TC_DOUBLE: bits = ZK_DS_DOUBLE; break;
+        case ZK_TC_FLOAT: bits = ZK_DS_FLOAT; break;
+        case ZK_TC_VOID: bits = ZK_DS_VOID; break;
+        case ZK_TC_FUNCTION: bits = ZK_DS_FUNCTION_TYPE; break;
+        case ZK_TC_STRUCT: bits = ZK_DS_STRUCT; break;
+        case ZK_TC_UNION: bits = ZK_DS_UNION; break;
+        case ZK_TC_CLASS: bits = ZK_DS_CLASS; break;
+        default: return false;
+        }
+        if (t->type_code <= ZK_TC_LAST_INTEGER && t->type > 0 && zk_sym_valid(ctx, t->type)) {
+            bits = ZK_DS_NAMED_TYPE;  // an enumeration
+            named = t->type;
+        }
     }
     if (t->type_code >= ZK_TC_INT && t->type_code <= ZK_TC_FLOAT && (t->flags & ZK_SF_LONG))
         bits |= ZK_DS_LONG;
@@ -254,6 +573,24 @@ static bool type_name_specifier(Block* b, int32_t type)
     if (!b->spec.const_count && (t->qualifiers & 1)) {
         b->spec.const_positions[0] = 1;
         b->spec.const_count = 1;
+    }
+    if (bits & (ZK_DS_STRUCT | ZK_DS_UNION | ZK_DS_CLASS)) {
+        int32_t c = t->type;
+        for (int guard = 0; zk_sym_valid(ctx, c) && zk_sym(ctx, c)->type != c && guard < 8; guard++)
+            c = zk_sym(ctx, c)->type;
+        b->spec.type_symbol = zk_sym_valid(ctx, c) ? c : t->type;
+        b->spec.type_size = zk_sym_valid(ctx, c) ? zk_sym(ctx, c)->size : t->size;
+    } else if (bits & ZK_DS_NAMED_TYPE) {
+        b->spec.type_symbol = named;
+        b->spec.underlying_code = t->type_code;
+        b->spec.type_size = zk_sym(ctx, named)->size > 0 ? zk_sym(ctx, named)->size : 4;
+    } else if (bits & ZK_DS_ARRAY_TYPE) {
+        b->spec.type_link = type;
+        b->spec.type_symbol = t->type;
+        b->spec.type_size = t->size;
+    } else if (bits & ZK_DS_FUNCTION_TYPE) {
+        b->spec.type_link = t->type_link;
+        b->spec.type_symbol = t->type;
     }
     b->spec.bits |= bits;
     b->spec.pointer_level += t->pointer_level;
@@ -286,7 +623,7 @@ int statement_name(Block* b)
     ctx->current_line = line;
     if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, slot) && zk_sym(ctx, slot)->kind == ZK_KIND_TYPE_NAME &&
         !type_pending(b, next) &&
-        ((unsigned char)next == ZK_TOK_NAME || next == '*' ||
+        ((unsigned char)next == ZK_TOK_NAME || next == '*' || next == '(' ||
          (b->kind == ZK_BLOCK_PARAMETERS && (next == ',' || next == ')')))) {
         if (type_name_specifier(b, slot)) {
             b->pos = after;
@@ -383,6 +720,8 @@ int declaration_punctuation(Block* b, char c)
         b->pos++;
         return ZK_GO_ON;
     }
+    if (c == ':' && typed && in_member_list(b))
+        return bitfield_member(b, ZK_NAME_NO_NAME, 0);
     if (b->kind == ZK_BLOCK_PARAMETERS) {
         if (c == '.' && b->pos + 2 < b->end && b->text[b->pos + 1] == '.' && b->text[b->pos + 2] == '.') {
             b->frame |= ZK_ARGS_VARIADIC;

@@ -88,6 +88,21 @@ static void gap_close(CompileContext* ctx, int32_t gap_end)
     ctx->symbol_gap_end = 0;
 }
 
+// True when a goto of the body names a label that stands at the given position or later.
+static bool goto_reaches(CompileContext* ctx, int position)
+{
+    LabelRow* labels = (LabelRow*)ctx->label_rows;
+    GotoRow* gotos = (GotoRow*)ctx->goto_rows;
+    for (int k = 0; k < ctx->label_count; k++) {
+        if (labels[k].position < position)
+            continue;
+        for (int i = 0; i < ctx->goto_count; i++)
+            if (gotos[i].name == labels[k].name && !gotos[i].resolved)
+                return true;
+    }
+    return false;
+}
+
 // Resolves the gotos of the body against its labels and reports the labels' faults.
 static void labels_resolve(CompileContext* ctx, ByteBuffer* ir, bool value_result, bool asm_end)
 {
@@ -108,9 +123,12 @@ static void labels_resolve(CompileContext* ctx, ByteBuffer* ir, bool value_resul
         }
     }
     for (int k = 0; k < ctx->label_count; k++) {
-        if (!labels[k].uses)
+        if (!labels[k].uses) {
+            // An unused label is valid C and C++: a warning, not an error.
+            ctx->settings.warning_flag = 1;
             ZK_compile_err(ZK_MSG_LABEL_UNUSED, ctx, labels[k].name, 0, 0, 0, labels[k].line);
-        else if (labels[k].position >= ir->length && value_result && !asm_end)
+            ctx->settings.warning_flag = 0;
+        } else if (labels[k].position >= ir->length && value_result && !asm_end)
             ZK_compile_err(ZK_MSG_LABEL_AT_END, ctx, labels[k].name, 0, 0, 0, labels[k].line);
     }
 }
@@ -150,6 +168,7 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
     gap_open(ctx);
     int32_t gap_end = ctx->symbol_gap_end;
     ctx->label_count = ctx->goto_count = 0;
+    switch_lists_clear(ctx);
     ctx->current_function = function;
     int line = ctx->current_line;
     // The body's scope: marker, then the parameter records.
@@ -199,6 +218,8 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
     SymbolRecord* f = zk_sym(ctx, function);
     bool value_result = !(f->kind == ZK_TC_VOID && !f->pointer_level);
     bool asm_end = nesting.asm_block_end == ir->length && nesting.asm_block_end != 0;
+    if (goto_reaches(ctx, ir->length) && nesting.last_jump_target < ir->length)
+        nesting.last_jump_target = ir->length;  // a goto to a label at the end jumps past the last return
     bool ends_in_jump = nesting.last_jump_end == ir->length && nesting.last_jump_target < ir->length;
     if (!ends_in_jump) {
         // The entry function that runs off its end returns 0, as the languages say.
@@ -227,12 +248,15 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
         f->address = ir_start;  // a body compiled for its messages only keeps no code
     zk_ir_write32(ir->data + ir_start + ZK_IR_PAYLOAD, frame);
     int ir_length = ir->length - ir_start;
+    int table_words = switch_tables_place(ctx, ir);
+    if (table_words < 0)
+        table_words = 0;
     ctx->pending_alignment = saved_alignment;
     int32_t* needed = ctx->function_needed;
     int needed_count = ctx->function_needed_count;
     ctx->function_needed = NULL;
     ctx->function_needed_count = 0;
-    add_function_record(ctx, ir_start, ir_length, 0, function, frame, param_area_size, line, needed, needed_count,
+    add_function_record(ctx, ir_start, ir_length, table_words, function, frame, param_area_size, line, needed, needed_count,
                         ctx->local_overalignment);
     ctx->preserved_register_mask = 0;
     ctx->narrow_alloca = 0;

@@ -52,6 +52,8 @@ void add_function_record(CompileContext* ctx, int ir_start, int ir_length, int t
                !ZK_growRealloc((void**)&ctx->function_records, ctx->function_record_count,
                                &ctx->function_record_capacity, ZK_FUNCTION_RECORD_STEP, sizeof(FunctionRecord),
                                ZK_FUNCTION_RECORD_STEP)) {
+        // A function without its record would get no code while the compile succeeds.
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_FUNCTION_RECORD, 0, 0, 0, -1);
         free(needed);
         free(ctx->position_records);
     } else {
@@ -94,13 +96,16 @@ void add_function_record(CompileContext* ctx, int ir_start, int ir_length, int t
     ctx->position_mark = 0;
 }
 
-// Appends v to a list that grows by step whenever its count is a multiple of it.
-static void list_append(int32_t** list, int32_t* count, int32_t v, int step)
+// Appends v to a list that grows by step whenever its count is a multiple of it;
+// a list that cannot grow is reported, since a dropped entry would lose code.
+static void list_append(CompileContext* ctx, int32_t** list, int32_t* count, int32_t v, int step, int oom_site)
 {
     if (*count % step == 0) {
         int32_t* grown = (int32_t*)realloc(*list, ((size_t)*count + (size_t)step) * sizeof(int32_t));
-        if (!grown)
+        if (!grown) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, oom_site, 0, 0, 0, -1);
             return;
+        }
         *list = grown;
     }
     (*list)[(*count)++] = v;
@@ -117,9 +122,9 @@ void function_needed_add(CompileContext* ctx, int f)
             return;
     }
     if (ctx->current_function)
-        list_append(&ctx->function_needed, &ctx->function_needed_count, f, ZK_NEEDED_STEP);
+        list_append(ctx, &ctx->function_needed, &ctx->function_needed_count, f, ZK_NEEDED_STEP, ZK_OOM_NEEDED);
     else
-        list_append(&ctx->global_needed, &ctx->global_needed_count, f, ZK_NEEDED_STEP);
+        list_append(ctx, &ctx->global_needed, &ctx->global_needed_count, f, ZK_NEEDED_STEP, ZK_OOM_NEEDED);
 }
 
 void position_check_record(CompileContext* ctx, int flag, int value2, int value1, int position)
@@ -129,8 +134,10 @@ void position_check_record(CompileContext* ctx, int flag, int value2, int value1
     if (ctx->position_record_count % ZK_POSITION_STEP == 0) {
         int32_t* grown = (int32_t*)realloc(ctx->position_records,
                                            ((size_t)ctx->position_record_count + ZK_POSITION_STEP) * sizeof(int32_t));
-        if (!grown)
+        if (!grown) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_POSITION, 0, 0, 0, -1);
             return;
+        }
         ctx->position_records = grown;
     }
     int32_t* p = ctx->position_records + ctx->position_record_count;

@@ -83,9 +83,118 @@ static int return_item(CompileContext* ctx, int kind)
     }
 }
 
+// A return that stands directly in a case of a switch (or a loop body's
+// block): the "break;"s after it cannot be reached and are passed over.
+static void pass_dead_breaks(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    if (b->nesting->depth != 0 || ctx->break_depth < 0)
+        return;
+    while (block_at(b, ';')) {
+        int p = b->pos + 1;
+        if (!peek_keyword(ctx, b->text, &p, b->end, ZK_KEYWORD_ID(ZK_KW_BREAK), 0))
+            return;
+        char c = 0;
+        int q = ZK_compile_get_nextchar(ctx, b->text, p, b->end, &c);
+        if (q >= b->end || c != ';') {
+            b->pos = p;  // the ";" check that follows reports it
+            return;
+        }
+        b->pos = q;
+    }
+}
+
 static bool scalar_kind(int kind)
 {
     return kind <= ZK_TC_FLOAT;
+}
+
+static bool class_kind(int kind)
+{
+    return kind >= ZK_TC_STRUCT && kind <= ZK_TC_CLASS;
+}
+
+// Class flags that keep a small class from being returned as an integer.
+enum {
+    ZK_CLASS_INSTANCE = 0x20,
+    ZK_CLASS_HAS_DESTRUCTOR = 0x800,
+    ZK_CLASS_HAS_VTABLE = 0x4000,
+    ZK_CLASS_HAS_CONSTRUCTOR = 0x8000,
+    ZK_CLASS_NOT_AS_INTEGER = ZK_CLASS_INSTANCE | ZK_CLASS_HAS_DESTRUCTOR | ZK_CLASS_HAS_VTABLE |
+                              ZK_CLASS_HAS_CONSTRUCTOR,
+};
+
+// Integer kind of a class returned in a register by its size; -1 when it is not.
+static int class_integer_kind(CompileContext* ctx, int function, const AttrRecord* r)
+{
+    if (zk_sym(ctx, function)->owner)
+        return -1;
+    if (zk_sym_valid(ctx, r->type_symbol) && (zk_sym(ctx, r->type_symbol)->flags & ZK_CLASS_NOT_AS_INTEGER))
+        return -1;
+    switch (r->size) {
+    case 1: return ZK_TC_CHAR;
+    case 2: return ZK_TC_SHORT;
+    case 4: return ZK_TC_INT;
+    case 8: return ZK_TC_INT64;
+    default: return -1;
+    }
+}
+
+// Pushes the value of the hidden result pointer.
+static void push_result_pointer(Block* b, int slot)
+{
+    block_put8(b, ZK_IR_PARAM_SLOT);
+    block_put32(b, slot);
+    block_put8(b, ZK_IR_PARAM_SLOT);
+    block_put8(b, b->ctx->target.ir_load_pointer);
+}
+
+// A structure result of the same class: returned as an integer when it fits
+// one, else copied into the object at the hidden result pointer, whose value
+// is returned. Returns the kind whose return item ends the statement.
+static int return_structure(Block* b, AttrRecord* r, AttrRecord* v, int level)
+{
+    CompileContext* ctx = b->ctx;
+    if (!class_kind(v->kind) || v->pointer_level || v->type_symbol != r->type_symbol) {
+        check_return_value(ctx, r, v, level);
+        return ZK_TC_POINTER;
+    }
+    int as_integer = class_integer_kind(ctx, b->function, r);
+    if (as_integer >= 0) {
+        if (level == ZK_LEVEL_ADDRESS) {
+            v->kind = (uint8_t)as_integer;
+            v->type_code = (uint8_t)as_integer;
+            ir_load_value(ctx, v, b->ir);
+        }
+        return as_integer;
+    }
+    int slot = this_argument_test(ctx, b->function) ? ctx->target.pointer_size : 0;
+    if (!block_ir_room(b, ZK_IR_ROOM))
+        return ZK_TC_POINTER;
+    push_result_pointer(b, slot);
+    block_put8(b, ZK_IR_BLOCK_STORE);
+    block_put32(b, r->size);
+    block_put8(b, ZK_IR_BLOCK_STORE);
+    block_put8(b, ZK_IR_POP);
+    push_result_pointer(b, slot);
+    return ZK_TC_POINTER;
+}
+
+// Returning the address of one of the function's own locals or parameters: a
+// warning, since the program is still valid until the address is used.
+static void local_address_check(CompileContext* ctx, int function, const AttrRecord* r, const AttrRecord* v)
+{
+    if (!r->pointer_level || !zk_sym_valid(ctx, v->symbol))
+        return;
+    SymbolRecord* s = zk_sym(ctx, v->symbol);
+    uint32_t slot = (uint32_t)s->address;
+    bool local = (slot >= ZK_SLOT_LOCAL && slot <= ZK_SLOT_LOCAL_END) ||
+                 (slot >= ZK_SLOT_PARAM && slot <= ZK_SLOT_PARAM_END);
+    if (!local || (s->flags & ZK_SF_STATIC) || v->pointer_level <= s->pointer_level)
+        return;
+    ctx->settings.warning_flag = 1;
+    ZK_compile_err(ZK_MSG_LOCAL_ADDRESS, ctx, v->symbol, function, 0, 0, -1);
+    ctx->settings.warning_flag = 0;
 }
 
 int statement_return(Block* b, int keyword)
@@ -98,8 +207,10 @@ int statement_return(Block* b, int keyword)
     }
     AttrRecord r;
     ZK_compile_parapos_to_pattr(ctx, b->function, &r, 0);
-    if (r.kind >= ZK_TC_STRUCT && r.kind <= ZK_TC_CLASS && !(r.flags & ZK_SF_MEMBER_POINTER)) {
-        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"class result", 0,
+    bool class_result = class_kind(r.kind) && !r.pointer_level && !(r.flags & ZK_SF_MEMBER_POINTER);
+    if (class_result && (zk_sym(ctx, b->function)->owner || ctx->special_member_kind)) {
+        // Member functions returning class objects construct their results (C++).
+        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"class result of a member", 0,
                        (int64_t)(intptr_t)"not built yet", 0, b->line);
         ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
         return semicolon_end(b);
@@ -107,6 +218,7 @@ int statement_return(Block* b, int keyword)
     DeferredMarks marks;
     deferred_mark(ctx, b->ir, &marks);
     bool is_void = r.kind == ZK_TC_VOID && !r.pointer_level;
+    int result_kind = is_void ? ZK_TC_VOID : r.kind;
     if (block_at(b, ';')) {
         if (!is_void)
             ZK_compile_err(ZK_MSG_RETURN_NO_VALUE, ctx, b->function, 0, 0, b->function, b->line);
@@ -114,18 +226,30 @@ int statement_return(Block* b, int keyword)
         AttrRecord v;
         memset(&v, 0, sizeof v);
         uint8_t stop = 0;
+        uint32_t errors = ctx->error_count;
         int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
-        if (level == ZK_LEVEL_ADDRESS)  // a constant's push item already ends the code
-            ir_load_value(ctx, &v, b->ir);
-        bool value_void = v.kind == ZK_TC_VOID && !v.pointer_level && !(v.flags & ZK_SF_REFERENCE);
-        if (level != ZK_LEVEL_ERROR && is_void && !value_void)
-            ZK_compile_err(ZK_MSG_RETURN_VALUE_VOID, ctx, b->function, 0, 0, b->function, b->line);
-        if (level != ZK_LEVEL_ERROR && !is_void && scalar_kind(r.kind) && scalar_kind(v.kind) && v.kind != r.kind)
-            ir_convert(ctx, b->ir, v.kind, r.kind);
+        if (ctx->error_count != errors)
+            level = ZK_LEVEL_ERROR;  // the value's own fault is reported: no follow-up messages
+        if (level != ZK_LEVEL_ERROR && class_result) {
+            result_kind = return_structure(b, &r, &v, level);
+        } else {
+            if (level == ZK_LEVEL_ADDRESS)  // a constant's push item already ends the code
+                ir_load_value(ctx, &v, b->ir);
+            bool value_void = v.kind == ZK_TC_VOID && !v.pointer_level && !(v.flags & ZK_SF_REFERENCE);
+            if (level != ZK_LEVEL_ERROR && is_void && !value_void)
+                ZK_compile_err(ZK_MSG_RETURN_VALUE_VOID, ctx, b->function, 0, 0, b->function, b->line);
+            if (level != ZK_LEVEL_ERROR && !is_void) {
+                local_address_check(ctx, b->function, &r, &v);
+                if (!check_return_value(ctx, &r, &v, level) && scalar_kind(r.kind) && scalar_kind(v.kind) &&
+                    v.kind != r.kind)
+                    ir_convert(ctx, b->ir, v.kind, r.kind);
+            }
+        }
     }
     deferred_flush_keep_branch(ctx, b->ir, &marks);
     if (block_ir_room(b, ZK_IR_ROOM))
-        block_put8(b, return_item(ctx, is_void ? ZK_TC_VOID : r.kind));
+        block_put8(b, return_item(ctx, result_kind));
     b->nesting->last_jump_end = b->ir->length;
+    pass_dead_breaks(b);
     return semicolon_end(b);
 }

@@ -42,6 +42,7 @@ static void break_stack_free(void** lists, int32_t* depth, int32_t* capacity)
 
 void statement_tables_free(CompileContext* ctx)
 {
+    switch_lists_free(ctx);
     break_stack_free(&ctx->break_lists, &ctx->break_depth, &ctx->break_capacity);
     break_stack_free(&ctx->continue_lists, &ctx->continue_depth, &ctx->continue_capacity);
     free(ctx->deferred_bodies);

@@ -46,6 +46,39 @@ struct BreakList {
     int32_t capacity;
 };
 
+// One case label of an open switch (also the sort unit).
+struct CaseEntry {
+    int64_t value;
+    int32_t position;   // IR length when the label was met
+    int32_t line;
+};
+static_assert(sizeof(CaseEntry) == 16, "CaseEntry size");
+
+// The labels and the body's declarations of one open switch.
+struct CaseTable {
+    CaseEntry* entries;
+    int32_t count;
+    int32_t capacity;
+    int32_t* decls;         // declared locals (bit 31: no initialiser) and block markers -1
+    int32_t decl_count;
+    int32_t decl_capacity;
+    int32_t default_position;
+};
+
+// The function-level switch lists: jump-table words appended behind the
+// body, the IR positions of the table-offset fields of item 13, and the
+// selector kind of each open switch (its case values are taken as that type).
+struct SwitchLists {
+    int32_t* table_words;
+    int32_t table_word_count;
+    int32_t table_word_capacity;
+    int32_t* patch_list;
+    int32_t patch_count;
+    int32_t patch_capacity;
+    int32_t* selector_kinds;
+    int32_t selector_kind_capacity;
+};
+
 struct LabelRow {
     int32_t name;
     int32_t position;
@@ -141,6 +174,33 @@ enum {
     ZK_OOM_BODY_STORE = 12410,
     ZK_OOM_DEFERRED = 12775,
     ZK_OOM_IR = -1,
+    ZK_OOM_CASE = 40442,
+    ZK_OOM_SWITCH_SCOPE = 40494,
+    ZK_OOM_SWITCH_RUNS = 40600,
+    ZK_OOM_SWITCH_PATCH = 40671,
+    ZK_OOM_SWITCH_WORD = 40696,
+    ZK_OOM_CASE_DECL = 44609,
+    ZK_OOM_CASE_MARKER = 44951,
+    ZK_OOM_SWITCH_BODY = 40700,  // the switch body cannot be taken aside
+    ZK_OOM_NESTING = 40701,
+    ZK_OOM_FUNCTION_RECORD = 40702,
+    ZK_OOM_NEEDED = 40703,
+    ZK_OOM_POSITION = 40704,      // more open statement bodies than the nesting record holds
+};
+
+// Geometry of the switch dispatch.
+enum {
+    ZK_CASE_STEP = 64,
+    ZK_CASE_DECL_STEP = 32,
+    ZK_CASE_STACK_STEP = 16,
+    ZK_SWITCH_LIST_STEP = 32,
+    ZK_SWITCH_RUN_STEP = 64,
+    ZK_SWITCH_RUN_GAP = 10,        // largest gap between neighbours of a jump-table run
+    ZK_SWITCH_RUN_MIN = 3,         // entries that make a run
+    ZK_SWITCH_ROOM = 64,           // IR bytes reserved per run or compare
+    ZK_SWITCH_COUNT_FIELD = 5,     // item 13's count field lies 5 bytes before its end
+    ZK_CASE_NO_INIT = (int32_t)0x80000000,
+    ZK_CASE_BLOCK_MARKER = -1,
 };
 
 // Messages of the statement compiler.
@@ -172,6 +232,14 @@ enum {
     ZK_MSG_MISSING_RETURN_JUMP = 4715,
     ZK_MSG_MISSING_RETURN = 4716,
     ZK_MSG_FILE_SCOPE_CALL = 4900,
+    ZK_MSG_DEFAULT_TWICE = 2048,
+    ZK_MSG_CASE_NOT_CONSTANT = 2051,
+    ZK_MSG_CASE_NOT_INTEGER = 2052,
+    ZK_MSG_CASE_TWICE = 2196,
+    ZK_MSG_CASE_SKIPS_INIT = 2360,
+    ZK_MSG_DEFAULT_SKIPS_INIT = 2361,
+    ZK_MSG_SWITCH_NOT_INTEGER = 2450,
+    ZK_MSG_LOCAL_ADDRESS = 4172,
 };
 
 // Site numbers of message 2143 and 2059 in these Parts.
@@ -188,6 +256,8 @@ enum {
     ZK_SITE_GOTO = 197,
     ZK_SITE_DO_CONDITION = 1225,
     ZK_SITE_POINTER_BRACE = 127,
+    ZK_SITE_CASE_COLON = 14,
+    ZK_SITE_DEFAULT_COLON = 15,
 };
 
 void compile_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* frame_size,
@@ -205,6 +275,21 @@ int negate_branch_item(ByteBuffer* ir, int position);
 void negate_last_branch(ByteBuffer* ir, int position);
 BreakList* break_stack_grow(CompileContext* ctx);
 BreakList* continue_stack_grow(CompileContext* ctx);
+
+// The switch: its case stack, the sort of its labels, the declarations of
+// its body, and the placement of a function's jump tables behind its code.
+CaseTable* case_stack_grow(CompileContext* ctx);
+int compare_case_values(const void* a, const void* b);
+// Records a local declared in an open switch body (initialised or not) for the labels' checks.
+void case_decl_add(CompileContext* ctx, int32_t symbol, bool initialised);
+// Appends the function's table words behind its code and makes item 13's
+// offsets relative; returns the number of words, -1 when they could not be placed.
+int switch_tables_place(CompileContext* ctx, ByteBuffer* ir);
+void switch_lists_clear(CompileContext* ctx);
+void switch_lists_free(CompileContext* ctx);
+// Block markers of the declarations of an open switch body, at "{" and "}".
+void case_block_open(CompileContext* ctx);
+void case_block_close(CompileContext* ctx);
 
 // Function bodies and their records.
 void compile_function_definition(CompileContext* ctx, char* text, int* position, int end, int param_start,

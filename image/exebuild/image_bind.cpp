@@ -7,6 +7,8 @@
 
 #include "zkimage.h"
 #include "run_environment.h"
+#include "zklibrary.h"
+#include "zkinternal.h"
 
 static bool range_in(int64_t offset, int64_t length, int64_t limit)
 {
@@ -23,14 +25,16 @@ static int32_t read32(const char* p)
 static void write32(char* p, uint32_t v) { memcpy(p, &v, 4); }
 static void write64(char* p, uint64_t v) { memcpy(p, &v, 8); }
 
-// The reporter of an import that no loaded module can give: the binding stops.
+// The reporter of an import that no loaded module gives: a z.mem line and
+// the question; non-zero when the user declined.
 static int import_unresolved(const char* source, const char* module, const char* function, int length)
 {
-    (void)source;
-    printf("%s - %d -- %s: %.*s not found\n", ZK_IMAGE_SOURCE_NAME, __LINE__, module && *module ? module : "unknown",
-           length, function);
+    char name[ZK_PATH_MAX];
+    snprintf(name, sizeof name, "%.*s", length, function);
+    printf("%s - %d -- %s: %s not found\n", ZK_IMAGE_SOURCE_NAME, __LINE__, module && *module ? module : "unknown",
+           name);
     fflush(stdout);
-    return 1;
+    return report_missing_function(source, module && *module ? module : "unknown", name);
 }
 
 // The ImportRecord at offset of the blob: {short R; short module; int ref; int hash; name}.
@@ -43,6 +47,13 @@ static bool import_record(const char* imports, int imports_length, int32_t offse
     memcpy(module, imports + offset + 2, 2);
     memcpy(hash, imports + offset + 8, 4);
     return *r >= ZK_IMPORT_HEAD && range_in(offset, *r, imports_length);
+}
+
+static bool valid_import(const char* imports, int imports_length, int32_t offset)
+{
+    int16_t r, module;
+    uint32_t hash;
+    return import_record(imports, imports_length, offset, &r, &module, &hash);
 }
 
 // The absolute address of the export that an ImportRecord names, or NULL.
@@ -147,9 +158,16 @@ int image_relocate(char* code_base, const char* source, int code_length, int mem
                     write32(slot, (uint32_t)(uintptr_t)address);
                 continue;
             }
+            if (!valid_import(imports, imports_length, content & ZK_LOW31))
+                return 1;
             int answer = report_import(imports, imports_length, content & ZK_LOW31, list, list_count, reporter);
             if (answer)
                 return answer;
+            // Going on without it: the slot holds a null pointer, not an import reference.
+            if (width == 8)
+                write64(slot, 0);
+            else
+                write32(slot, 0);
             continue;
         }
         add_base(slot, base, width);
@@ -231,9 +249,13 @@ static int bind_fixups(char* code_base, int code_length, const int32_t* fixups, 
                 write32(field, (uint32_t)(address - (field + 4)));
                 continue;
             }
-            if (report_import(imports, imports_length, content & ZK_LOW31, list, list_count, NULL))
+            // An offset that names no ImportRecord is damage, not a question.
+            if (!valid_import(imports, imports_length, content & ZK_LOW31))
                 return 1;
-            continue;
+            if (report_import(imports, imports_length, content & ZK_LOW31, list, list_count, NULL))
+                exit(0);
+            // A call left unbound would jump anywhere: the binding stops.
+            return 1;
         }
         void* fn = ZK_get_a_innerfunc(content);
         if (!fn) {
@@ -384,6 +406,11 @@ static int module_resolve_deps(ModuleEntry** list, int* count, int64_t* total, c
             if (owned)
                 free((void*)image);
             module_left_out(__LINE__, name, image ? "not a sound module image of this processor" : "not found");
+            char text[ZK_PATH_MAX];
+            snprintf(text, sizeof text, "%.*s", name_length, name);
+            module_load_failed(text, "unknown", 1);
+            if (zk_declined_count)
+                exit(0);
             continue;
         }
         ModuleEntry* m = &(*list)[*count];

@@ -94,9 +94,15 @@ int image_check_cache(const char* image, int length)
 }
 
 // The cache file of a source; false when the path does not fit.
+// A name that would be cut is refused: two long names cut to one would share a file.
 bool image_cache_path(const char* source, char* out)
 {
-    return ZK_changefilename(out, ZK_PATH_MAX, ZK_CACHE_DIR, source, ZK_CACHE_EXTENSION) > 0;
+    char full[2 * ZK_PATH_MAX];
+    int n = ZK_changefilename(full, sizeof full, ZK_CACHE_DIR, source, ZK_CACHE_EXTENSION);
+    if (n <= 0 || n >= ZK_PATH_MAX - 1 || strlen(full) != (size_t)n)
+        return false;
+    memcpy(out, full, (size_t)n + 1);
+    return true;
 }
 
 // A cached image of a source when it is usable (*image owned by the caller), else false.

@@ -23,7 +23,16 @@ struct FiberRun {
     int handler_count;
     int handler_capacity;
     FiberRun* outer;           // the plain run that this one runs inside
+    int status;                // what the entry returned
 };
+
+// What the entry of the last plain run returned: a launcher ends with it.
+static int last_exit_status;
+
+ZKAPI int ZK_run_exit_status(void)
+{
+    return last_exit_status;
+}
 
 // The innermost plain run of the process.
 static FiberRun* current_run;
@@ -45,13 +54,39 @@ int run_atexit(ZkRoutineFn handler)
     return 0;
 }
 
+// The atexit, _onexit and exit rows of compiled programs.
+extern "C" int zk_run_atexit(ZkRoutineFn handler)
+{
+    return handler ? run_atexit(handler) : -1;
+}
+
+extern "C" ZkRoutineFn zk_run_onexit(ZkRoutineFn handler)
+{
+    return handler && run_atexit(handler) == 0 ? handler : NULL;
+}
+
+// exit() of a compiled program: the handlers and exit routines of every
+// plain run, innermost first, while their images are still there.
+extern "C" void zk_run_exit(int code)
+{
+    for (FiberRun* run = current_run; run; run = run->outer) {
+        while (run->handler_count > 0)
+            run->handlers[--run->handler_count]();
+        ZkRoutineFn exit_routine = run->exit_routine;
+        run->exit_routine = NULL;
+        if (exit_routine)
+            exit_routine();
+    }
+    exit(code);
+}
+
 // The entry, then the program's exit handlers in reverse order of
 // registration and its exit routine, all while its image is still there.
 static void run_entry_and_exit(FiberRun* run)
 {
     run->outer = current_run;
     current_run = run;
-    run->entry(run->a[0], run->a[1], run->a[2], run->a[3]);
+    run->status = (int)run->entry(run->a[0], run->a[1], run->a[2], run->a[3]);
     while (run->handler_count > 0)
         run->handlers[--run->handler_count]();
     if (run->exit_routine)
@@ -238,7 +273,9 @@ int image_run(const ImageHeader* header, int length, intptr_t a1, intptr_t a2, i
     run.handlers = NULL;
     run.handler_count = run.handler_capacity = 0;
     run.outer = NULL;
+    run.status = 0;
     run_on_own_stack(&run, header->stack_size);
+    last_exit_status = run.status;
     release_run(record);
     return ZK_RUN_OK;
 }

@@ -83,6 +83,39 @@ static bool write_stub(CompileContext* ctx, char* out, int stub_length, int bloc
     return true;
 }
 
+// The module references of the libraries that the compile named: where each
+// embedded image lies and whether the program imports from it; the images
+// of 'static' libraries follow the data-file list.
+static char* place_libraries(CompileContext* ctx, ImageHeader* hd, char* sources, int dir_length, char* p)
+{
+    const LibraryRecord* libs = (const LibraryRecord*)ctx->library_records;
+    if (!libs || !ctx->library_record_count)
+        return p;
+    hd->module_count = ctx->library_record_count;
+    hd->first_module_offset = libs[0].first_offset;
+    char* stored = (char*)hd + ZK_IMAGE_HEADER_SIZE;
+    char* first = sources + ZK_SOURCE_RECORD_HEAD + dir_length + 1 + hd->first_module_offset;
+    char* list_end = sources + hd->sources_length;
+    for (int k = 0; k < ctx->library_record_count; k++) {
+        char* r = first + libs[k].record_offset;
+        if (r < first || r + ZK_SOURCE_RECORD_HEAD > list_end)
+            continue;
+        if (libs[k].native_handle) {
+            r[2] &= (char)~ZK_SOURCE_ENTERED_TWICE;
+            continue;
+        }
+        int32_t at = (int32_t)(p - stored), n = libs[k].image ? libs[k].image_length : 0;
+        memcpy(r + ZK_MODULE_REF_IMAGE_OFFSET, &at, 4);
+        memcpy(r + ZK_MODULE_REF_IMAGE_LENGTH, &n, 4);
+        if (libs[k].used)
+            r[2] |= ZK_SOURCE_ENTERED_TWICE;
+        else
+            r[2] &= (char)~ZK_SOURCE_ENTERED_TWICE;
+        p = put(p, libs[k].image, n);
+    }
+    return p;
+}
+
 char* image_build(CompileContext* ctx, const CompileOptions* request, int entry_kind, int entry_result,
                   int exit_offset, int* length)
 {
@@ -140,7 +173,12 @@ char* image_build(CompileContext* ctx, const CompileOptions* request, int entry_
     if (library)
         exports_size = export_table_size(ctx, ctx->function_records, ctx->function_record_count, 0) +
                        export_table_size(ctx, ctx->export_vars, ctx->export_var_count, l);
-    int64_t size = (int64_t)stub_length + ZK_IMAGE_HEADER_SIZE + 8 * ((int64_t)ctx->init_range_count + 1) + l +
+    int64_t library_images = 0;
+    const LibraryRecord* libs = (const LibraryRecord*)ctx->library_records;
+    for (int k = 0; libs && k < ctx->library_record_count; k++)
+        if (!libs[k].native_handle && libs[k].image)
+            library_images += libs[k].image_length;
+    int64_t size = library_images + (int64_t)stub_length + ZK_IMAGE_HEADER_SIZE + 8 * ((int64_t)ctx->init_range_count + 1) + l +
                    ctx->init_data_length + 4 * (int64_t)ctx->reloc_list.count + 4 * (int64_t)ctx->fixup_list.count +
                    constant_blocks_size(ctx) + exports_size + ctx->import_blob_length + ctx->packed_files_length +
                    ctx->datafile_list_length + (user_part ? user_part : 2) + dir_length + ZK_DIRECTORY_RECORD_EXTRA;
@@ -232,6 +270,7 @@ char* image_build(CompileContext* ctx, const CompileOptions* request, int entry_
     hd->sources_length = (int32_t)(p - sources);
     hd->datafiles_length = ctx->datafile_list_length;
     p = put(p, ctx->datafile_list, ctx->datafile_list_length);
+    p = place_libraries(ctx, hd, sources, dir_length, p);
     hd->total_length = (int32_t)(p - out);
     *length = hd->total_length;
     return out;

@@ -7,19 +7,9 @@
 #include "zklink.h"
 #include "zkinternal.h"
 #include "libsrc.h"
+#include "zkir.h"
 
 ZkGenUnitFn zk_gen_unit_hook;
-
-void merge_into_root_context(CompileContext* ctx, int flag)
-{
-    CompileContext* root = ctx->root;
-    if (!root || root == ctx || (!ctx->error_count && !flag))
-        return;
-    root->error_count += ctx->error_count;
-    root->warning_count += ctx->warning_count;
-    if (ctx->message_text && ctx->message_length)
-        compile_message_text(root, ctx->message_text, ctx->message_length);
-}
 
 static void not_built(CompileContext* ctx, const char* what, int line)
 {
@@ -63,6 +53,15 @@ static int32_t function_code_position(CompileContext* ctx, int32_t id)
         if (ctx->function_records[i].ir_start == id)
             return i < ctx->code_record_count ? ctx->code_records[i].ir_start : -1;
     return -1;
+}
+
+// Symbol of the function whose IR start is id, 0 when none.
+static int32_t function_symbol(CompileContext* ctx, int32_t id)
+{
+    for (int i = ctx->function_record_count - 1; i >= 0; i--)
+        if (ctx->function_records[i].ir_start == id)
+            return ctx->function_records[i].function;
+    return 0;
 }
 
 extern "C" int ZK_compile_get_asmcode_pos_frvmcode(CompileContext* ctx, int ir_position)
@@ -159,9 +158,15 @@ static void resolve_data_fixups(CompileContext* ctx, int64_t base, int u, int h)
             continue;
         }
         int32_t v = f->value;
-        if (f->position & ZK_DFIX_FUNCTION)
-            v = ctx->settings.target_cpu == ZK_CPU_VM ? v : function_code_position(ctx, v);
-        else
+        if ((f->position & ZK_DFIX_FUNCTION) && ctx->settings.target_cpu != ZK_CPU_VM) {
+            int32_t id = v;
+            v = function_code_position(ctx, id);
+            if (v < 0) {
+                // A pointer to a function that has no code would point in front of the image.
+                ZK_compile_err(ZK_MSG_NO_LIBRARY_FUNCTION, ctx, function_symbol(ctx, id), 0, 0, 0, -1);
+                continue;
+            }
+        } else if (!(f->position & ZK_DFIX_FUNCTION))
             v = v + u + h;
         store_sized(slot, (int32_t)(base + v), f->size);
     }
@@ -247,11 +252,19 @@ void finish_compile_link(CompileContext* ctx)
     if (!ctx || ctx->settings.builtin_header_flag)
         return;
     int file = ctx->current_file, line = ctx->current_line;
-    if (ctx->library_record_count) {
-        not_built(ctx, "finish_compile_link: libraries", __LINE__);
+    if (ctx->settings.library_compile)
+        link_publish_exports(ctx);
+    link_libraries(ctx);
+    if (ctx->root->error_count) {
+        ctx->current_file = file;
+        ctx->current_line = line;
         return;
     }
     link_startup_call(ctx);
+    // Static data follows the constant area: item 3 offsets are moved past it.
+    ctx->data_base = ctx->constant_area_used;
+    if (ctx->static_init_ir.length)
+        ir_scan_calls(ctx, &ctx->static_init_ir, 0, ctx->static_init_ir.length);
     if (!generate(ctx))
         return;
     int h = ctx->constant_area_used;
@@ -371,6 +384,7 @@ int build_export_table(CompileContext* ctx, const FunctionRecord* records, int c
 
 void link_tables_free(CompileContext* ctx)
 {
+    link_libraries_free(ctx);
     ZK_FREE_LIST(ctx->code);
     ZK_FREE_LIST(ctx->fixup_list);
     ZK_FREE_LIST(ctx->reloc_list);

@@ -1,5 +1,6 @@
 // The module loader: turns a file name or a buffer into a run or a loaded
 // image, compiling C and C++ sources on the way, and the run API ZK_cppRun.
+#include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,6 +21,9 @@
 #define ZK_NATIVE_EXTENSION ".dll"
 
 enum {
+    ZK_TRACE_LINE = 512,
+    ZK_TRACE_MARK = 12345678,
+    ZK_WEB_SLOT_OFFER = 102,          // (name, length, a1, a2): 0 or more when it took the name
     ZK_LOAD_RUN = 0,
     ZK_LOAD_LIBRARY = 1,
     ZK_LOAD_IMAGE = 2,
@@ -65,6 +69,24 @@ static int compile_text(CompileContext* ctx, char* text, int length, const char*
     return ZK_CACHE_EMPTY;
 }
 
+// Cache misses of the process, for the trace line.
+static int cache_misses;
+
+// The trace line of a cache miss, painted at the top left of the desktop.
+static void cache_miss_trace(const char* name)
+{
+    char path[ZK_PATH_MAX];
+    if (!image_cache_path(name, path))
+        snprintf(path, sizeof path, "%s", name);
+    char line[ZK_TRACE_LINE + 1];
+    int n = zk_debug_line(line, path, ZK_TRACE_MARK, 0, 0, false, 0, 0, 0, cache_misses++);
+    HDC dc = GetDC(NULL);
+    if (!dc)
+        return;
+    TextOutA(dc, 0, 0, line, n);
+    ReleaseDC(NULL, dc);
+}
+
 // A file as an image: read as it is when it holds one, else taken from the
 // image cache while it is current, else compiled (and cached).
 int module_compile_cached(CompileContext* ctx, const char* name, char** image, int* length, int library)
@@ -86,6 +108,7 @@ int module_compile_cached(CompileContext* ctx, const char* name, char** image, i
         free(text);
         return ZK_CACHE_OK;
     }
+    cache_miss_trace(name);
     int r = compile_text(ctx, text, (int)n, name, library, image, length);
     free(text);
     if (r == ZK_CACHE_OK)
@@ -205,9 +228,32 @@ static int register_module_loader(void)
 }
 static int module_loader_registered = register_module_loader();
 
+// A name that is neither .cpp nor .c (case ignored).
+static bool not_a_source(const char* name)
+{
+    const char* dot = strrchr(name, '.');
+    return !dot || (_stricmp(dot, ".cpp") != 0 && _stricmp(dot, ".c") != 0);
+}
+
+// Offers a name to the HTML and JavaScript library source; its result, or -1.
+static int web_offer(const char* name, int length, int a1, intptr_t a2)
+{
+    void* engine = ZK_web();
+    if (!engine)
+        return -1;
+    typedef int (*OfferFn)(const char*, int, intptr_t, intptr_t);
+    OfferFn offer = (OfferFn)(*(void***)engine)[ZK_WEB_SLOT_OFFER];
+    return offer ? offer(name, length, a1, a2) : -1;
+}
+
 ZKAPI int ZK_cppRun(const char* name, int length, int a1, intptr_t a2)
 {
     (void)module_loader_registered;
+    if (length < 1 && name && not_a_source(name)) {
+        int r = web_offer(name, length, a1, a2);
+        if (r >= 0)
+            return r;
+    }
     int result = 0, n = 0;
     module_load_run(NULL, ZK_LOAD_RUN, name, length, a1, a2, &result, NULL, &n);
     if (length == 0 && name && (result == ZK_CACHE_UNREADABLE || result == ZK_CACHE_EMPTY ||
@@ -221,6 +267,7 @@ ZKAPI int ZK_cppRun(const char* name, int length, int a1, intptr_t a2)
                 strcpy(path, ZK_ERROR_FILE_NAME);
             snprintf(text, sizeof text, "%s%s%s", name, ZK_HAS_ERRORS_TEXT, path);
         }
+        ZK_web();
         zk_box(text, ZK_BOX_ERROR);
     }
     return result;

@@ -61,6 +61,7 @@ enum {
 
     // module_load's mode that loads an image without running it.
     ZK_MODULE_LOAD_ONLY = 2,
+    ZK_LOAD_LIBRARY_MODE = 1,
 
     // ModuleEntry flags.
     ZK_MODULE_OWNS_IMAGE = 1,
@@ -207,6 +208,8 @@ typedef int (*ZkMissingReporter)(const char* source, const char* module, const c
 // Exports of the loader and the run entry.
 ZKAPI int ZK_functionRun(const char* image, int length, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
                          RunResult* result, char* paths);
+// The status that the entry of the last plain run returned.
+ZKAPI int ZK_run_exit_status(void);
 ZKAPI int ZK_STD ZK_check_exehead(const char* image, int length);
 ZKAPI const ImageHeader* ZK_get_exe_head(const char* image, int length, int* offset);
 ZKAPI int ZK_run_set_code_ptr(const char* source, int code_length, int memory_size, const char* body,
@@ -227,6 +230,12 @@ void image_report_damage(int line, const char* what);
 // Finds the first module-reference record (NULL when none) and checks the
 // records and their embedded images (room: bytes from the stored body on).
 const char* image_module_refs(const ImageHeader* header, const char* stored, int64_t room, const char** first);
+
+// The packed-file area of an uncompressed image replaced, or its first record
+// cut out; the lists behind the body move along and the buffer may move.
+// False (nothing changed) for a damaged or compressed image or no memory.
+bool image_set_packed_area(char** image, int* length, int offset, const char* area, int area_length);
+bool image_cut_packed_record(char** image, int* length, int offset);
 
 // Length: the bytes of the buffer from the header on.
 

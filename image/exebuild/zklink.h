@@ -46,6 +46,60 @@ static_assert(sizeof(ImportItem) == 16, "ImportItem size");
 static_assert(sizeof(ImportItem) == 12, "ImportItem size");
 #endif
 
+// One library that the sources name (#pragma lib); the fields from image
+// to first_offset and used are the link step's.
+struct LibraryRecord {
+    char* exports;           // export table of a compiled library module
+    char* image;             // the module image of a 'static' library (owned)
+    void* native_handle;     // a system library loaded at compile time
+    int32_t image_length;
+    int32_t exports_length;
+    int32_t name;            // string-pool offset of the file name
+    int32_t file;
+    int32_t line;
+    int32_t record_offset;   // its include-file record, from the first module reference
+    int32_t first_offset;    // the first module reference, from the user's first file
+    uint8_t static_load;
+    uint8_t used;            // the program imports from it
+    int32_t namespace_id;
+    int32_t handle_slot;     // static-data offset of the handle word, -1 none
+};
+#if defined(_WIN64)
+static_assert(sizeof(LibraryRecord) == 64, "LibraryRecord size");
+#else
+static_assert(sizeof(LibraryRecord) == 52, "LibraryRecord size");
+#endif
+
+// The export names of one library module, kept in the root context for
+// every compile of that root.
+struct ModuleExportCache {
+    char* image;
+    char* exports;           // malloc'd
+    char file[260];
+    int32_t name_size;       // name length + 1
+    int32_t name_hash;       // case-folding hash
+    int32_t image_length;
+    int32_t exports_length;
+};
+
+// A symbol of a system library fetched by the start-up code.
+struct ExternRecord {
+    int32_t slot;            // data offset of its pointer slot, -1 until bound
+    int32_t symbol;
+    int32_t reserved;
+    int32_t library_slot;    // data offset of the library's handle word
+};
+static_assert(sizeof(ExternRecord) == 16, "ExternRecord size");
+
+// The link step's own part of a context.
+struct LinkState {
+    ModuleExportCache** export_cache;   // root context only
+    int32_t export_cache_count;
+    ExternRecord* externs;
+    int32_t extern_count;
+    int32_t import_handle_slot;         // handle slot of the last library load written, -1 none
+};
+
 enum : uint32_t {
     ZK_DFIX_FUNCTION = 0x80000000u,    // the value is a function id
     ZK_DFIX_DATA = 0x40000000u,        // the value is a static-data offset
@@ -65,14 +119,43 @@ enum {
     ZK_RELOC_RUN_MIN = 3,              // consecutive data slots written as one run
     ZK_CODE_PAD_STEP = 0x10000,
 
+    // Libraries named by sources.
+    ZK_LIBRARY_STEP = 8,
+    ZK_EXPORT_CACHE_STEP = 16,
+    ZK_EXTERN_STEP = 1024,
+    ZK_LIBRARY_LOAD_DEPTH = 32,        // nested library loads before the chain is refused
+    ZK_MSG_LIBRARY_FAILED = 1109,
+    ZK_MSG_LIBRARY_NO_EXPORTS = 2249,
+    ZK_MSG_LIBRARY_OWN_FILE = 3038,
+    ZK_MSG_LIBRARY_OTHER_NAMESPACE = 2759,
+    ZK_MSG_LIBRARY_SAME_NAMESPACE = 2760,
+    ZK_MSG_LIBRARY_STATIC_NATIVE = 2595,
+    ZK_LIBRARY_MSG_ARG = 101,
+    ZK_LIBRARY_MSG_OWN_FILE_ARG = 1,
+    ZK_IMPORT_TOKEN_SIZE = 12,         // name token, pool offset, static flag
+    ZK_STARTUP_ROOM = 128,
+    ZK_STARTUP_GROW = 0x10000,
+    ZK_INNER_LOAD_LIBRARY = 0x3FF00000,
+    ZK_INNER_GET_PROC = 0x3FF00002,
+    ZK_INNER_ZKC_MALLOC = 0x3FF00007,
+    ZK_INNER_ZKC_FREE = 0x3FF00008,
+    ZK_INNER_MALLOC = 0x3FF00009,
+    ZK_INNER_FREE = 0x3FF0000A,
+    ZK_CALL_RESULT_POINTER_FLAG = 132,  // int result with the call flag
+    ZK_SOURCE_SYSTEM_LIBRARY = 0x8,     // include-file flag: not a file on disk
+
     // Sites of out-of-memory reports.
     ZK_OOM_RELOC_MERGE = 2921,
     ZK_OOM_DATA_RELOC = 2965,
     ZK_OOM_CODE_PAD = 2901,
     ZK_OOM_CONSTANTS = 2902,
+    ZK_OOM_LIBRARIES = 2903,
+    ZK_OOM_IMPORTS = 2904,
+    ZK_IMPORT_BLOB_STEP = 0x1000,
 
     // Messages of the driver.
     ZK_MSG_NO_ENTRY = 4908,
+    ZK_MSG_NO_LIBRARY_FUNCTION = 4901,
     ZK_MSG_STUB_MISSING = 4912,
     ZK_MSG_ICON = 1106,
     ZK_STUB_MISSING_ARG = 100,
@@ -107,6 +190,34 @@ bool codegen_hand_over_tables(CompileContext* ctx);
 extern ZkGenUnitFn zk_gen_unit_hook;
 
 void merge_into_root_context(CompileContext* ctx, int flag);
+// Where a symbol was declared (a body compiled later: defined); false when it has no place.
+bool declaration_place(CompileContext* ctx, int32_t s, const char** file, int* line);
+void print_note_line(CompileContext* ctx, const char* file, int line, const char* text, int n);
+void print_declared_at(CompileContext* ctx, int32_t s, const char* text);
+void note_see_declaration(CompileContext* ctx, int32_t s);
+// The link step's part of a context, made on first use; NULL when memory runs out.
+LinkState* link_state(CompileContext* ctx);
+// Library records and import items (grown by 8); NULL when memory runs out.
+LibraryRecord* library_record_add(CompileContext* ctx);
+ImportItem* import_list_add(CompileContext* ctx);
+// The import token of #pragma lib at *position: a library record and, for a
+// system library, its loading code; the position moves past the token.
+void library_import_token(CompileContext* ctx, const char* text, int* position, int end);
+// Writes the code that loads a library at start-up; 0 when a system library
+// exists but cannot be loaded by this build.
+int import_emit_load(CompileContext* ctx, int32_t name, void** native_handle);
+// Resolves the libraries of the library list (link step, step 3).
+void link_libraries(CompileContext* ctx);
+// Publishes a library compile's export names in its root context.
+void link_publish_exports(CompileContext* ctx);
+// An import of a named library module that exports the name: the symbol's
+// address 0x80000000 | ImportRecord offset, or 0 when no library exports it.
+int32_t library_import_bind(CompileContext* ctx, const char* name, int length);
+// Extern binding of symbols of system libraries and the allocation operators.
+ExternRecord* extern_record_add(CompileContext* ctx, int32_t symbol, int32_t library_slot);
+void bind_imported_symbol(CompileContext* ctx, ExternRecord* record);
+int emit_alloc_call(CompileContext* ctx, char* callee, int allocate, int record_flag);
+void link_libraries_free(CompileContext* ctx);
 void finish_compile_link(CompileContext* ctx);
 int build_export_table(CompileContext* ctx, const FunctionRecord* records, int count, char* out, int offset);
 int export_table_size(CompileContext* ctx, FunctionRecord* records, int count, int adjust);

@@ -1,2 +1,7 @@
 # The x86-64 code generator (its tests skip in the 32-bit build).
 zk_unit_test(codegen_test codegen_test.cpp)
+# The encoders against objdump's disassembly, recorded in codegen_encoding.inc
+# (tools/gen_encoding_table.py remakes it).
+zk_unit_test(codegen_encoding_test codegen_encoding_test.cpp)
+# Generated code run: calls, frames, blocks, integer operations, long functions, faults.
+zk_unit_test(codegen_run_test codegen_run_test.cpp)

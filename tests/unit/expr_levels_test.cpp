@@ -26,14 +26,27 @@ TEST_F(ExprTest, ConstantsFoldToOneImmediate)
         { "1<<33", Toks().num(1).raw("<<").num(33), 4, 2 },
         { "-8>>1", Toks().raw("-").num(8).raw(">>").num(1), 4, (uint32_t)-4 },
         { "0x80000000u>>31", Toks().unum(0x80000000u).raw(">>").num(31), 5, 1 },
-        { "'a'|0x100", Toks().chr('a').raw("|").num(0x100), 0, 0x161 },
-        { "1|0x80000000u", Toks().num(1).raw("|").unum(0x80000000u), 4, 0x80000001u },
+        { "'a'|0x100 (promoted)", Toks().chr('a').raw("|").num(0x100), 4, 0x161 },
+        { "1|0x80000000u is unsigned", Toks().num(1).raw("|").unum(0x80000000u), 5, 0x80000001u },
+        { "~(unsigned char)0 is the int -1",
+          Toks().raw("~(").name(intern("unsigned")).name(intern("char")).raw(")").num(0), 4, (uint32_t)-1 },
+        { "-(unsigned char)200 is -200",
+          Toks().raw("-(").name(intern("unsigned")).name(intern("char")).raw(")").num(200), 4, (uint32_t)-200 },
+        { "(unsigned char)300 is 44", Toks().raw("(").name(intern("unsigned")).name(intern("char")).raw(")").num(300),
+          1, 44 },
+        { "'a'<<1 promotes", Toks().chr('a').raw("<<").num(1), 4, 194 },
+        { "INT_MIN/-1 does not trap", Toks().raw("(-").num(2147483647).raw("-").num(1).raw(")/-").num(1), 4,
+          0x80000000u },
+        { "INT_MIN%-1 does not trap", Toks().raw("(-").num(2147483647).raw("-").num(1).raw(")%-").num(1), 4, 0 },
+        { "1?2:3", Toks().num(1).raw("?").num(2).raw(":").num(3), 4, 2 },
+        { "0?2:3", Toks().num(0).raw("?").num(2).raw(":").num(3), 4, 3 },
+        { "1&&0||2", Toks().num(1).raw("&&").num(0).raw("||").num(2), 4, 1 },
         { "2==2", Toks().num(2).raw("==").num(2), 4, 1 },
         { "3<2", Toks().num(3).raw("<").num(2), 4, 0 },
         { "-1<1u (unsigned)", Toks().raw("-").num(1).raw("<").unum(1), 4, 0 },
         { "!0", Toks().raw("!").num(0), 4, 1 },
         { "~0", Toks().raw("~").num(0), 4, (uint32_t)-1 },
-        { "'\\xff' is -1", Toks().chr('\xff'), 0, (uint32_t)-1 },
+        { "'\\xff' is the int -1 in C", Toks().chr('\xff'), 4, (uint32_t)-1 },
         { "(1,2) is a value", Toks().num(1).raw(",").num(2), 4, 2 },
     };
     for (const FoldCase& c : cases) {
@@ -46,6 +59,20 @@ TEST_F(ExprTest, ConstantsFoldToOneImmediate)
         snprintf(want, sizeof want, "4:%d", (int32_t)c.value);
         EXPECT_EQ(r.code, want);
     }
+}
+
+TEST_F(ExprTest, SizeofIsASizeTConstant)
+{
+    ExprResult r = run(Toks().name(id_sizeof).raw("(").name(intern("short")).raw(")"));
+    EXPECT_EQ(r.lr, ZK_LEVEL_CONSTANT);
+    EXPECT_EQ(r.a.kind, ZK_TC_UINT64);
+    EXPECT_EQ(r.a.constant, 2);
+    EXPECT_EQ(r.code, "6:2");
+    r = run(Toks().name(id_sizeof).raw("(").name(intern("char")).raw("*)"));
+    EXPECT_EQ(r.a.constant, 8);
+    r = run(Toks().name(id_sizeof).raw("(").name(intern("int")).raw("[").num(5).raw("])"));
+    EXPECT_EQ(r.a.constant, 20);
+    EXPECT_EQ(ctx.error_count, 0u) << messages();
 }
 
 TEST_F(ExprTest, CommaWithConstantRightIsAValue)
@@ -206,14 +233,15 @@ TEST_F(ExprTest, BadOperandsGetTheirMessages)
         { "x&", Toks().name(id_x).raw("&"), "C2059" },
         { "x+", Toks().name(id_x).raw("+"), "C2059" },
         { "(x", Toks().raw("(").name(id_x), "C2059" },
+        { "(x;", Toks().raw("(").name(id_x).raw(";"), "C2143" },
         { "p[x", Toks().name(id_p).raw("[").name(id_x), "C2059" },
         { "x[1]", Toks().name(id_x).raw("[").num(1).raw("]"), "C2109" },
         { "*x", Toks().raw("*").name(id_x), "C2100" },
         { "&5", Toks().raw("&").num(5), "C2102" },
         { "5++", Toks().num(5).raw("++"), "C2105" },
         { "x(1)", Toks().name(id_x).raw("(").num(1).raw(")"), "C2064" },
-        { "(int)x cast", Toks().raw("(").name(intern("int")).raw(")").name(id_x), "C1112" },
-        { "x?1:2", Toks().name(id_x).raw("?").num(1).raw(":").num(2), "C1112" },
+        { "x?1 without :", Toks().name(id_x).raw("?").num(1).raw(";"), "C2059" },
+        { "(double)p", Toks().raw("(").name(intern("double")).raw(")").name(id_p), "C2440" },
     };
     for (const BadCase& c : cases) {
         ctx.error_count = 0;

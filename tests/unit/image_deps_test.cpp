@@ -188,10 +188,16 @@ TEST(ImageDependencies, BrokenOrMissingModulesFailCleanly)
         {"a module with a damaged list", build_image(importing_program("twice", bad_reloc)), 0, "lib/twice.cpp"},
         {"a module that does not bind", build_image(importing_program("twice", bad_fixup)), 0, "run error"},
     };
+    std::string report = std::string(ZK_path()) + "z.mem";
     for (auto& c : cases) {
         g_dep_entry = 0;
         int out = 0;
+        remove(report.c_str());
         Outcome o = run_captured(c.image, &out, ZK_RUN_RESULT_QUIET);
+        // What is missing is written to the memory and resource report.
+        if (strcmp(c.says, "run error") != 0 && strcmp(c.says, "not found") != 0) {
+            EXPECT_NE(text_of(report).find(c.says), std::string::npos) << c.name << ": " << text_of(report);
+        }
         EXPECT_EQ(o.rc, c.rc) << c.name;
         EXPECT_EQ(out, 0) << c.name << ": the program ran";
         EXPECT_NE(o.out.find(c.says), std::string::npos) << c.name << ": " << o.out;

@@ -266,6 +266,35 @@ TEST(LinkLayout, DataFixupOutsideTheDataIsReported)
     EXPECT_EQ(t.ctx->error_count, 1u);
 }
 
+// A data slot that points to a function without code would point in front
+// of the image: message 4901, for a function never generated and for an id
+// that names no function.
+TEST(LinkLayout, DataPointerToAFunctionWithoutCodeIsReported)
+{
+    const struct {
+        const char* what;
+        int32_t id;
+        std::vector<int32_t> positions;
+    } cases[] = {
+        {"never generated", 64, {0, -1}},
+        {"no such function", 200, {0, 8}},
+    };
+    for (auto& c : cases) {
+        Unit t;
+        t.ctx->settings.compile_mode = ZK_MODE_QUIET;
+        t.function(0, t.symbol("main", ZK_SF_FUNCTION));
+        t.function(64, t.symbol("unused", ZK_SF_FUNCTION));
+        t.data({{0, PS}}, PS);
+        t.fixups({{ZK_DFIX_FUNCTION, PS, c.id, 0}});
+        g_out.code = Bytes(16, 0xC3);
+        g_out.code_positions = c.positions;
+        t.link();
+        EXPECT_EQ(t.ctx->error_count, 1u) << c.what;
+        EXPECT_NE(std::string(t.ctx->message_text ? t.ctx->message_text : "").find("C4901"), std::string::npos)
+            << c.what;
+    }
+}
+
 TEST(LinkImage, HeaderPiecesAndTrailingLists)
 {
     Unit t;

@@ -200,12 +200,12 @@ TEST(Paths, ChangeFileName)
     std::string base = zk_run_env.program_dir;
     char out[300];
     ZK_changefilename(out, sizeof out, "www/", "c:/src/a.cpp", ".exp");
-    EXPECT_EQ(std::string(out), base + "www/c_src_a.cpp.exp");
+    EXPECT_EQ(std::string(out), base + "www/c%3a_src_a.cpp.exp");
     std::string under = base + "sub/b.cpp";
     ZK_changefilename(out, sizeof out, "www/", under.c_str(), ".exp");
     EXPECT_EQ(std::string(out), base + "www/sub_b.cpp.exp") << "the program directory is dropped";
     ZK_changefilename(out, sizeof out, "www/", "C:\\Src\\..\\b.c", NULL);
-    EXPECT_EQ(std::string(out), base + "www/C_b.c");
+    EXPECT_EQ(std::string(out), base + "www/C%3a_b.c");
     ZK_changefilename(out, 8, "www/", "c:/src/a.cpp", ".exp");
     EXPECT_EQ(strlen(out), 7u) << "cut and terminated";
     strcpy(out, "old");

@@ -19,6 +19,31 @@ struct StoredText {
     int32_t flag;
 };
 
+// The namespace node's layout: {name, children, child count, symbol, node id, parent id}.
+struct TestNode {
+    int32_t name;
+    TestNode* children;
+    int32_t child_count;
+    int32_t symbol;
+    int32_t node_id;
+    int32_t parent_id;
+};
+
+// A root with namespaces A (holding C) and B.
+TestNode* test_tree()
+{
+    TestNode* root = (TestNode*)calloc(1, sizeof(TestNode));
+    root->children = (TestNode*)calloc(16, sizeof(TestNode));
+    root->child_count = 2;
+    root->children[0] = {101, NULL, 0, 64, 1, 0};
+    root->children[1] = {102, NULL, 0, 128, 2, 0};
+    TestNode* a = &root->children[0];
+    a->children = (TestNode*)calloc(16, sizeof(TestNode));
+    a->child_count = 1;
+    a->children[0] = {103, NULL, 0, 192, 3, 1};
+    return root;
+}
+
 // Keeps the state file and the process block of the test's own program as they were.
 struct StateFileGuard {
     std::string path = test_bin_dir() + "/" ZK_STATE_FILE;
@@ -78,6 +103,7 @@ CompileContext* filled_context()
     ctx->text_list_count = 1;
     compile_enter_file(ctx, "zka.h");
     ctx->first_own_file = 1;
+    ctx->namespace_root = (NamespaceNode*)test_tree();
     return ctx;
 }
 
@@ -127,6 +153,17 @@ TEST(SavedState, SavedBlockLoadsIntoAnotherContext)
     int id = ZK_hashFindA(to->name_hash, "printf", 6);
     EXPECT_GT(id, 0);
     EXPECT_EQ(zk_sym_name(to, ZK_STORE_START), id);
+    // The namespace tree, rebuilt node by node.
+    TestNode* root = (TestNode*)to->namespace_root;
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->child_count, 2);
+    EXPECT_EQ(root->children[0].name, 101);
+    EXPECT_EQ(root->children[0].symbol, 64);
+    EXPECT_EQ(root->children[1].node_id, 2);
+    ASSERT_EQ(root->children[0].child_count, 1);
+    EXPECT_EQ(root->children[0].children[0].name, 103);
+    EXPECT_EQ(root->children[0].children[0].parent_id, 1);
+    EXPECT_EQ(root->children[1].child_count, 0);
     drop_context(to);
     drop_context(from);
 }

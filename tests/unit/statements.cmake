@@ -2,3 +2,6 @@
 # with a double of the expression compiler.
 zk_unit_test(statements_test statements_test.cpp statements_expr_double.cpp)
 zk_unit_test(statements_front_test statements_front_test.cpp)
+# Statement messages, the switch and the compile order through the compile entry points.
+zk_api_test(stmt_messages_test stmt_messages_test.cpp)
+zk_unit_test(stmt_switch_test stmt_switch_test.cpp)

@@ -249,7 +249,35 @@ static void push_varref(ByteBuffer* code, int32_t id)
         word_item(code, ZK_IR_STATIC, id);
 }
 
+void ir_widen_constant(CompileContext* ctx, ByteBuffer* code, AttrRecord* a)
+{
+    ir_convert(ctx, code, a->kind, ZK_TC_INT64);
+    a->kind = ZK_TC_INT64;
+}
+
+void warn_uninit_use(CompileContext*, AttrRecord*) {}
+int check_return_value(CompileContext*, AttrRecord*, AttrRecord*, int) { return 0; }
+
 int const_truth(const AttrRecord* a)
 {
     return a->constant != 0;
+}
+
+// The initialisers' stores: the double takes the value and the address and stores nothing.
+void load_operand(CompileContext*, ByteBuffer*, AttrRecord*, int* result)
+{
+    if (result && *result == ZK_LEVEL_ADDRESS)
+        *result = ZK_LEVEL_VALUE;
+}
+int compile_assign_op(CompileContext*, ByteBuffer*, int32_t, AttrRecord*, AttrRecord*, int, int32_t*, int32_t* done,
+                      const char*, int32_t, int32_t)
+{
+    if (done)
+        *done = 0;
+    return 0;
+}
+// The link step scans the static initialisers for calls; the double has none to bind.
+int32_t ir_scan_calls(CompileContext*, const ByteBuffer*, int32_t, int32_t)
+{
+    return 0;
 }

@@ -416,7 +416,6 @@ TEST(Messages, BadInputIsReportedAndTheCompileGoesOn)
         { "int main() { break; return 0; }", 2046 },
         { "int main() { else; return 0; }", 2181 },
         { "int main() { goto nowhere; return 0; }", 2094 },
-        { "int main() { unused: return 0; }", 2092 },
         { "break;\nint main() { return 0; }", 2059 },
         { "{ }\nint main() { return 0; }", 2447 },
         { "x = 1;\nint main() { return 0; }", 2501 },
@@ -432,6 +431,15 @@ TEST(Messages, BadInputIsReportedAndTheCompileGoesOn)
         EXPECT_EQ(0, u.ctx.symbol_gap_end) << c.src;  // and the symbol gap too
         EXPECT_EQ(-1, u.ctx.break_depth) << c.src;
     }
+}
+
+TEST(Messages, AnUnusedLabelIsAWarning)
+{
+    Unit u("int main() { unused: return 0; }");
+    EXPECT_TRUE(u.reported(2092)) << u.messages();
+    EXPECT_EQ(0u, u.ctx.error_count) << u.messages();
+    EXPECT_EQ(1, u.ctx.warning_count);
+    EXPECT_EQ(1, u.ctx.function_record_count);
 }
 
 TEST(Messages, AFaultyBodyGivesNoFunctionRecord)

@@ -1,0 +1,526 @@
+// Struct, union and enum specifiers: the head, references and forward
+// declarations, definitions with their member lists, enumerator lists, and
+// the class's size and alignment once its members are laid out.
+#include <stdlib.h>
+#include <string.h>
+
+#include "block_state.h"
+#include "zkexpr.h"
+
+enum {
+    ZK_TYPE_NAME_STEP = 16,
+    ZK_ALIGN_CODE_MAX = 14,
+    ZK_SITE_CLASS_NO_NAME = 2059,
+    ZK_SITE_ENUMERATOR_SYNTAX = 444,
+};
+
+// A name declared as a type, kept so that its later definition ties earlier records to it.
+struct TypeNameEntry {
+    int32_t name;
+    int32_t record;
+    int32_t second;
+};
+static_assert(sizeof(TypeNameEntry) == 12, "TypeNameEntry size");
+
+static int next_char(CompileContext* ctx, const char* text, int* pos, int end)
+{
+    char c = 0;
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    return *pos >= end ? 0 : (unsigned char)c;
+}
+
+// Peeks the next significant character without moving or counting lines.
+static int peek_char(CompileContext* ctx, const char* text, int pos, int end)
+{
+    int line = ctx->current_line;
+    int c = next_char(ctx, text, &pos, end);
+    ctx->current_line = line;
+    return c;
+}
+
+int decl_constant(CompileContext* ctx, char* text, int* pos, int end, int64_t* value, int* type_code)
+{
+    ByteBuffer scratch = { NULL, 0, 0 };
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    uint8_t stop = 0;
+    int frame = 0;
+    int level = compile_assignment_expr(ctx, &scratch, text, pos, end, &frame, &a, &stop, 0);
+    free(scratch.data);
+    *value = a.constant;
+    *type_code = a.pointer_level ? ZK_TC_POINTER : a.kind;
+    if (level != ZK_LEVEL_CONSTANT)
+        return 0;
+    switch (a.kind) {
+    case ZK_TC_CHAR: *value = (int8_t)a.constant; break;
+    case ZK_TC_UCHAR: *value = (uint8_t)a.constant; break;
+    case ZK_TC_SHORT: *value = (int16_t)a.constant; break;
+    case ZK_TC_USHORT: *value = (uint16_t)a.constant; break;
+    case ZK_TC_INT: *value = (int32_t)a.constant; break;
+    case ZK_TC_UINT: *value = (uint32_t)a.constant; break;
+    default: break;
+    }
+    return 1;
+}
+
+static bool is_class_code(int code)
+{
+    return code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS;
+}
+
+static void type_name_list_add(CompileContext* ctx, int name, int32_t record)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d)
+        return;
+    if (d->type_name_count >= d->type_name_capacity &&
+        !ZK_growRealloc((void**)&d->type_names, d->type_name_count, &d->type_name_capacity, 1,
+                        (int)sizeof(TypeNameEntry), ZK_TYPE_NAME_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TYPE_NAME_LIST, 0, 0, 0, -1);
+        return;
+    }
+    TypeNameEntry* e = (TypeNameEntry*)d->type_names + d->type_name_count++;
+    e->name = name;
+    e->record = record;
+    e->second = 0;
+}
+
+// Ties the incomplete records of a name to its definition.
+static void link_redeclarations(CompileContext* ctx, int name, int32_t def, bool keep)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d || name == 0)
+        return;
+    TypeNameEntry* list = (TypeNameEntry*)d->type_names;
+    for (int i = d->type_name_count - 1; i >= 0; i--) {
+        TypeNameEntry* e = &list[i];
+        if (e->name != name && e->second != name)
+            continue;
+        int32_t r = e->record;
+        bool live = zk_sym_valid(ctx, r) && r != def && zk_sym(ctx, r)->kind == ZK_KIND_TYPE_NAME &&
+                    zk_sym_name(ctx, r) == name && zk_class_align(zk_sym(ctx, r)) == 0;
+        if (live) {
+            zk_sym(ctx, r)->type = def;
+            SymbolRecord* dr = zk_sym(ctx, def);
+            if (r < def && (dr->address == -1 || r < dr->address))
+                dr->address = r;
+        }
+        if (!keep) {
+            memmove(e, e + 1, (size_t)(d->type_name_count - i - 1) * sizeof *e);
+            d->type_name_count--;
+        }
+    }
+}
+
+// A new incomplete class or enumeration named `name`.
+static int32_t type_name_declare(CompileContext* ctx, int name, int code, int size, int line)
+{
+    int32_t r = ZK_compile_create_variable(ctx, name, line, 0, 0);
+    if (!r)
+        return 0;
+    SymbolRecord* s = zk_sym(ctx, r);
+    s->kind = ZK_KIND_TYPE_NAME;
+    s->type_code = (uint8_t)code;
+    s->type = r;
+    s->size = size;
+    s->owner = ctx->defining_class;
+    type_name_list_add(ctx, name, r);
+    return r;
+}
+
+// The class or enumeration that a found record stands for, or 0.
+static int32_t found_type(CompileContext* ctx, int32_t s)
+{
+    for (int guard = 0; zk_sym_valid(ctx, s) && guard < 8; guard++) {
+        SymbolRecord* r = zk_sym(ctx, s);
+        if (r->kind != ZK_KIND_TYPE_NAME || r->pointer_level || r->dimension_count)
+            return 0;
+        if (r->type == s)
+            return s;
+        if (!zk_sym_valid(ctx, r->type))
+            return 0;
+        s = r->type;
+    }
+    return 0;
+}
+
+static int align_up(int v, int a)
+{
+    return a > 1 ? (v + a - 1) / a * a : v;
+}
+
+// _declspec(align(n)) in a class head: the alignment as an exponent code.
+static int head_declspec(CompileContext* ctx, char* text, int* pos, int end)
+{
+    int code = 0;
+    for (;;) {
+        int p = *pos;
+        int line = ctx->current_line;
+        if (next_char(ctx, text, &p, end) != ZK_TOK_NAME ||
+            keyword_row_at(ctx, text, p, end) != ZK_KW_DECLSPEC) {
+            ctx->current_line = line;
+            return code;
+        }
+        *pos = p + ZK_TOK_WORD_SIZE;
+        int n = 0;
+        if (parse_declspec_group(ctx, text, pos, end, &n) && n)
+            code = n;
+    }
+}
+
+// The enumerator list after "{": records of kind 18 that follow the enumeration's record.
+static void enumerator_list(CompileContext* ctx, char* text, int* pos, int end, int32_t e, int code)
+{
+    int64_t value = -1;
+    bool any = false;
+    for (;;) {
+        int c = next_char(ctx, text, pos, end);
+        if (c == '}') {
+            (*pos)++;
+            return;
+        }
+        if (!c)
+            return;
+        if (c != ZK_TOK_NAME) {
+            ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, c, ZK_SITE_ENUMERATOR_SYNTAX, -1);
+            ZK_compile_skip_source_code(ctx, text, pos, end, ZK_SKIP_TO_BRACE, NULL);
+            if (*pos < end && text[*pos] == '}')
+                (*pos)++;
+            return;
+        }
+        int name = zk_ir_read32(text + *pos + 1);
+        *pos += ZK_TOK_WORD_SIZE;
+        int line = ctx->current_line;
+        int64_t v = value + 1;
+        bool advance = true;
+        if (next_char(ctx, text, pos, end) == '=') {
+            (*pos)++;
+            int64_t k = 0;
+            int tc = 0;
+            int at_line = ctx->current_line;
+            if (!decl_constant(ctx, text, pos, end, &k, &tc)) {
+                ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, 1, 0, 0, 0, at_line);
+                advance = false;
+            } else if (tc > ZK_TC_LAST_INTEGER) {
+                ZK_compile_err(ZK_MSG_NOT_INTEGRAL, ctx, 1, 0, 0, 0, at_line);
+                advance = false;
+            } else {
+                v = k;
+            }
+        }
+        int status = name;
+        int32_t prior = ZK_compile_get_variablename(ctx, &status, 0);
+        if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, prior) && prior >= block_scope_start(ctx)) {
+            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, ZK_SITE_ENUMERATOR_TWICE, 0, 0, line);
+            advance = false;
+        } else if (advance || !any) {
+            int32_t r = ZK_compile_create_variable(ctx, name, line, 0, 0);
+            if (r) {
+                SymbolRecord* s = zk_sym(ctx, r);
+                s->kind = ZK_KIND_ALIAS;
+                s->type_code = (uint8_t)code;
+                s->type = e;
+                s->flags = ZK_ENUMERATOR_FLAG | ZK_SF_CONST;
+                memcpy(&s->size, &v, 8);
+            }
+        }
+        if (advance)
+            value = v;
+        any = true;
+        c = next_char(ctx, text, pos, end);
+        if (c == ',') {
+            (*pos)++;
+            continue;
+        }
+        if (c != '}') {
+            error_syntax_at_token(ctx, text, *pos, end, '}', ZK_SITE_ENUMERATOR_SYNTAX);
+            ZK_compile_skip_source_code(ctx, text, pos, end, ZK_SKIP_TO_BRACE, NULL);
+            if (*pos < end && text[*pos] == '}')
+                (*pos)++;
+            return;
+        }
+    }
+}
+
+static int32_t enum_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int line)
+{
+    int32_t e = ZK_compile_create_variable(ctx, name, line, 0, 0);
+    if (!e)
+        return 0;
+    SymbolRecord* s = zk_sym(ctx, e);
+    s->kind = ZK_KIND_TYPE_NAME;
+    s->type_code = ZK_TC_INT;
+    s->size = 4;
+    s->type = e;
+    s->owner = ctx->defining_class;
+    s->flags = ZK_CF_ENUM_DONE;
+    zk_class_align(s) = 4;
+    link_redeclarations(ctx, name, e, false);
+    (*pos)++;
+    enumerator_list(ctx, text, pos, end, e, ZK_TC_INT);
+    return e;
+}
+
+void member_unit_close(MemberLayout* m, int* frame, bool in_union)
+{
+    if (!m->unit_bits)
+        return;
+    int bytes = (m->unit_used + m->unit_bits - 1) / m->unit_bits * m->unit_size;
+    if (in_union) {
+        if (bytes > m->union_size)
+            m->union_size = bytes;
+    } else {
+        *frame += bytes;
+    }
+    m->unit_bits = m->unit_size = m->unit_used = 0;
+}
+
+// The member list of a definition: compiled by the block compiler with the
+// class as the class being defined; the record's scope is closed afterwards.
+static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int32_t r, int name, int code,
+                        int* size, MemberLayout* m)
+{
+    int block_kind = code == ZK_TC_UNION ? ZK_BLOCK_UNION : code == ZK_TC_CLASS ? ZK_BLOCK_CLASS : ZK_BLOCK_STRUCT;
+    SymbolRecord* s = zk_sym(ctx, r);
+    s->file_line = ZK_ADDRESS_NONE;
+    s->type_link = ZK_OPEN_CLASS_BACK;
+    s->text_offset = name;
+    s->children_length = ZK_OPEN_CLASS_CHILDREN;
+    ctx->symbol_store_length = r + ZK_SYMBOL_HEAD;
+    ctx->scope_depth++;
+    int32_t defining = ctx->defining_class, pending = ctx->pending_alignment;
+    ctx->defining_class = r;
+    ctx->pending_alignment = 0;
+    memset(m, 0, sizeof *m);
+    m->pack = ctx->pack_value;
+    m->max_alignment = 1;
+    char* scratch_data = (char*)malloc(ZK_MEMBER_SCRATCH);
+    ByteBuffer scratch = { scratch_data, 0, scratch_data ? ZK_MEMBER_SCRATCH_MARK : 0 };
+    StatementNesting nesting;
+    memset(&nesting, 0, sizeof nesting);
+    int frame = 0;
+    (*pos)++;
+    compile_block(ctx, text, pos, end, &scratch, &frame, m, 0, name, &nesting, block_kind);
+    if (scratch.length + ZK_IR_ROOM > ZK_MEMBER_SCRATCH)
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_MEMBER_LIST, 0, 0, 0, -1);  // the list's code did not fit
+    free(scratch_data);
+    member_unit_close(m, &frame, block_kind == ZK_BLOCK_UNION);
+    ctx->defining_class = defining;
+    ctx->pending_alignment = pending;
+    ctx->scope_depth--;
+    // Close the scope: the trailer behind the member records.
+    int32_t children = ctx->symbol_store_length - (r + ZK_SYMBOL_HEAD);
+    if (ctx->symbol_store_length + ZK_SYMBOL_TRAILER > ctx->symbol_store_capacity) {
+        int cap = ctx->symbol_store_capacity;
+        if (!ZK_growRealloc((void**)&ctx->symbol_store, ctx->symbol_store_length, &cap, ZK_SYMBOL_TRAILER, 1,
+                            ZK_STORE_STEP)) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_CLASS_CLOSE, 0, 0, 0, -1);
+            return false;
+        }
+        ctx->symbol_store_capacity = cap;
+    }
+    s = zk_sym(ctx, r);
+    s->children_length = children;
+    SymbolTrailer t = { children + ZK_SYMBOL_BACK_EXTRA, name };
+    memcpy(ctx->symbol_store + ctx->symbol_store_length, &t, sizeof t);
+    ctx->symbol_store_length += ZK_SYMBOL_TRAILER;
+    s->type_link = 0;
+    s->text_offset = 0;
+    *size = block_kind == ZK_BLOCK_UNION ? (m->union_size > frame ? m->union_size : frame) : frame;
+    return true;
+}
+
+// Size and alignment of a finished class: the members' alignment limited by
+// the pack value, raised by a declared alignment, the size rounded up to it.
+static void class_finish(CompileContext* ctx, int32_t r, int size, const MemberLayout* m, int head_code,
+                         int line)
+{
+    SymbolRecord* s = zk_sym(ctx, r);
+    int natural = m->max_alignment > 0 ? m->max_alignment : 1;
+    if (m->pack > 0 && natural > m->pack)
+        natural = m->pack;
+    int rounding = natural;
+    int exponent = m->align_exponent;
+    if (exponent && (1 << (exponent - 1)) > rounding)
+        rounding = 1 << (exponent - 1);
+    if (head_code > exponent)
+        exponent = head_code;
+    size = align_up(size, rounding);
+    if (head_code)
+        size = align_up(size, 1 << (head_code - 1));
+    if (size == 0) {
+        s->flags |= ZK_CF_EMPTY;
+        size = 1;
+    }
+    if (m->zero_array)
+        s->flags |= ZK_CF_ZERO_ARRAY;
+    s->size = size;
+    zk_class_align(s) = (uint8_t)(natural > 255 ? 255 : natural);
+    s->align_exponent = (uint8_t)exponent;
+    s->file_line = (uint32_t)(ctx->current_file & ZK_POS_FILE_MASK) | ((uint32_t)line << ZK_POS_FILE_BITS);
+}
+
+void layout_member_offsets(CompileContext* ctx, int32_t cls, int32_t shift)
+{
+    if (!zk_sym_valid(ctx, cls))
+        return;
+    SymbolRecord* c = zk_sym(ctx, cls);
+    int32_t p = cls + ZK_SYMBOL_HEAD, end = p + c->children_length;
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= end && guard < (1 << 20); guard++) {
+        SymbolRecord* m = zk_sym(ctx, p);
+        int name = zk_sym_name(ctx, p);
+        bool data = m->kind < ZK_KIND_TYPE_NAME && !(m->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC));
+        if (shift && (data || m->kind == ZK_KIND_CLASS_BASE))
+            m->address += shift;
+        if (data && name <= ZK_NAME_FIRST_ANONYMOUS && is_class_code(m->kind) && !m->pointer_level &&
+            zk_sym_valid(ctx, m->type))
+            layout_member_offsets(ctx, m->type, m->address);
+        else if (m->kind == ZK_KIND_TYPE_NAME && m->type == p && is_class_code(m->type_code) &&
+                 !(m->flags & ZK_CF_OFFSETS_ABSOLUTE) && name > ZK_NAME_FIRST_ANONYMOUS) {
+            m->flags |= ZK_CF_OFFSETS_ABSOLUTE;
+            layout_member_offsets(ctx, p, 0);
+        }
+        if (m->children_length < 0)
+            break;
+        p += ZK_SYMBOL_OVERHEAD + m->children_length;
+    }
+}
+
+// In C, a type defined inside a member list is visible in the enclosing scope.
+static void nested_types_visible(CompileContext* ctx, int32_t cls)
+{
+    SymbolRecord* c = zk_sym(ctx, cls);
+    int32_t p = cls + ZK_SYMBOL_HEAD, end = p + c->children_length;
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= end && guard < (1 << 20); guard++) {
+        SymbolRecord* m = zk_sym(ctx, p);
+        int name = zk_sym_name(ctx, p);
+        if (m->kind == ZK_KIND_TYPE_NAME && m->type == p && name > 0 && name_hash_id(ctx, name) &&
+            ctx->scope_depth == 0 && !name_global_symbol(ctx, name)) {
+            int32_t a = ZK_compile_create_variable(ctx, name, (int)(m->file_line >> ZK_POS_FILE_BITS), 0, 0);
+            if (a) {
+                SymbolRecord* ar = zk_sym(ctx, a);
+                m = zk_sym(ctx, p);
+                ar->kind = ZK_KIND_TYPE_NAME;
+                ar->type_code = m->type_code;
+                ar->type = p;
+                ar->size = m->size;
+                zk_class_align(ar) = zk_class_align(m);
+            }
+            c = zk_sym(ctx, cls);
+            end = cls + ZK_SYMBOL_HEAD + c->children_length;
+        }
+        m = zk_sym(ctx, p);
+        if (m->children_length < 0)
+            break;
+        p += ZK_SYMBOL_OVERHEAD + m->children_length;
+    }
+}
+
+static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
+                                int line, int head_code, int* size_out)
+{
+    int32_t r = ZK_compile_create_variable(ctx, name, line, 0, 0);
+    if (!r)
+        return 0;
+    SymbolRecord* s = zk_sym(ctx, r);
+    s->kind = ZK_KIND_TYPE_NAME;
+    s->type_code = (uint8_t)code;
+    s->type = r;
+    s->owner = ctx->defining_class;
+    zk_class_align(s) = 1;
+    link_redeclarations(ctx, name, r, false);
+    MemberLayout m;
+    int size = 0;
+    if (!member_list(ctx, text, pos, end, r, name, code, &size, &m))
+        return r;
+    class_finish(ctx, r, size, &m, head_code, line);
+    if (!ctx->defining_class) {
+        layout_member_offsets(ctx, r, 0);
+        nested_types_visible(ctx, r);
+    }
+    *size_out = zk_sym(ctx, r)->size;
+    return r;
+}
+
+int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, int* name_io, int* size_out,
+                            int* align_out, int keyword, int access, int caller_kind, int decl_flags,
+                            int instance_value)
+{
+    (void)access, (void)decl_flags, (void)instance_value;
+    int row = keyword - ZK_NAME_KEYWORD_BASE;
+    int code = row == ZK_KW_STRUCT ? ZK_TC_STRUCT : row == ZK_KW_UNION ? ZK_TC_UNION
+               : row == ZK_KW_CLASS ? ZK_TC_CLASS : ZK_TC_INT;
+    bool is_enum = row == ZK_KW_ENUM;
+    int line = ctx->current_line;
+    *size_out = ZK_CLASS_ERROR;
+    *align_out = 0;
+    int head_code = head_declspec(ctx, text, pos, end);
+    int name = 0;
+    int c = next_char(ctx, text, pos, end);
+    if (c == ZK_TOK_NAME) {
+        int id = zk_ir_read32(text + *pos + 1);
+        int kw = keyword_row_at(ctx, text, *pos, end);
+        if (kw >= 0 || id >= ZK_NAME_INNER_BASE) {
+            ZK_compile_err(ZK_MSG_CLASS_RESERVED_NAME, ctx, id, code, 0, 0, line);
+            return 0;
+        }
+        name = id;
+        *pos += ZK_TOK_WORD_SIZE;
+        head_code = head_code ? head_code : head_declspec(ctx, text, pos, end);
+        c = next_char(ctx, text, pos, end);
+    }
+    bool body = c == '{';
+    if (!name && !body) {
+        ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, c, ZK_SITE_CLASS_NO_NAME, line);
+        return 0;
+    }
+    int32_t found = 0;
+    if (name) {
+        int status = name;
+        bool here = c == ';' || c == '{';
+        int32_t s = ZK_compile_get_variablename(ctx, &status, here ? 0 : 2);
+        if (status != ZK_NAME_NOT_FOUND)
+            found = found_type(ctx, s);
+        if (found && here && ctx->scope_depth > 0 && found < block_scope_start(ctx))
+            found = 0;  // a type of an enclosing block: this one declares its own
+    }
+    if (found) {
+        SymbolRecord* f = zk_sym(ctx, found);
+        bool same_key = is_enum ? f->type_code <= ZK_TC_LAST_INTEGER
+                                : is_class_code(f->type_code) && (f->type_code == ZK_TC_UNION) == (code == ZK_TC_UNION);
+        if (!same_key)
+            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, found, ZK_SITE_CLASS_KEY, 0, 0, line);
+        if (!body) {
+            *name_io = name;
+            *size_out = ZK_CLASS_REFERENCE;
+            *align_out = is_enum ? f->type_code : zk_class_align(f);
+            return found;
+        }
+        if (zk_class_align(f) != 0)
+            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, found, ZK_SITE_CLASS_REDEFINED, 0, 0, line);
+    }
+    if (!body) {
+        int32_t r = type_name_declare(ctx, name, code, is_enum ? 4 : 0, line);
+        *name_io = name;
+        *size_out = is_enum ? 4 : 0;
+        *align_out = is_enum ? ZK_TC_INT : 0;
+        return r;
+    }
+    if (!name) {
+        name = ctx->anon_counter--;
+    }
+    int32_t r;
+    if (is_enum) {
+        r = enum_definition(ctx, text, pos, end, name, line);
+        *size_out = 4;
+        *align_out = ZK_TC_INT;
+    } else {
+        int size = 0;
+        r = class_definition(ctx, text, pos, end, name, code, line, head_code, &size);
+        *size_out = size;
+        *align_out = r ? zk_class_align(zk_sym(ctx, r)) : 0;
+    }
+    (void)caller_kind;
+    *name_io = name;
+    return r;
+}

@@ -1,0 +1,747 @@
+// Initialisers of declared objects: scalars, arrays (strings, nested and
+// elided braces, designators in any order), structures and unions (member by
+// member, designator chains), partial lists zero-filled. Constants of static
+// objects become bytes of the data image; everything else becomes code that
+// stores each element at its address.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkdeclare.h"
+#include "zkexpr.h"
+#include "zkpreprocess.h"
+
+enum {
+    ZK_SITE_INIT_BRACE = 131,
+    ZK_SITE_DESIGNATOR = 10,
+    ZK_INIT_DEPTH_MAX = 64,
+    ZK_STRING_TEXT_OFFSET = 5,   // a string-pool record's text follows its length and header bytes
+};
+
+// What one element or object of an initialiser is.
+struct InitType {
+    int code;
+    int level;
+    int32_t type;
+    int32_t link;
+    int size;
+    int ndims;
+    int32_t dims[ZK_MAX_DIMENSIONS];
+    int32_t member;
+    int bit_offset;
+    int bit_width;
+    uint32_t flags;
+};
+
+struct Init {
+    CompileContext* ctx;
+    char* text;
+    int* pos;
+    int end;
+    ByteBuffer* code;
+    int* frame;
+    bool is_static;
+    int32_t base;       // the object's static offset or slot id
+    int32_t symbol;
+    int line;
+    int depth;
+};
+
+static int peekc(Init* in)
+{
+    char c = 0;
+    *in->pos = ZK_compile_get_nextchar(in->ctx, in->text, *in->pos, in->end, &c);
+    return *in->pos >= in->end ? 0 : (unsigned char)c;
+}
+
+static bool is_class(const InitType* t)
+{
+    return t->ndims == 0 && !t->level && t->code >= ZK_TC_STRUCT && t->code <= ZK_TC_CLASS;
+}
+
+static bool is_aggregate(const InitType* t)
+{
+    return t->ndims > 0 || is_class(t);
+}
+
+static int32_t class_of(CompileContext* ctx, int32_t c)
+{
+    for (int guard = 0; zk_sym_valid(ctx, c) && zk_sym(ctx, c)->type != c && guard < 8; guard++)
+        c = zk_sym(ctx, c)->type;
+    return c;
+}
+
+static void type_of_symbol(CompileContext* ctx, int32_t s, InitType* t)
+{
+    memset(t, 0, sizeof *t);
+    SymbolRecord* r = zk_sym(ctx, s);
+    t->code = r->type_code;
+    t->level = r->pointer_level;
+    t->type = r->type;
+    t->link = r->type_link;
+    t->flags = r->flags;
+    t->member = s;
+    if (r->kind == ZK_TC_ARRAY) {
+        t->ndims = r->dimension_count < ZK_MAX_DIMENSIONS ? r->dimension_count : ZK_MAX_DIMENSIONS;
+        for (int k = 0; k < t->ndims; k++)
+            t->dims[k] = zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * k);
+        t->size = r->size;
+    } else if (r->kind == ZK_TC_POINTER || r->pointer_level) {
+        t->size = ctx->target.pointer_size;
+    } else if (t->code >= ZK_TC_STRUCT && t->code <= ZK_TC_CLASS) {
+        t->type = class_of(ctx, r->type);
+        t->size = zk_sym_valid(ctx, t->type) ? zk_sym(ctx, t->type)->size : r->size;
+    } else {
+        t->size = r->size;
+    }
+    if (r->flags & ZK_SF_BITFIELD) {
+        t->bit_offset = zk_bit_offset(r);
+        t->bit_width = zk_bit_width(r);
+    }
+}
+
+static int element_size(CompileContext* ctx, const InitType* t)
+{
+    int64_t n = 1;
+    for (int k = 1; k < t->ndims; k++)
+        n *= t->dims[k] > 0 ? t->dims[k] : 0;
+    int one = t->level ? ctx->target.pointer_size
+                       : (t->code >= ZK_TC_STRUCT && t->code <= ZK_TC_CLASS && zk_sym_valid(ctx, t->type))
+                             ? zk_sym(ctx, class_of(ctx, t->type))->size
+                             : 0;
+    if (!one) {
+        int64_t all = 1;
+        for (int k = 0; k < t->ndims; k++)
+            all *= t->dims[k] > 0 ? t->dims[k] : 0;
+        one = all > 0 ? (int)(t->size / all) : 0;
+        if (!one)
+            switch (t->code) {
+            case ZK_TC_CHAR: case ZK_TC_UCHAR: one = 1; break;
+            case ZK_TC_SHORT: case ZK_TC_USHORT: one = 2; break;
+            case ZK_TC_INT64: case ZK_TC_UINT64: case ZK_TC_DOUBLE: one = 8; break;
+            default: one = 4; break;
+            }
+    }
+    return (int)(one * n);
+}
+
+static void element_of(CompileContext* ctx, const InitType* a, InitType* e)
+{
+    *e = *a;
+    e->ndims = a->ndims - 1;
+    memmove(e->dims, a->dims + 1, sizeof(int32_t) * (size_t)e->ndims);
+    e->size = element_size(ctx, a);
+    if (!e->ndims && !e->level && e->code >= ZK_TC_STRUCT && e->code <= ZK_TC_CLASS)
+        e->type = class_of(ctx, e->type);
+    e->bit_width = 0;
+}
+
+// The target record of a store: the element as an operand of its type.
+static void target_attr(Init* in, const InitType* t, AttrRecord* a)
+{
+    memset(a, 0, sizeof *a);
+    a->symbol = t->member;
+    a->kind = (uint8_t)(t->level ? ZK_TC_POINTER : t->code);
+    a->type_code = (uint8_t)t->code;
+    a->pointer_level = (uint8_t)t->level;
+    a->type_symbol = t->type;
+    a->type_link = t->link;
+    a->flags = t->flags & ~(uint32_t)(ZK_SF_CONST | ZK_SF_STATIC | ZK_SF_EXTERN);
+    if (!t->bit_width)
+        a->flags &= ~(uint32_t)ZK_SF_BITFIELD;
+    a->size = t->level ? (t->size > 0 ? t->size : in->ctx->target.pointer_size) : t->size;
+    if (t->level && zk_sym_valid(in->ctx, t->member))
+        a->size = zk_sym(in->ctx, t->member)->size;
+    a->value_class = ZK_VALUE_TO_LOAD;
+}
+
+// The element's address: one slot or static item whose payload counts the offset in.
+static void push_address(Init* in, ByteBuffer* b, int offset)
+{
+    uint32_t u = (uint32_t)in->base;
+    int tag = u >= ZK_SLOT_PARAM && u <= ZK_SLOT_PARAM_END   ? ZK_IR_PARAM_SLOT
+              : u >= ZK_SLOT_LOCAL && u <= ZK_SLOT_LOCAL_END ? ZK_IR_LOCAL_SLOT
+                                                             : ZK_IR_STATIC;
+    uint32_t bits = tag == ZK_IR_PARAM_SLOT ? ZK_IR_PARAM_BITS : tag == ZK_IR_LOCAL_SLOT ? ZK_IR_LOCAL_BITS : ~0u;
+    ir_item32(in->ctx, b, tag, (int32_t)((u & bits) + (uint32_t)offset));
+}
+
+// Stores zero into [start, end) of a local object, widest stores first.
+static void zero_fill(Init* in, int start, int end)
+{
+    CompileContext* ctx = in->ctx;
+    int p = start;
+    while (p < end) {
+        int n = end - p >= 8 && !(p & 7) && ctx->target.pointer_size == 8 ? 8 : end - p >= 4 && !(p & 3) ? 4
+                : end - p >= 2 && !(p & 1) ? 2 : 1;
+        if (n == 8)
+            ir_item64(ctx, in->code, ZK_IR_INT64, 0);
+        else
+            ir_item32(ctx, in->code, ZK_IR_INT32, 0);
+        push_address(in, in->code, p);
+        ir_byte(ctx, in->code, n == 8 ? ZK_IR_STORE64 : n == 4 ? ZK_IR_STORE32 : n == 2 ? ZK_IR_STORE16 : ZK_IR_STORE8);
+        ir_byte(ctx, in->code, ZK_IR_POP);
+        p += n;
+    }
+}
+
+static void skip_to_close(Init* in)
+{
+    int depth = 0;
+    while (*in->pos < in->end) {
+        int c = peekc(in);
+        if (!c)
+            return;
+        unsigned char u = (unsigned char)in->text[*in->pos];
+        if (u < ZK_TOKEN_TEXT) {
+            *in->pos += zk_marker_size(u);
+            continue;
+        }
+        (*in->pos)++;
+        if (c == '{' || c == '(' || c == '[')
+            depth++;
+        else if (c == ')' || c == ']')
+            depth--;
+        else if (c == '}' && depth-- == 0)
+            return;
+    }
+}
+
+static bool is_string_value(const AttrRecord* v)
+{
+    return v->value_class == ZK_LEVEL_CONSTANT && v->element_size && v->pointer_level == 1;
+}
+
+static void init_value(Init* in, const InitType* t, int offset);
+
+// One scalar element: a constant of a static object into the data image, anything else stored by code.
+static void init_scalar(Init* in, const InitType* t, int offset)
+{
+    CompileContext* ctx = in->ctx;
+    bool braced = peekc(in) == '{';
+    if (braced)
+        (*in->pos)++;
+    ByteBuffer* code = in->code;
+    int start = code ? code->length : 0;
+    AttrRecord v;
+    memset(&v, 0, sizeof v);
+    uint8_t stop = 0;
+    int level = compile_assignment_expr(ctx, code, in->text, in->pos, in->end, in->frame, &v, &stop, 0);
+    if (braced) {
+        if (peekc(in) == ',')
+            (*in->pos)++;
+        if (peekc(in) == '}')
+            (*in->pos)++;
+        else {
+            ZK_compile_err(ZK_MSG_TOO_MANY_INITIALIZERS, ctx, in->symbol, ZK_MSG_EXCESS_INIT_ARG_SCALAR, 0, 0, -1);
+            skip_to_close(in);
+        }
+    }
+    if (level == ZK_LEVEL_ERROR)
+        return;
+    bool is_pointer = t->level > 0;
+    if (in->is_static && level == ZK_LEVEL_CONSTANT && (!is_string_value(&v) || is_pointer)) {
+        code->length = start;  // the value is data, not code
+        ZkDataTarget d;
+        memset(&d, 0, sizeof d);
+        d.code = t->code;
+        d.size = t->size;
+        d.pointer = is_pointer;
+        d.is_bool = t->code == ZK_TC_UCHAR && t->type == ZK_TS_BOOL;
+        d.bit_offset = t->bit_offset;
+        d.bit_width = t->bit_width;
+        data_write_constant(ctx, &d, &v, in->base + offset, is_string_value(&v) ? 1 : 0);
+        SymbolRecord* r = zk_sym(ctx, in->symbol);
+        if (t->member == in->symbol && (r->qualifiers & 1) && !is_pointer && t->code <= ZK_TC_FLOAT &&
+            !r->owner)
+            symbol_set_constant(ctx, in->symbol, t->code, &v);  // a const scalar names its value
+        return;
+    }
+    if (level == ZK_LEVEL_ADDRESS)
+        load_operand(ctx, code, &v, &level);
+    ByteBuffer address = { NULL, 0, 0 };
+    push_address(in, &address, offset);
+    AttrRecord target;
+    target_attr(in, t, &target);
+    compile_assign_op(ctx, code, code->length, &v, &target, level, in->frame, NULL, address.data, address.length,
+                      start);
+    free(address.data);
+    ir_byte(ctx, code, ZK_IR_POP);
+}
+
+// Copies a string literal into a character array.
+static bool init_string(Init* in, const InitType* t, int offset, int capacity)
+{
+    CompileContext* ctx = in->ctx;
+    if ((unsigned char)in->text[*in->pos] != ZK_TOK_STRING)
+        return false;
+    int32_t rec = zk_ir_read32(in->text + *in->pos + 1);
+    int32_t n = 0;
+    if (rec >= 0 && (int64_t)rec + ZK_STRING_TEXT_OFFSET <= ctx->string_pool_used)
+        memcpy(&n, ctx->string_pool + rec, 4);
+    if (n < 0 || (int64_t)rec + ZK_STRING_TEXT_OFFSET + n > ctx->string_pool_used)
+        n = 0;
+    *in->pos += ZK_TOK_WORD_SIZE;
+    const char* bytes = ctx->string_pool + rec + ZK_STRING_TEXT_OFFSET;
+    int want = n + 1;
+    if (capacity >= 0 && want > capacity) {
+        if (n > capacity)
+            ZK_compile_err(ZK_MSG_STRING_TOO_LONG, ctx, in->symbol, 0, 0, 0, in->line);
+        want = capacity;  // the terminator is dropped when the text fills the array exactly
+    }
+    int count = want < n ? want : n;
+    if (in->is_static) {
+        if (count > 0)
+            data_write_raw(ctx, in->base + offset, bytes, count);
+    } else {
+        for (int i = 0; i < count; i++) {
+            ir_item32(ctx, in->code, ZK_IR_INT32, (uint8_t)bytes[i]);
+            push_address(in, in->code, offset + i);
+            ir_byte(ctx, in->code, ZK_IR_STORE8);
+            ir_byte(ctx, in->code, ZK_IR_POP);
+        }
+    }
+    (void)t;
+    return true;
+}
+
+// An element index written as [n] =.
+static bool array_designator(Init* in, int* index)
+{
+    CompileContext* ctx = in->ctx;
+    (*in->pos)++;
+    int line = ctx->current_line;
+    int64_t v = 0;
+    int tc = 0;
+    bool ok = decl_constant(ctx, in->text, in->pos, in->end, &v, &tc) != 0;
+    if (peekc(in) != ']') {
+        error_syntax_at_token(ctx, in->text, *in->pos, in->end, ']', ZK_SITE_DESIGNATOR);
+        return false;
+    }
+    (*in->pos)++;
+    if (peekc(in) == '=')
+        (*in->pos)++;
+    else
+        error_syntax_at_token(ctx, in->text, *in->pos, in->end, '=', ZK_SITE_DESIGNATOR);
+    if (!ok) {
+        ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, 0, 0, 0, 0, line);
+        return false;
+    }
+    if (tc > ZK_TC_LAST_INTEGER) {
+        ZK_compile_err(ZK_MSG_NOT_INTEGRAL, ctx, 1, 0, 0, 0, line);
+        return false;
+    }
+    if (v < 0 || v > INT32_MAX) {
+        ZK_compile_err(ZK_MSG_ARRAY_BOUND_NEGATIVE, ctx, 55, 0, 0, 0, line);
+        return false;
+    }
+    *index = (int)v;
+    return true;
+}
+
+// An array from a brace list (or, without braces, from the enclosing list);
+// the number of elements laid out.
+static int init_array(Init* in, const InitType* t, int offset, bool braced)
+{
+    CompileContext* ctx = in->ctx;
+    InitType e;
+    element_of(ctx, t, &e);
+    int esize = e.size;
+    int bound = t->dims[0];
+    bool chars = t->ndims == 1 && !t->level && t->code <= ZK_TC_UCHAR;
+    if (chars && (unsigned char)in->text[*in->pos] == ZK_TOK_STRING) {
+        int n = 0;
+        memcpy(&n, ctx->string_pool + zk_ir_read32(in->text + *in->pos + 1), 4);
+        init_string(in, t, offset, bound);
+        if (braced) {
+            if (peekc(in) == ',')
+                (*in->pos)++;
+            if (peekc(in) == '}')
+                (*in->pos)++;
+        }
+        return bound >= 0 ? bound : n + 1;
+    }
+    int index = 0, count = 0;
+    for (;;) {
+        int c = peekc(in);
+        if (!c)
+            break;
+        if (braced && c == '}') {
+            (*in->pos)++;
+            break;
+        }
+        if (c == '[' && braced) {
+            int at = 0;
+            if (!array_designator(in, &at)) {
+                skip_to_close(in);
+                break;
+            }
+            index = at;
+        } else if (!braced && bound >= 0 && index >= bound) {
+            break;
+        }
+        if (bound >= 0 && index >= bound) {
+            ZK_compile_err(ZK_MSG_TOO_MANY_INITIALIZERS, ctx, in->symbol, ZK_MSG_EXCESS_INIT_ARG_ARRAY, 0, 0, -1);
+            if (braced)
+                skip_to_close(in);
+            break;
+        }
+        init_value(in, &e, offset + index * esize);
+        index++;
+        if (index > count)
+            count = index;
+        c = peekc(in);
+        if (c == ',') {
+            if (!braced) {
+                if (bound >= 0 && index >= bound)
+                    break;
+                int p = *in->pos + 1, line = ctx->current_line;
+                char n = 0;
+                ZK_compile_get_nextchar(ctx, in->text, p, in->end, &n);
+                ctx->current_line = line;
+                if (n == '}' || n == '[' || n == '.')
+                    break;
+            }
+            (*in->pos)++;
+            continue;
+        }
+        if (c == '}') {
+            if (braced)
+                (*in->pos)++;
+            break;
+        }
+        if (braced) {
+            error_syntax_at_token(ctx, in->text, *in->pos, in->end, '}', ZK_SITE_INIT_BRACE);
+            skip_to_close(in);
+        }
+        break;
+    }
+    return count;
+}
+
+static bool data_member(SymbolRecord* m)
+{
+    return m->kind < ZK_KIND_CLASS_BASE && !(m->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC));
+}
+
+// The next data member of a class after `after` (0: the first), or 0.
+static int32_t next_member(CompileContext* ctx, int32_t cls, int32_t after)
+{
+    SymbolRecord* c = zk_sym(ctx, cls);
+    int32_t end = cls + ZK_SYMBOL_HEAD + c->children_length;
+    int32_t p = after ? after + ZK_SYMBOL_OVERHEAD + zk_sym(ctx, after)->children_length : cls + ZK_SYMBOL_HEAD;
+    while (p + ZK_SYMBOL_OVERHEAD <= end) {
+        SymbolRecord* m = zk_sym(ctx, p);
+        if (data_member(m) && !((m->flags & ZK_SF_BITFIELD) && zk_sym_name(ctx, p) <= 0))
+            return p;
+        if (m->children_length < 0)
+            return 0;
+        p += ZK_SYMBOL_OVERHEAD + m->children_length;
+    }
+    return 0;
+}
+
+static void init_class(Init* in, const InitType* t, int base, bool braced);
+
+// A member of a class whose members are placed from `base`.
+static void init_member(Init* in, int32_t m, int base)
+{
+    CompileContext* ctx = in->ctx;
+    InitType mt;
+    type_of_symbol(ctx, m, &mt);
+    SymbolRecord* r = zk_sym(ctx, m);
+    if (zk_sym_name(ctx, m) <= ZK_NAME_FIRST_ANONYMOUS && is_class(&mt)) {
+        // An anonymous member's members are members of the enclosing class: same base.
+        bool braced = peekc(in) == '{';
+        if (braced)
+            (*in->pos)++;
+        init_class(in, &mt, base, braced);
+        return;
+    }
+    init_value(in, &mt, base + r->address);
+}
+
+// ".name = value", ".a.b = value": the member designated, with its value.
+static bool member_designator(Init* in, int32_t cls, int base, int32_t* member)
+{
+    CompileContext* ctx = in->ctx;
+    (*in->pos)++;
+    if (peekc(in) != ZK_TOK_NAME) {
+        ZK_compile_err(ZK_MSG_NO_SUCH_MEMBER, ctx, 0, cls, 0, 0, -1);
+        return false;
+    }
+    int name = zk_ir_read32(in->text + *in->pos + 1);
+    *in->pos += ZK_TOK_WORD_SIZE;
+    int c = cls;
+    int32_t m = class_member_lookup(ctx, &c, name, 0);
+    if (!m || !data_member(zk_sym(ctx, m))) {
+        ZK_compile_err(ZK_MSG_NO_SUCH_MEMBER, ctx, name, cls, 0, 0, -1);
+        return false;
+    }
+    // The member's place: through anonymous members it is counted from this class's base.
+    *member = m;
+    int next = peekc(in);
+    if (next == '.' || next == '[') {
+        InitType mt;
+        type_of_symbol(ctx, m, &mt);
+        int at = base + zk_sym(ctx, m)->address;
+        if (next == '.' && is_class(&mt)) {
+            int32_t inner = 0;
+            return member_designator(in, mt.type, at, &inner);
+        }
+        if (next == '[' && mt.ndims) {
+            int index = 0;
+            (*in->pos)--;  // array_designator steps over the '['
+            (*in->pos)++;
+            InitType e;
+            element_of(ctx, &mt, &e);
+            int line = ctx->current_line;
+            int64_t v = 0;
+            int tc = 0;
+            decl_constant(ctx, in->text, in->pos, in->end, &v, &tc);
+            (void)line;
+            index = (int)v;
+            if (peekc(in) == ']')
+                (*in->pos)++;
+            if (peekc(in) == '=')
+                (*in->pos)++;
+            init_value(in, &e, at + index * e.size);
+            return true;
+        }
+    }
+    if (peekc(in) != '=') {
+        ZK_compile_err(ZK_MSG_NO_SUCH_MEMBER, ctx, name, cls, 0, 0, -1);
+        return false;
+    }
+    (*in->pos)++;
+    init_member(in, m, base);
+    return true;
+}
+
+// A structure or union member by member; a union takes its first (or designated) member.
+static void init_class(Init* in, const InitType* t, int base, bool braced)
+{
+    CompileContext* ctx = in->ctx;
+    int32_t cls = class_of(ctx, t->type);
+    if (!zk_sym_valid(ctx, cls) || ++in->depth > ZK_INIT_DEPTH_MAX) {
+        if (braced)
+            skip_to_close(in);
+        in->depth--;
+        return;
+    }
+    bool is_union = zk_sym(ctx, cls)->type_code == ZK_TC_UNION;
+    int32_t m = 0;
+    bool any = false;
+    for (;;) {
+        int c = peekc(in);
+        if (!c)
+            break;
+        if (braced && c == '}') {
+            (*in->pos)++;
+            break;
+        }
+        if (c == '.' && braced) {
+            int32_t d = 0;
+            if (!member_designator(in, cls, base, &d)) {
+                skip_to_close(in);
+                break;
+            }
+            // Plain elements go on after the designated member of this class.
+            int32_t owner = d;
+            while (owner && zk_sym(ctx, owner)->owner != cls && zk_sym(ctx, owner)->owner)
+                owner = 0;
+            m = owner ? d : m;
+        } else {
+            int32_t nm = (is_union && any) ? 0 : next_member(ctx, cls, m);
+            if (!nm) {
+                if (!braced)
+                    break;
+                ZK_compile_err(ZK_MSG_TOO_MANY_INITIALIZERS, ctx, cls, ZK_MSG_EXCESS_INIT_ARG_CLASS, 0, 0, -1);
+                skip_to_close(in);
+                break;
+            }
+            m = nm;
+            init_member(in, m, base);
+        }
+        any = true;
+        c = peekc(in);
+        if (c == ',') {
+            if (!braced) {
+                int32_t more = is_union ? 0 : next_member(ctx, cls, m);
+                int p = *in->pos + 1, line = ctx->current_line;
+                char n = 0;
+                ZK_compile_get_nextchar(ctx, in->text, p, in->end, &n);
+                ctx->current_line = line;
+                if (!more || n == '}' || n == '.' || n == '[')
+                    break;
+            }
+            (*in->pos)++;
+            continue;
+        }
+        if (c == '}') {
+            if (braced)
+                (*in->pos)++;
+            break;
+        }
+        if (braced) {
+            error_syntax_at_token(ctx, in->text, *in->pos, in->end, '}', ZK_SITE_INIT_BRACE);
+            skip_to_close(in);
+        }
+        break;
+    }
+    in->depth--;
+}
+
+static void init_value(Init* in, const InitType* t, int offset)
+{
+    if (!is_aggregate(t)) {
+        init_scalar(in, t, offset);
+        return;
+    }
+    bool braced = peekc(in) == '{';
+    if (braced)
+        (*in->pos)++;
+    if (t->ndims)
+        init_array(in, t, offset, braced);
+    else
+        init_class(in, t, offset, braced);
+}
+
+// Steps over one element of a brace list: to the ',' or '}' at its own level.
+static int skip_element(CompileContext* ctx, const char* text, int pos, int end)
+{
+    int depth = 0;
+    while (pos < end) {
+        char c = 0;
+        pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+        if (pos >= end)
+            break;
+        unsigned char u = (unsigned char)text[pos];
+        if (u < ZK_TOKEN_TEXT) {
+            pos += zk_marker_size(u);
+            continue;
+        }
+        if (depth == 0 && (c == ',' || c == '}'))
+            return pos;
+        if (c == '(' || c == '[' || c == '{')
+            depth++;
+        else if (c == ')' || c == ']' || c == '}')
+            depth--;
+        pos++;
+    }
+    return pos;
+}
+
+int array_init_count(CompileContext* ctx, const char* text, int pos, int end, int32_t array)
+{
+    int line = ctx->current_line;
+    InitType t;
+    type_of_symbol(ctx, array, &t);
+    char c = 0;
+    pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+    if (c == '=')
+        pos = ZK_compile_get_nextchar(ctx, text, pos + 1, end, &c);
+    bool chars = t.ndims == 1 && !t.level && t.code <= ZK_TC_UCHAR;
+    int count = -1;
+    bool braced = c == '{';
+    if (braced)
+        pos = ZK_compile_get_nextchar(ctx, text, pos + 1, end, &c);
+    if (chars && (unsigned char)c == ZK_TOK_STRING) {
+        int32_t rec = zk_ir_read32(text + pos + 1), n = 0;
+        if (rec >= 0 && (int64_t)rec + 4 <= ctx->string_pool_used)
+            memcpy(&n, ctx->string_pool + rec, 4);
+        count = n + 1;
+    } else if (braced) {
+        // Elements, with designators, and rows filled by elided braces.
+        int per_row = 1;
+        for (int k = 1; k < t.ndims; k++)
+            per_row *= t.dims[k] > 0 ? t.dims[k] : 1;
+        int index = 0, most = 0, loose = 0;
+        char* copy = (char*)text;
+        for (int guard = 0; guard < (1 << 24); guard++) {
+            pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+            if (pos >= end || c == '}')
+                break;
+            if (c == '[') {
+                int p = pos + 1;
+                int64_t v = 0;
+                int tc = 0;
+                int report = ctx->report_mode;
+                ctx->report_mode = ZK_REPORT_NONE;
+                if (decl_constant(ctx, copy, &p, end, &v, &tc))
+                    index = (int)v;
+                ctx->report_mode = report;
+                pos = p;
+                pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+                if (c == ']')
+                    pos++;
+                pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+                if (c == '=')
+                    pos++;
+            }
+            pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+            bool inner_braced = c == '{';
+            pos = skip_element(ctx, text, pos, end);
+            if (!inner_braced && per_row > 1) {
+                loose++;
+                if (loose == per_row) {
+                    index++;
+                    loose = 0;
+                }
+            } else {
+                if (loose) {
+                    index++;
+                    loose = 0;
+                }
+                index++;
+            }
+            if (index + (loose ? 1 : 0) > most)
+                most = index + (loose ? 1 : 0);
+            pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+            if (c != ',')
+                break;
+            pos++;
+        }
+        count = most;
+    }
+    ctx->current_line = line;
+    return count;
+}
+
+void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
+                                int32_t symbol, bool is_static, int line)
+{
+    Init in;
+    memset(&in, 0, sizeof in);
+    in.ctx = ctx;
+    in.text = text;
+    in.pos = pos;
+    in.end = end;
+    in.symbol = symbol;
+    in.line = line;
+    in.is_static = is_static;
+    SymbolRecord* r = zk_sym(ctx, symbol);
+    in.base = r->address;
+    if (peekc(&in) == '=')
+        (*pos)++;
+    InitType t;
+    type_of_symbol(ctx, symbol, &t);
+    int guard_start = -1, body_start = 0, displacement = 0;
+    DeclState* d = decl_state(ctx);
+    if (is_static && ctx->scope_depth == 0) {
+        in.code = &ctx->static_init_ir;
+        in.frame = d ? &d->startup_frame_size : frame;
+    } else {
+        in.code = ir;
+        in.frame = frame;
+        if (is_static && !ctx->settings.drop_ir) {
+            guard_start = ir->length;
+            body_start = static_guard_open(ctx, ir, &displacement);
+        }
+    }
+    if (!is_static && is_aggregate(&t))
+        zero_fill(&in, 0, t.size);
+    init_value(&in, &t, 0);
+    if (guard_start >= 0)
+        static_guard_close(ctx, ir, guard_start, body_start, displacement);
+    zk_sym(ctx, symbol)->flags |= ZK_SF_DEFINED;
+}

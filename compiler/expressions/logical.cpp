@@ -1,0 +1,419 @@
+// The logical levels && and || with their constant folds, and the
+// conditional operator ?:, whose code is hoisted into the deferred buffer of
+// conditionals and whose value reaches the expression through a temporary.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkexpr.h"
+
+enum {
+    ZK_AT_COLON = 469,
+    ZK_AT_THIRD = 1213,
+    ZK_AT_COLON_MARKER = 1188,
+};
+
+static int peek(const char* text, int32_t pos, int32_t end, int k)
+{
+    return pos + k < end ? (uint8_t)text[pos + k] : 0;
+}
+
+// Drops the deferred code registered since the marks (an operand that is never evaluated).
+static void deferred_discard(CompileContext* ctx, const DeferredMarks* m)
+{
+    ByteBuffer* d = ctx->deferred;
+    if (d[ZK_DEFER_PRE].length > m->pre_length)
+        d[ZK_DEFER_PRE].length = m->pre_length;
+    if (d[ZK_DEFER_COND].length > m->cond_length)
+        d[ZK_DEFER_COND].length = m->cond_length;
+    if (d[ZK_DEFER_COMMA].length > m->comma_length)
+        d[ZK_DEFER_COMMA].length = m->comma_length;
+    ByteBuffer* post = &d[ZK_DEFER_POST];
+    int32_t n = post->length - m->post_length;
+    if (n > 0) {
+        memmove(post->data, post->data + n, (size_t)m->post_length);
+        post->length = m->post_length;
+    }
+}
+
+// Rewrites a pending condition so that falling through past its code means
+// `sense` (1 true, 0 false): a final branch of the other sense is negated and
+// moved to the opposite list, and the entries of `sense` are pointed here.
+static void pending_falls_through(CompileContext* ctx, ByteBuffer* code, int32_t true_mark, int32_t false_mark,
+                                  int sense)
+{
+    int32_t* mine = sense ? ctx->true_list : ctx->false_list;
+    int32_t& my_count = sense ? ctx->true_count : ctx->false_count;
+    int32_t my_mark = sense ? true_mark : false_mark;
+    int32_t* other = sense ? ctx->false_list : ctx->true_list;
+    int32_t other_count = sense ? ctx->false_count : ctx->true_count;
+    int32_t other_mark = sense ? false_mark : true_mark;
+    bool final_mine = my_count > my_mark &&
+                      (other_count <= other_mark || other[other_count - 1] < mine[my_count - 1]);
+    if (final_mine) {
+        int32_t last = mine[--my_count];
+        ir_negate_final_branch(code);
+        jump_list_add(ctx, !sense, last);
+        mine = sense ? ctx->true_list : ctx->false_list;
+    }
+    for (int32_t i = my_mark; i < my_count; i++)
+        zk_ir_write32(code->data + mine[i], code->length - mine[i]);
+    my_count = my_mark;
+}
+
+static void int_descriptor(AttrRecord* r)
+{
+    ByteBuffer* own = r->code;
+    memset(r, 0, sizeof *r);
+    r->code = own;
+    r->kind = r->type_code = ZK_TC_INT;
+    r->size = 4;
+}
+
+static int push_truth(CompileContext* ctx, ByteBuffer* code, int32_t level_start, AttrRecord* r, int truth)
+{
+    code->length = level_start;
+    int_descriptor(r);
+    r->constant = truth ? 1 : 0;
+    r->value_class = ZK_LEVEL_CONSTANT;
+    ir_push_operand(ctx, r, NULL, code);
+    return ZK_LEVEL_CONSTANT;
+}
+
+// One && or || level: op 0 for &&, 1 for ||.
+static int logical_level(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                         int32_t* frame, AttrRecord* result, int is_or)
+{
+    int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
+    int32_t level_start = code->length;
+    DeferredMarks entry;
+    deferred_mark(ctx, code, &entry);
+    int lr = is_or ? compile_logand_expr(ctx, code, text, pos, end, frame, result)
+                   : compile_bitor_expr(ctx, code, text, pos, end, frame, result);
+    char ch = is_or ? '|' : '&';
+    while (expr_next(ctx, text, pos, end) == ch && peek(text, *pos, end, 1) == ch) {
+        if (!is_or && result->kind == ZK_KIND_TYPE_NAME)
+            break;
+        *pos += 2;
+        reference_to_object(result, &lr);
+        bool pending = ctx->false_count != false_mark || ctx->true_count != true_mark;
+        bool left_constant = lr == ZK_LEVEL_CONSTANT && !pending && !zk_is_pointer(result);
+        int left_truth = left_constant ? const_truth(result) : 0;
+        if (left_constant) {
+            code->length = level_start;
+        } else if (lr != ZK_LEVEL_ERROR) {
+            deferred_flush_keep_branch(ctx, code, &entry);
+            load_operand(ctx, code, result, &lr);
+            if (!pending)
+                jump_list_add(ctx, is_or, ir_branch_on_value(ctx, code, result, is_or));
+            else
+                pending_falls_through(ctx, code, true_mark, false_mark, !is_or);
+        }
+        DeferredMarks right_marks;
+        deferred_mark(ctx, code, &right_marks);
+        int32_t rf = ctx->false_count, rt = ctx->true_count;
+        int32_t right_start = code->length;
+        ctx->statement_expression = 0;
+        AttrRecord right;
+        memset(&right, 0, sizeof right);
+        int rr = is_or ? compile_logand_expr(ctx, code, text, pos, end, frame, &right)
+                       : compile_bitor_expr(ctx, code, text, pos, end, frame, &right);
+        if (rr == ZK_LEVEL_ERROR || lr == ZK_LEVEL_ERROR) {
+            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, is_or ? ZK_OP_LOR : ZK_OP_LAND,
+                           is_or ? ZK_AT_LOGOR : ZK_AT_LOGAND, -1);
+            lr = ZK_LEVEL_ERROR;
+            continue;
+        }
+        reference_to_object(&right, &rr);
+        bool right_pending = ctx->false_count != rf || ctx->true_count != rt;
+        bool right_constant = rr == ZK_LEVEL_CONSTANT && !right_pending && !zk_is_pointer(&right);
+        if (left_constant) {
+            // The left operand decides alone, or the result is the right operand's truth.
+            if (left_truth == is_or) {
+                deferred_discard(ctx, &right_marks);
+                ctx->false_count = rf;
+                ctx->true_count = rt;
+                lr = push_truth(ctx, code, level_start, result, is_or);
+                continue;
+            }
+            if (right_constant) {
+                lr = push_truth(ctx, code, level_start, result, const_truth(&right));
+                continue;
+            }
+            jumplists_to_bool(ctx, code, rf, rt, frame, &right);
+            deferred_flush_keep_branch(ctx, code, &right_marks);
+            load_operand(ctx, code, &right, &rr);
+            if (!zk_ir_is_compare(ir_last_tag(code)))
+                ir_emit_by_type(ctx, code, &right, 0);
+            int_descriptor(result);
+            lr = ZK_LEVEL_VALUE;
+            continue;
+        }
+        deferred_flush_keep_branch(ctx, code, &right_marks);
+        load_operand(ctx, code, &right, &rr);
+        if (!right_pending)
+            jump_list_add(ctx, is_or, ir_branch_on_value(ctx, code, &right, is_or));
+        (void)right_start;
+        int_descriptor(result);
+        lr = ZK_LEVEL_VALUE;
+    }
+    if (is_or && expr_next(ctx, text, pos, end) == '?')
+        return compile_conditional(ctx, code, text, pos, end, frame, result, lr, level_start, false_mark,
+                                   true_mark, &entry);
+    return lr;
+}
+
+int compile_logand_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                        int32_t* frame, AttrRecord* result)
+{
+    return logical_level(ctx, code, text, pos, end, frame, result, 0);
+}
+
+int compile_logor_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                       int32_t* frame, AttrRecord* result)
+{
+    return logical_level(ctx, code, text, pos, end, frame, result, 1);
+}
+
+static bool arithmetic(const AttrRecord* a)
+{
+    return !a->pointer_level && a->kind <= ZK_TC_FLOAT && !(a->flags & ZK_SF_FUNCTION);
+}
+
+static int rank(int k)
+{
+    switch (k) {
+    case ZK_TC_DOUBLE: return 6;
+    case ZK_TC_FLOAT: return 5;
+    case ZK_TC_UINT64: return 4;
+    case ZK_TC_INT64: return 3;
+    case ZK_TC_UINT: return 2;
+    default: return 1;
+    }
+}
+
+// The type of a conditional expression from its two operands (C's rules:
+// the usual arithmetic conversions, or the pointer operand's type).
+static void conditional_type(CompileContext* ctx, const AttrRecord* second, const AttrRecord* third,
+                             AttrRecord* t)
+{
+    if (arithmetic(second) && arithmetic(third)) {
+        *t = *second;
+        t->symbol = 0;
+        t->value_class = 0;
+        t->flags &= ~(ZK_SF_BITFIELD | ZK_SF_FUNCTION);
+        if (second->kind != third->kind) {
+            int k = rank(second->kind) >= rank(third->kind) ? second->kind : third->kind;
+            if (rank(k) == 1)
+                k = ZK_TC_INT;
+            t->kind = t->type_code = (uint8_t)k;
+            t->size = expr_size_of_kind(ctx, k);
+            t->type_symbol = 0;
+        }
+        return;
+    }
+    bool sp = zk_is_pointer(second) || second->kind == ZK_TC_ARRAY || (second->flags & ZK_SF_FUNCTION);
+    const AttrRecord* from = sp && !(zk_is_zero(second) && zk_is_pointer(third)) ? second : third;
+    *t = *from;
+    t->symbol = 0;
+    t->value_class = 0;
+    if (t->kind == ZK_TC_ARRAY) {
+        t->kind = ZK_TC_POINTER;
+        t->pointer_level++;
+    }
+    if (t->flags & ZK_SF_FUNCTION) {
+        t->flags &= ~ZK_SF_FUNCTION;
+        t->kind = ZK_TC_POINTER;
+        t->type_code = ZK_TC_FUNCTION;
+        t->pointer_level = 1;
+    }
+    if (t->pointer_level)
+        t->kind = ZK_TC_POINTER;
+}
+
+static bool same_type(const AttrRecord* a, const AttrRecord* b)
+{
+    return a->kind == b->kind && a->type_code == b->type_code && a->pointer_level == b->pointer_level &&
+           a->type_symbol == b->type_symbol && a->size == b->size && a->member_form == b->member_form &&
+           ((a->type_code != ZK_TC_FUNCTION && a->type_code != ZK_TC_ARRAY) || a->type_link == b->type_link) &&
+           !((a->flags | b->flags) & ZK_SF_BITFIELD);
+}
+
+static int32_t slot_size(CompileContext* ctx, const AttrRecord* t)
+{
+    if (zk_is_pointer(t) || (t->flags & ZK_SF_MEMBER_POINTER) || t->type_code == ZK_TC_FUNCTION)
+        return ctx->target.pointer_size;
+    if (t->kind >= ZK_TC_INT64 && t->kind <= ZK_TC_DOUBLE)
+        return 8;
+    if (zk_is_class_kind(t->kind)) {
+        int32_t p = ctx->target.pointer_size;
+        return (t->size + p - 1) / p * p;
+    }
+    return 4;
+}
+
+// Stores the operand that ends the code into the temporary: its value
+// converted to t, or (address form) its address.
+static void store_operand(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* a, int lr,
+                          AttrRecord* t, int32_t slot, bool address_form)
+{
+    if (address_form) {
+        ir_store_to_slot(ctx, code, slot);
+        return;
+    }
+    load_operand(ctx, code, a, &lr);
+    if (a->kind == ZK_TC_ARRAY && !a->pointer_level) {
+        a->kind = ZK_TC_POINTER;
+        a->pointer_level = 1;
+    }
+    check_operand_conversion(ctx, a, t, code, frame, lr, 0, ZK_OP_COLON);
+    ir_push_varref(ctx, code, slot);
+    ir_store_typed(ctx, code, t, NULL, 0, ZK_OP_ASSIGN);
+    ir_byte(ctx, code, ZK_IR_POP);
+}
+
+int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                        int32_t* frame, AttrRecord* result, int lr, int32_t level_start, int32_t false_mark,
+                        int32_t true_mark, const DeferredMarks* entry)
+{
+    (*pos)++;
+    bool pending = ctx->false_count != false_mark || ctx->true_count != true_mark;
+    int state = 2;
+    int32_t false_branch = -1;
+    reference_to_object(result, &lr);
+    if (lr == ZK_LEVEL_CONSTANT && !pending) {
+        state = const_truth(result);
+        code->length = level_start;
+    } else {
+        if (ctx->in_parameter_list && !ctx->unevaluated_depth)
+            return lr;
+        load_operand(ctx, code, result, &lr);
+        deferred_flush_keep_branch(ctx, code, entry);
+        if (!pending)
+            false_branch = ir_branch_on_value(ctx, code, result, 0);
+        else
+            patch_true_list_here(ctx, code, true_mark, false_mark);
+    }
+    DeferredMarks m;
+    deferred_mark(ctx, code, &m);
+    AttrRecord second;
+    memset(&second, 0, sizeof second);
+    uint8_t stop = 0;
+    int lr2 = compile_comma_expr(ctx, code, text, pos, end, frame, &second, &stop, 0);
+    if (stop != ':') {
+        if (stop && stop < ZK_TOKEN_TEXT)
+            error_syntax_at_token(ctx, text, *pos, end, ':', ZK_AT_COLON_MARKER);
+        else
+            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, stop, ZK_AT_COLON, -1);
+        return ZK_LEVEL_ERROR;
+    }
+    (*pos)++;
+    if (state == 0)
+        deferred_discard(ctx, &m);
+    else
+        deferred_flush_keep_branch(ctx, code, &m);
+    int32_t second_end = code->length;
+    int32_t jump_at = -1;
+    if (state == 0) {
+        code->length = level_start;
+    } else if (state == 2) {
+        jump_at = code->length;
+        ir_item32(ctx, code, ZK_IR_JUMP, 0);
+    }
+    int32_t third_start = code->length;
+    deferred_mark(ctx, code, &m);
+    AttrRecord third;
+    memset(&third, 0, sizeof third);
+    uint8_t stop3 = 0;
+    int lr3 = compile_assignment_expr(ctx, code, text, pos, end, frame, &third, &stop3, 0);
+    if (lr3 == ZK_LEVEL_ERROR) {
+        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, stop3, ZK_AT_THIRD, -1);
+        return ZK_LEVEL_ERROR;
+    }
+    if (lr2 == ZK_LEVEL_ERROR)
+        return ZK_LEVEL_ERROR;
+    if (state == 1)
+        deferred_discard(ctx, &m);
+    else
+        deferred_flush(ctx, code, &m, 0);
+    reference_to_object(&second, &lr2);
+    reference_to_object(&third, &lr3);
+    AttrRecord t;
+    conditional_type(ctx, &second, &third, &t);
+    bool is_void = second.kind == ZK_TC_VOID && !second.pointer_level && third.kind == ZK_TC_VOID &&
+                   !third.pointer_level;
+    if (state != 2) {
+        // A constant condition: the chosen operand, converted to the expression's type.
+        if (state == 1)
+            code->length = second_end;
+        AttrRecord* chosen = state == 1 ? &second : &third;
+        int clr = state == 1 ? lr2 : lr3;
+        if (!is_void && arithmetic(chosen) && chosen->kind != t.kind) {
+            load_operand(ctx, code, chosen, &clr);
+            clr = check_operand_conversion(ctx, chosen, &t, code, frame, clr, 0, ZK_OP_COLON);
+        }
+        ByteBuffer* own = result->code;
+        *result = *chosen;
+        result->code = own;
+        return clr;
+    }
+    bool address_form = !is_void && lr2 == ZK_LEVEL_ADDRESS && lr3 == ZK_LEVEL_ADDRESS && same_type(&second, &third);
+    if (address_form)
+        t = second;
+    int32_t slot = is_void ? 0 : alloc_slot(ctx, code, frame, address_form ? ctx->target.pointer_size : slot_size(ctx, &t));
+    // The second operand's store goes in before the jump: set the jump and the third operand aside.
+    int32_t tail_length = code->length - second_end;
+    char small[128];
+    char* tail = tail_length <= (int32_t)sizeof small ? small : (char*)malloc((size_t)tail_length);
+    if (!tail) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return ZK_LEVEL_ERROR;
+    }
+    memcpy(tail, code->data + second_end, (size_t)tail_length);
+    code->length = second_end;
+    if (is_void)
+        ir_discard_result(ctx, code, &second, lr2);
+    else
+        store_operand(ctx, code, frame, &second, lr2, &t, slot, address_form);
+    int32_t delta = code->length - second_end;
+    if (ir_room(ctx, code, tail_length + ZK_IR_ROOM)) {
+        memcpy(code->data + code->length, tail, (size_t)tail_length);
+        code->length += tail_length;
+    }
+    if (tail != small)
+        free(tail);
+    jump_at += delta;
+    third_start += delta;
+    if (is_void)
+        ir_discard_result(ctx, code, &third, lr3);
+    else
+        store_operand(ctx, code, frame, &third, lr3, &t, slot, address_form);
+    if (false_branch >= 0)
+        zk_ir_write32(code->data + false_branch, third_start - false_branch);
+    else
+        patch_jump_lists(ctx, code, true_mark, false_mark, third_start);
+    zk_ir_write32(code->data + jump_at + 1, code->length - (jump_at + 1));
+    ByteBuffer* own = result->code;
+    if (is_void) {
+        memset(result, 0, sizeof *result);
+        result->code = own;
+        result->kind = result->type_code = ZK_TC_VOID;
+        return ZK_LEVEL_VALUE;
+    }
+    // The whole conditional runs before the enclosing expression; its value waits in the temporary.
+    ByteBuffer* hoist = &ctx->deferred[ZK_DEFER_COND];
+    int32_t n = code->length - level_start;
+    if (ir_room(ctx, hoist, n)) {
+        memcpy(hoist->data + hoist->length, code->data + level_start, (size_t)n);
+        hoist->length += n;
+    }
+    code->length = level_start;
+    ir_push_varref(ctx, code, slot);
+    if (address_form)
+        ir_byte(ctx, code, ctx->target.ir_load_pointer);
+    *result = t;
+    result->code = own;
+    result->symbol = 0;
+    result->value_class = 0;
+    result->flags &= ~(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+    return ZK_LEVEL_ADDRESS;
+}

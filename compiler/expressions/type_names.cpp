@@ -1,0 +1,686 @@
+// Types written inside expressions: the type-name reader (specifiers and an
+// abstract declarator), casts and the value converted for a target type,
+// sizeof and _alignof, static_assert, _assume and decltype, and the keyword
+// and type-name forms that the name dispatch hands here.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkexpr.h"
+#include "zkdeclare.h"
+
+enum {
+    ZK_MSG_SIZEOF_FUNCTION = 2070,
+    ZK_MSG_INCOMPLETE = 2079,
+    ZK_MSG_STATIC_ASSERT = 2338,
+    ZK_MSG_NOT_CONSTANT = 2057,
+    ZK_MSG_CAST_PAREN = 2143,
+    ZK_KW_ASSUME = 2,
+    ZK_KW_DECLTYPE = 19,
+    ZK_KW_STATIC_ASSERT = 52,
+    ZK_KW_CONST_CAST = 17,
+    ZK_KW_DYNAMIC_CAST = 24,
+    ZK_KW_REINTERPRET_CAST = 46,
+    ZK_KW_STATIC_CAST = 53,
+    ZK_AT_STATIC_ASSERT_COMMA = 29,
+    ZK_AT_STATIC_ASSERT_PAREN = 27,
+    ZK_AT_STATIC_ASSERT_TEXT = 1961,
+    ZK_AT_SIZEOF_FUNCTION = 3,
+    ZK_AT_PAREN = 100,
+    ZK_SCAN_SCRATCH = 4096,      // bytes of a scratch buffer for operands whose code is thrown away
+};
+
+int expr_keyword_of(CompileContext* ctx, int32_t id)
+{
+    if (id >= ZK_NAME_KEYWORD_BASE && id < ZK_NAME_ASSEMBLER_BASE)
+        return id;
+    if (!name_hash_id(ctx, id))
+        return 0;
+    int32_t v;
+    memcpy(&v, (char*)ctx->name_hash + id + ZK_HASH_ID_VALUE2, 4);
+    return (v >= ZK_NAME_KEYWORD_BASE && v < ZK_NAME_ASSEMBLER_BASE) ? v : 0;
+}
+
+int32_t expr_size_of_kind(CompileContext* ctx, int kind)
+{
+    switch (kind) {
+    case ZK_TC_CHAR: case ZK_TC_UCHAR: return 1;
+    case ZK_TC_SHORT: case ZK_TC_USHORT: return 2;
+    case ZK_TC_INT: case ZK_TC_UINT: case ZK_TC_FLOAT: return 4;
+    case ZK_TC_INT64: case ZK_TC_UINT64: case ZK_TC_DOUBLE: return 8;
+    case ZK_TC_POINTER: case ZK_TC_FUNCTION: return ctx->target.pointer_size;
+    default: return 0;
+    }
+}
+
+// The symbol that a name token at p names as a type (kind 19), or 0.
+static int32_t type_name_symbol(CompileContext* ctx, const char* text, int32_t p, int32_t end)
+{
+    if (p + ZK_TOK_WORD_SIZE > end)
+        return 0;
+    uint8_t m = (uint8_t)text[p];
+    int32_t v = zk_ir_read32(text + p + 1);
+    int32_t s = 0;
+    if (m == ZK_TOK_SYMBOL) {
+        s = zk_sym_valid(ctx, v) ? v : 0;
+    } else if (m == ZK_TOK_NAME && !expr_keyword_of(ctx, v)) {
+        int status = v;
+        s = ZK_compile_get_variablename(ctx, &status, 2);
+        if (status == ZK_NAME_NOT_FOUND)
+            s = 0;
+    }
+    return zk_sym_valid(ctx, s) && zk_sym(ctx, s)->kind == ZK_KIND_TYPE_NAME ? s : 0;
+}
+
+static bool type_keyword_row(int row)
+{
+    return row == ZK_KW_STRUCT || row == ZK_KW_UNION || row == ZK_KW_ENUM || row == ZK_KW_CLASS ||
+           (is_specifier_keyword(row) && row != ZK_KW_STATIC && row != ZK_KW_EXTERN && row != ZK_KW_REGISTER &&
+            row != ZK_KW_TYPEDEF && row != ZK_KW_INLINE && row != ZK_KW_AUTO);
+}
+
+bool starts_type_name(CompileContext* ctx, const char* text, int32_t p, int32_t end)
+{
+    if (p + ZK_TOK_WORD_SIZE > end)
+        return false;
+    uint8_t m = (uint8_t)text[p];
+    if (m != ZK_TOK_NAME && m != ZK_TOK_SYMBOL)
+        return false;
+    int kw = m == ZK_TOK_NAME ? expr_keyword_of(ctx, zk_ir_read32(text + p + 1)) : 0;
+    if (kw)
+        return type_keyword_row(kw - ZK_NAME_KEYWORD_BASE);
+    return type_name_symbol(ctx, text, p, end) != 0;
+}
+
+// Steps over const and volatile keywords; returns the qualifier bit seen.
+static int skip_qualifiers(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
+{
+    int q = 0;
+    for (;;) {
+        int32_t p = *pos;
+        if (expr_next(ctx, text, &p, end) != ZK_TOK_NAME || p + ZK_TOK_WORD_SIZE > end)
+            return q;
+        int kw = expr_keyword_of(ctx, zk_ir_read32(text + p + 1));
+        if (kw != ZK_KEYWORD_ID(ZK_KW_CONST) && kw != ZK_KEYWORD_ID(ZK_KW_VOLATILE))
+            return q;
+        if (kw == ZK_KEYWORD_ID(ZK_KW_CONST))
+            q = 1;
+        *pos = p + ZK_TOK_WORD_SIZE;
+    }
+}
+
+// A constant inside [ ]: an array dimension of a type name.
+static int64_t read_dimension(CompileContext* ctx, char* text, int32_t* pos, int32_t end)
+{
+    (*pos)++;
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    int r = ZK_compile_get_const_var(ctx, text, pos, end, &a, 0);
+    if (expr_next(ctx, text, pos, end) == ']')
+        (*pos)++;
+    if (r != ZK_LEVEL_CONSTANT)
+        return 0;
+    return a.kind == ZK_TC_INT64 || a.kind == ZK_TC_UINT64 ? a.constant : (int64_t)(int32_t)a.constant;
+}
+
+bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* t,
+                    int64_t* elements)
+{
+    int32_t start = *pos;
+    int line = ctx->current_line;
+    SpecifierState st;
+    specifier_state_reset(&st);
+    int32_t named = 0, tag = 0;
+    int tag_code = 0;
+    bool any = false, type_seen = false;
+    int qualifiers = 0;
+    uint32_t extra_flags = 0;
+    memset(t, 0, sizeof *t);
+    if (elements)
+        *elements = 1;
+    for (;;) {
+        int32_t p = *pos;
+        int c = expr_next(ctx, text, &p, end);
+        if ((c != ZK_TOK_NAME && c != ZK_TOK_SYMBOL) || p + ZK_TOK_WORD_SIZE > end)
+            break;
+        int kw = c == ZK_TOK_NAME ? expr_keyword_of(ctx, zk_ir_read32(text + p + 1)) : 0;
+        if (kw) {
+            int row = kw - ZK_NAME_KEYWORD_BASE;
+            if (!type_keyword_row(row))
+                break;
+            p += ZK_TOK_WORD_SIZE;
+            if (row == ZK_KW_STRUCT || row == ZK_KW_UNION || row == ZK_KW_CLASS || row == ZK_KW_ENUM) {
+                if (type_seen)
+                    break;
+                int32_t q = p;
+                if (expr_next(ctx, text, &q, end) == ZK_TOK_NAME && q + ZK_TOK_WORD_SIZE <= end) {
+                    int status = zk_ir_read32(text + q + 1);
+                    int32_t s = ZK_compile_get_variablename(ctx, &status, row == ZK_KW_ENUM ? 4 : 3);
+                    if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, s))
+                        tag = s;
+                    q += ZK_TOK_WORD_SIZE;
+                }
+                p = q;
+                tag_code = row == ZK_KW_ENUM ? ZK_TC_INT : row == ZK_KW_UNION ? ZK_TC_UNION
+                         : row == ZK_KW_CLASS ? ZK_TC_CLASS : ZK_TC_STRUCT;
+                type_seen = any = true;
+            } else if (row == ZK_KW_CONST) {
+                qualifiers |= 1;
+                any = true;
+            } else if (row == ZK_KW_VOLATILE) {
+                extra_flags |= ZK_SF_VOLATILE;
+                any = true;
+            } else {
+                if (named || tag)
+                    break;
+                specifier_keyword_apply(ctx, &st, row, ZK_BLOCK_STATEMENT, ctx->current_line);
+                type_seen = any = true;
+            }
+            *pos = p;
+            continue;
+        }
+        if (type_seen)
+            break;
+        int32_t s = type_name_symbol(ctx, text, p, end);
+        if (!s)
+            break;
+        named = s;
+        type_seen = any = true;
+        *pos = p + ZK_TOK_WORD_SIZE;
+    }
+    if (!type_seen) {
+        *pos = start;
+        ctx->current_line = line;
+        return false;
+    }
+    if (named) {
+        ZK_compile_parapos_to_pattr(ctx, named, t, 0);
+        t->symbol = 0;
+        if (t->pointer_level && t->type_code <= ZK_TC_FLOAT)
+            t->size = expr_size_of_kind(ctx, t->type_code);
+    } else if (tag) {
+        SymbolRecord* s = zk_sym(ctx, tag);
+        t->type_code = tag_code == ZK_TC_INT && s->type_code <= ZK_TC_LAST_INTEGER ? s->type_code
+                     : tag_code == ZK_TC_INT ? ZK_TC_INT : s->type_code;
+        if (t->type_code < ZK_TC_STRUCT && tag_code != ZK_TC_INT)
+            t->type_code = (uint8_t)tag_code;
+        t->type_symbol = tag;
+        t->size = tag_code == ZK_TC_INT ? expr_size_of_kind(ctx, t->type_code) : s->size;
+    } else if (tag_code) {
+        t->type_code = (uint8_t)tag_code;
+        t->size = tag_code == ZK_TC_INT ? 4 : 0;
+    } else {
+        int size = 0;
+        int code = base_type_code(ctx, &st, &size, 0);
+        if (code == ZK_TC_NONE) {
+            *pos = start;
+            ctx->current_line = line;
+            return false;
+        }
+        t->type_code = (uint8_t)code;
+        t->size = size;
+        if (st.bits & ZK_DS_BOOL)
+            t->type_symbol = ZK_TS_BOOL;
+        else if (st.bits & ZK_DS_WCHAR)
+            t->type_symbol = ZK_TS_WCHAR;
+        if (st.bits & ZK_DS_LONG)
+            t->flags |= ZK_SF_LONG;
+        if (st.bits & ZK_DS_SIGNED)
+            t->flags |= ZK_SF_SIGNED;
+    }
+    t->qualifiers |= (uint8_t)qualifiers;
+    t->flags |= extra_flags;
+    // The abstract declarator: pointers, a parenthesised pointer to a function, arrays.
+    for (;;) {
+        int32_t p = *pos;
+        int c = expr_next(ctx, text, &p, end);
+        if (c == '*') {
+            *pos = p + 1;
+            t->pointer_level++;
+            skip_qualifiers(ctx, text, pos, end);
+            continue;
+        }
+        if (c == '(' ) {
+            int32_t q = p + 1;
+            if (expr_next(ctx, text, &q, end) != '*')
+                break;
+            int stars = 0;
+            while (expr_next(ctx, text, &q, end) == '*') {
+                q++;
+                stars++;
+                skip_qualifiers(ctx, text, &q, end);
+            }
+            if (expr_next(ctx, text, &q, end) != ')')
+                break;
+            q++;
+            if (expr_next(ctx, text, &q, end) == '(') {
+                q++;
+                ZK_compile_skip_source_code(ctx, text, &q, end, ZK_SKIP_MATCHING_PAREN, NULL);
+                if (q < end && text[q] == ')')
+                    q++;
+                t->type_code = ZK_TC_FUNCTION;
+                t->type_symbol = 0;
+                t->size = ctx->target.pointer_size;
+                t->pointer_level = (uint8_t)stars;
+            } else {
+                t->pointer_level = (uint8_t)(t->pointer_level + stars);
+            }
+            *pos = q;
+            continue;
+        }
+        if (c == '[') {
+            *pos = p;
+            int64_t n = read_dimension(ctx, text, pos, end);
+            if (elements)
+                *elements *= n;
+            continue;
+        }
+        break;
+    }
+    t->kind = ZK_KIND_TYPE_NAME;
+    return true;
+}
+
+// The descriptor of a value of type t (kind from its pointer level).
+void type_as_target(const AttrRecord* t, AttrRecord* target)
+{
+    *target = *t;
+    target->kind = t->pointer_level ? ZK_TC_POINTER : t->type_code;
+    target->value_class = 0;
+    target->symbol = 0;
+}
+
+int compile_init_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                       int32_t* frame, AttrRecord* value, AttrRecord* target, uint8_t* stop)
+{
+    int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
+    int lr;
+    if (stop)
+        lr = compile_comma_expr(ctx, code, text, pos, end, frame, value, stop, 0);
+    else
+        lr = compile_unary_primary(ctx, code, text, pos, end, frame, value);
+    if (lr == ZK_LEVEL_ERROR)
+        return lr;
+    if (value->kind == ZK_KIND_TYPE_NAME) {
+        ZK_compile_err(2144, ctx, (int64_t)(intptr_t)value, 0, 0, 0, -1);
+        return ZK_LEVEL_ERROR;
+    }
+    reference_to_object(value, &lr);
+    jumplists_to_bool(ctx, code, false_mark, true_mark, frame, value);
+    if (!ctx->statement_expression)
+        load_operand(ctx, code, value, &lr);
+    else if (lr == ZK_LEVEL_ADDRESS) {
+        ir_load_value(ctx, value, code);
+        lr = ZK_LEVEL_VALUE;
+    }
+    if (value->kind == ZK_TC_ARRAY && !value->pointer_level) {
+        value->kind = ZK_TC_POINTER;
+        value->pointer_level = 1;
+    }
+    if (target->kind == ZK_TC_VOID && !target->pointer_level) {
+        ir_discard_result(ctx, code, value, lr);
+        ZK_compile_parapos_to_pattr(ctx, 0, value, 0);
+        value->kind = value->type_code = ZK_TC_VOID;
+        value->value_class = 0;
+        return ZK_LEVEL_VALUE;
+    }
+    int r = check_operand_conversion(ctx, value, target, code, frame, lr, 1, ZK_CONTEXT_ARGUMENT);
+    value->symbol = 0;
+    return r == ZK_LEVEL_CONSTANT ? ZK_LEVEL_CONSTANT : ZK_LEVEL_VALUE;
+}
+
+// The size and alignment of a value or type descriptor.
+static int32_t alignment_of_symbol(CompileContext* ctx, int32_t s, int depth);
+
+static int32_t alignment_of(CompileContext* ctx, const AttrRecord* a, int depth)
+{
+    if (a->pointer_level || a->kind == ZK_TC_POINTER)
+        return ctx->target.pointer_size;
+    int code = a->kind == ZK_TC_ARRAY || a->kind == ZK_KIND_TYPE_NAME ? a->type_code : a->kind;
+    if (code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS)
+        return alignment_of_symbol(ctx, a->type_symbol, depth);
+    int32_t n = expr_size_of_kind(ctx, code);
+    return n ? n : 1;
+}
+
+static int32_t alignment_of_symbol(CompileContext* ctx, int32_t s, int depth)
+{
+    if (!zk_sym_valid(ctx, s) || depth > 16)
+        return 1;
+    SymbolRecord* r = zk_sym(ctx, s);
+    if (r->align_exponent)
+        return 1 << (r->align_exponent & 15);
+    int32_t best = 1;
+    int32_t p = s + ZK_SYMBOL_HEAD, stop = p + r->children_length;
+    while (p + ZK_SYMBOL_OVERHEAD <= stop) {
+        SymbolRecord* m = zk_sym(ctx, p);
+        int32_t len = m->children_length + ZK_SYMBOL_OVERHEAD;
+        if (m->children_length < 0 || p + len > stop)
+            break;
+        if (!(m->flags & (ZK_SF_STATIC | ZK_SF_FUNCTION)) && m->kind <= ZK_TC_CLASS) {
+            AttrRecord a;
+            ZK_compile_parapos_to_pattr(ctx, p, &a, 0);
+            int32_t al = alignment_of(ctx, &a, depth + 1);
+            if (al > best)
+                best = al;
+        }
+        p += len;
+    }
+    return best;
+}
+
+static int32_t size_of_operand(CompileContext* ctx, const AttrRecord* a)
+{
+    if (a->pointer_level && a->kind != ZK_TC_ARRAY)
+        return ctx->target.pointer_size;
+    if (a->kind == ZK_TC_ARRAY || zk_is_class_kind(a->kind))
+        return a->size;
+    if (a->kind == ZK_KIND_TYPE_NAME)
+        return zk_is_class_kind(a->type_code) ? a->size : expr_size_of_kind(ctx, a->type_code);
+    return expr_size_of_kind(ctx, a->kind);
+}
+
+// Size of a string literal that an operand stands for: its record's text and one element.
+static int32_t literal_size(CompileContext* ctx, const AttrRecord* a)
+{
+    struct Rec { int32_t offset, size, slack; };
+    const Rec* r = (const Rec*)ctx->string_records;
+    for (int i = 0; i < ctx->string_record_count; i++)
+        if (r[i].offset == (int32_t)a->constant)
+            return r[i].size - r[i].slack + a->element_size;
+    return a->element_size;
+}
+
+// The operand of sizeof, _alignof or decltype: compiled into a scratch buffer
+// whose code is thrown away, with the compile's lasting state put back.
+static int scan_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a, bool paren)
+{
+    char scratch[ZK_SCAN_SCRATCH];
+    ByteBuffer b = { scratch, 0, (int32_t)(ZK_IR_SCAN_BUFFER + ZK_SCAN_SCRATCH) };
+    int32_t false_count = ctx->false_count, true_count = ctx->true_count;
+    int32_t lengths[ZK_DEFER_COUNT];
+    for (int i = 0; i < ZK_DEFER_COUNT; i++)
+        lengths[i] = ctx->deferred[i].length;
+    int32_t frame = 0;
+    uint8_t overflow = ctx->scan_overflow;
+    int r;
+    if (paren) {
+        uint8_t stop = 0;
+        (*pos)++;
+        r = compile_comma_expr(ctx, &b, text, pos, end, &frame, a, &stop, 1);
+        if (stop == ')')
+            (*pos)++;
+        else
+            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ')', ZK_AT_PAREN, -1);
+    } else {
+        r = compile_unary_primary(ctx, &b, text, pos, end, &frame, a);
+    }
+    ctx->false_count = false_count;
+    ctx->true_count = true_count;
+    ctx->scan_overflow = overflow;
+    for (int i = 0; i < ZK_DEFER_COUNT; i++)
+        if (ctx->deferred[i].length > lengths[i])
+            ctx->deferred[i].length = lengths[i];
+    return r;
+}
+
+// A constant of the target's size_t.
+static int size_constant(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int64_t v)
+{
+    ByteBuffer* own = r->code;
+    memset(r, 0, sizeof *r);
+    r->code = own;
+    r->kind = r->type_code = (uint8_t)ctx->target.uintptr_code;
+    r->size = ctx->target.pointer_size;
+    r->value_class = ZK_LEVEL_CONSTANT;
+    r->constant = ctx->target.pointer_size == 8 ? v : (int64_t)(uint32_t)v;
+    ir_push_operand(ctx, r, NULL, code);
+    return ZK_LEVEL_CONSTANT;
+}
+
+static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                          AttrRecord* r, bool align)
+{
+    ctx->unevaluated_depth++;
+    int32_t used = ctx->constant_area_used, records = ctx->string_record_count;
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    int64_t size = 0;
+    int32_t p = *pos;
+    bool done = false;
+    if (expr_next(ctx, text, &p, end) == '(') {
+        int32_t q = p + 1;
+        int64_t elements = 1;
+        if (starts_type_name(ctx, text, (expr_next(ctx, text, &q, end), q), end) &&
+            read_type_name(ctx, text, &q, end, &a, &elements) && expr_next(ctx, text, &q, end) == ')') {
+            *pos = q + 1;
+            if (align) {
+                size = alignment_of(ctx, &a, 0);
+            } else {
+                size = a.pointer_level ? ctx->target.pointer_size : size_of_operand(ctx, &a);
+                size *= elements;
+                if (!a.pointer_level && zk_is_class_kind(a.type_code) && size == 0)
+                    ZK_compile_err(ZK_MSG_INCOMPLETE, ctx, 0, a.type_symbol, a.type_code - ZK_TC_STRUCT,
+                                   (int64_t)(intptr_t)&a, -1);
+            }
+            done = true;
+        }
+    }
+    if (!done) {
+        int lr = scan_operand(ctx, text, pos, end, &a, false);
+        if (lr == ZK_LEVEL_ERROR) {
+            size = 0;
+        } else if ((a.flags & ZK_SF_FUNCTION) && a.kind != ZK_KIND_TYPE_NAME) {
+            ZK_compile_err(ZK_MSG_SIZEOF_FUNCTION, ctx, (int64_t)(intptr_t)&a, ZK_AT_SIZEOF_FUNCTION, 0, 0, -1);
+            size = 4;
+        } else if (a.element_size && a.pointer_level == 1 && a.value_class == ZK_LEVEL_CONSTANT) {
+            size = align ? 1 : literal_size(ctx, &a);
+        } else {
+            if (a.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) {
+                a.flags &= ~(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+                if (a.pointer_level && --a.pointer_level == 0)
+                    a.kind = a.type_code;
+            }
+            size = align ? alignment_of(ctx, &a, 0) : size_of_operand(ctx, &a);
+        }
+    }
+    ctx->constant_area_used = used;
+    ctx->string_record_count = records;
+    ctx->unevaluated_depth--;
+    return size_constant(ctx, code, r, size);
+}
+
+static int compile_static_assert(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                                 int32_t* frame, AttrRecord* r)
+{
+    if (expr_next(ctx, text, pos, end) != '(')
+        return ZK_LEVEL_ERROR;
+    int line = ctx->current_line;
+    (*pos)++;
+    ctx->statement_expression = 0;
+    uint8_t stop = 0;
+    int lr = compile_assignment_expr(ctx, code, text, pos, end, frame, r, &stop, 0);
+    if (lr != ZK_LEVEL_CONSTANT)
+        ZK_compile_err(ZK_MSG_NOT_CONSTANT, ctx, 1, 0, 0, 0, line);
+    if (expr_next(ctx, text, pos, end) != ',') {
+        error_syntax_at_token(ctx, text, *pos, end, ',', ZK_AT_STATIC_ASSERT_COMMA);
+        return lr;
+    }
+    (*pos)++;
+    int32_t literal = 0;
+    if (expr_next(ctx, text, pos, end) == ZK_TOK_STRING && *pos + ZK_TOK_WORD_SIZE <= end) {
+        literal = zk_ir_read32(text + *pos + 1);
+        *pos += ZK_TOK_WORD_SIZE;
+    } else {
+        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, 0, ZK_AT_STATIC_ASSERT_TEXT, -1);
+    }
+    if (expr_next(ctx, text, pos, end) == ')')
+        (*pos)++;
+    else
+        error_syntax_at_token(ctx, text, *pos, end, ')', ZK_AT_STATIC_ASSERT_PAREN);
+    if (lr == ZK_LEVEL_CONSTANT && !const_truth(r)) {
+        char msg[256] = "";
+        if (literal >= 0 && (int64_t)literal + 5 <= ctx->string_pool_used) {
+            int32_t n;
+            memcpy(&n, ctx->string_pool + literal, 4);
+            if (n > 0 && (int64_t)literal + 5 + n <= ctx->string_pool_used) {
+                int k = n < (int)sizeof msg - 1 ? n : (int)sizeof msg - 1;
+                memcpy(msg, ctx->string_pool + literal + 5, (size_t)k);
+                msg[k] = 0;
+            }
+        }
+        ZK_compile_err(ZK_MSG_STATIC_ASSERT, ctx, (int64_t)(intptr_t)msg, 0, 0, 0, line);
+    }
+    return lr;
+}
+
+// A cast keyword: keyword<T>(operand), compiled as (T)operand.
+static int compile_cast_keyword(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                                int32_t* frame, AttrRecord* r)
+{
+    if (ctx->in_parameter_list)
+        return ZK_LEVEL_VALUE;
+    int line = ctx->current_line;
+    if (expr_next(ctx, text, pos, end) != '<')
+        return ZK_LEVEL_ERROR;
+    int32_t q = *pos + 1;
+    AttrRecord t;
+    if (!read_type_name(ctx, text, &q, end, &t, NULL) || expr_next(ctx, text, &q, end) != '>')
+        return ZK_LEVEL_ERROR;
+    q++;
+    if (expr_next(ctx, text, &q, end) != '(')
+        return ZK_LEVEL_ERROR;
+    *pos = q + 1;
+    AttrRecord target;
+    type_as_target(&t, &target);
+    uint8_t stop = 0;
+    int lr = compile_init_value(ctx, code, text, pos, end, frame, r, &target, &stop);
+    if (stop == ')')
+        (*pos)++;
+    else
+        ZK_compile_err(ZK_MSG_CAST_PAREN, ctx, ')', 0, 0, 0, line);
+    return lr;
+}
+
+int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                               int32_t* frame, AttrRecord* result, int keyword)
+{
+    int row = keyword ? keyword - ZK_NAME_KEYWORD_BASE : -1;
+    if (row == ZK_KW_SIZEOF || row == ZK_KW_ALIGNOF) {
+        *pos += ZK_TOK_WORD_SIZE;
+        return compile_sizeof(ctx, code, text, pos, end, result, row == ZK_KW_ALIGNOF);
+    }
+    if (row == ZK_KW_STATIC_ASSERT) {
+        *pos += ZK_TOK_WORD_SIZE;
+        return compile_static_assert(ctx, code, text, pos, end, frame, result);
+    }
+    if (row == ZK_KW_ASSUME) {
+        *pos += ZK_TOK_WORD_SIZE;
+        int32_t p = *pos;
+        if (expr_next(ctx, text, &p, end) != '(' || ctx->scope_depth == 0)
+            return ZK_LEVEL_ERROR;
+        AttrRecord a;
+        memset(&a, 0, sizeof a);
+        int lr = scan_operand(ctx, text, pos, end, &a, true);
+        if (lr == ZK_LEVEL_CONSTANT && !const_truth(&a))
+            ctx->noreturn_seen = 1;
+        result->kind = result->type_code = ZK_TC_VOID;
+        return ZK_LEVEL_VALUE;
+    }
+    if (row == ZK_KW_DECLTYPE) {
+        *pos += ZK_TOK_WORD_SIZE;
+        int32_t p = *pos;
+        if (expr_next(ctx, text, &p, end) != '(')
+            return ZK_LEVEL_ERROR;
+        ctx->unevaluated_depth++;
+        int lr = scan_operand(ctx, text, pos, end, result, true);
+        ctx->unevaluated_depth--;
+        if (lr == ZK_LEVEL_ERROR)
+            return lr;
+        result->symbol = 0;
+        if (result->kind != ZK_KIND_TYPE_NAME && result->kind == ZK_TC_POINTER)
+            result->kind = ZK_KIND_TYPE_NAME;
+        result->kind = ZK_KIND_TYPE_NAME;
+        return ZK_LEVEL_VALUE;
+    }
+    if (row == ZK_KW_STATIC_CAST || row == ZK_KW_CONST_CAST || row == ZK_KW_REINTERPRET_CAST ||
+        row == ZK_KW_DYNAMIC_CAST) {
+        *pos += ZK_TOK_WORD_SIZE;
+        return compile_cast_keyword(ctx, code, text, pos, end, frame, result);
+    }
+    int32_t start = *pos;
+    AttrRecord t;
+    if (read_type_name(ctx, text, pos, end, &t, NULL)) {
+        int32_t p = *pos;
+        if (!ctx->settings.c_mode_depth && !ctx->statement_expression && expr_next(ctx, text, &p, end) == '(' &&
+            !t.pointer_level) {
+            // A functional cast T(x); T() is the value 0 of the type.
+            AttrRecord target;
+            type_as_target(&t, &target);
+            int32_t q = p + 1;
+            if (expr_next(ctx, text, &q, end) == ')') {
+                *pos = q + 1;
+                AttrRecord zero;
+                memset(&zero, 0, sizeof zero);
+                zero.kind = zero.type_code = ZK_TC_INT;
+                zero.size = 4;
+                zero.value_class = ZK_LEVEL_CONSTANT;
+                ir_push_operand(ctx, &zero, NULL, code);
+                *result = zero;
+                return check_operand_conversion(ctx, result, &target, code, frame, ZK_LEVEL_CONSTANT, 1,
+                                                ZK_CONTEXT_ARGUMENT);
+            }
+            *pos = p + 1;
+            uint8_t stop = 0;
+            int lr = compile_init_value(ctx, code, text, pos, end, frame, result, &target, &stop);
+            if (stop == ')')
+                (*pos)++;
+            return lr;
+        }
+        *result = t;
+        return ZK_LEVEL_ADDRESS;
+    }
+    // A keyword that starts no operand: the caller reports the syntax error.
+    *pos = start;
+    if (*pos < end && (uint8_t)text[*pos] == ZK_TOK_NAME && keyword)
+        return ZK_LEVEL_ERROR;
+    if (*pos < end && ((uint8_t)text[*pos] == ZK_TOK_NAME || (uint8_t)text[*pos] == ZK_TOK_SYMBOL))
+        *pos += ZK_TOK_WORD_SIZE;
+    result->kind = ZK_KIND_UNDECLARED;
+    return ZK_LEVEL_ERROR;
+}
+
+int compile_paren_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                       int32_t* frame, AttrRecord* result, int32_t start, int first)
+{
+    (void)first;
+    (void)start;
+    int32_t at = *pos;
+    int line = ctx->current_line;
+    if (!starts_type_name(ctx, text, at, end))
+        return ZK_LEVEL_ERROR;
+    AttrRecord t;
+    int64_t elements = 1;
+    if (!read_type_name(ctx, text, &at, end, &t, &elements) || expr_next(ctx, text, &at, end) != ')') {
+        ctx->current_line = line;
+        return ZK_LEVEL_ERROR;
+    }
+    at++;
+    int32_t p = at;
+    if (expr_next(ctx, text, &p, end) == '{') {
+        *pos = at;
+        return compile_compound_literal(ctx, code, text, pos, end, frame, result, &t, elements);
+    }
+    *pos = at;
+    AttrRecord target;
+    type_as_target(&t, &target);
+    return compile_init_value(ctx, code, text, pos, end, frame, result, &target, NULL);
+}
+
+int compile_compound_literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                             int32_t* frame, AttrRecord* result, const AttrRecord* type, int64_t elements)
+{
+    (void)code, (void)frame, (void)result, (void)type, (void)elements;
+    expr_not_built(ctx, "compile_compound_literal");
+    ZK_compile_skip_source_code(ctx, text, pos, end, ZK_SKIP_MATCHING_BRACE, NULL);
+    return ZK_LEVEL_ERROR;
+}

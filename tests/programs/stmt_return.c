@@ -1,0 +1,64 @@
+#include <stdio.h>
+
+/* Return of every integer and pointer type: each value is converted to the
+   declared result type on the way out. */
+char ret_char(int v) { return v; }
+signed char ret_schar(int v) { return v; }
+unsigned char ret_uchar(int v) { return v; }
+short ret_short(int v) { return v; }
+unsigned short ret_ushort(int v) { return v; }
+int ret_int(long long v) { return v; }
+unsigned ret_uint(long long v) { return v; }
+long ret_long(int v) { return v; }
+long long ret_llong(int v) { return v; }
+unsigned long long ret_ullong(int v) { return v; }
+long long ret_big(void) { return 0x123456789ALL; }
+char* ret_ptr(char* p, int i) { return p + i; }
+int* ret_null(void) { return 0; }
+void ret_void(int* counter, int v)
+{
+    if (v < 0)
+        return;
+    *counter += v;
+}
+int ret_cond(int v)
+{
+    if (v > 3)
+        return v * 2;
+    return -v;
+}
+int ret_nested(int v)
+{
+    {
+        {
+            if (v)
+                return v + 1;
+        }
+    }
+    return 0;
+}
+
+int main()
+{
+    char* text = "abcdefg";
+    int counter = 0;
+    printf("char %d %d\n", ret_char(65), ret_char(300));
+    printf("schar %d\n", ret_schar(200));
+    printf("uchar %d %d\n", ret_uchar(200), ret_uchar(-1));
+    printf("short %d %d\n", ret_short(40000), ret_short(-7));
+    printf("ushort %d %d\n", ret_ushort(-1), ret_ushort(70000));
+    printf("int %d\n", ret_int(0x100000005LL));
+    printf("uint %u\n", ret_uint(-2));
+    printf("long %ld\n", ret_long(-123456));
+    printf("llong %lld\n", ret_llong(-5));
+    printf("ullong %llu\n", ret_ullong(-1));
+    printf("big %lld\n", ret_big());
+    printf("ptr %c %d\n", *ret_ptr(text, 3), ret_null() == 0);
+    ret_void(&counter, 5);
+    ret_void(&counter, -1);
+    ret_void(&counter, 7);
+    printf("void %d\n", counter);
+    printf("cond %d %d\n", ret_cond(5), ret_cond(2));
+    printf("nested %d %d\n", ret_nested(4), ret_nested(0));
+    return 0;
+}

@@ -1,0 +1,425 @@
+// Libraries: a compiled library module loaded by name for a program (one
+// handle per name, exports by name, released by count), libraries that a
+// source names with #pragma lib resolved by the link step and written into
+// the image (module references, embedded 'static' images, imports), and
+// chains of libraries that come back to themselves.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <io.h>
+#include <stdio.h>
+#include <string>
+
+#include "zklink.h"
+#include "zklibrary.h"
+#include "zkinternal.h"
+#include "zkpreprocess.h"
+#include "run_environment.h"
+#include "test_support.h"
+
+namespace {
+
+struct SourceFile {
+    std::string name;
+    SourceFile(const std::string& n, const std::string& text) : name(n)
+    {
+        write_file(test_bin_dir() + "/" + n, text.data(), text.size());
+    }
+    ~SourceFile()
+    {
+        remove((test_bin_dir() + "/" + name).c_str());
+        char cache[ZK_PATH_MAX];
+        if (image_cache_path(name.c_str(), cache))
+            remove(cache);
+    }
+};
+
+const char twice_source[] = "int twice(int x) { return x + x; }\nint main() { return 0; }\n";
+
+typedef int (*IntFn)(int);
+
+// A compile of a file as the caller asks for it: the image, or the message text.
+struct Compiled {
+    std::string messages;
+    char* image = NULL;
+    int length = 0;
+    ~Compiled() { free(image); }
+};
+
+void compile_file(const std::string& name, Compiled* out, bool module = true)
+{
+    std::vector<unsigned char> text;
+    ASSERT_TRUE(read_file(test_bin_dir() + "/" + name, text));
+    text.push_back(0);
+    CompileOptions request;
+    memset(&request, 0, sizeof request);
+    request.source_text = (char*)text.data();
+    request.source_length = (uint32_t)text.size() - 1;
+    request.file_name = name.c_str();
+    request.module_image = module ? 1 : 0;
+    request.mode1_flag = 1;
+    request.code_base = ZK_BASE_DEFAULT;
+    compile_and_build(&request, NULL);
+    out->image = request.image;
+    out->length = request.image_length;
+    if (request.message_text)
+        out->messages.assign(request.message_text, request.message_length);
+    free(request.message_text);
+}
+
+// The module-reference records of an image, in order.
+std::vector<const char*> module_refs(const char* image, int length)
+{
+    std::vector<const char*> refs;
+    int offset = 0;
+    const ImageHeader* h = ZK_get_exe_head(image, length, &offset);
+    if (!h)
+        return refs;
+    const char* first;
+    if (image_module_refs(h, (const char*)h + ZK_IMAGE_HEADER_SIZE, length - offset - ZK_IMAGE_HEADER_SIZE, &first))
+        return refs;
+    for (int i = 0; first && i < h->module_count; i++) {
+        refs.push_back(first);
+        int16_t n;
+        memcpy(&n, first, 2);
+        first += ZK_SOURCE_RECORD_HEAD + n;
+    }
+    return refs;
+}
+
+int32_t ref_word(const char* record, int at)
+{
+    int32_t v;
+    memcpy(&v, record + at, 4);
+    return v;
+}
+
+std::string report_text()
+{
+    return text_of(std::string(ZK_path()) + ZK_REPORT_FILE);
+}
+
+
+// The image of a compile in which the program imports the given names from
+// the libraries it names (as the extern binding does for its calls).
+std::string image_importing(const std::string& name, std::vector<std::string> imports)
+{
+    std::vector<unsigned char> text;
+    read_file(test_bin_dir() + "/" + name, text);
+    text.push_back(0);
+    CompileContext* ctx = (CompileContext*)calloc(1, sizeof(CompileContext));
+    ByteBuffer ir = {NULL, 0, 0};
+    ZK_compile_begin(ctx, NULL, (char*)text.data(), (int)text.size() - 1, &ir, name.c_str(), ZK_MODE_QUIET, 0,
+                     ZK_BEGIN_MODULE, ZK_BASE_DEFAULT);
+    int entry_result = 0, exit_offset = 0;
+    int kind =
+        ZK_compile_source(ctx, (char*)text.data(), (int)text.size() - 1, &ir, 1, &entry_result, &exit_offset);
+    std::string image;
+    if (!ctx->error_count) {
+        for (auto& i : imports)
+            library_import_bind(ctx, i.c_str(), (int)i.size());
+        CompileOptions request;
+        memset(&request, 0, sizeof request);
+        request.module_image = 1;
+        int length = 0;
+        char* p = image_build(ctx, &request, kind, entry_result, exit_offset, &length);
+        if (p)
+            image.assign(p, (size_t)length);
+        free(p);
+    }
+    EXPECT_EQ(ctx->error_count, 0u) << (ctx->message_text ? ctx->message_text : "");
+    free(ir.data);
+    ZK_compile_end(ctx, ZK_END_CALLER);
+    free(ctx->message_text);
+    free(ctx);
+    return image;
+}
+
+// What a plain run of the image prints.
+std::string run_printed(const std::string& image)
+{
+    fflush(stdout);
+    int saved = _dup(1);
+    FILE* f = fopen("module_lib_out.txt", "wb");
+    _dup2(_fileno(f), 1);
+    ZK_functionRun(image.data(), (int)image.size(), 0, 0, 0, 0, ZK_RUN_RESULT_QUIET, NULL);
+    fflush(stdout);
+    _dup2(saved, 1);
+    _close(saved);
+    fclose(f);
+    std::string out = text_of("module_lib_out.txt"), folded;
+    remove("module_lib_out.txt");
+    for (char c : out)
+        if (c != '\r')
+            folded += c;
+    return folded;
+}
+
+}  // namespace
+
+#if defined(_WIN64)
+TEST(ModuleLibrary, LoadedByNameOnceExportsByNameReleasedByCount)
+{
+    SourceFile lib("module_lib_twice.c", twice_source);
+    void* h = ZK_LoadLibrary(lib.name.c_str(), "prog.c");
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(library_handle_is_module(h));
+    IntFn f = (IntFn)ZK_GetProcAddress(h, "twice");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f(21), 42);
+
+    std::string upper = lib.name;
+    for (char& c : upper)
+        c = (char)toupper((unsigned char)c);
+    void* again = ZK_LoadLibrary(upper.c_str(), NULL);
+    EXPECT_EQ(again, h) << "one handle whatever the case of the name";
+    EXPECT_EQ(((LibraryHandle*)h)->references, 1);
+
+    // A name that differs in case only is not the export; the miss is reported in z.mem.
+    remove((std::string(ZK_path()) + ZK_REPORT_FILE).c_str());
+    EXPECT_EQ(ZK_GetProcAddress(h, "Twice"), nullptr);
+    EXPECT_NE(report_text().find("Twice"), std::string::npos) << report_text();
+    EXPECT_EQ(module_get_proc(h, "Twice", 0), nullptr);
+
+    EXPECT_EQ(ZK_FreeLibrary(h), 1);
+    EXPECT_EQ(f(5), 10) << "the first release only lowers the count";
+    EXPECT_EQ(ZK_FreeLibrary(h), 1);
+    // Released: a new load makes a new module.
+    void* fresh = ZK_LoadLibrary(lib.name.c_str(), NULL);
+    ASSERT_NE(fresh, nullptr);
+    IntFn g = (IntFn)ZK_GetProcAddress(fresh, "twice");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g(4), 8);
+    EXPECT_EQ(ZK_FreeLibrary(fresh), 1);
+}
+
+TEST(ModuleLibrary, ModuleOfCppLoadKeepsItsCodeUntilFree)
+{
+    // The entry publishes a function through its first argument.
+    SourceFile lib("module_lib_load.c", "int twice(int x) { return x + x; }\n"
+                                        "int main(void** out, int v) { *out = twice; return 0; }\n");
+    IntFn f = NULL;
+    void* m = ZK_cppLoad(lib.name.c_str(), 0, (void**)&f, 0);
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f(21), 42);
+    EXPECT_EQ(f(-4), -8) << "still loaded";
+    ModuleHeader* head = (ModuleHeader*)m;
+    EXPECT_EQ(head->cleanup, nullptr);
+    EXPECT_EQ(head->module_count, 0);
+    ZK_cppFree(m);
+}
+#endif
+
+TEST(ModuleLibrary, MissingLibrariesAreReportedAndGiveNothing)
+{
+    remove((std::string(ZK_path()) + ZK_REPORT_FILE).c_str());
+    EXPECT_EQ(ZK_LoadLibrary("module_lib_none.c", "prog.c"), nullptr);
+    std::string report = report_text();
+    EXPECT_NE(report.find("module_lib_none.c"), std::string::npos) << report;
+    EXPECT_NE(report.find("prog.c"), std::string::npos) << report;
+    EXPECT_EQ(module_load_library("module_lib_none.dll", NULL, 0), nullptr);
+    EXPECT_EQ(ZK_GetProcAddress(NULL, "x"), nullptr);
+    EXPECT_EQ(ZK_FreeLibrary(NULL), 0);
+
+    // A pending library that names a missing file is loaded once: the slot is empty after.
+    const char name[] = "module_lib_none.c";
+    char* record = (char*)malloc(4 + sizeof name);
+    int32_t word = (int32_t)(ZK_PENDING_BY_NAME | (int32_t)sizeof name);
+    memcpy(record, &word, 4);
+    memcpy(record + 4, name, sizeof name);
+    void* pending = record;
+    void* module = NULL;
+    ZK_ExpLoad(&pending, &module, NULL);
+    EXPECT_EQ(pending, nullptr);
+    EXPECT_EQ(module, nullptr);
+    ZK_ExpLoad(&pending, &module, NULL);
+    ZK_ExpFree(&pending, &module);
+}
+
+#if defined(_WIN64)
+// A program that names a library: one module reference per library, a
+// 'static' library embedded, the used flag from the imports.
+TEST(LinkLibraries, ModuleReferencesAndEmbeddedImages)
+{
+    SourceFile lib("module_lib_ref.c", twice_source);
+    struct Case {
+        const char* what;
+        const char* pragma;
+        int refs;
+        bool embedded;
+    } cases[] = {
+        {"by name", "#pragma lib \"module_lib_ref.c\"\n", 1, false},
+        {"static", "#pragma lib \"module_lib_ref.c\" static\n", 1, true},
+        {"named twice", "#pragma lib \"module_lib_ref.c\"\n#pragma lib \"module_lib_ref.c\"\n", 1, false},
+    };
+    for (const Case& c : cases) {
+        SourceFile prog("module_lib_prog.c", std::string(c.pragma) + "int main() { return 3; }\n");
+        Compiled out;
+        compile_file(prog.name, &out);
+        ASSERT_NE(out.image, nullptr) << c.what << ":\n" << out.messages;
+        std::vector<const char*> refs = module_refs(out.image, out.length);
+        ASSERT_EQ((int)refs.size(), c.refs) << c.what;
+        const char* r = refs[0];
+        EXPECT_STREQ(r + ZK_SOURCE_RECORD_HEAD, lib.name.c_str()) << c.what;
+        EXPECT_EQ(r[2] & ZK_SOURCE_ENTERED_TWICE, 0) << c.what << ": nothing is imported";
+        int32_t at = ref_word(r, ZK_MODULE_REF_IMAGE_OFFSET), n = ref_word(r, ZK_MODULE_REF_IMAGE_LENGTH);
+        const ImageHeader* h = (const ImageHeader*)out.image;
+        if (c.embedded) {
+            ASSERT_GT(n, 0) << c.what;
+            const char* embedded = out.image + ZK_IMAGE_HEADER_SIZE + at;
+            EXPECT_EQ(image_check_cache(embedded, n), ZK_CACHE_LIBRARY) << c.what;
+            EXPECT_EQ(h->total_length, ZK_IMAGE_HEADER_SIZE + at + n) << c.what << ": the image ends with it";
+        } else {
+            EXPECT_EQ(n, 0) << c.what;
+        }
+        EXPECT_EQ(out.length, h->total_length);
+        int seen = -1;
+        EXPECT_EQ(ZK_functionRun(out.image, out.length, 0, (intptr_t)&seen, 0, 0, ZK_RUN_RESULT_QUIET, NULL), 0)
+            << c.what;
+    }
+}
+
+TEST(LinkLibraries, WrongNamingsGiveTheirMessages)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* says;
+    } cases[] = {
+        {"missing file", "#pragma lib \"module_lib_missing.c\"\nint main() { return 0; }\n", "C4912"},
+        {"its own file", "#pragma lib \"module_lib_self.c\"\nint main() { return 0; }\n", "C3038"},
+        {"a library with errors", "#pragma lib \"module_lib_broken.c\"\nint main() { return 0; }\n", "C1109"},
+    };
+    SourceFile broken("module_lib_broken.c", "int main( { return 0; }\n");
+    for (const Case& c : cases) {
+        SourceFile self("module_lib_self.c", c.source);
+        Compiled out;
+        compile_file(self.name, &out);
+        EXPECT_EQ(out.image, nullptr) << c.what;
+        EXPECT_NE(out.messages.find(c.says), std::string::npos) << c.what << ":\n" << out.messages;
+    }
+}
+
+// Libraries that name each other are each loaded once; the chain ends.
+TEST(LinkLibraries, ChainOfLibrariesBackToItselfEnds)
+{
+    SourceFile a("module_lib_a.c", "#pragma lib \"module_lib_b.c\"\nint fa(int x) { return x; }\n"
+                                   "int main() { return 0; }\n");
+    SourceFile b("module_lib_b.c", "#pragma lib \"./module_lib_a.c\"\nint fb(int x) { return x; }\n"
+                                   "int main() { return 0; }\n");
+    SourceFile prog("module_lib_cycle.c", "#pragma lib \"module_lib_a.c\"\nint main() { return 0; }\n");
+    Compiled out;
+    compile_file(prog.name, &out);
+    EXPECT_NE(out.image, nullptr) << out.messages;
+}
+
+// An import bound to a library's export marks the library used: the
+// reference record asks the loader to resolve it.
+TEST(LinkLibraries, ImportOfAnExportMarksTheLibraryUsed)
+{
+    SourceFile lib("module_lib_used.c", twice_source);
+    SourceFile prog("module_lib_user.c", "#pragma lib \"module_lib_used.c\"\nint main() { return 0; }\n");
+    std::vector<unsigned char> text;
+    ASSERT_TRUE(read_file(test_bin_dir() + "/" + prog.name, text));
+    CompileContext* ctx = (CompileContext*)calloc(1, sizeof(CompileContext));
+    ByteBuffer ir = {NULL, 0, 0};
+    ZK_compile_begin(ctx, NULL, (char*)text.data(), (int)text.size(), &ir, prog.name.c_str(), ZK_MODE_QUIET, 0,
+                     ZK_BEGIN_MODULE, ZK_BASE_DEFAULT);
+    int entry_result = 0, exit_offset = 0;
+    int kind = ZK_compile_source(ctx, (char*)text.data(), (int)text.size(), &ir, 1, &entry_result, &exit_offset);
+    ASSERT_EQ(ctx->error_count, 0u) << (ctx->message_text ? ctx->message_text : "");
+    ASSERT_EQ(ctx->library_record_count, 1);
+    EXPECT_EQ(library_import_bind(ctx, "thrice", 6), 0) << "no library exports it";
+    int32_t address = library_import_bind(ctx, "twice", 5);
+    EXPECT_EQ((uint32_t)address, 0x80000000u) << "the first ImportRecord of the blob";
+    ASSERT_EQ(ctx->import_blob_length, ZK_IMPORT_HEAD + 5);
+    int32_t ref;
+    memcpy(&ref, ctx->import_blob + 4, 4);
+    EXPECT_EQ(ref, 0) << "the first module reference";
+    CompileOptions request;
+    memset(&request, 0, sizeof request);
+    request.module_image = 1;
+    int length = 0;
+    char* image = image_build(ctx, &request, kind, entry_result, exit_offset, &length);
+    ASSERT_NE(image, nullptr);
+    std::vector<const char*> refs = module_refs(image, length);
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_NE(refs[0][2] & ZK_SOURCE_ENTERED_TWICE, 0);
+    const ImageHeader* h = (const ImageHeader*)image;
+    EXPECT_EQ(h->imports_length, ZK_IMPORT_HEAD + 5);
+    free(image);
+    free(ir.data);
+    ZK_compile_end(ctx, ZK_END_CALLER);
+    free(ctx->message_text);
+    free(ctx);
+}
+// A system library that is no file of the program: loaded at compile time,
+// its record kept with the mark of a library that is not on disk, nothing
+// embedded and nothing to resolve at load.
+TEST(LinkLibraries, SystemLibraryKeepsItsRecord)
+{
+    SourceFile prog("module_lib_sys.c", "#pragma lib \"user32.dll\"\nint main() { return 0; }\n");
+    Compiled out;
+    compile_file(prog.name, &out);
+    ASSERT_NE(out.image, nullptr) << out.messages;
+    std::vector<const char*> refs = module_refs(out.image, out.length);
+    ASSERT_EQ(refs.size(), 1u);
+    EXPECT_STREQ(refs[0] + ZK_SOURCE_RECORD_HEAD, "user32.dll");
+    EXPECT_NE(refs[0][2] & ZK_SOURCE_SYSTEM_LIBRARY, 0);
+    EXPECT_EQ(refs[0][2] & ZK_SOURCE_ENTERED_TWICE, 0);
+    EXPECT_EQ(ref_word(refs[0], ZK_MODULE_REF_IMAGE_LENGTH), 0);
+    EXPECT_EQ(ZK_functionRun(out.image, out.length, 0, 0, 0, 0, ZK_RUN_RESULT_QUIET, NULL), 0);
+}
+
+// The classification of images and files for the cache and its callers.
+TEST(ModuleLibrary, ExeInfoTellsLibrariesProgramsAndNativeFiles)
+{
+    SourceFile lib("module_lib_info.c", twice_source);
+    intptr_t n = 0;
+    char* image = (char*)module_load(NULL, ZK_MODULE_LOAD_ONLY, lib.name.c_str(), 0, (void**)&n, 0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(ZK_compile_get_exeInfo(image, (int)n), ZK_CACHE_LIBRARY);
+    free(image);
+    EXPECT_EQ(ZK_compile_get_exeInfo("zkdump.exe", 0), ZK_CACHE_NATIVE) << "a plain Windows program";
+    EXPECT_EQ(ZK_compile_get_exeInfo("module_lib_nothing.exp", 0), ZK_CACHE_UNREADABLE_CODE);
+}
+// A program of two library modules, one embedded ('static'), one named only:
+// the dependencies in the order of naming, their entries last to first
+// before the program's; the embedded one runs after its file is gone, the
+// missing one is reported in z.mem and left out.
+TEST(LinkLibraries, ProgramOfTwoLibraryModules)
+{
+    SourceFile a("module_lib_pa.c", "int fa(int x) { return x + 1; }\nint main() { printf(\"A\\n\"); return 0; }\n");
+    SourceFile b("module_lib_pb.c", "int fb(int x) { return x * 2; }\nint main() { printf(\"B\\n\"); return 0; }\n");
+    SourceFile p("module_lib_pp.c", "#pragma lib \"module_lib_pa.c\" static\n#pragma lib \"module_lib_pb.c\"\n"
+                                    "int main() { printf(\"P\\n\"); return 0; }\n");
+    std::string image = image_importing(p.name, {"fa", "fb"});
+    ASSERT_FALSE(image.empty());
+    std::vector<const char*> refs = module_refs(image.data(), (int)image.size());
+    ASSERT_EQ(refs.size(), 2u);
+    EXPECT_STREQ(refs[0] + ZK_SOURCE_RECORD_HEAD, a.name.c_str());
+    EXPECT_STREQ(refs[1] + ZK_SOURCE_RECORD_HEAD, b.name.c_str());
+    EXPECT_NE(refs[0][2] & ZK_SOURCE_ENTERED_TWICE, 0);
+    EXPECT_NE(refs[1][2] & ZK_SOURCE_ENTERED_TWICE, 0);
+    EXPECT_GT(ref_word(refs[0], ZK_MODULE_REF_IMAGE_LENGTH), 0);
+    EXPECT_EQ(ref_word(refs[1], ZK_MODULE_REF_IMAGE_LENGTH), 0);
+    const ImageHeader* h = (const ImageHeader*)image.data();
+    EXPECT_EQ(h->imports_length, 2 * ZK_IMPORT_HEAD + 4);
+
+    EXPECT_EQ(run_printed(image), "B\nA\nP\n");
+
+    // Both files gone: the embedded library still runs, the other is missing.
+    remove((test_bin_dir() + "/" + a.name).c_str());
+    remove((test_bin_dir() + "/" + b.name).c_str());
+    char cache[ZK_PATH_MAX];
+    for (auto* n : {&a.name, &b.name})
+        if (image_cache_path(n->c_str(), cache))
+            remove(cache);
+    remove((std::string(ZK_path()) + ZK_REPORT_FILE).c_str());
+    std::string out = run_printed(image);
+    EXPECT_NE(out.find(b.name + ": not found\n"), std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.size() - 4), "A\nP\n") << out;
+    std::string report = report_text();
+    EXPECT_NE(report.find(b.name), std::string::npos) << report;
+}
+#endif
