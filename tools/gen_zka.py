@@ -169,12 +169,12 @@ def read_decls(path):
             continue
         if s.startswith("//%"):
             f = s[3:].split()
-            if f and f[0] == "needs":
+            if f and f[0] in ("needs", "lacks"):
                 if needs is not None or stmt:
                     fail("%s: nested or misplaced needs block" % where)
                 if not f[1:] or any(x not in FEATURES for x in f[1:]):
                     fail("%s: unknown feature in %r" % (where, s))
-                needs = frozenset(f[1:])
+                needs = (f[0], frozenset(f[1:]))
             elif f == ["end"]:
                 if needs is None or stmt:
                     fail("%s: end without needs" % where)
@@ -235,7 +235,7 @@ def generate(rows_path, exports_path, decls_path):
     out += ["#define __zk_takes_%s 1" % f for f in FEATURES if f in TAKES]
     out.append("")
     for kind, text, branch, needs in read_decls(decls_path):
-        keep = needs is None or needs <= TAKES
+        keep = needs is None or (needs[1] <= TAKES) == (needs[0] == "needs")
         if kind == "stmt":
             name = prototype_name(text)
             if name is not None:

@@ -82,6 +82,20 @@ text = text or ""
 expect("void __zk_std EnterCriticalSection(struct cs* s);" in text, "a kernel32 row is stdcall")
 expect("#define __zk_takes_struct 1" in text, "a taken feature is told to the standard headers")
 
+STAND_IN = GOOD + """//% needs fnptr
+typedef int (*cb)(void);
+//% end
+//% lacks fnptr
+typedef void* cb;
+//% end
+"""
+text, err = run(STAND_IN)
+expect(text is not None and "typedef void* cb;" in text and "(*cb)" not in text,
+       "a stand-in block serves while its feature is not taken")
+text, err = run(STAND_IN, takes=("fnptr",))
+expect(text is not None and "(*cb)" in text and "typedef void* cb;" not in text,
+       "the stand-in block goes when its feature is taken")
+
 cases = [
     (GOOD.replace("int printf(const char* format, ...);\n", ""), "without a declaration: printf"),
     (GOOD + "int printf(const char* format, ...);\n", "printf is declared twice"),

@@ -1,5 +1,6 @@
-/* Threads of <pthread.h>: workers adding under a mutex, results handed back
-   through join, and a condition variable passing turns between threads. */
+/* Threads of <pthread.h>: workers adding under a mutex and leaving their
+   results in their own slots (join hands back no exit value here), and a
+   condition variable passing turns between threads. */
 #include <pthread.h>
 #include <stdio.h>
 
@@ -7,16 +8,21 @@ static pthread_mutex_t lock;
 static pthread_cond_t changed;
 static int counter;
 static int turn;
+static int results[4];
+
+static int counts[4] = { 1000, 2000, 3000, 4000 };
 
 static void* work(void* arg)
 {
-    int i, n = *(int*)arg;
+    int* slot = arg;
+    int i, n = *slot;
     for (i = 0; i < n; i++) {
         pthread_mutex_lock(&lock);
         counter++;
         pthread_mutex_unlock(&lock);
     }
-    return (void*)(size_t)(n * 2);
+    results[slot - counts] = n * 2;
+    return NULL;
 }
 
 static void* ping(void* arg)
@@ -37,20 +43,18 @@ static void* ping(void* arg)
 int main(void)
 {
     pthread_t threads[4];
-    int counts[4] = { 1000, 2000, 3000, 4000 };
     int i;
     pthread_mutex_init(&lock, NULL);
     pthread_cond_init(&changed, NULL);
     for (i = 0; i < 4; i++)
         if (pthread_create(&threads[i], NULL, work, &counts[i]) != 0)
             printf("create failed\n");
-    size_t total = 0;
+    int total = 0;
     for (i = 0; i < 4; i++) {
-        void* result = NULL;
-        pthread_join(threads[i], &result);
-        total += (size_t)result;
+        pthread_join(threads[i], NULL);
+        total += results[i];
     }
-    printf("counter %d, results %d\n", counter, (int)total);
+    printf("counter %d, results %d\n", counter, total);
     printf("trylock %d\n", pthread_mutex_trylock(&lock));
     pthread_mutex_unlock(&lock);
     int ids[2] = { 0, 1 };
