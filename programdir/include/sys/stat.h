@@ -27,4 +27,10 @@
 #define S_ISCHR(m) (((m) & S_IFMT) == S_IFCHR)
 #define S_ISFIFO(m) (((m) & S_IFMT) == S_IFIFO)
 
+/* struct _stat is struct stat, and _stat and _fstat are the same functions
+   as stat and fstat. */
+#define _stat stat
+#define _fstat fstat
+#define __stat64 _stat64
+
 #endif

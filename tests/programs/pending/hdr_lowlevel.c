@@ -45,6 +45,11 @@ int main(void)
     CHECK(copy >= 0 && copy != fd);
     _close(copy);
     _close(fd);
+    struct stat st;
+    CHECK(stat(name, &st) == 0 && st.st_size == 10 && (st.st_mode & S_IFMT) == S_IFREG);
+    struct _stat64 st64;
+    CHECK(_stat64(name, &st64) == 0 && st64.st_size == 10 && st64.st_mtime > 1600000000);
+    CHECK(stat("hdr_no_such_file.tmp", &st) == -1);
     CHECK(_unlink(name) == 0);
 
     char cwd[260];
