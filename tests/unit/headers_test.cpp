@@ -205,7 +205,7 @@ TEST(Headers, ConstantsAreTheRunTimeValues)
     EXPECT_TRUE(quiet(c)) << c.messages;
 }
 
-// Every function that zka.h declares is bound to the row of its name.
+// zka.h declares every row that has a function, bound to the row of its name.
 TEST(Headers, BuiltInHeaderBindsEveryDeclaredRow)
 {
     std::vector<unsigned char> header;
@@ -232,6 +232,9 @@ TEST(Headers, BuiltInHeaderBindsEveryDeclaredRow)
             }
             at++;
         }
+        bool identifier = strspn(name, "_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") ==
+                          strlen(name);
+        EXPECT_EQ(identifier, in_header) << name;
         if (!in_header)
             continue;
         declared++;
@@ -242,7 +245,11 @@ TEST(Headers, BuiltInHeaderBindsEveryDeclaredRow)
         EXPECT_EQ(ZK_NAME_INNER_BASE + row, zk_sym(&ctx, s)->address) << name;
         EXPECT_TRUE(zk_sym(&ctx, s)->flags & ZK_SF_FUNCTION) << name;
     }
-    EXPECT_GT(declared, 700);
+#if defined(_WIN64)
+    EXPECT_EQ(1054, declared);
+#else
+    EXPECT_EQ(1038, declared);
+#endif
     // Rows called by stdcall in the 32-bit build, and rows that are not.
     const char* const stdcall_rows[] = { "ZK_compile_err", "ZK_alloca", "closesocket", "ZK_get_a_innerfunc" };
     const char* const cdecl_rows[] = { "printf", "ZK_cppCompile", "malloc", "ZK_readfile" };
