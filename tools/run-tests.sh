@@ -14,6 +14,8 @@ export ZK_BOX_STDERR=1
 status=0
 for arch in x64 x86; do
     echo "== tests of the $arch build"
+    # The saved compiler state is written once here, not by many tests at once.
+    (cd "$top/build/$arch/bin" && wine program_runner.exe "Z:$top/examples/hello.c" </dev/null >/dev/null 2>&1) || true
     ctest --test-dir "$top/build/$arch" -j "$(nproc)" --output-on-failure --timeout 180 --repeat after-timeout:2 || status=1
 done
 wineserver -k >/dev/null 2>&1 || true
