@@ -142,4 +142,20 @@ TEST_F(Zkc, DashPWritesAModuleImage)
     EXPECT_FALSE(file_exists(path("mod.exe")));
 }
 
+TEST_F(Zkc, AWinMainSourceGetsTheGuiStub)
+{
+    source("gui.c", "int WinMain(void* instance, void* previous, char* line, int show) { return 9; }\n");
+    std::string out;
+    ASSERT_EQ(zkc("gui.c", &out), 0) << out;
+    std::vector<unsigned char> exe;
+    ASSERT_TRUE(read_file(path("gui.exe"), exe));
+    ASSERT_GT(exe.size(), (size_t)ZK_STUB_GUI_64 + ZK_IMAGE_HEADER_SIZE);
+    EXPECT_EQ(memcmp(&exe[ZK_STUB_GUI_64], "ZKos", 4), 0);
+    std::vector<unsigned char> gui_stub;
+    ASSERT_TRUE(read_file(bin_dir() + "\\zkw.exp", gui_stub));
+    EXPECT_EQ(memcmp(exe.data(), gui_stub.data(), gui_stub.size()), 0);
+    std::string run;
+    EXPECT_EQ(run_process(path("gui.exe"), "", &run, dir.c_str()), 9) << run;
+}
+
 }  // namespace
