@@ -101,7 +101,10 @@ TEST_F(Zkc, ACompileErrorFailsAndRemovesTheOldOutput)
     EXPECT_NE(zkc("broken.c", &out), 0) << out;
     EXPECT_NE(out.find("see errors in file - \""), std::string::npos) << out;
     EXPECT_FALSE(file_exists(path("broken.exe")));
-    EXPECT_NE(text_of(bin_dir() + "\\z.err").find("undeclared_name"), std::string::npos);
+    // The messages are shown, and written to z.err (which other compiles of
+    // the test run write too, so only its presence is checked).
+    EXPECT_NE(out.find("undeclared_name"), std::string::npos) << out;
+    EXPECT_TRUE(file_exists(bin_dir() + "\\z.err"));
 }
 
 TEST_F(Zkc, TheSourceIsNeverRemovedEvenWhenItHasAnOutputsName)
