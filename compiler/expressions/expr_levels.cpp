@@ -51,10 +51,10 @@ void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* res
         return;
     warn_uninit_use(ctx, a);
     ir_load_value(ctx, a, code);
-    if (a->kind == ZK_TC_ARRAY && a->pointer_level == 0) {
+    if (a->kind == ZK_TC_ARRAY) {
         // An array used as a value is the address of its first element.
         a->kind = ZK_TC_POINTER;
-        a->pointer_level = 1;
+        a->pointer_level++;
     }
     *result = ZK_LEVEL_VALUE;
 }

@@ -254,8 +254,8 @@ void ir_scale_index(CompileContext* ctx, ByteBuffer* code, AttrRecord* pointer, 
 
 void ir_load_value(CompileContext* ctx, AttrRecord* a, ByteBuffer* code)
 {
-    if (a->kind == ZK_TC_ARRAY && a->pointer_level == 0)
-        return;
+    if (a->kind == ZK_TC_ARRAY)
+        return;  // an array, of pointers too, is its address
     if (pointerish(a) || (a->flags & ZK_SF_FUNCTION)) {
         ir_byte(ctx, code, ctx->target.ir_load_pointer);
         return;
