@@ -702,8 +702,9 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         char first = 0;
         ZK_compile_get_nextchar(ctx, b->text, after, b->end, &first);
         ctx->current_line = line;
-        if (!is_static && !aggregate && name_pos >= 0 && first != '{')
-            local_initializer(b, s, name_pos);
+        bool class_object = r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS;
+        if (!is_static && (!aggregate || class_object) && name_pos >= 0 && first != '{')
+            local_initializer(b, s, name_pos);  // a scalar, or a structure copied from another
         else
             compile_object_initializer(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, s, is_static,
                                        b->spec.start_line);
