@@ -10,6 +10,7 @@
 enum {
     ZK_SITE_SECOND_BODY = 22,
     ZK_SITE_REDEFINED = 19,
+    ZK_SITE_TYPEDEF_PAREN = 191,
     ZK_SITE_OTHER_TYPE = 506,
     ZK_MSG_INNER_NAME_LIMIT = 0x3FEFFFFF,
 };
@@ -81,7 +82,6 @@ static void filler_record(CompileContext* ctx, int32_t at, int32_t size)
 void read_parameter_list(CompileContext* ctx, char* text, int* position, int end, int function,
                          int* block_start, int* block_length, int* area_size, StatementNesting* nesting)
 {
-    (void)function;
     *block_start = *block_length = 0;
     *area_size = 0;
     int line = ctx->current_line;
@@ -100,6 +100,15 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
     nesting->failed = 0;
     ByteBuffer scratch = { NULL, 0, 0 };
     int area = 0;
+    // A structure result that is no scalar comes back through a hidden
+    // pointer, passed first: the parameters' slots follow it.
+    if (zk_sym_valid(ctx, function) && ctx->target.pointer_size == 8) {
+        SymbolRecord* f = zk_sym(ctx, function);
+        int32_t n = zk_sym_valid(ctx, f->type) ? zk_sym(ctx, f->type)->size : f->size;
+        if (f->kind >= ZK_TC_STRUCT && f->kind <= ZK_TC_CLASS && !f->pointer_level &&
+            !(n == 1 || n == 2 || n == 4 || n == 8))
+            area = ctx->target.pointer_size;
+    }
     int in_list = ctx->in_parameter_list;
     ctx->in_parameter_list = 1;
     if (next_significant(ctx, text, position, end) == '(')
@@ -500,6 +509,31 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         name = zk_sym_valid(ctx, prior) ? zk_sym_name(ctx, prior) : *name_slot;
     }
     int line = ctx->current_line;
+    if (c == '(' && (d->bits & ZK_DS_TYPEDEF)) {
+        // A typedef of a function type: the type record, and the name that stands for it.
+        StatementNesting params;
+        memset(&params, 0, sizeof params);
+        int pstart = 0, plen = 0, area = 0;
+        read_parameter_list(ctx, text, position, end, 0, &pstart, &plen, &area, &params);
+        if (params.failed) {
+            error_syntax_at_token(ctx, text, *position, end, ')', ZK_SITE_TYPEDEF_PAREN);
+            return 0;
+        }
+        int32_t record = function_type_record(ctx, d, d->pointer_level, pstart, plen, area);
+        int32_t t = record ? ZK_compile_create_variable(ctx, name, line, 0, 0) : 0;
+        if (!t)
+            return 0;
+        decl_spec_to_symbol(ctx, d, t);
+        SymbolRecord* r = zk_sym(ctx, t);
+        r->kind = ZK_KIND_TYPE_NAME;
+        r->type_code = ZK_TC_FUNCTION;
+        r->pointer_level = 0;
+        r->type_link = record;
+        r->type = 0;
+        *name_slot = name;
+        *next = (char)next_significant(ctx, text, position, end);
+        return t;
+    }
     if (c == '(' && d->block_kind != ZK_BLOCK_PARAMETERS) {
         int32_t f = 0;
         if (prior && (zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && ctx->scope_depth == 0)

@@ -177,6 +177,8 @@ static void set_result_type(AttrRecord* left, int common)
 
 static int32_t element_size_of(CompileContext* ctx, const AttrRecord* p)
 {
+    if (p->kind == ZK_TC_ARRAY)
+        return array_operand_element_size(ctx, p);
     if (p->pointer_level > 1)
         return ctx->target.pointer_size;
     if (p->type_code == ZK_TC_FUNCTION)
@@ -251,13 +253,22 @@ int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end
     } else {
         if (lp && rp) {
             int m = 0;
+            // Arrays decay to pointers to their first elements.
+            int32_t es = element_size_of(ctx, left);
+            if (is_array(left)) {
+                left->pointer_level++;
+                left->kind = ZK_TC_POINTER;
+            }
+            if (is_array(right)) {
+                right->pointer_level++;
+                right->kind = ZK_TC_POINTER;
+            }
             if (left->pointer_level != right->pointer_level ||
                 (left->type_code != right->type_code && right->type_code != ZK_TC_VOID)) {
                 ctx->operand_detail = ZK_DETAIL_UNLIKE_POINTERS;
                 m = report_operand_error(ctx, left, right, op, ZK_MSG_POINTER_DIFFERENCE);
             } else if (code) {
                 ir_byte(ctx, code, ctx->target.ir_sub_pointer);
-                int32_t es = element_size_of(ctx, left);
                 if (es > 1)
                     ir_push_imm_op(ctx, code, es);
             }
@@ -416,7 +427,7 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
     ctx->operand_detail = f;
     int m = 0;
     if (f)
-        m = report_operand_error(ctx, value, target, op, ZK_MSG_CONVERSION);
+        m = report_operand_error(ctx, target, value, op, ZK_MSG_CONVERSION);
     else if (target_result != ZK_LEVEL_ADDRESS && target->type_code != ZK_TC_FUNCTION && !is_function(target)) {
         ctx->operand_detail = ZK_DETAIL_NOT_LVALUE;
         m = report_operand_error(ctx, target, value, op, ZK_MSG_NOT_LVALUE);
@@ -458,7 +469,7 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
         d = 3050;
     }
     ctx->operand_detail = d;
-    return d ? report_operand_error(ctx, value, result_type, ZK_OP_RETURN, ZK_MSG_CONVERSION) : 0;
+    return d ? report_operand_error(ctx, result_type, value, ZK_OP_RETURN, ZK_MSG_CONVERSION) : 0;
 }
 
 int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg, int number, ByteBuffer* code)

@@ -514,6 +514,18 @@ static int block_step(Block* b)
     return statement_expression(b, false);
 }
 
+// A statement that neither advanced nor ended (its fault already reported):
+// the token that stopped it is passed over, so the walk always moves on.
+static void pass_stuck_token(Block* b)
+{
+    char c = 0;
+    int p = ZK_compile_get_nextchar(b->ctx, b->text, b->pos, b->end, &c);
+    if (p < b->end)
+        p += zk_marker_size((unsigned char)b->text[p]);
+    b->pos = p < b->end ? p : b->end;
+    specifier_state_reset(&b->spec);
+}
+
 void compile_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* frame_size,
                    void* descriptor, int function, int member_list_class, StatementNesting* nesting,
                    int block_kind)
@@ -533,6 +545,7 @@ void compile_block(CompileContext* ctx, char* text, int* position, int end, Byte
     b.nesting = nesting;
     b.kind = block_kind;
     for (;;) {
+        int before = b.pos;
         int r = block_step(&b);
         if (r == ZK_RETURN)
             break;
@@ -540,6 +553,8 @@ void compile_block(CompileContext* ctx, char* text, int* position, int end, Byte
             range_end(&b);
             break;
         }
+        if (b.pos <= before)
+            pass_stuck_token(&b);
     }
     if (frame_size)
         *frame_size = b.frame > b.high_water ? b.frame : b.high_water;

@@ -8,6 +8,9 @@
 #include "zkinternal.h"
 #include "libsrc.h"
 #include "zkir.h"
+#if defined(_WIN64)
+#include "zkcodegen.h"
+#endif
 
 ZkGenUnitFn zk_gen_unit_hook;
 
@@ -44,6 +47,24 @@ static void add_to_slot(char* p, int64_t add, int pointer_size)
     } else {
         write32(p, (int32_t)(read32(p) + add));
     }
+}
+
+// An ARM group of four instruction words whose 16-bit immediates (bits 5 to
+// 20, first word lowest) hold a 64-bit value: the value grows by add. A
+// group whose first word has bit 31 set holds no such value.
+static void arm_add_to_immediates(char* p, int64_t add)
+{
+    uint32_t w[4];
+    memcpy(w, p, sizeof w);
+    if (w[0] & 0x80000000u)
+        return;
+    uint64_t v = 0;
+    for (int k = 0; k < 4; k++)
+        v |= (uint64_t)((w[k] >> ZK_ARM_IMM_SHIFT) & 0xFFFF) << (16 * k);
+    v += (uint64_t)add;
+    for (int k = 0; k < 4; k++)
+        w[k] = (w[k] & ~(0xFFFFu << ZK_ARM_IMM_SHIFT)) | (uint32_t)((v >> (16 * k)) & 0xFFFF) << ZK_ARM_IMM_SHIFT;
+    memcpy(p, w, sizeof w);
 }
 
 // Code position of the function whose IR start is id (last record first), -1 when none.
@@ -88,14 +109,63 @@ static void link_startup_call(CompileContext* ctx, int begin_at)
     }
 }
 
-static bool generate(CompileContext* ctx)
+#if defined(_WIN64)
+// The pre-pass of one function for the vm target: data references placed,
+// externs bound; the IR stays the code.
+static void vm_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base)
 {
-    if (ctx->settings.target_cpu == ZK_CPU_VM) {
-        not_built(ctx, "finish_compile_link", __LINE__);
+    uint8_t* marks = (uint8_t*)calloc((size_t)f->ir_length + 4, 1);
+    if (!marks) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VM_PREPASS, 0, 0, 0, -1);
+        return;
+    }
+    FrameStats stats;
+    gen_prepass(ctx, f, data_base, marks, NULL, &stats, libsrc_asm_library);
+    free(marks);
+}
+#endif
+
+// The vm target's code is its IR, after the pre-pass of every function and
+// of the start-up function.
+static bool generate_vm(CompileContext* ctx)
+{
+#if defined(_WIN64)
+    if (!cg_state(ctx)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VM_PREPASS, 0, 0, 0, -1);
         return false;
     }
+    int count = ctx->function_record_count;
+    for (int i = 0; i < count; i++)
+        vm_prepass(ctx, &ctx->function_records[i], ctx->constant_area_used);
+    start_function_build(ctx);
+    if (ctx->function_record_count > count)
+        vm_prepass(ctx, &ctx->function_records[count], ctx->constant_area_used);
+    free(ctx->code.data);
+    ctx->code = ctx->main_ir;
+    memset(&ctx->main_ir, 0, sizeof ctx->main_ir);
+    merge_into_root_context(ctx, 0);
+    return true;
+#else
+    not_built(ctx, "finish_compile_link: vm", __LINE__);
+    return false;
+#endif
+}
+
+// Slot 0 of the code library of zkcode.cpp: (object, context, start-up
+// callback, code buffer, assembler library), as gen_unit.
+static void library_gen_unit(CompileContext* ctx, ZkStartupBuildFn startup, ByteBuffer* code, void* asm_library)
+{
+    typedef void (*GenerateFn)(void*, CompileContext*, ZkStartupBuildFn, ByteBuffer*, void*);
+    void* library = libsrc_code_library;
+    ((GenerateFn)(*(void***)library)[ZK_CODE_LIBRARY_GENERATE])(library, ctx, startup, code, asm_library);
+}
+
+static bool generate(CompileContext* ctx)
+{
+    if (ctx->settings.target_cpu == ZK_CPU_VM)
+        return generate_vm(ctx);
     ByteBuffer out = { NULL, 0, 0 };
-    ZkGenUnitFn gen = zk_gen_unit_hook ? zk_gen_unit_hook : gen_unit;
+    ZkGenUnitFn gen = zk_gen_unit_hook ? zk_gen_unit_hook : libsrc_code_library ? library_gen_unit : gen_unit;
     gen(ctx, start_function_build, &out, libsrc_asm_library);
     if (!codegen_hand_over_tables(ctx))
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
@@ -281,8 +351,14 @@ void finish_compile_link(CompileContext* ctx)
     }
     int ps = ctx->target.pointer_size > 0 ? ctx->target.pointer_size : (int)sizeof(void*);
     bool relocatable = ctx->code_base >= ZK_BASE_STATE && ctx->code_base <= 0;
+    bool arm = ctx->settings.target_cpu == ZK_CPU_ARM;
     for (int i = 0; i < ctx->data_ref_list.count; i++) {
         int32_t at = ctx->data_ref_list.data[i];
+        if (arm) {
+            if (at >= 0 && (int64_t)at + ZK_ARM_GROUP <= u)
+                arm_add_to_immediates(ctx->code.data + at, base + u);
+            continue;
+        }
         if (at < 0 || (int64_t)at + ps > u)
             continue;
         char* slot = ctx->code.data + at;
