@@ -538,6 +538,10 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         int32_t f = 0;
         if (prior && (zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && ctx->scope_depth == 0)
             f = prior;
+        int32_t tag = 0;
+        if (!f && prior && ctx->scope_depth == 0 && zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME &&
+            zk_sym(ctx, prior)->type == prior)
+            tag = prior;  // a structure or enumeration of the same name stays on the name's chain
         if (!f) {
             f = ZK_compile_create_variable(ctx, name, line, 0, 0);
             if (!f)
@@ -545,6 +549,8 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
             decl_spec_to_symbol(ctx, d, f);
         }
         compile_function_declarator(ctx, text, position, end, next, &f, d, 0, 0, nesting, prior, list, 0);
+        if (f && tag && !zk_sym(ctx, f)->next)
+            zk_sym(ctx, f)->next = tag;
         return f;
     }
     if (ctx->scope_depth > 0 && (d->bits & ZK_DS_EXTERN) && c != '(' && prior &&

@@ -336,6 +336,7 @@ struct DeclState {
     int32_t type_name_capacity;
     ZkIntList array_types;        // array type records
     ZkIntList type_records;       // function type records
+    ZkIntList tags;               // {name, record} of every class and enumeration name declared
     void* designators;            // DesignatorRecord records of the open brace lists
     int32_t designator_count;
     int32_t designator_capacity;

@@ -289,6 +289,8 @@ TEST(Declarations, ValidFormsGiveNoMessage)
         "int x; int x; extern int x; int x = 1;",
         "int m() { struct L { int a; } l; int b[2] = {1}; static int s = 3; return s; }",
         "struct O { struct I { int a; } i; enum { A1, A2 } e; }; struct I x; int v = A2;",
+        "struct tag { int v; }; int tag(void) { return 3; } struct tag t; int u = sizeof(struct tag);",
+        "int stat(int n); struct stat { int size; }; struct stat st; int w(void) { return stat(1); }",
     };
     for (const char* src : sources) {
         DeclUnit u(src);
