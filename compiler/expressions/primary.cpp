@@ -370,6 +370,8 @@ static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         return lr;
     if (r->flags & ZK_SF_FUNCTION)
         return lr;
+    if (r->type_code == ZK_TC_FUNCTION && r->pointer_level == 1)
+        return lr;  // *f for a pointer to a function is the function: the same pointer
     reference_to_object(r, &lr);
     if (r->pointer_level > 0) {
         load_operand(ctx, code, r, &lr);
