@@ -65,11 +65,11 @@ void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* res
     warn_uninit_use(ctx, a);
     ir_load_value(ctx, a, code);
     a->flags &= ~ZK_SF_BITFIELD;  // a loaded value is no longer a field of its unit
-    if (a->kind == ZK_TC_ARRAY && a->pointer_level == 0) {
+    if (a->kind == ZK_TC_ARRAY) {
         // An array used as a value is the address of its first element.
         a->size = array_operand_element_size(ctx, a);
         a->kind = ZK_TC_POINTER;
-        a->pointer_level = 1;
+        a->pointer_level++;
     }
     *result = ZK_LEVEL_VALUE;
 }

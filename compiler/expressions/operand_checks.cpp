@@ -308,6 +308,10 @@ static int binary_detail(CompileContext* ctx, AttrRecord* left, AttrRecord* righ
     bool la = is_array(left), ra = is_array(right);
     if (is_function(left) && is_function(right))
         return 0;
+    // A function against a pointer to a function: the function is its address.
+    if ((is_function(left) && right->type_code == ZK_TC_FUNCTION && right->pointer_level == 1) ||
+        (is_function(right) && left->type_code == ZK_TC_FUNCTION && left->pointer_level == 1))
+        return 0;
     if (left->pointer_level != right->pointer_level || la || ra) {
         if (zk_is_null_type(left) || zk_is_null_type(right) || zk_is_zero(right) || zk_is_zero(left))
             return 0;
@@ -446,6 +450,8 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
     int d = 0;
     if (is_function(v) && !tl)
         d = 2916;
+    else if (is_function(v) && t->type_code == ZK_TC_FUNCTION && t->pointer_level == 1)
+        d = 0;  // a function returned as a pointer to a function
     else if (zk_is_void_pointer(t))
         d = (!sl && !zk_is_zero(v) && v->type_code != ZK_TC_FUNCTION) ? 3270 : 0;
     else if (tl && sl) {

@@ -370,6 +370,8 @@ static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         return lr;
     if (r->flags & ZK_SF_FUNCTION)
         return lr;
+    if (r->type_code == ZK_TC_FUNCTION && r->pointer_level == 1)
+        return lr;  // *f for a pointer to a function is the function: the same pointer
     reference_to_object(r, &lr);
     if (r->pointer_level > 0) {
         load_operand(ctx, code, r, &lr);
@@ -593,6 +595,7 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         r->type_symbol = t.type_symbol;
         r->size = t.size;
         r->flags = t.flags;
+        r->type_link = t.type_link;  // a function type result keeps its own type
     }
     // A structure result: one of 1, 2, 4 or 8 bytes comes back in the result
     // register, any other through a hidden result slot passed as the first argument.
