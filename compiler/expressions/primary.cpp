@@ -469,8 +469,28 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
     AttrRecord index;
     memset(&index, 0, sizeof index);
     uint8_t stop = 0;
+    int32_t index_start = code->length;
     int ir = compile_assignment_expr(ctx, code, text, pos, end, frame, &index, &stop, 0);
     ctx->statement_expression = saved;
+    if (!array && r->pointer_level == 0 && r->kind <= ZK_TC_LAST_INTEGER && ir != ZK_LEVEL_ERROR &&
+        (zk_is_pointer(&index) || index.kind == ZK_TC_ARRAY)) {
+        // i[p] is p[i]: the integer is scaled in its place and added to the pointer.
+        load_operand(ctx, code, &index, &ir);
+        if (lr == ZK_LEVEL_CONSTANT)
+            lr = ZK_LEVEL_VALUE;
+        AttrRecord base = *r;
+        additive_common_type(ctx, code, index_start, &base, &index, lr, ir, ZK_OP_ADD);
+        *r = base;
+        if (expr_next(ctx, text, pos, end) == ']')
+            (*pos)++;
+        else
+            error_syntax_at_token(ctx, text, *pos, end, ']', 26);
+        r->pointer_level--;
+        if (r->pointer_level == 0)
+            r->kind = r->type_code;
+        r->value_class = 0;
+        return ZK_LEVEL_ADDRESS;
+    }
     if (!array && r->pointer_level == 0)
         ZK_compile_err(ZK_MSG_SUBSCRIPT_NONE, ctx, 1, 0, 0, 0, -1);
     if (ir == ZK_LEVEL_ERROR) {

@@ -47,6 +47,8 @@ int main()
     CHECK(1, q - 7 == p);
     CHECK(50, *(p + 2));
     CHECK(50, p[2]);
+    CHECK(50, 2[p]);
+    CHECK(30, 3[block]);
     CHECK(20, p[-1]);
     CHECK(40, *++p);
     CHECK(40, *p++);
