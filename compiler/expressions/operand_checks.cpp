@@ -396,7 +396,11 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
     else if (target->kind == ZK_TC_ARRAY)
         f = ZK_DETAIL_ARRAY_TARGET;
     else if (is_function(value))
-        f = zk_is_void_pointer(target) ? 0 : 2915;
+        f = zk_is_void_pointer(target) || (target->type_code == ZK_TC_FUNCTION && target->pointer_level == 1) ? 0
+                                                                                                         : 2915;
+    else if (target->type_code == ZK_TC_ARRAY && target->pointer_level == 1 && value->dimension_count > 1 &&
+             (is_array(value) || value->pointer_level == 1))
+        f = 0;  // a pointer to a row from an array of rows
     else if (zk_is_void_pointer(target))
         f = (sl || zk_is_zero(value) || value->type_code == ZK_TC_FUNCTION) ? 0 : ZK_DETAIL_VOID_TARGET;
     else if (zk_is_void_pointer(value) && tl)
@@ -477,6 +481,11 @@ int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg,
         d = ZK_DETAIL_ARG_VOID;
     else if (zk_is_void_pointer(param) && (sl || zk_is_zero(arg) || is_function(arg)))
         d = 0;
+    else if (is_function(arg) && param->type_code == ZK_TC_FUNCTION && param->pointer_level == 1)
+        d = 0;  // a function for a function pointer
+    else if (param->type_code == ZK_TC_ARRAY && param->pointer_level == 1 && arg->dimension_count > 1 &&
+             (is_array(arg) || arg->pointer_level == 1))
+        d = 0;  // an array of rows for a pointer to a row
     else if (zk_is_void_pointer(arg) && tl)
         d = 0;
     else if (tl && !sl)

@@ -508,6 +508,13 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
         r->dimension_count--;
         r->size = element;
     } else if (array) {
+        if (r->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, r->type_link)) {
+            // A row reached through a pointer to an array: its element type.
+            SymbolRecord* t = zk_sym(ctx, r->type_link);
+            r->type_code = t->type_code;
+            r->pointer_level = t->pointer_level;
+            r->type_symbol = t->type;
+        }
         r->kind = r->pointer_level ? ZK_TC_POINTER : r->type_code;
         // A pointer element keeps the size of what it points to, as every pointer does.
         if (r->pointer_level == 1 && r->type_code <= ZK_TC_FLOAT)

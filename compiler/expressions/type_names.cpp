@@ -356,8 +356,12 @@ static int32_t alignment_of_symbol(CompileContext* ctx, int32_t s, int depth)
     if (!zk_sym_valid(ctx, s) || depth > 16)
         return 1;
     SymbolRecord* r = zk_sym(ctx, s);
-    if (r->align_exponent)
-        return 1 << (r->align_exponent & 15);
+    // A laid-out class keeps its alignment (pack included) in byte 2, a declared one as 1 + log2.
+    int32_t declared = r->align_exponent ? 1 << ((r->align_exponent - 1) & 15) : 0;
+    if (r->kind == ZK_KIND_TYPE_NAME && zk_is_class_kind(r->type_code) && r->marker)
+        return declared > r->marker ? declared : r->marker;
+    if (declared)
+        return declared;
     int32_t best = 1;
     int32_t p = s + ZK_SYMBOL_HEAD, stop = p + r->children_length;
     while (p + ZK_SYMBOL_OVERHEAD <= stop) {
@@ -384,7 +388,7 @@ static int32_t size_of_operand(CompileContext* ctx, const AttrRecord* a)
     if (a->kind == ZK_TC_ARRAY || zk_is_class_kind(a->kind))
         return a->size;
     if (a->kind == ZK_KIND_TYPE_NAME)
-        return zk_is_class_kind(a->type_code) ? a->size : expr_size_of_kind(ctx, a->type_code);
+        return zk_is_class_kind(a->type_code) || a->dimension_count ? a->size : expr_size_of_kind(ctx, a->type_code);
     return expr_size_of_kind(ctx, a->kind);
 }
 
