@@ -308,6 +308,17 @@ static int binary_detail(CompileContext* ctx, AttrRecord* left, AttrRecord* righ
     bool la = is_array(left), ra = is_array(right);
     if (is_function(left) && is_function(right))
         return 0;
+    // A function pointer meets a function or another function pointer (or a null pointer).
+    bool lf = left->type_code == ZK_TC_FUNCTION || is_function(left);
+    bool rf = right->type_code == ZK_TC_FUNCTION || is_function(right);
+    if (lf && rf)
+        return 0;
+    if (lf || rf) {
+        const AttrRecord* other = lf ? right : left;
+        if (zk_is_zero(other) || zk_is_null_type(other) || zk_is_void_pointer(other))
+            return 0;
+        return lf ? 2918 : 2917;
+    }
     if (left->pointer_level != right->pointer_level || la || ra) {
         if (zk_is_null_type(left) || zk_is_null_type(right) || zk_is_zero(right) || zk_is_zero(left))
             return 0;

@@ -371,6 +371,9 @@ static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_
     if (r->flags & ZK_SF_FUNCTION)
         return lr;
     reference_to_object(r, &lr);
+    // *fp names the function that fp points to: the same value.
+    if (r->type_code == ZK_TC_FUNCTION && r->pointer_level <= 1 && !(r->flags & ZK_SF_MEMBER_POINTER))
+        return lr;
     if (r->pointer_level > 0) {
         load_operand(ctx, code, r, &lr);
         r->pointer_level--;
