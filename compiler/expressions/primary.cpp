@@ -439,6 +439,10 @@ static int parenthesised(CompileContext* ctx, ByteBuffer* code, char* text, int3
 // Element size of an array operand: its size over its first dimension.
 static int32_t array_element_size(CompileContext* ctx, const AttrRecord* a)
 {
+    // The array that a pointer to an array points to: its type record gives the element.
+    if (a->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link) &&
+        zk_sym(ctx, a->type_link)->dimension_count > 0)
+        return array_operand_element_size(ctx, a);
     if (zk_sym_valid(ctx, a->symbol)) {
         SymbolRecord* s = zk_sym(ctx, a->symbol);
         if (s->dimension_count > 0 && s->children_length >= 4 * s->dimension_count) {
