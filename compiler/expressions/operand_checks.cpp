@@ -455,7 +455,10 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
     AttrRecord* v = value;
     bool tl = t->pointer_level > 0, sl = v->pointer_level > 0 || is_array(v);
     int d = 0;
-    if (is_function(v) && !tl)
+    bool t_function_pointer = t->type_code == ZK_TC_FUNCTION && t->pointer_level <= 1;
+    if (t_function_pointer && (is_function(v) || v->type_code == ZK_TC_FUNCTION || zk_is_zero(v)))
+        d = 0;  // a function or a function pointer for a function-pointer result
+    else if (is_function(v) && !tl)
         d = 2916;
     else if (zk_is_void_pointer(t))
         d = (!sl && !zk_is_zero(v) && v->type_code != ZK_TC_FUNCTION) ? 3270 : 0;
