@@ -253,3 +253,27 @@ TEST_F(ExprTest, IdentitiesKeepSideEffectsAndTypes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExprTest, CallsOfMoreThanTheArgumentLimitAreReported)
+{
+    // printf takes any number of arguments; 300 of them are more than one call holds.
+    Toks t;
+    t.name(id_printf).raw("(").str(0);
+    for (int i = 0; i < 300; i++)
+        t.raw(",").num(i);
+    t.raw(")");
+    run(t);
+    EXPECT_NE(messages().find("C1028"), std::string::npos) << messages().substr(0, 300);
+    ctx.message_length = 0;
+    Toks ok;
+    ok.name(id_printf).raw("(").str(0);
+    for (int i = 0; i < 200; i++)
+        ok.raw(",").num(i);
+    ok.raw(")");
+    run(ok);
+    EXPECT_EQ(messages().find("C1028"), std::string::npos);
+}
+
+} // namespace
