@@ -185,6 +185,16 @@ int main()
     CHECK(10, (p.x > 100 ? p : copy).y + 1);
     CHECK(15, (p.x > 1 ? &p : &copy)->x);
 
+    /* A structure initialised from one expression of its own type is copied whole. */
+    struct Point from_call = make_point(5, 6);
+    struct Point from_literal = (struct Point){7, 8};
+    struct Point from_object = from_call;
+    struct Large from_big = make_large(4);
+    CHECK(11, from_call.x + from_call.y);
+    CHECK(15, from_literal.x + from_literal.y);
+    CHECK(6, from_object.y);
+    CHECK(8, from_big.b);
+
     /* Compound literals: hidden objects initialised from their braces. */
     CHECK(42, (int){41} + 1);
     copy = (struct Point){3, 4};
