@@ -31,8 +31,7 @@ int main()
     CHECK(-1, (*op)(3, 4));
     CHECK(12, apply(add, 5, 7));
     CHECK(-2, apply(&sub, 5, 7));
-    int (*pick)(int, int);
-    pick = e > 2 ? add : sub;
+    int (*pick)(int, int) = e > 2 ? add : sub;
     CHECK(9, pick(4, 5));
     int (*table[2])(int, int);
     table[0] = add;
@@ -40,6 +39,8 @@ int main()
     CHECK(1, table[1](table[0](1, 2), 2));
     int (*tw)(int) = twice;
     CHECK(8, tw(tw(2)));
+    int (*other)(int, int) = e < 2 ? add : &sub;
+    CHECK(-9, other(1, 10));
     CHECK(1, op == sub);
     CHECK(0, op == add);
     CHECK(1, op != 0);
