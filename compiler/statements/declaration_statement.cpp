@@ -865,11 +865,19 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         ZK_compile_get_nextchar(ctx, b->text, after, b->end, &first);
         ctx->current_line = line;
         bool class_object = r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS;
-        if (!is_static && (!aggregate || class_object) && name_pos >= 0 && first != '{')
+        // A function-pointer declarator's name stands inside parentheses: "name = value" cannot be read from it.
+        bool parenthesised_name = r->type_code == ZK_TC_FUNCTION && r->pointer_level > 0;
+        if (!is_static && (!aggregate || class_object) && name_pos >= 0 && first != '{' && !parenthesised_name) {
             local_initializer(b, s, name_pos);  // a scalar, or a structure copied from another
-        else
+        } else {
+            // Code that the initialiser's expressions defer (a hoisted ?:, increments) is put in place here.
+            DeferredMarks marks;
+            deferred_mark(ctx, b->ir, &marks);
             compile_object_initializer(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, s, is_static,
                                        b->spec.start_line);
+            if (!is_static)
+                deferred_flush(ctx, b->ir, &marks, 0);
+        }
     }
     return declaration_end(b);
 }
