@@ -452,10 +452,13 @@ TEST(ModuleLibrary, ExeInfoTellsLibrariesProgramsAndNativeFiles)
 // A program of two library modules, one embedded ('static'), one named only:
 // the dependencies in the order of naming, their entries last to first
 // before the program's; the embedded one runs after its file is gone, the
-// missing one is reported in z.mem and left out.
+// missing one is reported in z.mem and left out; a module's exit handler
+// runs when the module is unloaded.
 TEST(LinkLibraries, ProgramOfTwoLibraryModules)
 {
-    SourceFile a("module_lib_pa.c", "int fa(int x) { return x + 1; }\nint main() { printf(\"A\\n\"); return 0; }\n");
+    SourceFile a("module_lib_pa.c", "int atexit(void* handler);\nvoid bye(void) { printf(\"A bye\\n\"); }\n"
+                                    "int fa(int x) { return x + 1; }\n"
+                                    "int main() { atexit(bye); printf(\"A\\n\"); return 0; }\n");
     SourceFile b("module_lib_pb.c", "int fb(int x) { return x * 2; }\nint main() { printf(\"B\\n\"); return 0; }\n");
     SourceFile p("module_lib_pp.c", "#pragma lib \"module_lib_pa.c\" static\n#pragma lib \"module_lib_pb.c\"\n"
                                     "int main() { printf(\"P\\n\"); return 0; }\n");
@@ -472,7 +475,8 @@ TEST(LinkLibraries, ProgramOfTwoLibraryModules)
     const ImageHeader* h = (const ImageHeader*)image.data();
     EXPECT_EQ(h->imports_length, 2 * ZK_IMPORT_HEAD + 4);
 
-    EXPECT_EQ(run_printed(image), "B\nA\nP\n");
+    // A's exit handler runs when A is unloaded, after the program.
+    EXPECT_EQ(run_printed(image), "B\nA\nP\nA bye\n");
 
     // Both files gone: the embedded library still runs, the other is missing.
     remove((test_bin_dir() + "/" + a.name).c_str());
@@ -484,7 +488,7 @@ TEST(LinkLibraries, ProgramOfTwoLibraryModules)
     remove((std::string(ZK_path()) + ZK_REPORT_FILE).c_str());
     std::string out = run_printed(image);
     EXPECT_NE(out.find(b.name + ": not found\n"), std::string::npos) << out;
-    EXPECT_EQ(out.substr(out.size() - 4), "A\nP\n") << out;
+    EXPECT_EQ(out.substr(out.size() - 10), "A\nP\nA bye\n") << out;
     std::string report = report_text();
     EXPECT_NE(report.find(b.name), std::string::npos) << report;
 }
