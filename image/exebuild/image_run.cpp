@@ -131,11 +131,14 @@ static void run_entry_and_exit(FiberRun* run)
 {
     run->outer = current_run;
     current_run = run;
+    // A plain run started from a module's entry registers with the run, not the module.
+    ModuleHeader* entering = module_entry_begin(NULL);
     run->status = (int)run->entry(run->a[0], run->a[1], run->a[2], run->a[3]);
     while (run->handler_count > 0)
         run->handlers[--run->handler_count]();
     if (run->exit_routine)
         run->exit_routine();
+    module_entry_end(entering);
     current_run = run->outer;
     free(run->handlers);
     run->handlers = NULL;
