@@ -331,8 +331,12 @@ TEST(LinkLibraries, WrongNamingsGiveTheirMessages)
         {"missing file", "#pragma lib \"module_lib_missing.c\"\nint main() { return 0; }\n", "C4912"},
         {"its own file", "#pragma lib \"module_lib_self.c\"\nint main() { return 0; }\n", "C3038"},
         {"a library with errors", "#pragma lib \"module_lib_broken.c\"\nint main() { return 0; }\n", "C1109"},
+        {"named again with another static mark",
+         "#pragma lib \"module_lib_ok.c\"\n#pragma lib \"module_lib_ok.c\" static\nint main() { return 0; }\n",
+         "C2760: 'module_lib_ok.c'"},
     };
     SourceFile broken("module_lib_broken.c", "int main( { return 0; }\n");
+    SourceFile ok("module_lib_ok.c", twice_source);
     for (const Case& c : cases) {
         SourceFile self("module_lib_self.c", c.source);
         Compiled out;
