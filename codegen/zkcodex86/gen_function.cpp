@@ -176,9 +176,11 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
     if (item == CG_I_CALL) {
         int32_t c = rd32(p + 1);
         int32_t addend = 0;
-        if (c >= (int32_t)ZK_DEFPOS_REFERENCE)
+        bool reference = c >= (int32_t)ZK_DEFPOS_REFERENCE;
+        if (reference)
             defpos_resolve(ctx, c, &c, &addend);
-        if (c >= 0 && c < CG_INNER_ID && !cg_function_known(ctx, c)) {
+        // A definition record that names no function of this compile is no import either.
+        if ((reference && c < 0) || (c >= 0 && c < CG_INNER_ID && !cg_function_known(ctx, c))) {
             codegen_internal_error(ctx, "call target ERROR.", c, (int32_t)(*cur - ps->code), __LINE__);
         } else if (c < 0) {
             cg_byte(cur, 0xE8);
@@ -357,6 +359,12 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
         int32_t next = x + n;
         if (!pass_room(ctx, ps, CG_ITEM_ROOM))
             break;
+        // Jump records grow from the bottom of their area, switch records from the top.
+        if (4 * (ps->jump_count + 1) > ps->switch_next + 2) {
+            codegen_internal_error(ctx, "jump records ERROR.", ps->jump_count, cg_errpos, __LINE__);
+            ps->failed = true;
+            break;
+        }
         if (next > ps->len) {
             codegen_internal_error(ctx, "item ERROR.", item, cg_errpos, __LINE__);
             break;
@@ -798,7 +806,7 @@ static void translate_code_refs(CompileContext* ctx, PassState* ps, FunctionReco
     int32_t written = (int32_t)(ps->cur - ps->code);
     for (int i = from; i < l->count; i++) {
         bool half = (uint32_t)l->data[i] & CG_CODEREF_16;
-        int32_t at = l->data[i] & 0x7FFFFFFF;
+        int32_t at = (int32_t)((uint32_t)l->data[i] & ~CG_CODEREF_16);
         l->data[i] = at;
         int size = half ? 2 : 4;
         if (at + size > written)

@@ -89,6 +89,31 @@ static void lea_into(CompileContext* ctx, uint8_t* code, uint8_t** cur, int targ
     regcache_clear(ctx, target);
 }
 
+// The target of a lea of o's address. It is obtained while o's registers are
+// still held, so that no other value is moved into one of them before the lea
+// reads it; one of o's own registers may serve (lea reads before it writes).
+static int lea_target(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted, int mode)
+{
+    int base = o->base != R_SP && o->base != R_NONE ? o->base : R_NONE;
+    int index = o->scale != 0 && o->index != R_NONE ? o->index : R_NONE;
+    int r;
+    if (wanted != R_NONE && (wanted == base || wanted == index))
+        r = wanted;
+    else if (wanted != R_NONE)
+        r = obtain(ctx, code, cur, wanted, mode);
+    else if (base != R_NONE && !reg_is_preserved_in_use(ctx, base))
+        r = base;
+    else if (index != R_NONE && !reg_is_preserved_in_use(ctx, index))
+        r = index;
+    else
+        r = reg_alloc(ctx, code, cur);
+    if (base != R_NONE && base != r)
+        reg_free(ctx, base);
+    if (index != R_NONE && index != r && index != base)
+        reg_free(ctx, index);
+    return r;
+}
+
 static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted,
                       int mode, int hint, int width)
 {
@@ -179,8 +204,7 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
             return r;
         }
         CodegenOperand m = *o;
-        operand_release_regs(ctx, o);
-        int r = obtain(ctx, code, cur, wanted, mode);
+        int r = lea_target(ctx, code, cur, o, wanted, mode);
         lea_into(ctx, code, cur, r, &m, w);
         return r;
     }
@@ -211,8 +235,7 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
         m.base = o->index;
         m.scale = 1;
     }
-    operand_release_regs(ctx, o);
-    int r = obtain(ctx, code, cur, wanted, mode);
+    int r = lea_target(ctx, code, cur, o, wanted, mode);
     if (m.kind == OPK_DATA && m.base == R_NONE) {
         // A data address with an index: the address first, then the index.
         CodegenOperand a = m;

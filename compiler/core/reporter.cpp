@@ -736,7 +736,12 @@ ZKAPI void ZK_STD ZK_compile_err(int n, CompileContext* ctx, int64_t a1, int64_t
         return;
     bool warning = ctx->settings.warning_flag != 0;
     if (ctx->report_mode == ZK_REPORT_COUNT) {
-        ctx->error_count++;
+        // Counted only: a warning stays a warning and its mark does not pass to the next message.
+        if (warning)
+            ctx->warning_count++;
+        else
+            ctx->error_count++;
+        ctx->settings.warning_flag = 0;
         return;
     }
     MessageWork* w = (MessageWork*)zk_message_alloc(sizeof(MessageWork));

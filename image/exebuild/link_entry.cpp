@@ -94,15 +94,16 @@ extern "C" int ZK_compile_get_asmcode_pos_frvmcode(CompileContext* ctx, int ir_p
     return function_code_position(ctx, ir_position);
 }
 
-// The leading start-up call: aimed at the start-up function, or made no-ops when there is no start-up work.
-static void link_startup_call(CompileContext* ctx)
+// The leading start-up call: aimed at the start-up function (at IR position
+// begin_at), or made no-ops when there is no start-up work.
+static void link_startup_call(CompileContext* ctx, int begin_at)
 {
     ByteBuffer* ir = &ctx->main_ir;
     if (!ctx->entry_function)
         return;
-    if (ctx->startup_ir.length || ctx->static_init_ir.length) {
+    if (begin_at >= 0) {
         if (ir->length >= ZK_STARTUP_TARGET_AT + 4)
-            write32(ir->data + ZK_STARTUP_TARGET_AT, ir->length);
+            write32(ir->data + ZK_STARTUP_TARGET_AT, begin_at);
     } else if (ir->length > ZK_STARTUP_CALL_END) {
         memset(ir->data + ZK_STARTUP_CALL_FROM, ZK_IR_NOP, ZK_STARTUP_CALL_END - ZK_STARTUP_CALL_FROM);
     }
@@ -330,7 +331,8 @@ void finish_compile_link(CompileContext* ctx)
         ctx->current_line = line;
         return;
     }
-    link_startup_call(ctx);
+    // The start-up function joins the functions before they are generated.
+    link_startup_call(ctx, startup_function_build(ctx));
     // Static data follows the constant area: item 3 offsets are moved past it.
     ctx->data_base = ctx->constant_area_used;
     if (ctx->static_init_ir.length)

@@ -215,6 +215,83 @@ public:
         immediates();
         absolute_addresses();
         xmm_forms();
+        block_sequences();
+        multiplications();
+        rdx_restores();
+    }
+
+    // The string sequences of a fill (rax to rdi) and a copy (rsi to rdi) of n bytes.
+    void block_sequences()
+    {
+        for (int fill = 0; fill < 2; fill++)
+            for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 15, 16, 17, 23, 24, 47, 48, 100}) {
+                std::string text;
+                auto part = [&](const std::string& t) { text += (text.empty() ? "" : "; ") + t; };
+                auto op = [&](const char* size, const char* acc) {
+                    return fill ? std::string("stos ") + size + " PTR es:[rdi]," + acc
+                                : std::string("movs ") + size + " PTR es:[rdi]," + size + " PTR ds:[rsi]";
+                };
+                int q = n / 8, t = n % 8;
+                if (q > 1) {
+                    part(insn("mov", "ecx," + hex((uint64_t)q)));
+                    part(insn("rep", op("QWORD", "rax")));
+                } else if (q == 1) {
+                    std::string o = op("QWORD", "rax");
+                    part(insn(o.substr(0, 4).c_str(), o.substr(5)));
+                }
+                const char* sizes[] = {"BYTE", "WORD", "DWORD"};
+                const char* accs[] = {"al", "ax", "eax"};
+                for (int k = 2; k >= 0; k--)
+                    if (t >= (1 << k)) {
+                        std::string o = op(sizes[k], accs[k]);
+                        part(insn(o.substr(0, 4).c_str(), o.substr(5)));
+                        t -= 1 << k;
+                    }
+                add(text, [&](uint8_t*, uint8_t** cur) { emit_rep_fill_copy(&ctx, cur, fill, n); });
+            }
+    }
+
+    // A register multiplied by a constant into a new register: shift, imul by an
+    // 8- or 32-bit immediate, or a 64-bit constant through a register.
+    void multiplications()
+    {
+        for (int width : {32, 64})
+            for (int b : {(int)R_BX, (int)R_SI, (int)R_9, (int)R_14})
+                for (int64_t a : {3ll, 16ll, 1000ll, 0x100000000ll, 0x100000003ll}) {
+                    if (width == 32 && a > 0xFFFFFFFFll)
+                        continue;
+                    std::string dst = reg_name(R_AX, width), src = reg_name(b, width);
+                    std::string text;
+                    if (a == 16)
+                        text = insn("mov", dst + "," + src) + "; " + insn("shl", dst + "," + hex(4));
+                    else if (a == 0x100000000ll)  // a power of two shifts the register itself
+                        text = insn("shl", src + "," + hex(32));
+                    else if (a > 0xFFFFFFFFll)
+                        text = insn("movabs", "rax," + hex((uint64_t)a)) + "; " + insn("imul", src + ",rax");
+                    else
+                        text = insn("imul", dst + "," + src + "," + hex((uint64_t)a));
+                    add(text, [&](uint8_t* buf, uint8_t** cur) {
+                        ctx.codegen->reg_in_use[b] = 1;
+                        CodegenOperand o = op_reg(b), res;
+                        emit_mul_const(&ctx, buf, &o, a, cur, &res, width, R_NONE);
+                    });
+                }
+    }
+
+    // rdx given back after a division, with its former value parked in p.
+    void rdx_restores()
+    {
+        for (int p : {R_8, R_BX, R_11})
+            for (int remainder = 0; remainder < 2; remainder++) {
+                std::string back = insn("mov", std::string("rdx,") + kReg64[p]);
+                std::string text = remainder ? insn("mov", "rax,rdx") + "; " + back : back;
+                add(text, [&](uint8_t*, uint8_t** cur) {
+                    for (int r : {(int)R_AX, (int)R_DX, p})
+                        ctx.codegen->reg_in_use[r] = 1;
+                    int result = R_NONE;
+                    reg_restore_dx(&ctx, p, cur, remainder ? &result : NULL);
+                });
+            }
     }
 
     void register_forms()

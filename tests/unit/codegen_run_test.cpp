@@ -740,6 +740,220 @@ TEST(GeneratedUnit, ListingModesKeepARecordPerFunction)
     EXPECT_EQ(((IntFn1)u.entry(a))(0), 12);
 }
 
+// Random integer expressions over the two arguments, generated and compared
+// with the same expression evaluated here: folding, merging into address
+// forms, register choice and spilling all have to agree with plain arithmetic.
+struct ExprGen {
+    static const int kSlots = 24;
+    std::mt19937 rng;
+    int width;
+    int next_slot = 0;
+    explicit ExprGen(uint32_t seed, int w) : rng(seed), width(w) {}
+
+    int64_t wrap(uint64_t v) const { return width == 32 ? (int64_t)(int32_t)(uint32_t)v : (int64_t)v; }
+    uint64_t mask() const { return width == 32 ? 0xFFFFFFFFull : ~0ull; }
+
+    void constant(Ir& ir, int64_t v)
+    {
+        if (width == 64)
+            i64c(ir, v);
+        else
+            ir.konst((int32_t)v);
+    }
+
+    // The expression is written once; its value is computed for one pair of
+    // arguments here, so the writer draws the same random choices for every
+    // evaluation: callers reseed before each.
+    int32_t helper = -1;  // h(x, y) = x * 3 - y at the width, or -1: no calls
+    bool calls = true;    // cleared inside a call's arguments, which make no call of their own
+
+    int64_t node(Ir& ir, int depth, int64_t a, int64_t b)
+    {
+        int kind = depth <= 0 ? (int)(rng() % 3) : (int)(rng() % 25);
+        if (kind == 24 && (helper < 0 || !calls))
+            kind = 3;
+        const int add = width == 64 ? ZK_IR_ADD64 : ZK_IR_ADD32;
+        switch (kind) {
+        case 0:
+            width == 64 ? load_param64(ir, 0) : ir.load_param(0);
+            return wrap((uint64_t)a);
+        case 1:
+            width == 64 ? load_param64(ir, 1) : ir.load_param(1);
+            return wrap((uint64_t)b);
+        case 2: {
+            static const int64_t ks[] = {0, 1, -1, 2, 3, 7, 8, 100, -128, 127, 255, 0x7FFFFFFF, 0x12345678,
+                                         0x80000000ll, 0x123456789ll, -0x100000000ll};
+            int64_t k = wrap((uint64_t)ks[rng() % (width == 64 ? 16 : 13)]);
+            constant(ir, k);
+            return k;
+        }
+        case 3: case 4: case 5: {  // + - *
+            int64_t l = node(ir, depth - 1, a, b), r = node(ir, depth - 1, a, b);
+            int op = kind - 3;
+            ir.op(add + op);
+            uint64_t ul = (uint64_t)l, ur = (uint64_t)r;
+            return wrap(op == 0 ? ul + ur : op == 1 ? ul - ur : ul * ur);
+        }
+        case 6: case 7: {  // signed and unsigned division or remainder by a constant
+            static const int64_t ds[] = {1, 2, 3, 4, 5, 7, 8, 10, 16, 256, -2, -3, -8, 1000};
+            int64_t l = node(ir, depth - 1, a, b);
+            int64_t d = ds[rng() % 14];
+            constant(ir, d);
+            int which = (int)(rng() % 4);  // / u/ % u%
+            ir.op(add + 3 + which);
+            if (which == 0 || which == 2) {
+                if ((width == 32 && l == INT32_MIN && d == -1) || (width == 64 && l == INT64_MIN && d == -1))
+                    return 0;
+                return which == 0 ? l / d : l % d;
+            }
+            uint64_t ul = (uint64_t)l & mask(), ud = (uint64_t)wrap((uint64_t)d) & mask();
+            return wrap(which == 1 ? ul / ud : ul % ud);
+        }
+        case 8: case 9: case 10: {  // << >> >>> by a constant or by a value
+            int64_t l = node(ir, depth - 1, a, b);
+            int64_t c;
+            if (rng() % 2) {
+                c = (int64_t)(rng() % (unsigned)width);
+                constant(ir, c);
+            } else {
+                c = node(ir, depth - 1, a, b);
+            }
+            int op = kind - 8;
+            ir.op(add + 7 + op);
+            unsigned n = (unsigned)c & (unsigned)(width - 1);
+            uint64_t ul = (uint64_t)l & mask();
+            if (op == 0)
+                return wrap(ul << n);
+            if (op == 1)
+                return width == 32 ? (int64_t)((int32_t)l >> n) : (l >> n);
+            return wrap(ul >> n);
+        }
+        case 11: case 12: case 13: {  // & ^ |
+            int64_t l = node(ir, depth - 1, a, b), r = node(ir, depth - 1, a, b);
+            int op = kind - 11;
+            ir.op(add + 10 + op);
+            return op == 0 ? (l & r) : op == 1 ? (l ^ r) : (l | r);
+        }
+        case 14: {  // - or ~
+            int64_t l = node(ir, depth - 1, a, b);
+            bool neg = rng() % 2;
+            ir.op(width == 64 ? (neg ? ZK_IR_NEG64 : ZK_IR_NOT64) : (neg ? ZK_IR_NEG32 : ZK_IR_NOT32));
+            return neg ? wrap(0 - (uint64_t)l) : wrap(~(uint64_t)l);
+        }
+        case 15: {  // a compare as a 0/1 value, brought to the width
+            int64_t l = node(ir, depth - 1, a, b), r = node(ir, depth - 1, a, b);
+            int rel = (int)(rng() % 10);
+            ir.op((width == 64 ? ZK_IR_LE64 : ZK_IR_LE32) + rel);
+            if (width == 64)
+                conv(ir, 4, 6);
+            return relation(rel, l, r, width) ? 1 : 0;
+        }
+        case 20: case 21: {  // through a local: the store's value used at once, or loaded again
+            int64_t v = node(ir, depth - 1, a, b);
+            // A load stays pending until its value is used (C leaves that order open), so a
+            // value loaded again gets a slot that nothing else writes.
+            bool again = kind == 21 && next_slot < kSlots;
+            int slot = again ? 8 * next_slot++ : 8 * (kSlots + (int)(rng() % 4));
+            ir.local(slot), ir.op(width == 64 ? CG_I_ST64 : CG_I_ST32);
+            if (again)
+                ir.op(CG_I_POP), ir.local(slot);
+            width == 64 ? (void)ir.op(CG_I_LD64) : (void)ir.op(CG_I_LD32);
+            return v;
+        }
+        case 22: {  // narrowed and widened again, signed or unsigned
+            int64_t v = node(ir, depth - 1, a, b);
+            // 0-3 char and short; 4 int (64-bit only). Unsigned int widened is the floating
+            // part's conversion work (zero extension) and is tested there.
+            int to = (int)(rng() % (width == 64 ? 5 : 4));
+            int wide = width == 64 ? 6 : 4;
+            conv(ir, wide, to);
+            conv(ir, to, wide);
+            switch (to) {
+            case 0: return (int8_t)v;
+            case 1: return (uint8_t)v;
+            case 2: return (int16_t)v;
+            case 3: return (uint16_t)v;
+            case 4: return (int32_t)v;
+            default: return (uint32_t)v;
+            }
+        }
+        case 24: {  // a call with live values around it: they move to preserved registers
+            ir.op(CG_I_BARRIER);
+            calls = false;
+            int64_t y = node(ir, depth - 1, a, b);
+            ir.arg(width == 64 ? ZK_IR_AK_64 : ZK_IR_AK_32);
+            int64_t x = node(ir, depth - 1, a, b);
+            ir.arg(width == 64 ? ZK_IR_AK_64 : ZK_IR_AK_32);
+            calls = true;
+            ir.call(helper, 16, width == 64 ? ZK_IR_RK_INT64 : ZK_IR_RK_INT32);
+            ir.op(width == 64 ? CG_I_RES64 : CG_I_RES32);
+            return wrap((uint64_t)x * 3 - (uint64_t)y);
+        }
+        default: {  // a sum of several terms, which the merging folds into one address form
+            int64_t v = node(ir, depth - 1, a, b);
+            int terms = 1 + (int)(rng() % 3);
+            for (int i = 0; i < terms; i++) {
+                int64_t t = node(ir, depth - 2, a, b);
+                int64_t f = (int64_t)(1 << (rng() % 4));
+                constant(ir, f);
+                ir.op(add + 2);
+                ir.op(add);
+                v = wrap((uint64_t)v + (uint64_t)t * (uint64_t)f);
+            }
+            return v;
+        }
+        }
+    }
+};
+
+TEST(GeneratedIntegers, RandomExpressionsComputeWhatPlainArithmeticComputes)
+{
+    const int64_t args[][2] = {{0, 0}, {1, -1}, {7, 3}, {-100, 9}, {INT32_MAX, INT32_MIN}, {0x123456789ll, -5},
+                               {-0x7FFFFFFFFFFFll, 0x55555555}, {255, 65536}, {INT64_MIN, INT64_MAX}};
+    for (int width : {32, 64}) {
+        Unit u;
+        Fn h;  // h(x, y) = x * 3 - y
+        h.kinds = {ZK_TC_INT64, ZK_TC_INT64};
+        if (width == 64)
+            load_param64(h.ir, 0), i64c(h.ir, 3), h.ir.op(ZK_IR_MUL64), load_param64(h.ir, 1), h.ir.op(ZK_IR_SUB64);
+        else
+            h.ir.load_param(0), h.ir.konst(3), h.ir.op(ZK_IR_MUL32), h.ir.load_param(1), h.ir.op(ZK_IR_SUB32);
+        h.ir.op(width == 64 ? CG_I_RETV64 : CG_I_RETV32);
+        int32_t helper = u.add(h);
+        struct Made {
+            uint32_t seed;
+            int32_t id;
+        };
+        std::vector<Made> made;
+        // With ZK_MANY set, ten times as many expressions.
+        for (uint32_t seed = 1; seed <= (getenv("ZK_MANY") ? 4000u : 400u); seed++) {
+            ExprGen g(seed * 7919u + (uint32_t)width, width);
+            g.helper = helper;
+            Fn f;
+            f.kinds = {ZK_TC_INT64, ZK_TC_INT64};
+            f.frame = 8 * (ExprGen::kSlots + 4);
+            g.node(f.ir, 2 + (int)(seed % 5), 0, 0);
+            f.ir.op(width == 64 ? CG_I_RETV64 : CG_I_RETV32);
+            made.push_back({seed, u.add(f)});
+        }
+        u.generate();
+        ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
+        for (const Made& m : made) {
+            I64Fn2 fn = (I64Fn2)u.entry(m.id);
+            for (const auto& ab : args) {
+                ExprGen g(m.seed * 7919u + (uint32_t)width, width);
+                g.helper = helper;
+                Ir scratch;
+                int64_t want = g.node(scratch, 2 + (int)(m.seed % 5), ab[0], ab[1]);
+                int64_t got = fn(ab[0], ab[1]);
+                if (width == 32)
+                    got = (int32_t)got;
+                ASSERT_EQ(got, want) << width << "-bit expression " << m.seed << " for " << ab[0] << ", " << ab[1];
+            }
+        }
+    }
+}
+
 // ---- long functions and faults ----------------------------------------------
 
 TEST(GeneratedLongFunctions, FiftyThousandItemsAndTenThousandJumps)
@@ -777,6 +991,67 @@ TEST(GeneratedLongFunctions, FiftyThousandItemsAndTenThousandJumps)
     EXPECT_EQ(b(-1), 0);
 }
 
+TEST(GeneratedLongFunctions, JumpsToTheNextInstructionAreDroppedWithTheirFixups)
+{
+    Unit u;
+    Fn f;  // f(a) = a + 1, with a jump and a branch over items that make no code
+    f.kinds = {ZK_TC_INT};
+    f.frame = 16;
+    f.ir.load_param(0), f.ir.konst(1), f.ir.op(ZK_IR_ADD32), f.ir.store_local(0);
+    int32_t j = f.ir.jump(CG_I_JUMP);
+    f.ir.konst(9), f.ir.op(CG_I_POP);
+    f.ir.land(j, f.ir.here());
+    f.ir.load_param(0), f.ir.konst(3), f.ir.op(ZK_IR_LT32);
+    int32_t b = f.ir.jump(CG_I_BRANCH);
+    f.ir.konst(7), f.ir.op(CG_I_POP);
+    f.ir.land(b, f.ir.here());
+    f.ir.load_local(0), f.ir.op(CG_I_RETV32);
+    int32_t id = u.add(f);
+    u.generate();
+    ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
+    const uint8_t* code = u.placed + cg_function_code_position(&u.ctx, id);
+    int32_t n = u.ctx.codegen->code_records[0].ir_length;
+    EXPECT_FALSE(contains(code, n, {0xEB, 0x00}));
+    EXPECT_FALSE(contains(code, n, {0x7C, 0x00}));
+    EXPECT_EQ(((IntFn1)u.entry(id))(41), 42);
+}
+
+// 125 bytes of code: three stores at [rsp] (7 bytes each) and thirteen at [rsp + d8] (8 bytes each).
+void filler_125(Ir& ir)
+{
+    for (int i = 0; i < 3; i++)
+        ir.konst(i), ir.store_local(0);
+    for (int i = 1; i <= 13; i++)
+        ir.konst(i), ir.store_local(8 * i);
+}
+
+TEST(GeneratedLongFunctions, JumpsThatGrowOneAnotherPassAfterPassEndLong)
+{
+    // Jump i lands just behind jump i + 1, 127 bytes on while that one is short and
+    // 130 once it is long; the last one is long from the start. Each pass can make
+    // one more jump long: more than the pass limit are needed, so the rest are made
+    // long at once.
+    const int n = CG_PASS_LIMIT + 20;
+    Unit u;
+    Fn f;
+    f.frame = 112;
+    std::vector<int32_t> fields;
+    fields.push_back(f.ir.jump(CG_I_JUMP));
+    for (int i = 1; i < n; i++) {
+        filler_125(f.ir);
+        fields.push_back(f.ir.jump(CG_I_JUMP));
+        f.ir.land(fields[(size_t)i - 1], f.ir.here());
+    }
+    for (int k = 0; k < 3; k++)
+        filler_125(f.ir);
+    f.ir.land(fields.back(), f.ir.here());
+    f.ir.konst(7), f.ir.op(CG_I_RETV32);
+    int32_t id = u.add(f);
+    u.generate();
+    ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
+    EXPECT_EQ(((I64Fn0)u.entry(id))() & 0xFFFFFFFF, 7);
+}
+
 TEST(GeneratedFaults, ACycleOfJumpsCompilesAndTheCodeAroundItRuns)
 {
     Unit u;
@@ -801,7 +1076,8 @@ TEST(GeneratedFaults, ACycleOfJumpsCompilesAndTheCodeAroundItRuns)
 TEST(GeneratedFaults, RandomItemsEndInMessagesNeverInACrash)
 {
     // Items of every kind with payloads that point anywhere.
-    std::mt19937 rng(20261221);
+    // ZK_SEED picks another series.
+    std::mt19937 rng(getenv("ZK_SEED") ? (uint32_t)atoi(getenv("ZK_SEED")) : 20261221u);
     for (int round = 0; round < 400; round++) {
         Unit u;
         Fn f;
@@ -852,6 +1128,45 @@ TEST(GeneratedFaults, InternalErrorsNameTheGeneratorAndTheirLine)
         EXPECT_EQ(u.ctx.error_count, 1u) << u.messages();  // once, though the function may be generated again
         EXPECT_NE(u.messages().find(c.text), std::string::npos) << u.messages();
     }
+}
+
+TEST(GeneratedFaults, ACallThroughADefinitionRecordOfNoFunctionIsReportedNotMadeAnImport)
+{
+    Unit u;
+    int32_t at = 24;
+    u.ctx.def_refs.data = (char*)calloc(1, 64);
+    u.ctx.def_refs.length = u.ctx.def_refs.capacity = 64;
+    u.ctx.def_refs.data[at + ZK_DEFREF_COPY_FLAG] = 1;  // a copied symbol: no function of this compile
+    Fn g;
+    g.ir.op(CG_I_BARRIER), g.ir.call((int32_t)(ZK_DEFPOS_REFERENCE | (uint32_t)at), 32, ZK_IR_RK_INT32);
+    g.ir.op(CG_I_RES32), g.ir.op(CG_I_RETV32);
+    u.add(g);
+    gen_unit(&u.ctx, NULL, &u.code, NULL);
+    EXPECT_NE(u.messages().find("call target ERROR."), std::string::npos) << u.messages();
+    EXPECT_EQ(u.ctx.codegen->fixups.count, 0);
+}
+
+TEST(GeneratedFaults, DamagedFunctionRecordsEndInMessagesNeverInACrash)
+{
+    const int64_t values[] = {3, 4096, 0x7FFFFFF0, 0x7FFFFFFF, 0xFFFFFFFFll, 1ll << 40, -1};
+    for (int field = 0; field < 5; field++)
+        for (int64_t v : values) {
+            Unit u;
+            Fn f;
+            f.kinds = {ZK_TC_INT};
+            f.ir.load_param(0), f.ir.konst(1), f.ir.op(ZK_IR_ADD32), f.ir.op(CG_I_RETV32);
+            u.add(f);
+            FunctionRecord* r = &u.ctx.function_records[0];
+            switch (field) {
+            case 0: r->code_alignment = (int32_t)v; break;
+            case 1: r->position_mark = (uint64_t)v; break;
+            case 2: r->table_word_count = (int32_t)v; break;
+            case 3: r->alloca_slot = (int32_t)v; break;
+            default: r->param_kind_count = (int32_t)v; break;
+            }
+            gen_unit(&u.ctx, NULL, &u.code, NULL);
+            EXPECT_LE(u.code.length, u.code.capacity) << field << " " << v;
+        }
 }
 
 TEST(GeneratedFaults, ACodeBufferThatCannotGrowIsOutOfMemoryNotAnOverrun)

@@ -17,15 +17,16 @@ namespace {
 
 struct LauncherKind {
     const char* file;
+    const char* stub_file;  // the same bytes, kept for the executable writer
     size_t stub_length;
     size_t icon_offset;
 };
 
 #if defined(_WIN64)
-const LauncherKind kinds[] = {{"zk22.exe", 0x1bc00, 97040}, {"zk22w.exe", 0x1be00, 97552}};
+const LauncherKind kinds[] = {{"zk22.exe", "zkd.exp", 0x1bc00, 97040}, {"zk22w.exe", "zkw.exp", 0x1be00, 97552}};
 const char library_file[] = "zkapi64.dll";
 #else
-const LauncherKind kinds[] = {{"zk22c32.exe", 0x18400, 80144}, {"zk22w32.exe", 0x18400, 80144}};
+const LauncherKind kinds[] = {{"zk22c32.exe", "zkd.e32", 0x18400, 80144}, {"zk22w32.exe", "zkw.e32", 0x18400, 80144}};
 const char library_file[] = "zkapi32.dll";
 #endif
 
@@ -72,7 +73,11 @@ bool file_exists(const std::string& path)
 // Runs a program with its output in a file; returns its exit status.
 int run_process(const std::string& exe, const std::string& args, std::string* output)
 {
-    std::string out_path = exe + ".out.txt";
+    char tmp[MAX_PATH];
+    GetTempPathA(sizeof tmp, tmp);
+    static int runs;
+    std::string out_path = std::string(tmp) + "zk_launcher_" + std::to_string(GetCurrentProcessId()) + "_" +
+                           std::to_string(++runs) + ".txt";
     SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
     HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, NULL);
     if (out == INVALID_HANDLE_VALUE)
@@ -99,6 +104,7 @@ int run_process(const std::string& exe, const std::string& args, std::string* ou
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
     *output = text_of(out_path);
+    DeleteFileA(out_path.c_str());
     return (int)code;
 }
 
@@ -112,6 +118,9 @@ TEST(LauncherFile, EachLauncherHasItsStubLengthAndItsIconImageInPlace)
     for (const LauncherKind& k : kinds) {
         std::vector<unsigned char> bytes = launcher_bytes(k);
         ASSERT_EQ(bytes.size(), k.stub_length) << k.file;
+        std::vector<unsigned char> stub;
+        ASSERT_TRUE(read_file(bin_dir() + "/" + k.stub_file, stub));
+        EXPECT_TRUE(stub == bytes) << k.stub_file;
         ASSERT_EQ(bytes[0], 'M');
         ASSERT_EQ(bytes[1], 'Z');
         // The icon region: images of 48, 32 and 16 pixels, 32 bits a pixel,
