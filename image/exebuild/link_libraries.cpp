@@ -362,6 +362,20 @@ int32_t library_import_bind(CompileContext* ctx, const char* name, int length)
     return 0;
 }
 
+int32_t library_import_of_symbol(CompileContext* ctx, int32_t symbol)
+{
+    if (!ctx->library_record_count || !zk_sym_valid(ctx, symbol))
+        return 0;
+    char name[ZK_IMPORT_NAME_MAX];
+    name[0] = 0;
+    ZK_compile_get_name_varpos(ctx, zk_sym_name(ctx, symbol), name, sizeof name, 0);
+    const char* last = name;
+    for (const char* p = name; (p = strstr(p, "::")) != NULL; p += 2)
+        last = p + 2;
+    int n = (int)strlen(last);
+    return n > 0 ? library_import_bind(ctx, last, n) : 0;
+}
+
 void link_libraries_free(CompileContext* ctx)
 {
     LibraryRecord* libs = (LibraryRecord*)ctx->library_records;

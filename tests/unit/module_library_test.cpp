@@ -135,6 +135,24 @@ std::string image_importing(const std::string& name, std::vector<std::string> im
     return image;
 }
 
+// Moves a file's time hours ahead, so that an image made from it is stale.
+void later(const std::string& path, int hours = 1)
+{
+    HANDLE f = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (f == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME t;
+    GetFileTime(f, NULL, NULL, &t);
+    ULARGE_INTEGER u;
+    u.LowPart = t.dwLowDateTime;
+    u.HighPart = t.dwHighDateTime;
+    u.QuadPart += 36000000000ull * (uint64_t)hours;
+    t.dwLowDateTime = u.LowPart;
+    t.dwHighDateTime = u.HighPart;
+    SetFileTime(f, NULL, NULL, &t);
+    CloseHandle(f);
+}
+
 // What a plain run of the image prints.
 std::string run_printed(const std::string& image)
 {
@@ -574,5 +592,54 @@ TEST(LinkLibraries, SystemLibraryLoadedAtStartUpOnce)
     ASSERT_NE(out.image, nullptr) << out.messages;
     std::string printed = run_printed(std::string(out.image, (size_t)out.length));
     EXPECT_NE(printed.find("ran\n"), std::string::npos) << printed;
+}
+// A program that calls functions of library modules it names: the calls are
+// bound to the modules' exports at load time; a 'static' library runs after
+// its file is gone; an export the library no longer has is reported in z.mem
+// and as its message, and nothing runs.
+TEST(LinkLibraries, ProgramCallsItsLibraries)
+{
+    SourceFile a("module_lib_ca.c", "int twice(int x) { return x + x; }\nint main() { return 0; }\n");
+    SourceFile b("module_lib_cb.c", "int thrice(int x) { return 3 * x; }\nint main() { return 0; }\n");
+    SourceFile p("module_lib_cp.c", "#pragma lib \"module_lib_ca.c\" static\n#pragma lib \"module_lib_cb.c\"\n"
+                                    "int twice(int x);\nint thrice(int x);\n"
+                                    "int main() { printf(\"%d %d\\n\", twice(21), thrice(5)); return 0; }\n");
+    Compiled out;
+    compile_file(p.name, &out);
+    ASSERT_NE(out.image, nullptr) << out.messages;
+    std::string image(out.image, (size_t)out.length);
+    std::vector<const char*> refs = module_refs(image.data(), (int)image.size());
+    ASSERT_EQ(refs.size(), 2u);
+    EXPECT_NE(refs[0][2] & ZK_SOURCE_ENTERED_TWICE, 0) << "imported from";
+    EXPECT_NE(refs[1][2] & ZK_SOURCE_ENTERED_TWICE, 0) << "imported from";
+    EXPECT_EQ(run_printed(image), "42 15\n");
+
+    // B changed: it no longer exports thrice.
+    std::string changed = "int four(int x) { return 4 * x; }\nint main() { return 0; }\n";
+    write_file(test_bin_dir() + "/" + b.name, changed.data(), changed.size());
+    later(test_bin_dir() + "/" + b.name);
+    remove((std::string(ZK_path()) + ZK_REPORT_FILE).c_str());
+    std::string printed = run_printed(image);
+    EXPECT_NE(printed.find("thrice not found"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("42"), std::string::npos) << "nothing runs: " << printed;
+    EXPECT_NE(report_text().find("thrice"), std::string::npos) << report_text();
+
+    // A's file and cache gone: the embedded copy serves; B is compiled again from its file.
+    write_file(test_bin_dir() + "/" + b.name, "int thrice(int x) { return 3 * x; }\nint main() { return 0; }\n", 62);
+    later(test_bin_dir() + "/" + b.name, 2);
+    remove((test_bin_dir() + "/" + a.name).c_str());
+    char cache[ZK_PATH_MAX];
+    if (image_cache_path(a.name.c_str(), cache))
+        remove(cache);
+    std::string again = run_printed(image);
+    EXPECT_EQ(again.substr(again.size() > 6 ? again.size() - 6 : 0), "42 15\n") << again;
+
+    // A function that no library exports is reported when compiling.
+    SourceFile q("module_lib_cq.c", "#pragma lib \"module_lib_cb.c\"\nint five(int x);\n"
+                                    "int main() { return five(1); }\n");
+    Compiled none;
+    compile_file(q.name, &none);
+    EXPECT_EQ(none.image, nullptr);
+    EXPECT_NE(none.messages.find("C4901"), std::string::npos) << none.messages;
 }
 #endif
