@@ -94,9 +94,22 @@ int32_t ref_word(const char* record, int at)
     return v;
 }
 
+// The memory and resource report is shared by every test of the directory:
+// a test marks where it stood and reads what was added since.
+size_t report_mark()
+{
+    std::string t = text_of(std::string(ZK_path()) + ZK_REPORT_FILE);
+    return t == "<missing>" ? 0 : t.size();
+}
+
+size_t g_report_mark;
+
 std::string report_text()
 {
-    return text_of(std::string(ZK_path()) + ZK_REPORT_FILE);
+    std::string t = text_of(std::string(ZK_path()) + ZK_REPORT_FILE);
+    if (t == "<missing>")
+        return "";
+    return g_report_mark < t.size() ? t.substr(g_report_mark) : std::string();
 }
 
 
@@ -194,7 +207,7 @@ TEST(ModuleLibrary, LoadedByNameOnceExportsByNameReleasedByCount)
     EXPECT_EQ(((LibraryHandle*)h)->references, 1);
 
     // A name that differs in case only is not the export; the miss is reported in z.mem.
-    remove((std::string(ZK_path()) + ZK_REPORT_FILE).c_str());
+    g_report_mark = report_mark();
     EXPECT_EQ(ZK_GetProcAddress(h, "Twice"), nullptr);
     EXPECT_NE(report_text().find("Twice"), std::string::npos) << report_text();
     EXPECT_EQ(module_get_proc(h, "Twice", 0), nullptr);
@@ -272,7 +285,7 @@ TEST(ModuleLibrary, InnerFunctionRowsReachTheLoader)
 
 TEST(ModuleLibrary, MissingLibrariesAreReportedAndGiveNothing)
 {
-    remove((std::string(ZK_path()) + ZK_REPORT_FILE).c_str());
+    g_report_mark = report_mark();
     EXPECT_EQ(ZK_LoadLibrary("module_lib_none.c", "prog.c"), nullptr);
     std::string report = report_text();
     EXPECT_NE(report.find("module_lib_none.c"), std::string::npos) << report;
@@ -507,7 +520,7 @@ TEST(LinkLibraries, ProgramOfTwoLibraryModules)
     for (auto* n : {&a.name, &b.name})
         if (image_cache_path(n->c_str(), cache))
             remove(cache);
-    remove((std::string(ZK_path()) + ZK_REPORT_FILE).c_str());
+    g_report_mark = report_mark();
     std::string out = run_printed(image);
     EXPECT_NE(out.find(b.name + ": not found\n"), std::string::npos) << out;
     EXPECT_EQ(out.substr(out.size() - 10), "A\nP\nA bye\n") << out;
@@ -618,7 +631,7 @@ TEST(LinkLibraries, ProgramCallsItsLibraries)
     std::string changed = "int four(int x) { return 4 * x; }\nint main() { return 0; }\n";
     write_file(test_bin_dir() + "/" + b.name, changed.data(), changed.size());
     later(test_bin_dir() + "/" + b.name);
-    remove((std::string(ZK_path()) + ZK_REPORT_FILE).c_str());
+    g_report_mark = report_mark();
     std::string printed = run_printed(image);
     EXPECT_NE(printed.find("thrice not found"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("42"), std::string::npos) << "nothing runs: " << printed;
