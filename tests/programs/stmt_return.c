@@ -13,6 +13,10 @@ long ret_long(int v) { return v; }
 long long ret_llong(int v) { return v; }
 unsigned long long ret_ullong(int v) { return v; }
 long long ret_big(void) { return 0x123456789ALL; }
+_Bool ret_bool(int v) { return v; }
+_Bool ret_bool_ptr(char* p) { return p; }
+unsigned long ret_ulong(int v) { return v; }
+wchar_t ret_wchar(int v) { return v; }
 char* ret_ptr(char* p, int i) { return p + i; }
 int* ret_null(void) { return 0; }
 void ret_void(int* counter, int v)
@@ -54,6 +58,8 @@ int main()
     printf("ullong %llu\n", ret_ullong(-1));
     printf("big %lld\n", ret_big());
     printf("ptr %c %d\n", *ret_ptr(text, 3), ret_null() == 0);
+    printf("bool %d %d %d %d\n", ret_bool(7), ret_bool(0), ret_bool(-1), ret_bool_ptr(text));
+    printf("ulong %lu wchar %d\n", ret_ulong(-1), (int)ret_wchar(0x10041));
     ret_void(&counter, 5);
     ret_void(&counter, -1);
     ret_void(&counter, 7);

@@ -257,6 +257,10 @@ void ir_widen_constant(CompileContext* ctx, ByteBuffer* code, AttrRecord* a)
 
 void warn_uninit_use(CompileContext*, AttrRecord*) {}
 int check_return_value(CompileContext*, AttrRecord*, AttrRecord*, int) { return 0; }
+void ir_store_convert(CompileContext* ctx, ByteBuffer* code, AttrRecord* dest, AttrRecord* value, int32_t*, int)
+{
+    ir_convert(ctx, code, value->kind, dest->kind);
+}
 
 int const_truth(const AttrRecord* a)
 {
