@@ -31,6 +31,15 @@ int ret_cond(int v)
         return v * 2;
     return -v;
 }
+/* Results of conditions made of jumps, of a comma, of ?:. */
+int in_range(int a, int b) { return a < b && b < 10; }
+int either(int a, int b) { return a == 1 || b == 2; }
+int notnot(int a) { return !!a; }
+long long lcmp(long long a, long long b) { return a > b; }
+int comma(int a) { return a++, a * 2; }
+_Bool bool_and(int a, int b) { return a && b; }
+int cond(int a) { return a ? a > 5 || a < -5 : -1; }
+
 int ret_nested(int v)
 {
     {
@@ -66,5 +75,8 @@ int main()
     printf("void %d\n", counter);
     printf("cond %d %d\n", ret_cond(5), ret_cond(2));
     printf("nested %d %d\n", ret_nested(4), ret_nested(0));
+    printf("conditions %d %d %d %d %d %d %lld %d %d %d %d %d %d\n", in_range(1, 5), in_range(1, 12), either(0, 2),
+           either(0, 0), notnot(9), notnot(0), lcmp(5, 3), comma(4), bool_and(3, 4), bool_and(3, 0), cond(7),
+           cond(2), cond(0));
     return 0;
 }
