@@ -100,6 +100,7 @@ TEST(StatementMessages, EachFaultGivesItsNumberAtItsLine)
         { "char* f(int i)\n{\n    return i;\n}\nint main() { return 0; }\n", 2440, 3 },
         { "void f(int i)\n{\n    return i;\n}\nint main() { return 0; }\n", 2562, 3 },
         { "int f(int i)\n{\n    return;\n}\nint main() { return 0; }\n", 2561, 3 },
+        { "int main()\n{\n    int v = 3;\n    for (int x : v)\n        v++;\n    return 0;\n}\n", 3312, 4 },
     };
     for (const Case& c : cases) {
         Front f(c.src);
