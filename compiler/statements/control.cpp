@@ -397,11 +397,11 @@ static int range_for(Block* b, int labels, int frame, int saved_range_var, int m
     bool usable = level != ZK_LEVEL_ERROR && a.kind == ZK_TC_ARRAY && !a.pointer_level && !v.pointer_level &&
                   v.kind == a.type_code && v.kind <= ZK_TC_FLOAT && zk_sym_valid(ctx, var);
     if (!usable) {
-        if (level != ZK_LEVEL_ERROR)
-            ZK_compile_err(a.kind == ZK_TC_ARRAY ? ZK_MSG_INTERNAL : ZK_MSG_RANGE_NO_BEGIN, ctx,
-                           a.kind == ZK_TC_ARRAY ? (int64_t)(intptr_t)"range-based for of this element" : 
-                                                   (int64_t)(intptr_t)&a,
-                           0, a.kind == ZK_TC_ARRAY ? (int64_t)(intptr_t)"not built yet" : 0, 0, b->line);
+        if (level != ZK_LEVEL_ERROR && a.kind == ZK_TC_ARRAY)
+            ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"range-based for of this element", 0,
+                           (int64_t)(intptr_t)"not built yet", 0, b->line);
+        else if (level != ZK_LEVEL_ERROR)
+            ZK_compile_err(ZK_MSG_RANGE_NO_BEGIN, ctx, (int64_t)(intptr_t)&a, 0, 0, 0, b->line);
         b->ir->length = start;
         statement_body_skip(b);
         close_scope(b, mark);
