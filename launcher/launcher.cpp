@@ -159,6 +159,35 @@ int launcher_normalise(char* path)
     return dir;
 }
 
+// The embedded module images behind the lists move with them: their
+// offsets in the module references (from the stored body) follow by delta.
+static void shift_module_images(ImageHead* h, const char* end, int delta)
+{
+    if (h->module_count <= 0)
+        return;
+    char* list = (char*)h + h->body_offset + h->sources_offset;
+    char* list_end = list + h->sources_length;
+    if (list_end > end || h->sources_length < 2)
+        return;
+    int16_t n;
+    memcpy(&n, list, 2);
+    char* r = list + LAUNCHER_SOURCE_HEAD + n + h->first_module_offset;
+    for (int i = 0; i < h->module_count && r >= list && r + LAUNCHER_SOURCE_HEAD <= list_end; i++) {
+        int16_t len;
+        int32_t at, size;
+        memcpy(&len, r, 2);
+        memcpy(&at, r + ZK_MODULE_REF_IMAGE_OFFSET, 4);
+        memcpy(&size, r + ZK_MODULE_REF_IMAGE_LENGTH, 4);
+        if (len < 1)
+            return;
+        if (size != 0) {
+            at += delta;
+            memcpy(r + ZK_MODULE_REF_IMAGE_OFFSET, &at, 4);
+        }
+        r += LAUNCHER_SOURCE_HEAD + len;
+    }
+}
+
 // Cuts the packed library record out of the image: everything behind it
 // moves down, the lists behind the source list included.
 static void cut_record(char** image, int* length, int offset, int record_length)
@@ -172,6 +201,7 @@ static void cut_record(char** image, int* length, int offset, int record_length)
     h->body_length -= record_length;
     h->sources_offset -= record_length;
     *length -= record_length;
+    shift_module_images(h, *image + *length, -record_length);
     h->total_length = *length;
     char* shrunk = (char*)realloc(*image, (size_t)*length);
     if (shrunk)
@@ -214,6 +244,7 @@ static bool graft_packed_area(char** image, int* length, int offset, const char*
             h->body_length += delta;
             h->sources_offset += delta;
             *length += delta;
+            shift_module_images(h, *image + *length, delta);
             h->total_length = *length;
             taken = true;
         }

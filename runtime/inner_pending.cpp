@@ -18,7 +18,6 @@
 
 // Waiting for issue #5 (compiler core and its services).
 ZK_PENDING(ZK_compile_get_nsvar, 0)
-ZK_PENDING(ZK_compile_function_set_extern, 0)
 ZK_PENDING(ZK_compile_get_namespace_element, 0)
 // Begins and ends the compile of its own that ZK_web runs before loading zkweb.cpp.
 void libsrc_prepare_web_compile(void) {}

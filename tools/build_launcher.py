@@ -77,7 +77,8 @@ def main():
     objects = sys.argv[8:]
     icon_offset = int(icon_offset, 0)
     length = int(length, 0)
-    work = out + '.work'
+    work = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(out))), 'launcher_work',
+                        os.path.basename(out))
     os.makedirs(work, exist_ok=True)
     probe = os.path.join(work, 'probe.exe')
     link(cxx, windres, icon, 8, probe, subsystem, objects, work)

@@ -20,12 +20,11 @@ import shlex
 import sys
 
 # The constructs the compiler takes: struct and union definitions and
-# incomplete structure types, arrays, pointers to functions.
-FEATURES = ("struct", "array", "fnptr")
-TAKES = set()
+# incomplete structure types, arrays, pointers to functions, and member
+# selection with . and -> (which only the standard headers' own functions use).
+FEATURES = ("struct", "array", "fnptr", "members")
+TAKES = {"struct", "array"}
 
-ONLY64_FIRST, ONLY64_LAST = 612, 627
-NO_FUNCTION_ROW = 253
 
 # Argument bytes of a parameter in the 32-bit build, by its type words.
 WORDS_32 = {
@@ -170,12 +169,12 @@ def read_decls(path):
             continue
         if s.startswith("//%"):
             f = s[3:].split()
-            if f and f[0] == "needs":
+            if f and f[0] in ("needs", "lacks"):
                 if needs is not None or stmt:
                     fail("%s: nested or misplaced needs block" % where)
                 if not f[1:] or any(x not in FEATURES for x in f[1:]):
                     fail("%s: unknown feature in %r" % (where, s))
-                needs = frozenset(f[1:])
+                needs = (f[0], frozenset(f[1:]))
             elif f == ["end"]:
                 if needs is None or stmt:
                     fail("%s: end without needs" % where)
@@ -196,8 +195,8 @@ def read_decls(path):
                 branch = "32"
             elif s == "#endif" and branch is not None:
                 branch = None
-            else:
-                fail("%s: only #if defined(_WIN64), #else and #endif are known here" % where)
+            elif not s.startswith("#define "):
+                fail("%s: only #define, #if defined(_WIN64), #else and #endif are known here" % where)
             items.append(("line", line, branch, needs))
             continue
         if not s and not stmt:
@@ -217,8 +216,9 @@ def read_decls(path):
 def generate(rows_path, exports_path, decls_path):
     rows = read_rows(rows_path)
     std = stdcall_rows(rows, read_stdcall(exports_path))
-    names64 = {name for num, name, only64, bind, _ in rows if num != NO_FUNCTION_ROW}
-    names32 = {name for num, name, only64, bind, _ in rows if num != NO_FUNCTION_ROW and not only64}
+    # A row without a function (its name is no identifier) gets no declaration.
+    names64 = {name for num, name, only64, bind, _ in rows if bind != "none"}
+    names32 = {name for num, name, only64, _, bind32 in rows if bind32 != "none" and not only64}
     seen = {"64": {}, "32": {}}
     out = ["/* The built-in header: the types and functions that every program may",
            "   use without including anything. Each function is a row of the library's",
@@ -235,7 +235,7 @@ def generate(rows_path, exports_path, decls_path):
     out += ["#define __zk_takes_%s 1" % f for f in FEATURES if f in TAKES]
     out.append("")
     for kind, text, branch, needs in read_decls(decls_path):
-        keep = needs is None or needs <= TAKES
+        keep = needs is None or (needs[1] <= TAKES) == (needs[0] == "needs")
         if kind == "stmt":
             name = prototype_name(text)
             if name is not None:

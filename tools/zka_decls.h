@@ -4,6 +4,27 @@
    stdcall in the 32-bit build, and leaves out the blocks whose constructs
    the compiler does not take yet. Lines starting with //% are for it alone. */
 
+/* The other spellings of the compiler's keywords, and C99's inline,
+   restrict, _Bool and __func__. */
+#define inline _inline
+#define __inline _inline
+#define __forceinline _inline
+#define restrict
+#define __restrict
+#define _Bool bool
+#define __int64 _int64
+#define __int32 _int32
+#define __int16 _int16
+#define __int8 _int8
+#define __stdcall _stdcall
+#define __cdecl _cdecl
+#define __fastcall _fastcall
+#define __declspec _declspec
+#define __alignof _alignof
+#define __w64
+#define __ptr64
+#define __func__ __FUNCTION__
+
 /* Types the rows use. time_t is 64 bits in both builds; long stays 4 bytes. */
 typedef char* va_list;
 typedef _int64 time_t;
@@ -261,6 +282,7 @@ typedef struct __zk_m64 { _int64 m64_i64; } __m64;
 
 //% needs fnptr
 typedef int (*__zk_compare)(const void*, const void*);
+typedef void (*__zk_exit_function)(void);
 typedef void (*__zk_signal_handler)(int);
 typedef int (*_onexit_t)(void);
 typedef unsigned long (_stdcall *__zk_thread_start)(void*);
@@ -268,6 +290,19 @@ typedef void (*__zk_thread_proc)(void*);
 typedef unsigned (_stdcall *__zk_thread_procex)(void*);
 typedef void* (*__zk_pthread_start)(void*);
 typedef int (*__zk_dll_proc)(void);
+//% end
+//% lacks fnptr
+/* Until the compiler takes pointers to functions, a callback is passed as
+   the plain address of its function. */
+typedef void* __zk_compare;
+typedef void* __zk_exit_function;
+typedef void* __zk_signal_handler;
+typedef void* _onexit_t;
+typedef void* __zk_thread_start;
+typedef void* __zk_thread_proc;
+typedef void* __zk_thread_procex;
+typedef void* __zk_pthread_start;
+typedef void* __zk_dll_proc;
 //% end
 
 /* Run API reached only by row: modules loaded on first use, blocks that
@@ -361,9 +396,7 @@ char* ZKC_strdupum(const char* file, int line, const char* src, int length, int*
 char* ZKC_strdupmu(const char* file, int line, const char* src, int length, int* out_length);
 
 /* Threads of the library, and the tracked forms of its services. */
-//% needs fnptr
 void* ZK_thread_create(__zk_thread_start start, void* param, int stack);
-//% end
 int ZK_thread_wait(void* thread, int ms);
 int ZK_thread_cancel(void* thread);
 int ZK_thread_close(void* thread);
@@ -519,11 +552,9 @@ wint_t getwchar(void);
 wint_t putwchar(wchar_t c);
 
 /* Searching and sorting, environment, program end. */
-//% needs fnptr
 void* bsearch(const void* key, const void* base, size_t count, size_t size, __zk_compare compare);
 void qsort(void* base, size_t count, size_t size, __zk_compare compare);
-int atexit(void (*function)(void));
-//% end
+int atexit(__zk_exit_function function);
 char* getenv(const char* name);
 void exit(int code);
 void abort(void);
@@ -713,9 +744,7 @@ char* asctime(const struct tm* t);
 //% end
 char* ctime(const time_t* t);
 double difftime(time_t end, time_t start);
-//% needs fnptr
 __zk_signal_handler signal(int sig, __zk_signal_handler handler);
-//% end
 int raise(int sig);
 char* strerror(int n);
 
@@ -964,9 +993,7 @@ void DeleteCriticalSection(struct __zk_critical_section* cs);
 void EnterCriticalSection(struct __zk_critical_section* cs);
 void LeaveCriticalSection(struct __zk_critical_section* cs);
 //% end
-//% needs struct fnptr
 int pthread_create(void** thread, void* attr, __zk_pthread_start start, void* arg);
-//% end
 int pthread_join(void* thread, void** result);
 //% needs struct
 int pthread_mutex_init(struct __zk_critical_section* m, void* attr);
@@ -1158,20 +1185,16 @@ int _snwscanf(const wchar_t* s, size_t n, const wchar_t* format, ...);
 long filelength(int fd);
 int chsize(int fd, long size);
 int flushall(void);
-//% needs fnptr
 _onexit_t onexit(_onexit_t function);
-//% end
 char* strrev(char* s);
 char* strset(char* s, int c);
 int setmode(int fd, int mode);
 //% needs struct
 errno_t localtime_s(struct tm* out, const time_t* t);
 //% end
-//% needs fnptr
 uintptr_t _beginthread(__zk_thread_proc start, unsigned int stack, void* arg);
 uintptr_t _beginthreadex(void* security, unsigned int stack, __zk_thread_procex start, void* arg,
                          unsigned int flags, unsigned int* id);
-//% end
 void _endthread(void);
 void _endthreadex(unsigned int code);
 
@@ -1362,9 +1385,7 @@ intptr_t _wspawnvpe(int mode, const wchar_t* file, const wchar_t* const* argv, c
 int _wsystem(const wchar_t* command);
 intptr_t _loaddll(char* name);
 int _unloaddll(intptr_t handle);
-//% needs fnptr
 __zk_dll_proc _getdllprocaddr(intptr_t handle, char* name, intptr_t ordinal);
-//% end
 
 /* The console. */
 char* _cgets(char* buffer);
@@ -1424,9 +1445,7 @@ int _atoflt_l(float* out, const char* s, _locale_t locale);
 unsigned long _lrotl(unsigned long v, int shift);
 unsigned long _lrotr(unsigned long v, int shift);
 void _makepath(char* out, const char* drive, const char* dir, const char* name, const char* ext);
-//% needs fnptr
 _onexit_t _onexit(_onexit_t function);
-//% end
 int _putenv(const char* setting);
 unsigned int _rotl(unsigned int v, int shift);
 unsigned _int64 _rotl64(unsigned _int64 v, int shift);

@@ -388,6 +388,10 @@ void defpos_resolve(CompileContext* ctx, int32_t ref, int32_t* id, int32_t* adde
 
 bool cg_function_known(CompileContext* ctx, int32_t id)
 {
+    // The start-up function, which the link step aims the entry's first call
+    // at, is appended at the IR's end once every other function is generated.
+    if (id == ctx->main_ir.length)
+        return true;
     for (int i = 0; i < ctx->function_record_count; i++)
         if (ctx->function_records[i].ir_start == id)
             return true;

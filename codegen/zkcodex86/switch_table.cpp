@@ -6,7 +6,17 @@
 
 #include "zkcodegen.h"
 
-enum { CG_REX_W = 0x48, CG_REX_WB = 0x49, CG_MOV_IMM64 = 0xB8, CG_JMP_INDIRECT = 0xFF, CG_JMP_DIGIT = 0x20 };
+// mov r64, imm64 and jmp r/m64 (FF /4): the ModRM bytes of /4 for the three address forms.
+enum {
+    CG_REX_W = 0x48,
+    CG_REX_WB = 0x49,
+    CG_MOV_IMM64 = 0xB8,
+    CG_JMP_INDIRECT = 0xFF,
+    CG_JMP_MOD00 = 0x20,
+    CG_JMP_MOD01 = 0x60,
+    CG_JMP_MOD10 = 0xA0,
+    CG_JMP_WIDTH = 32,
+};
 
 static int32_t read32(const uint8_t* p)
 {
@@ -49,7 +59,8 @@ void gen_switch_jump(CompileContext* ctx, uint8_t* code, uint8_t** cur, SwitchGe
     CodegenOperand m = op_reg(table);
     m.index = (uint8_t)index;
     m.scale = CG_SWITCH_ENTRY;
-    emit_modrm_insn(ctx, code, cur, R_NONE, &m, 0x20, 0x60, 0xA0, 0, CG_JMP_INDIRECT, 0, 32);
+    emit_modrm_insn(ctx, code, cur, R_NONE, &m, CG_JMP_MOD00, CG_JMP_MOD01, CG_JMP_MOD10, 0, CG_JMP_INDIRECT, 0,
+                    CG_JMP_WIDTH);
     reg_free(ctx, table);
     reg_free(ctx, index);
 }

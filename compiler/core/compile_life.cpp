@@ -301,7 +301,26 @@ static void build_end_function(CompileContext* ctx)
     r->kind = ZK_KIND_END_FUNCTION;
     r->type_code = ZK_TC_VOID;
     r->flags |= ZK_SF_FUNCTION_STATIC;
+    r->address = start;  // found by its IR start, as every compiled function is
     add_function_record(ctx, start, b->length - start, 0, s, frame, 0, 0, NULL, 0, 0);
+}
+
+// Compiles the body of every function on a needed list that has no code yet;
+// an entry below 0 names its function by name id. The list is freed.
+static void needed_list_compile(CompileContext* ctx, char* stream, ByteBuffer* ir, int32_t* list, int count)
+{
+    for (int k = 0; k < count; k++) {
+        int32_t s = list[k];
+        if (s < 0) {
+            int id = -s;
+            s = ZK_compile_get_variablename(ctx, &id, 2);
+            if ((uint32_t)id >= ZK_NAME_NOT_FOUND)
+                continue;
+        }
+        if (zk_sym_valid(ctx, s) && zk_sym(ctx, s)->address == -1)
+            compile_deferred_bodies(ctx, stream, s, ir);
+    }
+    free(list);
 }
 
 // Compiles the bodies that the compiled bodies need, until none is left.
@@ -313,10 +332,7 @@ void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir)
             int count = ctx->global_needed_count;
             ctx->global_needed = NULL;
             ctx->global_needed_count = 0;
-            for (int k = 0; k < count; k++)
-                if (zk_sym_valid(ctx, list[k]) && zk_sym(ctx, list[k])->address == -1)
-                    compile_deferred_bodies(ctx, stream, list[k], ir);
-            free(list);
+            needed_list_compile(ctx, stream, ir, list, count);
         }
         if (i >= ctx->function_record_count)
             continue;
@@ -325,18 +341,7 @@ void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir)
         int count = f->needed_count;
         f->needed = NULL;
         f->needed_count = 0;
-        for (int k = 0; k < count; k++) {
-            int32_t s = list[k];
-            if (s < 0) {
-                int id = -s;
-                s = ZK_compile_get_variablename(ctx, &id, 2);
-                if ((uint32_t)id >= ZK_NAME_NOT_FOUND)
-                    continue;
-            }
-            if (zk_sym_valid(ctx, s) && zk_sym(ctx, s)->address == -1)
-                compile_deferred_bodies(ctx, stream, s, ir);
-        }
-        free(list);
+        needed_list_compile(ctx, stream, ir, list, count);
     }
 }
 
@@ -390,9 +395,18 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
             int ir_len = ctx->main_ir.length, const_len = ctx->constant_area_used;
             int strings = ctx->string_record_count, data_len = ctx->static_data_size;
             int own_len = ir ? ir->length : 0;
+            // The static data image, its ranges and fixups and the start-up code stay as they were too.
+            int image_len = ctx->init_data_length, ranges = ctx->init_range_count;
+            int fixups = ctx->data_fixup_count, startup = ctx->startup_ir.length;
+            int static_init = ctx->static_init_ir.length;
             ctx->settings.drop_ir++;
             compile_deferred_bodies(ctx, stream, 0, ir);
             ctx->settings.drop_ir--;
+            ctx->init_data_length = image_len;
+            ctx->init_range_count = ranges;
+            ctx->data_fixup_count = fixups;
+            ctx->startup_ir.length = startup;
+            ctx->static_init_ir.length = static_init;
             ctx->main_ir.length = ir_len;
             ctx->constant_area_used = const_len;
             ctx->string_record_count = strings;
@@ -423,7 +437,8 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
                         if (k == ZK_NAME_NOT_FOUND)
                             s = 0;
                     }
-                    *end_position = zk_sym_valid(ctx, s) ? ZK_compile_get_asmcode_pos_frvmcode(ctx, zk_sym(ctx, s)->address) : 0;
+                    *end_position =
+                        zk_sym_valid(ctx, s) ? ZK_compile_get_asmcode_pos_frvmcode(ctx, zk_sym(ctx, s)->address) : 0;
                 }
             }
         }

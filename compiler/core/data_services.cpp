@@ -225,3 +225,52 @@ extern "C" int ZK_compile_set_float_GlobalVar(CompileContext* ctx, int32_t bits,
 {
     return ctx ? set_global_constant(ctx, &bits, 4, alignment) : 0;
 }
+
+enum { ZK_MSG_UNRESOLVED_EXTERNAL = 4901, ZK_DEFREF_FILE = 9, ZK_DEFREF_LINE = 11 };
+
+// Binds an operand whose value is a definition reference (a symbol that had
+// no address when the operand was written) to the symbol's address once it
+// has one, to its inner-function row, or reports it as unresolved (4901);
+// any other operand is left alone. Libraries named by the sources are the
+// link step's to bind. Always 0.
+extern "C" int ZK_compile_function_set_extern(CompileContext* ctx, int32_t* op, int position, int value)
+{
+    (void)position;
+    (void)value;
+    if (!ctx || !op || *op < 0 || !(*op & (int32_t)ZK_DEFPOS_REFERENCE))
+        return 0;
+    int32_t at = *op & ~(int32_t)ZK_DEFPOS_REFERENCE;
+    if (!ctx->def_refs.data || at < 0 || (int64_t)at + ZK_DEFREF_MIN_SIZE > ctx->def_refs.length)
+        return 0;
+    const char* rec = ctx->def_refs.data + at;
+    if (rec[ZK_DEFREF_COPY_FLAG])
+        return 0;
+    int32_t s = zk_ir_read32(rec + ZK_DEFREF_SYMBOL), addend = zk_ir_read32(rec + ZK_DEFREF_ADDEND);
+    if (!zk_sym_valid(ctx, s))
+        return 0;
+    SymbolRecord* r = zk_sym(ctx, s);
+    if (r->address == -1) {
+        int32_t name = zk_sym_name(ctx, s);
+        uint16_t row_plus_one = 0;
+        if (name_hash_id(ctx, name))
+            memcpy(&row_plus_one, (const char*)ctx->name_hash + name + ZK_HASH_ID_INNER_ROW, 2);
+        if (row_plus_one && (r->flags & ZK_SF_FUNCTION))
+            r->address = ZK_NAME_INNER_BASE + (row_plus_one - 1);
+    }
+    if (r->address != -1) {
+        *op = addend + r->address;
+        return 0;
+    }
+    int32_t file = ctx->current_file, line = ctx->current_line;
+    int16_t f16;
+    memcpy(&f16, rec + ZK_DEFREF_FILE, 2);
+    ctx->current_file = f16;
+    ctx->current_line = zk_ir_read32(rec + ZK_DEFREF_LINE);
+    ZK_compile_err(ZK_MSG_UNRESOLVED_EXTERNAL, ctx, s, 0, 0, 0, -1);
+    ctx->current_file = file;
+    ctx->current_line = line;
+    *op = 0;
+    if (ctx->settings.extern_flag)
+        r->address = 0;
+    return 0;
+}

@@ -245,15 +245,17 @@ static void apply_option(CompileContext* ctx, char* source, int* p, int end, int
         }
         break;
     case OPT_PATH: {
+        // Only the first path line counts; its continuation lines count as lines.
         int at = *p;
-        if (ctx->include_paths) {
-            int start;
-            value_span(source, p, end, &start);
-            break;
-        }
-        ctx->include_paths = parse_include_path_list(ctx, source, p, end, NULL, NULL);
-        if (ctx->include_paths)
+        uint8_t* list = parse_include_path_list(ctx, source, p, end, NULL, NULL);
+        if (ctx->include_paths || !list) {
+            free(list);
+        } else {
+            ctx->include_paths = list;
             *path_at = at;
+        }
+        for (int i = at; i < *p; i++)
+            ctx->current_line += source[i] == '\n';
         break;
     }
     case OPT_TEST: {

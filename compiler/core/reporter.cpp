@@ -231,6 +231,9 @@ static const MessageRule message_rules[] = {
     { "4091", "N1 TC3+@2 S2 4" },
     { "4172", "S2 S1 3|at2 at1" },
     { "1015 1075 4552", "" },
+    { "1109 3038 4912", "s1 2" },
+    { "2249", "s1 s2" },
+    { "2759 2760", "s1" },
 };
 
 static bool number_listed(const char* list, int n)
@@ -733,7 +736,12 @@ ZKAPI void ZK_STD ZK_compile_err(int n, CompileContext* ctx, int64_t a1, int64_t
         return;
     bool warning = ctx->settings.warning_flag != 0;
     if (ctx->report_mode == ZK_REPORT_COUNT) {
-        ctx->error_count++;
+        // Counted only: a warning stays a warning and its mark does not pass to the next message.
+        if (warning)
+            ctx->warning_count++;
+        else
+            ctx->error_count++;
+        ctx->settings.warning_flag = 0;
         return;
     }
     MessageWork* w = (MessageWork*)zk_message_alloc(sizeof(MessageWork));

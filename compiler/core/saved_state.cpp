@@ -10,6 +10,10 @@
 #include "zkstate.h"
 #include "zkinternal.h"
 #include "innerfunc.h"
+#include "zkstatements.h"
+
+// Deferred body records are saved as they lie in memory.
+static_assert(sizeof(DeferredBodyRecord) == ZK_STATE_DEFERRED_RECORD, "deferred body record");
 
 char* zk_saved_state;
 int64_t zk_saved_state_length;
@@ -200,7 +204,7 @@ void state_save(CompileContext* ctx)
     w_i32(&w, 0);       // using-directive list head
     w_i32(&w, ctx->first_own_file);
     w_counted(&w, ctx->include_files_size, ctx->include_files, 1);
-    *w.p++ = 0;         // once flag
+    *w.p++ = (char)ctx->pp_once_flag;
     if (w.p != block + size) {
         free(block);
         ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"state_save", __LINE__,
@@ -578,6 +582,7 @@ int state_load(CompileContext* ctx, const char* block, int64_t length)
     ctx->text_list_count = v.text_count;
     load_tree(ctx, v.tree, block + length);
     ctx->first_own_file = v.first_own_file;
+    ctx->pp_once_flag = v.once;
     free(ctx->include_files);
     ctx->include_files = include_files;
     ctx->include_files_size = v.include_size;

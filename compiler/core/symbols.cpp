@@ -408,7 +408,8 @@ ZKAPI void ZK_STD ZK_compile_parapos_to_pattr(CompileContext* ctx, int s, AttrRe
         SymbolRecord* tr = zk_sym(ctx, t);
         if (tr->type >= ZK_STORE_START && tr->type < limit) {
             a->type_symbol = tr->type;
-            a->size = zk_sym(ctx, tr->type)->size;
+            if (r->kind != ZK_TC_ARRAY && !r->dimension_count)
+                a->size = zk_sym(ctx, tr->type)->size;  // an array keeps its whole size
         }
     }
 }

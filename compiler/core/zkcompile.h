@@ -535,7 +535,7 @@ struct CompileContext {
     uintptr_t preserved_register_mask;
 
     // Preprocessor state: the text buffer pool, comment and assembler state,
-    // the expansion stack of object-like macros and the include nesting.
+    // the expansion stack of the macros being expanded and the include nesting.
     ByteBuffer** pp_pool;
     int32_t pp_pool_used;
     int32_t pp_pool_slots;
@@ -566,13 +566,27 @@ struct CompileContext {
     int32_t pp_log_count;          // pairs in macro_undo_log
     int32_t pp_log_capacity;       // in int32 elements
 
-    // Preprocessor: the path that include_file_size keeps for the primary-expression reader.
+    // Preprocessor: the path that include_file_size keeps for the primary-expression reader,
+    // and the depth of file reads that keep the path list in force before them.
     char pp_kept_path[ZK_PP_KEPT_PATH];
+    int32_t pp_paths_kept;
+    // The last name written unexpanded inside its own expansion: it never expands again.
+    ByteBuffer* pp_painted_out;
+    int32_t pp_painted_at;
+    int32_t pp_defined_id;         // name id of "defined", once met
     // Declarations family: the declaration compiler's own tables
     // (compiler/declarations/zkdeclare.h), made on first use.
     struct DeclState* decl;
-    // Expression compiler: a write that did not fit a scratch buffer.
+    // Expression compiler: a write that did not fit a scratch buffer, the
+    // nesting of operands being compiled, and the needed virtual functions
+    // that the end of the unit checks for bodies ({function symbol, file
+    // index, line} triples; freed by that check).
     uint8_t scan_overflow;
+    int32_t expression_depth;
+    int32_t compound_literal_count;    // hidden variables of compound literals made
+    int32_t* needed_virtuals;
+    int32_t needed_virtual_count;
+    int32_t needed_virtual_capacity;   // in int32 elements
     // Statement compiler: the current function's switch lists (zkstatements.h), made on first use.
     struct SwitchLists* switch_lists;
     // Linking: libraries named by sources, the root's export cache, extern records (zklink.h).
@@ -821,7 +835,10 @@ ZKAPI int ZK_STD ZK_get_struct_element(CompileContext* ctx, int* cls, int name, 
 // Frees the declaration compiler's tables (compile end).
 void decl_state_free(CompileContext* ctx);
 // Appends the start-up function "zk_begin" to the unit's code when the
-// library loads or static initialisers left start-up code.
-void startup_function_build(CompileContext* ctx);
+// library loads or static initialisers left start-up code; its IR position, or -1.
+int startup_function_build(CompileContext* ctx);
+// Appends to the start-up code the copy of one bound extern function's
+// pointer from static offset `source` to static offset `target`.
+void startup_entry_emit(CompileContext* ctx, int32_t source, int32_t target);
 
 #endif

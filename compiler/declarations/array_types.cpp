@@ -40,12 +40,19 @@ int read_array_bounds(CompileContext* ctx, char* text, int* pos, int end, int32_
         } else {
             int64_t v = 0;
             int tc = 0;
+            int at = *pos;
             int ok = decl_constant(ctx, text, pos, end, &v, &tc);
+            if (*pos == at)
+                ok = 0;
             if (next_char(ctx, text, pos, end) != ']') {
-                ZK_compile_skip_source_code(ctx, text, pos, end, ZK_SKIP_MATCHING_BRACKET, NULL);
                 error_syntax_at_token(ctx, text, *pos, end, ']', ZK_SITE_BOUND_BRACKET);
-                if (*pos < end && text[*pos] == ']')
-                    (*pos)++;
+                // Up to the ']' of this bound, but not past the end of the declaration.
+                for (int c = next_char(ctx, text, pos, end); c && c != ';' && c != '{' && c != '}';
+                     c = next_char(ctx, text, pos, end)) {
+                    *pos += (unsigned char)text[*pos] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[*pos]) : 1;
+                    if (c == ']')
+                        break;
+                }
                 return -1;
             }
             if (!ok) {
@@ -146,7 +153,9 @@ int array_type_create(CompileContext* ctx, const AttrRecord* element, const int3
     DeclState* d = decl_state(ctx);
     if (!d)
         return 0;
-    int32_t r = symbol_gap_record(ctx, ctx->anon_counter--, ctx->current_line, 0, 4 * n);
+    bool in_block = ctx->in_parameter_list && !ctx->symbol_gap_end;
+    int32_t r = in_block ? ZK_compile_create_variable(ctx, ctx->anon_counter--, ctx->current_line, 0, 4 * n)
+                         : symbol_gap_record(ctx, ctx->anon_counter--, ctx->current_line, 0, 4 * n);
     if (!r)
         return 0;
     SymbolRecord* s = zk_sym(ctx, r);
@@ -164,12 +173,19 @@ int array_type_create(CompileContext* ctx, const AttrRecord* element, const int3
         zk_ir_write32(ctx->symbol_store + r + ZK_SYMBOL_HEAD + 4 * k, all[k]);
         total *= all[k] < 0 ? 0 : all[k];
     }
-    s->size = total > INT32_MAX ? INT32_MAX : (int32_t)total;
+    if (total > ZK_OBJECT_SIZE_MAX) {
+        ZK_compile_err(ZK_MSG_ARRAY_BOUND_NEGATIVE, ctx, 55, 0, 0, 0, -1);  // larger than an object may be
+        total = 0;
+    }
+    s->size = (int32_t)total;
     int align = e.pointer_level ? ctx->target.pointer_size : esize;
     if (!e.pointer_level && e.type_code >= ZK_TC_STRUCT && e.type_code <= ZK_TC_CLASS && zk_sym_valid(ctx, e.type_symbol))
         align = zk_class_align(zk_sym(ctx, e.type_symbol));
     zk_class_align(s) = (uint8_t)(align > 0 && align < 256 ? align : 1);
-    list_add(ctx, &d->array_types, r, ZK_OOM_ARRAY_TYPES);
+    if (in_block)
+        s->flags |= ZK_SF_HIDDEN_PARAM;  // part of the parameter block, not shared
+    else
+        list_add(ctx, &d->array_types, r, ZK_OOM_ARRAY_TYPES);
     return r;
 }
 

@@ -294,7 +294,8 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
     memset(m, 0, sizeof *m);
     m->pack = ctx->pack_value;
     m->max_alignment = 1;
-    char* scratch_data = (char*)malloc(ZK_MEMBER_SCRATCH);
+    // Slack behind the bounded part: single bytes written past a full buffer stay inside it.
+    char* scratch_data = (char*)malloc(ZK_MEMBER_SCRATCH + ZK_IR_CALL_ROOM);
     ByteBuffer scratch = { scratch_data, 0, scratch_data ? ZK_MEMBER_SCRATCH_MARK : 0 };
     StatementNesting nesting;
     memset(&nesting, 0, sizeof nesting);
@@ -394,7 +395,19 @@ static void nested_types_visible(CompileContext* ctx, int32_t cls)
     for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= end && guard < (1 << 20); guard++) {
         SymbolRecord* m = zk_sym(ctx, p);
         int name = zk_sym_name(ctx, p);
-        if (m->kind == ZK_KIND_TYPE_NAME && m->type == p && name > 0 && name_hash_id(ctx, name) &&
+        if (m->kind == ZK_KIND_ALIAS && (m->flags & ZK_ENUMERATOR_FLAG) && name > 0 && name_hash_id(ctx, name) &&
+            ctx->scope_depth == 0 && !name_global_symbol(ctx, name)) {
+            // An enumerator of an enumeration nested in a structure names its value outside too.
+            int32_t a = ZK_compile_create_variable(ctx, name, (int)(m->file_line >> ZK_POS_FILE_BITS), 0, 0);
+            if (a) {
+                SymbolRecord* src = zk_sym(ctx, p);
+                SymbolRecord* ar = zk_sym(ctx, a);
+                memcpy(ar, src, sizeof *ar);
+                ar->children_length = 0;
+            }
+            c = zk_sym(ctx, cls);
+            end = cls + ZK_SYMBOL_HEAD + c->children_length;
+        } else if (m->kind == ZK_KIND_TYPE_NAME && m->type == p && name > 0 && name_hash_id(ctx, name) &&
             ctx->scope_depth == 0 && !name_global_symbol(ctx, name)) {
             int32_t a = ZK_compile_create_variable(ctx, name, (int)(m->file_line >> ZK_POS_FILE_BITS), 0, 0);
             if (a) {
@@ -419,6 +432,13 @@ static void nested_types_visible(CompileContext* ctx, int32_t cls)
 static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
                                 int line, int head_code, int* size_out)
 {
+    DeclState* ds = decl_state(ctx);
+    if (ds && ds->class_depth >= ZK_CLASS_NESTING_MAX) {
+        // Definitions nested this deep would exhaust the stack: the body is passed over.
+        ZK_compile_err(ZK_MSG_NESTING_TOO_DEEP, ctx, ds->class_depth, ZK_CLASS_NESTING_MAX, 0, 0, line);
+        *pos = skip_balanced(ctx, text, *pos + 1, end, ZK_SKIP_MATCHING_BRACE);
+        return 0;
+    }
     int32_t r = ZK_compile_create_variable(ctx, name, line, 0, 0);
     if (!r)
         return 0;
@@ -431,7 +451,12 @@ static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int e
     link_redeclarations(ctx, name, r, false);
     MemberLayout m;
     int size = 0;
-    if (!member_list(ctx, text, pos, end, r, name, code, &size, &m))
+    if (ds)
+        ds->class_depth++;
+    bool listed = member_list(ctx, text, pos, end, r, name, code, &size, &m);
+    if (ds)
+        ds->class_depth--;
+    if (!listed)
         return r;
     class_finish(ctx, r, size, &m, head_code, line);
     if (!ctx->defining_class) {

@@ -81,7 +81,6 @@ static void filler_record(CompileContext* ctx, int32_t at, int32_t size)
 void read_parameter_list(CompileContext* ctx, char* text, int* position, int end, int function,
                          int* block_start, int* block_length, int* area_size, StatementNesting* nesting)
 {
-    (void)function;
     *block_start = *block_length = 0;
     *area_size = 0;
     int line = ctx->current_line;
@@ -100,6 +99,15 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
     nesting->failed = 0;
     ByteBuffer scratch = { NULL, 0, 0 };
     int area = 0;
+    // A structure result that is no scalar comes back through a hidden
+    // pointer, passed first: the parameters' slots follow it.
+    if (zk_sym_valid(ctx, function) && ctx->target.pointer_size == 8) {
+        SymbolRecord* f = zk_sym(ctx, function);
+        int32_t n = zk_sym_valid(ctx, f->type) ? zk_sym(ctx, f->type)->size : f->size;
+        if (f->kind >= ZK_TC_STRUCT && f->kind <= ZK_TC_CLASS && !f->pointer_level &&
+            !(n == 1 || n == 2 || n == 4 || n == 8))
+            area = ctx->target.pointer_size;
+    }
     int in_list = ctx->in_parameter_list;
     ctx->in_parameter_list = 1;
     if (next_significant(ctx, text, position, end) == '(')
@@ -121,24 +129,6 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
     }
     ctx->scope_depth--;
     ctx->symbol_store_length = entry_length;
-}
-
-// Parameter records are alike when they agree in kind, type code, type and pointer level.
-static bool param_blocks_equal(CompileContext* ctx, int32_t a, int32_t a_length, int32_t b, int32_t b_length)
-{
-    if (a_length != b_length)
-        return false;
-    int32_t pa = a, pb = b;
-    while (pa < a + a_length && pb < b + b_length) {
-        SymbolRecord* ra = (SymbolRecord*)(ctx->symbol_store + pa);
-        SymbolRecord* rb = (SymbolRecord*)(ctx->symbol_store + pb);
-        if (ra->kind != rb->kind || ra->type_code != rb->type_code || ra->pointer_level != rb->pointer_level ||
-            ra->type != rb->type || ra->children_length != rb->children_length)
-            return false;
-        pa += ZK_SYMBOL_OVERHEAD + ra->children_length;
-        pb += ZK_SYMBOL_OVERHEAD + rb->children_length;
-    }
-    return true;
 }
 
 static bool is_entry_name(CompileContext* ctx, int name)
@@ -225,7 +215,7 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         return;
     }
     if (existing) {
-        bool same = param_blocks_equal(ctx, f + ZK_SYMBOL_HEAD, r->children_length, start, length);
+        bool same = param_list_compare(ctx, f, start, length, 0) == 0;
         if (!same) {
             // Another overload: a new symbol of the name, linked to the earlier candidates.
             int32_t g = ZK_compile_create_variable(ctx, name, line, 0, 0);
@@ -249,6 +239,16 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
             ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, f, ZK_SITE_REDECLARED_RESULT, 0, 0, line);
     } else {
         memmove(ctx->symbol_store + f + ZK_SYMBOL_HEAD, ctx->symbol_store + start, (size_t)length);
+        // Type links between the parameter records move with them.
+        int32_t delta = f + ZK_SYMBOL_HEAD - start;
+        for (int32_t p = f + ZK_SYMBOL_HEAD; p + ZK_SYMBOL_OVERHEAD <= f + ZK_SYMBOL_HEAD + length;) {
+            SymbolRecord* c = zk_sym(ctx, p);
+            if (c->type_link >= start && c->type_link < start + length)
+                c->type_link += delta;
+            if (c->children_length < 0)
+                break;
+            p += ZK_SYMBOL_OVERHEAD + c->children_length;
+        }
         r->children_length = length;
         SymbolTrailer t = { length + ZK_SYMBOL_BACK_EXTRA, name };
         memcpy(ctx->symbol_store + f + ZK_SYMBOL_HEAD + length, &t, sizeof t);
@@ -289,6 +289,44 @@ static int32_t dim_of(CompileContext* ctx, int32_t s, int i)
     return zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * i);
 }
 
+// A pointer to an array named through a typedef: of the typedef's array, or the typedef's own pointer.
+static int32_t pointer_to_array(CompileContext* ctx, int name, int line, DeclSpecRecord* d, int32_t t, int levels)
+{
+    SymbolRecord* tr = zk_sym(ctx, t);
+    int n = tr->dimension_count;
+    int32_t link = tr->type_link;
+    int32_t size = tr->size;
+    if (tr->type_code != ZK_TC_ARRAY) {
+        int64_t count = 1;
+        int32_t dims[ZK_MAX_DIMENSIONS];
+        for (int k = 0; k < n && k < ZK_MAX_DIMENSIONS; k++) {
+            dims[k] = dim_of(ctx, t, k);
+            count *= dims[k] > 0 ? dims[k] : 1;
+        }
+        AttrRecord e;
+        memset(&e, 0, sizeof e);
+        e.type_code = tr->type_code;
+        e.kind = (uint8_t)(tr->pointer_level ? ZK_TC_POINTER : tr->type_code);
+        e.pointer_level = tr->pointer_level;
+        e.type_symbol = tr->type;
+        e.type_link = tr->type_link;
+        e.size = (int32_t)(tr->size / (count > 0 ? count : 1));
+        link = array_type_create(ctx, &e, dims, n < ZK_MAX_DIMENSIONS ? n : ZK_MAX_DIMENSIONS, 0);
+    }
+    int32_t s = ZK_compile_create_variable(ctx, name, line, zk_sym_valid(ctx, t) ? t + ZK_SYMBOL_HEAD : 0, 4 * n);
+    if (!s)
+        return 0;
+    decl_spec_to_symbol(ctx, d, s);
+    SymbolRecord* r = zk_sym(ctx, s);
+    r->kind = ZK_TC_POINTER;
+    r->type_code = ZK_TC_ARRAY;
+    r->pointer_level = (uint8_t)levels;
+    r->type_link = link;
+    r->dimension_count = (uint8_t)n;
+    r->size = size;
+    return s;
+}
+
 int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end, int name, int32_t prior,
                          DeclSpecRecord* d)
 {
@@ -307,6 +345,15 @@ int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end
     int code = d->base_type_code, level = d->pointer_level;
     int32_t type = d->type_symbol, link = d->base_type_code == ZK_TC_FUNCTION ? d->type_link : 0;
     int64_t esize = level ? ps : d->base_size;
+    if ((d->bits & ZK_DS_ARRAY_TYPE) && zk_sym_valid(ctx, d->type_link) && n == 0) {
+        int32_t t = d->type_link;
+        SymbolRecord* tr = zk_sym(ctx, t);
+        bool pointer_typedef = tr->type_code == ZK_TC_ARRAY && tr->pointer_level;
+        // An array typedef brings no pointer level into the specifiers; a pointer-to-array typedef does.
+        int extra = d->pointer_level - (pointer_typedef ? tr->pointer_level : 0);
+        if (pointer_typedef || extra > 0)
+            return pointer_to_array(ctx, name, line, d, t, pointer_typedef ? d->pointer_level : extra);
+    }
     if ((d->bits & ZK_DS_ARRAY_TYPE) && zk_sym_valid(ctx, d->type_link)) {
         // An array typedef: its dimensions follow the declarator's.
         int32_t t = d->type_link;
@@ -374,14 +421,70 @@ int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end
         zk_ir_write32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * k, dims[k]);
         total *= dims[k] > 0 ? dims[k] : 0;
     }
+    if (total > ZK_OBJECT_SIZE_MAX) {
+        ZK_compile_err(ZK_MSG_ARRAY_BOUND_NEGATIVE, ctx, 55, 0, 0, 0, line);  // larger than an object may be
+        total = 0;
+    }
     r->kind = ZK_TC_ARRAY;
     r->type_code = (uint8_t)code;
     r->pointer_level = (uint8_t)level;
     r->type = type;
     r->type_link = link;
     r->dimension_count = (uint8_t)n;
-    r->size = total > INT32_MAX ? INT32_MAX : (int32_t)total;
+    r->size = (int32_t)total;
     return s;
+}
+
+
+int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int result_level, int32_t block_start,
+                             int32_t block_length, int area)
+{
+    // The parameter records lie beyond the store end: copy them aside first.
+    char* copy = NULL;
+    if (block_length > 0) {
+        copy = (char*)malloc((size_t)block_length);
+        if (!copy) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TYPE_RECORD, 0, 0, 0, -1);
+            return 0;
+        }
+        memcpy(copy, ctx->symbol_store + block_start, (size_t)block_length);
+    }
+    // Inside a parameter list the record joins the parameter block as a hidden record.
+    bool in_block = ctx->in_parameter_list && !ctx->symbol_gap_end;
+    int32_t r = in_block ? ZK_compile_create_variable(ctx, ctx->anon_counter--, ctx->current_line, 0, block_length)
+                         : symbol_gap_record(ctx, ctx->anon_counter--, ctx->current_line, 0, block_length);
+    if (r && copy)
+        memcpy(ctx->symbol_store + r + ZK_SYMBOL_HEAD, copy, (size_t)block_length);
+    free(copy);
+    if (!r)
+        return 0;
+    SymbolRecord* t = zk_sym(ctx, r);
+    int ps = ctx->target.pointer_size;
+    t->kind = (uint8_t)(result_level ? ZK_TC_POINTER : d->base_type_code);
+    t->type_code = d->base_type_code;
+    t->pointer_level = (uint8_t)result_level;
+    t->type = d->type_symbol;
+    t->type_link = d->base_type_code == ZK_TC_FUNCTION ? d->type_link : 0;
+    t->size = result_level > 1 ? ps : d->base_size;
+    t->qualifiers = d->const_code;
+    t->flags = ZK_SF_FUNCTION | ((d->bits & ZK_DS_LONG) ? ZK_SF_LONG : 0);
+    if (d->bits & ZK_DS_BOOL)
+        t->type = ZK_TS_BOOL;
+    if (area & ZK_ARGS_VARIADIC)
+        t->flags |= ZK_SF_VARIADIC;
+    else if (d->bits & ZK_DS_STDCALL)
+        t->flags |= ZK_SF_STDCALL;
+    if (in_block)
+        t->flags |= ZK_SF_HIDDEN_PARAM;
+    else if (DeclState* ds = decl_state(ctx)) {
+        if (ds->type_records.count >= ds->type_records.capacity &&
+            !ZK_growRealloc((void**)&ds->type_records.data, ds->type_records.count, &ds->type_records.capacity, 1, 4,
+                            32))
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TYPE_RECORD, 0, 0, 0, -1);
+        else
+            ds->type_records.data[ds->type_records.count++] = r;
+    }
+    return r;
 }
 
 int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int end, int name_status,
@@ -417,6 +520,13 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         }
         compile_function_declarator(ctx, text, position, end, next, &f, d, 0, 0, nesting, prior, list, 0);
         return f;
+    }
+    if (ctx->scope_depth > 0 && (d->bits & ZK_DS_EXTERN) && c != '(' && prior &&
+        name_global_symbol(ctx, name) == prior && !(zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION)) {
+        // extern inside a function names the file-scope object itself.
+        *name_slot = name;
+        *next = c;
+        return prior;
     }
     if (c == '[' || (d->bits & ZK_DS_ARRAY_TYPE)) {
         int32_t s = array_declarator(ctx, text, position, end, name, prior, d);

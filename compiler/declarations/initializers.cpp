@@ -3,8 +3,11 @@
 // member, designator chains), partial lists zero-filled. Constants of static
 // objects become bytes of the data image; everything else becomes code that
 // stores each element at its address.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <utility>
+#include <vector>
 
 #include "zkdeclare.h"
 #include "zkexpr.h"
@@ -44,6 +47,7 @@ struct Init {
     int32_t symbol;
     int line;
     int depth;
+    bool chained;       // the last member designator went on into the member ([n] or .m)
 };
 
 static int peekc(Init* in)
@@ -206,6 +210,35 @@ static void skip_to_close(Init* in)
     }
 }
 
+// Code that is only the address of static data, with or without a constant added: that address.
+static bool static_address_code(CompileContext* ctx, const ByteBuffer* code, int start, int32_t* target)
+{
+    const uint8_t* p = (const uint8_t*)code->data + start;
+    int n = code->length - start;
+    if (n < ZK_IR_LEN_WORD || p[0] != ZK_IR_STATIC || p[ZK_IR_LEN_WORD - 1] != ZK_IR_STATIC)
+        return false;
+    int32_t base = zk_ir_read32((const char*)p + ZK_IR_PAYLOAD);
+    if (base < 0 || ((uint32_t)base & ZK_DEFPOS_REFERENCE))
+        return false;
+    int64_t add = 0;
+    if (n == ZK_IR_LEN_WORD) {
+        *target = base;
+        return true;
+    }
+    const uint8_t* q = p + ZK_IR_LEN_WORD;
+    int rest = n - ZK_IR_LEN_WORD;
+    if (rest == ZK_IR_LEN_WORD + 1 && q[0] == ZK_IR_INT32)
+        add = zk_ir_read32((const char*)q + ZK_IR_PAYLOAD);
+    else if (rest == ZK_IR_LEN_WIDE + 1 && q[0] == ZK_IR_INT64)
+        add = zk_ir_read64((const char*)q + ZK_IR_PAYLOAD);
+    else
+        return false;
+    if (p[n - 1] != (uint8_t)ctx->target.ir_add_pointer || base + add < 0 || base + add > INT32_MAX)
+        return false;
+    *target = (int32_t)(base + add);
+    return true;
+}
+
 static bool is_string_value(const AttrRecord* v)
 {
     return v->value_class == ZK_LEVEL_CONSTANT && v->element_size && v->pointer_level == 1;
@@ -220,6 +253,17 @@ static void init_scalar(Init* in, const InitType* t, int offset)
     bool braced = peekc(in) == '{';
     if (braced)
         (*in->pos)++;
+    if (braced && peekc(in) == '{' && in->depth < ZK_INIT_DEPTH_MAX) {
+        // {{3}} for a scalar: the inner list gives the value.
+        in->depth++;
+        init_scalar(in, t, offset);
+        in->depth--;
+        if (peekc(in) == ',')
+            (*in->pos)++;
+        if (peekc(in) == '}')
+            (*in->pos)++;
+        return;
+    }
     ByteBuffer* code = in->code;
     int start = code ? code->length : 0;
     AttrRecord v;
@@ -251,13 +295,21 @@ static void init_scalar(Init* in, const InitType* t, int offset)
         d.bit_width = t->bit_width;
         data_write_constant(ctx, &d, &v, in->base + offset, is_string_value(&v) ? 1 : 0);
         SymbolRecord* r = zk_sym(ctx, in->symbol);
-        if (t->member == in->symbol && (r->qualifiers & 1) && !is_pointer && t->code <= ZK_TC_FLOAT &&
-            !r->owner)
+        if (t->member == in->symbol && r->kind != ZK_TC_ARRAY && !is_class(t) && (r->qualifiers & 1) &&
+            !is_pointer && t->code <= ZK_TC_FLOAT && !r->owner && r->kind <= ZK_TC_FLOAT)
             symbol_set_constant(ctx, in->symbol, t->code, &v);  // a const scalar names its value
         return;
     }
     if (level == ZK_LEVEL_ADDRESS)
         load_operand(ctx, code, &v, &level);
+    int32_t static_address = 0;
+    if (in->is_static && is_pointer && level == ZK_LEVEL_VALUE &&
+        static_address_code(ctx, code, start, &static_address)) {
+        // The address of a static object (plus a constant): a pointer slot with a data fixup, no code.
+        code->length = start;
+        data_write_address(ctx, in->base + offset, static_address);
+        return;
+    }
     ByteBuffer address = { NULL, 0, 0 };
     push_address(in, &address, offset);
     AttrRecord target;
@@ -305,7 +357,7 @@ static bool init_string(Init* in, const InitType* t, int offset, int capacity)
 }
 
 // An element index written as [n] =.
-static bool array_designator(Init* in, int* index)
+static bool array_designator(Init* in, int* index, bool* assigned)
 {
     CompileContext* ctx = in->ctx;
     (*in->pos)++;
@@ -318,9 +370,11 @@ static bool array_designator(Init* in, int* index)
         return false;
     }
     (*in->pos)++;
-    if (peekc(in) == '=')
+    int after = peekc(in);
+    *assigned = after == '=';
+    if (after == '=')
         (*in->pos)++;
-    else
+    else if (after != '[' && after != '.')
         error_syntax_at_token(ctx, in->text, *in->pos, in->end, '=', ZK_SITE_DESIGNATOR);
     if (!ok) {
         ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, 0, 0, 0, 0, line);
@@ -336,6 +390,63 @@ static bool array_designator(Init* in, int* index)
     }
     *index = (int)v;
     return true;
+}
+
+static bool member_designator(Init* in, int32_t cls, int base, int32_t* member);
+
+static bool designator_steps(Init* in, const InitType* t, int offset);
+
+// The rest of a designator chain ([n] and .m steps into t at offset), then '=' and the value.
+static bool designator_rest(Init* in, const InitType* t, int offset)
+{
+    if (in->depth >= ZK_INIT_DEPTH_MAX) {
+        skip_to_close(in);
+        return false;
+    }
+    in->depth++;
+    bool ok = designator_steps(in, t, offset);
+    in->depth--;
+    return ok;
+}
+
+static bool designator_steps(Init* in, const InitType* t, int offset)
+{
+    CompileContext* ctx = in->ctx;
+    InitType cur = *t;
+    for (int guard = 0; guard < ZK_INIT_DEPTH_MAX; guard++) {
+        int c = peekc(in);
+        if (c == '=') {
+            (*in->pos)++;
+            init_value(in, &cur, offset);
+            return true;
+        }
+        if (c == '[' && cur.ndims) {
+            int index = 0;
+            bool assigned = false;
+            if (!array_designator(in, &index, &assigned))
+                return false;
+            if (cur.dims[0] >= 0 && index >= cur.dims[0]) {
+                ZK_compile_err(ZK_MSG_TOO_MANY_INITIALIZERS, ctx, in->symbol, ZK_MSG_EXCESS_INIT_ARG_ARRAY, 0, 0, -1);
+                return false;
+            }
+            InitType e;
+            element_of(ctx, &cur, &e);
+            offset += index * e.size;
+            cur = e;
+            if (assigned) {
+                init_value(in, &cur, offset);
+                return true;
+            }
+            continue;
+        }
+        if (c == '.' && is_class(&cur)) {
+            int32_t m = 0;
+            return member_designator(in, class_of(ctx, cur.type), offset, &m);
+        }
+        error_syntax_at_token(ctx, in->text, *in->pos, in->end, '=', ZK_SITE_DESIGNATOR);
+        return false;
+    }
+    return false;
 }
 
 // An array from a brace list (or, without braces, from the enclosing list);
@@ -361,6 +472,7 @@ static int init_array(Init* in, const InitType* t, int offset, bool braced)
         return bound >= 0 ? bound : n + 1;
     }
     int index = 0, count = 0;
+    std::vector<int> lines;  // the line that set each index so far, 0 for none
     for (;;) {
         int c = peekc(in);
         if (!c)
@@ -369,13 +481,24 @@ static int init_array(Init* in, const InitType* t, int offset, bool braced)
             (*in->pos)++;
             break;
         }
+        bool assigned = true;
         if (c == '[' && braced) {
             int at = 0;
-            if (!array_designator(in, &at)) {
+            if (!array_designator(in, &at, &assigned)) {
                 skip_to_close(in);
                 break;
             }
             index = at;
+            if (index < (int)lines.size() && lines[(size_t)index]) {
+                char key[24];
+                snprintf(key, sizeof key, "[%d]", index);
+                ZK_compile_err(ZK_MSG_DESIGNATOR_TWICE, ctx, (int64_t)(intptr_t)key, lines[(size_t)index], 0, 0, -1);
+            }
+        }
+        if (index >= 0 && index < (1 << 20)) {
+            if ((int)lines.size() <= index)
+                lines.resize((size_t)index + 1, 0);
+            lines[(size_t)index] = ctx->current_line > 0 ? ctx->current_line : 1;
         } else if (!braced && bound >= 0 && index >= bound) {
             break;
         }
@@ -385,7 +508,10 @@ static int init_array(Init* in, const InitType* t, int offset, bool braced)
                 skip_to_close(in);
             break;
         }
-        init_value(in, &e, offset + index * esize);
+        if (!assigned)
+            designator_rest(in, &e, offset + index * esize);  // [i][j] = v, [i].m = v
+        else
+            init_value(in, &e, offset + index * esize);
         index++;
         if (index > count)
             count = index;
@@ -480,33 +606,11 @@ static bool member_designator(Init* in, int32_t cls, int base, int32_t* member)
     // The member's place: through anonymous members it is counted from this class's base.
     *member = m;
     int next = peekc(in);
+    in->chained = next == '.' || next == '[';
     if (next == '.' || next == '[') {
         InitType mt;
         type_of_symbol(ctx, m, &mt);
-        int at = base + zk_sym(ctx, m)->address;
-        if (next == '.' && is_class(&mt)) {
-            int32_t inner = 0;
-            return member_designator(in, mt.type, at, &inner);
-        }
-        if (next == '[' && mt.ndims) {
-            int index = 0;
-            (*in->pos)--;  // array_designator steps over the '['
-            (*in->pos)++;
-            InitType e;
-            element_of(ctx, &mt, &e);
-            int line = ctx->current_line;
-            int64_t v = 0;
-            int tc = 0;
-            decl_constant(ctx, in->text, in->pos, in->end, &v, &tc);
-            (void)line;
-            index = (int)v;
-            if (peekc(in) == ']')
-                (*in->pos)++;
-            if (peekc(in) == '=')
-                (*in->pos)++;
-            init_value(in, &e, at + index * e.size);
-            return true;
-        }
+        return designator_rest(in, &mt, base + zk_sym(ctx, m)->address);
     }
     if (peekc(in) != '=') {
         ZK_compile_err(ZK_MSG_NO_SUCH_MEMBER, ctx, name, cls, 0, 0, -1);
@@ -531,6 +635,7 @@ static void init_class(Init* in, const InitType* t, int base, bool braced)
     bool is_union = zk_sym(ctx, cls)->type_code == ZK_TC_UNION;
     int32_t m = 0;
     bool any = false;
+    std::vector<std::pair<int32_t, int>> done;  // members set so far, with their lines
     for (;;) {
         int c = peekc(in);
         if (!c)
@@ -545,6 +650,12 @@ static void init_class(Init* in, const InitType* t, int base, bool braced)
                 skip_to_close(in);
                 break;
             }
+            // Parts of one member may be designated one after another; the member itself once.
+            for (const auto& e : done)
+                if (e.first == d && !in->chained)
+                    ZK_compile_err(ZK_MSG_MEMBER_DESIGNATOR_TWICE, ctx, d, e.second, 0, 0, -1);
+            if (!in->chained)
+                done.push_back({ d, ctx->current_line });
             // Plain elements go on after the designated member of this class.
             int32_t owner = d;
             while (owner && zk_sym(ctx, owner)->owner != cls && zk_sym(ctx, owner)->owner)
@@ -560,6 +671,7 @@ static void init_class(Init* in, const InitType* t, int base, bool braced)
                 break;
             }
             m = nm;
+            done.push_back({ m, ctx->current_line });
             init_member(in, m, base);
         }
         any = true;
@@ -631,6 +743,35 @@ static int skip_element(CompileContext* ctx, const char* text, int pos, int end)
     return pos;
 }
 
+// Scalars that one element of the type takes from a list without inner braces.
+static int scalar_leaves(CompileContext* ctx, const InitType* t, int depth)
+{
+    if (depth > ZK_INIT_DEPTH_MAX)
+        return 1;
+    if (t->ndims) {
+        InitType e;
+        element_of(ctx, t, &e);
+        int64_t n = t->dims[0] > 0 ? t->dims[0] : 1;
+        int64_t leaves = n * scalar_leaves(ctx, &e, depth + 1);
+        return leaves > (1 << 24) ? (1 << 24) : (int)leaves;
+    }
+    if (!is_class(t))
+        return 1;
+    int32_t cls = class_of(ctx, t->type);
+    if (!zk_sym_valid(ctx, cls))
+        return 1;
+    bool is_union = zk_sym(ctx, cls)->type_code == ZK_TC_UNION;
+    int total = 0;
+    for (int32_t m = next_member(ctx, cls, 0); m; m = is_union ? 0 : next_member(ctx, cls, m)) {
+        InitType mt;
+        type_of_symbol(ctx, m, &mt);
+        total += scalar_leaves(ctx, &mt, depth + 1);
+        if (total > (1 << 24))
+            break;
+    }
+    return total > 0 ? total : 1;
+}
+
 int array_init_count(CompileContext* ctx, const char* text, int pos, int end, int32_t array)
 {
     int line = ctx->current_line;
@@ -652,9 +793,9 @@ int array_init_count(CompileContext* ctx, const char* text, int pos, int end, in
         count = n + 1;
     } else if (braced) {
         // Elements, with designators, and rows filled by elided braces.
-        int per_row = 1;
-        for (int k = 1; k < t.ndims; k++)
-            per_row *= t.dims[k] > 0 ? t.dims[k] : 1;
+        InitType row;
+        element_of(ctx, &t, &row);
+        int per_row = is_aggregate(&row) ? scalar_leaves(ctx, &row, 0) : 1;
         int index = 0, most = 0, loose = 0;
         char* copy = (char*)text;
         for (int guard = 0; guard < (1 << 24); guard++) {

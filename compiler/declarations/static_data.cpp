@@ -15,6 +15,7 @@ enum {
     ZK_FIXUP_STEP = 32,
     ZK_DATA_SLACK = 8,
     ZK_RANGE_MERGE_GAP = 64,     // a gap up to this many bytes joins the previous range
+    ZK_ENTRY_COPY_FILLERS = 5,
 };
 
 // Grows the image so that n more bytes (and the slack behind them) fit; new bytes are zero.
@@ -186,6 +187,16 @@ void data_write_constant(CompileContext* ctx, const ZkDataTarget* t, const AttrR
     memcpy(p, &i, (size_t)size);
 }
 
+void data_write_address(CompileContext* ctx, int32_t offset, int32_t target)
+{
+    int size = ctx->target.pointer_size;
+    int64_t at = data_place(ctx, offset, size);
+    if (at < 0)
+        return;
+    memset(ctx->init_data + at, 0, (size_t)size);
+    fixup_add(ctx, (uint32_t)at | ZK_DFIX_DATA, size, target, offset);
+}
+
 void symbol_set_constant(CompileContext* ctx, int32_t s, int dest_code, const AttrRecord* v)
 {
     double d;
@@ -229,15 +240,22 @@ void static_guard_close(CompileContext* ctx, ByteBuffer* ir, int guard_start, in
     ctx->static_data_size = slot + 4;
 }
 
-void startup_function_build(CompileContext* ctx)
+int startup_function_build(CompileContext* ctx)
 {
     if (ctx->settings.drop_ir || !ctx->entry_function)
-        return;
+        return -1;
     ByteBuffer* lib = &ctx->startup_ir;
     ByteBuffer* init = &ctx->static_init_ir;
-    if (!lib->length && !init->length)
-        return;
     DeclState* d = decl_state(ctx);
+    if (d && d->startup_built) {
+        // Built before generation; start-up code written after that has no function to run in.
+        if (lib->length + init->length != d->startup_built_length)
+            ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"startup_function_build", __LINE__,
+                           (int64_t)(intptr_t)"start-up code after zk_begin was built", 0, -1);
+        return -1;
+    }
+    if (!lib->length && !init->length)
+        return -1;
     // Slots of the initialisers, or of start-up code another part wrote.
     int frame = d && d->startup_frame_size > ctx->frame_size_counter ? d->startup_frame_size : ctx->frame_size_counter;
     frame = (frame + 3) & ~3;
@@ -255,5 +273,23 @@ void startup_function_build(CompileContext* ctx)
     ir_byte(ctx, ir, ZK_IR_RETURN);
     int s = 0;
     ZK_compile_set_funcpara(ctx, &s, 0, "zk_begin", 8, ZK_TC_VOID);
+    int records = ctx->function_record_count;
     add_function_record(ctx, start, ir->length - start, 0, s, frame, 0, 0, NULL, 0, 0);
+    if (d) {
+        d->startup_built = 1;
+        d->startup_built_length = lib->length + init->length;
+    }
+    return ctx->function_record_count > records ? start : -1;
+}
+
+void startup_entry_emit(CompileContext* ctx, int32_t source, int32_t target)
+{
+    ByteBuffer* ir = &ctx->static_init_ir;
+    ir_item32(ctx, ir, ZK_IR_STATIC, source);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    ir_item32(ctx, ir, ZK_IR_STATIC, target);
+    ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+    ir_byte(ctx, ir, ZK_IR_POP);
+    for (int i = 0; i < ZK_ENTRY_COPY_FILLERS; i++)
+        ir_byte(ctx, ir, ZK_IR_FILLER);
 }

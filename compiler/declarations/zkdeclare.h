@@ -266,6 +266,9 @@ enum {
     ZK_SITE_BITFIELD = 6003,
     ZK_SITE_CLASS_SPECIFIER = 1287,
     ZK_MAX_DIMENSIONS = 9,
+    ZK_CLASS_NESTING_MAX = 256,
+    ZK_MSG_NESTING_TOO_DEEP = 4182,
+    ZK_OBJECT_SIZE_MAX = 0x40000000,   // the largest object a declaration may make
 };
 
 // Internal numbers of message 1111 at these sites.
@@ -309,6 +312,17 @@ int symbol_gap_record(CompileContext* ctx, int name, int line, int copy_from, in
 // The symbol of an array declarator at '[' (or of an array typedef's object).
 int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end, int name, int32_t prior,
                          DeclSpecRecord* d);
+// A function type: the result from the specifiers with result_level pointers,
+// the parameter records (read beyond the store end) as its children.
+int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int result_level, int32_t block_start,
+                             int32_t block_length, int area);
+// Signatures: 1 when two parameters (or two declarations' types) differ; 1 when
+// a parameter block differs from a function's; 0 for equal function types, 1
+// when their results differ, 2 when a parameter or the number of parameters does.
+int param_type_differs(CompileContext* ctx, int32_t p, int32_t q);
+int symbol_type_differs(CompileContext* ctx, int32_t e, int32_t n);
+int param_list_compare(CompileContext* ctx, int32_t f, int32_t block, int32_t length, int compare_only);
+int function_type_compare(CompileContext* ctx, int32_t f, int32_t g);
 // Size and alignment of a type or object.
 int type_size_align(CompileContext* ctx, const AttrRecord* a, int round4, int* alignment);
 
@@ -324,6 +338,9 @@ struct DeclState {
     int32_t designator_count;
     int32_t designator_capacity;
     int32_t startup_frame_size;   // frame of the start-up code's temporaries
+    int32_t class_depth;          // class definitions open inside one another
+    int32_t startup_built;        // zk_begin made, from this many bytes of start-up code
+    int32_t startup_built_length;
     int32_t data_items_dropped;
 };
 DeclState* decl_state(CompileContext* ctx);
@@ -349,6 +366,8 @@ void data_write_raw(CompileContext* ctx, int32_t offset, const void* bytes, int3
 void data_write_constant(CompileContext* ctx, const ZkDataTarget* t, const AttrRecord* v, int32_t offset,
                          int reloc);
 void symbol_set_constant(CompileContext* ctx, int32_t s, int dest_code, const AttrRecord* v);
+// A pointer slot holding the address of static data at `target`, with its fixup.
+void data_write_address(CompileContext* ctx, int32_t offset, int32_t target);
 // The once-only guard of a static local: opened before its initialisation, closed after it.
 int static_guard_open(CompileContext* ctx, ByteBuffer* ir, int* displacement);
 void static_guard_close(CompileContext* ctx, ByteBuffer* ir, int guard_start, int body_start, int displacement);

@@ -170,7 +170,13 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                             ;  // reported where the name was read
                         else if (arg.kind == ZK_KIND_TYPE_NAME)
                             ZK_compile_err(ZK_MSG_TYPE_AS_VALUE, ctx, (int64_t)(intptr_t)&arg, 0, 0, 0, -1);
-                        else if (check_call_argument(ctx, &param, &arg, count, out) == 0) {
+                        else if (int d = check_call_argument(ctx, &param, &arg, count, NULL)) {
+                            // The callee names the call in the message.
+                            if (ctx->report_mode < ZK_REPORT_NONE)
+                                ZK_compile_err(ZK_MSG_ARGUMENT_TYPE, ctx, (int64_t)(intptr_t)&arg,
+                                               (int64_t)(intptr_t)&param, callee,
+                                               count + (int64_t)d * ZK_ARG_DETAIL_FACTOR, -1);
+                        } else {
                             if (param.kind == ZK_TC_UCHAR && param.type_symbol == ZK_TS_BOOL &&
                                 !param.pointer_level && (zk_is_pointer(&arg) || (arg.flags & ZK_SF_FUNCTION)))
                                 ir_push_zero_op93(ctx, out);
@@ -182,15 +188,15 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                         area += arg_space(ctx, &param);
                     } else {
                         if (arg.kind == ZK_TC_VOID && !arg.pointer_level && !(arg.flags & ZK_SF_FUNCTION))
-                            ZK_compile_err(ZK_MSG_ARGUMENT_TYPE, ctx, (int64_t)(intptr_t)&arg, 0, arg.symbol,
+                            ZK_compile_err(ZK_MSG_ARGUMENT_TYPE, ctx, (int64_t)(intptr_t)&arg, 0, callee,
                                            count + (int64_t)ZK_DETAIL_ARG_VOID * ZK_ARG_DETAIL_FACTOR, -1);
                         promote_extra(ctx, out, &arg);
                         kind = operand_size_class(ctx, out, &arg) | ZK_IR_AK_VARIADIC;
                         area += arg_space(ctx, &arg);
                     }
-                    if (zk_is_class_kind(arg.kind) && !arg.pointer_level) {
-                        expr_not_built(ctx, "ir_push_struct_arg");
-                        list_ok = false;
+                    if (zk_is_class_kind(arg.kind) && !arg.pointer_level && !(arg.flags & ZK_SF_FUNCTION)) {
+                        if (ctx->target.pointer_size == 8)
+                            ir_push_struct_arg(ctx, frame, out, &arg);
                     }
                     if (part && !scan && frame && deferred_grown(ctx, &marks)) {
                         // The argument's side effects (show(n++)) are complete before the call:

@@ -119,7 +119,20 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
     AttrRecord value;
     memset(&value, 0, sizeof value);
     uint8_t inner_stop = 0;
+    // x = {5} for a scalar target: one brace level around the value.
+    bool braced = op == ZK_OP_ASSIGN && expr_next(ctx, text, pos, end) == '{' && !zk_is_class_kind(result->kind) &&
+                  result->kind != ZK_TC_ARRAY;
+    if (braced)
+        (*pos)++;
     int rr = compile_assignment_expr(ctx, code, text, pos, end, frame, &value, &inner_stop, 0);
+    if (braced) {
+        if (expr_next(ctx, text, pos, end) == ',')
+            (*pos)++;
+        if (expr_next(ctx, text, pos, end) == '}')
+            (*pos)++;
+        else
+            error_syntax_at_token(ctx, text, *pos, end, '}', 133);
+    }
     if (lr == ZK_LEVEL_ERROR) {
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ';', 23, -1);
     } else if (rr == ZK_LEVEL_ERROR) {
@@ -182,7 +195,7 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
             report_operand_error(ctx, result, &value, op, ZK_MSG_NOT_LVALUE);
         } else if (result->kind == ZK_TC_ARRAY) {
             ctx->operand_detail = 2925;
-            report_operand_error(ctx, &value, result, op, ZK_MSG_CONVERSION);
+            report_operand_error(ctx, result, &value, op, ZK_MSG_CONVERSION);
         }
         ir_store_typed(ctx, code, result, target_code, target_length, store_op);
         if (lr == ZK_LEVEL_ADDRESS && (result->flags & ZK_SF_FUNCTION))
@@ -326,7 +339,27 @@ void compile_post_incdec(CompileContext* ctx, ByteBuffer* code, int32_t start, i
     }
     ByteBuffer update = { NULL, 0, 0 };
     int kind = pointer ? ctx->target.intptr_code : a->kind;
-    if (kind == ZK_TC_INT64 || kind == ZK_TC_UINT64)
+    if ((a->flags & ZK_SF_BITFIELD) && !pointer && kind <= ZK_TC_UINT64) {
+        // A bit-field is read, stepped and written back under its mask.
+        bool wide = kind == ZK_TC_INT64 || kind == ZK_TC_UINT64;
+        if (ir_room(ctx, &update, n + ZK_IR_ROOM)) {
+            memcpy(update.data, address, (size_t)n);
+            update.length = n;
+        }
+        AttrRecord v = *a;
+        ir_load_value(ctx, &v, &update);
+        if (wide)
+            ir_item64(ctx, &update, ZK_IR_INT64, 1);
+        else
+            ir_item32(ctx, &update, ZK_IR_INT32, 1);
+        ir_byte(ctx, &update, op == ZK_OP_ADD ? (wide ? ZK_IR_ADD64 : ZK_IR_ADD32) : (wide ? ZK_IR_SUB64 : ZK_IR_SUB32));
+        if (ir_room(ctx, &update, n + ZK_IR_ROOM)) {
+            memcpy(update.data + update.length, address, (size_t)n);
+            update.length += n;
+        }
+        ir_store_typed(ctx, &update, a, address, n, ZK_OP_ASSIGN);
+        ir_byte(ctx, &update, ZK_IR_POP);
+    } else if (kind == ZK_TC_INT64 || kind == ZK_TC_UINT64)
         ir_item64(ctx, &update, ZK_IR_INT64, pointer ? step_size(ctx, a) : 1);
     else if (kind == ZK_TC_DOUBLE) {
         double one = 1.0;
@@ -341,12 +374,14 @@ void compile_post_incdec(CompileContext* ctx, ByteBuffer* code, int32_t start, i
     } else {
         ir_item32(ctx, &update, ZK_IR_INT32, step_size(ctx, a));
     }
-    if (ir_room(ctx, &update, n + ZK_IR_ROOM)) {
-        memcpy(update.data + update.length, address, (size_t)n);
-        update.length += n;
+    if (!(a->flags & ZK_SF_BITFIELD) || pointer || kind > ZK_TC_UINT64) {
+        if (ir_room(ctx, &update, n + ZK_IR_ROOM)) {
+            memcpy(update.data + update.length, address, (size_t)n);
+            update.length += n;
+        }
+        ir_item_pair(ctx, &update, ZK_IR_UPDATE, kind, op);
+        ir_byte(ctx, &update, ZK_IR_POP);
     }
-    ir_item_pair(ctx, &update, ZK_IR_UPDATE, kind, op);
-    ir_byte(ctx, &update, ZK_IR_POP);
     ByteBuffer* target = &ctx->deferred[postfix ? ZK_DEFER_POST : ZK_DEFER_PRE];
     if (ir_room(ctx, target, update.length)) {
         if (postfix)

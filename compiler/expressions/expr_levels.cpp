@@ -39,10 +39,23 @@ void expr_not_built(CompileContext* ctx, const char* name)
 
 void warn_uninit_use(CompileContext* ctx, AttrRecord* a)
 {
-    // Reads of locals before a store are diagnosed by the statement compiler's
-    // flow of initialisation marks; here the symbol is only marked as read.
-    if (zk_sym_valid(ctx, a->symbol))
-        zk_sym(ctx, a->symbol)->flags |= ZK_SF_USED;
+    if (!zk_sym_valid(ctx, a->symbol))
+        return;
+    SymbolRecord* s = zk_sym(ctx, a->symbol);
+    s->flags |= ZK_SF_USED;
+    uint32_t address = (uint32_t)s->address;
+    if (address < ZK_SLOT_LOCAL || address > ZK_SLOT_LOCAL_END)
+        return;
+    if ((s->flags & (ZK_SF_DEFINED | ZK_SF_STATIC | ZK_SF_EXTERN | ZK_SF_CONST)) || a->type_code == ZK_TC_ARRAY ||
+        s->kind == ZK_TC_ARRAY || (a->flags & ZK_SF_DEFINED))
+        return;
+    if (zk_is_class_kind(a->kind) || zk_is_class_kind(s->kind))
+        return;  // objects are filled member by member; their reads are not traced
+    if (ctx->unevaluated_depth > 0 || ctx->trial_parse_depth > 0)
+        return;
+    ZK_compile_err(ZK_MSG_UNINITIALISED, ctx, a->symbol, 1, 0, 0, -1);
+    if (ctx->report_mode == ZK_REPORT_ALL)
+        s->flags |= ZK_SF_DEFINED;
 }
 
 void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* result)
@@ -51,8 +64,10 @@ void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* res
         return;
     warn_uninit_use(ctx, a);
     ir_load_value(ctx, a, code);
+    a->flags &= ~ZK_SF_BITFIELD;  // a loaded value is no longer a field of its unit
     if (a->kind == ZK_TC_ARRAY && a->pointer_level == 0) {
         // An array used as a value is the address of its first element.
+        a->size = array_operand_element_size(ctx, a);
         a->kind = ZK_TC_POINTER;
         a->pointer_level = 1;
     }

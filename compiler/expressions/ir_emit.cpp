@@ -230,8 +230,44 @@ void ir_fit_const_to_pointer(CompileContext* ctx, ByteBuffer* code)
 }
 
 // Element size of a pointer operand: the size field holds the pointee's size at level 1.
+// The element size of an array operand: from its array type record (the
+// element size times the inner dimensions), else its size over its first dimension.
+int32_t array_operand_element_size(CompileContext* ctx, const AttrRecord* a)
+{
+    if (zk_sym_valid(ctx, a->type_link)) {
+        SymbolRecord* t = zk_sym(ctx, a->type_link);
+        if (t->dimension_count > 0 && t->children_length >= 4 * t->dimension_count && t->address > 0) {
+            int64_t n = t->address;
+            for (int k = 1; k < t->dimension_count; k++) {
+                int32_t d = zk_ir_read32(ctx->symbol_store + a->type_link + ZK_SYMBOL_HEAD + 4 * k);
+                n *= d > 0 ? d : 0;
+            }
+            if (n > 0 && n <= INT32_MAX)
+                return (int32_t)n;
+        }
+    }
+    if (zk_sym_valid(ctx, a->symbol)) {
+        SymbolRecord* s = zk_sym(ctx, a->symbol);
+        if (s->dimension_count > 0 && s->children_length >= 4) {
+            int32_t d = zk_ir_read32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD);
+            if (d > 0 && s->size >= d)
+                return s->size / d;
+        }
+    }
+    if (a->pointer_level)
+        return ctx->target.pointer_size;
+    switch (a->type_code) {
+    case ZK_TC_CHAR: case ZK_TC_UCHAR: return 1;
+    case ZK_TC_SHORT: case ZK_TC_USHORT: return 2;
+    case ZK_TC_INT64: case ZK_TC_UINT64: case ZK_TC_DOUBLE: return 8;
+    default: return a->size > 0 && a->size < 4 ? a->size : 4;
+    }
+}
+
 static int32_t element_size(CompileContext* ctx, const AttrRecord* p)
 {
+    if (p->kind == ZK_TC_ARRAY)
+        return array_operand_element_size(ctx, p);
     if (p->pointer_level > 1 || ((p->flags & ZK_SF_MEMBER_POINTER) && p->type_code != ZK_TC_FUNCTION))
         return ctx->target.pointer_size;
     if (p->type_code == ZK_TC_FUNCTION || p->type_code == ZK_TC_VOID)
@@ -252,10 +288,118 @@ void ir_scale_index(CompileContext* ctx, ByteBuffer* code, AttrRecord* pointer, 
     ir_mul_imm(ctx, code, element_size(ctx, pointer));
 }
 
+// Bit offset and width of a bit-field operand (its symbol's third and fourth bytes); false for none.
+static bool bitfield_of(CompileContext* ctx, const AttrRecord* a, int* offset, int* width)
+{
+    if (!(a->flags & ZK_SF_BITFIELD) || a->pointer_level || a->kind > ZK_TC_UINT64 || !zk_sym_valid(ctx, a->symbol))
+        return false;
+    SymbolRecord* s = zk_sym(ctx, a->symbol);
+    *offset = s->marker;
+    *width = s->template_kind;
+    return *width > 0;
+}
+
+static const uint8_t unit_load[4] = { ZK_IR_LOAD8, ZK_IR_LOAD16, ZK_IR_LOAD32, ZK_IR_LOAD64 };
+static const uint8_t unit_store[4] = { ZK_IR_STORE8, ZK_IR_STORE16, ZK_IR_STORE32, ZK_IR_STORE64 };
+
+static uint64_t field_mask(int bits, int width, int offset)
+{
+    uint64_t ones = width >= 64 ? ~(uint64_t)0 : (((uint64_t)1 << width) - 1);
+    uint64_t m = ones << offset;
+    return bits == 64 ? m : m & ((((uint64_t)1) << bits) - 1);
+}
+
+// The value of a bit-field: its unit loaded by the width of its declared
+// type (never past the object), then shifted and masked.
+static void load_bitfield(CompileContext* ctx, AttrRecord* a, ByteBuffer* code, int b, int w)
+{
+    int cls = a->kind / 2;  // 0 8-bit, 1 16-bit, 2 32-bit, 3 64-bit
+    bool is_signed = (a->kind & 1) == 0;
+    ir_byte(ctx, code, unit_load[cls]);
+    if (cls == 3) {
+        if (is_signed) {
+            ir_item64(ctx, code, ZK_IR_INT64, 64 - w - b);
+            ir_byte(ctx, code, ZK_IR_SHL64);
+            ir_item64(ctx, code, ZK_IR_INT64, 64 - w);
+            ir_byte(ctx, code, ZK_IR_SAR64);
+        } else {
+            ir_item64(ctx, code, ZK_IR_INT64, b);
+            ir_byte(ctx, code, ZK_IR_SHR64);
+            ir_item64(ctx, code, ZK_IR_INT64, (int64_t)field_mask(64, w, 0));
+            ir_byte(ctx, code, ZK_IR_AND64);
+        }
+        return;
+    }
+    if (cls < 2)
+        ir_convert(ctx, code, a->kind, ZK_TC_INT);
+    if (is_signed) {
+        ir_item32(ctx, code, ZK_IR_INT32, 32 - w - b);
+        ir_byte(ctx, code, ZK_IR_SHL32);
+        ir_item32(ctx, code, ZK_IR_INT32, 32 - w);
+        ir_byte(ctx, code, ZK_IR_SAR32);
+    } else {
+        ir_item32(ctx, code, ZK_IR_INT32, b);
+        ir_byte(ctx, code, ZK_IR_SHR32);
+        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)field_mask(32, w, 0));
+        ir_byte(ctx, code, ZK_IR_AND32);
+    }
+}
+
+// Stores the value on top into a bit-field whose address code ends the code:
+// read, merge under the field's mask and write back, by the declared type's width.
+static void store_bitfield(CompileContext* ctx, ByteBuffer* code, AttrRecord* dest, const char* address,
+                           int32_t n, int b, int w)
+{
+    if (!ir_room(ctx, code, 2 * n + ZK_IR_CALL_ROOM) || code->length < n)
+        return;
+    code->length -= n;
+    int cls = dest->kind / 2;
+    bool wide = cls == 3;
+    int bits = 8 << cls;
+    uint64_t mask = field_mask(bits, w, b);
+    if (cls < 2)
+        ir_convert(ctx, code, dest->kind, ZK_TC_INT);
+    if (wide) {
+        ir_item64(ctx, code, ZK_IR_INT64, b);
+        ir_byte(ctx, code, ZK_IR_SHL64);
+        ir_item64(ctx, code, ZK_IR_INT64, (int64_t)mask);
+        ir_byte(ctx, code, ZK_IR_AND64);
+    } else {
+        ir_item32(ctx, code, ZK_IR_INT32, b);
+        ir_byte(ctx, code, ZK_IR_SHL32);
+        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)(uint32_t)mask);
+        ir_byte(ctx, code, ZK_IR_AND32);
+    }
+    memcpy(code->data + code->length, address, (size_t)n);
+    code->length += n;
+    ir_byte(ctx, code, unit_load[cls]);
+    if (cls < 2)
+        ir_convert(ctx, code, dest->kind | 1, ZK_TC_INT);
+    if (wide) {
+        ir_item64(ctx, code, ZK_IR_INT64, (int64_t)~mask);
+        ir_byte(ctx, code, ZK_IR_AND64);
+        ir_byte(ctx, code, ZK_IR_OR64);
+    } else {
+        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)~(uint32_t)mask);
+        ir_byte(ctx, code, ZK_IR_AND32);
+        ir_byte(ctx, code, ZK_IR_OR32);
+    }
+    if (!ir_room(ctx, code, n + ZK_IR_ROOM))
+        return;
+    memcpy(code->data + code->length, address, (size_t)n);
+    code->length += n;
+    ir_byte(ctx, code, unit_store[cls]);
+}
+
 void ir_load_value(CompileContext* ctx, AttrRecord* a, ByteBuffer* code)
 {
     if (a->kind == ZK_TC_ARRAY && a->pointer_level == 0)
         return;
+    int bit_offset, bit_width;
+    if (bitfield_of(ctx, a, &bit_offset, &bit_width)) {
+        load_bitfield(ctx, a, code, bit_offset, bit_width);
+        return;
+    }
     if (pointerish(a) || (a->flags & ZK_SF_FUNCTION)) {
         ir_byte(ctx, code, ctx->target.ir_load_pointer);
         return;
@@ -305,9 +449,12 @@ static int store_item(int kind)
 void ir_store_typed(CompileContext* ctx, ByteBuffer* code, AttrRecord* dest, const char* address_code,
                     int32_t address_length, int op)
 {
-    (void)address_code;
-    (void)address_length;
     int kind = pointerish(dest) || (dest->flags & ZK_SF_FUNCTION) ? ctx->target.intptr_code : dest->kind;
+    int bit_offset, bit_width;
+    if (address_code && address_length > 0 && op == ZK_OP_ASSIGN && bitfield_of(ctx, dest, &bit_offset, &bit_width)) {
+        store_bitfield(ctx, code, dest, address_code, address_length, bit_offset, bit_width);
+        return;
+    }
     if (kind >= ZK_TC_STRUCT && kind <= ZK_TC_CLASS) {
         switch (dest->size) {
         case 1: ir_byte(ctx, code, ZK_IR_STORE8); break;
@@ -807,4 +954,35 @@ bool ir_has_effects(const ByteBuffer* code, int32_t from, int32_t to)
         p += n;
     }
     return false;
+}
+
+void ir_push_struct_arg(CompileContext* ctx, int32_t* frame, ByteBuffer* code, AttrRecord* a)
+{
+    if (!ir_room(ctx, code, ZK_IR_CALL_ROOM))
+        return;
+    int32_t n = a->size;
+    bool ends_value = ends_with(code, ZK_IR_STRUCT_VALUE, ZK_IR_LEN_WORD);
+    uint32_t class_flags = zk_sym_valid(ctx, a->type_symbol) ? zk_sym(ctx, a->type_symbol)->flags : 0;
+    if ((n == 1 || n == 2 || n == 4 || n == 8) && ends_value && !(class_flags & (ZK_SF_EXTERN | ZK_SF_ASM))) {
+        // Passed as a scalar, loaded by its own size: a 1- or 2-byte structure
+        // is never read past its end.
+        code->length -= ZK_IR_LEN_WORD;
+        if (n == 8) {
+            ir_byte(ctx, code, ZK_IR_LOAD64);
+        } else if (n == 4) {
+            ir_byte(ctx, code, ZK_IR_LOAD32);
+        } else {
+            ir_byte(ctx, code, n == 1 ? ZK_IR_LOAD8 : ZK_IR_LOAD16);
+            ir_convert(ctx, code, n == 1 ? ZK_TC_UCHAR : ZK_TC_USHORT, ZK_TC_INT);
+        }
+        return;
+    }
+    if (!ends_value)
+        return;
+    // Any other structure travels as the address of a copy.
+    int32_t slot = alloc_slot(ctx, code, frame, n < 8 ? (n + 3) & ~3 : (n + 7) & ~7);
+    ir_push_varref(ctx, code, slot);
+    ir_item32(ctx, code, ZK_IR_BLOCK_STORE, n);
+    ir_byte(ctx, code, ZK_IR_POP);
+    ir_push_varref(ctx, code, slot);
 }

@@ -262,6 +262,7 @@ static void store_operand(CompileContext* ctx, ByteBuffer* code, int32_t* frame,
     }
     load_operand(ctx, code, a, &lr);
     if (a->kind == ZK_TC_ARRAY && !a->pointer_level) {
+        a->size = array_operand_element_size(ctx, a);
         a->kind = ZK_TC_POINTER;
         a->pointer_level = 1;
     }

@@ -177,6 +177,8 @@ static void set_result_type(AttrRecord* left, int common)
 
 static int32_t element_size_of(CompileContext* ctx, const AttrRecord* p)
 {
+    if (p->kind == ZK_TC_ARRAY)
+        return array_operand_element_size(ctx, p);
     if (p->pointer_level > 1)
         return ctx->target.pointer_size;
     if (p->type_code == ZK_TC_FUNCTION)
@@ -251,13 +253,22 @@ int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end
     } else {
         if (lp && rp) {
             int m = 0;
+            // Arrays decay to pointers to their first elements.
+            int32_t es = element_size_of(ctx, left);
+            if (is_array(left)) {
+                left->pointer_level++;
+                left->kind = ZK_TC_POINTER;
+            }
+            if (is_array(right)) {
+                right->pointer_level++;
+                right->kind = ZK_TC_POINTER;
+            }
             if (left->pointer_level != right->pointer_level ||
                 (left->type_code != right->type_code && right->type_code != ZK_TC_VOID)) {
                 ctx->operand_detail = ZK_DETAIL_UNLIKE_POINTERS;
                 m = report_operand_error(ctx, left, right, op, ZK_MSG_POINTER_DIFFERENCE);
             } else if (code) {
                 ir_byte(ctx, code, ctx->target.ir_sub_pointer);
-                int32_t es = element_size_of(ctx, left);
                 if (es > 1)
                     ir_push_imm_op(ctx, code, es);
             }
@@ -385,7 +396,11 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
     else if (target->kind == ZK_TC_ARRAY)
         f = ZK_DETAIL_ARRAY_TARGET;
     else if (is_function(value))
-        f = zk_is_void_pointer(target) ? 0 : 2915;
+        f = zk_is_void_pointer(target) || (target->type_code == ZK_TC_FUNCTION && target->pointer_level == 1) ? 0
+                                                                                                         : 2915;
+    else if (target->type_code == ZK_TC_ARRAY && target->pointer_level == 1 && value->dimension_count > 1 &&
+             (is_array(value) || value->pointer_level == 1))
+        f = 0;  // a pointer to a row from an array of rows
     else if (zk_is_void_pointer(target))
         f = (sl || zk_is_zero(value) || value->type_code == ZK_TC_FUNCTION) ? 0 : ZK_DETAIL_VOID_TARGET;
     else if (zk_is_void_pointer(value) && tl)
@@ -412,7 +427,7 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
     ctx->operand_detail = f;
     int m = 0;
     if (f)
-        m = report_operand_error(ctx, value, target, op, ZK_MSG_CONVERSION);
+        m = report_operand_error(ctx, target, value, op, ZK_MSG_CONVERSION);
     else if (target_result != ZK_LEVEL_ADDRESS && target->type_code != ZK_TC_FUNCTION && !is_function(target)) {
         ctx->operand_detail = ZK_DETAIL_NOT_LVALUE;
         m = report_operand_error(ctx, target, value, op, ZK_MSG_NOT_LVALUE);
@@ -454,7 +469,7 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
         d = 3050;
     }
     ctx->operand_detail = d;
-    return d ? report_operand_error(ctx, value, result_type, ZK_OP_RETURN, ZK_MSG_CONVERSION) : 0;
+    return d ? report_operand_error(ctx, result_type, value, ZK_OP_RETURN, ZK_MSG_CONVERSION) : 0;
 }
 
 int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg, int number, ByteBuffer* code)
@@ -466,6 +481,11 @@ int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg,
         d = ZK_DETAIL_ARG_VOID;
     else if (zk_is_void_pointer(param) && (sl || zk_is_zero(arg) || is_function(arg)))
         d = 0;
+    else if (is_function(arg) && param->type_code == ZK_TC_FUNCTION && param->pointer_level == 1)
+        d = 0;  // a function for a function pointer
+    else if (param->type_code == ZK_TC_ARRAY && param->pointer_level == 1 && arg->dimension_count > 1 &&
+             (is_array(arg) || arg->pointer_level == 1))
+        d = 0;  // an array of rows for a pointer to a row
     else if (zk_is_void_pointer(arg) && tl)
         d = 0;
     else if (tl && !sl)

@@ -488,8 +488,21 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
         r->dimension_count--;
         r->size = element;
     } else if (array) {
+        if (r->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, r->type_link)) {
+            // A row reached through a pointer to an array: its element type.
+            SymbolRecord* t = zk_sym(ctx, r->type_link);
+            r->type_code = t->type_code;
+            r->pointer_level = t->pointer_level;
+            r->type_symbol = t->type;
+        }
         r->kind = r->pointer_level ? ZK_TC_POINTER : r->type_code;
-        r->size = element;
+        // A pointer element keeps the size of what it points to, as every pointer does.
+        if (r->pointer_level == 1 && r->type_code <= ZK_TC_FLOAT)
+            r->size = expr_size_of_kind(ctx, r->type_code);
+        else if (r->pointer_level == 1 && zk_is_class_kind(r->type_code) && zk_sym_valid(ctx, r->type_symbol))
+            r->size = zk_sym(ctx, r->type_symbol)->size;
+        else
+            r->size = element;
         r->dimension_count = 0;
     } else if (r->pointer_level > 0) {
         r->pointer_level--;
@@ -570,12 +583,6 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     int params = -1, number = -1, convention = 0;
     int32_t area = compile_call_args(ctx, text, pos, end, frame, code, callee, &next, 0, &params, &number,
                                      &convention, NULL, 0);
-    if (ir_room(ctx, code, n + ZK_IR_CALL_ROOM)) {
-        memcpy(code->data + code->length, saved, (size_t)n);
-        code->length += n;
-    }
-    if (saved != small)
-        free(saved);
     if (!direct && zk_sym_valid(ctx, callee)) {
         // A call through a pointer: the result is that of the function type.
         AttrRecord t;
@@ -587,11 +594,47 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         r->size = t.size;
         r->flags = t.flags;
     }
-    if (zk_is_class_kind(r->kind) && !r->pointer_level) {
-        expr_not_built(ctx, "compile_class_result_call");
-        return ZK_LEVEL_ERROR;
+    // A structure result: one of 1, 2, 4 or 8 bytes comes back in the result
+    // register, any other through a hidden result slot passed as the first argument.
+    bool class_result = zk_is_class_kind(r->kind) && !r->pointer_level && !(r->flags & ZK_SF_MEMBER_POINTER);
+    int32_t struct_size = 0, result_slot = 0;
+    int32_t return_size = class_result ? r->size : 0;
+    bool in_register = class_result && ctx->target.pointer_size == 8 &&
+                       (return_size == 1 || return_size == 2 || return_size == 4 || return_size == 8);
+    if (class_result && !in_register) {
+        struct_size = return_size;
+        result_slot = alloc_slot(ctx, code, frame, return_size < 8 ? (return_size + 3) & ~3 : (return_size + 7) & ~7);
+        ir_push_varref(ctx, code, result_slot);
+        ir_arg_item(ctx, code, ZK_IR_AK_MEMBER_POINTER);
+        area += ctx->target.pointer_size;
+        r->temp_slot = result_slot;
     }
-    int level = ir_emit_call(ctx, code, area, params, number, convention, r, direct ? -1 : 0, 0);
+    if (ir_room(ctx, code, n + ZK_IR_CALL_ROOM)) {
+        memcpy(code->data + code->length, saved, (size_t)n);
+        code->length += n;
+    }
+    if (saved != small)
+        free(saved);
+    if (in_register) {
+        // The value travels as an integer of its size; it gets an address when one is needed.
+        uint8_t kind = r->kind;
+        r->kind = return_size == 8 ? ZK_TC_INT64 : ZK_TC_INT;
+        ir_emit_call(ctx, code, area, params, number, convention, r, direct ? -1 : 0, 0);
+        r->kind = kind;
+        int32_t p = *pos;
+        int c = expr_next(ctx, text, &p, end);
+        if (ctx->address_of_depth > 0 || c == '.' || c == '[' || c == ',' || c == ')') {
+            int32_t slot = alloc_slot(ctx, code, frame, return_size < 4 ? 4 : return_size);
+            ir_push_varref(ctx, code, slot);
+            ir_byte(ctx, code, return_size == 8 ? ZK_IR_STORE64 : return_size == 4 ? ZK_IR_STORE32
+                               : return_size == 2 ? ZK_IR_STORE16 : ZK_IR_STORE8);
+            ir_byte(ctx, code, ZK_IR_POP);
+            ir_push_varref(ctx, code, slot);
+            return ZK_LEVEL_ADDRESS;
+        }
+        return ZK_LEVEL_VALUE;
+    }
+    int level = ir_emit_call(ctx, code, area, params, number, convention, r, direct ? -1 : 0, struct_size);
     if (r->kind == ZK_TC_FUNCTION && r->pointer_level < 2)
         level = ZK_LEVEL_VALUE;
     return level ? level : ZK_LEVEL_VALUE;
@@ -606,18 +649,26 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
             break;
         if (r->kind == ZK_KIND_TYPE_NAME)
             break;
+        // A structure parameter larger than a register arrives by address: its slot holds the address.
+        if (lr == ZK_LEVEL_ADDRESS && ctx->target.pointer_size == 8 && zk_is_class_kind(r->kind) &&
+            !r->pointer_level && !r->address_loaded && zk_sym_valid(ctx, r->symbol)) {
+            uint32_t home = (uint32_t)zk_sym(ctx, r->symbol)->address;
+            int32_t n = r->size;
+            if (home >= ZK_SLOT_PARAM && home <= ZK_SLOT_PARAM_END && !(n == 1 || n == 2 || n == 4 || n == 8)) {
+                ir_byte(ctx, code, ZK_IR_LOAD64);
+                r->address_loaded = 1;
+            }
+        }
         if ((r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && !(r->flags & ZK_SF_FUNCTION))
             ir_dereference(ctx, code, r, &lr);
         if (c == '[') {
             lr = subscript(ctx, code, text, pos, end, frame, r, lr);
         } else if (c == '(') {
             lr = call(ctx, code, text, pos, end, frame, r, lr, start);
-        } else if (c == '.' && peek(text, *pos, end, 1) != '*') {
-            expr_not_built(ctx, "compile_member_selection");
-            return ZK_LEVEL_ERROR;
+        } else if (c == '.' && peek(text, *pos, end, 1) != '*' && peek(text, *pos, end, 1) != '.') {
+            lr = compile_member_selection(ctx, code, text, pos, end, r, lr, false);
         } else if (c == '-' && peek(text, *pos, end, 1) == '>' && peek(text, *pos, end, 2) != '*') {
-            expr_not_built(ctx, "compile_member_selection");
-            return ZK_LEVEL_ERROR;
+            lr = compile_member_selection(ctx, code, text, pos, end, r, lr, true);
         } else {
             break;
         }
@@ -637,8 +688,27 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
     return lr;
 }
 
+static int unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                         int32_t* frame, AttrRecord* result);
+
+// Operands nest through the whole chain of levels: a bounded depth keeps a
+// deeply nested text from running the stack out.
 int compile_unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                           int32_t* frame, AttrRecord* result)
+{
+    if (ctx->expression_depth >= ZK_EXPRESSION_DEPTH_MAX) {
+        if (ctx->expression_depth == ZK_EXPRESSION_DEPTH_MAX)
+            ZK_compile_err(ZK_MSG_EXPRESSION_TOO_DEEP, ctx, ZK_EXPRESSION_DEPTH_MAX, 0, 0, 0, -1);
+        return ZK_LEVEL_ERROR;
+    }
+    ctx->expression_depth++;
+    int r = unary_primary(ctx, code, text, pos, end, frame, result);
+    ctx->expression_depth--;
+    return r;
+}
+
+static int unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                         int32_t* frame, AttrRecord* result)
 {
     ByteBuffer* own = result->code;
     memset(result, 0, sizeof *result);

@@ -2,6 +2,7 @@
 // abstract declarator), casts and the value converted for a target type,
 // sizeof and _alignof, static_assert, _assume and decltype, and the keyword
 // and type-name forms that the name dispatch hands here.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -262,7 +263,14 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
                 t->size = ctx->target.pointer_size;
                 t->pointer_level = (uint8_t)stars;
             } else {
+                // A pointer to an array: the dimensions belong to the pointee.
                 t->pointer_level = (uint8_t)(t->pointer_level + stars);
+                while (expr_next(ctx, text, &q, end) == '[') {
+                    q++;
+                    ZK_compile_skip_source_code(ctx, text, &q, end, ZK_SKIP_MATCHING_BRACKET, NULL);
+                    if (q < end && text[q] == ']')
+                        q++;
+                }
             }
             *pos = q;
             continue;
@@ -313,6 +321,7 @@ int compile_init_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         lr = ZK_LEVEL_VALUE;
     }
     if (value->kind == ZK_TC_ARRAY && !value->pointer_level) {
+        value->size = array_operand_element_size(ctx, value);
         value->kind = ZK_TC_POINTER;
         value->pointer_level = 1;
     }
@@ -347,8 +356,12 @@ static int32_t alignment_of_symbol(CompileContext* ctx, int32_t s, int depth)
     if (!zk_sym_valid(ctx, s) || depth > 16)
         return 1;
     SymbolRecord* r = zk_sym(ctx, s);
-    if (r->align_exponent)
-        return 1 << (r->align_exponent & 15);
+    // A laid-out class keeps its alignment (pack included) in byte 2, a declared one as 1 + log2.
+    int32_t declared = r->align_exponent ? 1 << ((r->align_exponent - 1) & 15) : 0;
+    if (r->kind == ZK_KIND_TYPE_NAME && zk_is_class_kind(r->type_code) && r->marker)
+        return declared > r->marker ? declared : r->marker;
+    if (declared)
+        return declared;
     int32_t best = 1;
     int32_t p = s + ZK_SYMBOL_HEAD, stop = p + r->children_length;
     while (p + ZK_SYMBOL_OVERHEAD <= stop) {
@@ -375,7 +388,7 @@ static int32_t size_of_operand(CompileContext* ctx, const AttrRecord* a)
     if (a->kind == ZK_TC_ARRAY || zk_is_class_kind(a->kind))
         return a->size;
     if (a->kind == ZK_KIND_TYPE_NAME)
-        return zk_is_class_kind(a->type_code) ? a->size : expr_size_of_kind(ctx, a->type_code);
+        return zk_is_class_kind(a->type_code) || a->dimension_count ? a->size : expr_size_of_kind(ctx, a->type_code);
     return expr_size_of_kind(ctx, a->kind);
 }
 
@@ -649,6 +662,102 @@ int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text
     return ZK_LEVEL_ERROR;
 }
 
+// A compound literal (T){...}: a hidden variable declared with the braces as
+// its initialiser, the text from the type to the '}' rewritten in place as
+// that variable's name and ')', with the same length and line breaks.
+// Returns 0 with *pos at the rewritten name, which the caller compiles.
+int compile_compound_literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                             int32_t* frame, int32_t type_start, int32_t close, int32_t brace)
+{
+    int line = ctx->current_line;
+    int32_t q = brace + 1;
+    int depth = 1, lines = 0;
+    while (q < end && depth > 0) {
+        uint8_t b = (uint8_t)text[q];
+        if (b < ZK_TOKEN_TEXT) {
+            if (b == ZK_TOK_NEWLINE)
+                lines++;
+            q += zk_marker_size(b);
+            continue;
+        }
+        if (b == '{')
+            depth++;
+        else if (b == '}')
+            depth--;
+        q++;
+    }
+    if (depth || (uint32_t)code->capacity >= (uint32_t)ZK_IR_SCAN_BUFFER || !frame) {
+        // Inside sizeof or a trial nothing is declared: the braces are stepped over.
+        *pos = q;
+        return ZK_LEVEL_ERROR;
+    }
+    int32_t closing = q;  // just past the '}'
+    // The hidden variable's name cannot be written in a source: it begins with a digit.
+    char name_text[32];
+    int n = snprintf(name_text, sizeof name_text, "0literal%d", ctx->compound_literal_count++);
+    int32_t name = ZK_hashAddA(&ctx->name_hash, name_text, n);
+    // The type up to its array declarators, the name, the declarators, '=', the braces.
+    int32_t dims = type_start;
+    for (int32_t p = type_start; p < close;) {
+        uint8_t b = (uint8_t)text[p];
+        if (b == '[') {
+            dims = p;
+            break;
+        }
+        p += b < ZK_TOKEN_TEXT ? zk_marker_size(b) : 1;
+        dims = p;
+    }
+    int32_t length = (dims - type_start) + ZK_TOK_WORD_SIZE + (close - dims) + 1 + (closing - brace) + 2;
+    char* t = (char*)malloc((size_t)length + 1);
+    if (!t) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return ZK_LEVEL_ERROR;
+    }
+    int32_t k = 0;
+    memcpy(t + k, text + type_start, (size_t)(dims - type_start));
+    k += dims - type_start;
+    t[k] = ZK_TOK_NAME;
+    zk_ir_write32(t + k + 1, name);
+    k += ZK_TOK_WORD_SIZE;
+    memcpy(t + k, text + dims, (size_t)(close - dims));
+    k += close - dims;
+    t[k++] = '=';
+    memcpy(t + k, text + brace, (size_t)(closing - brace));
+    k += closing - brace;
+    t[k++] = ';';
+    t[k++] = '}';
+    ByteBuffer init = { NULL, 0, 0 };
+    StatementNesting nesting;
+    memset(&nesting, 0, sizeof nesting);
+    int32_t p = 0;
+    int report = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_ALL;
+    compile_block(ctx, t, &p, k, &init, frame, NULL, ctx->current_function, 0, &nesting,
+                  ctx->current_function ? ZK_BLOCK_COMPOUND : ZK_BLOCK_UNIT);
+    ctx->report_mode = report;
+    free(t);
+    ctx->current_line = line;
+    // Its initialisation runs before the expression.
+    ByteBuffer* pre = &ctx->deferred[ZK_DEFER_PRE];
+    if (init.length && ir_room(ctx, pre, init.length)) {
+        memcpy(pre->data + pre->length, init.data, (size_t)init.length);
+        pre->length += init.length;
+    }
+    free(init.data);
+    // The text from the type to the '}' becomes blanks, its line breaks, the name and ')'.
+    int32_t at = type_start;
+    int32_t fill = closing - type_start - lines - ZK_TOK_WORD_SIZE - 1;
+    memset(text + at, ZK_TOK_BLANK, (size_t)fill);
+    at += fill;
+    memset(text + at, ZK_TOK_NEWLINE, (size_t)lines);
+    at += lines;
+    text[at] = ZK_TOK_NAME;
+    zk_ir_write32(text + at + 1, name);
+    text[at + ZK_TOK_WORD_SIZE] = ')';
+    *pos = type_start;
+    return ZK_LEVEL_ERROR;
+}
+
 int compile_paren_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                        int32_t* frame, AttrRecord* result, int32_t start, int first)
 {
@@ -664,23 +773,31 @@ int compile_paren_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         ctx->current_line = line;
         return ZK_LEVEL_ERROR;
     }
+    int32_t close = at;
     at++;
     int32_t p = at;
     if (expr_next(ctx, text, &p, end) == '{') {
-        *pos = at;
-        return compile_compound_literal(ctx, code, text, pos, end, frame, result, &t, elements);
+        if ((uint32_t)code->capacity >= (uint32_t)ZK_IR_SCAN_BUFFER || !frame) {
+            // Inside sizeof: the literal is an object of its type; nothing is declared.
+            p++;
+            ZK_compile_skip_source_code(ctx, text, &p, end, ZK_SKIP_MATCHING_BRACE, NULL);
+            if (p < end && text[p] == '}')
+                p++;
+            *pos = p;
+            type_as_target(&t, result);
+            if (elements > 1 || (elements == 1 && t.kind == ZK_KIND_TYPE_NAME && t.size && t.pointer_level == 0 &&
+                                 text[close - 1] == ']')) {
+                result->size = (int32_t)(elements * t.size);
+                result->kind = ZK_TC_ARRAY;
+            }
+            return ZK_LEVEL_ADDRESS;
+        }
+        ctx->current_line = line;
+        int32_t type_start = *pos;
+        return compile_compound_literal(ctx, code, text, pos, end, frame, type_start, close, p);
     }
     *pos = at;
     AttrRecord target;
     type_as_target(&t, &target);
     return compile_init_value(ctx, code, text, pos, end, frame, result, &target, NULL);
-}
-
-int compile_compound_literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                             int32_t* frame, AttrRecord* result, const AttrRecord* type, int64_t elements)
-{
-    (void)code, (void)frame, (void)result, (void)type, (void)elements;
-    expr_not_built(ctx, "compile_compound_literal");
-    ZK_compile_skip_source_code(ctx, text, pos, end, ZK_SKIP_MATCHING_BRACE, NULL);
-    return ZK_LEVEL_ERROR;
 }

@@ -32,6 +32,9 @@ enum {
     ZK_MSG_TYPE_NAME_VALUE = 2062,
     ZK_MSG_ZERO_SIZE = 2466,
     ZK_MSG_TYPE_AS_VALUE = 2275,
+    ZK_MSG_UNINITIALISED = 4700,
+    ZK_MSG_EXPRESSION_TOO_DEEP = 1027,
+    ZK_EXPRESSION_DEPTH_MAX = 128,    // nested operands of one expression
     ZK_KIND_UNDECLARED = 27,       // the kind of a name that was reported undeclared
 };
 
@@ -138,11 +141,14 @@ void type_as_target(const AttrRecord* t, AttrRecord* target);
 int compile_paren_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                        int32_t* frame, AttrRecord* result, int32_t start, int first);
 int compile_compound_literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                             int32_t* frame, AttrRecord* result, const AttrRecord* type, int64_t elements);
+                             int32_t* frame, int32_t type_start, int32_t close, int32_t brace);
 int compile_init_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                        int32_t* frame, AttrRecord* value, AttrRecord* target, uint8_t* stop);
 int expr_keyword_of(CompileContext* ctx, int32_t id);
 int32_t expr_size_of_kind(CompileContext* ctx, int kind);
+// Member selection with . (arrow false) or -> at *pos on the object r of level result lr.
+int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                             AttrRecord* r, int lr, bool arrow);
 // The conditional operator after its condition (the ? at *pos).
 int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                         int32_t* frame, AttrRecord* result, int lr, int32_t level_start, int32_t false_mark,
@@ -150,6 +156,17 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
 // Folds a constant subscript of a string literal into its character; 1 when folded.
 int fold_string_subscript(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* result,
                           const char* chars, int32_t length, int marker);
+// The constant-name scanner: the position after the tokens of the name at
+// pos when they stand for a value fixed before run time, else 0; `out` is
+// set to 1 for the address of a function not placed yet, `marker` receives
+// the next significant byte.
+int32_t scan_constant_name(CompileContext* ctx, char* text, int32_t pos, int32_t end, int* out, uint8_t* marker,
+                           int first);
+// Unused-symbol and undefined-function reports, and the needed virtual
+// functions that the second one checks.
+void check_unused_symbols(CompileContext* ctx);
+void report_undefined_functions(CompileContext* ctx);
+void needed_virtual_add(CompileContext* ctx, int32_t function, int32_t file, int32_t line);
 // True when code[from..to) stores, updates or calls: it may not be dropped.
 bool ir_has_effects(const ByteBuffer* code, int32_t from, int32_t to);
 

@@ -188,17 +188,69 @@ static bool pp_constant_value(CompileContext* ctx, char* text, int* position, in
     AttrRecord a;
     memset(&a, 0, sizeof a);
     int32_t p = *position;
+    uint32_t errors = ctx->error_count;
     ctx->preprocessing_expression++;
     int r = ZK_compile_get_const_var(ctx, text, &p, end, &a, 0);
     ctx->preprocessing_expression--;
     *position = p;
-    if (r != ZK_LEVEL_CONSTANT || a.pointer_level || a.kind > ZK_TC_FLOAT)
+    // A condition whose evaluation reported an error (1/0, a missing ')') is no constant.
+    if (r != ZK_LEVEL_CONSTANT || ctx->error_count != errors || a.pointer_level || a.kind > ZK_TC_FLOAT)
         return false;
     switch (a.kind) {
     case ZK_TC_INT64: case ZK_TC_UINT64: *value = a.constant; *wide = true; break;
     case ZK_TC_UINT: *value = (int64_t)(uint32_t)a.constant; break;
-    case ZK_TC_DOUBLE: case ZK_TC_FLOAT: *value = const_truth(&a); break;
+    case ZK_TC_DOUBLE: case ZK_TC_FLOAT: return false;  // #if takes integer constants only
     default: *value = (int32_t)a.constant; break;
+    }
+    return true;
+}
+
+// A condition computes as C's #if does, in the 64-bit types: int constants
+// become _int64, unsigned int ones unsigned _int64. The text moves to a
+// second pool buffer; false (reported) when that cannot be had.
+static bool promote_constants(CompileContext* ctx, ByteBuffer** text, int* position)
+{
+    ByteBuffer* from = *text;
+    ByteBuffer* to = pp_borrow(ctx);
+    if (!to)
+        return false;
+    for (int k = *position; k < from->length;) {
+        unsigned char c = (unsigned char)from->data[k];
+        int size = c < ZK_TOKEN_TEXT ? zk_marker_size(c) : 1;
+        if (k + size > from->length)
+            size = from->length - k;
+        int64_t v = 0;
+        if (size == ZK_TOK_WORD_SIZE && (c == ZK_TOK_INT || c == ZK_TOK_UINT)) {
+            v = c == ZK_TOK_INT ? (int64_t)rd32(from->data + k + 1) : (int64_t)(uint32_t)rd32(from->data + k + 1);
+            pp_put_marker(ctx, to, c == ZK_TOK_UINT ? ZK_TOK_UINT64 : ZK_TOK_INT64, &v, 8);
+        } else if ((size == 2 && c == ZK_TOK_CHAR) || (size == 3 && c == ZK_TOK_WCHAR)) {
+            v = c == ZK_TOK_CHAR ? (unsigned char)from->data[k + 1]
+                                 : (uint16_t)((unsigned char)from->data[k + 1] | (unsigned char)from->data[k + 2] << 8);
+            pp_put_marker(ctx, to, ZK_TOK_INT64, &v, 8);
+        } else {
+            pp_put(ctx, to, from->data + k, size);
+        }
+        k += size;
+    }
+    pp_finish_output(ctx, to);
+    *text = to;
+    *position = 0;
+    return true;
+}
+
+// A condition the evaluator may be given: no floating constant (C allows
+// none in #if) and parentheses nested at most ZK_IF_PAREN_MAX deep.
+static bool evaluable_condition(const char* text, int length)
+{
+    int depth = 0;
+    for (int k = 0; k < length; k += zk_marker_size((unsigned char)text[k])) {
+        unsigned char c = (unsigned char)text[k];
+        if (c == ZK_TOK_FLOAT || c == ZK_TOK_DOUBLE)
+            return false;
+        if (c == '(' && ++depth > ZK_IF_PAREN_MAX)
+            return false;
+        if (c == ')')
+            depth--;
     }
     return true;
 }
@@ -212,19 +264,42 @@ int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable
         return 0;
     uint8_t cond[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
     int pos = 0, literal = ZK_NO_LITERAL;
+    // "defined" may also come from a macro's body, as a name token.
+    ctx->pp_defined_id = ZK_hashFindA(ctx->name_hash, "defined", 7);
     ctx->pp_if_mode++;
     preprocess_block(ctx, text, &pos, length, b, &literal, args, cond, 0, 0);
     ctx->pp_if_mode--;
     pp_finish_output(ctx, b);
     int q = 0, n = b->length, result;
+    // Names left after expansion are 0 (true is 1), as C and C++ evaluate them.
+    for (int k = 0; k < n; k += zk_marker_size((unsigned char)b->data[k])) {
+        if (b->data[k] != ZK_TOK_NAME || k + ZK_TOK_WORD_SIZE > n)
+            continue;
+        char name[8];
+        int len = ZK_compile_get_name_varpos(ctx, rd32(b->data + k + 1), name, sizeof name, 0);
+        int32_t v = len == 4 && memcmp(name, "true", 4) == 0 ? 1 : 0;
+        b->data[k] = ZK_TOK_INT;
+        memcpy(b->data + k + 1, &v, 4);
+    }
     while (q < n && (unsigned char)b->data[q] <= ZK_TOK_BLANK)
         q++;
     if (q >= n) {
         result = 2;
+    } else if (!evaluable_condition(b->data, n) || (out_i64 && !out_int && !promote_constants(ctx, &b, &q))) {
+        result = 0;
     } else {
+        n = b->length;
         int64_t v = 0;
         bool wide = false;
+        // The evaluator's own messages give way to the directive's (1017, 4067):
+        // its errors are only counted, and taken back.
+        int report = ctx->report_mode;
+        uint32_t errors = ctx->error_count;
+        ctx->report_mode = ZK_REPORT_COUNT;
         bool ok = pp_constant_value(ctx, b->data, &q, n, &v, &wide);
+        ok = ok && ctx->error_count == errors;
+        ctx->error_count = errors;
+        ctx->report_mode = report;
         while (q < n && (unsigned char)b->data[q] <= ZK_TOK_BLANK)
             q++;
         if (!ok) {
@@ -315,7 +390,7 @@ static void pp_conditional(CompileContext* ctx, char* text, int* position, int e
         ZK_compile_err(ZK_MSG_IF_OPEN, ctx, if_line, 0, 0, 0, -1);
 }
 
-// #line n ["file"]: marker 8 with n - 1 when the ZKline option line is present.
+// #line n ["file"]: marker 8 with n - 1, so that the next line is line n.
 static void pp_line(CompileContext* ctx, const char* text, int length, ByteBuffer* out, int line)
 {
     int q = 0;
@@ -341,10 +416,9 @@ static void pp_line(CompileContext* ctx, const char* text, int length, ByteBuffe
     }
     if (q < length)
         ZK_compile_err(ZK_MSG_LINE_TEXT, ctx, 0, 0, 0, 0, line);
-    if (ctx->settings.line_flag) {
-        int32_t v = (int32_t)value - 1;
-        pp_put_marker(ctx, out, ZK_TOK_LINE, &v, 4);
-    }
+    // The next line is line n, as C defines it (with or without the ZKline option line).
+    int32_t v = (int32_t)value - 1;
+    pp_put_marker(ctx, out, ZK_TOK_LINE, &v, 4);
 }
 
 // True when the '#' at the position is the first significant byte of its line.
@@ -578,6 +652,17 @@ static int operand_end(const char* text, int p, int end)
     return p + 1;
 }
 
+// True when the parameter's argument text begins with "(".
+static bool param_gives_list(const MacroArgTable* args, int param)
+{
+    int k = param & 0x7F;
+    if ((param & ZK_MACRO_PARAM_STRINGIZED) || k >= args->count)
+        return false;
+    int n = 0;
+    const char* a = token_range_trim(NULL, args->text[k], args->length[k], &n);
+    return n > 0 && a[0] == '(';
+}
+
 static bool va_empty(const MacroArgTable* args)
 {
     if (!args || !args->variadic || args->count <= args->params)
@@ -650,15 +735,20 @@ int pp_expand_text_name(CompileContext* ctx, char* text, int position, int end, 
     return position;
 }
 
-// After an expansion: when it gave exactly one name of a function-like macro
-// and "(" follows in the text, that macro is invoked with the text's arguments.
+// After an expansion: when it ended in the name of a function-like macro that
+// was not written inside its own expansion, and "(" follows in the text, that
+// macro is invoked with the text's arguments (the expansion is read again
+// together with what follows it).
 static int retry_single_name(CompileContext* ctx, char* text, int p, int end, ByteBuffer* out, int before,
                              int* last_literal, MacroArgTable* args, uint8_t* cond, int arg_mode)
 {
-    int s = before;
-    while (s < out->length && (unsigned char)out->data[s] <= ZK_TOK_BLANK)
-        s++;
-    if (s + ZK_TOK_WORD_SIZE != out->length || (unsigned char)out->data[s] != ZK_TOK_NAME)
+    int s = -1;
+    for (int k = before; k < out->length; k += zk_marker_size((unsigned char)out->data[k]))
+        if ((unsigned char)out->data[k] > ZK_TOK_BLANK)
+            s = k;
+    if (s < 0 || s + ZK_TOK_WORD_SIZE > out->length || (unsigned char)out->data[s] != ZK_TOK_NAME)
+        return p;
+    if (ctx->pp_painted_out == out && ctx->pp_painted_at == s)
         return p;
     int id = rd32(out->data + s + 1);
     int32_t rec = pp_macro_of(ctx, id);
@@ -671,6 +761,14 @@ static int retry_single_name(CompileContext* ctx, char* text, int p, int end, By
         return p;
     out->length = s;
     return pp_expand_macro(ctx, text, p, end, out, rec, id, last_literal, args, cond, arg_mode);
+}
+
+// A macro's name written unexpanded inside its own expansion.
+static void put_painted_name(CompileContext* ctx, ByteBuffer* out, const char* token)
+{
+    ctx->pp_painted_out = out;
+    ctx->pp_painted_at = out->length;
+    pp_put(ctx, out, token, ZK_TOK_WORD_SIZE);
 }
 
 // "defined NAME" or "defined(NAME)" in #if mode: the int constant 1 or 0.
@@ -727,14 +825,15 @@ static int skip_to_significant(CompileContext* ctx, const char* text, int p, int
     return p;
 }
 
-// A balanced group from the opening byte at the position; the position after it, or -1 at "{".
+// A balanced group from the opening byte at the position; the position after
+// it (a "{" inside angle brackets ends their group there), or -1.
 static int skip_group(const char* text, int p, int end, int open, int close)
 {
     int depth = 0;
     while (p < end) {
         int c = (unsigned char)text[p];
         if (c == '{' && open == '<')
-            return -1;
+            return p;
         if (c == open)
             depth++;
         else if (c == close && --depth == 0)
@@ -753,7 +852,6 @@ static int skip_group(const char* text, int p, int end, int open, int close)
 
 bool asm_body_follows(CompileContext* ctx, const char* text, int position, int end)
 {
-    (void)ctx;
     int p = position, names = 0;
     while (p < end) {
         int c = (unsigned char)text[p];
@@ -832,6 +930,55 @@ static int file_size_constant(CompileContext* ctx, char* text, int p, int end, B
     int q = p;
     int32_t size = include_file_size(ctx, text, &q, end, ZK_KEYWORD_SIZEOF);
     pp_put_marker(ctx, out, ZK_TOK_INT, &size, 4);
+    return q;
+}
+
+// "defined" met as a name token (from a macro's body) in #if mode: its operand
+// is a name token too. The position after the operand, or -1 when none follows.
+static int defined_token(CompileContext* ctx, const char* text, int p, int end, ByteBuffer* out,
+                         const MacroArgTable* args)
+{
+    int q = p;
+    while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK)
+        q++;
+    bool paren = byte_at(text, q, end) == '(';
+    if (paren)
+        for (q++; q < end && (unsigned char)text[q] <= ZK_TOK_BLANK; q++) {
+        }
+    int32_t v = 0;
+    if (byte_at(text, q, end) == ZK_TOK_NAME && q + ZK_TOK_WORD_SIZE <= end) {
+        int id = rd32(text + q + 1);
+        char name[ZK_RENDER_ITEM_MAX];
+        int n = ZK_compile_get_name_varpos(ctx, id, name, sizeof name, 0);
+        v = pp_macro_of(ctx, id) > 0 || pp_builtin_name(name, n, NULL) >= 0;
+        q += ZK_TOK_WORD_SIZE;
+    } else if (byte_at(text, q, end) == ZK_TOK_BUILTIN) {
+        v = 1;
+        q += 2;
+    } else if (byte_at(text, q, end) == ZK_TOK_MACRO_PARAM && args &&
+               ((unsigned char)text[q + 1] & 0x7F) < args->count) {
+        // A parameter: its argument names the macro, unexpanded.
+        int k = (unsigned char)text[q + 1] & 0x7F, n = 0;
+        const char* a = token_range_trim(NULL, args->text[k], args->length[k], &n);
+        if (n == ZK_TOK_WORD_SIZE && a[0] == ZK_TOK_NAME) {
+            v = pp_macro_of(ctx, rd32(a + 1)) > 0;
+        } else {
+            int r = 0;
+            v = pp_defined(ctx, a, &r, n);
+        }
+        q += 2;
+    } else {
+        return -1;
+    }
+    if (paren) {
+        while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK)
+            q++;
+        if (byte_at(text, q, end) == ')')
+            q++;
+        else
+            ZK_compile_err(ZK_MSG_EXPECTED, ctx, 0, 0, ')', ' ', -1);
+    }
+    pp_put_marker(ctx, out, ZK_TOK_INT, &v, 4);
     return q;
 }
 
@@ -967,7 +1114,13 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 }
             }
             int32_t v = id;
-            pp_put_marker(ctx, out, ZK_TOK_NAME, &v, 4);
+            if (rec > 0 && pp_on_expansion_stack(ctx, id)) {
+                char token[ZK_TOK_WORD_SIZE] = { ZK_TOK_NAME };
+                memcpy(token + 1, &v, 4);
+                put_painted_name(ctx, out, token);
+            } else {
+                pp_put_marker(ctx, out, ZK_TOK_NAME, &v, 4);
+            }
             if (!arg_mode && !ctx->pp_if_mode && is_keyword(ctx, id, ZK_KEYWORD_ASM))
                 p = asm_after(ctx, text, p, end, out, last_literal, args, cond);
             continue;
@@ -1016,6 +1169,13 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 int nid = rd32(text + p + 1);
                 int32_t rec = pp_macro_of(ctx, nid);
                 int q = p + size;
+                if (ctx->pp_if_mode && nid == ctx->pp_defined_id && nid) {
+                    int after_operand = defined_token(ctx, text, q, end, out, args);
+                    if (after_operand >= 0) {
+                        p = after_operand;
+                        continue;
+                    }
+                }
                 int after = q;
                 while (after < end && (unsigned char)text[after] <= ZK_TOK_BLANK)
                     after++;
@@ -1024,10 +1184,13 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 if (rec > 0 && !ctx->current_ir && !(nid == own_name && paren) &&
                     !(p > 0 && (unsigned char)text[p - 1] == ZK_TOK_PASTE)) {
                     bool object = pp_macro_head(ctx, rec).params == ZK_MACRO_OBJECT;
+                    // In argument mode a parameter whose argument is a parenthesised list also supplies arguments.
+                    bool listed = paren || (byte_at(text, after, end) == ZK_TOK_MACRO_PARAM && args &&
+                                            param_gives_list(args, byte_at(text, after + 1, end)));
                     if (!arg_mode)
                         expand = !pp_on_expansion_stack(ctx, nid);
                     else
-                        expand = !object && paren && !pp_on_expansion_stack(ctx, nid);
+                        expand = !object && listed && !pp_on_expansion_stack(ctx, nid);
                 }
                 if (expand) {
                     int before = out->length;
@@ -1036,7 +1199,10 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                         p = retry_single_name(ctx, text, p, end, out, before, last_literal, args, cond, arg_mode);
                     continue;
                 }
-                pp_put(ctx, out, text + p, size);
+                if (rec > 0 && (pp_on_expansion_stack(ctx, nid) || (nid == own_name && paren)))
+                    put_painted_name(ctx, out, text + p);
+                else
+                    pp_put(ctx, out, text + p, size);
                 p = q;
                 continue;
             }

@@ -145,7 +145,9 @@ static void include_file(CompileContext* ctx, const char* path, ByteBuffer* out,
     }
     int line = ctx->current_line, file = ctx->current_file;
     uint8_t* paths = ctx->include_paths;
+    ctx->pp_paths_kept++;
     int start = 1 + (data ? ZK_compile_get_env(ctx, data, (int)n) : 0);
+    ctx->pp_paths_kept--;
     ctx->current_file = index;
     ctx->current_line = start;
     put_file_line(ctx, out, index, start);

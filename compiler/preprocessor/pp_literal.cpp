@@ -410,16 +410,27 @@ void pp_emit_string(CompileContext* ctx, ByteBuffer* out, const char* text, int 
         *last_literal = at;
 }
 
-void pp_emit_wide_text(CompileContext* ctx, ByteBuffer* out, const char* text, int length, int* last_literal)
+bool pp_widen_text(CompileContext* ctx, ByteBuffer* out, int start)
 {
     int n = 0;
-    char* w = widen(text, length, &n);
+    char* w = widen(out->data + start, out->length - start, &n);
     if (!w) {
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
-        return;
+        return false;
     }
-    pp_emit_string(ctx, out, w, n, 1, last_literal);
+    out->length = start;
+    bool ok = pp_put(ctx, out, w, n);
     free(w);
+    return ok;
+}
+
+void pp_emit_wide_text(CompileContext* ctx, ByteBuffer* out, const char* text, int length, int* last_literal)
+{
+    int saved = ctx->pp_pool_used;
+    ByteBuffer* b = pp_borrow(ctx);
+    if (b && pp_put(ctx, b, text, length) && pp_widen_text(ctx, b, 0))
+        pp_emit_string(ctx, out, b->data, b->length, 1, last_literal);
+    ctx->pp_pool_used = saved;
 }
 
 // Collected text of one literal: bytes, or UTF-16 units for a wide literal.
@@ -433,13 +444,9 @@ static void literal_flush(CompileContext* ctx, LiteralText* t)
 {
     if (!t->wide || !t->bytes->length)
         return;
-    int n = 0;
-    char* w = widen(t->bytes->data, t->bytes->length, &n);
-    if (w)
-        pp_put(ctx, t->units, w, n);
-    else
-        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
-    free(w);
+    int start = t->units->length;
+    if (pp_put(ctx, t->units, t->bytes->data, t->bytes->length))
+        pp_widen_text(ctx, t->units, start);
     t->bytes->length = 0;
 }
 

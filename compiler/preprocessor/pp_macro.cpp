@@ -579,7 +579,15 @@ static bool rejoin_invocation(CompileContext* ctx, char* text, int p, int end, B
         int q = from;
         while (q < joined->length && (unsigned char)joined->data[q] <= ZK_TOK_BLANK)
             q++;
-        if (q >= joined->length || joined->data[q] != '(') {
+        // Only a whole parenthesised list: an open one leaves the name a name.
+        int depth = 0;
+        for (int k = q; k < joined->length; k += zk_marker_size((unsigned char)joined->data[k])) {
+            if (joined->data[k] == '(')
+                depth++;
+            else if (joined->data[k] == ')' && --depth == 0)
+                break;
+        }
+        if (q >= joined->length || joined->data[q] != '(' || depth != 0) {
             ctx->pp_pool_used = saved;
             return false;
         }

@@ -254,7 +254,8 @@ ZKAPI int ZK_STD ZK_compile_pre_code(CompileContext* ctx, char* out, int size, c
     if (!out || size <= 0 || !text)
         return 0;
     out[0] = 0;
-    while (pos < length && total < size)
+    // A marker cut by the end of the range is not read past it.
+    while (pos < length && total < size && pos + zk_marker_size((unsigned char)text[pos]) <= length)
         total += ZK_compile_pre_get_item(ctx, out + total, size - total, text, &pos, &wb, newline);
     if (total < size)
         out[total] = 0;

@@ -309,7 +309,9 @@ ZKAPI int ZK_compile_get_env(CompileContext* ctx, char* text, int length)
     uint8_t* list = parse_include_path_list(ctx, text, &q, length, &count, NULL);
     if (!list)
         return 0;
-    // The caller that reads a file keeps the list in force before it and brings it back.
+    // A file read keeps the list in force before it and brings it back; other callers replace it.
+    if (!ctx->pp_paths_kept)
+        free(ctx->include_paths);
     ctx->include_paths = list;
     memset(text + p, ' ', (size_t)(q - p));
     return count;

@@ -89,6 +89,7 @@ enum {
     ZK_TEXTBUF_POOL_STEP = 32,
     ZK_NUMBER_MAX = 1023,
     ZK_DATA_NAME_MAX = 1023,       // a data-file name in a string literal
+    ZK_IF_PAREN_MAX = 128,         // parentheses nested in a condition
     ZK_INCLUDE_DEPTH_MAX = 256,
     ZK_INCLUDE_PATH_MAX = 260,
     ZK_INCLUDE_DIR_MAX = 517,
@@ -216,6 +217,8 @@ int pp_emit_builtin(CompileContext* ctx, const char* text, int length, ByteBuffe
 // Writes a narrow string literal: joined to the last literal or a new marker 11.
 void pp_emit_string(CompileContext* ctx, ByteBuffer* out, const char* text, int length, int wide,
                     int* last_literal);
+// Converts the GBK bytes of the output from start to its end to UTF-16 in place.
+bool pp_widen_text(CompileContext* ctx, ByteBuffer* out, int start);
 // Writes narrow (GBK) text as a wide string literal.
 void pp_emit_wide_text(CompileContext* ctx, ByteBuffer* out, const char* text, int length, int* last_literal);
 

@@ -443,6 +443,7 @@ static int type_trial_end(Block* b)
     int size = 0;
     int code = base_type_code(b->ctx, &b->spec, &size, 0);
     a->type_symbol = b->spec.type_symbol;
+    a->type_link = b->spec.type_link;
     if (code == ZK_TC_NONE) {
         a->kind = ZK_KIND_DECLARATOR;  // no type
         return ZK_RETURN;
@@ -479,8 +480,13 @@ static int block_step(Block* b)
     }
     if ((unsigned char)c == ZK_TOK_NAME) {
         int row = keyword_row_at(b->ctx, b->text, b->pos, b->end);
-        if (b->kind == ZK_BLOCK_TYPE_TRIAL && !(row > 0 && is_specifier_keyword(row)))
+        if (b->kind == ZK_BLOCK_TYPE_TRIAL && !(row > 0 && is_specifier_keyword(row))) {
+            if (row == ZK_KW_STRUCT || row == ZK_KW_UNION || row == ZK_KW_ENUM || row == ZK_KW_CLASS)
+                return class_keyword(b, row);
+            if (row < 0 && type_name_in_trial(b))
+                return ZK_GO_ON;
             return type_trial_end(b);
+        }
         if (row > 0 && row <= ZK_KW_IMPORT)
             return keyword_token(b, row);
         return statement_name(b);
@@ -498,6 +504,18 @@ static int block_step(Block* b)
     if ((unsigned char)c >= ZK_TOKEN_TEXT && !(c >= '0' && c <= '9'))
         return punctuation_statement(b, c);
     return statement_expression(b, false);
+}
+
+// A statement that neither advanced nor ended (its fault already reported):
+// the token that stopped it is passed over, so the walk always moves on.
+static void pass_stuck_token(Block* b)
+{
+    char c = 0;
+    int p = ZK_compile_get_nextchar(b->ctx, b->text, b->pos, b->end, &c);
+    if (p < b->end)
+        p += zk_marker_size((unsigned char)b->text[p]);
+    b->pos = p < b->end ? p : b->end;
+    specifier_state_reset(&b->spec);
 }
 
 void compile_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* frame_size,
@@ -519,6 +537,7 @@ void compile_block(CompileContext* ctx, char* text, int* position, int end, Byte
     b.nesting = nesting;
     b.kind = block_kind;
     for (;;) {
+        int before = b.pos;
         int r = block_step(&b);
         if (r == ZK_RETURN)
             break;
@@ -526,6 +545,8 @@ void compile_block(CompileContext* ctx, char* text, int* position, int end, Byte
             range_end(&b);
             break;
         }
+        if (b.pos <= before)
+            pass_stuck_token(&b);
     }
     if (frame_size)
         *frame_size = b.frame > b.high_water ? b.frame : b.high_water;

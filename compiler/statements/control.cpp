@@ -270,7 +270,8 @@ int statement_if(Block* b, int keyword)
     compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n, ZK_BLOCK_STATEMENT);
     bool has_else = peek_keyword(ctx, b->text, &b->pos, b->end, ZK_KEYWORD_ID(ZK_KW_ELSE), 0) != 0;
     bool dropped = false;
-    if (constant && !truth && (ctx->label_count == labels || has_else)) {
+    // A dead part that defines a label stays: a goto may enter it.
+    if (constant && !truth && ctx->label_count == labels) {
         snapshot_restore(b, &s, false);
         d = -2;
         dropped = true;
@@ -288,6 +289,7 @@ int statement_if(Block* b, int keyword)
     // return 0;" has no jump past its end.
     bool branch = !constant || (!truth && !dropped);
     int target = -1;
+    int else_labels = ctx->label_count;
     if (has_else) {
         int else_start = b->ir->length;
         n->kinds[n->depth] = ZK_NEST_ELSE;
@@ -303,7 +305,7 @@ int statement_if(Block* b, int keyword)
     }
     if (target > n->last_jump_target)
         n->last_jump_target = target;
-    if (constant && truth && has_else)
+    if (constant && truth && has_else && ctx->label_count == else_labels)
         snapshot_restore(b, &s2, true);
     block_release_frame(b, frame, labels);
     n->depth--;
@@ -422,6 +424,7 @@ int statement_loop(Block* b, int keyword)
             block_put8(b, ZK_IR_LOOP_BEGIN);
             h = b->ir->length;
         } else if (constant) {
+            b->ir->length = h;  // no condition code: the body is reached only through a label
             snapshot_take(b, &s3);
         } else {
             moved_length = b->ir->length - h;
@@ -468,9 +471,15 @@ int statement_loop(Block* b, int keyword)
         if (moved != local)
             free(moved);
     }
-    if (constant && !truth) {
+    if (constant && !truth && ctx->label_count == labels) {
         snapshot_restore(b, &s3, true);
         b->ir->length = start;
+    } else if (constant && !truth) {
+        // A label in the body: the loop stays, entered only through a goto.
+        block_put8(b, ZK_IR_LOOP_END);
+        block_patch(b, j0, b->ir->length);
+        if (b->ir->length > n->last_jump_target)
+            n->last_jump_target = b->ir->length;
     } else {
         if (!moved)
             block_patch(b, block_jump(b), h);

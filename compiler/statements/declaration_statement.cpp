@@ -7,6 +7,8 @@
 #include "block_state.h"
 
 enum {
+    ZK_EXPORT_VAR_STEP = 64,
+    ZK_SITE_DECLARATOR_PAREN = 110,
     ZK_SITE_UNDECLARED_PARAM = 1989,
     ZK_SITE_DECLARATION_END = 99,
     ZK_REDEFINITION_NOTE = 11,
@@ -110,13 +112,37 @@ static int object_size_align(CompileContext* ctx, SymbolRecord* r, const DeclSpe
     return n;
 }
 
+// A library compile exports its file-scope variables (not those declared static).
+static void exported_var_add(CompileContext* ctx, int32_t s)
+{
+    int name = zk_sym_name(ctx, s);
+    if (!ctx->settings.library_compile || zk_sym(ctx, s)->owner || !name_hash_id(ctx, name))
+        return;
+    for (int i = 0; i < ctx->export_var_count; i++)
+        if (ctx->export_vars[i].function == s)
+            return;
+    if (ctx->export_var_count % ZK_EXPORT_VAR_STEP == 0) {
+        int capacity = ctx->export_var_count;
+        if (!ZK_growRealloc((void**)&ctx->export_vars, ctx->export_var_count, &capacity, ZK_EXPORT_VAR_STEP,
+                            (int)sizeof(FunctionRecord), ZK_EXPORT_VAR_STEP))
+            return;  // an exported variable that cannot be listed is dropped
+    }
+    FunctionRecord* v = &ctx->export_vars[ctx->export_var_count++];
+    memset(v, 0, sizeof *v);
+    v->ir_start = zk_sym(ctx, s)->address;
+    v->function = s;
+}
+
 // Gives a declared object its size, its storage and the flags of its specifiers.
-static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char next)
+static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char next, bool shaped)
 {
     CompileContext* ctx = b->ctx;
     SymbolRecord* r = zk_sym(ctx, s);
     int psize = ctx->target.pointer_size;
-    if (r->kind != ZK_TC_ARRAY) {
+    if ((d->bits & ZK_DS_EXTERN) && next != '=' && ctx->scope_depth > 0 &&
+        name_global_symbol(ctx, zk_sym_name(ctx, s)) == s)
+        return;  // the file-scope object named again by an extern inside a function
+    if (r->kind != ZK_TC_ARRAY && !shaped) {
         int kind = d->pointer_level ? ZK_TC_POINTER : d->base_type_code;
         r->kind = (uint8_t)kind;
         // A pointer's size field is the element size that scales its arithmetic.
@@ -142,7 +168,11 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
     if (b->kind == ZK_BLOCK_PARAMETERS) {
         int offset = align_up(b->frame & ~ZK_ARGS_VARIADIC, psize);
         r->address = (int32_t)(ZK_SLOT_PARAM | (uint32_t)offset);
-        b->frame = (b->frame & ZK_ARGS_VARIADIC) | (offset + (size > psize ? size : psize));
+        // On the 64-bit layout a structure parameter that is no scalar arrives by address.
+        int slot = size > psize ? size : psize;
+        if (psize == 8 && !r->pointer_level && r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS)
+            slot = psize;
+        b->frame = (b->frame & ZK_ARGS_VARIADIC) | (offset + slot);
         return;
     }
     int pending = d->alignment > ctx->pending_alignment ? d->alignment : ctx->pending_alignment;
@@ -188,10 +218,17 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         if (r->address != -1 && (uint32_t)r->address < ZK_SLOT_MEMBER)
             return;  // a file-scope object declared again keeps its place
         int offset = align_up(ctx->static_data_size, align);
+        if ((int64_t)offset + size > ZK_OBJECT_SIZE_MAX) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_DATA_IMAGE, 0, 0, 0, b->spec.start_line);
+            size = 0;  // the static data cannot hold it
+        }
         r->address = offset;
         ctx->static_data_size = offset + size;
-        r->flags |= ZK_SF_STATIC;
         r->flags &= ~(uint32_t)ZK_SF_EXTERN;
+        if (!(d->bits & ZK_DS_STATIC) && ctx->scope_depth == 0 && !(d->bits & ZK_DS_TYPEDEF))
+            exported_var_add(ctx, s);
+        r = zk_sym(ctx, s);
+        r->flags |= ZK_SF_STATIC;
         return;
     }
     if ((d->bits & ZK_DS_EXTERN) && next != '=') {
@@ -271,6 +308,8 @@ static int parameter_end(Block* b)
 }
 
 static int declarator(Block* b, int status, int slot, int name_pos);
+static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next, int status, int slot, int name_pos,
+                             bool shaped);
 
 // A bit-field member: its width after ':', its place in the open storage
 // unit, and its member record when it has a name.
@@ -380,6 +419,134 @@ static int bitfield_member(Block* b, int status, int slot)
     return ZK_GO_ON;
 }
 
+// A parenthesised declarator: (*name), (*name)(parameters), (*name[n])(parameters), (*name)[n].
+static int paren_declarator(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int start = b->pos, line = ctx->current_line;
+    b->pos++;
+    int stars = 0;
+    for (;;) {
+        char c = block_next(b);
+        if (c == '*') {
+            stars++;
+            b->pos++;
+            continue;
+        }
+        int row = (unsigned char)c == ZK_TOK_NAME ? keyword_row_at(ctx, b->text, b->pos, b->end) : -1;
+        if (row == ZK_KW_CONST || row == ZK_KW_VOLATILE || row == ZK_KW_CDECL || row == ZK_KW_STDCALL ||
+            row == ZK_KW_FASTCALL) {
+            b->pos += ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        break;
+    }
+    int status = ZK_NAME_NO_NAME, slot = 0, name = -2;
+    char c = block_next(b);
+    if ((unsigned char)c == ZK_TOK_NAME && keyword_row_at(ctx, b->text, b->pos, b->end) < 0) {
+        name = zk_ir_read32(b->text + b->pos + 1);
+        int id = name;
+        int32_t found = ZK_compile_get_variablename(ctx, &id, 2);
+        status = id;
+        slot = id == ZK_NAME_NOT_FOUND ? name : found;
+        if (status != ZK_NAME_NOT_FOUND && !(zk_sym_valid(ctx, slot) && slot >= block_scope_start(ctx)))
+            status = ZK_NAME_NOT_FOUND, slot = name;  // a name of an outer scope is declared anew here
+        else if (status != ZK_NAME_NOT_FOUND)
+            ZK_compile_err(ZK_MSG_REDEFINITION, ctx, slot, 19, 0, 0, line);
+        b->pos += ZK_TOK_WORD_SIZE;
+    }
+    int32_t inner[2 * ZK_MAX_DIMENSIONS];
+    int n_inner = block_next(b) == '[' ? read_array_bounds(ctx, b->text, &b->pos, b->end, inner, false, 0) : 0;
+    if (n_inner < 0 || !stars || block_next(b) != ')') {
+        error_syntax_at_token(ctx, b->text, b->pos, b->end, ')', ZK_SITE_DECLARATOR_PAREN);
+        b->pos = start;
+        ctx->current_line = line;
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        if (block_at(b, ';'))
+            b->pos++;
+        specifier_state_reset(&b->spec);
+        return b->kind == ZK_BLOCK_PARAMETERS ? (b->nesting->failed = 1, ZK_RETURN) : ZK_GO_ON;
+    }
+    b->pos++;
+    char next = block_next(b);
+    DeclSpecRecord d;
+    decl_spec_build(ctx, &b->spec, &d, b->kind, b->member_list_class, next);
+    if (d.base_type_code == ZK_TC_NONE)
+        d.base_type_code = ZK_TC_INT, d.base_size = 4;
+    int ps = ctx->target.pointer_size;
+    int32_t link = 0;
+    int code, level = stars, size, elem_size = 0;
+    int32_t outer[2 * ZK_MAX_DIMENSIONS];
+    int n_outer = 0;
+    if (next == '(') {
+        StatementNesting params;
+        memset(&params, 0, sizeof params);
+        int pstart = 0, plen = 0, area = 0;
+        read_parameter_list(ctx, b->text, &b->pos, b->end, 0, &pstart, &plen, &area, &params);
+        if (params.failed) {
+            error_syntax_at_token(ctx, b->text, b->pos, b->end, ')', ZK_SITE_DECLARATOR_PAREN);
+            ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+            if (block_at(b, ';'))
+                b->pos++;
+            specifier_state_reset(&b->spec);
+            return ZK_GO_ON;
+        }
+        link = function_type_record(ctx, &d, d.pointer_level, pstart, plen, area);
+        code = ZK_TC_FUNCTION;
+        size = ps;
+        elem_size = ps;
+    } else if (next == '[') {
+        n_outer = read_array_bounds(ctx, b->text, &b->pos, b->end, outer, false, 0);
+        AttrRecord e;
+        memset(&e, 0, sizeof e);
+        e.type_code = d.base_type_code;
+        e.kind = (uint8_t)(d.pointer_level ? ZK_TC_POINTER : d.base_type_code);
+        e.pointer_level = d.pointer_level;
+        e.type_symbol = d.type_symbol;
+        e.size = d.base_size;
+        link = n_outer > 0 ? array_type_create(ctx, &e, outer, n_outer, 0) : 0;
+        code = ZK_TC_ARRAY;
+        size = zk_sym_valid(ctx, link) ? zk_sym(ctx, link)->size : 0;
+        elem_size = ps;
+    } else {
+        code = d.base_type_code;
+        level = d.pointer_level + stars;
+        size = level > 1 ? ps : d.base_size;
+        elem_size = ps;
+        link = d.base_type_code == ZK_TC_FUNCTION ? d.type_link : 0;
+    }
+    next = block_next(b);
+    int children = n_inner ? 4 * n_inner : 4 * n_outer;
+    int32_t s = ZK_compile_create_variable(ctx, name, line, 0, children);
+    if (!s) {
+        specifier_state_reset(&b->spec);
+        return ZK_GO_ON;
+    }
+    decl_spec_to_symbol(ctx, &d, s);
+    SymbolRecord* r = zk_sym(ctx, s);
+    r->type_code = (uint8_t)code;
+    r->pointer_level = (uint8_t)level;
+    r->type_link = link;
+    r->kind = ZK_TC_POINTER;
+    r->size = size;
+    if (n_inner) {
+        // An array of such pointers.
+        int64_t total = elem_size;
+        for (int k = 0; k < n_inner; k++) {
+            zk_ir_write32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * k, inner[k]);
+            total *= inner[k] > 0 ? inner[k] : 0;
+        }
+        r->kind = ZK_TC_ARRAY;
+        r->dimension_count = (uint8_t)n_inner;
+        r->size = (int32_t)total;
+    } else if (n_outer > 0) {
+        for (int k = 0; k < n_outer; k++)
+            zk_ir_write32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * k, outer[k]);
+        r->dimension_count = (uint8_t)n_outer;
+    }
+    return declarator_finish(b, s, &d, next, status, slot, -1, true);
+}
+
 int class_keyword(Block* b, int row)
 {
     CompileContext* ctx = b->ctx;
@@ -466,6 +633,15 @@ static int declarator(Block* b, int status, int slot, int name_pos)
         specifier_state_reset(&b->spec);
         return ZK_GO_ON;
     }
+    return declarator_finish(b, s, &d, next, status, slot, name_pos, false);
+}
+
+// After a declarator's symbol: a typedef, or the object's storage and initialiser.
+static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next, int status, int slot, int name_pos,
+                             bool shaped)
+{
+    CompileContext* ctx = b->ctx;
+    DeclSpecRecord& d = *dp;
     if (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) {
         if (next == '}') {           // the body was registered for later
             specifier_state_reset(&b->spec);
@@ -475,7 +651,7 @@ static int declarator(Block* b, int status, int slot, int name_pos)
     }
     if (d.bits & ZK_DS_TYPEDEF) {
         SymbolRecord* t = zk_sym(ctx, s);
-        if (t->kind != ZK_TC_ARRAY)
+        if (t->kind != ZK_TC_ARRAY && !shaped)
             t->size = d.pointer_level > 1 ? ctx->target.pointer_size : d.base_size;
         if (d.base_type_code >= ZK_TC_STRUCT && d.base_type_code <= ZK_TC_CLASS && zk_sym_valid(ctx, d.type_symbol))
             zk_class_align(t) = zk_class_align(zk_sym(ctx, d.type_symbol));
@@ -507,12 +683,17 @@ static int declarator(Block* b, int status, int slot, int name_pos)
             ZK_compile_err(ZK_MSG_UNKNOWN_SIZE, ctx, s, 0, 0, 0, b->spec.start_line);
         }
     }
-    object_storage(b, s, &d, next);
+    object_storage(b, s, &d, next, shaped);
     // A label of an open switch may jump past this declaration (checked at the label).
     if (b->kind >= ZK_BLOCK_COMPOUND && b->kind <= ZK_BLOCK_STATEMENT && !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN)))
         case_decl_add(ctx, s, next == '=');
     if (b->kind == ZK_BLOCK_PARAMETERS)
         return parameter_end(b);
+    r = zk_sym(ctx, s);
+    if (next != '=' && r->qualifiers && !in_member_list(b) && r->kind != ZK_TC_ARRAY &&
+        !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && ctx->scope_depth > 0 &&
+        spec_summary_count(r->qualifiers) == r->pointer_level && !(r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS))
+        ZK_compile_err(ZK_MSG_CONST_NO_INIT, ctx, s, 1, 0, 0, b->spec.start_line);  // a const object never set
     if (next == '=' && in_member_list(b)) {
         ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, 7, 0, 0, 0, b->spec.start_line);
         b->pos++;
@@ -521,7 +702,11 @@ static int declarator(Block* b, int status, int slot, int name_pos)
         r = zk_sym(ctx, s);
         bool is_static = (r->flags & ZK_SF_STATIC) != 0;
         bool aggregate = r->kind == ZK_TC_ARRAY || (r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS);
-        if (!is_static && !aggregate && name_pos >= 0)
+        int after = b->pos + 1, line = ctx->current_line;
+        char first = 0;
+        ZK_compile_get_nextchar(ctx, b->text, after, b->end, &first);
+        ctx->current_line = line;
+        if (!is_static && !aggregate && name_pos >= 0 && first != '{')
             local_initializer(b, s, name_pos);
         else
             compile_object_initializer(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, s, is_static,
@@ -539,7 +724,7 @@ static bool type_name_specifier(Block* b, int32_t type)
     uint64_t bits = 0;
     int32_t named = 0;
     if (t->dimension_count > 0) {
-        bits = ZK_DS_ARRAY_TYPE;
+        bits = ZK_DS_ARRAY_TYPE;  // an array, or a pointer to one
     } else {
         switch (t->type_code) {
         case ZK_TC_CHAR: bits = ZK_DS_CHAR | ((t->flags & ZK_SF_SIGNED) ? ZK_DS_SIGNED : 0); break;
@@ -593,8 +778,24 @@ static bool type_name_specifier(Block* b, int32_t type)
         b->spec.type_symbol = t->type;
     }
     b->spec.bits |= bits;
-    b->spec.pointer_level += t->pointer_level;
-    b->spec.type_pointer_level += t->pointer_level;
+    if (!(bits & ZK_DS_ARRAY_TYPE) || t->type_code == ZK_TC_ARRAY) {
+        b->spec.pointer_level += t->pointer_level;
+        b->spec.type_pointer_level += t->pointer_level;
+    }
+    return true;
+}
+
+bool type_name_in_trial(Block* b)
+{
+    if (!specifier_state_empty(&b->spec) && base_type_code(b->ctx, &b->spec, NULL, 0) != ZK_TC_NONE)
+        return false;
+    int id = zk_ir_read32(b->text + b->pos + 1);
+    int32_t s = ZK_compile_get_variablename(b->ctx, &id, 2);
+    if (id == ZK_NAME_NOT_FOUND || !zk_sym_valid(b->ctx, s) || zk_sym(b->ctx, s)->kind != ZK_KIND_TYPE_NAME)
+        return false;
+    if (!type_name_specifier(b, s))
+        return false;
+    b->pos += ZK_TOK_WORD_SIZE;
     return true;
 }
 
@@ -665,6 +866,15 @@ int statement_expression(Block* b, bool began_with_name)
         b->nesting->failed = 1;
         return ZK_RETURN;
     }
+    if (in_member_list(b)) {
+        // A member list holds declarations only.
+        b->pos = missing_semicolon(b, ZK_SITE_EXPR_SEMICOLON);
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        if (block_at(b, ';'))
+            b->pos++;
+        specifier_state_reset(&b->spec);
+        return ZK_GO_ON;
+    }
     if (b->kind == ZK_BLOCK_UNIT) {
         b->pos = missing_semicolon(b, ZK_SITE_EXPR_SEMICOLON);
         ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
@@ -701,8 +911,11 @@ int statement_expression(Block* b, bool began_with_name)
     deferred_flush_keep_branch(ctx, b->ir, &marks);
     if (level == ZK_LEVEL_ERROR && !began_with_name)
         error_syntax_at_token(ctx, b->text, start, b->end, ';', ZK_SITE_EXPR_FAILED);
-    if (b->kind == ZK_BLOCK_FOR_INIT || b->kind == ZK_BLOCK_FOR_STEP)
+    if (b->kind == ZK_BLOCK_FOR_INIT || b->kind == ZK_BLOCK_FOR_STEP) {
+        if (b->pos <= start && b->pos < b->end)
+            b->pos += zk_marker_size((unsigned char)b->text[b->pos]);  // a failed clause still moves on
         return ZK_GO_ON;
+    }
     if (block_next(b) != ';') {
         b->pos = missing_semicolon(b, ZK_SITE_EXPR_SEMICOLON);
         ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
@@ -737,6 +950,8 @@ int declaration_punctuation(Block* b, char c)
             b->pos++;
             return ZK_RETURN;
         }
+        if (c == '(' && typed)
+            return paren_declarator(b);
         if ((c == ')' || c == ',') && typed) {
             if (c == ')' && (b->spec.bits & ZK_DS_VOID) && !b->spec.pointer_level &&
                 base_type_code(ctx, &b->spec, NULL, c) == ZK_TC_VOID) {
@@ -754,7 +969,9 @@ int declaration_punctuation(Block* b, char c)
         b->pos++;
         return ZK_GO_ON;
     }
-    if (typed && (c == '&' || c == '(' || c == '[')) {
+    if (typed && c == '(')
+        return paren_declarator(b);
+    if (typed && (c == '&' || c == '[')) {
         ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"declarator", 0,
                        (int64_t)(intptr_t)"not built yet", 0, b->line);
         ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);

@@ -256,8 +256,8 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
     int needed_count = ctx->function_needed_count;
     ctx->function_needed = NULL;
     ctx->function_needed_count = 0;
-    add_function_record(ctx, ir_start, ir_length, table_words, function, frame, param_area_size, line, needed, needed_count,
-                        ctx->local_overalignment);
+    add_function_record(ctx, ir_start, ir_length, table_words, function, frame, param_area_size, line, needed,
+                        needed_count, ctx->local_overalignment);
     ctx->preserved_register_mask = 0;
     ctx->narrow_alloca = 0;
     if (ctx->settings.warning_level >= 1)

@@ -14,16 +14,6 @@ void import_emit_unload(CompileContext* ctx, ByteBuffer* out)
     (void)ctx, (void)out;
 }
 
-void check_unused_symbols(CompileContext* ctx)
-{
-    (void)ctx;
-}
-
-void report_undefined_functions(CompileContext* ctx)
-{
-    (void)ctx;
-}
-
 void name_tree_free(NamespaceNode* node)
 {
     (void)node;

@@ -306,8 +306,8 @@ static void load_slot(Block* b, const Selector* s)
 // An 8-byte aligned local temporary holding the value on top.
 static Selector store_temporary(Block* b)
 {
-    Selector s = { ZK_IR_LOCAL_SLOT, (b->frame + 7) & ~7 };
-    b->frame = s.slot + 8;
+    Selector s = { ZK_IR_LOCAL_SLOT, (b->frame + ZK_SWITCH_SLOT - 1) & ~(ZK_SWITCH_SLOT - 1) };
+    b->frame = s.slot + ZK_SWITCH_SLOT;
     put_slot(b, ZK_IR_LOCAL_SLOT, s.slot);
     block_put8(b, ZK_IR_STORE64);
     block_put8(b, ZK_IR_POP);
@@ -348,13 +348,14 @@ static int selector_compile(Block* b, int keyword, Selector* sel)
     if (level != ZK_LEVEL_ERROR && kind <= ZK_TC_UINT)
         ir_widen_constant(ctx, b->ir, &a);
     deferred_flush_keep_branch(ctx, b->ir, &marks);
+    // A slot address and a 64-bit load end the code: the dispatch reads that slot itself.
     const unsigned char* d = (const unsigned char*)b->ir->data;
-    int n = b->ir->length;
-    if (n - 7 >= start && d[n - 1] == ZK_IR_LOAD64 && d[n - 2] >= ZK_IR_PARAM_SLOT && d[n - 2] <= ZK_IR_STATIC &&
-        d[n - 7] == d[n - 2]) {
-        sel->tag = d[n - 2];
-        sel->slot = zk_ir_read32((const char*)d + n - 6);
-        b->ir->length = n - 7;
+    int n = b->ir->length, at = n - ZK_IR_LEN_WORD - ZK_IR_LEN_PLAIN;
+    if (at >= start && d[n - 1] == ZK_IR_LOAD64 && d[at] >= ZK_IR_PARAM_SLOT && d[at] <= ZK_IR_STATIC &&
+        d[n - 2] == d[at]) {
+        sel->tag = d[at];
+        sel->slot = zk_ir_read32((const char*)d + at + ZK_IR_PAYLOAD);
+        b->ir->length = at;
     } else {
         if (n == start)
             put_int64(b, 0);  // a selector that failed to compile still gets a value

@@ -199,6 +199,7 @@ enum {
     ZK_SWITCH_RUN_MIN = 3,         // entries that make a run
     ZK_SWITCH_ROOM = 64,           // IR bytes reserved per run or compare
     ZK_SWITCH_COUNT_FIELD = 5,     // item 13's count field lies 5 bytes before its end
+    ZK_SWITCH_SLOT = 8,            // size and alignment of the selector and index temporaries
     ZK_CASE_NO_INIT = (int32_t)0x80000000,
     ZK_CASE_BLOCK_MARKER = -1,
 };

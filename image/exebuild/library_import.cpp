@@ -75,22 +75,134 @@ static const char* pool_text(CompileContext* ctx, int32_t offset)
     return ctx->string_pool + offset + ZK_POOL_HEAD;
 }
 
+static void put8(ByteBuffer* b, int v) { b->data[b->length++] = (char)v; }
+
+static void put32(ByteBuffer* b, int32_t v)
+{
+    memcpy(b->data + b->length, &v, 4);
+    b->length += 4;
+}
+
+static void put_item(ByteBuffer* b, int tag, int32_t v)
+{
+    put8(b, tag);
+    put32(b, v);
+    put8(b, tag);
+}
+
+static void put_arg(ByteBuffer* b)
+{
+    static const char arg[ZK_LOAD_ARG_SIZE] = { ZK_LOAD_TAG_ARG, 0, 0, 0, ZK_LOAD_TAG_ARG };
+    memcpy(b->data + b->length, arg, sizeof arg);
+    b->length += (int32_t)sizeof arg;
+}
+
+static int32_t read32(const char* p)
+{
+    int32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+// The constant-area text at an offset, or "".
+static const char* constant_text(CompileContext* ctx, int32_t at)
+{
+    return at >= 0 && at < ctx->constant_area_used ? ctx->constant_area + at : "";
+}
+
+// The handle slot of an earlier loading sequence of the same library, or -1.
+static int32_t earlier_load(CompileContext* ctx, const char* file, int32_t end)
+{
+    const char* ir = ctx->startup_ir.data;
+    for (int32_t at = 0; at + ZK_LOAD_SEQUENCE <= end; at += ZK_LOAD_SEQUENCE) {
+        if ((unsigned char)ir[at] != ZK_LOAD_TAG_OPEN || ir[at + ZK_LOAD_NAME_ITEM] != ZK_LOAD_TAG_STRING)
+            return -1;
+        if (_stricmp(constant_text(ctx, read32(ir + at + ZK_LOAD_NAME_ITEM + 1)), file) == 0)
+            return read32(ir + at + ZK_LOAD_SLOT_ITEM + 1);
+    }
+    return -1;
+}
+
+// The start-up code that loads the library with ZK_LoadLibrary (file, the
+// naming source) and keeps its handle in a slot of its own; one sequence
+// and one slot per library file, in the order of first naming.
+static void write_load_code(CompileContext* ctx, const char* file)
+{
+    LinkState* link = link_state(ctx);
+    ByteBuffer* b = &ctx->startup_ir;
+    if (b->capacity - b->length < ZK_STARTUP_ROOM) {
+        int64_t capacity = (int64_t)b->capacity + ZK_STARTUP_GROW;
+        if (capacity < 2 * (int64_t)b->length)
+            capacity = 2 * (int64_t)b->length;
+        char* grown = capacity <= INT32_MAX ? (char*)realloc(b->data, (size_t)capacity) : NULL;
+        if (!grown) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_LOAD_CODE, 0, 0, 0, -1);
+            return;
+        }
+        b->data = grown;
+        b->capacity = (int32_t)capacity;
+    }
+    const char* source = ctx->include_files ? ZK_get_headfile(ctx->include_files, ctx->current_file) : NULL;
+    if (!source)
+        source = ctx->source_name ? ctx->source_name : "";
+    int32_t slot = earlier_load(ctx, file, b->length);
+    if (slot >= 0) {
+        if (link)
+            link->import_handle_slot = slot;
+        return;
+    }
+    int32_t source_at = ZK_compile_set_string_position(ctx, source, (int)strlen(source));
+    int32_t file_at = ZK_compile_set_string_position(ctx, file, (int)strlen(file));
+    ImportItem* item = import_list_add(ctx);
+    if (!item) {
+        if (link)
+            link->import_handle_slot = -1;
+        return;
+    }
+    int ps = ctx->target.pointer_size > 0 ? ctx->target.pointer_size : (int)sizeof(void*);
+    slot = ctx->static_data_size;
+    item->length_word = ZK_IMPORT_BY_HANDLE;
+    item->slot = slot;
+    item->data = NULL;
+    ctx->static_data_size += ps;
+    put8(b, ZK_LOAD_TAG_OPEN);
+    put_item(b, ZK_LOAD_TAG_STRING, source_at);
+    put_arg(b);
+    put_item(b, ZK_LOAD_TAG_STRING, file_at);
+    put_arg(b);
+    put8(b, ZK_LOAD_TAG_CALL);
+    put32(b, ZK_INNER_LOAD_LIBRARY);
+    put8(b, 0), put8(b, 0), put8(b, 0);
+    put8(b, 0xFF), put8(b, 0xFF);
+    put32(b, 2 * ps);
+    put8(b, ZK_CALL_RESULT_POINTER_FLAG);
+    put32(b, 0);
+    put8(b, ZK_LOAD_TAG_CALL);
+    put8(b, ctx->target.ir_push_pointer_result);
+    put_item(b, ZK_LOAD_TAG_STATIC, slot);
+    put8(b, ctx->target.ir_store_pointer);
+    put8(b, ZK_LOAD_TAG_POP);
+    if (link)
+        link->import_handle_slot = slot;
+}
+
 int import_emit_load(CompileContext* ctx, int32_t name, void** native_handle)
 {
     const char* file = pool_text(ctx, name);
-    if (!native_handle)
-        return 1;
-    char* bytes = NULL;
-    int64_t n = ZK_readfile(file, &bytes, NULL, 0);
-    int kind = image_check_cache(bytes, n > INT32_MAX ? -1 : (int)n);
-    free(bytes);
-    *native_handle = NULL;
-    // Compiled modules and their sources are loaded by the link step.
-    if (kind != ZK_CACHE_NATIVE && kind != ZK_CACHE_UNREADABLE_CODE)
-        return 1;
-    *native_handle = dll_load_search(file);
-    if (kind == ZK_CACHE_NATIVE && !*native_handle)
-        return 0;
+    if (native_handle) {
+        char* bytes = NULL;
+        int64_t n = ZK_readfile(file, &bytes, NULL, 0);
+        int kind = image_check_cache(bytes, n > INT32_MAX ? -1 : (int)n);
+        free(bytes);
+        *native_handle = NULL;
+        // Compiled modules and their sources are loaded by the link step.
+        if (kind != ZK_CACHE_NATIVE && kind != ZK_CACHE_UNREADABLE_CODE)
+            return 1;
+        *native_handle = dll_load_search(file);
+        if (kind == ZK_CACHE_NATIVE && !*native_handle)
+            return 0;
+    }
+    write_load_code(ctx, file);
     return 1;
 }
 

@@ -8,6 +8,9 @@
 #include "zkinternal.h"
 #include "libsrc.h"
 #include "zkir.h"
+#if defined(_WIN64)
+#include "zkcodegen.h"
+#endif
 
 ZkGenUnitFn zk_gen_unit_hook;
 
@@ -46,6 +49,24 @@ static void add_to_slot(char* p, int64_t add, int pointer_size)
     }
 }
 
+// An ARM group of four instruction words whose 16-bit immediates (bits 5 to
+// 20, first word lowest) hold a 64-bit value: the value grows by add. A
+// group whose first word has bit 31 set holds no such value.
+static void arm_add_to_immediates(char* p, int64_t add)
+{
+    uint32_t w[4];
+    memcpy(w, p, sizeof w);
+    if (w[0] & 0x80000000u)
+        return;
+    uint64_t v = 0;
+    for (int k = 0; k < 4; k++)
+        v |= (uint64_t)((w[k] >> ZK_ARM_IMM_SHIFT) & 0xFFFF) << (16 * k);
+    v += (uint64_t)add;
+    for (int k = 0; k < 4; k++)
+        w[k] = (w[k] & ~(0xFFFFu << ZK_ARM_IMM_SHIFT)) | (uint32_t)((v >> (16 * k)) & 0xFFFF) << ZK_ARM_IMM_SHIFT;
+    memcpy(p, w, sizeof w);
+}
+
 // Code position of the function whose IR start is id (last record first), -1 when none.
 static int32_t function_code_position(CompileContext* ctx, int32_t id)
 {
@@ -73,28 +94,78 @@ extern "C" int ZK_compile_get_asmcode_pos_frvmcode(CompileContext* ctx, int ir_p
     return function_code_position(ctx, ir_position);
 }
 
-// The leading start-up call: aimed at the start-up function, or made no-ops when there is no start-up work.
-static void link_startup_call(CompileContext* ctx)
+// The leading start-up call: aimed at the start-up function (at IR position
+// begin_at), or made no-ops when there is no start-up work.
+static void link_startup_call(CompileContext* ctx, int begin_at)
 {
     ByteBuffer* ir = &ctx->main_ir;
     if (!ctx->entry_function)
         return;
-    if (ctx->startup_ir.length || ctx->static_init_ir.length) {
+    if (begin_at >= 0) {
         if (ir->length >= ZK_STARTUP_TARGET_AT + 4)
-            write32(ir->data + ZK_STARTUP_TARGET_AT, ir->length);
+            write32(ir->data + ZK_STARTUP_TARGET_AT, begin_at);
     } else if (ir->length > ZK_STARTUP_CALL_END) {
         memset(ir->data + ZK_STARTUP_CALL_FROM, ZK_IR_NOP, ZK_STARTUP_CALL_END - ZK_STARTUP_CALL_FROM);
     }
 }
 
-static bool generate(CompileContext* ctx)
+#if defined(_WIN64)
+// The pre-pass of one function for the vm target: data references placed,
+// externs bound; the IR stays the code.
+static void vm_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base)
 {
-    if (ctx->settings.target_cpu == ZK_CPU_VM) {
-        not_built(ctx, "finish_compile_link", __LINE__);
+    uint8_t* marks = (uint8_t*)calloc((size_t)f->ir_length + 4, 1);
+    if (!marks) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VM_PREPASS, 0, 0, 0, -1);
+        return;
+    }
+    FrameStats stats;
+    gen_prepass(ctx, f, data_base, marks, NULL, &stats, libsrc_asm_library);
+    free(marks);
+}
+#endif
+
+// The vm target's code is its IR, after the pre-pass of every function and
+// of the start-up function.
+static bool generate_vm(CompileContext* ctx)
+{
+#if defined(_WIN64)
+    if (!cg_state(ctx)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VM_PREPASS, 0, 0, 0, -1);
         return false;
     }
+    int count = ctx->function_record_count;
+    for (int i = 0; i < count; i++)
+        vm_prepass(ctx, &ctx->function_records[i], ctx->constant_area_used);
+    start_function_build(ctx);
+    if (ctx->function_record_count > count)
+        vm_prepass(ctx, &ctx->function_records[count], ctx->constant_area_used);
+    free(ctx->code.data);
+    ctx->code = ctx->main_ir;
+    memset(&ctx->main_ir, 0, sizeof ctx->main_ir);
+    merge_into_root_context(ctx, 0);
+    return true;
+#else
+    not_built(ctx, "finish_compile_link: vm", __LINE__);
+    return false;
+#endif
+}
+
+// Slot 0 of the code library of zkcode.cpp: (object, context, start-up
+// callback, code buffer, assembler library), as gen_unit.
+static void library_gen_unit(CompileContext* ctx, ZkStartupBuildFn startup, ByteBuffer* code, void* asm_library)
+{
+    typedef void (*GenerateFn)(void*, CompileContext*, ZkStartupBuildFn, ByteBuffer*, void*);
+    void* library = libsrc_code_library;
+    ((GenerateFn)(*(void***)library)[ZK_CODE_LIBRARY_GENERATE])(library, ctx, startup, code, asm_library);
+}
+
+static bool generate(CompileContext* ctx)
+{
+    if (ctx->settings.target_cpu == ZK_CPU_VM)
+        return generate_vm(ctx);
     ByteBuffer out = { NULL, 0, 0 };
-    ZkGenUnitFn gen = zk_gen_unit_hook ? zk_gen_unit_hook : gen_unit;
+    ZkGenUnitFn gen = zk_gen_unit_hook ? zk_gen_unit_hook : libsrc_code_library ? library_gen_unit : gen_unit;
     gen(ctx, start_function_build, &out, libsrc_asm_library);
     if (!codegen_hand_over_tables(ctx))
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
@@ -260,7 +331,8 @@ void finish_compile_link(CompileContext* ctx)
         ctx->current_line = line;
         return;
     }
-    link_startup_call(ctx);
+    // The start-up function joins the functions before they are generated.
+    link_startup_call(ctx, startup_function_build(ctx));
     // Static data follows the constant area: item 3 offsets are moved past it.
     ctx->data_base = ctx->constant_area_used;
     if (ctx->static_init_ir.length)
@@ -279,8 +351,14 @@ void finish_compile_link(CompileContext* ctx)
     }
     int ps = ctx->target.pointer_size > 0 ? ctx->target.pointer_size : (int)sizeof(void*);
     bool relocatable = ctx->code_base >= ZK_BASE_STATE && ctx->code_base <= 0;
+    bool arm = ctx->settings.target_cpu == ZK_CPU_ARM;
     for (int i = 0; i < ctx->data_ref_list.count; i++) {
         int32_t at = ctx->data_ref_list.data[i];
+        if (arm) {
+            if (at >= 0 && (int64_t)at + ZK_ARM_GROUP <= u)
+                arm_add_to_immediates(ctx->code.data + at, base + u);
+            continue;
+        }
         if (at < 0 || (int64_t)at + ps > u)
             continue;
         char* slot = ctx->code.data + at;

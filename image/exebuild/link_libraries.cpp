@@ -17,10 +17,19 @@
 static char loading_names[ZK_LIBRARY_LOAD_DEPTH][ZK_PATH_MAX];
 static int loading_depth;
 
+// The name as the chain compares it: tidied, case ignored.
+static void loading_form(const char* name, char* out)
+{
+    snprintf(out, ZK_PATH_MAX, "%s", name);
+    ZK_tidyPath(out);
+}
+
 static bool being_loaded(const char* name)
 {
+    char tidy[ZK_PATH_MAX];
+    loading_form(name, tidy);
     for (int i = 0; i < loading_depth; i++)
-        if (_stricmp(loading_names[i], name) == 0)
+        if (_stricmp(loading_names[i], tidy) == 0)
             return true;
     return false;
 }
@@ -160,8 +169,12 @@ static void load_library(CompileContext* ctx, LibraryRecord* lib, const char* na
     bool readable = ZK_readfile(name, NULL, NULL, 0) >= 0;
     char* image = NULL;
     intptr_t length = 0;
-    if (c && !being_loaded(name) && loading_depth < ZK_LIBRARY_LOAD_DEPTH) {
-        snprintf(loading_names[loading_depth++], ZK_PATH_MAX, "%s", name);
+    // A library already being loaded further up the chain is not loaded
+    // again: its names come from its own compile, which is under way.
+    if (being_loaded(name))
+        return;
+    if (c && loading_depth < ZK_LIBRARY_LOAD_DEPTH) {
+        loading_form(name, loading_names[loading_depth++]);
         image = (char*)module_load(ctx->root, ZK_MODULE_LOAD_ONLY, name, 0, (void**)&length, 0);
         loading_depth--;
     }
@@ -257,19 +270,22 @@ void link_libraries(CompileContext* ctx)
         int at = include_offset(ctx, i, NULL);
         lib->record_offset = at - (user_from >= 0 ? user_from : 0) - u0;
         IncludeFileRecord* r = include_record(ctx, at);
+        bool kept_system = false;
         if (i == next_new) {
             lib->first_offset = u0;
             next_new++;
             ctx->include_file_count = next_new;
             ModuleExportCache* c = r ? cache_find(root, r) : NULL;
-            if (c && c->exports) {
+            if (c) {
+                // Known to the root (without exports while its compile is under way).
                 lib->exports = c->exports;
                 lib->exports_length = c->exports_length;
             } else if (lib->native_handle) {
+                kept_system = true;
                 if (r && ZK_readfile(name, NULL, NULL, 0) < 0)
                     r->flags |= ZK_SOURCE_SYSTEM_LIBRARY;
             } else {
-                if (!c && root && r)
+                if (root && r)
                     c = cache_add(root, r);
                 load_library(ctx, lib, name, c);
             }
@@ -278,8 +294,11 @@ void link_libraries(CompileContext* ctx)
         } else {
             check_again(ctx, k, i);
         }
-        if (!lib->exports && !lib->native_handle) {
+        // A repeated naming leaves no record of its own: one module reference per file.
+        if (!lib->exports && !kept_system) {
             free(lib->image);
+            if (lib->native_handle)
+                FreeLibrary((HMODULE)lib->native_handle);
             memmove(lib, lib + 1, (size_t)(ctx->library_record_count - k - 1) * sizeof *lib);
             ctx->library_record_count--;
             k--;

@@ -117,6 +117,8 @@ enum {
     // Growth steps of the link step's lists.
     ZK_RELOC_STEP = 1024,
     ZK_RELOC_RUN_MIN = 3,              // consecutive data slots written as one run
+    ZK_ARM_GROUP = 16,                 // four instruction words holding a 64-bit immediate
+    ZK_ARM_IMM_SHIFT = 5,
     ZK_CODE_PAD_STEP = 0x10000,
 
     // Libraries named by sources.
@@ -143,6 +145,19 @@ enum {
     ZK_INNER_FREE = 0x3FF0000A,
     ZK_CALL_RESULT_POINTER_FLAG = 132,  // int result with the call flag
     ZK_SOURCE_SYSTEM_LIBRARY = 0x8,     // include-file flag: not a file on disk
+    // The start-up code that loads one library: 122, source name, argument,
+    // file name, argument, the call, result, slot, store, pop.
+    ZK_LOAD_SEQUENCE = 52,
+    ZK_LOAD_NAME_ITEM = 12,             // the file name's item in a sequence
+    ZK_LOAD_SLOT_ITEM = 44,             // the slot's item in a sequence
+    ZK_LOAD_ARG_SIZE = 5,
+    ZK_LOAD_TAG_OPEN = 122,
+    ZK_LOAD_TAG_STRING = 8,
+    ZK_LOAD_TAG_ARG = 12,
+    ZK_LOAD_TAG_CALL = 10,
+    ZK_LOAD_TAG_STATIC = 3,
+    ZK_LOAD_TAG_POP = 26,
+    ZK_OOM_LOAD_CODE = 2907,
 
     // Sites of out-of-memory reports.
     ZK_OOM_RELOC_MERGE = 2921,
@@ -150,6 +165,8 @@ enum {
     ZK_OOM_CODE_PAD = 2901,
     ZK_OOM_CONSTANTS = 2902,
     ZK_OOM_LIBRARIES = 2903,
+    ZK_OOM_VM_PREPASS = 2908,
+    ZK_CODE_LIBRARY_GENERATE = 0,      // slot of the code library's generator
     ZK_OOM_IMPORTS = 2904,
     ZK_IMPORT_BLOB_STEP = 0x1000,
 

@@ -14,7 +14,7 @@
 #define MATH_ERREXCEPT 2
 #define math_errhandling MATH_ERRNO
 #define FP_ILOGB0 (-2147483647 - 1)
-#define FP_ILOGBNAN (-2147483647 - 1)
+#define FP_ILOGBNAN 2147483647
 
 /* The classes as the library's _dclass and _fdclass give them. */
 #define FP_INFINITE 1

@@ -2,7 +2,6 @@
 #ifndef __ZK_STDBOOL_H
 #define __ZK_STDBOOL_H
 
-#define _Bool bool
 #define __bool_true_false_are_defined 1
 
 #endif

@@ -27,7 +27,7 @@
 #define _i64toa lltoa
 #define _ui64toa ulltoa
 
-#if defined(__zk_takes_struct)
+#if defined(__zk_takes_members)
 static div_t div(int numerator, int denominator)
 {
     div_t r;

@@ -98,7 +98,7 @@ typedef WSADATA* LPWSADATA;
 #define INET6_ADDRSTRLEN 46
 #define h_addr h_addr_list[0]
 
-#if defined(__zk_takes_struct)
+#if defined(__zk_takes_members)
 static int __zk_fd_isset(SOCKET s, fd_set* set)
 {
     u_int i;

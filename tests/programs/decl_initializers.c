@@ -11,10 +11,22 @@ char s3[3] = "abc";
 int m[2][3] = {{1, 2}, {4}};
 int e[2][2] = {1, 2, 3};
 enum E { A, B = 5, C };
+enum { RED, GREEN, BLUE = C + 1 };
 int ce = C * 10;
 #define K 3
 int ka[K + 1] = {9, 8, 7, 6};
 int next_id() { static int id = 100; id = id + 1; return id; }
+int g = 42;
+int* gp = &g;
+int bounded[BLUE] = {1, [C] = 9};
+static int dirty(int k)
+{
+    int junk[16];
+    int i;
+    for (i = 0; i < 16; i++)
+        junk[i] = k + i;
+    return junk[3];
+}
 int main() {
     int i;
     printf("%d %d %s\n", counter, limit, greeting);
@@ -28,8 +40,17 @@ int main() {
     int first = next_id();
     int second = next_id();
     printf("%d %d %d %d\n", first, second, ce, ka[K]);
+    dirty(99);
     int la[5] = {7, 8};
+    char word[8] = "hi";
     for (i = 0; i < 5; i++) printf("%d ", la[i]);
-    printf("\n");
+    printf("%s %d %d\n", word, word[5], *gp);
+    printf("%d %d\n", bounded[C], bounded[1]);
+    printf("%d\n", dirty(0) + 0);
+    char* ln[] = {"x", "yz", 0};
+    int lm[2][3] = {{1}, {3, 4}};
+    int le[] = {[3] = 8, [1] = 6};
+    printf("%s %s %d %d %d %d %d\n", ln[0], ln[1], ln[2] == 0, lm[0][0], lm[0][2], lm[1][1], lm[1][2]);
+    printf("%d %d %d %d\n", le[0], le[1], le[2], le[3]);
     return 0;
 }

@@ -28,6 +28,12 @@
 #include <dlfcn.h>
 #include <winsock2.h>
 #include <windows.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/timeb.h>
+#include <sys/utime.h>
 #include <assert.h>
 #include <ctype.h>
 #include <errno.h>
@@ -56,6 +62,12 @@
 #include <dlfcn.h>
 #include <winsock2.h>
 #include <windows.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/timeb.h>
+#include <sys/utime.h>
 
 int main(void)
 {

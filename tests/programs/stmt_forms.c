@@ -157,6 +157,35 @@ void to_end(int x, int* r)
 out:;
 }
 
+/* Gotos into parts that constant conditions make dead: the parts stay. */
+int goto_into_dead(int x)
+{
+    int r = 0;
+    if (x == 1)
+        goto in_then;
+    if (x == 2)
+        goto in_else;
+    if (x == 3)
+        goto in_loop;
+    if (0) {
+    in_then:
+        r += 1;
+    } else {
+        r += 10;
+    }
+    if (1) {
+        r += 100;
+    } else {
+    in_else:
+        r += 1000;
+    }
+    while (0) {
+    in_loop:
+        r += 10000;
+    }
+    return r;
+}
+
 int early_exit(int x)
 {
     while (1) {
@@ -182,6 +211,31 @@ int comma_and_conditions(int a, int b)
     return r;
 }
 
+/* Conditions made of && and || in every loop form: their jumps move with
+   the condition behind the body. */
+int jump_list_conditions(int n)
+{
+    int i = 0, j = n, k = 0, r = 0;
+    while (i < 10 && (j > 0 || k == 3)) {
+        i++;
+        j--;
+        if (j == 0)
+            k = 3;
+        if (i > 7 || (i == 5 && k))
+            r += 100;
+        r++;
+    }
+    do {
+        k++;
+        r += 1000;
+    } while ((k < 6 && r > 0) || k == 6);
+    for (i = 0; !(i >= 4) && (r || i); i++)
+        r += 10000;
+    if (!(n && r) || (n > 3 && !k))
+        r = -r;
+    return r;
+}
+
 int main()
 {
     int failures = 0;
@@ -201,6 +255,13 @@ int main()
     CHECK(goto_forms(3), -3);
     CHECK(goto_forms(6), 15);
     CHECK(labels_and_blocks(), 12);
+    CHECK(goto_into_dead(0), 110);
+    CHECK(goto_into_dead(1), 101);
+    CHECK(goto_into_dead(2), 1000);
+    CHECK(goto_into_dead(3), 10000);
+    CHECK(jump_list_conditions(3), 44410);
+    CHECK(jump_list_conditions(0), -47000);
+    CHECK(jump_list_conditions(12), 47310);
     CHECK(early_exit(3), 2);
     CHECK(early_exit(200), 1);
     CHECK(early_exit(50), 1);

@@ -115,6 +115,72 @@ int goto_in_switch(int x)
     return r;
 }
 
+/* Case values from enumeration constants, characters, sizeof and folded operators. */
+enum Color { RED, GREEN = 5, BLUE };
+
+int on_enum(enum Color c)
+{
+    switch (c) {
+    case RED: return 1;
+    case GREEN: return 2;
+    case BLUE: return 3;
+    case GREEN + 10: return 4;
+    case 'x': return 5;
+    case sizeof(int) * 100: return 6;
+    }
+    return 0;
+}
+
+/* Many variables live across the indexed jump, in a loop, with a floating selector part. */
+long long live_across(int n, double d)
+{
+    long long a = 1, b = 2, c = 3, e = 5, g = 7, h = 11;
+    int i;
+    for (i = 0; i < n; i++) {
+        long long t = a * 3 + b;
+        switch ((i * 7 + (int)d) % 9) {
+        case 0: a += t; break;
+        case 1: b ^= a + c; break;
+        case 2: c = c * 2 + e; break;
+        case 3: e -= g; break;
+        case 5: g += h * a; break;
+        case 6: h = t - g; break;
+        case 8: a = b + c + e + g + h; break;
+        default: d += 0.5;
+        }
+    }
+    return a + b * 3 + c * 5 + e * 7 + g * 11 + h * 13 + (long long)d;
+}
+
+/* Gotos out of a switch body, back before it, and into it from outside. */
+int goto_across(int x)
+{
+    int r = 0, rounds = 0;
+top:
+    rounds++;
+    if (x == 9)
+        goto inside;
+    switch (x) {
+    case 1:
+        r += 1;
+        x = 2;
+        goto top;
+    case 2:
+        r += 10;
+        goto out;
+    inside:
+        r += 500;
+        x = 0;
+        break;
+    default:
+        r += 1000;
+    }
+    if (x == 0 && rounds < 3)
+        goto top;
+out:
+    return r * 10 + rounds;
+}
+
 /* A loop inside a case: its break leaves the loop, the next break the switch. */
 int loop_in_case(int x)
 {
@@ -223,6 +289,10 @@ int main()
     printf("unsigned %d %d %d %d\n", on_unsigned(0xFFFFFFFFu), on_unsigned(0x80000000u), on_unsigned(1),
            on_unsigned(2));
     printf("goto %d %d %d\n", goto_in_switch(1), goto_in_switch(2), goto_in_switch(3));
+    printf("enum %d %d %d %d %d %d %d\n", on_enum(RED), on_enum(GREEN), on_enum(BLUE), on_enum((enum Color)15),
+           on_enum((enum Color)'x'), on_enum((enum Color)400), on_enum((enum Color)7));
+    printf("live %lld %lld %lld\n", live_across(10, 1.5), live_across(37, 4.25), live_across(100, 0.0));
+    printf("across %d %d %d %d\n", goto_across(1), goto_across(2), goto_across(9), goto_across(5));
     printf("loop in case %d %d %d\n", loop_in_case(1), loop_in_case(2), loop_in_case(3));
     printf("bodies %d %d %d %d\n", bodies(1), bodies(2), bodies(3), bodies(-4));
     printf("duff %d %d %d %d %d %d\n", duff(1), duff(2), duff(3), duff(4), duff(9), duff(0));

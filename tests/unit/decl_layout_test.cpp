@@ -205,6 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MessageCase{ "int x; long* x;", 2371 },
                       MessageCase{ "int a[];", 2133 },
                       MessageCase{ "int f(); long f();", 2371 },
+                      MessageCase{ "int h() { const int c; return 0; }", 2734 },
                       MessageCase{ "int g(int a); char g(int b);", 2371 }));
 
 // The bytes of the initialised data at a data offset; every byte outside the ranges is zero.
@@ -241,4 +242,157 @@ TEST(StaticData, DesignatedMembersAndGapsStayZero)
     EXPECT_EQ(std::string("\7\0\0\0\0\0\0\0", 8) + std::string((const char*)&d, 8), data_bytes(&u.ctx, m, 16));
     int x = zk_sym(&u.ctx, global_symbol(&u.ctx, "x"))->address;
     EXPECT_EQ(std::string("\4\0\0\0", 4), data_bytes(&u.ctx, x, 4));
+}
+
+// The type reader that casts and sizeof use: class keys, enumerations and typedef names.
+TEST(TypeTrial, ClassTypedefAndEnumNames)
+{
+    DeclUnit u("struct P { int x; double y; }; typedef struct P TP; enum E { A }; typedef int row[4];");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    struct Case {
+        const char* text;
+        int kind;
+        int pointer_level;
+        int size;
+        const char* type;
+    } cases[] = {
+        { "struct P )", ZK_TC_STRUCT, 0, 16, "P" },
+        { "TP * )", ZK_TC_POINTER, 1, 16, "P" },
+        { "enum E )", ZK_TC_INT, 0, 4, "E" },
+        { "row )", ZK_TC_ARRAY, 0, 16, nullptr },
+    };
+    for (const Case& c : cases) {
+        std::string t = tokens(&u.ctx, c.text);
+        int pos = 0, frame = 0;
+        ByteBuffer ir = { 0, 0, 0 };
+        AttrRecord a;
+        compile_nested_block(&u.ctx, &ir, &t[0], &pos, (int)t.size(), &frame, &a);
+        free(ir.data);
+        EXPECT_EQ(c.kind, a.kind) << c.text;
+        EXPECT_EQ(c.pointer_level, a.pointer_level) << c.text;
+        EXPECT_EQ(c.size, a.size) << c.text;
+        if (c.type)
+            EXPECT_EQ(global_symbol(&u.ctx, c.type), a.type_symbol) << c.text;
+    }
+}
+
+// Declaration forms that are valid: no message.
+TEST(Declarations, ValidFormsGiveNoMessage)
+{
+    const char* sources[] = {
+        "int f() { const int k = 1; extern const int e; static const int z; return k; }",
+        "const int* p; int* const q = 0; const int* const r = 0; int const** pp; volatile int* v;",
+        "int a, *b, **c, d[2], *e[3], (*f)[4], (*g)(int), (*h[2])(int, char*);",
+        "typedef int (*fn)(int); typedef int arr[3]; typedef int* ptr; fn x; arr y; ptr z;",
+        "int v(void); int w(int, char); int u(int n, ...); int t(void* p, ...);",
+        "struct S { struct S* self; }; union U { struct S s; int i; }; enum K { k1 = 3, k2 };",
+        "int x; int x; extern int x; int x = 1;",
+        "int m() { struct L { int a; } l; int b[2] = {1}; static int s = 3; return s; }",
+        "struct O { struct I { int a; } i; enum { A1, A2 } e; }; struct I x; int v = A2;",
+    };
+    for (const char* src : sources) {
+        DeclUnit u(src);
+        EXPECT_EQ(0u, u.ctx.error_count) << src << "\n" << u.messages();
+    }
+}
+
+// Function types compare their results, every parameter and the number of parameters.
+TEST(Signatures, FunctionTypeCompare)
+{
+    DeclUnit u("int a(int x, char* y); int b(int p, char* q); long c(int x, char* y); int d(int x);\n"
+               "int e(int x, char* y, int z); int f(int x, int* y);");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    int32_t fa = global_symbol(&u.ctx, "a");
+    EXPECT_EQ(0, function_type_compare(&u.ctx, fa, global_symbol(&u.ctx, "b")));
+    EXPECT_EQ(1, function_type_compare(&u.ctx, fa, global_symbol(&u.ctx, "c")));
+    EXPECT_EQ(2, function_type_compare(&u.ctx, fa, global_symbol(&u.ctx, "d")));
+    EXPECT_EQ(2, function_type_compare(&u.ctx, fa, global_symbol(&u.ctx, "e")));
+    EXPECT_EQ(2, function_type_compare(&u.ctx, fa, global_symbol(&u.ctx, "f")));
+}
+
+// Arrays sized by their lists: designators, elided braces of rows and of structures, strings.
+TEST(StaticData, ArraysSizedByTheirLists)
+{
+    struct Case {
+        const char* source;
+        int size;
+    } cases[] = {
+        { "int a[] = {1, 2, 3};", 12 },
+        { "int a[] = {[5] = 1, 2};", 28 },
+        { "int a[] = {[1] = 1, [0] = 2, 3, 4};", 12 },
+        { "int a[][2] = {1, 2, 3};", 16 },
+        { "int a[][2] = {{1}, {2}, 3};", 24 },
+        { "struct P { int x, y; } a[] = {1, 2, 3, 4, 5};", 24 },
+        { "struct P { int x, y; } a[] = {{1}, [3] = {2}};", 32 },
+        { "int a[] = {};", 0 },
+    };
+    for (const Case& c : cases) {
+        DeclUnit u(c.source);
+        ASSERT_EQ(0u, u.ctx.error_count) << c.source << "\n" << u.messages();
+        EXPECT_EQ(c.size, zk_sym(&u.ctx, global_symbol(&u.ctx, "a"))->size) << c.source;
+    }
+}
+
+TEST(StaticData, DeclaredAlignmentPlacesTheObject)
+{
+    DeclUnit u("char c; _declspec(align(16)) int x; char d; _declspec(align(64)) char e[3];");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    EXPECT_EQ(0, zk_sym(&u.ctx, global_symbol(&u.ctx, "x"))->address % 16);
+    EXPECT_EQ(0, zk_sym(&u.ctx, global_symbol(&u.ctx, "e"))->address % 64);
+    EXPECT_NE(0, zk_sym(&u.ctx, global_symbol(&u.ctx, "e"))->address);
+}
+
+// The 32-bit target lays structures out with 4-byte pointers; doubles keep 8-byte alignment.
+TEST(Structures, ThirtyTwoBitTarget)
+{
+    CompileContext ctx;
+    static char empty[1] = { 0 };
+    ByteBuffer ir = { 0, 0, 0 };
+    ZK_compile_begin(&ctx, NULL, empty, 0, &ir, "c:/unit32.c", ZK_MODE_SILENT, ZK_CPU_X32, 0, 0x10000);
+    free(ir.data);
+    std::string text = tokens(&ctx, "struct S { char c; char* p; double d; int* q[3]; };");
+    unit_compile(&ctx, text);
+    EXPECT_EQ(0u, ctx.error_count) << messages(&ctx);
+    int32_t s = global_symbol(&ctx, "S");
+    ASSERT_NE(0, s);
+    EXPECT_EQ(32, zk_sym(&ctx, s)->size);
+    EXPECT_EQ(8, zk_class_align(zk_sym(&ctx, s)));
+    int id = ZK_hashFindA(ctx.name_hash, "q", 1);
+    int c = s;
+    int32_t q = class_member_lookup(&ctx, &c, id, 0);
+    ASSERT_NE(0, q);
+    EXPECT_EQ(16, zk_sym(&ctx, q)->address);
+    EXPECT_EQ(12, zk_sym(&ctx, q)->size);
+    unit_end(&ctx);
+}
+
+TEST(StaticData, DesignatorChains)
+{
+    DeclUnit u("int m[2][3] = {[1][2] = 7, [0][1] = 5};\n"
+               "struct P { int x; int y[2]; }; struct Q { int n; struct P p; } q = {.p.y[1] = 9, .p.x = 4, .n = 1};\n"
+               "struct P ps[2] = {[1].y[0] = 6};\n");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    int m = zk_sym(&u.ctx, global_symbol(&u.ctx, "m"))->address;
+    std::string mb = data_bytes(&u.ctx, m, 24);
+    EXPECT_EQ(5, mb[4]);
+    EXPECT_EQ(7, mb[20]);
+    int q = zk_sym(&u.ctx, global_symbol(&u.ctx, "q"))->address;
+    std::string qb = data_bytes(&u.ctx, q, 16);
+    EXPECT_EQ(std::string("\1\0\0\0\4\0\0\0\0\0\0\0\11\0\0\0", 16), qb);
+    int ps = zk_sym(&u.ctx, global_symbol(&u.ctx, "ps"))->address;
+    EXPECT_EQ(6, data_bytes(&u.ctx, ps, 24)[16]);
+}
+
+// Addresses of static objects in static data are relocated slots: data fixups, no start-up code.
+TEST(StaticData, AddressesAreDataFixups)
+{
+    DeclUnit u("int g[4]; int* p = &g[2]; int* q = g; char c; char* r = &c;");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    EXPECT_EQ(0, u.ctx.static_init_ir.length);
+    ASSERT_EQ(3, u.ctx.data_fixup_count);
+    int g = zk_sym(&u.ctx, global_symbol(&u.ctx, "g"))->address;
+    EXPECT_EQ(g + 8, u.ctx.data_fixups[0].value);
+    EXPECT_EQ(g, u.ctx.data_fixups[1].value);
+    EXPECT_EQ(zk_sym(&u.ctx, global_symbol(&u.ctx, "c"))->address, u.ctx.data_fixups[2].value);
+    EXPECT_TRUE(u.ctx.data_fixups[0].position & ZK_DFIX_DATA);
 }

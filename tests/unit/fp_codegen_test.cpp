@@ -279,6 +279,19 @@ TEST(FloatCompare, NegatedRelationsHoldForUnorderedOperands)
             }
 }
 
+// A byte of the static data image: from its initialised ranges, else zero.
+uint8_t static_byte(CompileContext* ctx, int32_t offset)
+{
+    int64_t from = 0;
+    for (int i = 0; i < ctx->init_range_count; i++) {
+        const InitRange& r = ctx->init_ranges[i];
+        if (offset >= r.offset && offset < r.offset + r.length)
+            return (uint8_t)ctx->init_data[from + offset - r.offset];
+        from += r.length;
+    }
+    return 0;
+}
+
 TEST(FloatPool, AlignedItemsStartOnSixteenAndTakeSixteenBytes)
 {
     CompileContext ctx;
@@ -295,13 +308,15 @@ TEST(FloatPool, AlignedItemsStartOnSixteenAndTakeSixteenBytes)
     EXPECT_EQ(fmask - mask, 16);  // the double mask keeps its whole 16 bytes
     EXPECT_EQ(ctx.static_data_size, fmask - 6 + 16);
     // The bits are in the initialised data: the float mask's upper lanes are zero.
-    ASSERT_EQ(ctx.init_range_count, 3);
-    EXPECT_EQ(ctx.init_ranges[2].offset, fmask - 6);
-    EXPECT_EQ(ctx.init_ranges[2].length, 16);
-    uint32_t lanes[4];
-    memcpy(lanes, ctx.init_data + ctx.init_data_length - 16, 16);
-    EXPECT_EQ(lanes[0], 0x80000000u);
-    EXPECT_EQ(lanes[1] | lanes[2] | lanes[3], 0u);
+    uint8_t lanes[16];
+    for (int i = 0; i < 16; i++)
+        lanes[i] = static_byte(&ctx, fmask - 6 + i);
+    uint32_t first;
+    memcpy(&first, lanes, 4);
+    EXPECT_EQ(first, 0x80000000u);
+    for (int i = 4; i < 16; i++)
+        EXPECT_EQ(lanes[i], 0) << i;
+    EXPECT_EQ(static_byte(&ctx, mask - 6 + 7), 0x80);
     EXPECT_EQ(double_pool_get(&ctx, 0x8000000000000000ull, 16), mask);  // placed once
     ZK_compile_end(&ctx, ZK_END_FREE);
 }
@@ -486,6 +501,145 @@ TEST(FloatNegate, FlipsOnlyTheSignBitThroughTheAlignedMasks)
                 EXPECT_EQ(b, a ^ 0x80000000u) << v;
             }
         }
+    }
+}
+
+// Random expression trees over four double parameters, written as items and
+// evaluated by the host: arithmetic, negation, a round trip through float, a
+// relation or its negation as a 0/1 value converted back, and constants.
+struct RandomTree {
+    uint32_t seed;
+    uint32_t next() { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; }
+
+    double build(Ir& ir, int depth, const double* p)
+    {
+        int pick = depth <= 0 ? (int)(next() % 2) : (int)(next() % 9);
+        switch (pick) {
+        case 0: {
+            int k = (int)(next() % 4);
+            ir.param(k), ir.op(CG_I_LDD);
+            return p[k];
+        }
+        case 1: {
+            double c = ((int)(next() % 200) - 100) / 8.0;
+            uint64_t b = bits_of(c);
+            ir.op(CG_I_CONST64);
+            for (int i = 0; i < 8; i++)
+                ir.b.push_back((uint8_t)(b >> (8 * i)));
+            ir.op(CG_I_CONST64);
+            return c;
+        }
+        case 2: {
+            double a = build(ir, depth - 1, p);
+            ir.op(ZK_IR_NEG_DOUBLE);
+            return -a;
+        }
+        case 3: {
+            double a = build(ir, depth - 1, p);
+            ir.conv(8, 9), ir.conv(9, 8);
+            return (double)(float)a;
+        }
+        case 4: {
+            double a = build(ir, depth - 1, p), b = build(ir, depth - 1, p);
+            int rel = (int)(next() % 6);
+            bool negated = next() % 2;
+            int item = ZK_IR_LE_DOUBLE + rel;
+            ir.op(negated ? cond_negate_table[item - ZK_IR_COMPARE_FIRST] : item), ir.conv(4, 8);
+            return relation(rel, a, b) != negated ? 1.0 : 0.0;
+        }
+        default: {
+            double a = build(ir, depth - 1, p), b = build(ir, depth - 1, p);
+            int k = pick - 5;
+            ir.op(ZK_IR_ADD_DOUBLE + k);
+            return k == 0 ? a + b : k == 1 ? a - b : k == 2 ? a * b : a / b;
+        }
+        }
+    }
+};
+
+TEST(FloatRandom, ExpressionTreesComputeWhatTheHostComputes)
+{
+    const double params[4] = {1.5, -2.25, 0.0, 1e10};
+    RandomTree t{12345};
+    for (int n = 0; n < 300; n++) {
+        Ir ir;
+        double want = t.build(ir, 2 + n % 6, params);
+        ir.op(CG_I_RETVD);
+        Generated g(ir, {ZK_TC_DOUBLE, ZK_TC_DOUBLE, ZK_TC_DOUBLE, ZK_TC_DOUBLE});
+        ASSERT_EQ(g.ctx.error_count, 0u) << n << g.messages();
+        double got = ((double (*)(double, double, double, double))g.entry())(params[0], params[1], params[2], params[3]);
+        if (want != want)
+            EXPECT_NE(got, got) << n;
+        else
+            EXPECT_EQ(bits_of(got), bits_of(want)) << n << " " << got << " " << want;
+    }
+}
+
+// The same over four float parameters: float operations, float constants, a
+// round trip through double.
+struct RandomFloatTree {
+    uint32_t seed;
+    uint32_t next() { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; }
+
+    float build(Ir& ir, int depth, const float* p)
+    {
+        int pick = depth <= 0 ? (int)(next() % 2) : (int)(next() % 9);
+        switch (pick) {
+        case 0: {
+            int k = (int)(next() % 4);
+            ir.param(k), ir.op(CG_I_LDF);
+            return p[k];
+        }
+        case 1: {
+            float c = ((int)(next() % 200) - 100) / 8.0f;
+            uint32_t b;
+            memcpy(&b, &c, 4);
+            ir.konst((int32_t)b);
+            return c;
+        }
+        case 2: {
+            float a = build(ir, depth - 1, p);
+            ir.op(ZK_IR_NEG_FLOAT);
+            return -a;
+        }
+        case 3: {
+            float a = build(ir, depth - 1, p);
+            ir.conv(9, 8), ir.conv(8, 9);
+            return a;
+        }
+        case 4: {
+            float a = build(ir, depth - 1, p), b = build(ir, depth - 1, p);
+            int rel = (int)(next() % 6);
+            bool negated = next() % 2;
+            int item = ZK_IR_LE_FLOAT + rel;
+            ir.op(negated ? cond_negate_table[item - ZK_IR_COMPARE_FIRST] : item), ir.conv(4, 9);
+            return relation(rel, a, b) != negated ? 1.0f : 0.0f;
+        }
+        default: {
+            float a = build(ir, depth - 1, p), b = build(ir, depth - 1, p);
+            int k = pick - 5;
+            ir.op(ZK_IR_ADD_FLOAT + k);
+            return k == 0 ? a + b : k == 1 ? a - b : k == 2 ? a * b : a / b;
+        }
+        }
+    }
+};
+
+TEST(FloatRandom, FloatExpressionTreesComputeWhatTheHostComputes)
+{
+    const float params[4] = {1.5f, -2.25f, 0.0f, 3e30f};
+    RandomFloatTree t{777};
+    for (int n = 0; n < 300; n++) {
+        Ir ir;
+        float want = t.build(ir, 2 + n % 6, params);
+        ir.op(CG_I_RETVF);
+        Generated g(ir, {ZK_TC_FLOAT, ZK_TC_FLOAT, ZK_TC_FLOAT, ZK_TC_FLOAT});
+        ASSERT_EQ(g.ctx.error_count, 0u) << n << g.messages();
+        float got = ((float (*)(float, float, float, float))g.entry())(params[0], params[1], params[2], params[3]);
+        if (want != want)
+            EXPECT_NE(got, got) << n;
+        else
+            EXPECT_EQ(memcmp(&got, &want, 4), 0) << n << " " << got << " " << want;
     }
 }
 

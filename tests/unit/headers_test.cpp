@@ -18,6 +18,7 @@
 #include <io.h>
 #include <fcntl.h>
 #include <process.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ const char* const kHeaders[] = {
     "assert.h", "ctype.h", "errno.h", "float.h", "inttypes.h", "limits.h", "locale.h", "math.h",
     "setjmp.h", "signal.h", "stdarg.h", "stdbool.h", "stddef.h", "stdint.h", "stdio.h", "stdlib.h",
     "string.h", "time.h", "wchar.h", "io.h", "process.h", "direct.h", "malloc.h", "conio.h",
-    "pthread.h", "dlfcn.h", "winsock2.h", "windows.h",
+    "pthread.h", "dlfcn.h", "winsock2.h", "windows.h", "fcntl.h", "unistd.h", "sys/stat.h", "sys/types.h",
+    "sys/timeb.h", "sys/utime.h",
 };
 
 struct FrontCompile {
@@ -103,19 +105,37 @@ TEST(Headers, AllHeadersCompileAsCppWithoutMessage)
     EXPECT_TRUE(quiet(c)) << c.messages;
 }
 
+// The built-in header gives the other spellings of the keywords and C99's
+// inline, restrict and _Bool to every source.
+TEST(Headers, KeywordSpellingsCompileWithoutAnyHeader)
+{
+    FrontCompile c;
+    compile_front("static inline int twice(int v) { return v * 2; }\n"
+                  "static __inline int thrice(int v) { return v * 3; }\n"
+                  "__int64 __cdecl big(__int32 a, __int16 b, __int8 c) { return a + b + c; }\n"
+                  "int __stdcall std_one(int a) { return a; }\n"
+                  "void copy(int* restrict to, const int* __restrict from) { *to = *from; }\n"
+                  "int main(void) { _Bool b = 1; return twice(b) + thrice(1) + (big(1, 2, 3) == 6) + std_one(0); }\n",
+                  &c);
+    EXPECT_TRUE(quiet(c)) << c.messages;
+}
+
 TEST(Headers, EveryHeaderOfTheIncludeDirectoryIsListed)
 {
-    std::string pattern = test_bin_dir() + "/include/*.h";
-    struct _finddata_t found;
-    intptr_t h = _findfirst(pattern.c_str(), &found);
-    ASSERT_NE(h, -1) << pattern;
     int listed = 0, files = 0;
-    do {
-        files++;
-        for (const char* name : kHeaders)
-            listed += strcmp(name, found.name) == 0;
-    } while (_findnext(h, &found) == 0);
-    _findclose(h);
+    for (const char* folder : { "", "sys/" }) {
+        std::string pattern = test_bin_dir() + "/include/" + folder + "*.h";
+        struct _finddata_t found;
+        intptr_t h = _findfirst(pattern.c_str(), &found);
+        ASSERT_NE(h, -1) << pattern;
+        do {
+            files++;
+            std::string name = std::string(folder) + found.name;
+            for (const char* header : kHeaders)
+                listed += name == header;
+        } while (_findnext(h, &found) == 0);
+        _findclose(h);
+    }
     EXPECT_EQ(files, listed);
     EXPECT_EQ((int)(sizeof kHeaders / sizeof kHeaders[0]), files);
 }
@@ -185,7 +205,7 @@ TEST(Headers, ConstantsAreTheRunTimeValues)
     EXPECT_TRUE(quiet(c)) << c.messages;
 }
 
-// Every function that zka.h declares is bound to the row of its name.
+// zka.h declares every row that has a function, bound to the row of its name.
 TEST(Headers, BuiltInHeaderBindsEveryDeclaredRow)
 {
     std::vector<unsigned char> header;
@@ -212,6 +232,9 @@ TEST(Headers, BuiltInHeaderBindsEveryDeclaredRow)
             }
             at++;
         }
+        bool identifier = strspn(name, "_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") ==
+                          strlen(name);
+        EXPECT_EQ(identifier, in_header) << name;
         if (!in_header)
             continue;
         declared++;
@@ -222,7 +245,11 @@ TEST(Headers, BuiltInHeaderBindsEveryDeclaredRow)
         EXPECT_EQ(ZK_NAME_INNER_BASE + row, zk_sym(&ctx, s)->address) << name;
         EXPECT_TRUE(zk_sym(&ctx, s)->flags & ZK_SF_FUNCTION) << name;
     }
-    EXPECT_GT(declared, 700);
+#if defined(_WIN64)
+    EXPECT_EQ(1054, declared);
+#else
+    EXPECT_EQ(1038, declared);
+#endif
     // Rows called by stdcall in the 32-bit build, and rows that are not.
     const char* const stdcall_rows[] = { "ZK_compile_err", "ZK_alloca", "closesocket", "ZK_get_a_innerfunc" };
     const char* const cdecl_rows[] = { "printf", "ZK_cppCompile", "malloc", "ZK_readfile" };

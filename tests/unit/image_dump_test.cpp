@@ -9,6 +9,7 @@
 #include "zkdump.h"
 #include "image_writer.h"
 #include "test_support.h"
+#include "zkcompile.h"
 
 namespace {
 
@@ -139,3 +140,26 @@ TEST(ImageDump, ProgramReadsAFile)
     remove(path.c_str());
     remove(out.c_str());
 }
+
+#if defined(_WIN64)
+// A compiled program that embeds a 'static' library, dumped.
+TEST(ImageDump, CompiledProgramWithItsLibrary)
+{
+    const char lib[] = "int twice(int x) { return x + x; }\nint main() { return 0; }\n";
+    const char prog[] = "#pragma lib \"image_dump_lib.c\" static\nint main() { printf(\"%d\\n\", 42); return 0; }\n";
+    ASSERT_TRUE(write_file(test_bin_dir() + "/image_dump_lib.c", lib, sizeof lib - 1));
+    char* out = NULL;
+    int n = ZK_cppCompile(&out, prog, (int)strlen(prog), ZK_CPU_X64 | ZK_CC_MODULE, "image_dump_prog.c", ZK_BASE_DEFAULT);
+    ASSERT_GT(n, 0) << (out ? out : "");
+    Bytes image(out, out + n);
+    free(out);
+    int status = -1;
+    std::string text = dump_of(image, &status);
+    EXPECT_EQ(status, 0) << text;
+    const char* wanted[] = {"module references 1", "module 0 image_dump_lib.c embedded", "fixups ", " inner ",
+                            "directory ", "constant blocks 0"};
+    for (const char* w : wanted)
+        EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
+    remove((test_bin_dir() + "/image_dump_lib.c").c_str());
+}
+#endif

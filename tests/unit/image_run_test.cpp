@@ -11,6 +11,8 @@
 #include "test_support.h"
 #include "image_code.h"
 
+ZKAPI void ZK_cppFree(void* module);
+
 static volatile int g_ran;
 static volatile int g_exit;
 static volatile int g_cleanup;
@@ -426,6 +428,47 @@ TEST(ImageRunModes, TestBuildScriptAndWideArguments)
                   0);
         EXPECT_EQ(g_unit, c.unit);
     }
+}
+
+// A wmain run whose binding fails frees its UTF-16 block once; with the
+// mutex of the key pause present, a quiet run or a caller's record never
+// waits for a key.
+TEST(ImageRunModes, FailedWideRunAndRunsThatNeverPause)
+{
+    TestImage wide;
+    wide.code = code_store_absolute((const void*)&g_ran, 1);
+    pad_to(wide.code, 16);
+    put32(wide.code, ZK_INNER_ID_BASE + 100000);   // no such inner function: the binding fails
+    put32(wide.code, 0);
+    wide.fixups = {16};
+    wide.entry_kind = ZK_ENTRY_WMAIN;
+    Bytes image = build_image(wide);
+    char arg0[] = "prog", arg1[] = "x";
+    char* argv[] = {arg0, arg1, NULL};
+    char env0[] = "A=1";
+    char* envp[] = {env0, NULL};
+    for (int i = 0; i < 3; i++) {
+        g_ran = 0;
+        EXPECT_EQ(ZK_functionRun((const char*)image.data(), (int)image.size(), 2, (intptr_t)argv, (intptr_t)envp, 0,
+                                 NULL, NULL),
+                  0);
+        EXPECT_EQ(g_ran, 0);
+    }
+
+    HANDLE mutex = CreateMutexA(NULL, FALSE, "zk compiler execute");
+    ASSERT_NE(mutex, (HANDLE)NULL);
+    TestImage plain;
+    plain.code = code_store_absolute((const void*)&g_ran, 1);
+    image = build_image(plain);
+    g_ran = 0;
+    EXPECT_EQ(ZK_functionRun((const char*)image.data(), (int)image.size(), 0, 0, 0, 0, ZK_RUN_RESULT_QUIET, NULL), 0);
+    EXPECT_EQ(g_ran, 1);
+    RunResult record;
+    g_ran = 0;
+    EXPECT_EQ(ZK_functionRun((const char*)image.data(), (int)image.size(), 0, 0, 0, 0, &record, NULL), 0);
+    EXPECT_EQ(g_ran, 1);
+    ZK_cppFree(record.module_memory);
+    CloseHandle(mutex);
 }
 
 // A sound image with a relocated slot, a relocation run, a fixup and a

@@ -18,3 +18,6 @@ target_include_directories(link_notes_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/
 # Compressed bodies of compiled programs.
 zk_unit_test(link_compress_test link_compress_test.cpp)
 target_include_directories(link_compress_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/core ${CMAKE_SOURCE_DIR}/image/exebuild)
+# Extern binding: imported symbols fetched at start-up, the allocation operators.
+zk_unit_test(link_extern_test link_extern_test.cpp)
+target_include_directories(link_extern_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/core ${CMAKE_SOURCE_DIR}/image/exebuild)

@@ -1,5 +1,7 @@
 // Compressed bodies: a compiled program whose body is compressed runs as the
-// plain one does; a body that gzip cannot shrink is stored as it is.
+// plain one does; a body that gzip cannot shrink is stored as it is. A
+// compile at a code base of its own gives a bare block with its addresses
+// resolved for that base.
 #include <gtest/gtest.h>
 #include <io.h>
 #include <stdlib.h>
@@ -89,3 +91,94 @@ TEST(LinkCompress, BodyThatDoesNotShrinkIsStoredPlain)
     EXPECT_EQ(h->body_compressed, 0);
     EXPECT_EQ(ZK_check_exehead(image.data(), (int)image.size()), 0);
 }
+
+#if defined(_WIN64)
+TEST(LinkBareBlock, AddressesResolvedForItsOwnBase)
+{
+    const int64_t base = 0x400000;
+    const char source[] = "char* text(void) { return \"bare block text\"; }\nint main() { return text() != 0; }\n";
+    char* out = NULL;
+    int n = ZK_cppCompile(&out, source, (int)strlen(source), ZK_CPU_X64, "link_bare.c", base);
+    ASSERT_GT(n, 0) << (out ? out : "");
+    EXPECT_EQ(ZK_check_exehead(out, n), -1) << "no header";
+    std::string block(out, (size_t)n);
+    size_t text = block.find("bare block text");
+    ASSERT_NE(text, std::string::npos);
+    // The literal's address, as a 64-bit immediate in the code.
+    uint64_t address = (uint64_t)base + text;
+    std::string field((const char*)&address, 8);
+    size_t at = block.find(field);
+    EXPECT_NE(at, std::string::npos) << "the code holds the literal's absolute address";
+    EXPECT_LT(at, text) << "in the code, in front of the constant data";
+    free(out);
+}
+#endif
+
+#if defined(_WIN64)
+// For the vm target the code piece is the IR itself, padded, followed by the
+// constant data; such an image needs the virtual machine of the HTML and
+// JavaScript library source, absent here, so it does not run.
+TEST(LinkVm, CodePieceIsTheIr)
+{
+    const char source[] = "int main() { return 7; }\n";
+    char* out = NULL;
+    int n = ZK_cppCompile(&out, source, (int)strlen(source), ZK_CPU_VM | ZK_CC_MODULE, "link_vm.c", ZK_BASE_DEFAULT);
+    ASSERT_GT(n, 0) << (out ? out : "");
+    const ImageHeader* h = (const ImageHeader*)out;
+    EXPECT_EQ(h->cpu_code, ZK_CPU_VM);
+    EXPECT_EQ(h->pointer_width, 64);
+    EXPECT_EQ(h->fixup_count, 0);
+    int32_t code_length;
+    memcpy(&code_length, out + ZK_IMAGE_HEADER_SIZE + 4, 4);
+    EXPECT_EQ(code_length % 16, 0) << "padded to the alignment";
+    const char* code = out + ZK_IMAGE_HEADER_SIZE + h->code_offset;
+    EXPECT_EQ(code[0], 0) << "the IR's first item: the frame of main";
+    RunResult record;
+    EXPECT_EQ(ZK_functionRun(out, n, 0, 0, 0, 0, &record, NULL), 3);
+    free(out);
+}
+#endif
+
+#if defined(_WIN64)
+// The option line ZKzip asks for the compressed body.
+TEST(LinkCompress, OptionLineAsksForIt)
+{
+    const char source[] = "#define ZKzip\n"
+                          "int square(int x) { return x * x; }\n"
+                          "int cube(int x) { return x * x * x; }\n"
+                          "int main() { int i; for (i = 1; i < 6; i = i + 1) printf(\"%d \", square(i));\n"
+                          "  for (i = 1; i < 6; i = i + 1) printf(\"%d \", cube(i)); return 0; }\n";
+    char* out = NULL;
+    int n = ZK_cppCompile(&out, source, (int)strlen(source), ZK_CPU_X64 | ZK_CC_MODULE, "link_zip.c", ZK_BASE_DEFAULT);
+    ASSERT_GT(n, 0) << (out ? out : "");
+    EXPECT_EQ(((const ImageHeader*)out)->body_compressed, 1);
+    EXPECT_EQ(run_output(std::string(out, (size_t)n)), "0:1 4 9 16 25 1 8 27 64 125 ");
+    free(out);
+}
+
+// The target of the header and the stub is the ZKcpu option's, else the
+// caller's: both follow the option when they differ.
+TEST(LinkTarget, StubAndHeaderFollowTheCpuOption)
+{
+    // Caller ARM, option x86-64: the console stub of this build, an x86-64 header.
+    std::string source = "#define ZKcpu CPU_x64\nint main() { return 0; }\n";
+    char* out = NULL;
+    int n = ZK_cppCompile(&out, source.c_str(), (int)source.size(), (uint32_t)ZK_CPU_ARM, "link_target.c",
+                          ZK_BASE_DEFAULT);
+    ASSERT_GT(n, ZK_STUB_CONSOLE_64 + ZK_IMAGE_HEADER_SIZE) << (out ? out : "");
+    EXPECT_EQ(memcmp(out, "MZ", 2), 0);
+    const ImageHeader* h = (const ImageHeader*)(out + ZK_STUB_CONSOLE_64);
+    EXPECT_EQ(memcmp(h->image_magic, "ZKos", 4), 0);
+    EXPECT_EQ(h->cpu_code, ZK_CPU_X64);
+    free(out);
+    // Caller x86-64, option ARM: the ARM stub file, which is not here.
+    source = "#define ZKcpu CPU_arm\nint main() { return 0; }\n";
+    out = NULL;
+    n = ZK_cppCompile(&out, source.c_str(), (int)source.size(), (uint32_t)ZK_CPU_X64, "link_target.c",
+                      ZK_BASE_DEFAULT);
+    EXPECT_EQ(n, 0);
+    std::string messages = out ? out : "";
+    EXPECT_NE(messages.find("C4912: 'zksd.arm'"), std::string::npos) << messages;
+    free(out);
+}
+#endif

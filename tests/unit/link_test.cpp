@@ -295,6 +295,81 @@ TEST(LinkLayout, DataPointerToAFunctionWithoutCodeIsReported)
     }
 }
 
+// ARM code holds data addresses in the immediates of four instruction
+// words; the link step adds the end of the code there, word by word.
+TEST(LinkLayout, ArmImmediatesGetTheEndOfTheCode)
+{
+    Unit t;
+    t.ctx->settings.target_cpu = ZK_CPU_ARM;
+    t.function(0, t.symbol("main", ZK_SF_FUNCTION));
+    const uint64_t value = 0x0000123400005678ull;
+    Bytes code(32, 0);
+    for (int k = 0; k < 4; k++) {
+        uint32_t w = 0xD2800000u | (uint32_t)k << 21 | (uint32_t)((value >> (16 * k)) & 0xFFFF) << 5;
+        if (k == 0)
+            w &= 0x7FFFFFFFu;
+        memcpy(&code[4 * k], &w, 4);
+    }
+    uint32_t marked = 0x80000000u | 0x1234u << 5;
+    memcpy(&code[16], &marked, 4);
+    g_out.code = code;
+    g_out.code_positions = {0};
+    g_out.data_refs = {0, 16};
+    t.link();
+    ASSERT_EQ(t.ctx->error_count, 0u);
+    const char* c = t.ctx->code.data;
+    uint64_t v = 0;
+    for (int k = 0; k < 4; k++) {
+        uint32_t w;
+        memcpy(&w, c + 4 * k, 4);
+        v |= (uint64_t)((w >> 5) & 0xFFFF) << (16 * k);
+        EXPECT_EQ(w & ~(0xFFFFu << 5), (0xD2800000u | (uint32_t)k << 21) & (k == 0 ? 0x7FFFFFFFu : ~0u))
+            << "the other bits of word " << k << " stay";
+    }
+    EXPECT_EQ(v, value + 32);
+    uint32_t w16;
+    memcpy(&w16, c + 16, 4);
+    EXPECT_EQ(w16, marked) << "a group whose first word has bit 31 set is left";
+}
+
+// Constant blocks: the length word's bit 31 marks a file name and is no part
+// of the length, in the image's size as in its bytes; a library loaded by
+// handle has no block.
+TEST(LinkImage, ConstantBlocksMaskTheirFlag)
+{
+    Unit t;
+    t.function(0, t.symbol("main", ZK_SF_FUNCTION));
+    t.data({{0, PS}}, 8 * PS);
+    g_out.code = Bytes(16, 0xC3);
+    g_out.code_positions = {0};
+    static const char name[] = "lib.dll";
+    ImportItem* items = (ImportItem*)calloc(8, sizeof(ImportItem));
+    char* text = (char*)malloc(sizeof name);
+    memcpy(text, name, sizeof name);
+    items[0] = {ZK_IMPORT_BY_HANDLE, 0, NULL};
+    items[1] = {ZK_IMPORT_BY_HANDLE | (uint32_t)sizeof name, 2 * PS, text};
+    t.ctx->import_items = items;
+    t.ctx->import_item_count = 2;
+    t.link();
+    ASSERT_EQ(t.ctx->error_count, 0u);
+    int n = 0;
+    char* image = t.image(ZK_ENTRY_MAIN, &n);
+    ASSERT_NE(image, nullptr) << "sized from the masked length";
+    const ImageHeader* h = (const ImageHeader*)image;
+    const char* block = image + ZK_IMAGE_HEADER_SIZE + h->constants_offset;
+    int32_t word, slot, end;
+    memcpy(&word, block, 4);
+    memcpy(&slot, block + 4, 4);
+    EXPECT_EQ((uint32_t)word, ZK_IMPORT_BY_HANDLE | (uint32_t)sizeof name);
+    EXPECT_EQ(slot, 16 + 2 * PS) << "a code offset after the link step";
+    EXPECT_STREQ(block + 8, name);
+    memcpy(&end, block + 8 + sizeof name, 4);
+    EXPECT_EQ(end, 0) << "one block, then the closing 0";
+    EXPECT_EQ(h->imports_offset, h->constants_offset + 8 + (int)sizeof name + 4);
+    EXPECT_EQ(h->total_length, n);
+    free(image);
+}
+
 TEST(LinkImage, HeaderPiecesAndTrailingLists)
 {
     Unit t;
@@ -342,9 +417,16 @@ TEST(LinkImage, HeaderPiecesAndTrailingLists)
     free(image);
 }
 
+// A load of the data library source that publishes nothing.
+static void* nothing_published(CompileContext*, int, const void*, int, void**, int)
+{
+    return NULL;
+}
+
 // An executable needs its launcher stub: without the stub data there is message 4912 and no image.
 TEST(LinkImage, MissingStubGivesMessageAndNoImage)
 {
+    zk_module_load_hook = nothing_published;
     Unit t;
     t.ctx->settings.compile_mode = ZK_MODE_QUIET;
     t.function(0, t.symbol("main", ZK_SF_FUNCTION));
@@ -353,6 +435,7 @@ TEST(LinkImage, MissingStubGivesMessageAndNoImage)
     t.link();
     int n = 5;
     EXPECT_EQ(t.image(ZK_ENTRY_MAIN, &n, false), nullptr);
+    zk_module_load_hook = NULL;
     EXPECT_EQ(n, 0);
     ASSERT_TRUE(t.ctx->message_text);
     EXPECT_NE(std::string(t.ctx->message_text).find("4912"), std::string::npos);

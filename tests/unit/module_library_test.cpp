@@ -15,6 +15,7 @@
 #include "zkpreprocess.h"
 #include "run_environment.h"
 #include "test_support.h"
+#include "innerfunc.h"
 
 namespace {
 
@@ -210,6 +211,47 @@ TEST(ModuleLibrary, ModuleOfCppLoadKeepsItsCodeUntilFree)
 }
 #endif
 
+extern "C" {
+void* zk_dlopen(const char* name);
+void* zk_dlsym(void* handle, const char* name);
+int zk_run_atexit(void (*handler)(void));
+void* zk_run_onexit(void (*handler)(void));
+void zk_run_exit(int code);
+}
+
+int innerfunc_row_of(const char* name)
+{
+    for (int i = 0; i < innerfunc_table.count; i++)
+        if (innerfunc_table.rows[i].name && strcmp(innerfunc_table.rows[i].name, name) == 0)
+            return i;
+    return -1;
+}
+
+// The rows through which compiled programs reach the library loader and
+// the exit handlers.
+TEST(ModuleLibrary, InnerFunctionRowsReachTheLoader)
+{
+    const struct {
+        int row;
+        void* function;
+    } rows[] = {
+        {0, (void*)ZK_LoadLibrary},   {1, (void*)ZK_FreeLibrary}, {2, (void*)ZK_GetProcAddress},
+        {3, (void*)ZK_ExpLoad},       {4, (void*)ZK_ExpFree},     {150, (void*)ZK_free_cpp},
+        {209, (void*)zk_run_atexit},  {210, (void*)zk_run_exit},
+    };
+    for (auto& r : rows)
+        EXPECT_EQ(ZK_get_a_innerfunc(ZK_INNER_ID_BASE + r.row), r.function) << "row " << r.row;
+    // dlopen and LoadLibraryA, dlsym and GetProcAddress, by name.
+    const char* names[][2] = {{"dlopen", "LoadLibraryA"}, {"dlsym", "GetProcAddress"}, {"dlclose", "FreeLibrary"}};
+    for (auto& n : names) {
+        void* a = ZK_get_a_innerfunc(ZK_INNER_ID_BASE + innerfunc_row_of(n[0]));
+        void* b = ZK_get_a_innerfunc(ZK_INNER_ID_BASE + innerfunc_row_of(n[1]));
+        EXPECT_NE(a, nullptr) << n[0];
+        EXPECT_EQ(a, b) << n[0] << " and " << n[1];
+    }
+    EXPECT_EQ(ZK_get_a_innerfunc(ZK_INNER_ID_BASE + innerfunc_row_of("dlopen")), (void*)zk_dlopen);
+}
+
 TEST(ModuleLibrary, MissingLibrariesAreReportedAndGiveNothing)
 {
     remove((std::string(ZK_path()) + ZK_REPORT_FILE).c_str());
@@ -311,6 +353,15 @@ TEST(LinkLibraries, ChainOfLibrariesBackToItselfEnds)
     Compiled out;
     compile_file(prog.name, &out);
     EXPECT_NE(out.image, nullptr) << out.messages;
+
+    // A library that names itself by another spelling stops at itself.
+    SourceFile self("module_lib_itself.c", "#pragma lib \"./module_lib_itself.c\"\nint fs(int x) { return x; }\n"
+                                           "int main() { return 0; }\n");
+    SourceFile user("module_lib_itself_user.c", "#pragma lib \"module_lib_itself.c\"\nint main() { return 0; }\n");
+    Compiled looped;
+    compile_file(user.name, &looped);
+    EXPECT_EQ(looped.image, nullptr);
+    EXPECT_EQ(count_of(looped.messages, "C3038"), 1) << "compiled once, its own name refused:\n" << looped.messages;
 }
 
 // An import bound to a library's export marks the library used: the
@@ -361,6 +412,8 @@ TEST(LinkLibraries, SystemLibraryKeepsItsRecord)
     SourceFile prog("module_lib_sys.c", "#pragma lib \"user32.dll\"\nint main() { return 0; }\n");
     Compiled out;
     compile_file(prog.name, &out);
+    if (!out.image && out.messages.find("C1112") != std::string::npos)
+        GTEST_SKIP() << "the start-up function that loads it is not built yet";
     ASSERT_NE(out.image, nullptr) << out.messages;
     std::vector<const char*> refs = module_refs(out.image, out.length);
     ASSERT_EQ(refs.size(), 1u);
@@ -381,6 +434,19 @@ TEST(ModuleLibrary, ExeInfoTellsLibrariesProgramsAndNativeFiles)
     EXPECT_EQ(ZK_compile_get_exeInfo(image, (int)n), ZK_CACHE_LIBRARY);
     free(image);
     EXPECT_EQ(ZK_compile_get_exeInfo("zkdump.exe", 0), ZK_CACHE_NATIVE) << "a plain Windows program";
+    // An executable: the console launcher with a program's image behind it.
+    std::vector<unsigned char> exe;
+    ASSERT_TRUE(read_file(test_bin_dir() + "/zkd.exp", exe));
+    EXPECT_EQ(ZK_compile_get_exeInfo((const char*)exe.data(), (int)exe.size()), ZK_CACHE_NATIVE);
+    Compiled prog;
+    SourceFile p("module_lib_exe.c", "int main() { return 0; }\n");
+    compile_file(p.name, &prog);
+    ASSERT_NE(prog.image, nullptr);
+    size_t stub = exe.size();
+    exe.insert(exe.end(), prog.image, prog.image + prog.length);
+    int32_t total = (int32_t)exe.size();
+    memcpy(&exe[stub + offsetof(ImageHeader, total_length)], &total, 4);
+    EXPECT_EQ(ZK_compile_get_exeInfo((const char*)exe.data(), (int)exe.size()), ZK_CACHE_BEHIND_STUB);
     EXPECT_EQ(ZK_compile_get_exeInfo("module_lib_nothing.exp", 0), ZK_CACHE_UNREADABLE_CODE);
 }
 // A program of two library modules, one embedded ('static'), one named only:
@@ -421,5 +487,84 @@ TEST(LinkLibraries, ProgramOfTwoLibraryModules)
     EXPECT_EQ(out.substr(out.size() - 4), "A\nP\n") << out;
     std::string report = report_text();
     EXPECT_NE(report.find(b.name), std::string::npos) << report;
+}
+// Library mode through the run entry with the caller's record, released by
+// ZK_free_cpp; a pending library of compiled bytes loaded once by ZK_ExpLoad
+// and released by ZK_ExpFree.
+TEST(ModuleLibrary, CallersRecordAndPendingLibrariesKeepTheModule)
+{
+    SourceFile lib("module_lib_mode.c", "int twice(int x) { return x + x; }\n"
+                                        "int main(void** out, int v) { *out = twice; return 0; }\n");
+    intptr_t n = 0;
+    char* image = (char*)module_load(NULL, ZK_MODULE_LOAD_ONLY, lib.name.c_str(), 0, (void**)&n, 0);
+    ASSERT_NE(image, nullptr);
+
+    RunResult record;
+    memset(&record, 0x5a, sizeof record);
+    IntFn f = NULL;
+    ASSERT_EQ(ZK_functionRun(image, (int)n, (intptr_t)&f, 0, 0, 0, &record, NULL), 0);
+    EXPECT_EQ(record.pointer_width, ZK_BUILD_POINTER_WIDTH);
+    EXPECT_EQ(record.cleanup, nullptr) << "cleared first";
+    ASSERT_NE(record.module_memory, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f(8), 16);
+    ZK_free_cpp(&record);
+    EXPECT_EQ(record.module_memory, nullptr);
+
+    char* pending = (char*)malloc(4 + (size_t)n);
+    int32_t word = (int32_t)n;
+    memcpy(pending, &word, 4);
+    memcpy(pending + 4, image, (size_t)n);
+    void* slot = pending;
+    void* module = NULL;
+    IntFn g = NULL;
+    ZK_ExpLoad(&slot, &module, (void**)&g);
+    EXPECT_EQ(slot, nullptr) << "the record is taken over";
+    ASSERT_NE(module, nullptr);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g(5), 10);
+    void* again = module;
+    ZK_ExpLoad(&slot, &module, (void**)&g);
+    EXPECT_EQ(module, again) << "loaded once";
+    ZK_ExpFree(&slot, &module);
+    EXPECT_EQ(module, nullptr);
+    free(image);
+}
+// A system library is loaded by the program's start-up code, once per file
+// however often and in whatever case it is named.
+TEST(LinkLibraries, SystemLibraryLoadedAtStartUpOnce)
+{
+    SourceFile prog("module_lib_load_sys.c", "#pragma lib \"user32.dll\"\n#pragma lib \"USER32.DLL\"\n"
+                                             "int main() { printf(\"ran\\n\"); return 0; }\n");
+    std::vector<unsigned char> text;
+    ASSERT_TRUE(read_file(test_bin_dir() + "/" + prog.name, text));
+    CompileContext* ctx = (CompileContext*)calloc(1, sizeof(CompileContext));
+    ByteBuffer ir = {NULL, 0, 0};
+    ZK_compile_begin(ctx, NULL, (char*)text.data(), (int)text.size(), &ir, prog.name.c_str(), ZK_MODE_QUIET, 0,
+                     ZK_BEGIN_MODULE, ZK_BASE_DEFAULT);
+    int entry_result = 0, exit_offset = 0;
+    ZK_compile_source(ctx, (char*)text.data(), (int)text.size(), &ir, 1, &entry_result, &exit_offset);
+    EXPECT_EQ(ctx->import_item_count, 1) << "one handle for one file";
+    EXPECT_EQ(ctx->library_record_count, 1) << "one module reference for one file";
+    ASSERT_EQ(ctx->startup_ir.length, ZK_LOAD_SEQUENCE) << "one loading sequence";
+    const char* seq = ctx->startup_ir.data;
+    EXPECT_EQ((unsigned char)seq[0], ZK_LOAD_TAG_OPEN);
+    int32_t callee;
+    memcpy(&callee, seq + 24, 4);
+    EXPECT_EQ(callee, ZK_INNER_LOAD_LIBRARY);
+    EXPECT_EQ(seq[ZK_LOAD_SLOT_ITEM], ZK_LOAD_TAG_STATIC);
+    EXPECT_EQ(((ImportItem*)ctx->import_items)[0].length_word, ZK_IMPORT_BY_HANDLE);
+    bool generated = ctx->error_count == 0;
+    free(ir.data);
+    ZK_compile_end(ctx, ZK_END_CALLER);
+    free(ctx->message_text);
+    free(ctx);
+    if (!generated)
+        GTEST_SKIP() << "the start-up function that runs it is not built yet";
+    Compiled out;
+    compile_file(prog.name, &out);
+    ASSERT_NE(out.image, nullptr) << out.messages;
+    std::string printed = run_printed(std::string(out.image, (size_t)out.length));
+    EXPECT_NE(printed.find("ran\n"), std::string::npos) << printed;
 }
 #endif

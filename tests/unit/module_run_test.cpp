@@ -208,3 +208,34 @@ TEST(ModuleRun, LoadKeepsTheModuleUntilFree)
     EXPECT_EQ(ZK_cppLoad("module_run_none.c", 0, &out, 0), nullptr);
     EXPECT_EQ(out, nullptr);
 }
+
+extern "C" {
+ZKAPI void* ZKC_cppLoad(const char* file, int line, const char* name, int length, void** out, intptr_t value);
+ZKAPI void ZKC_cppFree(const char* file, int line, void* module);
+}
+
+// The tracked pair registers the module and releases only what it registered.
+TEST(ModuleRun, TrackedLoadAndFree)
+{
+    TestImage t;
+    t.code = code_store_to_a2(5);
+    pad_to(t.code, 32);
+    t.exit_offset = 32;
+    Bytes exit_code = code_store_absolute((const void*)&g_exit_ran, 1);
+    t.code.insert(t.code.end(), exit_code.begin(), exit_code.end());
+    Bytes image = build_image(t);
+    g_exit_ran = 0;
+    int seen = 0;
+    void* m = ZK_cppLoad((const char*)image.data(), (int)image.size(), NULL, (intptr_t)&seen);
+    ASSERT_NE(m, nullptr);
+    ZKC_cppFree("test.c", 1, m);
+    EXPECT_EQ(g_exit_ran, 0) << "not registered: nothing released";
+    ZK_cppFree(m);
+    EXPECT_EQ(g_exit_ran, 1);
+
+    g_exit_ran = 0;
+    void* k = ZKC_cppLoad("test.c", 2, (const char*)image.data(), (int)image.size(), NULL, (intptr_t)&seen);
+    ASSERT_NE(k, nullptr);
+    ZKC_cppFree("test.c", 3, k);
+    EXPECT_EQ(g_exit_ran, 1);
+}

@@ -16,8 +16,8 @@ TEST_F(Pre, ConditionalTypesAndMessages)
         { "#if 0x100000000 > 1\na\n#endif\n", "a", 0 },    // compared: an int
         { "#if 65 == 'A'\na\n#endif\n", "a", 0 },
         { "#if -1 < 0u\na\n#else\nb\n#endif\n", "b", 0 },  // -1 becomes unsigned
-        { "#if 0xFFFFFFFF + 1 == 0\na\n#endif\n", "a", 0 },
-        { "#if 2147483647 + 1 < 0\na\n#endif\n", "a", 0 },
+        // Conditions compute in the 64-bit types, as C's #if does.
+        { "#if 0xFFFFFFFFu + 1 == 0x100000000 && 2147483647 + 1 > 0\na\n#endif\n", "a", 0 },
         { "#if 1.5\na\n#endif\n", "", 1017 },
         { "#if 1 ? 2 : 3LL\na\n#endif\n", "a", 0 },
         { "#if 1\n#elif 1LL\n#endif\n", "", 0 },            // not evaluated after a taken branch
@@ -26,6 +26,8 @@ TEST_F(Pre, ConditionalTypesAndMessages)
         { "a # if 1\n", "a", 2014 },
         { "#if 1\n#else\n#elif 1\n#endif\n", "", 1070 },
         { "#if 0\n#bogus\n#endif\n", "", 0 },
+        { "#if unknown_name || int\na\n#elif true && !false\nb\n#endif\n", "b", 0 },
+        { "\n#if __LINE__ == 2\na\n#endif\n", "a", 0 },
     };
     for (const Case& c : cases) {
         begin();
@@ -127,6 +129,15 @@ TEST_F(Pre, RenderedTokens)
             r.pop_back();
         EXPECT_EQ(c.rendered, r) << c.src;
     }
+    // Macro bodies render their parameters, pastes and built-in names.
+    begin();
+    run("#define F(x, y) #x x##y __LINE__ + 1\n");
+    int32_t rec = pp_macro_of(&ctx, ZK_hashFindA(ctx.name_hash, "F", 1));
+    ASSERT_GT(rec, 0);
+    MacroRecordHead h = pp_macro_head(&ctx, rec);
+    char body[128];
+    int bn = ZK_compile_pre_code(&ctx, body, sizeof body, ctx.macro_store + rec + ZK_MACRO_HEAD, h.body_length, 0);
+    EXPECT_EQ("aa aa##bb __LINE__+1", std::string(body, (size_t)bn));
     // An item that does not fit is left out and the next call goes on after it.
     begin();
     run("abcdef gh");
@@ -191,6 +202,8 @@ TEST_F(Pre, DefinedOperatorAndOptionalParentheses)
     const TokenCase cases[] = {
         { "#define A\n#if defined A && defined(A) && !defined B\nok\n#endif", "ok" },
         { "#if defined(__LINE__)\nline\n#endif", "line" },
+        { "#define A\n#define HAS(x) defined(x)\n#define BOTH defined A && !defined B\n#if HAS(A) && BOTH\nmacro\n#endif",
+          "macro" },
     };
     expect_clean_tokens(cases, sizeof cases / sizeof cases[0]);
 }
@@ -321,5 +334,94 @@ TEST_F(Pre, RandomSourcesEndCleanly)
         EXPECT_EQ(-1, ctx.pp_expansion_top) << round;
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The API header comes ahead of sources that rest on the saved state; code
+// base -15 also defines ZKAPI_H; a code base of its own gets neither.
+TEST_F(Pre, ApiHeaderByCodeBase)
+{
+    struct Case { int64_t base; bool header; const char* tokens; };
+    const Case cases[] = { { -16, true, "none" }, { -15, true, "defined" }, { TEST_OWN_BASE, false, "none" } };
+    for (const Case& c : cases) {
+        begin();
+        ctx.code_base = c.base;
+        run("#ifdef ZKAPI_H\ndefined\n#else\nnone\n#endif\n");
+        bool header = false;
+        for (int i = 0; i < ctx.include_file_count; i++) {
+            const char* n = ZK_get_headfile(ctx.include_files, i);
+            header |= n && strlen(n) >= 7 && strcmp(n + strlen(n) - 7, "zkapi.h") == 0;
+        }
+        EXPECT_EQ(c.header, header) << c.base;
+        std::vector<Token> t = own_tokens();
+        ASSERT_FALSE(t.empty()) << c.base;
+        EXPECT_EQ(c.tokens, t.back().text) << c.base;
+        EXPECT_EQ(0, t.back().file) << c.base;
+        EXPECT_EQ(0u, ctx.error_count) << messages().substr(0, 300);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Quoted names look in the current file's folder first, then the path list,
+// the program folder and its include folder; angle names skip the first and third.
+TEST_F(PreFiles, IncludeSearchOrder)
+{
+    _mkdir((dir + "listed").c_str());
+    std::string inc = bin_dir() + "include/";
+    _mkdir(inc.c_str());
+    write_text(dir + "order.h", "beside\n");
+    write_text(dir + "listed/order.h", "listed\n");
+    write_text(dir + "listed/only_listed.h", "only_listed\n");
+    write_text(inc + "pp_order_inc.h", "from_include\n");
+    std::string src = "#define ZKpath " + dir + "listed\n#include \"order.h\"\n#include <order.h>\n"
+                      "#include \"only_listed.h\"\n#include \"pp_order_inc.h\"\n";
+    std::vector<char> head(src.begin(), src.end());
+    head.push_back(0);
+    ByteBuffer ir = { 0, 0, 0 };
+    finish();
+    ZK_compile_begin(&ctx, NULL, head.data(), (int)src.size(), &ir, main_name.c_str(), 1, ZK_CPU_X64, 0,
+                     TEST_OWN_BASE);
+    free(ir.data);
+    begun = true;
+    ctx.body_text_used = 1;
+    run(src, main_name.c_str());
+    remove((inc + "pp_order_inc.h").c_str());
+    EXPECT_EQ("beside listed only_listed from_include", text()) << messages();
+    EXPECT_EQ(0u, ctx.error_count) << messages();
+}
+
+}  // namespace
+
+namespace {
+
+// Random #if expressions give a branch or a message, and the text after the
+// group is still preprocessed.
+TEST_F(Pre, RandomConditionsEndCleanly)
+{
+    static const char* const pieces[] = {
+        "1", "0x10", "'a'", "2LL", "3u", "(", ")", "+", "-", "*", "/", "%", "<<", ">>", "<", ">", "==", "!=", "&&", "||",
+        "!", "~", "?", ":", ",", "defined", "X", "Y", "F(", "1.5", "\"s\"", " ", "&", "|", "^",
+    };
+    unsigned seed = 99;
+    auto next = [&seed]() { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 600; round++) {
+        std::string s = "#define X 1\n#define F(a) (a)\n#if ";
+        int n = 1 + (int)(next() % 25);
+        for (int i = 0; i < n; i++)
+            s += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+        s += "\nyes\n#endif\nend";
+        begin();
+        run(s);
+        std::string t = text();
+        if (!reported(1071))
+            EXPECT_TRUE(t.size() >= 3 && t.substr(t.size() - 3) == "end") << s << " -> " << t;
+    }
+}
+
 
 }  // namespace

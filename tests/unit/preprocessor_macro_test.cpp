@@ -14,6 +14,10 @@ TEST_F(Pre, MacrosExpandAsCDefinesThem)
         { "#define f(x) x\nf(f(1))", "i1" },
         { "#define h(x) x(2)\nh(h)", "h ( i2 )" },
         { "#define g F(g)\n#define F(x) x\ng", "g" },
+        // The end of an expansion is read again with what follows it.
+        { "#define f(a) a*g\n#define g(a) f(a)\nf(2)(9)", "i2 * i9 * g" },
+        { "#define f(x) x f\nf(1)(2)", "i1 f ( i2 )" },
+        { "#define LPAREN (\n#define F(x) [x]\n#define G F LPAREN 1)\nG", "F ( i1 )" },
         // Arguments are expanded before they are substituted, unless # or ## takes them.
         { "#define STR(x) #x\n#define XSTR(x) STR(x)\n#define V 42\nXSTR(V), STR(V)", "s\"42\" , s\"V\"" },
         { "#define STR(x) #x\n#define XSTR(x) STR(x)\n#define A B\n#define B 1\nXSTR(A)", "s\"1\"" },
@@ -21,12 +25,17 @@ TEST_F(Pre, MacrosExpandAsCDefinesThem)
         { "#define CAT(a,b) a##b\n#define XCAT(a,b) CAT(a,b)\n#define P pre\nXCAT(P,fix) CAT(P,fix)",
           "prefix Pfix" },
         { "#define EMPTY\n#define F(x) [x]\nF(EMPTY)", "[ ]" },
+        { "#define STR(x) #x\n#define XSTR(x) STR(x)\n\nXSTR(__LINE__), XSTR(__FILE__)", "s\"4\" , s\"\"pp.cpp\"\"" },
+        { "#define MAX(a, b) ((a) > (b) ? (a) : (b))\nMAX(1, MAX(2, 3))",
+          "( ( i1 ) > ( ( ( i2 ) > ( i3 ) ? ( i2 ) : ( i3 ) ) ) ? ( i1 ) : ( ( ( i2 ) > ( i3 ) ? ( i2 ) : ( i3 ) ) ) )" },
+        { "#define DO(x) do { x; } \\\n while (0)\nDO(f())", "do { f ( ) ; } while ( i0 )" },
         { "#define LIST 1,2\n#define F(x) {x}\nF(LIST)", "{ i1 , i2 }" },
         // A function-like name gets its arguments from what follows it.
         { "#define OBJ FN\n#define FN(x) x+1\nOBJ(2)", "i2 + i1" },
         { "#define APPLY(f, args) f args\n#define ADD(a,b) a+b\nAPPLY(ADD, (1,2))", "i1 + i2" },
         { "#define ARGS (3,4)\n#define ADD(a,b) a+b\n#define CALL ADD ARGS\nCALL", "i3 + i4" },
         { "#define F(x) x\n#define G F\nG (5) G", "i5 F" },
+        { "#define ADD(a,b) a+b\n#define WRAP(x) [x]\n#define CALL(args) WRAP(ADD args)\nCALL((1,2))", "[ i1 + i2 ]" },
         // Stringizing keeps the argument's spelling.
         { "#define S(x) #x\nS(\"a\\n\")", "s\"\"a\\n\"\"" },
         { "#define S(x) #x\nS(  a  (  b  )  )", "s\"a ( b )\"" },
@@ -35,8 +44,10 @@ TEST_F(Pre, MacrosExpandAsCDefinesThem)
         // Pasting.
         { "#define CAT(a,b) a##b\nCAT(x,1) CAT(,y) CAT(,)", "x1 y" },
         { "#define CAT3(a,b,c) a##b##c\nCAT3(a,b,c)", "abc" },
-        { "#define W(s) L##s\nW(\"w\")", "L\"w\"" },
+        { "#define W(s) L##s\n#define WIDEN(s) W(s)\nW(\"w\") WIDEN(__FILE__) W(__FILE__)",
+          "L\"wpp.cpp\" L__FILE__" },
         { "#define T(n) int var##n;\nT(1) T(2)", "int var1 ; int var2 ;" },
+        { "#define WL L##\"ab\"\nWL", "L\"ab\"" },
         { "#define CAT(a,b) a##b\n#define AB 7\nCAT(A,B)", "i7" },
         { "#define CAT(a,b) a##b\n#define g CAT(g,)\ng", "g" },
         // Variadic forms.
@@ -46,6 +57,8 @@ TEST_F(Pre, MacrosExpandAsCDefinesThem)
         { "#define S(...) #__VA_ARGS__\nS(a, b) S(a,b) S()", "s\"a, ba,b\"" },
         { "#define INNER(a, b) a - b\n#define OUTER(...) INNER(__VA_ARGS__)\nOUTER(5, 3)", "i5 - i3" },
         { "#define COUNT(...) N(__VA_ARGS__, 3, 2, 1)\n#define N(a, b, c, n, ...) n\nCOUNT(x, y)", "i2" },
+        // Double-byte characters belong to names, also of macros and parameters.
+        { "#define \xD6\xD0 5\n#define F(\xB0\xA1) \xB0\xA1+1\n#ifdef \xD6\xD0\nF(\xD6\xD0)\n#endif", "i5 + i1" },
     };
     expect_clean_tokens(cases, sizeof cases / sizeof cases[0]);
 }
@@ -91,6 +104,25 @@ TEST_F(Pre, PushAndPopMacroRestoreExactly)
     run("#define X 1\n#pragma push_macro(\"X\")\n#pragma pop_macro(\"X\")\n#define X 2\nX");
     EXPECT_TRUE(reported(4005)) << messages();
     EXPECT_EQ("i1", text());
+}
+
+}  // namespace
+
+namespace {
+
+// Invocations nested past the nesting limit end without a crash; the text
+// after them is still preprocessed.
+TEST_F(Pre, NestingPastTheLimitEndsCleanly)
+{
+    std::string nested = "#define F(x) x\n#define G(x) F(x)\n";
+    for (int i = 0; i < 400; i++)
+        nested += i % 2 ? "F(" : "G(";
+    nested += "1";
+    for (int i = 0; i < 400; i++)
+        nested += ")";
+    run(nested + "\nafter");
+    EXPECT_EQ("after", text().substr(text().size() - 5));
+    EXPECT_EQ(-1, ctx.pp_expansion_top);
 }
 
 }  // namespace

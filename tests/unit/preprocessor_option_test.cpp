@@ -2,6 +2,7 @@
 // lines, zk.set and the list files they name.
 #include "preprocessor_support.h"
 #include "zkoptions.h"
+#include "zkstate.h"
 
 namespace {
 
@@ -56,10 +57,12 @@ TEST_F(Options, ValuesAndTheirMessages)
     };
     const Case cases[] = {
         { "#define ZKstack 4\nint x;", 0x400000, 0, 64, 0 },
+        { "#define ZKstack 4\r\n#define ZKlev 2\r\nint x;", 0x400000, 1, 64, 0 },
         { "#define ZKstack 12\n", 0x100000, 0, 64, 4090 },
         { "#define ZKstack\n", 0x100000, 0, 64, 4090 },
         { "#define ZKstack 0Ah\n", 0x100000, 0, 64, 4090 },     // assembler numbers serve
         { "#define ZKstack 1+1 // two\n", 0x200000, 0, 64, 0 },
+        { "#define ZKstack 1/0\n", 0x100000, 0, 64, 4090 },
         { "#define ZKlev 1\n", 0x100000, 0, 64, 0 },
         { "#define ZKlev 3\n", 0x100000, 2, 64, 0 },
         { "#define ZKlev\n", 0x100000, 0, 64, 4088 },
@@ -85,6 +88,9 @@ TEST_F(Options, ValuesAndTheirMessages)
         << messages();
     begin("\n\n#define ZKstack 99\n");
     EXPECT_NE(std::string::npos, messages().find("opt.cpp (3):")) << messages();
+    begin("#define ZKpath a1;\\\n b2\n#define ZKpath c3;\\\n d4\n#define ZKlev 0\n");
+    EXPECT_NE(std::string::npos, messages().find("opt.cpp (5):")) << messages();
+    EXPECT_EQ("a1|b2", entries(ctx.include_paths));
 }
 
 TEST_F(Options, FlagsAndWhereTheScanEnds)
@@ -132,6 +138,9 @@ TEST_F(Options, TestOptionIsBlankedAndIcons)
     EXPECT_STREQ("my icon.ico", ctx.icon_names[0]);
     EXPECT_STREQ("small.ico", ctx.icon_names[1]);
     EXPECT_STREQ("big.ico", ctx.icon_names[2]);
+    begin("#define ZKicon " + std::string(300, 'n') + ".ico\n");
+    ASSERT_NE(nullptr, ctx.icon_names[0]);
+    EXPECT_EQ(252u, strlen(ctx.icon_names[0]));
     // Only the first icon line counts.
     begin("#define ZKicon a.ico\n#define ZKicon b.ico\n#define ZKicon\n");
     EXPECT_STREQ("a.ico", ctx.icon_names[0]);
@@ -248,6 +257,10 @@ TEST_F(PathLists, ConfigurationPathLine)
     std::string t(text);
     EXPECT_EQ(std::string::npos, t.find("ZKpath"));
     EXPECT_NE(std::string::npos, t.find("\nint rest;"));
+    // A second path line replaces the first.
+    char again[] = "#define ZKpath c3\n";
+    EXPECT_EQ(0, ZK_compile_get_env(&ctx, again, (int)strlen(again)));
+    EXPECT_EQ("c3", entries(ctx.include_paths));
     char other[] = "#define ZKstack 2\n";
     EXPECT_EQ(0, ZK_compile_get_env(&ctx, other, (int)strlen(other)));
     EXPECT_STREQ("#define ZKstack 2\n", other);
@@ -346,6 +359,81 @@ TEST(ConfigurationSource, PreprocessedAheadAndItsPathUsed)
     EXPECT_NE(std::string::npos, r.find("_uint64; 9 found last")) << r;
     free(data);
     ZK_compile_end(&ctx, ZK_END_FREE);
+}
+
+}  // namespace
+
+namespace {
+
+// Heads of random bytes made of option-line pieces are scanned without a
+// fault, and the scan never ends past the source.
+TEST_F(Options, RandomHeadsScanCleanly)
+{
+    static const char* const pieces[] = {
+        "#define ", "ZKpath ", "ZKicon ", "ZKstack ", "ZKcpu ", "ZKtest", "ZKorg ", "ZKlev ", "\"", "\\", "\n",
+        "\r\n", ";", "/*", "*/", "//", " ", "\t", "CPU_x32", "0x", "9", "a.ico", "(", "1+", "#",
+    };
+    unsigned seed = 777;
+    auto next = [&seed]() { seed = seed * 1103515245u + 12345u; return (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 400; round++) {
+        std::string s;
+        int n = 1 + (int)(next() % 40);
+        for (int i = 0; i < n; i++)
+            s += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+        begin(s);
+        EXPECT_LE(ctx.option_lines_end, (int)s.size()) << round;
+        EXPECT_GE(ctx.option_lines_end, 0) << round;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A process's first compile rebuilds the built-in header's saved state and
+// begins again: the option lines read by the first pass stay in force, and
+// their messages come once.
+TEST(OptionsFirstCompile, KeptThroughTheBuiltInHeaderRebuild)
+{
+    std::string dir = bin_dir() + "pp_fresh/";
+    _mkdir(dir.c_str());
+    remove((dir + ZK_STATE_FILE).c_str());
+    // The built-in header beside it, no saved state.
+    FILE* f = fopen((bin_dir() + ZK_BUILTIN_HEADER).c_str(), "rb");
+    ASSERT_NE(nullptr, f);
+    std::string header;
+    char chunk[4096];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;)
+        header.append(chunk, n);
+    fclose(f);
+    write_text(dir + ZK_BUILTIN_HEADER, header);
+    std::string program_dir = zk_run_env.program_dir;
+    char* state = zk_saved_state;
+    int64_t state_length = zk_saved_state_length;
+    zk_saved_state = NULL;
+    zk_saved_state_length = 0;
+    snprintf(zk_run_env.program_dir, sizeof zk_run_env.program_dir, "%s", dir.c_str());
+    std::string text = "#define ZKtest 1\n#define ZKstack 3\n#define ZKlev 7\nint main() { return 0; }\n";
+    std::vector<char> src(text.begin(), text.end());
+    src.push_back(0);
+    CompileContext ctx;
+    ByteBuffer ir = { 0, 0, 0 };
+    ZK_compile_begin(&ctx, NULL, src.data(), (int)text.size(), &ir, "fresh.c", ZK_MODE_QUIET, 0, 0,
+                     ZK_BASE_DEFAULT);
+    std::string messages = message_of(&ctx);
+    bool rebuilt = zk_saved_state != NULL;
+    EXPECT_EQ(1, ctx.settings.test_flag);
+    EXPECT_EQ(3 * 0x100000, ctx.stack_size);
+    EXPECT_EQ(1u, ctx.error_count) << messages;
+    EXPECT_EQ(messages.find("4088"), messages.rfind("4088")) << messages;
+    EXPECT_EQ(std::string::npos, messages.find("1104")) << messages;
+    ZK_compile_end(&ctx, ZK_END_FREE);
+    free(ir.data);
+    snprintf(zk_run_env.program_dir, sizeof zk_run_env.program_dir, "%s", program_dir.c_str());
+    free(zk_saved_state);
+    zk_saved_state = state;
+    zk_saved_state_length = state_length;
+    EXPECT_TRUE(rebuilt);
 }
 
 }  // namespace

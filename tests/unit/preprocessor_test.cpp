@@ -360,14 +360,15 @@ TEST_F(Pre, LinesStayRight)
     EXPECT_EQ("d", t[3].text);
     EXPECT_EQ(7, t[3].line);
     EXPECT_EQ(6, newline_markers());
-    // #line changes the line only with the ZKline option.
+    // #line sets the next line's number, with or without the ZKline option.
     begin();
-    run("#line 100\nx");
-    EXPECT_EQ(2, own_tokens()[0].line);
-    begin();
-    ctx.settings.line_flag = 1;
     run("#line 100\nx");
     EXPECT_EQ(100, own_tokens()[0].line);
+    begin();
+    ctx.settings.line_flag = 1;
+    run("#line 7 \"f.c\"\nx\ny");
+    EXPECT_EQ(7, own_tokens()[0].line);
+    EXPECT_EQ(8, own_tokens()[1].line);
 }
 
 TEST_F(Pre, PredefinedMacros)
@@ -455,9 +456,9 @@ TEST_F(Pre, PragmasWriteControlMarkersAndKeepMacros)
 
 TEST_F(Pre, RunawayMacrosStopWithoutACrash)
 {
-    // Mutual recursion of function-like macros ends at the nesting limit.
+    // Mutual recursion of function-like macros stops where a name comes back.
     run("#define f(x) g(x)\n#define g(x) f(x)\nf(1) z");
-    EXPECT_EQ("z", text().substr(text().size() - 1));
+    EXPECT_EQ("f ( i1 ) z", text());
     // A chain of 200 object-like macros passes the expansion stack's limit.
     begin();
     std::string chain;

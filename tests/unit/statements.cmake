@@ -5,3 +5,5 @@ zk_unit_test(statements_front_test statements_front_test.cpp)
 # Statement messages, the switch and the compile order through the compile entry points.
 zk_api_test(stmt_messages_test stmt_messages_test.cpp)
 zk_unit_test(stmt_switch_test stmt_switch_test.cpp)
+zk_unit_test(stmt_order_test stmt_order_test.cpp)
+zk_unit_test(stmt_return_test stmt_return_test.cpp)

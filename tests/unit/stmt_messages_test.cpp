@@ -259,3 +259,77 @@ TEST(Limits, EveryCutOfAProgramGivesMessagesNotACrash)
         EXPECT_GT(f.ctx->error_count, 0u) << src.substr(0, cut);
     }
 }
+
+// A "for (i = );" once looped for ever: a statement that stops without moving on
+// has the token that stopped it passed over.
+TEST(Limits, MangledStatementsGiveMessagesNotACrash)
+{
+    Front stuck("int f(int x)\n{\n    int r = 0, i;\n    for (i = ); i < 3; i++) r += i;\n    return r;\n}\n"
+                "int main() { return f(2); }\n");
+    EXPECT_TRUE(stuck.reported(2059)) << stuck.messages();
+    const std::string src =
+        "int f(int x)\n{\n    int r = 0, i;\n    switch (x) {\n    case 1: r = 1; break;\n"
+        "    case 2: case 3: { r = 2; } break;\n    default: r = -1;\n    }\n"
+        "    for (i = 0; i < 3; i++) { if (i == 1) continue; r += i; }\n"
+        "    do { r--; } while (r > 10);\n    if (r) goto done; else r = 5;\ndone:\n    return r;\n}\n"
+        "int main() { return f(2); }\n";
+    const char pieces[] = "{}();:,=+-*&!?<>[]";
+    uint32_t seed = 12345;
+    for (int round = 0; round < 200; round++) {
+        std::string s = src;
+        for (int k = 0; k < 3; k++) {
+            seed = seed * 1103515245u + 12345u;
+            size_t at = (seed >> 8) % s.size();
+            seed = seed * 1103515245u + 12345u;
+            s[at] = pieces[(seed >> 8) % (sizeof pieces - 1)];
+        }
+        Front f(s);
+        EXPECT_EQ(0, f.ctx->scope_depth) << s;
+        EXPECT_EQ(-1, f.ctx->break_depth) << s;
+        EXPECT_EQ(-1, f.ctx->case_depth) << s;
+        EXPECT_EQ(0, f.ctx->symbol_gap_end) << s;
+    }
+}
+
+#if defined(_WIN64)
+// An unused function's code, static locals and literals add nothing to the image.
+TEST(CompileOrder, AnUnusedFunctionAddsNothingToTheImage)
+{
+    const std::string base = "int used(int v) { static int n = 4; return v + n; }\n"
+                             "int main() { return used(1); }\n";
+    const std::string more = base + "int unused(int v)\n{\n    static int table[500] = { 1, 2, 3 };\n"
+                                    "    static char* text = \"a string literal of some length\";\n"
+                                    "    switch (v) { case 1: case 2: case 3: return table[v]; }\n"
+                                    "    return text[v];\n}\n";
+    std::string called = more + "int twice(void) { return unused(2); }\n";
+    called.replace(called.find("return used(1);"), 15, "return twice();");
+    int lengths[3];
+    const std::string* sources[3] = { &base, &more, &called };
+    for (int i = 0; i < 3; i++) {
+        char* out = NULL;
+        lengths[i] = ZK_cppCompile(&out, sources[i]->c_str(), (int)sources[i]->size(), ZK_CPU_X64 | ZK_CC_MODULE,
+                                   "img.c", ZK_BASE_DEFAULT);
+        EXPECT_GT(lengths[i], 0) << (out ? out : "");
+        free(out);
+    }
+    EXPECT_EQ(lengths[0], lengths[1]);
+    EXPECT_GT(lengths[2], lengths[1]);  // once called, its code and data are there
+}
+#endif
+
+// Messages only counted (report mode 1): a warning such as 2092 stays a warning,
+// and its mark does not make the next message a warning.
+TEST(StatementMessages, CountedWarningsStayWarnings)
+{
+    Front f("int main() { return 0; }\n");
+    uint32_t errors = f.ctx->error_count;
+    int warnings = f.ctx->warning_count;
+    f.ctx->report_mode = ZK_REPORT_COUNT;
+    f.ctx->settings.warning_flag = 1;
+    ZK_compile_err(2092, f.ctx, 0, 0, 0, 0, 1);
+    ZK_compile_err(2094, f.ctx, 0, 0, 0, 0, 1);
+    f.ctx->report_mode = ZK_REPORT_ALL;
+    EXPECT_EQ(warnings + 1, f.ctx->warning_count);
+    EXPECT_EQ(errors + 1, f.ctx->error_count);
+    EXPECT_EQ(0, f.ctx->settings.warning_flag);
+}

@@ -201,6 +201,11 @@ TEST(SwitchDispatch, ALabelSkippingAnInitialisationIsReported)
 {
     SwitchUnit u("switch (x) {\ncase 1:;\nint y = 5;\ncase 2: return y; }\nreturn 0;");
     EXPECT_NE(std::string::npos, u.messages().find("C2360")) << u.messages();
+    SwitchUnit skips_default("switch (x) {\ncase 1:;\nint y = 5;\ndefault: return y; }\nreturn 0;");
+    EXPECT_NE(std::string::npos, skips_default.messages().find("C2361")) << skips_default.messages();
+    // Without an initialiser there is nothing to skip.
+    SwitchUnit plain("switch (x) {\ncase 1:;\nint y;\ncase 2: y = 3; return y; }\nreturn 0;");
+    EXPECT_EQ(std::string::npos, plain.messages().find("C2360")) << plain.messages();
     SwitchUnit inner("switch (x) {\ncase 1: { int y = 5; x = y; }\ncase 2: return x; }\nreturn 0;");
     EXPECT_EQ(0u, inner.ctx.error_count) << inner.messages();
 }

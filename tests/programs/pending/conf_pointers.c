@@ -55,6 +55,7 @@ int main(void)
     CHECK(*p-- == 3 && *p == 2);
     ptrdiff_t d = &v[4] - p;
     CHECK(d == 3);
+    CHECK(p - v == 1 && v + 4 - p == 3);
     *p = 20;
     CHECK(v[1] == 20);
 

@@ -27,6 +27,9 @@ static void check(int ok, const char* what, int line)
 #define SELF SELF
 #define EMPTY
 #define CALL(f, ...) f(__VA_ARGS__)
+#define ID(x) (x)
+#define TWICE(x) ID(ID(x))
+#define BIG 1.5e+3
 
 static int count_args(int a, ...)
 {
@@ -81,7 +84,9 @@ int main(void)
     CHECK(CALL(count_args, 3, 4) == 3);
     CHECK(strcmp(STR(  spaced   out  ), "spaced out") == 0);
     CHECK(strcmp(STR("q"), "\"q\"") == 0);
-    CHECK(__LINE__ == 84);
+    CHECK(ID(ID(1.5e+3)) == 1500.0 && ID(BIG) == 1500.0);
+    CHECK(TWICE(1.5e+3) == 1500.0 && TWICE(BIG) == 1500.0 && TWICE(1e3) == 1000.0);
+    CHECK(__LINE__ == 89);
     CHECK(strlen(__FILE__) > 0);
     CHECK(strlen(__DATE__) == 11 && strlen(__TIME__) == 8);
     int SELF = 3;

@@ -1,6 +1,6 @@
 /* Scope and storage: block scope hides outer names, static objects last
-   the whole program, extern refers to the one object, and typedef names
-   and qualifiers. */
+   the whole program, extern refers to the one object, tags apart from
+   other names, and typedef names and qualifiers. */
 #include <stdio.h>
 
 static int failures;
@@ -18,6 +18,9 @@ static int file_only = 2;
 typedef unsigned long ulong_t;
 typedef int vector3[3];
 typedef struct { int id; } record;
+/* A tag and a function of the same name: tags have a name space of their own. */
+struct tagged { int v; };
+static int tagged(void) { return 3; }
 
 static int counter(void)
 {
@@ -58,6 +61,8 @@ int main(void)
     CHECK(sizeof v == 3 * sizeof(int) && v[2] == 3);
     record r = { 9 };
     CHECK(r.id == 9);
+    struct tagged t = { 4 };
+    CHECK(t.v + tagged() == 7);
     const int fixed = 5;
     const int* pc = &fixed;
     CHECK(*pc == 5);

@@ -50,12 +50,12 @@ int main(void)
     printf("\n");
     int key = 9;
     int* hit = bsearch(&key, v, 12, sizeof v[0], compare_ints);
-    printf("9 at %d\n", hit ? (int)(hit - v) : -1);
+    printf("9 at %d\n", hit ? (int)(hit - &v[0]) : -1);
     key = 4;
     printf("4 found: %d\n", bsearch(&key, v, 12, sizeof v[0], compare_ints) != NULL);
     key = -100;
     hit = bsearch(&key, v, 12, sizeof(int), compare_ints);
-    printf("-100 at %d\n", hit ? (int)(hit - v) : -1);
+    printf("-100 at %d\n", hit ? (int)(hit - &v[0]) : -1);
     qsort(v, 12, sizeof v[0], compare_desc);
     for (i = 0; i < 12; i++)
         printf("%d ", v[i]);
@@ -68,7 +68,7 @@ int main(void)
     printf("\n");
     const char* want = "fig";
     const char** w = bsearch(&want, words, 6, sizeof words[0], compare_strings);
-    printf("fig at %d\n", w ? (int)(w - words) : -1);
+    printf("fig at %d\n", w ? (int)(w - &words[0]) : -1);
 
     struct person people[5] = { { "Ann", 31 }, { "Bob", 25 }, { "Cid", 31 }, { "Dee", 19 }, { "Abe", 25 } };
     qsort(people, 5, sizeof people[0], compare_age_then_name);

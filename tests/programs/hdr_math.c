@@ -16,9 +16,12 @@ int main(void)
     double inf = HUGE_VAL;
     double nan_value = NAN;
     double zero = 0.0;
+    double big = DBL_MAX;
+    double tiny = DBL_MIN / 4;
+    float finf = INFINITY;
     CHECK(isinf(inf));
     CHECK(isinf(-inf));
-    CHECK(!isinf(DBL_MAX));
+    CHECK(!isinf(big));
     CHECK(isnan(nan_value));
     CHECK(!isnan(inf));
     CHECK(nan_value != nan_value);
@@ -27,9 +30,9 @@ int main(void)
     CHECK(!isfinite(nan_value));
     CHECK(isnormal(1.0));
     CHECK(!isnormal(0.0));
-    CHECK(!isnormal(DBL_MIN / 4));
+    CHECK(!isnormal(tiny));
     CHECK(fpclassify(0.0) == FP_ZERO);
-    CHECK(fpclassify(DBL_MIN / 4) == FP_SUBNORMAL);
+    CHECK(fpclassify(tiny) == FP_SUBNORMAL);
     CHECK(fpclassify(2.5) == FP_NORMAL);
     CHECK(fpclassify(inf) == FP_INFINITE);
     CHECK(fpclassify(nan_value) == FP_NAN);
@@ -38,7 +41,7 @@ int main(void)
     CHECK(!signbit(0.0));
     CHECK(signbit(-inf));
     CHECK(signbit(-2.0f));
-    CHECK(isinf(INFINITY));
+    CHECK(isinf(finf));
     CHECK(isgreater(2.0, 1.0));
     CHECK(!isgreater(nan_value, 1.0));
     CHECK(isunordered(nan_value, 1.0));
@@ -93,6 +96,7 @@ int main(void)
     CHECK(NEAR(tgamma(5.0), 24.0));
     CHECK(NEAR(erf(0.0), 0.0));
     CHECK(ilogb(1024.0) == 10);
+    CHECK(ilogb(zero) == FP_ILOGB0 && ilogb(nan_value) == FP_ILOGBNAN);
     CHECK(scalbn(1.0, 3) == 8.0);
     CHECK(nextafter(1.0, 2.0) > 1.0);
     CHECK(expm1(0.0) == 0.0 && log1p(0.0) == 0.0);

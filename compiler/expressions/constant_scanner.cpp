@@ -1,0 +1,162 @@
+// The constant-name scanner: tells, without compiling anything, whether a
+// name token with the tokens that belong to it stands for a value fixed
+// before run time (sizeof groups, constants, enumerators, types, the address
+// of a function not placed yet); the scanners that look ahead over an
+// initialiser step over such names and stop at any other.
+#include <string.h>
+
+#include "zkexpr.h"
+#include "zkdeclare.h"
+
+// Steps over a parenthesised group from the '(' at pos: markers by their
+// lengths, line breaks counted, nested groups matched; the position after
+// the ')' or the end of the range.
+static int32_t skip_group(CompileContext* ctx, const char* text, int32_t pos, int32_t end)
+{
+    int depth = 0;
+    while (pos < end) {
+        uint8_t b = (uint8_t)text[pos];
+        if (b < ZK_TOKEN_TEXT) {
+            if (b == ZK_TOK_NEWLINE)
+                ctx->current_line++;
+            pos += zk_marker_size(b);
+            continue;
+        }
+        if (b == '/' && pos + 1 < end && (text[pos + 1] == '*' || text[pos + 1] == '/')) {
+            bool line_comment = text[pos + 1] == '/';
+            pos += 2;
+            while (pos < end) {
+                if (line_comment ? (uint8_t)text[pos] == ZK_TOK_NEWLINE
+                                 : text[pos] == '*' && pos + 1 < end && text[pos + 1] == '/')
+                    break;
+                if ((uint8_t)text[pos] == ZK_TOK_NEWLINE)
+                    ctx->current_line++;
+                pos++;
+            }
+            if (!line_comment && pos < end)
+                pos += 2;
+            continue;
+        }
+        pos++;
+        if (b == '(')
+            depth++;
+        else if (b == ')' && --depth == 0)
+            return pos;
+    }
+    return end;
+}
+
+// The next significant byte at or after *pos (markers 6 to 8 applied), or 0.
+static int next_byte(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
+{
+    return expr_next(ctx, text, pos, end);
+}
+
+// A member named `name` of class symbol c (its child records), or 0.
+static int32_t member_named(CompileContext* ctx, int32_t c, int32_t name)
+{
+    if (!zk_sym_valid(ctx, c))
+        return 0;
+    SymbolRecord* r = zk_sym(ctx, c);
+    int32_t p = c + ZK_SYMBOL_HEAD, stop = p + r->children_length;
+    while (p + ZK_SYMBOL_OVERHEAD <= stop) {
+        SymbolRecord* m = zk_sym(ctx, p);
+        int32_t len = m->children_length + ZK_SYMBOL_OVERHEAD;
+        if (m->children_length < 0 || p + len > stop)
+            return 0;
+        if (zk_sym_name(ctx, p) == name)
+            return p;
+        p += len;
+    }
+    return 0;
+}
+
+int32_t scan_constant_name(CompileContext* ctx, char* text, int32_t pos, int32_t end, int* out, uint8_t* marker,
+                           int first)
+{
+    if (pos + ZK_TOK_WORD_SIZE > end)
+        return 0;
+    uint8_t m = (uint8_t)text[pos];
+    int32_t value = zk_ir_read32(text + pos + 1);
+    int32_t after = pos + ZK_TOK_WORD_SIZE;
+    int32_t s = 0;
+    if (m == ZK_TOK_SYMBOL) {
+        s = zk_sym_valid(ctx, value) ? value : 0;
+    } else if (m == ZK_TOK_NAME) {
+        int kw = expr_keyword_of(ctx, value);
+        if (kw == ZK_KEYWORD_ID(ZK_KW_SIZEOF) || kw == ZK_KEYWORD_ID(ZK_KW_ALIGNOF)) {
+            int32_t p = after;
+            int c = next_byte(ctx, text, &p, end);
+            if (marker)
+                *marker = (uint8_t)c;
+            if (c == '(')
+                return skip_group(ctx, text, p, end);
+            if (c == ZK_TOK_NAME || c == ZK_TOK_SYMBOL)
+                return p + ZK_TOK_WORD_SIZE <= end ? p + ZK_TOK_WORD_SIZE : 0;
+            return 0;
+        }
+        if (kw == ZK_KEYWORD_ID(39))  // new
+            return 0;
+        if (kw)
+            return after;
+        int status = value;
+        s = ZK_compile_get_variablename(ctx, &status, 2);
+        if (status == ZK_NAME_NOT_FOUND)
+            return 0;
+    } else {
+        return 0;
+    }
+    if (!zk_sym_valid(ctx, s))
+        return 0;
+    int32_t p = after;
+    int c = next_byte(ctx, text, &p, end);
+    if (marker)
+        *marker = (uint8_t)c;
+    SymbolRecord* r = zk_sym(ctx, s);
+    if (r->kind == ZK_KIND_ALIAS) {
+        // An enumerator: only a whole initialiser of its own.
+        return first && (c == ')' || c == ',' || c == ';') ? after : 0;
+    }
+    if (r->flags & ZK_SF_CONST)
+        return after;
+    if (r->kind == ZK_KIND_TYPE_NAME) {
+        int32_t at = after;
+        for (int guard = 0; guard < 64; guard++) {
+            bool enum_type = r->type_code <= ZK_TC_LAST_INTEGER && r->type > 0 && r->kind <= ZK_KIND_TYPE_NAME &&
+                             !(r->flags & ZK_SF_FUNCTION);
+            int32_t q = at;
+            c = next_byte(ctx, text, &q, end);
+            if (!enum_type && c == '(')
+                return 0;  // a constructor call or a functional cast
+            if (c != ':' || q + 1 >= end || text[q + 1] != ':')
+                return at;
+            q += 2;
+            int n = next_byte(ctx, text, &q, end);
+            if (n != ZK_TOK_NAME || q + ZK_TOK_WORD_SIZE > end)
+                return at;
+            int32_t name = zk_ir_read32(text + q + 1);
+            if (enum_type)
+                return q + ZK_TOK_WORD_SIZE;
+            if (!zk_is_class_kind(r->type_code))
+                return at;
+            int32_t member = member_named(ctx, r->type > 0 ? r->type : s, name);
+            if (!member)
+                return at;
+            q += ZK_TOK_WORD_SIZE;
+            int32_t q2 = q;
+            c = next_byte(ctx, text, &q2, end);
+            if (c != ':' || q2 + 1 >= end || text[q2 + 1] != ':')
+                return 0;  // a member needs code
+            r = zk_sym(ctx, member);
+            s = member;
+            at = q;
+        }
+        return at;
+    }
+    if ((r->flags & ZK_SF_FUNCTION) && c != '(' && r->address == -1) {
+        if (out)
+            *out = 1;
+        return after;
+    }
+    return 0;
+}

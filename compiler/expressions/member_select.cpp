@@ -1,0 +1,87 @@
+// Member selection with . and -> on structures and unions: the member found
+// in the object's type (through anonymous members and bases), its offset
+// added to the object's address; the result is the member's address.
+#include <string.h>
+
+#include "zkexpr.h"
+
+enum {
+    ZK_MSG_ARROW_NEEDS_POINTER = 2227,
+    ZK_MSG_DOT_NEEDS_OBJECT = 2228,
+    ZK_MSG_NOT_A_MEMBER = 2039,
+    ZK_AT_MEMBER_NAME = 291,
+    ZK_AT_MEMBER_MISSING = 1718,
+};
+
+int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                             AttrRecord* r, int lr, bool arrow)
+{
+    int line = ctx->current_line;
+    *pos += arrow ? 2 : 1;
+    int c = expr_next(ctx, text, pos, end);
+    int32_t name = 0;
+    if ((c == ZK_TOK_NAME || c == ZK_TOK_SYMBOL) && *pos + ZK_TOK_WORD_SIZE <= end) {
+        int32_t v = zk_ir_read32(text + *pos + 1);
+        name = c == ZK_TOK_NAME ? v : (zk_sym_valid(ctx, v) ? zk_sym_name(ctx, v) : 0);
+        *pos += ZK_TOK_WORD_SIZE;
+    } else {
+        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, arrow ? '>' : '.', ZK_AT_MEMBER_NAME, line);
+        return lr;
+    }
+    // An array of structures decays to a pointer to its first element.
+    if (r->kind == ZK_TC_ARRAY && !r->pointer_level) {
+        r->size = array_operand_element_size(ctx, r);
+        r->kind = ZK_TC_POINTER;
+        r->pointer_level = 1;
+        if (lr == ZK_LEVEL_ADDRESS)
+            lr = ZK_LEVEL_VALUE;
+    }
+    bool is_class = zk_is_class_kind(r->type_code) && !(r->flags & ZK_SF_FUNCTION);
+    if (arrow ? (r->pointer_level != 1 || !is_class) : (r->pointer_level != 0 || !is_class)) {
+        ZK_compile_err(arrow ? ZK_MSG_ARROW_NEEDS_POINTER : ZK_MSG_DOT_NEEDS_OBJECT, ctx, name, 0, 0, 0, line);
+        r->kind = r->type_code = ZK_KIND_UNDECLARED;
+        return ZK_LEVEL_VALUE;
+    }
+    if (arrow) {
+        load_operand(ctx, code, r, &lr);
+        r->pointer_level = 0;
+        r->kind = r->type_code;
+    } else {
+        if (zk_sym_valid(ctx, r->symbol))
+            zk_sym(ctx, r->symbol)->flags |= ZK_SF_DEFINED;
+        // A structure value stands for its address: the member is read from there.
+        if (ir_last_tag(code) == ZK_IR_STRUCT_VALUE && code->length >= ZK_IR_LEN_WORD &&
+            (uint8_t)code->data[code->length - ZK_IR_LEN_WORD] == ZK_IR_STRUCT_VALUE)
+            code->length -= ZK_IR_LEN_WORD;
+    }
+    int32_t object = r->type_symbol;
+    int32_t holder = object;
+    int32_t m = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
+    if (!m) {
+        ZK_compile_err(ZK_MSG_NOT_A_MEMBER, ctx, name, object, ZK_AT_MEMBER_MISSING, 0, line);
+        r->kind = r->type_code = ZK_KIND_UNDECLARED;
+        return ZK_LEVEL_VALUE;
+    }
+    SymbolRecord* ms = zk_sym(ctx, m);
+    if (ms->flags & ZK_SF_FUNCTION) {
+        expr_not_built(ctx, "member function call");
+        return ZK_LEVEL_ERROR;
+    }
+    uint8_t qualifiers = r->qualifiers;
+    if (ms->kind == ZK_KIND_ALIAS || (ms->flags & ZK_SF_STATIC)) {
+        // A static member: the object's code is not needed.
+        ir_discard_value(ctx, code);
+        if (ms->address == -1)
+            ir_item32(ctx, code, ZK_IR_STATIC, ZK_compile_get_defpos(ctx, m));
+        else
+            ir_push_varref(ctx, code, ms->address);
+    } else {
+        int32_t offset = ms->address + (holder != object ? base_offset_find(ctx, object, holder) : 0);
+        ir_push_add_imm(ctx, code, offset);
+    }
+    ZK_compile_parapos_to_pattr(ctx, m, r, 0);
+    zk_sym(ctx, m)->flags |= ZK_SF_USED;
+    r->qualifiers |= qualifiers & 1;
+    r->value_class = 0;
+    return ZK_LEVEL_ADDRESS;
+}

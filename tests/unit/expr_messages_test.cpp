@@ -1,0 +1,178 @@
+// Messages of the operand checks, uninitialised reads and unused symbols with
+// their numbers and arguments, the constant-name scanner's steps over every
+// marker, and the constant evaluator's bounded scratch buffer.
+#include "expr_support.h"
+#include "zkexpr.h"
+
+namespace {
+
+struct MessageCase {
+    const char* what;
+    Toks toks;
+    const char* parts[3];
+};
+
+TEST_F(ExprTest, OperandChecksReportNumberAndDetail)
+{
+    const MessageCase cases[] = {
+        { "int to pointer", Toks().name(id_q).raw("=").num(1), { "C2440", "'int *q'", "(3262)" } },
+        { "pointer to int", Toks().name(id_x).raw("=").name(id_p), { "C2440", "'int x'", "(302)" } },
+        { "unlike pointers", Toks().name(id_q).raw("=").name(id_p), { "C2440", "'char *p'", "(316)" } },
+        { "argument 1 pointer for int", Toks().name(id_f).raw("(").name(id_p).raw(")"),
+          { "C2664", "argument 1", "(1707)" } },
+        { "argument 2 of add", Toks().name(id_add).raw("(").num(1).raw(",").name(id_q).raw(")"),
+          { "C2664", "argument 2", "(1707)" } },
+        { "int pointer for char pointer", Toks().name(id_printf).raw("(").name(id_q).raw(")"),
+          { "C2664", "argument 1", "(1891)" } },
+        { "int for char pointer", Toks().name(id_printf).raw("(").num(5).raw(")"), { "C2664", "(1992)", "" } },
+        { "pointer times int", Toks().name(id_q).raw("*").name(id_x), { "C2296", "(2056)", "" } },
+        { "double to pointer cast", Toks().raw("(").name(intern("int")).raw("*)(").name(intern("double")).raw(")")
+                                       .name(id_x), { "C2440", "(512)", "" } },
+    };
+    for (const MessageCase& c : cases) {
+        ctx.error_count = 0;
+        ctx.message_length = 0;
+        run(c.toks);
+        SCOPED_TRACE(c.what);
+        EXPECT_GT(ctx.error_count, 0u);
+        for (const char* part : c.parts)
+            EXPECT_NE(messages().find(part), std::string::npos) << part << "\n" << messages();
+    }
+}
+
+TEST_F(ExprTest, UninitialisedReadIsReportedOnce)
+{
+    int id_w = intern("w");
+    int w = symbol(id_w, ZK_TC_INT, ZK_TC_INT, 0, (int32_t)(ZK_SLOT_LOCAL | 40), 4);
+    run(Toks().name(id_x).raw("=").name(id_w).raw("+").num(1));
+    EXPECT_EQ(ctx.error_count, 1u);
+    EXPECT_NE(messages().find("C4700: 'w'"), std::string::npos) << messages();
+    run(Toks().name(id_x).raw("=").name(id_w));
+    EXPECT_EQ(ctx.error_count, 1u) << messages();
+    // A store, an address taken or a read inside sizeof gives no message.
+    int id_s = intern("s"), id_t = intern("t"), id_z = intern("z");
+    symbol(id_s, ZK_TC_INT, ZK_TC_INT, 0, (int32_t)(ZK_SLOT_LOCAL | 44), 4);
+    symbol(id_t, ZK_TC_INT, ZK_TC_INT, 0, (int32_t)(ZK_SLOT_LOCAL | 48), 4);
+    symbol(id_z, ZK_TC_INT, ZK_TC_INT, 0, (int32_t)(ZK_SLOT_LOCAL | 52), 4);
+    run(Toks().name(id_s).raw("=").num(2).raw(",").name(id_x).raw("=").name(id_s));
+    run(Toks().name(id_q).raw("=&").name(id_t).raw(",").name(id_x).raw("=").name(id_t));
+    run(Toks().name(id_x).raw("=").name(id_sizeof).raw("(").name(id_z).raw(")"));
+    EXPECT_EQ(ctx.error_count, 1u) << messages();
+    (void)w;
+}
+
+struct UnusedCase {
+    int level;
+    int depth;         // scope depth at the scan
+    const char* text;  // expected message, or "" for none
+};
+
+TEST_F(ExprTest, UnusedSymbolsByWarningLevel)
+{
+    // A local never referenced, and a parameter never referenced.
+    int id_loc = intern("loc"), id_par = intern("par");
+    const UnusedCase cases[] = {
+        { 0, 1, "" }, { 1, 1, "C4101: 'loc'" }, { 3, 1, "C4101: 'loc'" }, { 4, 1, "C4100: 'par'" },
+    };
+    for (const UnusedCase& c : cases) {
+        push_scope();
+        symbol(id_par, ZK_TC_INT, ZK_TC_INT, 0, (int32_t)(ZK_SLOT_PARAM | 8), 4);
+        symbol(id_loc, ZK_TC_INT, ZK_TC_INT, 0, (int32_t)(ZK_SLOT_LOCAL | 60), 4);
+        ctx.message_length = 0;
+        ctx.settings.warning_level = (uint8_t)c.level;
+        check_unused_symbols(&ctx);
+        SCOPED_TRACE(c.level);
+        if (*c.text)
+            EXPECT_NE(messages().find(c.text), std::string::npos) << messages();
+        else
+            EXPECT_EQ(messages(), "");
+        if (c.level < 4)
+            EXPECT_EQ(messages().find("C4100"), std::string::npos) << messages();
+    }
+    // A referenced local is never reported; the walk stops at its scope's marker.
+    push_scope();
+    int used = symbol(id_loc, ZK_TC_INT, ZK_TC_INT, ZK_SF_USED, (int32_t)(ZK_SLOT_LOCAL | 64), 4);
+    ctx.message_length = 0;
+    ctx.settings.warning_level = 4;
+    check_unused_symbols(&ctx);
+    EXPECT_EQ(messages(), "");
+    (void)used;
+}
+
+TEST_F(ExprTest, UnusedGlobalNeedsLevelTwo)
+{
+    int id_glob = intern("glob");
+    ctx.scope_depth = 0;
+    ctx.symbol_store_length -= 0;
+    // A namespace-scope variable at the end of the store with no marker after it.
+    int s = symbol(id_glob, ZK_TC_INT, ZK_TC_INT, 0, 1024, 4);
+    zk_sym(&ctx, s)->file_line = (uint32_t)(ctx.first_own_file | (7 << ZK_POS_FILE_BITS));
+    ctx.settings.warning_level = 1;
+    ctx.message_length = 0;
+    check_unused_symbols(&ctx);
+    EXPECT_EQ(messages().find("C4102"), std::string::npos) << messages();
+    ctx.settings.warning_level = 2;
+    check_unused_symbols(&ctx);
+    EXPECT_NE(messages().find("(7):error C4102: 'glob'"), std::string::npos) << messages();
+}
+
+TEST_F(ExprTest, ConstantNameScannerStepsOverEveryMarker)
+{
+    // sizeof( x <line break> <string> <wide string> <int 41> <uint 41> <float> ) + 1
+    Toks t;
+    t.name(id_sizeof).raw("(").name(id_x);
+    t.s += (char)ZK_TOK_NEWLINE;
+    t.word(ZK_TOK_STRING, 0x29).word(ZK_TOK_WSTRING, 0x29).num(')').unum(')').word(ZK_TOK_FLOAT, 0x29292929);
+    t.raw(")+");
+    std::vector<char> text(t.s.begin(), t.s.end());
+    int32_t close = (int32_t)t.s.size() - 1;  // the position of '+'
+    int line = ctx.current_line;
+    uint8_t marker = 0;
+    EXPECT_EQ(scan_constant_name(&ctx, text.data(), 0, (int32_t)text.size(), NULL, &marker, 1), close);
+    EXPECT_EQ(ctx.current_line, line + 1);
+    // A variable needs code; an enumerator counts only as a whole initialiser.
+    Toks v = Toks().name(id_x).raw("+");
+    std::vector<char> vt(v.s.begin(), v.s.end());
+    EXPECT_EQ(scan_constant_name(&ctx, vt.data(), 0, (int32_t)vt.size(), NULL, &marker, 1), 0);
+    int id_e = intern("E1");
+    int e = symbol(id_e, ZK_KIND_ALIAS, ZK_TC_INT, 0, 0, 3);
+    Toks e1 = Toks().name(id_e).raw(";"), e2 = Toks().name(id_e).raw("+");
+    std::vector<char> et1(e1.s.begin(), e1.s.end()), et2(e2.s.begin(), e2.s.end());
+    EXPECT_EQ(scan_constant_name(&ctx, et1.data(), 0, (int32_t)et1.size(), NULL, &marker, 1), ZK_TOK_WORD_SIZE);
+    EXPECT_EQ(scan_constant_name(&ctx, et2.data(), 0, (int32_t)et2.size(), NULL, &marker, 0), 0);
+    // A function without an address, used as a value, is accepted and marked.
+    int id_h = intern("h");
+    function(id_h, ZK_TC_INT, -1, 0, {});
+    Toks h = Toks().name(id_h).raw(";"), hc = Toks().name(id_h).raw("(");
+    std::vector<char> ht(h.s.begin(), h.s.end()), hct(hc.s.begin(), hc.s.end());
+    int out = 0;
+    EXPECT_EQ(scan_constant_name(&ctx, ht.data(), 0, (int32_t)ht.size(), &out, &marker, 1), ZK_TOK_WORD_SIZE);
+    EXPECT_EQ(out, 1);
+    EXPECT_EQ(scan_constant_name(&ctx, hct.data(), 0, (int32_t)hct.size(), NULL, &marker, 1), 0);
+    (void)e;
+}
+
+TEST_F(ExprTest, ConstantEvaluatorBoundsItsScratchBuffer)
+{
+    // A long constant expression folds and fits; one whose code outgrows
+    // the scratch buffer is reported, and nothing is written past it.
+    Toks folded, code;
+    folded.num(1);
+    code.name(id_x);
+    for (int i = 0; i < 2000; i++) {
+        folded.raw("+").num(1);
+        code.raw("+").name(id_x);
+    }
+    std::vector<char> ft(folded.s.begin(), folded.s.end()), ct(code.s.begin(), code.s.end());
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    int32_t pos = 0;
+    EXPECT_EQ(ZK_compile_get_const_var(&ctx, ft.data(), &pos, (int32_t)ft.size(), &a, 0), ZK_LEVEL_CONSTANT);
+    EXPECT_EQ(a.constant, 2001);
+    EXPECT_EQ(ctx.error_count, 0u) << messages();
+    pos = 0;
+    EXPECT_EQ(ZK_compile_get_const_var(&ctx, ct.data(), &pos, (int32_t)ct.size(), &a, 0), ZK_LEVEL_ERROR);
+    EXPECT_NE(messages().find("C1026"), std::string::npos) << messages();
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// Exit handlers of a compiled program run while its image stands: after
+// main returns, before the image is freed, last registered first; exit()
+// runs them the same way before the process ends.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <io.h>
+#include <stdio.h>
+#include <string>
+#include <vector>
+
+#include "zklink.h"
+#include "zkinternal.h"
+#include "test_support.h"
+
+namespace {
+
+const char handlers[] = "int atexit(void* handler);\n"
+                        "void first(void) { printf(\"first\\n\"); }\n"
+                        "void second(void) { printf(\"second\\n\"); }\n";
+
+std::string run_source(const std::string& name, const std::string& text)
+{
+    write_file(test_bin_dir() + "/" + name, text.data(), text.size());
+    fflush(stdout);
+    int saved = _dup(1);
+    std::string out_path = test_bin_dir() + "/image_exit_out.txt";
+    FILE* f = fopen(out_path.c_str(), "wb");
+    _dup2(_fileno(f), 1);
+    int r = ZK_cppRun(name.c_str(), 0, 0, 0);
+    fflush(stdout);
+    _dup2(saved, 1);
+    _close(saved);
+    fclose(f);
+    std::string out = text_of(out_path), folded;
+    remove(out_path.c_str());
+    remove((test_bin_dir() + "/" + name).c_str());
+    char cache[ZK_PATH_MAX];
+    if (image_cache_path(name.c_str(), cache))
+        remove(cache);
+    for (char c : out)
+        if (c != '\r')
+            folded += c;
+    return std::to_string(r) + ":" + folded;
+}
+
+const char child_env[] = "ZK_IMAGE_EXIT_CHILD";
+
+// Starts this test program again with a filter; its exit code, its output in *out.
+int run_child(const std::string& filter, std::string* out)
+{
+    char exe[MAX_PATH];
+    GetModuleFileNameA(NULL, exe, sizeof exe);
+    std::string out_path = test_bin_dir() + "/image_exit_child.txt";
+    SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
+    HANDLE file = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return -1;
+    STARTUPINFOA si;
+    memset(&si, 0, sizeof si);
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = file;
+    si.hStdError = file;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    std::string cmd = std::string("\"") + exe + "\" --gtest_filter=" + filter;
+    std::vector<char> line(cmd.begin(), cmd.end());
+    line.push_back(0);
+    SetEnvironmentVariableA(child_env, "1");
+    PROCESS_INFORMATION pi;
+    BOOL ok = CreateProcessA(NULL, line.data(), NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
+    SetEnvironmentVariableA(child_env, NULL);
+    CloseHandle(file);
+    if (!ok)
+        return -1;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    std::string text = text_of(out_path);
+    out->clear();
+    for (char c : text)
+        if (c != '\r')
+            *out += c;
+    remove(out_path.c_str());
+    return (int)code;
+}
+
+}  // namespace
+
+#if defined(_WIN64)
+TEST(ImageExit, HandlersRunLastFirstWhileTheImageStands)
+{
+    std::string out = run_source("image_exit_main.c", std::string(handlers) +
+                                 "int main() { atexit(first); atexit(second); printf(\"main\\n\"); return 0; }\n");
+    EXPECT_NE(out.find("main\nsecond\nfirst\n"), std::string::npos) << out;
+}
+// In the child: the program ends the process with exit(3).
+TEST(ImageExit, ChildProgramCallsExit)
+{
+    if (!getenv(child_env))
+        GTEST_SKIP() << "runs in a child process";
+    std::string text = std::string(handlers) +
+                       "int main() { atexit(first); atexit(second); printf(\"main\\n\"); exit(3); return 0; }\n";
+    write_file(test_bin_dir() + "/image_exit_call.c", text.data(), text.size());
+    ZK_cppRun("image_exit_call.c", 0, 0, 0);
+    printf("not reached\n");
+}
+
+TEST(ImageExit, ExitRunsTheHandlersFirst)
+{
+    if (getenv(child_env))
+        GTEST_SKIP();
+    std::string out;
+    int code = run_child("ImageExit.ChildProgramCallsExit", &out);
+    EXPECT_EQ(code, 3);
+    EXPECT_NE(out.find("main\nsecond\nfirst\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("not reached"), std::string::npos) << out;
+    remove((test_bin_dir() + "/image_exit_call.c").c_str());
+    char cache[ZK_PATH_MAX];
+    if (image_cache_path("image_exit_call.c", cache))
+        remove(cache);
+}
+#endif
