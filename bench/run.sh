@@ -102,11 +102,11 @@ start=$(for ((i = 0; i < 5; i++)); do wine bench_speed.exe exec "Z:$work/empty.e
 echo "start-up of an empty program: $(fmt "$start") ms"
 printf "%-9s %9s %10s %10s %10s %10s %8s %8s %8s  %s\n" program input "zk ms" "gcc-O0" "gcc-O1" "gcc-O2" "zk/O0" "zk/O1" "zk/O2" output
 # program and benchmark input
-inputs="loops:6000 sieve:2000000 fib:32 matmul:250 sort:2000000 strings:200000 hash:1000000 nbody:500000 calc:20000 textstat:1000000"
+inputs="loops:15000 sieve:10000000 fib:36 matmul:500 sort:8000000 strings:1000000 hash:4000000 nbody:3000000 calc:100000 textstat:4000000"
 for item in $inputs; do
     name=${item%%:*}
     arg=$((${item#*:} / scale))
-    [ "$name" = fib ] && [ "$scale" != 1 ] && arg=27
+    [ "$name" = fib ] && [ "$scale" != 1 ] && arg=30
     src=$top/bench/programs/$name.c
     zk_times=()
     ok=1
