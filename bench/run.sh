@@ -43,9 +43,10 @@ gcc_compile_ms() {
     done | minimum | awk '{ printf "%.3f", $1 / 1000 }'
 }
 
-# The first message line of a failed compile by this system.
+# The first message line of a failed compile of $2 by this system (the
+# compile's own file name line comes first).
 zk_message() {
-    grep -v "^Z:" "$1" | grep -v '^[[:space:]]*$' | head -n 1 | cut -c1-90
+    tr -d '\r' < "$1" | grep -v -x -F "Z:$2" | grep -v '^[[:space:]]*$' | head -n 1 | cut -c1-120
 }
 
 echo "ZK22 benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, runs=$runs"
@@ -66,7 +67,7 @@ for src in "${sources[@]}"; do
     r=$runs
     [ "$lines" -ge 100000 ] && r=1
     if ! wine bench_speed.exe compile "Z:$src" $r > "$work/c.out" 2> "$work/c.err"; then
-        printf "%-14s %8s not compiled yet: %s\n" "$name" "$lines" "$(zk_message "$work/c.out")"
+        printf "%-14s %8s not compiled yet: %s\n" "$name" "$lines" "$(zk_message "$work/c.out" "$src")"
         continue
     fi
     zk=$(tail -n 1 "$work/c.err" | awk '{ print $1 }')
@@ -118,11 +119,11 @@ for item in $inputs; do
         zk_times+=("$(tail -n 1 "$work/zk.err")")
     done
     if [ $ok = 0 ]; then
-        printf "%-9s %9s not compiled yet: %s\n" "$name" "$arg" "$(zk_message "$work/zk.out")"
+        printf "%-9s %9s not compiled yet: %s\n" "$name" "$arg" "$(zk_message "$work/zk.out" "$src")"
         continue
     fi
     zk=$(printf '%s\n' "${zk_times[@]}" | minimum)
-    grep -v "^Z:" "$work/zk.out" | tr -d '\r' > "$work/zk.txt"
+    tr -d '\r' < "$work/zk.out" | grep -v -x -F "Z:$src" > "$work/zk.txt"
     same=same
     cols=()
     for opt in -O0 -O1 -O2; do
