@@ -51,20 +51,42 @@ static bool has_drive(const char* name)
     return ((name[0] | 32) >= 'a' && (name[0] | 32) <= 'z') && name[1] == ':';
 }
 
-void* dll_load_search(const char* name)
+static bool has_separator(const char* name)
+{
+    return strchr(name, '/') || strchr(name, '\\') || strchr(name, ':');
+}
+
+// A Windows library by name: a bare name in the application's directory and
+// the system's own directories (never the current directory), then in the
+// work directory of a launcher run and the program directory; a path with a
+// drive as it stands. `flags` may ask for the file only, mapped as data, so
+// that none of its code runs.
+static HMODULE dll_search(const char* name, DWORD flags)
 {
     if (!name || !*name)
         return NULL;
-    HMODULE h = LoadLibraryA(name);
-    if (h || has_drive(name))
-        return (void*)h;
+    HMODULE h = NULL;
+    if (has_drive(name))
+        return LoadLibraryExA(name, NULL, flags ? flags : LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!has_separator(name))
+        h = LoadLibraryExA(name, NULL, flags | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     char path[ZK_PATH_MAX];
     const char* first = zk_run_env.work_dir ? zk_run_env.work_dir : zk_run_env.program_dir;
-    if (snprintf(path, sizeof path, "%s%s", first, name) < (int)sizeof path)
-        h = LoadLibraryA(path);
-    if (!h && snprintf(path, sizeof path, "%s%s", zk_run_env.program_dir, name) < (int)sizeof path)
-        h = LoadLibraryA(path);
-    return (void*)h;
+    if (!h && first && snprintf(path, sizeof path, "%s%s", first, name) < (int)sizeof path)
+        h = LoadLibraryExA(path, NULL, flags ? flags : LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!h && zk_run_env.program_dir && snprintf(path, sizeof path, "%s%s", zk_run_env.program_dir, name) < (int)sizeof path)
+        h = LoadLibraryExA(path, NULL, flags ? flags : LOAD_WITH_ALTERED_SEARCH_PATH);
+    return h;
+}
+
+void* dll_load_search(const char* name)
+{
+    return (void*)dll_search(name, 0);
+}
+
+void* dll_find_file(const char* name)
+{
+    return (void*)dll_search(name, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
 }
 
 // The text of a string-pool record, or "".
@@ -198,7 +220,9 @@ int import_emit_load(CompileContext* ctx, int32_t name, void** native_handle)
         // Compiled modules and their sources are loaded by the link step.
         if (kind != ZK_CACHE_NATIVE && kind != ZK_CACHE_UNREADABLE_CODE)
             return 1;
-        *native_handle = dll_load_search(file);
+        // Found as a file only: its start-up code runs when the program runs,
+        // never inside the compiler.
+        *native_handle = dll_find_file(file);
         if (kind == ZK_CACHE_NATIVE && !*native_handle)
             return 0;
     }

@@ -38,6 +38,8 @@ bool library_handle_is_module(const void* handle);
 void* module_load_library(const char* name, const char* source, int report);
 void* module_get_proc(void* handle, const char* name, int report);
 void* dll_load_search(const char* name);
+// The same search for the file only, mapped as data: none of its code runs.
+void* dll_find_file(const char* name);
 char* image_copy_exports(const ImageHeader* header, const char* body, int* length);
 // 0 go on, 1 the user declined.
 int report_missing_function(const char* source, const char* library, const char* function);
