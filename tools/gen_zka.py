@@ -23,7 +23,7 @@ import sys
 # incomplete structure types, arrays, pointers to functions, and member
 # selection with . and -> (which only the standard headers' own functions use).
 FEATURES = ("struct", "array", "fnptr", "members")
-TAKES = {"struct", "array"}
+TAKES = {"struct", "array", "fnptr", "members"}
 
 
 # Argument bytes of a parameter in the 32-bit build, by its type words.

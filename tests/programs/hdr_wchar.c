@@ -36,9 +36,8 @@ int main(void)
     wmemcpy(w, L"abc", 4);
     CHECK(wmemcmp(w, L"abd", 3) < 0);
     CHECK(wmemcmp(L"\xffff", L"\x0001", 1) > 0);
-    wcsncpy(w, L"abcdef", 3);
-    w[3] = 0;
-    CHECK(wcscmp(w, L"abc") == 0);
+    wcsncpy(w, L"ab", 5);
+    CHECK(wcscmp(w, L"ab") == 0);
     char narrow[32];
     size_t n = wcstombs(narrow, L"plain", sizeof narrow);
     printf("%d %s\n", (int)n, narrow);
