@@ -27,7 +27,6 @@
 #define _i64toa lltoa
 #define _ui64toa ulltoa
 
-#if defined(__zk_takes_members)
 static div_t div(int numerator, int denominator)
 {
     div_t r;
@@ -35,6 +34,5 @@ static div_t div(int numerator, int denominator)
     r.rem = numerator % denominator;
     return r;
 }
-#endif
 
 #endif

@@ -12,7 +12,6 @@ typedef unsigned short u_short;
 typedef unsigned int u_int;
 typedef unsigned long u_long;
 typedef int socklen_t;
-#if defined(__zk_takes_struct)
 typedef struct fd_set fd_set;
 typedef struct timeval TIMEVAL;
 typedef struct sockaddr SOCKADDR;
@@ -31,7 +30,6 @@ typedef struct __zk_wsadata {
     char* lpVendorInfo;
 } WSADATA;
 typedef WSADATA* LPWSADATA;
-#endif
 
 #define WSAStartup(version, data) 0
 #define WSACleanup() 0
@@ -98,7 +96,6 @@ typedef WSADATA* LPWSADATA;
 #define INET6_ADDRSTRLEN 46
 #define h_addr h_addr_list[0]
 
-#if defined(__zk_takes_members)
 static int __zk_fd_isset(SOCKET s, fd_set* set)
 {
     u_int i;
@@ -107,6 +104,5 @@ static int __zk_fd_isset(SOCKET s, fd_set* set)
             return 1;
     return 0;
 }
-#endif
 
 #endif
