@@ -150,9 +150,16 @@ def read_decls(path):
     items = []
     branch = None  # None outside #if defined(_WIN64); "64" or "32" inside
     stmt, comment = [], False
+    lead = True  # the file's own first comment, which describes it, stays out of zka.h
     for lineno, line in enumerate(open(path, encoding="utf-8"), 1):
         where = "%s:%d" % (path, lineno)
         s = line.strip()
+        if lead:
+            if comment or s.startswith("/*"):
+                comment = "*/" not in s
+                lead = comment
+                continue
+            lead = False
         if comment:
             items.append(("line", line, branch))
             comment = "*/" not in s
@@ -205,8 +212,7 @@ def generate(rows_path, exports_path, decls_path):
            "#define __zk_std",
            "#else",
            "#define __zk_std _stdcall",
-           "#endif",
-           ""]
+           "#endif"]
     for kind, text, branch in read_decls(decls_path):
         if kind == "stmt":
             name = prototype_name(text)
