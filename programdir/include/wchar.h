@@ -15,4 +15,9 @@
 #define WCHAR_MAX 0xffff
 #endif
 
+#define wcstoll _wcstoi64
+#define wcstoull _wcstoui64
+#define wcstof(s, end) ((float)wcstod((s), (end)))
+#define wcstold wcstod
+
 #endif

@@ -28,6 +28,8 @@ int main(void)
     CHECK(wcsicmp(L"ABC", L"abc") == 0);
     CHECK(wcstol(L"-77", NULL, 10) == -77);
     CHECK(wcstoul(L"ff", NULL, 16) == 255);
+    CHECK(wcstoll(L"-5000000000", NULL, 10) == -5000000000LL && wcstoull(L"ffffffffff", NULL, 16) == 0xffffffffffULL);
+    CHECK(wcstof(L"2.5", NULL) == 2.5f);
     wchar_t* end;
     CHECK(wcstod(L"2.5x", &end) == 2.5 && *end == L'x');
     wmemset(w, L'z', 3);
