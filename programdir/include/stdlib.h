@@ -26,6 +26,7 @@
 #define _itoa itoa
 #define _i64toa lltoa
 #define _ui64toa ulltoa
+#define wctomb(out, c) ((int)wcrtomb((out), (c), 0))
 
 static div_t div(int numerator, int denominator)
 {

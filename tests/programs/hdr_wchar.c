@@ -51,6 +51,10 @@ int main(void)
     CHECK(wcsspn(L"aab", L"a") == 2 && wcscspn(L"aab", L"b") == 2);
     CHECK(L'A' == 65);
     CHECK(btowc('A') == L'A' && wctob(L'B') == 'B');
+    char mb[8];
+    CHECK(wctomb(mb, L'z') == 1 && mb[0] == 'z');
+    mbstate_t state = 0;
+    CHECK(mbsinit(&state) && mbsinit(NULL));
     wint_t weof = WEOF;
     CHECK(weof == 0xffff);
     printf("done\n");

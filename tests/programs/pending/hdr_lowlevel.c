@@ -2,6 +2,7 @@
    directories of <direct.h>, the process id of <process.h>, block sizes
    of <malloc.h>, and path pieces. */
 #include <direct.h>
+#include <inttypes.h>
 #include <io.h>
 #include <malloc.h>
 #include <process.h>
@@ -80,6 +81,8 @@ int main(void)
     ldiv_t q = ldiv(-17, 5);
     printf("%ld %ld\n", q.quot, q.rem);
     lldiv_t lq = lldiv(10000000001LL, 10);
+    imaxdiv_t iq = imaxdiv(-7, 2);
+    CHECK(iq.quot == -3 && iq.rem == -1);
     printf("%I64d %I64d\n", lq.quot, lq.rem);
     div_t d = div(17, -5);
     printf("%d %d\n", d.quot, d.rem);
