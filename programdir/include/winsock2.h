@@ -38,6 +38,7 @@ typedef WSADATA* LPWSADATA;
 #define FD_SET(s, set) \
     ((set)->fd_count < FD_SETSIZE ? (void)((set)->fd_array[(set)->fd_count++] = (s)) : (void)0)
 #define FD_ISSET(s, set) __zk_fd_isset((s), (set))
+#define FD_CLR(s, set) __zk_fd_clr((s), (set))
 
 #define INVALID_SOCKET (~(SOCKET)0)
 #define SOCKET_ERROR (-1)
@@ -103,6 +104,15 @@ static int __zk_fd_isset(SOCKET s, fd_set* set)
         if (set->fd_array[i] == s)
             return 1;
     return 0;
+}
+
+static void __zk_fd_clr(SOCKET s, fd_set* set)
+{
+    u_int i, kept = 0;
+    for (i = 0; i < set->fd_count; i++)
+        if (set->fd_array[i] != s)
+            set->fd_array[kept++] = set->fd_array[i];
+    set->fd_count = kept;
 }
 
 #endif
