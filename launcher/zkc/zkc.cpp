@@ -153,7 +153,7 @@ static int listing(const char* name, char* source, int length, int mode)
         strcat(listing_path, listing_names[mode]);
         remove(listing_path);
     }
-    ZK_cppRun("zkvm.cpp", 0, 0, &request);
+    ZK_cppRun("zkvm.cpp", 0, 0, (intptr_t)&request);
     /* Said only of a listing file that is there now. */
     char* back = 0;
     if (listing_path[0] && ZK_readfile(listing_path, &back, 0, 0) >= 0)

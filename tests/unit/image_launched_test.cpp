@@ -15,10 +15,10 @@
 namespace {
 
 #if defined(_WIN64)
-const char launcher_file[] = "zk22.exe";
+const char launcher_file[] = "zkd.exp";
 const char library_file[] = "zkapi64.dll";
 #else
-const char launcher_file[] = "zk22c32.exe";
+const char launcher_file[] = "zkd.e32";
 const char library_file[] = "zkapi32.dll";
 #endif
 

@@ -6,10 +6,11 @@
 #include <windows.h>
 #include <stdint.h>
 #include <string.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "process_support.h"
 #include "zkcompile.h"
 #include "zkimage.h"
 
@@ -30,19 +31,11 @@ const LauncherKind kinds[] = {{"zk22c32.exe", "zkd.e32", 0x18400, 80144}, {"zk22
 const char library_file[] = "zkapi32.dll";
 #endif
 
-// The build's bin/ directory as a Windows path: the current directory of
-// every test.
-std::string bin_dir()
-{
-    char dir[MAX_PATH];
-    GetCurrentDirectoryA(sizeof dir, dir);
-    return dir;
-}
-
+// The bare launcher: the stub that executables of its kind begin with.
 std::vector<unsigned char> launcher_bytes(const LauncherKind& k)
 {
     std::vector<unsigned char> bytes;
-    read_file(bin_dir() + "/" + k.file, bytes);
+    read_file(bin_dir() + "/" + k.stub_file, bytes);
     return bytes;
 }
 
@@ -65,49 +58,6 @@ std::string fresh_temp_dir(const char* name)
     return dir;
 }
 
-bool file_exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Runs a program with its output in a file; returns its exit status.
-int run_process(const std::string& exe, const std::string& args, std::string* output)
-{
-    char tmp[MAX_PATH];
-    GetTempPathA(sizeof tmp, tmp);
-    static int runs;
-    std::string out_path = std::string(tmp) + "zk_launcher_" + std::to_string(GetCurrentProcessId()) + "_" +
-                           std::to_string(++runs) + ".txt";
-    SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
-    HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, NULL);
-    if (out == INVALID_HANDLE_VALUE)
-        return -1;
-    STARTUPINFOA si;
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = out;
-    si.hStdError = out;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::string cmd = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back(0);
-    SetEnvironmentVariableA("ZK_BOX_STDERR", "1");
-    PROCESS_INFORMATION pi;
-    BOOL ok = CreateProcessA(NULL, line.data(), NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
-    CloseHandle(out);
-    if (!ok)
-        return -1;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    *output = text_of(out_path);
-    DeleteFileA(out_path.c_str());
-    return (int)code;
-}
-
 std::string path_in(const std::string& dir, const char* name)
 {
     return dir + "\\" + name;
@@ -117,10 +67,12 @@ TEST(LauncherFile, EachLauncherHasItsStubLengthAndItsIconImageInPlace)
 {
     for (const LauncherKind& k : kinds) {
         std::vector<unsigned char> bytes = launcher_bytes(k);
-        ASSERT_EQ(bytes.size(), k.stub_length) << k.file;
-        std::vector<unsigned char> stub;
-        ASSERT_TRUE(read_file(bin_dir() + "/" + k.stub_file, stub));
-        EXPECT_TRUE(stub == bytes) << k.stub_file;
+        ASSERT_EQ(bytes.size(), k.stub_length) << k.stub_file;
+        // The launcher file is the stub, followed by an image or by nothing.
+        std::vector<unsigned char> launcher;
+        ASSERT_TRUE(read_file(bin_dir() + "/" + k.file, launcher));
+        ASSERT_GE(launcher.size(), bytes.size()) << k.file;
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), launcher.begin())) << k.file;
         ASSERT_EQ(bytes[0], 'M');
         ASSERT_EQ(bytes[1], 'Z');
         // The icon region: images of 48, 32 and 16 pixels, 32 bits a pixel,
@@ -141,8 +93,11 @@ TEST(LauncherFile, EachLauncherHasItsStubLengthAndItsIconImageInPlace)
 TEST(LauncherRun, WithoutAnImageTheLibraryRejectsItAndTheLauncherSaysSo)
 {
     for (const LauncherKind& k : kinds) {
+        std::vector<unsigned char> bytes = launcher_bytes(k);
+        std::string exe = bin_dir() + "/bare_" + k.file;
+        ASSERT_TRUE(write_file(exe, bytes.data(), bytes.size()));
         std::string output;
-        int rc = run_process(bin_dir() + "/" + k.file, "", &output);
+        int rc = run_process(exe, "", &output);
         EXPECT_EQ(rc, ZK_RUN_FAILED) << k.file << "\n" << output;
         EXPECT_NE(output.find("exebuild - "), std::string::npos) << output;
         EXPECT_NE(output.find("This is a Invalidate EXE file."), std::string::npos) << output;

@@ -160,24 +160,25 @@ TEST(LinkCompress, OptionLineAsksForIt)
 // caller's: both follow the option when they differ.
 TEST(LinkTarget, StubAndHeaderFollowTheCpuOption)
 {
-    const struct {
-        const char* what;
-        int caller;
-        const char* option;
-        const char* stub;
-    } cases[] = {
-        {"caller ARM, option x86-64", ZK_CPU_ARM, "CPU_x64", "'zkd.exp'"},
-        {"caller x86-64, option ARM", ZK_CPU_X64, "CPU_arm", "'zksd.arm'"},
-    };
-    for (auto& c : cases) {
-        std::string source = std::string("#define ZKcpu ") + c.option + "\nint main() { return 0; }\n";
-        char* out = NULL;
-        int n = ZK_cppCompile(&out, source.c_str(), (int)source.size(), (uint32_t)c.caller, "link_target.c",
-                              ZK_BASE_DEFAULT);
-        EXPECT_EQ(n, 0) << c.what << ": no stub data here";
-        std::string messages = out ? out : "";
-        EXPECT_NE(messages.find(std::string("C4912: ") + c.stub), std::string::npos) << c.what << ":\n" << messages;
-        free(out);
-    }
+    // Caller ARM, option x86-64: the console stub of this build, an x86-64 header.
+    std::string source = "#define ZKcpu CPU_x64\nint main() { return 0; }\n";
+    char* out = NULL;
+    int n = ZK_cppCompile(&out, source.c_str(), (int)source.size(), (uint32_t)ZK_CPU_ARM, "link_target.c",
+                          ZK_BASE_DEFAULT);
+    ASSERT_GT(n, ZK_STUB_CONSOLE_64 + ZK_IMAGE_HEADER_SIZE) << (out ? out : "");
+    EXPECT_EQ(memcmp(out, "MZ", 2), 0);
+    const ImageHeader* h = (const ImageHeader*)(out + ZK_STUB_CONSOLE_64);
+    EXPECT_EQ(memcmp(h->image_magic, "ZKos", 4), 0);
+    EXPECT_EQ(h->cpu_code, ZK_CPU_X64);
+    free(out);
+    // Caller x86-64, option ARM: the ARM stub file, which is not here.
+    source = "#define ZKcpu CPU_arm\nint main() { return 0; }\n";
+    out = NULL;
+    n = ZK_cppCompile(&out, source.c_str(), (int)source.size(), (uint32_t)ZK_CPU_X64, "link_target.c",
+                      ZK_BASE_DEFAULT);
+    EXPECT_EQ(n, 0);
+    std::string messages = out ? out : "";
+    EXPECT_NE(messages.find("C4912: 'zksd.arm'"), std::string::npos) << messages;
+    free(out);
 }
 #endif

@@ -417,9 +417,16 @@ TEST(LinkImage, HeaderPiecesAndTrailingLists)
     free(image);
 }
 
+// A load of the data library source that publishes nothing.
+static void* nothing_published(CompileContext*, int, const void*, int, void**, int)
+{
+    return NULL;
+}
+
 // An executable needs its launcher stub: without the stub data there is message 4912 and no image.
 TEST(LinkImage, MissingStubGivesMessageAndNoImage)
 {
+    zk_module_load_hook = nothing_published;
     Unit t;
     t.ctx->settings.compile_mode = ZK_MODE_QUIET;
     t.function(0, t.symbol("main", ZK_SF_FUNCTION));
@@ -428,6 +435,7 @@ TEST(LinkImage, MissingStubGivesMessageAndNoImage)
     t.link();
     int n = 5;
     EXPECT_EQ(t.image(ZK_ENTRY_MAIN, &n, false), nullptr);
+    zk_module_load_hook = NULL;
     EXPECT_EQ(n, 0);
     ASSERT_TRUE(t.ctx->message_text);
     EXPECT_NE(std::string(t.ctx->message_text).find("4912"), std::string::npos);

@@ -436,7 +436,7 @@ TEST(ModuleLibrary, ExeInfoTellsLibrariesProgramsAndNativeFiles)
     EXPECT_EQ(ZK_compile_get_exeInfo("zkdump.exe", 0), ZK_CACHE_NATIVE) << "a plain Windows program";
     // An executable: the console launcher with a program's image behind it.
     std::vector<unsigned char> exe;
-    ASSERT_TRUE(read_file(test_bin_dir() + "/zk22.exe", exe));
+    ASSERT_TRUE(read_file(test_bin_dir() + "/zkd.exp", exe));
     EXPECT_EQ(ZK_compile_get_exeInfo((const char*)exe.data(), (int)exe.size()), ZK_CACHE_NATIVE);
     Compiled prog;
     SourceFile p("module_lib_exe.c", "int main() { return 0; }\n");

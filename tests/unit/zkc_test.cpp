@@ -1,0 +1,145 @@
+// The command-line driver zkc, as the launcher zk22 runs it: usage, the
+// source name's completion, builds of executables and modules, messages,
+// warnings and exit statuses. Each case works in a directory below bin/.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+#include "process_support.h"
+#include "zkimage.h"
+
+namespace {
+
+struct Zkc : ::testing::Test {
+    std::string dir;
+
+    void SetUp() override
+    {
+        dir = bin_dir() + "\\zkc_work";
+        CreateDirectoryA(dir.c_str(), NULL);
+        WIN32_FIND_DATAA fd;
+        HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do
+                DeleteFileA((dir + "\\" + fd.cFileName).c_str());
+            while (FindNextFileA(h, &fd));
+            FindClose(h);
+        }
+    }
+
+    std::string path(const char* name) const { return dir + "\\" + name; }
+
+    void source(const char* name, const char* text) const
+    {
+        ASSERT_TRUE(write_file(path(name), text, strlen(text)));
+    }
+
+    // zk22 with the arguments, run in the work directory.
+    int zkc(const std::string& args, std::string* output) const
+    {
+        return run_process(bin_dir() + "\\zk22.exe", args, output, dir.c_str());
+    }
+};
+
+const char banner[] = "ZK22 C/C++ Compiler Version 22.000118 for window x86-64";
+
+TEST_F(Zkc, WithoutArgumentsItPrintsTheBannerAndTheUsage)
+{
+    std::string out;
+    EXPECT_EQ(zkc("", &out), 0) << out;
+    EXPECT_EQ(out.find(banner), 0u) << out;
+    const char usage[] =
+        "\n\nusage:\nzkc filename      build C/C++'s or JavaScript's exe file\n"
+        "zkc -c filename   Only compile C/C++ file or Build&Run javaScript exe code\n"
+        "\nC/C++ options: \n-t   create test exe file \n-p   create exp file \n-v   create z.var \n"
+        "-d   Create z.def \n-r   create z.pre \n-r0  create z.pre (without position)\n-a   create z.asm \n"
+        "-b   create z.cod \n";
+    std::string text = out;
+    for (size_t at; (at = text.find("\r\n")) != std::string::npos;)
+        text.replace(at, 2, "\n");
+    EXPECT_NE(text.find(usage), std::string::npos) << text;
+}
+
+TEST_F(Zkc, MissingSourcesFailVisibly)
+{
+    std::string out;
+    EXPECT_NE(zkc("-t", &out), 0);
+    EXPECT_NE(out.find("Command line error D2003 : missing source filename"), std::string::npos) << out;
+    // No file under any of the names tried: the three are named.
+    EXPECT_NE(zkc("nothing", &out), 0);
+    EXPECT_NE(out.find("fatal error: Cannot open source file: \""), std::string::npos) << out;
+    EXPECT_NE(out.find("nothing.cpp\""), std::string::npos) << out;
+    EXPECT_NE(out.find("nothing.c\""), std::string::npos) << out;
+    EXPECT_NE(out.find("nothing.js\""), std::string::npos) << out;
+}
+
+TEST_F(Zkc, ItBuildsAnExecutableThatRunsOnItsOwn)
+{
+    source("hello.c",
+           "#include <stdio.h>\n"
+           "int main(int argc, char** argv) { printf(\"hello from %d\\n\", argc); return 5; }\n");
+    std::string out;
+    // The name is completed: "hello" finds hello.c.
+    ASSERT_EQ(zkc("hello", &out), 0) << out;
+    EXPECT_NE(out.find("hello.exe - has been generated."), std::string::npos) << out;
+    std::vector<unsigned char> exe;
+    ASSERT_TRUE(read_file(path("hello.exe"), exe));
+    ASSERT_GT(exe.size(), (size_t)ZK_STUB_CONSOLE_64 + ZK_IMAGE_HEADER_SIZE);
+    EXPECT_EQ(memcmp(&exe[ZK_STUB_CONSOLE_64], "ZKos", 4), 0);
+    std::string run;
+    EXPECT_EQ(run_process(path("hello.exe"), "a b", &run, dir.c_str()), 5) << run;
+    EXPECT_NE(run.find("hello from 3"), std::string::npos) << run;
+}
+
+TEST_F(Zkc, ACompileErrorFailsAndRemovesTheOldOutput)
+{
+    source("broken.c", "int main() { return undeclared_name; }\n");
+    ASSERT_TRUE(write_file(path("broken.exe"), "old", 3));
+    std::string out;
+    EXPECT_NE(zkc("broken.c", &out), 0) << out;
+    EXPECT_NE(out.find("see errors in file - \""), std::string::npos) << out;
+    EXPECT_FALSE(file_exists(path("broken.exe")));
+    EXPECT_NE(text_of(bin_dir() + "\\z.err").find("undeclared_name"), std::string::npos);
+}
+
+TEST_F(Zkc, TheSourceIsNeverRemovedEvenWhenItHasAnOutputsName)
+{
+    source("prog.exe", "not a C program {\n");
+    std::string out;
+    EXPECT_NE(zkc("prog.exe", &out), 0) << out;
+    EXPECT_EQ(text_of(path("prog.exe")), "not a C program {\n");
+}
+
+TEST_F(Zkc, UnknownOptionsAndFurtherNamesAreWarnedAbout)
+{
+    source("first.c", "int main() { return 0; }\n");
+    std::string out;
+    EXPECT_EQ(zkc("-x first.c second.c -y", &out), 0) << out;
+    size_t ignored = out.find("Command line warning D4027 : source file 'second.c' ignored");
+    size_t x = out.find("Command line warning D4002 : ignoring unknown option '-x'");
+    size_t y = out.find("Command line warning D4002 : ignoring unknown option '-y'");
+    ASSERT_NE(ignored, std::string::npos) << out;
+    ASSERT_NE(x, std::string::npos) << out;
+    ASSERT_NE(y, std::string::npos) << out;
+    EXPECT_LT(ignored, x);
+    EXPECT_LT(x, y);
+    EXPECT_TRUE(file_exists(path("first.exe")));
+    EXPECT_NE(out.find("time: "), std::string::npos) << out;
+}
+
+TEST_F(Zkc, DashPWritesAModuleImage)
+{
+    source("mod.c", "int twice(int x) { return 2 * x; }\nint main() { return 0; }\n");
+    std::string out;
+    EXPECT_EQ(zkc("-p mod.c", &out), 0) << out;
+    EXPECT_NE(out.find("mod.exp - has been generated."), std::string::npos) << out;
+    std::vector<unsigned char> image;
+    ASSERT_TRUE(read_file(path("mod.exp"), image));
+    ASSERT_GT(image.size(), (size_t)ZK_IMAGE_HEADER_SIZE);
+    EXPECT_EQ(memcmp(image.data(), "ZKos", 4), 0);  // no stub
+    EXPECT_FALSE(file_exists(path("mod.exe")));
+}
+
+}  // namespace
