@@ -9,8 +9,13 @@ int main(void)
     fflush(stdout);
     intptr_t status = _spawnlp(_P_WAIT, "cmd.exe", "cmd.exe", "/c", "exit 7", NULL);
     printf("spawned %d\n", (int)status);
-    const char* args[4] = { "cmd.exe", "/c", "exit 9", NULL };
+    const char** args = malloc(4 * sizeof *args);
+    args[0] = "cmd.exe";
+    args[1] = "/c";
+    args[2] = "exit 9";
+    args[3] = NULL;
     status = _spawnvp(_P_WAIT, "cmd.exe", args);
+    free(args);
     printf("spawned %d\n", (int)status);
     printf("system %d\n", system("exit 5"));
     printf("missing %d\n", (int)_spawnlp(_P_WAIT, "hdr_no_such_program.exe", "x", NULL));
