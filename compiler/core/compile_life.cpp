@@ -2,7 +2,7 @@
 // one text from preprocessing to the link step, end empties the context.
 #include <stdlib.h>
 #include <string.h>
-#include <windows.h>
+#include <sys/stat.h>
 
 #include "zkcompile.h"
 #include "zkinternal.h"
@@ -115,8 +115,17 @@ static bool load_saved_state(CompileContext* ctx)
     if (!program_dir_path(path, ZK_STATE_FILE))
         return false;
     char* block = NULL;
-    int64_t n = ZK_readfile(path, &block, NULL, 0);
+    int64_t state_time = 0;
+    int64_t n = ZK_readfile(path, &block, &state_time, 0);
     if (n <= 0 || !block) {
+        free(block);
+        return false;
+    }
+    // A state older than the header it was compiled from is stale: the
+    // header is compiled again.
+    char header[ZK_PATH_MAX];
+    struct __stat64 st;
+    if (program_dir_path(header, ZK_BUILTIN_HEADER) && _stat64(header, &st) == 0 && (int64_t)st.st_mtime > state_time) {
         free(block);
         return false;
     }

@@ -149,17 +149,15 @@ TEST(InnerTableFunctions, RowsSharingOneFunction)
     EXPECT_NE(inner<void*>("getuid"), inner<void*>("setuid"));
 }
 
-// With no zkfunc.cpp, an id past the built-in rows is NULL and each attempt
-// to load the second table says so once.
-TEST(InnerTableSecond, AbsentWithoutItsSource)
+// An id past the built-in rows and past every row of zkfunc.cpp's second
+// table is NULL, its name too (the table's rows are tested with the library
+// sources; the 32-bit build cannot run zkfunc.cpp and has no second table).
+TEST(InnerTableSecond, IdsPastBothTablesAreNull)
 {
     StderrCapture capture;
-    void* first = ZK_get_a_innerfunc(INNER_ID_BASE + BUILT_IN_ROWS);
-    void* second = ZK_get_a_innerfunc(INNER_ID_BASE + BUILT_IN_ROWS + 3);
-    const char* name = ZK_name_of_innerfunc(INNER_ID_BASE + BUILT_IN_ROWS);
-    std::string text = capture.finish();
-    EXPECT_EQ(first, nullptr);
-    EXPECT_EQ(second, nullptr);
+    void* past = ZK_get_a_innerfunc(INNER_ID_BASE + BUILT_IN_ROWS + 1000);
+    const char* name = ZK_name_of_innerfunc(INNER_ID_BASE + BUILT_IN_ROWS + 1000);
+    capture.finish();
+    EXPECT_EQ(past, nullptr);
     EXPECT_EQ(name, nullptr);
-    EXPECT_EQ(count_of(text, "zkfunc.cpp - File Not Found."), 2) << text;
 }
