@@ -17,6 +17,7 @@ TEXTS = {
     1083: "cannot open include file '{}'",
     1026: "the constant expression is too long to be evaluated (more than {} bytes of code)",
     1027: "the expression nests too deeply (more than {} levels)",
+    1028: "a call passes more arguments than the {} that one call can take",
     1104: "the built-in header could not be compiled; its saved state '{}' is not available",
     1106: "the icon of the executable cannot be drawn",
     1108: "the file named in sizeof is empty",

@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "zklink.h"
 #include "zkir.h"
 
 enum {
@@ -256,6 +257,12 @@ extern "C" int ZK_compile_function_set_extern(CompileContext* ctx, int32_t* op, 
             memcpy(&row_plus_one, (const char*)ctx->name_hash + name + ZK_HASH_ID_INNER_ROW, 2);
         if (row_plus_one && (r->flags & ZK_SF_FUNCTION))
             r->address = ZK_NAME_INNER_BASE + (row_plus_one - 1);
+    }
+    // A function exported by a library module that the sources named.
+    if (r->address == -1 && (r->flags & ZK_SF_FUNCTION)) {
+        int32_t import = library_import_of_symbol(ctx, s);
+        if (import)
+            r->address = import;
     }
     if (r->address != -1) {
         *op = addend + r->address;

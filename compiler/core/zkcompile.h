@@ -584,6 +584,7 @@ struct CompileContext {
     uint8_t scan_overflow;
     int32_t expression_depth;
     int32_t compound_literal_count;    // hidden variables of compound literals made
+    int32_t builtin_counter;           // the next value of __COUNTER__
     int32_t* needed_virtuals;
     int32_t needed_virtual_count;
     int32_t needed_virtual_capacity;   // in int32 elements

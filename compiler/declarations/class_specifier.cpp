@@ -112,10 +112,80 @@ static void link_redeclarations(CompileContext* ctx, int name, int32_t def, bool
     }
 }
 
+// A class or enumeration name, kept apart from the names of functions and
+// objects: found through this list when the name's binding is something else.
+static void tag_add(CompileContext* ctx, int name, int32_t record)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d || name <= 0)
+        return;
+    ZkIntList* l = &d->tags;
+    if (l->count + 2 > l->capacity &&
+        !ZK_growRealloc((void**)&l->data, l->count, &l->capacity, 2, 4, ZK_TYPE_NAME_STEP * 2)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TYPE_NAME_LIST, 0, 0, 0, -1);
+        return;
+    }
+    l->data[l->count++] = name;
+    l->data[l->count++] = record;
+}
+
+// The newest class or enumeration record of a name still in the store (in the open scope when `here`).
+static int32_t tag_lookup(CompileContext* ctx, int name, bool here)
+{
+    DeclState* d = ctx->decl;
+    if (!d || name <= 0)
+        return 0;
+    int32_t floor = here ? block_scope_start(ctx) : ZK_STORE_START;
+    for (int i = d->tags.count - 2; i >= 0; i -= 2) {
+        int32_t r = d->tags.data[i + 1];
+        if (d->tags.data[i] != name || !zk_sym_valid(ctx, r) || r < floor)
+            continue;
+        SymbolRecord* s = zk_sym(ctx, r);
+        if (s->kind == ZK_KIND_TYPE_NAME && zk_sym_name(ctx, r) == name)
+            return r;
+    }
+    return 0;
+}
+
+// The class or enumeration record on the same-name chain of a function or object.
+static int32_t chain_type(CompileContext* ctx, int32_t s, int name)
+{
+    for (int guard = 0; zk_sym_valid(ctx, s) && guard < 256; guard++) {
+        SymbolRecord* r = zk_sym(ctx, s);
+        if (r->kind == ZK_KIND_TYPE_NAME && r->type == s && zk_sym_name(ctx, s) == name)
+            return s;
+        s = r->next;
+    }
+    return 0;
+}
+
+// Creates a type record without taking the name from a function or object
+// bound to it; the record then follows them on the name's chain.
+static int32_t type_record_create(CompileContext* ctx, int name, int line)
+{
+    int32_t bound = ctx->scope_depth == 0 ? name_global_symbol(ctx, name) : 0;
+    bool keep = bound && zk_sym(ctx, bound)->kind != ZK_KIND_TYPE_NAME;
+    if (keep)
+        ctx->scope_depth++;
+    int32_t r = ZK_compile_create_variable(ctx, name, line, 0, 0);
+    if (keep)
+        ctx->scope_depth--;
+    if (r && keep) {
+        int32_t last = bound;
+        for (int guard = 0; guard < 256 && zk_sym_valid(ctx, zk_sym(ctx, last)->next); guard++)
+            last = zk_sym(ctx, last)->next;
+        if (last != r)
+            zk_sym(ctx, last)->next = r;
+    }
+    if (r)
+        tag_add(ctx, name, r);
+    return r;
+}
+
 // A new incomplete class or enumeration named `name`.
 static int32_t type_name_declare(CompileContext* ctx, int name, int code, int size, int line)
 {
-    int32_t r = ZK_compile_create_variable(ctx, name, line, 0, 0);
+    int32_t r = type_record_create(ctx, name, line);
     if (!r)
         return 0;
     SymbolRecord* s = zk_sym(ctx, r);
@@ -244,7 +314,7 @@ static void enumerator_list(CompileContext* ctx, char* text, int* pos, int end, 
 
 static int32_t enum_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int line)
 {
-    int32_t e = ZK_compile_create_variable(ctx, name, line, 0, 0);
+    int32_t e = type_record_create(ctx, name, line);
     if (!e)
         return 0;
     SymbolRecord* s = zk_sym(ctx, e);
@@ -439,7 +509,7 @@ static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int e
         *pos = skip_balanced(ctx, text, *pos + 1, end, ZK_SKIP_MATCHING_BRACE);
         return 0;
     }
-    int32_t r = ZK_compile_create_variable(ctx, name, line, 0, 0);
+    int32_t r = type_record_create(ctx, name, line);
     if (!r)
         return 0;
     SymbolRecord* s = zk_sym(ctx, r);
@@ -506,6 +576,10 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
         int32_t s = ZK_compile_get_variablename(ctx, &status, here ? 0 : 2);
         if (status != ZK_NAME_NOT_FOUND)
             found = found_type(ctx, s);
+        if (!found && status != ZK_NAME_NOT_FOUND)
+            found = found_type(ctx, chain_type(ctx, s, name));  // the name is a function's or object's too
+        if (!found)
+            found = found_type(ctx, tag_lookup(ctx, name, here));
         if (found && here && ctx->scope_depth > 0 && found < block_scope_start(ctx))
             found = 0;  // a type of an enclosing block: this one declares its own
     }

@@ -27,6 +27,7 @@ void decl_state_free(CompileContext* ctx)
     free(d->type_names);
     ZK_FREE_LIST(d->array_types);
     ZK_FREE_LIST(d->type_records);
+    ZK_FREE_LIST(d->tags);
     free(d->designators);
     free(d);
     ctx->decl = NULL;

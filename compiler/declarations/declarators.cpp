@@ -10,6 +10,7 @@
 enum {
     ZK_SITE_SECOND_BODY = 22,
     ZK_SITE_REDEFINED = 19,
+    ZK_SITE_TYPEDEF_PAREN = 191,
     ZK_SITE_OTHER_TYPE = 506,
     ZK_MSG_INNER_NAME_LIMIT = 0x3FEFFFFF,
 };
@@ -508,10 +509,39 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         name = zk_sym_valid(ctx, prior) ? zk_sym_name(ctx, prior) : *name_slot;
     }
     int line = ctx->current_line;
+    if (c == '(' && (d->bits & ZK_DS_TYPEDEF)) {
+        // A typedef of a function type: the type record, and the name that stands for it.
+        StatementNesting params;
+        memset(&params, 0, sizeof params);
+        int pstart = 0, plen = 0, area = 0;
+        read_parameter_list(ctx, text, position, end, 0, &pstart, &plen, &area, &params);
+        if (params.failed) {
+            error_syntax_at_token(ctx, text, *position, end, ')', ZK_SITE_TYPEDEF_PAREN);
+            return 0;
+        }
+        int32_t record = function_type_record(ctx, d, d->pointer_level, pstart, plen, area);
+        int32_t t = record ? ZK_compile_create_variable(ctx, name, line, 0, 0) : 0;
+        if (!t)
+            return 0;
+        decl_spec_to_symbol(ctx, d, t);
+        SymbolRecord* r = zk_sym(ctx, t);
+        r->kind = ZK_KIND_TYPE_NAME;
+        r->type_code = ZK_TC_FUNCTION;
+        r->pointer_level = 0;
+        r->type_link = record;
+        r->type = 0;
+        *name_slot = name;
+        *next = (char)next_significant(ctx, text, position, end);
+        return t;
+    }
     if (c == '(' && d->block_kind != ZK_BLOCK_PARAMETERS) {
         int32_t f = 0;
         if (prior && (zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && ctx->scope_depth == 0)
             f = prior;
+        int32_t tag = 0;
+        if (!f && prior && ctx->scope_depth == 0 && zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME &&
+            zk_sym(ctx, prior)->type == prior)
+            tag = prior;  // a structure or enumeration of the same name stays on the name's chain
         if (!f) {
             f = ZK_compile_create_variable(ctx, name, line, 0, 0);
             if (!f)
@@ -519,6 +549,8 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
             decl_spec_to_symbol(ctx, d, f);
         }
         compile_function_declarator(ctx, text, position, end, next, &f, d, 0, 0, nesting, prior, list, 0);
+        if (f && tag && !zk_sym(ctx, f)->next)
+            zk_sym(ctx, f)->next = tag;
         return f;
     }
     if (ctx->scope_depth > 0 && (d->bits & ZK_DS_EXTERN) && c != '(' && prior &&

@@ -703,9 +703,31 @@ static void init_class(Init* in, const InitType* t, int base, bool braced)
     in->depth--;
 }
 
+// True when the initialiser at the position is one expression of the
+// structure's own type (a call, a compound literal, another object): it is
+// copied whole, not taken as the first member's value.
+static bool whole_class_value(Init* in, const InitType* t)
+{
+    if (!is_class(t) || t->ndims || t->level)
+        return false;
+    CompileContext* ctx = in->ctx;
+    int32_t p = *in->pos;
+    int line = ctx->current_line, report = ctx->report_mode;
+    uint32_t errors = ctx->error_count;
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    ctx->report_mode = ZK_REPORT_NONE;
+    int r = ZK_compile_get_const_var(ctx, in->text, &p, in->end, &a, 0);
+    ctx->report_mode = report;
+    ctx->error_count = errors;
+    ctx->current_line = line;
+    return r != ZK_LEVEL_ERROR && !a.pointer_level && a.kind >= ZK_TC_STRUCT && a.kind <= ZK_TC_CLASS &&
+           class_of(ctx, a.type_symbol) == class_of(ctx, t->type);
+}
+
 static void init_value(Init* in, const InitType* t, int offset)
 {
-    if (!is_aggregate(t)) {
+    if (!is_aggregate(t) || (peekc(in) != '{' && whole_class_value(in, t))) {
         init_scalar(in, t, offset);
         return;
     }

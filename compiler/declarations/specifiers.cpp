@@ -76,15 +76,32 @@ static bool allowed_after_pointer(int row)
            row == ZK_KW_STATIC;
 }
 
-// A const before the base type; consts between "*" and the name are not kept.
+// Records the pointer level at which a const stands: entry 1 for the base
+// type, else the distance from the previous const position.
 static void add_const(CompileContext* ctx, SpecifierState* st)
 {
-    (void)ctx;
     st->const_seen = 1;
-    if (st->pointer_level == 0 && st->const_count == 0) {
-        st->const_positions[0] = 1;
-        st->const_count = 1;
+    int level = st->pointer_level;
+    if (st->const_count == 0) {
+        if (level == 0) {
+            st->const_positions[0] = 1;
+            st->const_count = 1;
+        } else {
+            st->const_positions[0] = 0;
+            st->const_positions[1] = (uint8_t)level;
+            st->const_count = 2;
+        }
+        return;
     }
+    int sum = 0;
+    for (int i = 1; i < st->const_count; i++)
+        sum += st->const_positions[i];
+    int d = level - sum;
+    if (st->const_count < ZK_CONST_POSITIONS && d >= 0 && d < 4) {
+        st->const_positions[st->const_count++] = (uint8_t)d;
+        return;
+    }
+    ZK_compile_err(ZK_MSG_CONST_POSITIONS, ctx, ZK_KEYWORD_ID(ZK_KW_CONST), 0, 0, 0, st->start_line);
 }
 
 void specifier_keyword_apply(CompileContext* ctx, SpecifierState* st, int row, int block_kind, int line)
@@ -95,6 +112,12 @@ void specifier_keyword_apply(CompileContext* ctx, SpecifierState* st, int row, i
     if (st->pointer_level > 0 && !allowed_after_pointer(row))
         ZK_compile_err(ZK_MSG_SPECIFIER_AFTER_POINTER, ctx, keyword, 0, ZK_SITE_KEYWORD_AFTER_POINTER, 0,
                        st->start_line);
+    uint8_t after = st->lookahead;
+    st->lookahead = 0;
+    // After a '*', a const or volatile followed by a name, ')' or ',' qualifies the pointer itself.
+    if ((row == ZK_KW_CONST || row == ZK_KW_VOLATILE) && st->pointer_level > 0 &&
+        (after == ZK_TOK_NAME || after == ')' || after == ','))
+        return;
     if (row == ZK_KW_CONST) {
         add_const(ctx, st);
         return;

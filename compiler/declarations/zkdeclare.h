@@ -93,6 +93,7 @@ struct SpecifierState {
     int32_t start_line;
     int32_t start_position;
     int32_t type_link;            // a type name's function type, or its array typedef
+    uint8_t lookahead;            // the token after a const or volatile keyword (0 unknown)
 };
 
 // One declaration's specifiers as the declarator Parts read them.
@@ -260,6 +261,7 @@ enum {
     ZK_MSG_CONST_NO_INIT = 2734,
     ZK_MSG_REDECLARED_OTHER = 2040,
     ZK_MSG_REDEFINITION_TYPEDEF = 2071,
+    ZK_MSG_CONST_POSITIONS = 4114,
     ZK_SITE_CLASS_REDEFINED = 7000,
     ZK_SITE_CLASS_KEY = 2103,
     ZK_SITE_ENUMERATOR_TWICE = 23,
@@ -334,6 +336,7 @@ struct DeclState {
     int32_t type_name_capacity;
     ZkIntList array_types;        // array type records
     ZkIntList type_records;       // function type records
+    ZkIntList tags;               // {name, record} of every class and enumeration name declared
     void* designators;            // DesignatorRecord records of the open brace lists
     int32_t designator_count;
     int32_t designator_capacity;

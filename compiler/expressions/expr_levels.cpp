@@ -65,11 +65,11 @@ void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* res
     warn_uninit_use(ctx, a);
     ir_load_value(ctx, a, code);
     a->flags &= ~ZK_SF_BITFIELD;  // a loaded value is no longer a field of its unit
-    if (a->kind == ZK_TC_ARRAY && a->pointer_level == 0) {
+    if (a->kind == ZK_TC_ARRAY) {
         // An array used as a value is the address of its first element.
         a->size = array_operand_element_size(ctx, a);
         a->kind = ZK_TC_POINTER;
-        a->pointer_level = 1;
+        a->pointer_level++;
     }
     *result = ZK_LEVEL_VALUE;
 }
@@ -216,11 +216,8 @@ static int fold_arith(BinaryState* s)
                            (int64_t)(intptr_t)(right_float ? s->right : s->left), '%', '%', 3, -1);
             return -1;
         }
+        // Floating division by zero has its IEEE value (an infinity or a NaN), as at run time.
         double a = as_double(l), b = as_double(r), x = 0;
-        if (op == ZK_OP_DIV && b == 0.0) {
-            ZK_compile_err(ZK_MSG_DIVIDE_BY_ZERO, s->ctx, 0, 0, 0, 0, -1);
-            return -1;
-        }
         switch (op) {
         case ZK_OP_ADD: x = a + b; break;
         case ZK_OP_SUB: x = a - b; break;

@@ -393,8 +393,8 @@ static void store_bitfield(CompileContext* ctx, ByteBuffer* code, AttrRecord* de
 
 void ir_load_value(CompileContext* ctx, AttrRecord* a, ByteBuffer* code)
 {
-    if (a->kind == ZK_TC_ARRAY && a->pointer_level == 0)
-        return;
+    if (a->kind == ZK_TC_ARRAY)
+        return;  // an array, of pointers too, is its address
     int bit_offset, bit_width;
     if (bitfield_of(ctx, a, &bit_offset, &bit_width)) {
         load_bitfield(ctx, a, code, bit_offset, bit_width);

@@ -308,6 +308,17 @@ static int binary_detail(CompileContext* ctx, AttrRecord* left, AttrRecord* righ
     bool la = is_array(left), ra = is_array(right);
     if (is_function(left) && is_function(right))
         return 0;
+    // A function pointer meets a function or another function pointer (or a null pointer).
+    bool lf = left->type_code == ZK_TC_FUNCTION || is_function(left);
+    bool rf = right->type_code == ZK_TC_FUNCTION || is_function(right);
+    if (lf && rf)
+        return 0;
+    if (lf || rf) {
+        const AttrRecord* other = lf ? right : left;
+        if (zk_is_zero(other) || zk_is_null_type(other) || zk_is_void_pointer(other))
+            return 0;
+        return lf ? 2918 : 2917;
+    }
     if (left->pointer_level != right->pointer_level || la || ra) {
         if (zk_is_null_type(left) || zk_is_null_type(right) || zk_is_zero(right) || zk_is_zero(left))
             return 0;
@@ -444,8 +455,13 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
     AttrRecord* v = value;
     bool tl = t->pointer_level > 0, sl = v->pointer_level > 0 || is_array(v);
     int d = 0;
-    if (is_function(v) && !tl)
+    bool t_function_pointer = t->type_code == ZK_TC_FUNCTION && t->pointer_level <= 1;
+    if (t_function_pointer && (is_function(v) || v->type_code == ZK_TC_FUNCTION || zk_is_zero(v)))
+        d = 0;  // a function or a function pointer for a function-pointer result
+    else if (is_function(v) && !tl)
         d = 2916;
+    else if (is_function(v) && t->type_code == ZK_TC_FUNCTION && t->pointer_level == 1)
+        d = 0;  // a function returned as a pointer to a function
     else if (zk_is_void_pointer(t))
         d = (!sl && !zk_is_zero(v) && v->type_code != ZK_TC_FUNCTION) ? 3270 : 0;
     else if (tl && sl) {

@@ -12,6 +12,10 @@ enum {
     ZK_MSG_ADDRESS_LVALUE = 2102,
     ZK_MSG_DEREF_NONPOINTER = 2100,
     ZK_BUILTIN_LINE = 3,
+    ZK_BUILTIN_FUNCTION = 4,
+    ZK_BUILTIN_FUNCSIG = 5,
+    ZK_BUILTIN_COUNTER = 6,
+    ZK_MSG_NO_FUNCTION_NAME = 2457,
     ZK_AT_DEREF = 19,
     ZK_AT_NOT_LVALUE = 2,
     ZK_AT_CALL_NONFUNCTION = 1,
@@ -108,10 +112,48 @@ static int literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
     case ZK_TOK_INT64: return constant_operand(ctx, code, r, ZK_TC_INT64, zk_ir_read64(p), 8);
     case ZK_TOK_UINT64: return constant_operand(ctx, code, r, ZK_TC_UINT64, zk_ir_read64(p), 8);
     case ZK_TOK_BUILTIN:
-        if ((uint8_t)p[0] == ZK_BUILTIN_LINE)
+        switch ((uint8_t)p[0]) {
+        case ZK_BUILTIN_LINE:
             return constant_operand(ctx, code, r, ZK_TC_INT, (uint32_t)ctx->current_line, 4);
-        expr_not_built(ctx, "compile_type_trait");
-        return ZK_LEVEL_ERROR;
+        case ZK_BUILTIN_COUNTER: {
+            int32_t v = ctx->builtin_counter;
+            // A scan (a look-ahead, sizeof) does not use a value up.
+            if ((uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER)
+                ctx->builtin_counter++;
+            return constant_operand(ctx, code, r, ZK_TC_INT, (uint32_t)v, 4);
+        }
+        case ZK_BUILTIN_FUNCTION:
+        case ZK_BUILTIN_FUNCSIG: {
+            if (!zk_sym_valid(ctx, ctx->current_function)) {
+                ZK_compile_err(ZK_MSG_NO_FUNCTION_NAME, ctx, 0, 0, 0, 0, -1);
+                return ZK_LEVEL_ERROR;
+            }
+            char name[ZK_TYPE_TEXT_SIZE];
+            int n = (uint8_t)p[0] == ZK_BUILTIN_FUNCTION
+                        ? ZK_compile_get_name_parapos(ctx, ctx->current_function, name, (int)sizeof name, 0)
+                        : ZK_compile_typeStr_from_parapos(ctx, ctx->current_function, name, (int)sizeof name, 0);
+            if (n < 0 || n >= (int)sizeof name)
+                n = 0;
+            name[n] = 0;
+            n = (int)strlen(name);
+            if (n && fold_string_subscript(ctx, text, pos, end, r, name, n, ZK_TOK_STRING)) {
+                ir_push_operand(ctx, r, NULL, code);
+                return ZK_LEVEL_CONSTANT;
+            }
+            r->kind = ZK_TC_POINTER;
+            r->pointer_level = 1;
+            r->type_code = ZK_TC_CHAR;
+            r->size = 1;
+            r->element_size = 1;
+            r->constant = ZK_compile_set_string_position(ctx, name, n);
+            r->value_class = ZK_LEVEL_CONSTANT;
+            ir_item32(ctx, code, ZK_IR_STRING, (int32_t)r->constant);
+            return ZK_LEVEL_CONSTANT;
+        }
+        default:
+            expr_not_built(ctx, "compile_type_trait");
+            return ZK_LEVEL_ERROR;
+        }
     default:
         return ZK_LEVEL_ERROR;
     }
@@ -370,7 +412,12 @@ static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         return lr;
     if (r->flags & ZK_SF_FUNCTION)
         return lr;
+    if (r->type_code == ZK_TC_FUNCTION && r->pointer_level == 1)
+        return lr;  // *f for a pointer to a function is the function: the same pointer
     reference_to_object(r, &lr);
+    // *fp names the function that fp points to: the same value.
+    if (r->type_code == ZK_TC_FUNCTION && r->pointer_level <= 1 && !(r->flags & ZK_SF_MEMBER_POINTER))
+        return lr;
     if (r->pointer_level > 0) {
         load_operand(ctx, code, r, &lr);
         r->pointer_level--;
@@ -436,6 +483,10 @@ static int parenthesised(CompileContext* ctx, ByteBuffer* code, char* text, int3
 // Element size of an array operand: its size over its first dimension.
 static int32_t array_element_size(CompileContext* ctx, const AttrRecord* a)
 {
+    // The array that a pointer to an array points to: its type record gives the element.
+    if (a->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link) &&
+        zk_sym(ctx, a->type_link)->dimension_count > 0)
+        return array_operand_element_size(ctx, a);
     if (zk_sym_valid(ctx, a->symbol)) {
         SymbolRecord* s = zk_sym(ctx, a->symbol);
         if (s->dimension_count > 0 && s->children_length >= 4 * s->dimension_count) {
@@ -469,8 +520,28 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
     AttrRecord index;
     memset(&index, 0, sizeof index);
     uint8_t stop = 0;
+    int32_t index_start = code->length;
     int ir = compile_assignment_expr(ctx, code, text, pos, end, frame, &index, &stop, 0);
     ctx->statement_expression = saved;
+    if (!array && r->pointer_level == 0 && r->kind <= ZK_TC_LAST_INTEGER && ir != ZK_LEVEL_ERROR &&
+        (zk_is_pointer(&index) || index.kind == ZK_TC_ARRAY)) {
+        // i[p] is p[i]: the integer is scaled in its place and added to the pointer.
+        load_operand(ctx, code, &index, &ir);
+        if (lr == ZK_LEVEL_CONSTANT)
+            lr = ZK_LEVEL_VALUE;
+        AttrRecord base = *r;
+        additive_common_type(ctx, code, index_start, &base, &index, lr, ir, ZK_OP_ADD);
+        *r = base;
+        if (expr_next(ctx, text, pos, end) == ']')
+            (*pos)++;
+        else
+            error_syntax_at_token(ctx, text, *pos, end, ']', 26);
+        r->pointer_level--;
+        if (r->pointer_level == 0)
+            r->kind = r->type_code;
+        r->value_class = 0;
+        return ZK_LEVEL_ADDRESS;
+    }
     if (!array && r->pointer_level == 0)
         ZK_compile_err(ZK_MSG_SUBSCRIPT_NONE, ctx, 1, 0, 0, 0, -1);
     if (ir == ZK_LEVEL_ERROR) {
@@ -593,6 +664,7 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         r->type_symbol = t.type_symbol;
         r->size = t.size;
         r->flags = t.flags;
+        r->type_link = t.type_link;  // a function type result keeps its own type
     }
     // A structure result: one of 1, 2, 4 or 8 bytes comes back in the result
     // register, any other through a hidden result slot passed as the first argument.

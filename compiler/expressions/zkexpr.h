@@ -34,6 +34,7 @@ enum {
     ZK_MSG_TYPE_AS_VALUE = 2275,
     ZK_MSG_UNINITIALISED = 4700,
     ZK_MSG_EXPRESSION_TOO_DEEP = 1027,
+    ZK_MSG_TOO_MANY_ARGUMENTS = 1028,
     ZK_EXPRESSION_DEPTH_MAX = 128,    // nested operands of one expression
     ZK_KIND_UNDECLARED = 27,       // the kind of a name that was reported undeclared
 };

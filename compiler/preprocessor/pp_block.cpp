@@ -391,7 +391,8 @@ static void pp_conditional(CompileContext* ctx, char* text, int* position, int e
 }
 
 // #line n ["file"]: marker 8 with n - 1, so that the next line is line n.
-static void pp_line(CompileContext* ctx, const char* text, int length, ByteBuffer* out, int line)
+// Returns the line the directive now ends on (n - 1), or -1 when it changed nothing.
+static int pp_line(CompileContext* ctx, const char* text, int length, ByteBuffer* out, int line)
 {
     int q = 0;
     int64_t value = 0;
@@ -404,7 +405,7 @@ static void pp_line(CompileContext* ctx, const char* text, int length, ByteBuffe
     }
     if (!ok) {
         ZK_compile_err(ZK_MSG_LINE_NUMBER, ctx, (int64_t)(intptr_t)text, 0, 0, 0, line);
-        return;
+        return -1;
     }
     while (q < length && (unsigned char)text[q] <= ZK_TOK_BLANK)
         q++;
@@ -419,6 +420,7 @@ static void pp_line(CompileContext* ctx, const char* text, int length, ByteBuffe
     // The next line is line n, as C defines it (with or without the ZKline option line).
     int32_t v = (int32_t)value - 1;
     pp_put_marker(ctx, out, ZK_TOK_LINE, &v, 4);
+    return v;
 }
 
 // True when the '#' at the position is the first significant byte of its line.
@@ -592,7 +594,13 @@ static int pp_directive(CompileContext* ctx, char* text, int* position, int end,
         ctx->current_line = end_line;
         pp_include(ctx, t, len, out, last_literal, args, cond);
         break;
-    case ZK_DIR_LINE: pp_line(ctx, t, len, out, line); break;
+    case ZK_DIR_LINE: {
+        // The preprocessor's own messages follow the new numbering too.
+        int v = pp_line(ctx, t, len, out, line);
+        if (v >= 0)
+            end_line = v;
+        break;
+    }
     case ZK_DIR_PRAGMA: pp_pragma(ctx, t, len, out, last_literal); break;
     case ZK_DIR_ORG: pp_org(ctx, t, len, out, line); break;
     default:

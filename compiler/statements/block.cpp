@@ -390,6 +390,14 @@ static int keyword_token(Block* b, int row)
             b->statement_start = b->pos;
             b->spec.start_position = b->pos;
         }
+        if (row == ZK_KW_CONST || row == ZK_KW_VOLATILE) {
+            // What follows tells whether a const after '*' qualifies the pointer itself.
+            int line = b->ctx->current_line;
+            char after = 0;
+            ZK_compile_get_nextchar(b->ctx, b->text, b->pos + ZK_TOK_WORD_SIZE, b->end, &after);
+            b->ctx->current_line = line;
+            b->spec.lookahead = (unsigned char)after;
+        }
         specifier_keyword_apply(b->ctx, &b->spec, row, b->kind, b->line);
         b->pos += ZK_TOK_WORD_SIZE;
         return ZK_GO_ON;

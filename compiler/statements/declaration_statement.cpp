@@ -419,6 +419,142 @@ static int bitfield_member(Block* b, int status, int slot)
     return ZK_GO_ON;
 }
 
+// Blanks the tokens of [from, to) in the token text, keeping its line and position markers.
+static void blank_tokens(char* text, int from, int to)
+{
+    for (int p = from; p < to;) {
+        unsigned char u = (unsigned char)text[p];
+        int n = u < ZK_TOKEN_TEXT ? zk_marker_size(u) : 1;
+        if (u != ZK_TOK_NEWLINE && u != ZK_TOK_FILE_LINE && u != ZK_TOK_LINE && u != ZK_TOK_CONTROL)
+            memset(text + p, ZK_TOK_BLANK, (size_t)n);
+        p += n;
+    }
+}
+
+// Reads "( parameters )" at *pos into a function type with the result of d; 0 after an error (reported).
+static int32_t result_function_type(Block* b, int* pos, const DeclSpecRecord* d, int result_level)
+{
+    CompileContext* ctx = b->ctx;
+    StatementNesting params;
+    memset(&params, 0, sizeof params);
+    int pstart = 0, plen = 0, area = 0;
+    read_parameter_list(ctx, b->text, pos, b->end, 0, &pstart, &plen, &area, &params);
+    if (params.failed) {
+        error_syntax_at_token(ctx, b->text, *pos, b->end, ')', ZK_SITE_DECLARATOR_PAREN);
+        return 0;
+    }
+    return function_type_record(ctx, d, result_level, pstart, plen, area);
+}
+
+static int next_at(Block* b, int* pos)
+{
+    char c = 0;
+    *pos = ZK_compile_get_nextchar(b->ctx, b->text, *pos, b->end, &c);
+    return *pos >= b->end ? 0 : (unsigned char)c;
+}
+
+// R (*name(p1))(p2): a function returning a pointer to a function; and
+// R (*(*name)(p1))(p2): a pointer to such a function. At the token after the first stars.
+static int function_pointer_result(Block* b, int start, int line, int stars)
+{
+    CompileContext* ctx = b->ctx;
+    DeclSpecRecord d;
+    decl_spec_build(ctx, &b->spec, &d, b->kind, b->member_list_class, '(');
+    if (d.base_type_code == ZK_TC_NONE)
+        d.base_type_code = ZK_TC_INT, d.base_size = 4;
+    int ps = ctx->target.pointer_size;
+    DeclSpecRecord d1 = d;  // the result: a pointer to the function type of p2
+    d1.base_type_code = ZK_TC_FUNCTION;
+    d1.kind = ZK_TC_POINTER;
+    d1.pointer_level = (uint8_t)stars;
+    d1.base_size = ps;
+    d1.type_symbol = 0;
+    int p = b->pos;
+    bool pointer = next_at(b, &p) == '(';
+    int inner_stars = 0, name = -2;
+    if (pointer) {
+        p++;
+        while (next_at(b, &p) == '*')
+            p++, inner_stars++;
+    }
+    if (next_at(b, &p) != ZK_TOK_NAME || keyword_row_at(ctx, b->text, p, b->end) >= 0)
+        return -1;
+    name = zk_ir_read32(b->text + p + 1);
+    p += ZK_TOK_WORD_SIZE;
+    if (pointer) {
+        if (next_at(b, &p) != ')')
+            return -1;
+        p++;
+    }
+    int params1 = p;
+    if (next_at(b, &p) != '(')
+        return -1;
+    int after1 = skip_balanced(ctx, b->text, p + 1, b->end, ZK_SKIP_MATCHING_PAREN);
+    int q = after1;
+    if (next_at(b, &q) != ')')
+        return -1;
+    int close = q;
+    q++;
+    if (next_at(b, &q) != '(')
+        return -1;
+    int32_t f1 = 0;
+    if (pointer) {
+        int r1 = params1;
+        next_at(b, &r1);
+        f1 = result_function_type(b, &r1, &d1, stars);
+        if (!f1)
+            return -1;
+    }
+    int32_t f2 = result_function_type(b, &q, &d, d.pointer_level);
+    if (!f2)
+        return -1;
+    d1.type_link = f2;
+    if (pointer) {
+        zk_sym(ctx, f1)->type_link = f2;
+        b->pos = q;
+        char next = block_next(b);
+        int32_t s = ZK_compile_create_variable(ctx, name, line, 0, 0);
+        if (!s)
+            return -1;
+        decl_spec_to_symbol(ctx, &d, s);
+        SymbolRecord* r = zk_sym(ctx, s);
+        r->kind = ZK_TC_POINTER;
+        r->type_code = ZK_TC_FUNCTION;
+        r->pointer_level = (uint8_t)inner_stars;
+        r->type_link = f1;
+        r->size = ps;
+        r->type = 0;
+        return declarator_finish(b, s, &d, next, ZK_NAME_NOT_FOUND, name, -1, true);
+    }
+    // The function itself: its own parameter list is read where it stands, the result's is done.
+    blank_tokens(b->text, close, q);
+    int status = name;
+    int32_t prior = ZK_compile_get_variablename(ctx, &status, 2);
+    int32_t f = status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, prior) && (zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) &&
+                        ctx->scope_depth == 0 ? prior : 0;
+    if (!f) {
+        f = ZK_compile_create_variable(ctx, name, line, 0, 0);
+        if (!f)
+            return -1;
+        decl_spec_to_symbol(ctx, &d1, f);
+    }
+    b->pos = params1;
+    char next = 0;
+    DeclaratorList list;
+    memset(&list, 0, sizeof list);
+    compile_function_declarator(ctx, b->text, &b->pos, b->end, &next, &f, &d1, 0, 0, b->nesting, 0, &list, 0);
+    (void)start;
+    if (!f) {
+        specifier_state_reset(&b->spec);
+        return ZK_GO_ON;
+    }
+    if (next == '}') {
+        specifier_state_reset(&b->spec);
+        return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+    }
+    return declaration_end(b);
+}
+
 // A parenthesised declarator: (*name), (*name)(parameters), (*name[n])(parameters), (*name)[n].
 static int paren_declarator(Block* b)
 {
@@ -443,6 +579,28 @@ static int paren_declarator(Block* b)
     }
     int status = ZK_NAME_NO_NAME, slot = 0, name = -2;
     char c = block_next(b);
+    if (stars && b->kind != ZK_BLOCK_PARAMETERS) {
+        // A nested declarator, or a name with a parameter list inside the parentheses.
+        int p = b->pos;
+        bool nested = c == '(';
+        if (!nested && (unsigned char)c == ZK_TOK_NAME) {
+            p += ZK_TOK_WORD_SIZE;
+            nested = next_at(b, &p) == '(';
+        }
+        if (nested) {
+            int r = function_pointer_result(b, start, line, stars);
+            if (r >= 0)
+                return r;
+            b->pos = start;
+            ctx->current_line = line;
+            error_syntax_at_token(ctx, b->text, b->pos, b->end, ')', ZK_SITE_DECLARATOR_PAREN);
+            ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+            if (block_at(b, ';'))
+                b->pos++;
+            specifier_state_reset(&b->spec);
+            return ZK_GO_ON;
+        }
+    }
     if ((unsigned char)c == ZK_TOK_NAME && keyword_row_at(ctx, b->text, b->pos, b->end) < 0) {
         name = zk_ir_read32(b->text + b->pos + 1);
         int id = name;
@@ -706,11 +864,20 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         char first = 0;
         ZK_compile_get_nextchar(ctx, b->text, after, b->end, &first);
         ctx->current_line = line;
-        if (!is_static && !aggregate && name_pos >= 0 && first != '{')
-            local_initializer(b, s, name_pos);
-        else
+        bool class_object = r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS;
+        // A function-pointer declarator's name stands inside parentheses: "name = value" cannot be read from it.
+        bool parenthesised_name = r->type_code == ZK_TC_FUNCTION && r->pointer_level > 0;
+        if (!is_static && (!aggregate || class_object) && name_pos >= 0 && first != '{' && !parenthesised_name) {
+            local_initializer(b, s, name_pos);  // a scalar, or a structure copied from another
+        } else {
+            // Code that the initialiser's expressions defer (a hoisted ?:, increments) is put in place here.
+            DeferredMarks marks;
+            deferred_mark(ctx, b->ir, &marks);
             compile_object_initializer(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, s, is_static,
                                        b->spec.start_line);
+            if (!is_static)
+                deferred_flush(ctx, b->ir, &marks, 0);
+        }
     }
     return declaration_end(b);
 }

@@ -570,7 +570,9 @@ ZKAPI int ZK_run_set_code_ptr(const char* source, int code_length, int memory_si
         if (bind_module(&list[i], list, count, record->pointer_width))
             return -1;
     for (int i = count - 1; i >= 0; i--) {
+        ModuleHeader* previous = module_entry_begin(list[i].module_memory);
         intptr_t value = ((intptr_t (*)(void))list[i].code_base)();
+        module_entry_end(previous);
         list[i].module_memory->cleanup = list[i].header->entry_result ? (void*)value : NULL;
         list[i].module_memory->exit_offset = list[i].header->exit_offset;
     }
@@ -593,6 +595,7 @@ void module_list_unload(ModuleEntry* list, int count)
             free((void*)m->export_table);
         // A module whose binding never finished has nothing to call.
         if (m->module_memory) {
+            module_run_handlers(m->module_memory);
             if (m->module_memory->cleanup)
                 ((ZkRoutineFn)m->module_memory->cleanup)();
             if (m->module_memory->exit_offset)

@@ -37,21 +37,66 @@ ZKAPI int ZK_run_exit_status(void)
 // The innermost plain run of the process.
 static FiberRun* current_run;
 
+// Exit handlers of one module, kept in its header.
+struct HandlerList {
+    ZkRoutineFn* handlers;
+    int count;
+    int capacity;
+};
+
+static ModuleHeader* entering_module;
+
+ModuleHeader* module_entry_begin(ModuleHeader* module)
+{
+    ModuleHeader* previous = entering_module;
+    entering_module = module;
+    return previous;
+}
+
+void module_entry_end(ModuleHeader* previous)
+{
+    entering_module = previous;
+}
+
+static int handler_add(ZkRoutineFn** handlers, int* count, int* capacity, ZkRoutineFn handler)
+{
+    if (*count == *capacity) {
+        int grown_capacity = *capacity ? 2 * *capacity : ZK_ATEXIT_STEP;
+        void* grown = realloc(*handlers, grown_capacity * sizeof(ZkRoutineFn));
+        if (!grown)
+            return -1;
+        *handlers = (ZkRoutineFn*)grown;
+        *capacity = grown_capacity;
+    }
+    (*handlers)[(*count)++] = handler;
+    return 0;
+}
+
+void module_run_handlers(ModuleHeader* module)
+{
+    HandlerList* l = module ? (HandlerList*)module->handlers : NULL;
+    if (!l)
+        return;
+    while (l->count > 0)
+        l->handlers[--l->count]();
+    free(l->handlers);
+    free(l);
+    module->handlers = NULL;
+}
+
 int run_atexit(ZkRoutineFn handler)
 {
+    if (entering_module) {
+        HandlerList* l = (HandlerList*)entering_module->handlers;
+        if (!l && !(l = (HandlerList*)calloc(1, sizeof *l)))
+            return -1;
+        entering_module->handlers = l;
+        return handler_add(&l->handlers, &l->count, &l->capacity, handler);
+    }
     FiberRun* run = current_run;
     if (!run)
         return atexit(handler);
-    if (run->handler_count == run->handler_capacity) {
-        int capacity = run->handler_capacity ? 2 * run->handler_capacity : ZK_ATEXIT_STEP;
-        void* grown = realloc(run->handlers, capacity * sizeof(ZkRoutineFn));
-        if (!grown)
-            return -1;
-        run->handlers = (ZkRoutineFn*)grown;
-        run->handler_capacity = capacity;
-    }
-    run->handlers[run->handler_count++] = handler;
-    return 0;
+    return handler_add(&run->handlers, &run->handler_count, &run->handler_capacity, handler);
 }
 
 // The atexit, _onexit and exit rows of compiled programs.
@@ -86,11 +131,14 @@ static void run_entry_and_exit(FiberRun* run)
 {
     run->outer = current_run;
     current_run = run;
+    // A plain run started from a module's entry registers with the run, not the module.
+    ModuleHeader* entering = module_entry_begin(NULL);
     run->status = (int)run->entry(run->a[0], run->a[1], run->a[2], run->a[3]);
     while (run->handler_count > 0)
         run->handlers[--run->handler_count]();
     if (run->exit_routine)
         run->exit_routine();
+    module_entry_end(entering);
     current_run = run->outer;
     free(run->handlers);
     run->handlers = NULL;
@@ -254,7 +302,9 @@ int image_run(const ImageHeader* header, int length, intptr_t a1, intptr_t a2, i
     }
     ZkEntryFn entry = (ZkEntryFn)record->code_base;
     if (result_arg == record) {
+        ModuleHeader* previous = module_entry_begin((ModuleHeader*)record->module_memory);
         intptr_t value = entry(a1, a2, a3, a4);
+        module_entry_end(previous);
         ModuleHeader* m = (ModuleHeader*)record->module_memory;
         m->exit_offset = header->exit_offset;
         m->cleanup = header->entry_result ? (void*)value : NULL;

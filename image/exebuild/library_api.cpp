@@ -220,6 +220,7 @@ void* module_get_proc(void* handle, const char* name, int report)
 // exit routines, its memory.
 static void module_release(ModuleHeader* m)
 {
+    module_run_handlers(m);
     module_list_unload((ModuleEntry*)m->dependency_list, m->module_count);
     m->dependency_list = NULL;
     m->module_count = 0;
@@ -317,6 +318,8 @@ ZKAPI void ZK_free_cpp(RunResult* record)
 {
     if (!record)
         return;
+    if (record->module_memory && record->cpu_kind != ZK_CPU_KIND_VM)
+        module_run_handlers((ModuleHeader*)record->module_memory);
     module_list_unload((ModuleEntry*)record->dependency_list, record->module_count);
     record->dependency_list = NULL;
     record->module_count = 0;

@@ -205,8 +205,9 @@ static void load_library(CompileContext* ctx, LibraryRecord* lib, const char* na
 }
 
 // A later naming of a library already in the list: a clash of namespace or
-// 'static' mark with an earlier record is reported.
-static void check_again(CompileContext* ctx, int k, int index)
+// 'static' mark with an earlier record of the same file is reported. The
+// earlier records kept their include-file record's place.
+static void check_again(CompileContext* ctx, int k)
 {
     LibraryRecord* libs = (LibraryRecord*)ctx->library_records;
     LibraryRecord* lib = &libs[k];
@@ -214,9 +215,7 @@ static void check_again(CompileContext* ctx, int k, int index)
         LibraryRecord* o = &libs[j];
         if (o->namespace_id == lib->namespace_id && o->static_load == lib->static_load)
             continue;
-        int size = ctx->include_files_size;
-        int i = ZK_set_headfile(pool_text(ctx, o->name), &ctx->include_files, &size, NULL);
-        if (i != index)
+        if (o->record_offset != lib->record_offset)
             continue;
         int n = o->namespace_id == lib->namespace_id ? ZK_MSG_LIBRARY_SAME_NAMESPACE : ZK_MSG_LIBRARY_OTHER_NAMESPACE;
         report_at(ctx, n, lib, (int64_t)(intptr_t)pool_text(ctx, lib->name), o->file, o->line);
@@ -292,7 +291,7 @@ void link_libraries(CompileContext* ctx)
         } else if (i < count) {
             report_at(ctx, ZK_MSG_LIBRARY_OWN_FILE, lib, (int64_t)(intptr_t)name, ZK_LIBRARY_MSG_OWN_FILE_ARG, 0);
         } else {
-            check_again(ctx, k, i);
+            check_again(ctx, k);
         }
         // A repeated naming leaves no record of its own: one module reference per file.
         if (!lib->exports && !kept_system) {
@@ -361,6 +360,20 @@ int32_t library_import_bind(CompileContext* ctx, const char* name, int length)
         }
     }
     return 0;
+}
+
+int32_t library_import_of_symbol(CompileContext* ctx, int32_t symbol)
+{
+    if (!ctx->library_record_count || !zk_sym_valid(ctx, symbol))
+        return 0;
+    char name[ZK_IMPORT_NAME_MAX];
+    name[0] = 0;
+    ZK_compile_get_name_varpos(ctx, zk_sym_name(ctx, symbol), name, sizeof name, 0);
+    const char* last = name;
+    for (const char* p = name; (p = strstr(p, "::")) != NULL; p += 2)
+        last = p + 2;
+    int n = (int)strlen(last);
+    return n > 0 ? library_import_bind(ctx, last, n) : 0;
 }
 
 void link_libraries_free(CompileContext* ctx)

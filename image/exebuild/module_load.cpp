@@ -288,6 +288,7 @@ ZKAPI void ZK_cppFree(void* module)
     if (!module)
         return;
     ModuleHeader* m = (ModuleHeader*)module;
+    module_run_handlers(m);
     module_list_unload((ModuleEntry*)m->dependency_list, m->module_count);
     m->dependency_list = NULL;
     m->module_count = 0;

@@ -151,7 +151,7 @@ struct RunResult {
 struct ModuleHeader {
     void* cleanup;            // the entry's result when the image asks for it, else 0
     void* dependency_list;    // main image in library mode only
-    void* reserved;
+    void* handlers;           // its own exit handlers (run_atexit), NULL none
     int32_t module_count;
     int32_t exit_offset;
 };
@@ -254,6 +254,13 @@ void module_list_unload(ModuleEntry* list, int count);
 // runs when that run ends, before the image is freed. Outside a plain run
 // it is the C run-time's atexit. The atexit row of compiled programs.
 int run_atexit(ZkRoutineFn handler);
+// The module whose entry is being called outside a plain run (a dependency,
+// a library-mode module): the exit handlers that it registers are its own
+// and run when it is released, last first. Returns the one it replaces.
+ModuleHeader* module_entry_begin(ModuleHeader* module);
+void module_entry_end(ModuleHeader* previous);
+// Runs and forgets a module's own exit handlers, last registered first.
+void module_run_handlers(ModuleHeader* module);
 
 // The run environment and the UTF-16 arguments of a wmain run.
 void run_env_setup(const ImageHeader* header, const char* body, intptr_t a1, intptr_t a2, intptr_t a3,

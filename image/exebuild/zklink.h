@@ -169,6 +169,7 @@ enum {
     ZK_CODE_LIBRARY_GENERATE = 0,      // slot of the code library's generator
     ZK_OOM_IMPORTS = 2904,
     ZK_IMPORT_BLOB_STEP = 0x1000,
+    ZK_IMPORT_NAME_MAX = 1024,
 
     // Messages of the driver.
     ZK_MSG_NO_ENTRY = 4908,
@@ -230,6 +231,8 @@ void link_publish_exports(CompileContext* ctx);
 // An import of a named library module that exports the name: the symbol's
 // address 0x80000000 | ImportRecord offset, or 0 when no library exports it.
 int32_t library_import_bind(CompileContext* ctx, const char* name, int length);
+// The same for a symbol, by the last component of its name.
+int32_t library_import_of_symbol(CompileContext* ctx, int32_t symbol);
 // Extern binding of symbols of system libraries and the allocation operators.
 ExternRecord* extern_record_add(CompileContext* ctx, int32_t symbol, int32_t library_slot);
 void bind_imported_symbol(CompileContext* ctx, ExternRecord* record);

@@ -54,6 +54,24 @@ int main()
     CHECK(5, (int)d);
     d /= 4;
     CHECK(125, (int)(d * 100));
+    /* Constant folds in the operands' common type. */
+    CHECK(1, 1.5f + 2 == 3.5f);
+    CHECK(1, (float)1 / 3 == 1.0f / 3.0f);
+    CHECK(333, (int)(1.0 / 3 * 1000));
+    CHECK(2, (int)2.9);
+    CHECK(-2, (int)-2.9);
+    CHECK(1, 0.1 + 0.2 != 0.3);
+    CHECK(1, 0.0 / 0.0 != 0.0 / 0.0);
+    CHECK(1, 1.0 / 0.0 > 1e308);
+    CHECK(1, -1.0 / 0.0 < -1e308);
+    CHECK(0, 0.0 / 0.0 == 0.0 / 0.0);
+    CHECK(1, (double)(1ULL << 63) == 9223372036854775808.0);
+    CHECK(1, (float)0.1 == 0.1f);
+    CHECK(4294967295LL, (long long)4294967295.0);
+    CHECK(1, 2.0 > 1 && 1.0f < 2.0);
+    CHECK(1, !0.0 && !!0.5);
+    CHECK(-3, (int)(-1.5 * 2));
+    CHECK(1, 1e10f > 1e9);
     /* Calls and variadic promotion. */
     CHECK(125, (int)(half(2.5) * 100));
     CHECK(625, (int)(fhalf(f - 0.1f) * 1000 + 0.5));

@@ -1,4 +1,5 @@
 #include <stdio.h>
+#include <stdlib.h>
 
 #define CHECK(expect, got) check_value(&failures, __LINE__, (long long)(expect), (long long)(got))
 
@@ -112,6 +113,30 @@ int main()
     chain1 = chain2 = chain3 = 77;
     CHECK(231, chain1 + chain2 + chain3);
 
+
+    /* An address computed with side effects is computed once. */
+    int* cells = (int*)malloc(4 * sizeof(int));
+    for (v = 0; v < 4; v++)
+        cells[v] = 10 * (v + 1);
+    n = 0;
+    cells[bump(&n, 1)] *= 3;
+    CHECK(60, cells[1]);
+    CHECK(1, n);
+    cells[bump(&n, 2)]++;
+    CHECK(31, cells[2]);
+    CHECK(2, n);
+    x = cells[bump(&n, 3)]--;
+    CHECK(40, x);
+    CHECK(39, cells[3]);
+    CHECK(3, n);
+    --cells[bump(&n, 0)];
+    CHECK(9, cells[0]);
+    cells[bump(&n, 1)] <<= 1;
+    CHECK(120, cells[1]);
+    cells[bump(&n, 1)] += cells[0];
+    CHECK(129, cells[1]);
+    CHECK(6, n);
+    free(cells);
 
     printf("%s: %d failures\n", "logic", failures);
     return 0;

@@ -47,6 +47,8 @@ int main()
     CHECK(1, q - 7 == p);
     CHECK(50, *(p + 2));
     CHECK(50, p[2]);
+    CHECK(50, 2[p]);
+    CHECK(30, 3[block]);
     CHECK(20, p[-1]);
     CHECK(40, *++p);
     CHECK(40, *p++);
@@ -84,6 +86,16 @@ int main()
     CHECK(16, sizeof(grid[1]));
     CHECK(48, sizeof grid);
     CHECK(2, (int*)(grid + 2) - (int*)grid - 6);
+    int r2, c2;
+    for (r2 = 0; r2 < 3; r2++)
+        for (c2 = 0; c2 < 4; c2++)
+            grid[r2][c2] = r2 * 10 + c2;
+    int (*row)[4] = grid + 1;
+    CHECK(13, (*row)[3]);
+    CHECK(21, row[1][1]);
+    CHECK(16, sizeof *row);
+    int* flat = &grid[0][0];
+    CHECK(22, flat[10]);
 
     char* rows[8];
     for (k = 0; k < 8; k++) {

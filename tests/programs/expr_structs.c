@@ -45,6 +45,12 @@ struct Large make_large(int k)
     l.d = (long long)k << 36;
     return l;
 }
+double mixed12(int a, double b, struct Point c, float d, char* e, long long f, struct Large g, short h,
+               float i, struct Tiny j, double k, unsigned l)
+{
+    return a + b + c.x + c.y + d + e[1] + f + g.a + g.d + h + i + j.c + k + l;
+}
+
 int first_third(int* a) { return a[0] + a[2]; }
 int norm1(struct Point* p) { return (p->x < 0 ? -p->x : p->x) + (p->y < 0 ? -p->y : p->y); }
 
@@ -179,6 +185,16 @@ int main()
     CHECK(10, (p.x > 100 ? p : copy).y + 1);
     CHECK(15, (p.x > 1 ? &p : &copy)->x);
 
+    /* A structure initialised from one expression of its own type is copied whole. */
+    struct Point from_call = make_point(5, 6);
+    struct Point from_literal = (struct Point){7, 8};
+    struct Point from_object = from_call;
+    struct Large from_big = make_large(4);
+    CHECK(11, from_call.x + from_call.y);
+    CHECK(15, from_literal.x + from_literal.y);
+    CHECK(6, from_object.y);
+    CHECK(8, from_big.b);
+
     /* Compound literals: hidden objects initialised from their braces. */
     CHECK(42, (int){41} + 1);
     copy = (struct Point){3, 4};
@@ -193,6 +209,21 @@ int main()
     CHECK(3, lp[2]);
     CHECK(16, sizeof((int[4]){0}));
     CHECK(8, sizeof((struct Point){1, 2}));
+
+    /* Twelve arguments of mixed integer, floating, pointer and structure types. */
+    struct Point cp;
+    cp.x = 3;
+    cp.y = 4;
+    struct Large gl;
+    gl.a = 7;
+    gl.b = 0;
+    gl.c = 0;
+    gl.d = 1000;
+    struct Tiny tj;
+    tj.c = 2;
+    double total = mixed12(1, 0.5, cp, 0.25f, "x9", 100000000000LL, gl, -6, 1.5f, tj, 2.25, 4000000000u);
+    CHECK(100000000000LL + 4000000000LL + 1 + 3 + 4 + '9' + 7 + 1000 - 6 + 2, (long long)(total - 4.5));
+    CHECK(50, (int)((total - (long long)total) * 100));
 
     printf("%s: %d failures\n", "structs", failures);
     return 0;

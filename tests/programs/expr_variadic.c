@@ -10,6 +10,7 @@ void show(int v)
 }
 
 int get(int v) { return v; }
+int named(void) { printf("%s %d %c\n", __FUNCTION__, (int)sizeof(__FUNCTION__), __FUNCTION__[2]); return 0; }
 
 int main()
 {
@@ -42,5 +43,8 @@ int main()
     show(++counter);
     show(counter--);
     printf("%d\n", counter);
+    int first = __COUNTER__, second = __COUNTER__;
+    printf("%d %d %s\n", first, second, __FUNCTION__);
+    named();
     return 0;
 }

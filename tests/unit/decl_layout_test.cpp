@@ -289,6 +289,8 @@ TEST(Declarations, ValidFormsGiveNoMessage)
         "int x; int x; extern int x; int x = 1;",
         "int m() { struct L { int a; } l; int b[2] = {1}; static int s = 3; return s; }",
         "struct O { struct I { int a; } i; enum { A1, A2 } e; }; struct I x; int v = A2;",
+        "struct tag { int v; }; int tag(void) { return 3; } struct tag t; int u = sizeof(struct tag);",
+        "int stat(int n); struct stat { int size; }; struct stat st; int w(void) { return stat(1); }",
     };
     for (const char* src : sources) {
         DeclUnit u(src);
@@ -395,4 +397,19 @@ TEST(StaticData, AddressesAreDataFixups)
     EXPECT_EQ(g, u.ctx.data_fixups[1].value);
     EXPECT_EQ(zk_sym(&u.ctx, global_symbol(&u.ctx, "c"))->address, u.ctx.data_fixups[2].value);
     EXPECT_TRUE(u.ctx.data_fixups[0].position & ZK_DFIX_DATA);
+}
+
+// Const positions: the base type's const, and consts between pointer levels; a const right
+// before the declarator's name qualifies the pointer itself and is not kept.
+TEST(Specifiers, ConstPositionCodes)
+{
+    DeclUnit u("const int* const p = 0; int const** q; char* const* r; const char* const* const s = 0;\n"
+               "int* const t = 0; const int k = 1;");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    struct Case {
+        const char* name;
+        int code;
+    } cases[] = { { "p", 1 }, { "q", 1 }, { "r", 2 }, { "s", 3 }, { "t", 0 }, { "k", 1 } };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.code, zk_sym(&u.ctx, global_symbol(&u.ctx, c.name))->qualifiers) << c.name;
 }

@@ -3,6 +3,7 @@
 // marker, and the constant evaluator's bounded scratch buffer.
 #include "expr_support.h"
 #include "zkexpr.h"
+#include <algorithm>
 
 namespace {
 
@@ -173,6 +174,106 @@ TEST_F(ExprTest, ConstantEvaluatorBoundsItsScratchBuffer)
     pos = 0;
     EXPECT_EQ(ZK_compile_get_const_var(&ctx, ct.data(), &pos, (int32_t)ct.size(), &a, 0), ZK_LEVEL_ERROR);
     EXPECT_NE(messages().find("C1026"), std::string::npos) << messages();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExprTest, StringSubscriptsFoldOnlyInsideTheLiteral)
+{
+    // The pool record: its length, four bytes, then the text.
+    const char text[] = "abc";
+    int32_t rec = ctx.string_pool_used;
+    int32_t need = rec + 5 + 4;
+    if (need > ctx.string_pool_capacity) {
+        ctx.string_pool = (char*)realloc(ctx.string_pool, (size_t)need + 16);
+        ctx.string_pool_capacity = need + 16;
+    }
+    int32_t n = 3;
+    memcpy(ctx.string_pool + rec, &n, 4);
+    ctx.string_pool[rec + 4] = 0;
+    memcpy(ctx.string_pool + rec + 5, text, 4);
+    ctx.string_pool_used = need;
+    ExprResult r = run(Toks().str(rec).raw("[").num(1).raw("]"));
+    EXPECT_EQ(r.lr, ZK_LEVEL_CONSTANT);
+    EXPECT_EQ(r.a.constant, 'b');
+    r = run(Toks().str(rec).raw("[").num(3).raw("]"));
+    EXPECT_EQ(r.lr, ZK_LEVEL_CONSTANT);
+    EXPECT_EQ(r.a.constant, 0);
+    // Outside the literal nothing is folded from beyond it: the placed text is read.
+    r = run(Toks().str(rec).raw("[").num(9).raw("]"));
+    EXPECT_EQ(r.lr, ZK_LEVEL_ADDRESS);
+    r = run(Toks().str(rec).raw("[-").num(1).raw("]"));
+    EXPECT_EQ(r.lr, ZK_LEVEL_ADDRESS);
+}
+
+TEST_F(ExprTest, FloatingChainsAreNotRegrouped)
+{
+    // x + 1.5 + 2.5 is (x + 1.5) + 2.5 for a double x: two adds, no combined constant.
+    int id_d = intern("dd");
+    symbol(id_d, ZK_TC_DOUBLE, ZK_TC_DOUBLE, ZK_SF_DEFINED, (int32_t)(ZK_SLOT_LOCAL | 56), 8);
+    double k1 = 1.5, k2 = 2.5;
+    int64_t b1, b2;
+    memcpy(&b1, &k1, 8);
+    memcpy(&b2, &k2, 8);
+    Toks t;
+    t.name(id_d).raw("+");
+    t.s += (char)ZK_TOK_DOUBLE;
+    t.s.append((const char*)&b1, 8);
+    t.raw("+");
+    t.s += (char)ZK_TOK_DOUBLE;
+    t.s.append((const char*)&b2, 8);
+    ExprResult r = run(t);
+    EXPECT_EQ(std::count(r.raw.begin(), r.raw.end(), (char)ZK_IR_ADD_DOUBLE), 2) << r.code;
+    // The integer chain x + 1 + 2 is one add of 3.
+    r = run(Toks().name(id_x).raw("+").num(1).raw("+").num(2));
+    EXPECT_NE(r.code.find("4:3 48"), std::string::npos) << r.code;
+}
+
+TEST_F(ExprTest, IdentitiesKeepSideEffectsAndTypes)
+{
+    // f(1) & 0, f(1) * 0 and f(1) | -1 keep the call; x * 0 with no effects folds.
+    const Toks keep[] = {
+        Toks().name(id_f).raw("(").num(1).raw(")&").num(0),
+        Toks().name(id_f).raw("(").num(1).raw(")*").num(0),
+        Toks().name(id_f).raw("(").num(1).raw(")|-").num(1),
+        Toks().raw("(").name(id_x).raw("=").num(5).raw(")*").num(0),
+    };
+    for (const Toks& t : keep) {
+        ExprResult r = run(t);
+        EXPECT_EQ(r.lr, ZK_LEVEL_VALUE) << r.code;
+    }
+    ExprResult r = run(Toks().name(id_x).raw("*").num(0));
+    EXPECT_EQ(r.lr, ZK_LEVEL_CONSTANT);
+    EXPECT_EQ(r.code, "4:0");
+    // u & 0 is an unsigned 0; a value kept by an identity takes the promoted type.
+    r = run(Toks().name(id_u).raw("&").num(0));
+    EXPECT_EQ(r.a.kind, ZK_TC_UINT);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExprTest, CallsOfMoreThanTheArgumentLimitAreReported)
+{
+    // printf takes any number of arguments; 300 of them are more than one call holds.
+    Toks t;
+    t.name(id_printf).raw("(").str(0);
+    for (int i = 0; i < 300; i++)
+        t.raw(",").num(i);
+    t.raw(")");
+    run(t);
+    EXPECT_NE(messages().find("C1028"), std::string::npos) << messages().substr(0, 300);
+    ctx.message_length = 0;
+    Toks ok;
+    ok.name(id_printf).raw("(").str(0);
+    for (int i = 0; i < 200; i++)
+        ok.raw(",").num(i);
+    ok.raw(")");
+    run(ok);
+    EXPECT_EQ(messages().find("C1028"), std::string::npos);
 }
 
 } // namespace

@@ -192,11 +192,14 @@ TEST(ImageDependencies, BrokenOrMissingModulesFailCleanly)
     for (auto& c : cases) {
         g_dep_entry = 0;
         int out = 0;
-        remove(report.c_str());
+        std::string seen = text_of(report);
+        size_t mark = seen == "<missing>" ? 0 : seen.size();
         Outcome o = run_captured(c.image, &out, ZK_RUN_RESULT_QUIET);
         // What is missing is written to the memory and resource report.
         if (strcmp(c.says, "run error") != 0 && strcmp(c.says, "not found") != 0) {
-            EXPECT_NE(text_of(report).find(c.says), std::string::npos) << c.name << ": " << text_of(report);
+            std::string now = text_of(report);
+            std::string added = mark < now.size() ? now.substr(mark) : std::string();
+            EXPECT_NE(added.find(c.says), std::string::npos) << c.name << ": " << added;
         }
         EXPECT_EQ(o.rc, c.rc) << c.name;
         EXPECT_EQ(out, 0) << c.name << ": the program ran";

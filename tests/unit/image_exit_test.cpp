@@ -11,6 +11,7 @@
 #include "zklink.h"
 #include "zkinternal.h"
 #include "test_support.h"
+#include "zklibrary.h"
 
 namespace {
 
@@ -86,6 +87,28 @@ int run_child(const std::string& filter, std::string* out)
     return (int)code;
 }
 
+// What a call prints.
+template <typename Call>
+std::string printed_by(Call call)
+{
+    fflush(stdout);
+    int saved = _dup(1);
+    std::string out_path = test_bin_dir() + "/image_exit_printed.txt";
+    FILE* f = fopen(out_path.c_str(), "wb");
+    _dup2(_fileno(f), 1);
+    call();
+    fflush(stdout);
+    _dup2(saved, 1);
+    _close(saved);
+    fclose(f);
+    std::string out = text_of(out_path), folded;
+    remove(out_path.c_str());
+    for (char c : out)
+        if (c != '\r')
+            folded += c;
+    return folded;
+}
+
 }  // namespace
 
 #if defined(_WIN64)
@@ -119,6 +142,33 @@ TEST(ImageExit, ExitRunsTheHandlersFirst)
     remove((test_bin_dir() + "/image_exit_call.c").c_str());
     char cache[ZK_PATH_MAX];
     if (image_cache_path("image_exit_call.c", cache))
+        remove(cache);
+}
+// A module kept loaded registers its handlers as its own: they run when it
+// is released, not when the process ends after its image is gone.
+TEST(ImageExit, ModuleHandlersRunWhenTheModuleIsReleased)
+{
+    const std::string lib = std::string(handlers) +
+                            "int twice(int x) { return x + x; }\n"
+                            "int main(void** out, int v) { atexit(first); atexit(second); if (out) *out = twice; return 0; }\n";
+    const char* name = "image_exit_lib.c";
+    write_file(test_bin_dir() + "/" + name, lib.data(), lib.size());
+    typedef int (*IntFn)(int);
+    IntFn f = NULL;
+    void* m = NULL;
+    std::string loading = printed_by([&] { m = ZK_cppLoad(name, 0, (void**)&f, 0); });
+    EXPECT_EQ(loading.find("first"), std::string::npos) << "nothing runs at load: " << loading;
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f(4), 8);
+    EXPECT_EQ(printed_by([&] { ZK_cppFree(m); }), "second\nfirst\n");
+
+    void* h = ZK_LoadLibrary(name, NULL);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(printed_by([&] { ZK_FreeLibrary(h); }), "second\nfirst\n");
+    remove((test_bin_dir() + "/" + name).c_str());
+    char cache[ZK_PATH_MAX];
+    if (image_cache_path(name, cache))
         remove(cache);
 }
 #endif

@@ -94,9 +94,22 @@ int32_t ref_word(const char* record, int at)
     return v;
 }
 
+// The memory and resource report is shared by every test of the directory:
+// a test marks where it stood and reads what was added since.
+size_t report_mark()
+{
+    std::string t = text_of(std::string(ZK_path()) + ZK_REPORT_FILE);
+    return t == "<missing>" ? 0 : t.size();
+}
+
+size_t g_report_mark;
+
 std::string report_text()
 {
-    return text_of(std::string(ZK_path()) + ZK_REPORT_FILE);
+    std::string t = text_of(std::string(ZK_path()) + ZK_REPORT_FILE);
+    if (t == "<missing>")
+        return "";
+    return g_report_mark < t.size() ? t.substr(g_report_mark) : std::string();
 }
 
 
@@ -133,6 +146,24 @@ std::string image_importing(const std::string& name, std::vector<std::string> im
     free(ctx->message_text);
     free(ctx);
     return image;
+}
+
+// Moves a file's time hours ahead, so that an image made from it is stale.
+void later(const std::string& path, int hours = 1)
+{
+    HANDLE f = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, NULL, OPEN_EXISTING, 0, NULL);
+    if (f == INVALID_HANDLE_VALUE)
+        return;
+    FILETIME t;
+    GetFileTime(f, NULL, NULL, &t);
+    ULARGE_INTEGER u;
+    u.LowPart = t.dwLowDateTime;
+    u.HighPart = t.dwHighDateTime;
+    u.QuadPart += 36000000000ull * (uint64_t)hours;
+    t.dwLowDateTime = u.LowPart;
+    t.dwHighDateTime = u.HighPart;
+    SetFileTime(f, NULL, NULL, &t);
+    CloseHandle(f);
 }
 
 // What a plain run of the image prints.
@@ -176,7 +207,7 @@ TEST(ModuleLibrary, LoadedByNameOnceExportsByNameReleasedByCount)
     EXPECT_EQ(((LibraryHandle*)h)->references, 1);
 
     // A name that differs in case only is not the export; the miss is reported in z.mem.
-    remove((std::string(ZK_path()) + ZK_REPORT_FILE).c_str());
+    g_report_mark = report_mark();
     EXPECT_EQ(ZK_GetProcAddress(h, "Twice"), nullptr);
     EXPECT_NE(report_text().find("Twice"), std::string::npos) << report_text();
     EXPECT_EQ(module_get_proc(h, "Twice", 0), nullptr);
@@ -254,7 +285,7 @@ TEST(ModuleLibrary, InnerFunctionRowsReachTheLoader)
 
 TEST(ModuleLibrary, MissingLibrariesAreReportedAndGiveNothing)
 {
-    remove((std::string(ZK_path()) + ZK_REPORT_FILE).c_str());
+    g_report_mark = report_mark();
     EXPECT_EQ(ZK_LoadLibrary("module_lib_none.c", "prog.c"), nullptr);
     std::string report = report_text();
     EXPECT_NE(report.find("module_lib_none.c"), std::string::npos) << report;
@@ -331,8 +362,12 @@ TEST(LinkLibraries, WrongNamingsGiveTheirMessages)
         {"missing file", "#pragma lib \"module_lib_missing.c\"\nint main() { return 0; }\n", "C4912"},
         {"its own file", "#pragma lib \"module_lib_self.c\"\nint main() { return 0; }\n", "C3038"},
         {"a library with errors", "#pragma lib \"module_lib_broken.c\"\nint main() { return 0; }\n", "C1109"},
+        {"named again with another static mark",
+         "#pragma lib \"module_lib_ok.c\"\n#pragma lib \"module_lib_ok.c\" static\nint main() { return 0; }\n",
+         "C2760: 'module_lib_ok.c'"},
     };
     SourceFile broken("module_lib_broken.c", "int main( { return 0; }\n");
+    SourceFile ok("module_lib_ok.c", twice_source);
     for (const Case& c : cases) {
         SourceFile self("module_lib_self.c", c.source);
         Compiled out;
@@ -452,10 +487,13 @@ TEST(ModuleLibrary, ExeInfoTellsLibrariesProgramsAndNativeFiles)
 // A program of two library modules, one embedded ('static'), one named only:
 // the dependencies in the order of naming, their entries last to first
 // before the program's; the embedded one runs after its file is gone, the
-// missing one is reported in z.mem and left out.
+// missing one is reported in z.mem and left out; a module's exit handler
+// runs when the module is unloaded.
 TEST(LinkLibraries, ProgramOfTwoLibraryModules)
 {
-    SourceFile a("module_lib_pa.c", "int fa(int x) { return x + 1; }\nint main() { printf(\"A\\n\"); return 0; }\n");
+    SourceFile a("module_lib_pa.c", "int atexit(void* handler);\nvoid bye(void) { printf(\"A bye\\n\"); }\n"
+                                    "int fa(int x) { return x + 1; }\n"
+                                    "int main() { atexit(bye); printf(\"A\\n\"); return 0; }\n");
     SourceFile b("module_lib_pb.c", "int fb(int x) { return x * 2; }\nint main() { printf(\"B\\n\"); return 0; }\n");
     SourceFile p("module_lib_pp.c", "#pragma lib \"module_lib_pa.c\" static\n#pragma lib \"module_lib_pb.c\"\n"
                                     "int main() { printf(\"P\\n\"); return 0; }\n");
@@ -472,7 +510,8 @@ TEST(LinkLibraries, ProgramOfTwoLibraryModules)
     const ImageHeader* h = (const ImageHeader*)image.data();
     EXPECT_EQ(h->imports_length, 2 * ZK_IMPORT_HEAD + 4);
 
-    EXPECT_EQ(run_printed(image), "B\nA\nP\n");
+    // A's exit handler runs when A is unloaded, after the program.
+    EXPECT_EQ(run_printed(image), "B\nA\nP\nA bye\n");
 
     // Both files gone: the embedded library still runs, the other is missing.
     remove((test_bin_dir() + "/" + a.name).c_str());
@@ -481,10 +520,10 @@ TEST(LinkLibraries, ProgramOfTwoLibraryModules)
     for (auto* n : {&a.name, &b.name})
         if (image_cache_path(n->c_str(), cache))
             remove(cache);
-    remove((std::string(ZK_path()) + ZK_REPORT_FILE).c_str());
+    g_report_mark = report_mark();
     std::string out = run_printed(image);
     EXPECT_NE(out.find(b.name + ": not found\n"), std::string::npos) << out;
-    EXPECT_EQ(out.substr(out.size() - 4), "A\nP\n") << out;
+    EXPECT_EQ(out.substr(out.size() - 10), "A\nP\nA bye\n") << out;
     std::string report = report_text();
     EXPECT_NE(report.find(b.name), std::string::npos) << report;
 }
@@ -566,5 +605,54 @@ TEST(LinkLibraries, SystemLibraryLoadedAtStartUpOnce)
     ASSERT_NE(out.image, nullptr) << out.messages;
     std::string printed = run_printed(std::string(out.image, (size_t)out.length));
     EXPECT_NE(printed.find("ran\n"), std::string::npos) << printed;
+}
+// A program that calls functions of library modules it names: the calls are
+// bound to the modules' exports at load time; a 'static' library runs after
+// its file is gone; an export the library no longer has is reported in z.mem
+// and as its message, and nothing runs.
+TEST(LinkLibraries, ProgramCallsItsLibraries)
+{
+    SourceFile a("module_lib_ca.c", "int twice(int x) { return x + x; }\nint main() { return 0; }\n");
+    SourceFile b("module_lib_cb.c", "int thrice(int x) { return 3 * x; }\nint main() { return 0; }\n");
+    SourceFile p("module_lib_cp.c", "#pragma lib \"module_lib_ca.c\" static\n#pragma lib \"module_lib_cb.c\"\n"
+                                    "int twice(int x);\nint thrice(int x);\n"
+                                    "int main() { printf(\"%d %d\\n\", twice(21), thrice(5)); return 0; }\n");
+    Compiled out;
+    compile_file(p.name, &out);
+    ASSERT_NE(out.image, nullptr) << out.messages;
+    std::string image(out.image, (size_t)out.length);
+    std::vector<const char*> refs = module_refs(image.data(), (int)image.size());
+    ASSERT_EQ(refs.size(), 2u);
+    EXPECT_NE(refs[0][2] & ZK_SOURCE_ENTERED_TWICE, 0) << "imported from";
+    EXPECT_NE(refs[1][2] & ZK_SOURCE_ENTERED_TWICE, 0) << "imported from";
+    EXPECT_EQ(run_printed(image), "42 15\n");
+
+    // B changed: it no longer exports thrice.
+    std::string changed = "int four(int x) { return 4 * x; }\nint main() { return 0; }\n";
+    write_file(test_bin_dir() + "/" + b.name, changed.data(), changed.size());
+    later(test_bin_dir() + "/" + b.name);
+    g_report_mark = report_mark();
+    std::string printed = run_printed(image);
+    EXPECT_NE(printed.find("thrice not found"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("42"), std::string::npos) << "nothing runs: " << printed;
+    EXPECT_NE(report_text().find("thrice"), std::string::npos) << report_text();
+
+    // A's file and cache gone: the embedded copy serves; B is compiled again from its file.
+    write_file(test_bin_dir() + "/" + b.name, "int thrice(int x) { return 3 * x; }\nint main() { return 0; }\n", 62);
+    later(test_bin_dir() + "/" + b.name, 2);
+    remove((test_bin_dir() + "/" + a.name).c_str());
+    char cache[ZK_PATH_MAX];
+    if (image_cache_path(a.name.c_str(), cache))
+        remove(cache);
+    std::string again = run_printed(image);
+    EXPECT_EQ(again.substr(again.size() > 6 ? again.size() - 6 : 0), "42 15\n") << again;
+
+    // A function that no library exports is reported when compiling.
+    SourceFile q("module_lib_cq.c", "#pragma lib \"module_lib_cb.c\"\nint five(int x);\n"
+                                    "int main() { return five(1); }\n");
+    Compiled none;
+    compile_file(q.name, &none);
+    EXPECT_EQ(none.image, nullptr);
+    EXPECT_NE(none.messages.find("C4901"), std::string::npos) << none.messages;
 }
 #endif

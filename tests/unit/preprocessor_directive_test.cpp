@@ -82,6 +82,10 @@ TEST_F(Pre, CrLfAndLfGiveTheSameStreamAndMessages)
     std::vector<Token> t = own_tokens();
     ASSERT_EQ(tokens_lf.size(), t.size());
     EXPECT_EQ(13, t.back().line);
+    // Messages after #line carry the new numbers.
+    begin();
+    run("#line 50\n\n#bogus\n");
+    EXPECT_NE(std::string::npos, messages().find("pp.cpp (51):preErr C1021")) << messages();
 }
 
 TEST_F(Pre, PredefinedMacrosOfThisBuild)
@@ -418,8 +422,9 @@ TEST_F(Pre, RandomConditionsEndCleanly)
         begin();
         run(s);
         std::string t = text();
-        if (!reported(1071))
+        if (!reported(1071)) {
             EXPECT_TRUE(t.size() >= 3 && t.substr(t.size() - 3) == "end") << s << " -> " << t;
+        }
     }
 }
 

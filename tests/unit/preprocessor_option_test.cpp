@@ -322,20 +322,21 @@ TEST(OptionsPreprocessed, LinesBecomeMacrosAndLineCounts)
 namespace {
 
 // Mode 2: zk.set is preprocessed ahead of the source and its path line serves
-// the source's includes. The file is the program directory's own, so the test
-// leaves one that is there alone.
+// the source's includes. The file lies in a program directory of the test's
+// own, so that no other test sees it.
 TEST(ConfigurationSource, PreprocessedAheadAndItsPathUsed)
 {
-    std::string set = bin_dir() + "zk.set";
-    FILE* existing = fopen(set.c_str(), "rb");
+    FILE* existing = fopen((bin_dir() + "zk.set").c_str(), "rb");
     if (existing) {
         fclose(existing);
-        GTEST_SKIP() << "the program directory holds a zk.set of its own";
+        GTEST_SKIP() << "the work directory holds a zk.set of its own";
     }
     std::string dir = bin_dir() + "pp_set/";
     _mkdir(dir.c_str());
     write_text(dir + "set_found.h", "found\n");
-    write_text(set, "#define ZKpath " + dir + "\n#define FROM_SET 9\n");
+    write_text(dir + "zk.set", "#define ZKpath " + dir + "\n#define FROM_SET 9\n");
+    std::string program_dir = zk_run_env.program_dir;
+    snprintf(zk_run_env.program_dir, sizeof zk_run_env.program_dir, "%s", dir.c_str());
     std::string text = "FROM_SET\n#include \"set_found.h\"\nlast\n";
     std::vector<char> src(text.begin(), text.end());
     src.push_back(0);
@@ -348,7 +349,7 @@ TEST(ConfigurationSource, PreprocessedAheadAndItsPathUsed)
     char* data = NULL;
     int len = 0, cap = 0;
     ZK_cppPreCompile(&ctx, src.data(), (int)text.size(), &data, &len, &cap);
-    remove(set.c_str());
+    snprintf(zk_run_env.program_dir, sizeof zk_run_env.program_dir, "%s", program_dir.c_str());
     EXPECT_EQ(0u, ctx.error_count) << message_of(&ctx);
     char out[4096];
     int n = ZK_compile_pre_code(&ctx, out, sizeof out, data, len, 0);

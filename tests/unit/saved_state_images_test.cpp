@@ -12,6 +12,7 @@
 #include "zkstate.h"
 #include "zklink.h"
 #include "test_support.h"
+#include "run_environment.h"
 
 namespace {
 
@@ -55,6 +56,37 @@ std::string state_path()
     return std::string(ZK_path()) + ZK_STATE_FILE;
 }
 
+const char dir_env[] = "ZK_SAVED_STATE_DIR";
+
+// A program directory of the test's own, with the built-in header and the
+// message file, so that the state file it writes and damages is no other
+// test's; the process's own is restored afterwards.
+struct PrivateProgramDir {
+    char saved[ZK_RUN_PATH_MAX];
+    std::string dir;
+    PrivateProgramDir()
+    {
+        memcpy(saved, zk_run_env.program_dir, sizeof saved);
+        const char* given = getenv(dir_env);
+        dir = given ? given : std::string(saved) + "saved_state_images/";
+        if (!given) {
+            CreateDirectoryA(dir.c_str(), NULL);
+            for (const char* f : {"zka.h", "zkapi.h", "zk.cmp"}) {
+                std::vector<unsigned char> bytes;
+                read_file(std::string(saved) + f, bytes);
+                write_file(dir + f, bytes.data(), bytes.size());
+            }
+        }
+        snprintf(zk_run_env.program_dir, sizeof zk_run_env.program_dir, "%s", dir.c_str());
+        state_cache_free();
+    }
+    ~PrivateProgramDir()
+    {
+        state_cache_free();
+        memcpy(zk_run_env.program_dir, saved, sizeof saved);
+    }
+};
+
 int run_child(const std::string& filter)
 {
     char exe[MAX_PATH];
@@ -66,9 +98,11 @@ int run_child(const std::string& filter)
     memset(&si, 0, sizeof si);
     si.cb = sizeof si;
     SetEnvironmentVariableA(child_env, "1");
+    SetEnvironmentVariableA(dir_env, zk_run_env.program_dir);
     PROCESS_INFORMATION pi;
     BOOL ok = CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi);
     SetEnvironmentVariableA(child_env, NULL);
+    SetEnvironmentVariableA(dir_env, NULL);
     if (!ok)
         return -1;
     WaitForSingleObject(pi.hProcess, INFINITE);
@@ -87,6 +121,7 @@ TEST(SavedStateImages, ChildCompilesWithTheStateFile)
 {
     if (!getenv(child_env))
         GTEST_SKIP() << "runs in a child process";
+    PrivateProgramDir dir;
     zk_state_loader = counting_loader;
     std::vector<unsigned char> image = compiled_image();
     zk_state_loader = state_load;
@@ -99,10 +134,8 @@ TEST(SavedStateImages, OneImageFromEveryRouteToTheState)
 {
     if (getenv(child_env))
         GTEST_SKIP();
-    std::vector<unsigned char> before;
-    bool had = read_file(state_path(), before);
+    PrivateProgramDir dir;
     remove(state_path().c_str());
-    state_cache_free();
 
     loads = accepted = 0;
     zk_state_loader = counting_loader;
@@ -128,10 +161,7 @@ TEST(SavedStateImages, OneImageFromEveryRouteToTheState)
 
     EXPECT_EQ(first, second);
     EXPECT_EQ(second, third) << "the next process's first compile gives the same image";
-
-    if (had)
-        write_file(state_path(), before.data(), before.size());
-    state_cache_free();
+    remove(state_path().c_str());
 }
 #endif
 
@@ -141,11 +171,9 @@ TEST(SavedStateImages, DamagedStateFileIsCompiledAgain)
 {
     if (getenv(child_env))
         GTEST_SKIP();
-    std::vector<unsigned char> before;
-    bool had = read_file(state_path(), before);
+    PrivateProgramDir dir;
     // A sound block of this build, made by one compile.
     remove(state_path().c_str());
-    state_cache_free();
     CompileContext* ctx = (CompileContext*)calloc(1, sizeof(CompileContext));
     ByteBuffer ir = {NULL, 0, 0};
     char text[] = "int x;\n";
@@ -193,9 +221,5 @@ TEST(SavedStateImages, DamagedStateFileIsCompiledAgain)
         ASSERT_TRUE(read_file(state_path(), rewritten)) << c.what;
         EXPECT_EQ(rewritten, sound) << c.what << ": the file is whole again";
     }
-    if (had)
-        write_file(state_path(), before.data(), before.size());
-    else
-        remove(state_path().c_str());
-    state_cache_free();
+    remove(state_path().c_str());
 }

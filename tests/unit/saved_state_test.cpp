@@ -10,6 +10,8 @@
 
 #include "zkstate.h"
 #include "test_support.h"
+#include "run_environment.h"
+#include <windows.h>
 
 namespace {
 
@@ -44,19 +46,32 @@ TestNode* test_tree()
     return root;
 }
 
-// Keeps the state file and the process block of the test's own program as they were.
+// A program directory of the test's own (the built-in header and the message
+// file copied into it), so that the state file it writes and damages is no
+// other test's; the process's directory and block are restored afterwards.
 struct StateFileGuard {
-    std::string path = test_bin_dir() + "/" ZK_STATE_FILE;
-    std::vector<unsigned char> before;
-    bool had;
-    StateFileGuard() { had = read_file(path, before); }
+    char saved[ZK_RUN_PATH_MAX];
+    std::string dir, path;
+    StateFileGuard()
+    {
+        memcpy(saved, zk_run_env.program_dir, sizeof saved);
+        dir = std::string(saved) + "saved_state_dir/";
+        CreateDirectoryA(dir.c_str(), NULL);
+        for (const char* f : {"zka.h", "zkapi.h", "zk.cmp"}) {
+            std::vector<unsigned char> bytes;
+            read_file(std::string(saved) + f, bytes);
+            write_file(dir + f, bytes.data(), bytes.size());
+        }
+        snprintf(zk_run_env.program_dir, sizeof zk_run_env.program_dir, "%s", dir.c_str());
+        path = dir + ZK_STATE_FILE;
+        remove(path.c_str());
+        state_cache_free();
+    }
     ~StateFileGuard()
     {
-        if (had)
-            write_file(path, before.data(), before.size());
-        else
-            remove(path.c_str());
+        remove(path.c_str());
         state_cache_free();
+        memcpy(zk_run_env.program_dir, saved, sizeof saved);
     }
 };
 
@@ -251,7 +266,7 @@ TEST(SavedState, HeaderCompiledOnceThenLoaded)
 {
     StateFileGuard guard;
     remove(guard.path.c_str());
-    remove((test_bin_dir() + "/" ZK_BUILTIN_ERROR_FILE).c_str());
+    remove((guard.dir + ZK_BUILTIN_ERROR_FILE).c_str());
     state_cache_free();
     char text[] = "int main(){return 0;}";
     CompileContext first;

@@ -101,7 +101,10 @@ TEST_F(Zkc, ACompileErrorFailsAndRemovesTheOldOutput)
     EXPECT_NE(zkc("broken.c", &out), 0) << out;
     EXPECT_NE(out.find("see errors in file - \""), std::string::npos) << out;
     EXPECT_FALSE(file_exists(path("broken.exe")));
-    EXPECT_NE(text_of(bin_dir() + "\\z.err").find("undeclared_name"), std::string::npos);
+    // The messages are shown, and written to z.err (which other compiles of
+    // the test run write too, so only its presence is checked).
+    EXPECT_NE(out.find("undeclared_name"), std::string::npos) << out;
+    EXPECT_TRUE(file_exists(bin_dir() + "\\z.err"));
 }
 
 TEST_F(Zkc, TheSourceIsNeverRemovedEvenWhenItHasAnOutputsName)
@@ -140,6 +143,22 @@ TEST_F(Zkc, DashPWritesAModuleImage)
     ASSERT_GT(image.size(), (size_t)ZK_IMAGE_HEADER_SIZE);
     EXPECT_EQ(memcmp(image.data(), "ZKos", 4), 0);  // no stub
     EXPECT_FALSE(file_exists(path("mod.exe")));
+}
+
+TEST_F(Zkc, AWinMainSourceGetsTheGuiStub)
+{
+    source("gui.c", "int WinMain(void* instance, void* previous, char* line, int show) { return 9; }\n");
+    std::string out;
+    ASSERT_EQ(zkc("gui.c", &out), 0) << out;
+    std::vector<unsigned char> exe;
+    ASSERT_TRUE(read_file(path("gui.exe"), exe));
+    ASSERT_GT(exe.size(), (size_t)ZK_STUB_GUI_64 + ZK_IMAGE_HEADER_SIZE);
+    EXPECT_EQ(memcmp(&exe[ZK_STUB_GUI_64], "ZKos", 4), 0);
+    std::vector<unsigned char> gui_stub;
+    ASSERT_TRUE(read_file(bin_dir() + "\\zkw.exp", gui_stub));
+    EXPECT_EQ(memcmp(exe.data(), gui_stub.data(), gui_stub.size()), 0);
+    std::string run;
+    EXPECT_EQ(run_process(path("gui.exe"), "", &run, dir.c_str()), 9) << run;
 }
 
 }  // namespace

@@ -39,6 +39,12 @@ int main()
     CHECK(1, table[1](table[0](1, 2), 2));
     int (*tw)(int) = twice;
     CHECK(8, tw(tw(2)));
+    int (*other)(int, int) = e < 2 ? add : &sub;
+    CHECK(-9, other(1, 10));
+    CHECK(1, op == sub);
+    CHECK(0, op == add);
+    CHECK(1, op != 0);
+    CHECK(7, (*tw)(3) + 1);
     printf("%s: %d failures\n", "function_pointers", failures);
     return 0;
 }
