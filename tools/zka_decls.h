@@ -81,47 +81,11 @@ struct utimbuf {
     time_t modtime;
 };
 
-/* The stat records: stat, _stat and _stat32 carry 32-bit times, the others
-   as their names say. */
-struct stat {
-    _dev_t st_dev;
-    _ino_t st_ino;
-    unsigned short st_mode;
-    short st_nlink;
-    short st_uid;
-    short st_gid;
-    _dev_t st_rdev;
-    _off_t st_size;
-    __zk_time32 st_atime;
-    __zk_time32 st_mtime;
-    __zk_time32 st_ctime;
-};
-struct _stat64 {
-    _dev_t st_dev;
-    _ino_t st_ino;
-    unsigned short st_mode;
-    short st_nlink;
-    short st_uid;
-    short st_gid;
-    _dev_t st_rdev;
-    _int64 st_size;
-    time_t st_atime;
-    time_t st_mtime;
-    time_t st_ctime;
-};
-struct _stat64i32 {
-    _dev_t st_dev;
-    _ino_t st_ino;
-    unsigned short st_mode;
-    short st_nlink;
-    short st_uid;
-    short st_gid;
-    _dev_t st_rdev;
-    _off_t st_size;
-    time_t st_atime;
-    time_t st_mtime;
-    time_t st_ctime;
-};
+/* The stat records, defined after the functions of their names so that a
+   program's struct stat finds the record. */
+struct stat;
+struct _stat64;
+struct _stat64i32;
 
 struct _diskfree_t {
     unsigned total_clusters;
@@ -1158,6 +1122,48 @@ int _fstat64i32(int fd, struct _stat64i32* out);
 int _wstat32(const wchar_t* name, struct stat* out);
 int _wstat64(const wchar_t* name, struct _stat64* out);
 int _wstat64i32(const wchar_t* name, struct _stat64i32* out);
+
+/* The stat records: stat, _stat and _stat32 carry 32-bit times, the others
+   as their names say. */
+struct stat {
+    _dev_t st_dev;
+    _ino_t st_ino;
+    unsigned short st_mode;
+    short st_nlink;
+    short st_uid;
+    short st_gid;
+    _dev_t st_rdev;
+    _off_t st_size;
+    __zk_time32 st_atime;
+    __zk_time32 st_mtime;
+    __zk_time32 st_ctime;
+};
+struct _stat64 {
+    _dev_t st_dev;
+    _ino_t st_ino;
+    unsigned short st_mode;
+    short st_nlink;
+    short st_uid;
+    short st_gid;
+    _dev_t st_rdev;
+    _int64 st_size;
+    time_t st_atime;
+    time_t st_mtime;
+    time_t st_ctime;
+};
+struct _stat64i32 {
+    _dev_t st_dev;
+    _ino_t st_ino;
+    unsigned short st_mode;
+    short st_nlink;
+    short st_uid;
+    short st_gid;
+    _dev_t st_rdev;
+    _off_t st_size;
+    time_t st_atime;
+    time_t st_mtime;
+    time_t st_ctime;
+};
 
 /* Floating-point internals: classes, signs, comparisons, scaling. */
 void _fperrraise(int exceptions);
