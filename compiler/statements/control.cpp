@@ -6,7 +6,7 @@
 
 #include "block_state.h"
 
-enum { ZK_SITE_FOR_PAREN = 105, ZK_CONDITION_LOCAL = 256 };
+enum { ZK_SITE_FOR_PAREN = 105, ZK_SITE_RANGE_PAREN = 107, ZK_CONDITION_LOCAL = 256 };
 
 // The code state a statement may put back to drop a dead part.
 struct Snapshot {
@@ -375,6 +375,106 @@ static void condition_behind_body(Block* b, Condition* c, const char* code, int 
     ctx->false_count = c->false_mark;
 }
 
+// The range-based for over an array: pointers b and e to the first element
+// and past the last; the loop variable takes *b, b steps, the loop runs while
+// b != e (the test stands behind the body).
+static int range_for(Block* b, int labels, int frame, int saved_range_var, int mark)
+{
+    CompileContext* ctx = b->ctx;
+    int32_t var = ctx->range_for_var;
+    ctx->range_for_var = 0;
+    int start = b->ir->length;
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    uint8_t stop = 0;
+    int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &a, &stop, 1);
+    if (block_next(b) == ')')
+        b->pos++;
+    else
+        b->pos = error_syntax_at_token(ctx, b->text, b->pos, b->end, ')', ZK_SITE_RANGE_PAREN);
+    AttrRecord v;
+    ZK_compile_parapos_to_pattr(ctx, var, &v, 0);
+    bool usable = level != ZK_LEVEL_ERROR && a.kind == ZK_TC_ARRAY && !a.pointer_level && !v.pointer_level &&
+                  v.kind == a.type_code && v.kind <= ZK_TC_FLOAT && zk_sym_valid(ctx, var);
+    if (!usable) {
+        if (level != ZK_LEVEL_ERROR && a.kind == ZK_TC_ARRAY)
+            ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"range-based for of this element", 0,
+                           (int64_t)(intptr_t)"not built yet", 0, b->line);
+        else if (level != ZK_LEVEL_ERROR)
+            ZK_compile_err(ZK_MSG_RANGE_NO_BEGIN, ctx, (int64_t)(intptr_t)&a, 0, 0, 0, b->line);
+        b->ir->length = start;
+        statement_body_skip(b);
+        close_scope(b, mark);
+        ctx->range_for_var = saved_range_var;
+        return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+    }
+    int32_t element = array_operand_element_size(ctx, &a);
+    int code_length = b->ir->length - start;
+    char* range_code = (char*)malloc((size_t)code_length + 1);
+    if (!range_code) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_CONDITION_COPY, 0, 0, 0, -1);
+        close_scope(b, mark);
+        return ZK_RETURN;
+    }
+    memcpy(range_code, b->ir->data + start, (size_t)code_length);
+    int32_t first = ir_temp_slot(ctx, b->ir, &b->frame);
+    if (block_ir_room(b, code_length + ZK_IR_ROOM)) {
+        memcpy(b->ir->data + b->ir->length, range_code, (size_t)code_length);
+        b->ir->length += code_length;
+    }
+    free(range_code);
+    ir_push_add_imm(ctx, b->ir, a.size);
+    int32_t last = ir_temp_slot(ctx, b->ir, &b->frame);
+    int j0 = block_jump(b);
+    block_put8(b, ZK_IR_LOOP_BEGIN);
+    int h = b->ir->length;
+    // The element into the variable, then the step.
+    ir_push_varref(ctx, b->ir, first);
+    block_put8(b, ctx->target.ir_load_pointer);
+    AttrRecord e = v;
+    ir_load_value(ctx, &e, b->ir);
+    ir_push_varref(ctx, b->ir, zk_sym(ctx, var)->address);
+    ir_store_typed(ctx, b->ir, &v, NULL, 0, ZK_OP_ASSIGN);
+    block_put8(b, ZK_IR_POP);
+    zk_sym(ctx, var)->flags |= ZK_SF_DEFINED;  // stored before each pass of the body
+    ir_update_var_by_const(ctx, b->ir, first, element, 0);
+    StatementNesting* n = b->nesting;
+    bool opened = loop_levels_open(ctx, true);
+    if (opened && nesting_push(b, ZK_NEST_LOOP)) {
+        ctx->loop_body_depth++;
+        compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n,
+                      ZK_BLOCK_STATEMENT);
+        n->depth--;
+        ctx->loop_body_depth--;
+    } else {
+        statement_body_skip(b);
+    }
+    if (opened)
+        level_patch(b, innermost(ctx->continue_lists, ctx->continue_depth), b->ir->length, 0);
+    block_patch(b, j0, b->ir->length);
+    ir_push_varref(ctx, b->ir, first);
+    block_put8(b, ctx->target.ir_load_pointer);
+    ir_push_varref(ctx, b->ir, last);
+    block_put8(b, ctx->target.ir_load_pointer);
+    block_put8(b, ctx->target.ir_branch_ne_pointer);
+    block_put8(b, ZK_IR_BRANCH);
+    int field = b->ir->length;
+    block_put32(b, 0);
+    block_put8(b, ZK_IR_BRANCH);
+    block_patch(b, field, h);
+    block_put8(b, ZK_IR_LOOP_END);
+    if (opened) {
+        if (level_patch(b, innermost(ctx->break_lists, ctx->break_depth), b->ir->length, 0))
+            n->last_jump_target = b->ir->length;
+        level_close(ctx->break_lists, &ctx->break_depth);
+        level_close(ctx->continue_lists, &ctx->continue_depth);
+    }
+    close_scope(b, mark);
+    block_release_frame(b, frame, labels);
+    ctx->range_for_var = saved_range_var;
+    return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+}
+
 int statement_loop(Block* b, int keyword)
 {
     CompileContext* ctx = b->ctx;
@@ -397,6 +497,8 @@ int statement_loop(Block* b, int keyword)
             memset(&scratch, 0, sizeof scratch);
             compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, 0, 0, &scratch, ZK_BLOCK_FOR_INIT);
         }
+        if (ctx->range_for_var)
+            return range_for(b, labels, frame, range_var, mark);
     }
     Snapshot s3;
     Condition c;

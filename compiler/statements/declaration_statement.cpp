@@ -847,6 +847,12 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         case_decl_add(ctx, s, next == '=');
     if (b->kind == ZK_BLOCK_PARAMETERS)
         return parameter_end(b);
+    if (b->kind == ZK_BLOCK_FOR_INIT && next == ':') {
+        ctx->range_for_var = s;  // "for (T x : range)": the for statement takes the range
+        b->pos++;
+        specifier_state_reset(&b->spec);
+        return ZK_RETURN;
+    }
     r = zk_sym(ctx, s);
     if (next != '=' && r->qualifiers && !in_member_list(b) && r->kind != ZK_TC_ARRAY &&
         !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && ctx->scope_depth > 0 &&

@@ -109,6 +109,11 @@ static bool scalar_kind(int kind)
     return kind <= ZK_TC_FLOAT;
 }
 
+static bool is_bool(const AttrRecord* a)
+{
+    return a->kind == ZK_TC_UCHAR && a->type_symbol == ZK_TS_BOOL && !a->pointer_level;
+}
+
 static bool class_kind(int kind)
 {
     return kind >= ZK_TC_STRUCT && kind <= ZK_TC_CLASS;
@@ -240,9 +245,13 @@ int statement_return(Block* b, int keyword)
                 ZK_compile_err(ZK_MSG_RETURN_VALUE_VOID, ctx, b->function, 0, 0, b->function, b->line);
             if (level != ZK_LEVEL_ERROR && !is_void) {
                 local_address_check(ctx, b->function, &r, &v);
-                if (!check_return_value(ctx, &r, &v, level) && scalar_kind(r.kind) && scalar_kind(v.kind) &&
-                    v.kind != r.kind)
+                if (check_return_value(ctx, &r, &v, level)) {
+                    // reported
+                } else if (is_bool(&r) && !is_bool(&v)) {
+                    ir_store_convert(ctx, b->ir, &r, &v, &b->frame, ZK_OP_ASSIGN);  // any nonzero value is true
+                } else if (scalar_kind(r.kind) && scalar_kind(v.kind) && v.kind != r.kind) {
                     ir_convert(ctx, b->ir, v.kind, r.kind);
+                }
             }
         }
     }

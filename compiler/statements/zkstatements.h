@@ -241,6 +241,7 @@ enum {
     ZK_MSG_DEFAULT_SKIPS_INIT = 2361,
     ZK_MSG_SWITCH_NOT_INTEGER = 2450,
     ZK_MSG_LOCAL_ADDRESS = 4172,
+    ZK_MSG_RANGE_NO_BEGIN = 3312,
 };
 
 // Site numbers of message 2143 and 2059 in these Parts.

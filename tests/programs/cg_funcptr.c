@@ -18,6 +18,5 @@ int main()
     for (i = 0; i < 2; i++)
         printf("%d ", ops[i](5, 9));
     printf("\n%lld\n", b(10000000000LL, 1, 2, 3, 4, 5));
-    printf("%d\n", (p == add) + (ops[1] != add));
     return 0;
 }

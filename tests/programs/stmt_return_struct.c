@@ -27,11 +27,32 @@ struct Big make_big(int base)
     return r;
 }
 
+/* Results passed on: the callee's result becomes this function's result. */
+struct Pair swap_pair(int a, int b)
+{
+    return make_pair(b, a);
+}
+
+struct Big shifted(int base)
+{
+    if (base > 100)
+        return make_big(base - 100);
+    return make_big(base + 1);
+}
+
 int main()
 {
-    struct Pair p = make_pair(3, 4);
-    struct Big b = make_big(10);
+    struct Pair p;
+    struct Big b;
+    p = make_pair(3, 4);
+    b = make_big(10);
     printf("pair %d %d\n", p.a, p.b);
     printf("big %d %d %d\n", b.v[0], b.v[2], b.v[4]);
+    p = swap_pair(5, 6);
+    printf("swapped %d %d\n", p.a, p.b);
+    b = shifted(150);
+    printf("shifted %d %d\n", b.v[0], b.v[4]);
+    b = shifted(1);
+    printf("shifted %d %d\n", b.v[0], b.v[4]);
     return 0;
 }

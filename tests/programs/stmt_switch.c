@@ -152,6 +152,33 @@ long long live_across(int n, double d)
     return a + b * 3 + c * 5 + e * 7 + g * 11 + h * 13 + (long long)d;
 }
 
+/* continue from a switch in a do-while, a switch in a for in a switch, a goto out of both. */
+int do_switch_for(int n)
+{
+    int r = 0, i = 0;
+    do {
+        i++;
+        switch (i % 5) {
+        case 0: continue;
+        case 1:
+            for (int k = 0; k < 3; k++) {
+                switch (k) {
+                case 1: r += 7; break;
+                case 2: goto next;
+                default: r += 1;
+                }
+                r += 100;
+            }
+            break;
+        case 3: r -= 2;
+        }
+        r += 1000;
+    next:
+        r++;
+    } while (i < n && r < 100000);
+    return r;
+}
+
 /* Gotos out of a switch body, back before it, and into it from outside. */
 int goto_across(int x)
 {
@@ -292,6 +319,7 @@ int main()
     printf("enum %d %d %d %d %d %d %d\n", on_enum(RED), on_enum(GREEN), on_enum(BLUE), on_enum((enum Color)15),
            on_enum((enum Color)'x'), on_enum((enum Color)400), on_enum((enum Color)7));
     printf("live %lld %lld %lld\n", live_across(10, 1.5), live_across(37, 4.25), live_across(100, 0.0));
+    printf("do switch for %d %d %d\n", do_switch_for(1), do_switch_for(7), do_switch_for(40));
     printf("across %d %d %d %d\n", goto_across(1), goto_across(2), goto_across(9), goto_across(5));
     printf("loop in case %d %d %d\n", loop_in_case(1), loop_in_case(2), loop_in_case(3));
     printf("bodies %d %d %d %d\n", bodies(1), bodies(2), bodies(3), bodies(-4));

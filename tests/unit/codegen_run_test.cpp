@@ -205,6 +205,24 @@ TEST(GeneratedCallsRun, RunTimeSprintfThroughItsInnerFunctionWithStackArguments)
     EXPECT_EQ(n, (int)strlen(buffer));
 }
 
+TEST(GeneratedCallsRun, ImportsAreCalledThroughTheirReferenceForTheLoader)
+{
+    Unit u;
+    const int32_t import = (int32_t)(0x80000000u | 0x40u);  // an ImportRecord at offset 0x40
+    Fn f;
+    f.ir.op(CG_I_BARRIER), f.ir.konst(5), f.ir.arg(ZK_IR_AK_32);
+    f.ir.call(import, 8, ZK_IR_RK_INT32), f.ir.op(CG_I_RES32), f.ir.op(CG_I_RETV32);
+    u.add(f);
+    gen_unit(&u.ctx, NULL, &u.code, NULL);
+    ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
+    ASSERT_EQ(u.ctx.codegen->fixups.count, 1);
+    int32_t at = u.ctx.codegen->fixups.data[0];
+    EXPECT_EQ((uint8_t)u.code.data[at - 1], 0xE8);  // call rel32 whose field the loader fills
+    int32_t field;
+    memcpy(&field, u.code.data + at, 4);
+    EXPECT_EQ(field, import);
+}
+
 TEST(GeneratedCallsRun, CallsThroughATableAtTheObjectInRcx)
 {
     Unit u;

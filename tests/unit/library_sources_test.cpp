@@ -1,6 +1,7 @@
 // The library sources of the program directory, compiled by the library on
-// first use: zkdata.cpp (the executable stubs and the icon images) and
-// zkfunc.cpp (the second inner-function table).
+// first use: zkdata.cpp (the executable stubs and the icon images),
+// zkfunc.cpp (the second inner-function table) and zkweb.cpp (the HTML and
+// JavaScript library source, which has no engine here).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
@@ -57,6 +58,23 @@ TEST(LibrarySources, TheSecondTableComesFromZkfunc)
     char small[4];
     EXPECT_EQ(copy(small, "abcdef", sizeof small), 6u);
     EXPECT_STREQ(small, "abc");
+}
+
+TEST(LibrarySources, TheWebSourceFetchesNothingAndRefusesScripts)
+{
+    void* engine = ZK_web();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(ZK_web(), engine);
+    typedef intptr_t (*Slot)(void*, intptr_t, intptr_t, intptr_t, intptr_t);
+    void** slots = *(void***)engine;
+    char* data = (char*)1;
+    EXPECT_EQ(((Slot)slots[98])(engine, (intptr_t)"http://example.invalid/x.h", (intptr_t)&data, 0, 0), 0);
+    EXPECT_EQ(data, nullptr);
+    // Files that are no C or C++ source are not run.
+    EXPECT_LT(((Slot)slots[102])(engine, (intptr_t)"page.html", 9, 0, 0), 0);
+    // Scripts and HTML pages: no result (the message is tested with zkc).
+    EXPECT_EQ(ZK_jsRun(0, "1+1", 0, NULL), 0);
+    EXPECT_EQ(ZK_htmlLoad((intptr_t)"page.html", 0, 0, 0, 0, 0, 1, 2, 0), nullptr);
 }
 
 }  // namespace

@@ -129,8 +129,11 @@ protected:
     static void use_double() { zk_module_load_hook = double_loader; }
 };
 
+// The sources lie in the program directory: loads that publish nothing stand
+// for faulty ones.
 TEST_F(Loaders, WithoutSourcesEveryUseFailsCleanlyAndSaysSoOncePerAttempt)
 {
+    use_double();
     StderrCapture capture;
     void* first = ZK_web();
     void* second = ZK_web();
@@ -138,12 +141,8 @@ TEST_F(Loaders, WithoutSourcesEveryUseFailsCleanlyAndSaysSoOncePerAttempt)
     intptr_t jsw = ZK_jsRunW(0, (const uint16_t*)L"1", 1, NULL);
     intptr_t image_free = ZK_ImageFree(NULL, 0, 0);
     intptr_t html_free = ZK_htmlFree(NULL, 0, 0);
-    // zkdata.cpp lies in the program directory: a load that publishes
-    // nothing stands for a faulty one.
     char* p = (char*)1;
-    use_double();
     int data = ZK_getdata(1, &p, NULL);
-    zk_module_load_hook = NULL;
     void* code = libsrc_load_code(NULL, 0);
     std::string text = capture.finish();
     EXPECT_EQ(first, nullptr);
@@ -155,7 +154,7 @@ TEST_F(Loaders, WithoutSourcesEveryUseFailsCleanlyAndSaysSoOncePerAttempt)
     EXPECT_EQ(data, 0);
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(code, nullptr);
-    EXPECT_EQ(count_of(text, "zkweb.cpp - File Not Found."), 2) << text;
+    EXPECT_EQ(count_of(text, "zkweb.cpp - File Has Errors."), 2) << text;
     EXPECT_EQ(count_of(text, "zkdata.cpp - File Has Errors."), 1) << text;
     EXPECT_EQ(count_of(text, "zkcode.cpp"), 0) << text;  // the built-in generator serves
 }

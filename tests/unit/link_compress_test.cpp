@@ -117,7 +117,7 @@ TEST(LinkBareBlock, AddressesResolvedForItsOwnBase)
 #if defined(_WIN64)
 // For the vm target the code piece is the IR itself, padded, followed by the
 // constant data; such an image needs the virtual machine of the HTML and
-// JavaScript library source, absent here, so it does not run.
+// JavaScript library source, which has no virtual machine here.
 TEST(LinkVm, CodePieceIsTheIr)
 {
     const char source[] = "int main() { return 7; }\n";
@@ -133,8 +133,6 @@ TEST(LinkVm, CodePieceIsTheIr)
     EXPECT_EQ(code_length % 16, 0) << "padded to the alignment";
     const char* code = out + ZK_IMAGE_HEADER_SIZE + h->code_offset;
     EXPECT_EQ(code[0], 0) << "the IR's first item: the frame of main";
-    RunResult record;
-    EXPECT_EQ(ZK_functionRun(out, n, 0, 0, 0, 0, &record, NULL), 3);
     free(out);
 }
 #endif

@@ -257,6 +257,18 @@ void ir_widen_constant(CompileContext* ctx, ByteBuffer* code, AttrRecord* a)
 
 void warn_uninit_use(CompileContext*, AttrRecord*) {}
 int check_return_value(CompileContext*, AttrRecord*, AttrRecord*, int) { return 0; }
+void ir_store_convert(CompileContext* ctx, ByteBuffer* code, AttrRecord* dest, AttrRecord* value, int32_t*, int)
+{
+    ir_convert(ctx, code, value->kind, dest->kind);
+}
+
+// The range-based for is not reached by these tests.
+int32_t ir_temp_slot(CompileContext*, ByteBuffer*, int32_t*) { return 0; }
+void ir_push_add_imm(CompileContext*, ByteBuffer*, int64_t) {}
+void ir_update_var_by_const(CompileContext*, ByteBuffer*, int32_t, int64_t, int) {}
+int32_t array_operand_element_size(CompileContext*, const AttrRecord*) { return 1; }
+void ir_push_varref(CompileContext*, ByteBuffer*, int32_t) {}
+void ir_store_typed(CompileContext*, ByteBuffer*, AttrRecord*, const char*, int32_t, int) {}
 
 int const_truth(const AttrRecord* a)
 {

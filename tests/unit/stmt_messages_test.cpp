@@ -92,6 +92,8 @@ TEST(StatementMessages, EachFaultGivesItsNumberAtItsLine)
         { "int main()\n{\n    switch (2) { default: break;\n    default: break; }\n    return 0;\n}\n", 2048, 4 },
         { "int main()\n{\n    int y = 2;\n    switch (2) {\n    case y: break;\n    }\n    return 0;\n}\n", 2051, 5 },
         { "int main()\n{\n    char* p = 0;\n    switch (p) { case 1: break; }\n    return 0;\n}\n", 2450, 4 },
+        { "int main()\n{\n    switch (1.5) { case 1: break; }\n    return 0;\n}\n", 2450, 3 },
+        { "int main()\n{\n    switch (2) {\n    case 1.5: break;\n    }\n    return 0;\n}\n", 2052, 4 },
         { "int main()\n{\n    else return 0;\n}\n", 2181, 3 },
         { "int main()\n{\n    do return 0;\n}\n", 2095, 3 },
         { "int main()\n{\n    switch 1;\n    return 0;\n}\n", 2060, 3 },
@@ -100,6 +102,7 @@ TEST(StatementMessages, EachFaultGivesItsNumberAtItsLine)
         { "char* f(int i)\n{\n    return i;\n}\nint main() { return 0; }\n", 2440, 3 },
         { "void f(int i)\n{\n    return i;\n}\nint main() { return 0; }\n", 2562, 3 },
         { "int f(int i)\n{\n    return;\n}\nint main() { return 0; }\n", 2561, 3 },
+        { "int main()\n{\n    int v = 3;\n    for (int x : v)\n        v++;\n    return 0;\n}\n", 3312, 4 },
     };
     for (const Case& c : cases) {
         Front f(c.src);

@@ -145,6 +145,25 @@ TEST_F(Zkc, DashPWritesAModuleImage)
     EXPECT_FALSE(file_exists(path("mod.exe")));
 }
 
+TEST_F(Zkc, AScriptBuildSaysThatThereIsNoJavaScriptEngine)
+{
+    source("page.js", "print(1);\n");
+    std::string out;
+    zkc("-c page.js", &out);
+    EXPECT_NE(out.find("this system has no JavaScript engine"), std::string::npos) << out;
+    EXPECT_NE(out.find("time: "), std::string::npos) << out;
+}
+
+TEST_F(Zkc, ATestBuildRuns)
+{
+    source("probe.c", "#include <stdio.h>\nint main() { printf(\"test build ran\\n\"); return 0; }\n");
+    std::string out;
+    ASSERT_EQ(zkc("-t probe.c", &out), 0) << out;
+    std::string run;
+    EXPECT_EQ(run_process(path("probe.exe"), "", &run, dir.c_str()), 0) << run;
+    EXPECT_NE(run.find("test build ran"), std::string::npos) << run;
+}
+
 TEST_F(Zkc, AWinMainSourceGetsTheGuiStub)
 {
     source("gui.c", "int WinMain(void* instance, void* previous, char* line, int show) { return 9; }\n");

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Builds what the benchmark needs (64-bit build) and prints one table:
+# compile speed against MinGW gcc, the speed of generated code against gcc
+# -O0/-O1/-O2, and the peak memory of the largest compile. Times are best of
+# a few runs; only ratios taken in the same run mean much on a shared machine.
+# bench/run.sh [--quick]   (--quick: smaller inputs, one run each)
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=$top/build/x64
+bin=$build/bin
+work=$build/bench_work
+gcc=x86_64-w64-mingw32-gcc
+runs=3
+scale=1
+[ "${1:-}" = "--quick" ] && { runs=1; scale=10; }
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-x86_64.cmake" \
+          -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
+fi
+cmake --build "$build" -j "$(nproc)" -- --no-print-directory >/dev/null 2>&1 || { echo "build failed"; exit 1; }
+# shellcheck source=/dev/null
+source "$top/tools/wine-env.sh"
+export WINEDEBUG=-all
+rm -rf "$work"
+mkdir -p "$work"
+cd "$bin" || exit 1
+
+now_ns() { date +%s%N; }
+# min of numbers on stdin
+minimum() { sort -g | head -n 1; }
+fmt() { awk -v v="$1" 'BEGIN { printf "%.1f", v }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+# Wall time in ms of a native gcc compile to an object, best of $runs.
+gcc_compile_ms() {
+    local src=$1 opt=$2 r=$3 i t0 t1
+    for ((i = 0; i < r; i++)); do
+        t0=$(now_ns)
+        $gcc "$opt" -c -o "$work/obj.o" "$src" -lm || { echo -1; return; }
+        t1=$(now_ns)
+        echo $(((t1 - t0) / 1000))
+    done | minimum | awk '{ printf "%.3f", $1 / 1000 }'
+}
+
+# The first message line of a failed compile of $2 by this system (the
+# compile's own file name line comes first).
+zk_message() {
+    tr -d '\r' < "$1" | grep -v -x -F "Z:$2" | grep -v '^[[:space:]]*$' | head -n 1 | cut -c1-120
+}
+
+echo "ZK22 benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, runs=$runs"
+echo
+echo "## Compile speed (this system: ZK_cppCompile in memory, timed in-process under wine;"
+echo "## gcc: native x86_64-w64-mingw32-gcc -c to an object, wall time)"
+printf "%-14s %8s %10s %10s %10s %12s %9s %9s\n" source lines "zk ms" "gcc-O0 ms" "gcc-O1 ms" "zk lines/s" "O0/zk" "O1/zk"
+sources=()
+for n in 1000 10000 100000; do
+    python3 "$top/bench/gen_source.py" $n "$work/gen$n.c"
+    sources+=("$work/gen$n.c")
+done
+sources+=("$top/bench/programs/calc.c" "$top/bench/programs/textstat.c" "$top/bench/programs/nbody.c")
+largest=$work/gen100000.c
+for src in "${sources[@]}"; do
+    name=$(basename "$src" .c)
+    lines=$(wc -l < "$src")
+    r=$runs
+    [ "$lines" -ge 100000 ] && r=1
+    if ! wine bench_speed.exe compile "Z:$src" $r > "$work/c.out" 2> "$work/c.err"; then
+        printf "%-14s %8s not compiled yet: %s\n" "$name" "$lines" "$(zk_message "$work/c.out" "$src")"
+        continue
+    fi
+    zk=$(tail -n 1 "$work/c.err" | awk '{ print $1 }')
+    [ "$src" = "$largest" ] && mem=$(tail -n 1 "$work/c.err")
+    o0=$(gcc_compile_ms "$src" -O0 $r)
+    o1=$(gcc_compile_ms "$src" -O1 $r)
+    lps=$(awk -v l="$lines" -v t="$zk" 'BEGIN { printf "%.0f", l / (t / 1000) }')
+    printf "%-14s %8s %10s %10s %10s %12s %9s %9s\n" "$name" "$lines" "$(fmt "$zk")" "$(fmt "$o0")" "$(fmt "$o1")" \
+        "$lps" "$(ratio "$o0" "$zk")" "$(ratio "$o1" "$zk")"
+    case $name in gen*) growth+=("$lines $zk") ;; esac
+done
+if [ "${#growth[@]}" -ge 2 ]; then
+    printf "growth: zk ms per 1,000 lines:"
+    for g in "${growth[@]}"; do
+        awk -v l="${g% *}" -v t="${g#* }" 'BEGIN { printf " %d lines %.2f;", l, t * 1000 / l }'
+    done
+    echo " (flat = linear)"
+fi
+echo
+echo "## Memory"
+if [ -n "${mem:-}" ]; then
+    echo "$mem" | awk '{ printf "compile of gen100000.c: peak working set %.1f MiB (process before the compile %.1f MiB)\n", $2 / 1024, $3 / 1024 }'
+else
+    echo "compile of gen100000.c: not measured (it did not compile)"
+fi
+
+echo
+echo "## Generated-code speed (run time in ms, best of $runs; zk: ZK_functionRun timed in-process;"
+echo "## gcc: child process timed by bench_speed, less the start-up of an empty program)"
+printf 'int main(void) { return 0; }\n' > "$work/empty.c"
+$gcc -O2 -o "$work/empty.exe" "$work/empty.c"
+start=$(for ((i = 0; i < 5; i++)); do wine bench_speed.exe exec "Z:$work/empty.exe" 2>&1 >/dev/null; done | minimum)
+echo "start-up of an empty program: $(fmt "$start") ms"
+printf "%-9s %9s %10s %10s %10s %10s %8s %8s %8s  %s\n" program input "zk ms" "gcc-O0" "gcc-O1" "gcc-O2" "zk/O0" "zk/O1" "zk/O2" output
+# program and benchmark input
+inputs="loops:15000 sieve:10000000 fib:36 matmul:500 sort:8000000 strings:1000000 hash:4000000 nbody:3000000 calc:100000 textstat:4000000"
+for item in $inputs; do
+    name=${item%%:*}
+    arg=$((${item#*:} / scale))
+    [ "$name" = fib ] && [ "$scale" != 1 ] && arg=30
+    src=$top/bench/programs/$name.c
+    zk_times=()
+    ok=1
+    for ((i = 0; i < runs; i++)); do
+        if ! wine bench_speed.exe run "Z:$src" "$arg" > "$work/zk.out" 2> "$work/zk.err"; then
+            ok=0
+            break
+        fi
+        zk_times+=("$(tail -n 1 "$work/zk.err")")
+    done
+    if [ $ok = 0 ]; then
+        printf "%-9s %9s not compiled yet: %s\n" "$name" "$arg" "$(zk_message "$work/zk.out" "$src")"
+        continue
+    fi
+    zk=$(printf '%s\n' "${zk_times[@]}" | minimum)
+    tr -d '\r' < "$work/zk.out" | grep -v -x -F "Z:$src" > "$work/zk.txt"
+    same=same
+    cols=()
+    for opt in -O0 -O1 -O2; do
+        exe=$work/$name$opt.exe
+        $gcc $opt -o "$exe" "$src" -lm
+        t=$(for ((i = 0; i < runs; i++)); do
+                wine bench_speed.exe exec "Z:$exe" "$arg" 2>&1 > "$work/gcc.out" | tail -n 1
+            done | minimum)
+        tr -d '\r' < "$work/gcc.out" | cmp -s - "$work/zk.txt" || same="DIFFERS from gcc$opt"
+        cols+=("$(awk -v t="$t" -v s="$start" 'BEGIN { t -= s; if (t < 0.1) t = 0.1; printf "%.1f", t }')")
+    done
+    printf "%-9s %9s %10s %10s %10s %10s %8s %8s %8s  %s\n" "$name" "$arg" "$(fmt "$zk")" "${cols[0]}" "${cols[1]}" \
+        "${cols[2]}" "$(ratio "$zk" "${cols[0]}")" "$(ratio "$zk" "${cols[1]}")" "$(ratio "$zk" "${cols[2]}")" "$same"
+done
+echo
+echo "O0/zk, O1/zk above 1: this system compiles faster; zk/Ox above 1: its code runs slower."

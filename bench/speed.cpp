@@ -1,0 +1,114 @@
+// The timing program of bench/run.sh, one of three modes:
+//   compile SOURCE RUNS   times ZK_cppCompile of SOURCE (best of RUNS) and
+//                         prints "ms peak_kib base_kib" on stderr
+//   run SOURCE [ARGS]     compiles SOURCE, times its run by ZK_functionRun
+//   exec EXE [ARGS]       times a child process (inherited standard handles)
+// Times go to stderr as one line so the program's own output stays on stdout.
+#include <windows.h>
+#include <psapi.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+
+#include "zkcompile.h"
+#include "zkimage.h"
+
+static double now_ms()
+{
+    static LARGE_INTEGER freq;
+    if (!freq.QuadPart)
+        QueryPerformanceFrequency(&freq);
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return (double)t.QuadPart * 1000.0 / (double)freq.QuadPart;
+}
+
+static SIZE_T peak_kib()
+{
+    PROCESS_MEMORY_COUNTERS pmc;
+    pmc.cb = sizeof pmc;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc))
+        return 0;
+    return pmc.PeakWorkingSetSize / 1024;
+}
+
+static int mode_compile(const char* source, int runs)
+{
+    SIZE_T base = peak_kib();
+    double best = 1e30;
+    for (int r = 0; r < runs; r++) {
+        char* out = NULL;
+        double t0 = now_ms();
+        int n = ZK_cppCompile(&out, source, 0, ZK_BUILD_CPU | ZK_CC_MODULE, NULL, ZK_BASE_DEFAULT);
+        double t1 = now_ms();
+        free(out);
+        if (n <= 0) {
+            fprintf(stderr, "compile failed\n");
+            return 2;
+        }
+        if (t1 - t0 < best)
+            best = t1 - t0;
+    }
+    fprintf(stderr, "%.3f %lu %lu\n", best, (unsigned long)peak_kib(), (unsigned long)base);
+    return 0;
+}
+
+static int mode_run(int argc, char** argv, char** envp)
+{
+    char* out = NULL;
+    int n = ZK_cppCompile(&out, argv[2], 0, ZK_BUILD_CPU | ZK_CC_MODULE, NULL, ZK_BASE_DEFAULT);
+    if (n <= 0) {
+        free(out);
+        return 2;
+    }
+    fflush(stdout);
+    double t0 = now_ms();
+    int rc = ZK_functionRun(out, n, argc - 2, (intptr_t)(argv + 2), (intptr_t)envp, 0, (RunResult*)(intptr_t)-1,
+                            NULL);
+    fflush(stdout);
+    double t1 = now_ms();
+    free(out);
+    fprintf(stderr, "%.3f\n", t1 - t0);
+    return rc;
+}
+
+static int mode_exec(int argc, char** argv)
+{
+    std::string cmd;
+    for (int i = 2; i < argc; i++) {
+        if (i > 2)
+            cmd += ' ';
+        cmd += '"';
+        cmd += argv[i];
+        cmd += '"';
+    }
+    STARTUPINFOA si;
+    PROCESS_INFORMATION pi;
+    ZeroMemory(&si, sizeof si);
+    si.cb = sizeof si;
+    double t0 = now_ms();
+    if (!CreateProcessA(NULL, &cmd[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi)) {
+        fprintf(stderr, "cannot start %s\n", argv[2]);
+        return 2;
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    double t1 = now_ms();
+    DWORD rc = 0;
+    GetExitCodeProcess(pi.hProcess, &rc);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    fprintf(stderr, "%.3f\n", t1 - t0);
+    return (int)rc;
+}
+
+int main(int argc, char** argv, char** envp)
+{
+    if (argc >= 4 && !strcmp(argv[1], "compile"))
+        return mode_compile(argv[2], atoi(argv[3]));
+    if (argc >= 3 && !strcmp(argv[1], "run"))
+        return mode_run(argc, argv, envp);
+    if (argc >= 3 && !strcmp(argv[1], "exec"))
+        return mode_exec(argc, argv);
+    fprintf(stderr, "usage: bench_speed compile SOURCE RUNS | run SOURCE [ARGS] | exec EXE [ARGS]\n");
+    return 2;
+}
