@@ -1,29 +1,20 @@
 #!/usr/bin/env python3
-"""Writes programdir/zka.h, the built-in header, from tools/zka_decls.h.
+"""Writes zka.h, the built-in header, from tools/zka_decls.h.
 
 Checks that every row of the inner-function table of each build is declared
 exactly once (the x86-64-only rows inside #if defined(_WIN64)), that nothing
 else is declared as a function, and that the rows the 32-bit build calls by
 stdcall take as many argument bytes as their decorated symbols say. Those
-rows get __zk_std, which is _stdcall in the 32-bit build. Blocks between
-"//% needs FEATURE..." and "//% end" are left out while the compiler does not
-take their constructs (TAKES below).
+rows get __zk_std, which is _stdcall in the 32-bit build.
 
-usage: gen_zka.py ROWS EXPORTS DECLS OUTPUT [--takes=F,G]
+usage: gen_zka.py ROWS EXPORTS DECLS OUTPUT
 OUTPUT is rewritten only when its text changes; then the saved compiler
 states beside it (zka.exp, zka.e32), made from the old text, are removed.
---takes=F,G writes the blocks of features F and G (all: every block).
 """
 import os
 import re
 import shlex
 import sys
-
-# The constructs the compiler takes: struct and union definitions and
-# incomplete structure types, arrays, pointers to functions, and member
-# selection with . and -> (which only the standard headers' own functions use).
-FEATURES = ("struct", "array", "fnptr", "members")
-TAKES = {"struct", "array"}
 
 
 # Argument bytes of a parameter in the 32-bit build, by its type words.
@@ -158,32 +149,23 @@ def read_decls(path):
     kind "line" for text passed through, "stmt" for a complete declaration."""
     items = []
     branch = None  # None outside #if defined(_WIN64); "64" or "32" inside
-    needs = None
     stmt, comment = [], False
+    lead = True  # the file's own first comment, which describes it, stays out of zka.h
     for lineno, line in enumerate(open(path, encoding="utf-8"), 1):
         where = "%s:%d" % (path, lineno)
         s = line.strip()
+        if lead:
+            if comment or s.startswith("/*"):
+                comment = "*/" not in s
+                lead = comment
+                continue
+            lead = False
         if comment:
-            items.append(("line", line, branch, needs))
+            items.append(("line", line, branch))
             comment = "*/" not in s
             continue
-        if s.startswith("//%"):
-            f = s[3:].split()
-            if f and f[0] in ("needs", "lacks"):
-                if needs is not None or stmt:
-                    fail("%s: nested or misplaced needs block" % where)
-                if not f[1:] or any(x not in FEATURES for x in f[1:]):
-                    fail("%s: unknown feature in %r" % (where, s))
-                needs = (f[0], frozenset(f[1:]))
-            elif f == ["end"]:
-                if needs is None or stmt:
-                    fail("%s: end without needs" % where)
-                needs = None
-            else:
-                fail("%s: unknown directive %r" % (where, s))
-            continue
         if s.startswith("/*") and not stmt:
-            items.append(("line", line, branch, needs))
+            items.append(("line", line, branch))
             comment = "*/" not in s
             continue
         if s.startswith("#"):
@@ -197,19 +179,19 @@ def read_decls(path):
                 branch = None
             elif not s.startswith("#define "):
                 fail("%s: only #define, #if defined(_WIN64), #else and #endif are known here" % where)
-            items.append(("line", line, branch, needs))
+            items.append(("line", line, branch))
             continue
         if not s and not stmt:
-            items.append(("line", line, branch, needs))
+            items.append(("line", line, branch))
             continue
         stmt.append(line)
         text = "".join(stmt)
         if text.rstrip().endswith(";") and text.count("{") == text.count("}") and \
                 text.count("(") == text.count(")"):
-            items.append(("stmt", text, branch, needs))
+            items.append(("stmt", text, branch))
             stmt = []
-    if stmt or comment or branch is not None or needs is not None:
-        fail("%s: ends inside a declaration, comment or block" % path)
+    if stmt or comment or branch is not None:
+        fail("%s: ends inside a declaration, comment or #if" % path)
     return items
 
 
@@ -230,12 +212,8 @@ def generate(rows_path, exports_path, decls_path):
            "#define __zk_std",
            "#else",
            "#define __zk_std _stdcall",
-           "#endif",
-           "/* What the standard headers may use beyond plain declarations. */"]
-    out += ["#define __zk_takes_%s 1" % f for f in FEATURES if f in TAKES]
-    out.append("")
-    for kind, text, branch, needs in read_decls(decls_path):
-        keep = needs is None or (needs[1] <= TAKES) == (needs[0] == "needs")
+           "#endif"]
+    for kind, text, branch in read_decls(decls_path):
         if kind == "stmt":
             name = prototype_name(text)
             if name is not None:
@@ -246,7 +224,7 @@ def generate(rows_path, exports_path, decls_path):
                         fail("%s is declared for the %s-bit build, which has no such row" % (name, b))
                     if name in seen[b]:
                         fail("%s is declared twice for the %s-bit build" % (name, b))
-                    seen[b][name] = keep
+                    seen[b][name] = True
                 if "_stdcall" in text or "__zk_std" in text:
                     fail("%s: the generator marks stdcall rows itself" % name)
                 if name in std and "32" in builds:
@@ -256,8 +234,7 @@ def generate(rows_path, exports_path, decls_path):
                              % (name, n, std[name]))
                 if name in std:
                     text = re.sub(r"\b%s(\s*\()" % re.escape(name), "__zk_std %s\\1" % name, text, count=1)
-        if keep:
-            out.append(text.rstrip("\n"))
+        out.append(text.rstrip("\n"))
     for b, known in (("64", names64), ("32", names32)):
         missing = sorted(known - set(seen[b]))
         if missing:
@@ -265,19 +242,13 @@ def generate(rows_path, exports_path, decls_path):
     while out and not out[-1].strip():
         out.pop()
     out += ["", "#undef __zk_std", "#endif", ""]
-    # Blank lines left where blocks were dropped: at most one in a row.
-    text = re.sub(r"\n{3,}", "\n\n", "\n".join(out))
-    return text
+    return "\n".join(out)
 
 
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    args = sys.argv[1:]
     if len(args) != 4:
-        fail("usage: gen_zka.py ROWS EXPORTS DECLS OUTPUT [--takes=F,G]")
-    for a in sys.argv[1:]:
-        if a.startswith("--takes="):
-            TAKES.clear()
-            TAKES.update(FEATURES if a == "--takes=all" else a[8:].split(","))
+        fail("usage: gen_zka.py ROWS EXPORTS DECLS OUTPUT")
     text = generate(*args[:3])
     try:
         current = open(args[3], encoding="utf-8").read()

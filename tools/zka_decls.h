@@ -1,8 +1,7 @@
-/* The declarations from which tools/gen_zka.py writes programdir/zka.h: the
-   types and the prototype of every inner-function row. The generator checks
-   that every row of each build is declared once, marks the rows that are
-   stdcall in the 32-bit build, and leaves out the blocks whose constructs
-   the compiler does not take yet. Lines starting with //% are for it alone. */
+/* The declarations from which tools/gen_zka.py writes zka.h: the types and
+   the prototype of every inner-function row. The generator checks that every
+   row of each build is declared once and marks the rows that are stdcall in
+   the 32-bit build. */
 
 /* The other spellings of the compiler's keywords, and C99's inline,
    restrict, _Bool and __func__. */
@@ -42,7 +41,6 @@ typedef int errno_t;
 typedef _int64 intmax_t;
 typedef unsigned _int64 uintmax_t;
 
-//% needs struct
 /* msvcrt's stream record: programs reach the streams through pointers only. */
 typedef struct __zk_iobuf {
     char* _next;
@@ -83,47 +81,11 @@ struct utimbuf {
     time_t modtime;
 };
 
-/* The stat records: stat, _stat and _stat32 carry 32-bit times, the others
-   as their names say. */
-struct stat {
-    _dev_t st_dev;
-    _ino_t st_ino;
-    unsigned short st_mode;
-    short st_nlink;
-    short st_uid;
-    short st_gid;
-    _dev_t st_rdev;
-    _off_t st_size;
-    __zk_time32 st_atime;
-    __zk_time32 st_mtime;
-    __zk_time32 st_ctime;
-};
-struct _stat64 {
-    _dev_t st_dev;
-    _ino_t st_ino;
-    unsigned short st_mode;
-    short st_nlink;
-    short st_uid;
-    short st_gid;
-    _dev_t st_rdev;
-    _int64 st_size;
-    time_t st_atime;
-    time_t st_mtime;
-    time_t st_ctime;
-};
-struct _stat64i32 {
-    _dev_t st_dev;
-    _ino_t st_ino;
-    unsigned short st_mode;
-    short st_nlink;
-    short st_uid;
-    short st_gid;
-    _dev_t st_rdev;
-    _off_t st_size;
-    time_t st_atime;
-    time_t st_mtime;
-    time_t st_ctime;
-};
+/* The stat records, defined after the functions of their names so that a
+   program's struct stat finds the record. */
+struct stat;
+struct _stat64;
+struct _stat64i32;
 
 struct _diskfree_t {
     unsigned total_clusters;
@@ -175,9 +137,7 @@ struct __zk_cond {
     void* ack;
     void* signal;
 };
-//% end
 
-//% needs struct array
 struct _finddata_t {
     unsigned attrib;
     __zk_time32 time_create;
@@ -278,9 +238,7 @@ struct addrinfo {
 /* The SSE and MMX values of the intrinsic rows. */
 typedef struct __zk_m128 { float m128_f32[4]; } __m128;
 typedef struct __zk_m64 { _int64 m64_i64; } __m64;
-//% end
 
-//% needs fnptr
 typedef int (*__zk_compare)(const void*, const void*);
 typedef void (*__zk_exit_function)(void);
 typedef void (*__zk_signal_handler)(int);
@@ -290,20 +248,6 @@ typedef void (*__zk_thread_proc)(void*);
 typedef unsigned (_stdcall *__zk_thread_procex)(void*);
 typedef void* (*__zk_pthread_start)(void*);
 typedef int (*__zk_dll_proc)(void);
-//% end
-//% lacks fnptr
-/* Until the compiler takes pointers to functions, a callback is passed as
-   the plain address of its function. */
-typedef void* __zk_compare;
-typedef void* __zk_exit_function;
-typedef void* __zk_signal_handler;
-typedef void* _onexit_t;
-typedef void* __zk_thread_start;
-typedef void* __zk_thread_proc;
-typedef void* __zk_thread_procex;
-typedef void* __zk_pthread_start;
-typedef void* __zk_dll_proc;
-//% end
 
 /* Run API reached only by row: modules loaded on first use, blocks that
    last as long as the calling frame. */
@@ -322,11 +266,9 @@ void* malloc(size_t size);
 void free(void* block);
 
 /* The library's services. */
-//% needs struct
 FILE* ZK_stdin(void);
 FILE* ZK_stdout(void);
 FILE* ZK_stderr(void);
-//% end
 int ZK_compress(char** out, const char* in, int length);
 int ZK_uncompress(char** out, const char* in, int length);
 void* ZK_web(void);
@@ -400,12 +342,10 @@ void* ZK_thread_create(__zk_thread_start start, void* param, int stack);
 int ZK_thread_wait(void* thread, int ms);
 int ZK_thread_cancel(void* thread);
 int ZK_thread_close(void* thread);
-//% needs struct
 FILE* ZKC_tmpfile(const char* file, int line);
 FILE* ZKC_fopen(const char* file, int line, const char* name, const char* mode);
 FILE* ZKC_wfopen(const char* file, int line, const unsigned short* name, const unsigned short* mode);
 int ZKC_fclose(const char* file, int line, FILE* stream);
-//% end
 void* ZKC_calloc(const char* file, int line, size_t count, size_t size);
 void* ZKC_realloc(const char* file, int line, void** block, size_t size);
 void* ZKC_execAlloc(const char* file, int line, size_t n);
@@ -467,9 +407,7 @@ const char* ZK_get_name_byval(int row);
 void ZK_compile_parapos_to_pattr(void* ctx, int symbol, void* attr, int no_named_type);
 int ZK_compile_typeStr_from_pattr(void* ctx, void* attr, char* buffer, int capacity, int form);
 int ZK_compile_pre_code(void* ctx, char* out, int size, const char* text, int length, int newline);
-//% needs struct
 int ZK_file_print(FILE* stream, const char* format, ...);
-//% end
 int ZK_compile_get_nsvar(void* ctx, int name, int symbol);
 int ZK_compile_function_set_extern(void* ctx, int* payload, int flag, int base);
 int ZK_compile_get_nextchar(void* ctx, const char* text, int position, int end, char* ch);
@@ -518,12 +456,10 @@ int wprintf(const wchar_t* format, ...);
 int swprintf(wchar_t* out, size_t count, const wchar_t* format, ...);
 int vwprintf(const wchar_t* format, va_list args);
 int vswprintf(wchar_t* out, const wchar_t* format, va_list args);
-//% needs struct
 int fprintf(FILE* stream, const char* format, ...);
 int vfprintf(FILE* stream, const char* format, va_list args);
 int fwprintf(FILE* stream, const wchar_t* format, ...);
 int vfwprintf(FILE* stream, const wchar_t* format, va_list args);
-//% end
 
 /* Memory blocks, wide memory blocks. */
 void* memchr(const void* block, int c, size_t n);
@@ -539,7 +475,6 @@ wchar_t* wmemset(wchar_t* block, wchar_t c, size_t n);
 int wmemcmp(const wchar_t* a, const wchar_t* b, size_t n);
 
 /* Wide-character input and output. */
-//% needs struct
 wint_t fgetwc(FILE* stream);
 wint_t fputwc(wchar_t c, FILE* stream);
 wint_t getwc(FILE* stream);
@@ -547,7 +482,6 @@ wint_t putwc(wchar_t c, FILE* stream);
 wint_t ungetwc(wint_t c, FILE* stream);
 wchar_t* fgetws(wchar_t* out, int n, FILE* stream);
 int fputws(const wchar_t* text, FILE* stream);
-//% end
 wint_t getwchar(void);
 wint_t putwchar(wchar_t c);
 
@@ -563,23 +497,19 @@ int* _errno(void);
 /* Times: time_t is 64 bits, and these rows are the 64-bit forms. */
 clock_t clock(void);
 time_t time(time_t* t);
-//% needs struct
 time_t mktime(struct tm* t);
 struct tm* gmtime(const time_t* t);
 struct tm* localtime(const time_t* t);
 size_t strftime(char* out, size_t size, const char* format, const struct tm* t);
 size_t wcsftime(wchar_t* out, size_t size, const wchar_t* format, const struct tm* t);
-//% end
 
 /* Non-local jumps: setjmp is a macro of <setjmp.h> over _setjmp. */
-//% needs struct array
 #if defined(_WIN64)
 int _setjmp(void* env, void* frame);
 #else
 int _setjmp(void* env);
 #endif
 void longjmp(jmp_buf env, int value);
-//% end
 void _wassert(const wchar_t* message, const wchar_t* file, unsigned int line);
 
 /* Strings. */
@@ -621,7 +551,6 @@ size_t wcscspn(const wchar_t* s, const wchar_t* reject);
 
 /* Standard input and output. */
 double nanl(const char* tag);
-//% needs struct
 void clearerr(FILE* stream);
 int feof(FILE* stream);
 int ferror(FILE* stream);
@@ -651,7 +580,6 @@ int fclose(FILE* stream);
 int getc(FILE* stream);
 FILE* fdopen(int fd, const char* mode);
 int fileno(FILE* stream);
-//% end
 void perror(const char* text);
 int putchar(int c);
 int puts(const char* text);
@@ -687,10 +615,8 @@ double wtof(const wchar_t* s);
 int atoi(const char* s);
 _int64 atoll(const char* s);
 double atof(const char* s);
-//% needs struct
 ldiv_t ldiv(long numerator, long denominator);
 lldiv_t lldiv(_int64 numerator, _int64 denominator);
-//% end
 int mblen(const char* s, size_t n);
 int mbtowc(wchar_t* out, const char* s, size_t n);
 size_t mbstowcs(wchar_t* out, const char* s, size_t n);
@@ -735,13 +661,9 @@ int isatty(int fd);
 int putenv(const char* setting);
 void swab(char* from, char* to, int n);
 int usleep(unsigned int microseconds);
-//% needs struct
 int utime(const char* name, struct utimbuf* times);
 void ftime(struct timeb* out);
-//% end
-//% needs struct
 char* asctime(const struct tm* t);
-//% end
 char* ctime(const time_t* t);
 double difftime(time_t end, time_t start);
 __zk_signal_handler signal(int sig, __zk_signal_handler handler);
@@ -767,7 +689,6 @@ int toascii(int c);
 int isxdigit(int c);
 
 /* Windows sockets: SOCKET is uintptr_t. */
-//% needs struct array
 uintptr_t accept(uintptr_t s, struct sockaddr* address, int* length);
 int bind(uintptr_t s, const struct sockaddr* address, int length);
 int connect(uintptr_t s, const struct sockaddr* address, int length);
@@ -788,7 +709,6 @@ void freeaddrinfo(struct addrinfo* list);
 int getnameinfo(const struct sockaddr* address, int length, char* host, unsigned long host_size, char* service,
                 unsigned long service_size, int flags);
 char* inet_ntoa(struct in_addr address);
-//% end
 int closesocket(uintptr_t s);
 int listen(uintptr_t s, int backlog);
 int recv(uintptr_t s, char* out, int length, int flags);
@@ -808,14 +728,11 @@ unsigned long htonl(unsigned long v);
 
 /* Locale, file status. */
 char* setlocale(int category, const char* locale);
-//% needs struct
 struct lconv* localeconv(void);
-//% end
 char* tmpnam(char* out);
 int strcoll(const char* a, const char* b);
 char* strpbrk(const char* s, const char* accept);
 size_t _msize(void* block);
-//% needs struct
 int stat(const char* name, struct stat* out);
 int stat64(const char* name, struct _stat64* out);
 int fstat(int fd, struct stat* out);
@@ -824,7 +741,6 @@ int _stat(const char* name, struct stat* out);
 int _stat64(const char* name, struct _stat64* out);
 int _fstat(int fd, struct stat* out);
 int _fstat64(int fd, struct _stat64* out);
-//% end
 
 /* Integer and floating-point mathematics: long double is double here. */
 int abs(int n);
@@ -987,15 +903,12 @@ int vsscanf(const char* s, const char* format, va_list args);
 void _exit(int code);
 
 /* Critical sections, threads, mutexes and conditions. */
-//% needs struct
 void InitializeCriticalSection(struct __zk_critical_section* cs);
 void DeleteCriticalSection(struct __zk_critical_section* cs);
 void EnterCriticalSection(struct __zk_critical_section* cs);
 void LeaveCriticalSection(struct __zk_critical_section* cs);
-//% end
 int pthread_create(void** thread, void* attr, __zk_pthread_start start, void* arg);
 int pthread_join(void* thread, void** result);
-//% needs struct
 int pthread_mutex_init(struct __zk_critical_section* m, void* attr);
 int pthread_mutex_trylock(struct __zk_critical_section* m);
 int pthread_mutex_lock(struct __zk_critical_section* m);
@@ -1006,7 +919,6 @@ int pthread_cond_init(struct __zk_cond* c, void* attr);
 int pthread_cond_signal(struct __zk_cond* c);
 int pthread_cond_wait(struct __zk_cond* c, struct __zk_critical_section* m);
 int pthread_cond_broadcast(struct __zk_cond* c);
-//% end
 
 /* Libraries loaded by name: a module of this system or a system DLL. */
 void* dlopen(const char* name, int flags);
@@ -1038,11 +950,9 @@ errno_t wcscpy_s(wchar_t* to, size_t size, const wchar_t* from);
 #endif
 
 /* Pipes to and from a command. */
-//% needs struct
 FILE* _wpopen(const wchar_t* command, const wchar_t* mode);
 FILE* _popen(const char* command, const char* mode);
 int _pclose(FILE* stream);
-//% end
 
 /* Intrinsics of both builds. */
 void _ReadWriteBarrier(void);
@@ -1066,16 +976,12 @@ unsigned long __readfsdword(unsigned long offset);
 
 /* Files, directories, heap and threads of the C run-time. */
 int _chmod(const char* name, int mode);
-//% needs struct array
 intptr_t _findfirst64i32(const char* pattern, struct _finddata64i32_t* out);
 int _findnext64i32(intptr_t handle, struct _finddata64i32_t* out);
 intptr_t _findfirst(const char* pattern, struct _finddata_t* out);
 int _findnext(intptr_t handle, struct _finddata_t* out);
-//% end
-//% needs struct
 int _fseeki64(FILE* stream, _int64 offset, int origin);
 _int64 _ftelli64(FILE* stream);
-//% end
 void _invoke_watson(const wchar_t* expression, const wchar_t* function, const wchar_t* file, unsigned int line,
                     uintptr_t reserved);
 int* __sys_nerr(void);
@@ -1086,7 +992,6 @@ wchar_t* wcsrev(wchar_t* s);
 wchar_t* wcsset(wchar_t* s, wchar_t c);
 int wcsicoll(const wchar_t* a, const wchar_t* b);
 void _vacopy(va_list* to, va_list from);
-//% needs struct
 void _lock_file(FILE* stream);
 void _unlock_file(FILE* stream);
 int _filbuf(FILE* stream);
@@ -1098,7 +1003,6 @@ FILE* _wfsopen(const wchar_t* name, const wchar_t* mode, int share);
 FILE* _wfdopen(int fd, const wchar_t* mode);
 FILE* _wfreopen(const wchar_t* name, const wchar_t* mode, FILE* stream);
 FILE* _fdopen(int fd, const char* mode);
-//% end
 int _fcloseall(void);
 int _fgetchar(void);
 int _fputchar(int c);
@@ -1109,16 +1013,13 @@ int _rmtmp(void);
 int _setmaxstdio(int n);
 int _swprintf(wchar_t* out, const wchar_t* format, ...);
 int _vswprintf(wchar_t* out, const wchar_t* format, va_list args);
-//% needs struct
 int _vswprintf_c_l(wchar_t* out, size_t count, const wchar_t* format, _locale_t locale, va_list args);
-//% end
 wchar_t* _getws(wchar_t* out);
 int _putws(const wchar_t* text);
 wchar_t* _wtempnam(const wchar_t* dir, const wchar_t* prefix);
 int _wremove(const wchar_t* name);
 _int64 _strtoi64(const char* s, char** end, int radix);
 unsigned _int64 _strtoui64(const char* s, char** end, int radix);
-//% needs struct
 _int64 _strtoi64_l(const char* s, char** end, int radix, _locale_t locale);
 unsigned _int64 _strtoui64_l(const char* s, char** end, int radix, _locale_t locale);
 int _mblen_l(const char* s, size_t n, _locale_t locale);
@@ -1126,7 +1027,6 @@ size_t _mbstrlen_l(const char* s, _locale_t locale);
 size_t _mbstrnlen_l(const char* s, size_t max, _locale_t locale);
 int _mbtowc_l(wchar_t* out, const char* s, size_t n, _locale_t locale);
 size_t _mbstowcs_l(wchar_t* out, const char* s, size_t n, _locale_t locale);
-//% end
 size_t _mbstrlen(const char* s);
 size_t _mbstrnlen(const char* s, size_t max);
 int _set_error_mode(int mode);
@@ -1138,9 +1038,7 @@ char* _ecvt(double value, int digits, int* point, int* sign);
 char* _fcvt(double value, int digits, int* point, int* sign);
 char* _gcvt(double value, int digits, char* out);
 void* _expand(void* block, size_t size);
-//% needs struct
 int _heapwalk(struct _heapinfo* entry);
-//% end
 int _heapadd(void* block, size_t size);
 int _heapchk(void);
 int _heapmin(void);
@@ -1175,9 +1073,7 @@ intptr_t _get_osfhandle(int fd);
 int _open_osfhandle(intptr_t handle, int flags);
 int _dup2(int fd, int to);
 int _dup(int fd);
-//% needs struct
 _int64 _atoi64_l(const char* s, _locale_t locale);
-//% end
 errno_t _i64toa_s(_int64 value, char* out, size_t size, int radix);
 errno_t _ui64toa_s(unsigned _int64 value, char* out, size_t size, int radix);
 int _snscanf(const char* s, size_t n, const char* format, ...);
@@ -1189,9 +1085,7 @@ _onexit_t onexit(_onexit_t function);
 char* strrev(char* s);
 char* strset(char* s, int c);
 int setmode(int fd, int mode);
-//% needs struct
 errno_t localtime_s(struct tm* out, const time_t* t);
-//% end
 uintptr_t _beginthread(__zk_thread_proc start, unsigned int stack, void* arg);
 uintptr_t _beginthreadex(void* security, unsigned int stack, __zk_thread_procex start, void* arg,
                          unsigned int flags, unsigned int* id);
@@ -1202,7 +1096,6 @@ void _endthreadex(unsigned int code);
 void _mm_pause(void);
 void __cpuidex(int* info, int leaf, int subleaf);
 void __cpuid(int* info, int leaf);
-//% needs struct array
 void _mm_stream_ps(float* dest, __m128 v);
 __m128 _mm_setzero_ps(void);
 __m128 _mm_movelh_ps(__m128 a, __m128 b);
@@ -1217,13 +1110,11 @@ __m64 _m_pcmpgtb(__m64 a, __m64 b);
 __m64 _m_packsswb(__m64 a, __m64 b);
 __m128 _mm_cvt_pi2ps(__m128 a, __m64 b);
 __m64 _mm_cvt_ps2pi(__m128 a);
-//% end
 unsigned _int64 _byteswap_uint64(unsigned _int64 v);
 unsigned int _tzcnt_u32(unsigned int v);
 unsigned int _lzcnt_u32(unsigned int v);
 
 /* File status in its several widths. */
-//% needs struct
 int _stat32(const char* name, struct stat* out);
 int _stat64i32(const char* name, struct _stat64i32* out);
 int _fstat32(int fd, struct stat* out);
@@ -1231,7 +1122,48 @@ int _fstat64i32(int fd, struct _stat64i32* out);
 int _wstat32(const wchar_t* name, struct stat* out);
 int _wstat64(const wchar_t* name, struct _stat64* out);
 int _wstat64i32(const wchar_t* name, struct _stat64i32* out);
-//% end
+
+/* The stat records: stat, _stat and _stat32 carry 32-bit times, the others
+   as their names say. */
+struct stat {
+    _dev_t st_dev;
+    _ino_t st_ino;
+    unsigned short st_mode;
+    short st_nlink;
+    short st_uid;
+    short st_gid;
+    _dev_t st_rdev;
+    _off_t st_size;
+    __zk_time32 st_atime;
+    __zk_time32 st_mtime;
+    __zk_time32 st_ctime;
+};
+struct _stat64 {
+    _dev_t st_dev;
+    _ino_t st_ino;
+    unsigned short st_mode;
+    short st_nlink;
+    short st_uid;
+    short st_gid;
+    _dev_t st_rdev;
+    _int64 st_size;
+    time_t st_atime;
+    time_t st_mtime;
+    time_t st_ctime;
+};
+struct _stat64i32 {
+    _dev_t st_dev;
+    _ino_t st_ino;
+    unsigned short st_mode;
+    short st_nlink;
+    short st_uid;
+    short st_gid;
+    _dev_t st_rdev;
+    _off_t st_size;
+    time_t st_atime;
+    time_t st_mtime;
+    time_t st_ctime;
+};
 
 /* Floating-point internals: classes, signs, comparisons, scaling. */
 void _fperrraise(int exceptions);
@@ -1272,7 +1204,6 @@ long double _ldsin(long double x, unsigned int quadrant);
 float _fdsin(float x, unsigned int quadrant);
 
 /* Times in their explicit widths, wide strings. */
-//% needs struct
 struct tm* _localtime64(const time_t* t);
 time_t _mktime64(struct tm* t);
 struct tm* _gmtime64(const time_t* t);
@@ -1281,7 +1212,6 @@ wchar_t* _wasctime(const struct tm* t);
 int _utime64(const char* name, struct utimbuf* times);
 int _wutime64(const wchar_t* name, struct utimbuf* times);
 int _futime(int fd, struct utimbuf* times);
-//% end
 int _wcsicmp(const wchar_t* a, const wchar_t* b);
 int _wcsnicmp(const wchar_t* a, const wchar_t* b, size_t n);
 wchar_t* _wcsnset(wchar_t* s, wchar_t c, size_t n);
@@ -1299,19 +1229,15 @@ double _difftime64(time_t end, time_t start);
 char* _strdate(char* out);
 char* _strtime(char* out);
 void _tzset(void);
-//% needs struct
 unsigned int _getsystime(struct tm* out);
 unsigned int _setsystime(struct tm* t, unsigned int milliseconds);
-//% end
 wchar_t* _wctime(const time_t* t);
 wchar_t* _wstrdate(wchar_t* out);
 wchar_t* _wstrtime(wchar_t* out);
 
 /* Formatting with sizes. */
-//% needs struct
 int vfprintf_s(FILE* stream, const char* format, va_list args);
 int _fileno(FILE* stream);
-//% end
 int vprintf_s(const char* format, va_list args);
 int vsnprintf_s(char* out, size_t size, size_t count, const char* format, va_list args);
 int sprintf_s(char* out, size_t size, const char* format, ...);
@@ -1322,9 +1248,7 @@ int _rmdir(const char* dir);
 char* _strset(char* s, int c);
 int _chdir(const char* dir);
 char* _getcwd(char* out, int size);
-//% needs struct
 errno_t _localtime64_s(struct tm* out, const time_t* t);
-//% end
 int getche(void);
 char* strnset(char* s, int c, size_t n);
 int _wmkdir(const wchar_t* dir);
@@ -1400,29 +1324,23 @@ int _ungetch(int c);
 /* Times of 32 bits, drives and directories. */
 char* _ctime64(const time_t* t);
 __zk_time32 _time32(__zk_time32* t);
-//% needs struct
 void _ftime32(struct timeb* out);
 __zk_time32 _mktime32(struct tm* t);
 struct tm* _localtime32(const __zk_time32* t);
 struct tm* _gmtime32(const __zk_time32* t);
-//% end
 double _difftime32(__zk_time32 end, __zk_time32 start);
 int _kbhit(void);
 int _chdrive(int drive);
 char* _getdcwd(int drive, char* out, int size);
 int _getdrive(void);
 unsigned long _getdrives(void);
-//% needs struct
 unsigned int _getdiskfree(unsigned int drive, struct _diskfree_t* out);
-//% end
 int _wchdir(const wchar_t* dir);
 wchar_t* _wgetcwd(wchar_t* out, int size);
 wchar_t* _wgetdcwd(int drive, wchar_t* out, int size);
-//% needs struct
 _locale_t _get_current_locale(void);
 _locale_t _create_locale(int category, const char* locale);
 void _free_locale(_locale_t locale);
-//% end
 wchar_t* _wsetlocale(int category, const wchar_t* locale);
 
 /* Floating-point control. */
@@ -1435,11 +1353,9 @@ int* __fpecode(void);
 double _chgsign(double x);
 double _scalb(double x, long exponent);
 int _fpclass(double x);
-//% needs struct
 int _atodbl_l(double* out, char* s, _locale_t locale);
 int _atoldbl_l(long double* out, char* s, _locale_t locale);
 int _atoflt_l(float* out, const char* s, _locale_t locale);
-//% end
 
 /* Bits, paths, the environment. */
 unsigned long _lrotl(unsigned long v, int shift);
@@ -1529,9 +1445,7 @@ errno_t memcpy_s(void* to, size_t size, const void* from, size_t n);
 _int64 _wcstoi64(const wchar_t* s, wchar_t** end, int radix);
 unsigned _int64 _wcstoui64(const wchar_t* s, wchar_t** end, int radix);
 wchar_t* _wctime64(const time_t* t);
-//% needs struct
 int _futime64(int fd, struct utimbuf* times);
-//% end
 int _vscprintf(const char* format, va_list args);
 errno_t strncpy_s(char* to, size_t size, const char* from, size_t n);
 int _snprintf_s(char* out, size_t size, size_t count, const char* format, ...);

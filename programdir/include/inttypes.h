@@ -57,6 +57,8 @@
 #define PRIXPTR PRIX32
 #endif
 
+typedef lldiv_t imaxdiv_t;
 #define imaxabs(v) llabs(v)
+#define imaxdiv(n, d) lldiv((n), (d))
 
 #endif

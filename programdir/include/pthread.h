@@ -8,9 +8,7 @@ typedef void* pthread_t;
 typedef void* pthread_attr_t;
 typedef void* pthread_mutexattr_t;
 typedef void* pthread_condattr_t;
-#if defined(__zk_takes_struct)
 typedef struct __zk_critical_section pthread_mutex_t;
 typedef struct __zk_cond pthread_cond_t;
-#endif
 
 #endif

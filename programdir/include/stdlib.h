@@ -26,8 +26,8 @@
 #define _itoa itoa
 #define _i64toa lltoa
 #define _ui64toa ulltoa
+#define wctomb(out, c) ((int)wcrtomb((out), (c), 0))
 
-#if defined(__zk_takes_members)
 static div_t div(int numerator, int denominator)
 {
     div_t r;
@@ -35,6 +35,5 @@ static div_t div(int numerator, int denominator)
     r.rem = numerator % denominator;
     return r;
 }
-#endif
 
 #endif

@@ -10,6 +10,13 @@
 #endif
 #endif
 
+/* String helpers of POSIX and the BSDs, rows of the library's further
+   table (zkfunc.cpp). */
+char* strndup(const char* s, size_t n);
+char* stpcpy(char* to, const char* from);
+size_t strlcpy(char* to, const char* from, size_t size);
+size_t strlcat(char* to, const char* from, size_t size);
+
 /* Collation is by byte value, so the transformed text is the text itself. */
 static size_t strxfrm(char* to, const char* from, size_t n)
 {

@@ -16,6 +16,6 @@
 #define SEEK_END 2
 #endif
 #define getpid _getpid
-#define sleep(seconds) _sleep((seconds) * 1000UL)
+#define sleep(seconds) (_sleep((seconds) * 1000UL), 0u)
 
 #endif

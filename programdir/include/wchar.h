@@ -15,4 +15,11 @@
 #define WCHAR_MAX 0xffff
 #endif
 
+#define wcstoll _wcstoi64
+#define wcstoull _wcstoui64
+#define wcstof(s, end) ((float)wcstod((s), (end)))
+#define wcstold wcstod
+/* A conversion state is one int; 0 is the initial state. */
+#define mbsinit(state) ((state) == 0 || *(const mbstate_t*)(state) == 0)
+
 #endif

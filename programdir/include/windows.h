@@ -43,10 +43,8 @@ typedef void* HANDLE;
 typedef void* HMODULE;
 typedef void* HINSTANCE;
 typedef void* FARPROC;
-#if defined(__zk_takes_struct)
 typedef struct __zk_critical_section CRITICAL_SECTION;
 typedef struct __zk_critical_section* LPCRITICAL_SECTION;
-#endif
 
 #define MAKEWORD(low, high) ((WORD)(((BYTE)(low)) | ((WORD)((BYTE)(high))) << 8))
 #define LOWORD(v) ((WORD)((DWORD_PTR)(v) & 0xffff))

@@ -12,7 +12,6 @@ typedef unsigned short u_short;
 typedef unsigned int u_int;
 typedef unsigned long u_long;
 typedef int socklen_t;
-#if defined(__zk_takes_struct)
 typedef struct fd_set fd_set;
 typedef struct timeval TIMEVAL;
 typedef struct sockaddr SOCKADDR;
@@ -31,7 +30,6 @@ typedef struct __zk_wsadata {
     char* lpVendorInfo;
 } WSADATA;
 typedef WSADATA* LPWSADATA;
-#endif
 
 #define WSAStartup(version, data) 0
 #define WSACleanup() 0
@@ -40,6 +38,7 @@ typedef WSADATA* LPWSADATA;
 #define FD_SET(s, set) \
     ((set)->fd_count < FD_SETSIZE ? (void)((set)->fd_array[(set)->fd_count++] = (s)) : (void)0)
 #define FD_ISSET(s, set) __zk_fd_isset((s), (set))
+#define FD_CLR(s, set) __zk_fd_clr((s), (set))
 
 #define INVALID_SOCKET (~(SOCKET)0)
 #define SOCKET_ERROR (-1)
@@ -98,7 +97,6 @@ typedef WSADATA* LPWSADATA;
 #define INET6_ADDRSTRLEN 46
 #define h_addr h_addr_list[0]
 
-#if defined(__zk_takes_members)
 static int __zk_fd_isset(SOCKET s, fd_set* set)
 {
     u_int i;
@@ -107,6 +105,14 @@ static int __zk_fd_isset(SOCKET s, fd_set* set)
             return 1;
     return 0;
 }
-#endif
+
+static void __zk_fd_clr(SOCKET s, fd_set* set)
+{
+    u_int i, kept = 0;
+    for (i = 0; i < set->fd_count; i++)
+        if (set->fd_array[i] != s)
+            set->fd_array[kept++] = set->fd_array[i];
+    set->fd_count = kept;
+}
 
 #endif

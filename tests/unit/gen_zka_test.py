@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """The writer of zka.h on small row tables: every row declared once per
-build, stdcall rows marked and their argument bytes checked, blocks of
-constructs the compiler does not take left out, and a changed header
-dropping the saved states made from the old one."""
+build, stdcall rows marked and their argument bytes checked, and a changed
+header dropping the saved states made from the old one."""
 import contextlib
 import importlib.util
 import io
@@ -29,10 +28,8 @@ GOOD = """\
 void* ZK_alloca(void** head, size_t n);
 void ZK_compile_err(int n, void* ctx, _int64 a1, _int64 a2, _int64 a3, int line);
 int printf(const char* format, ...);
-//% needs struct
 struct cs { int a; };
 void EnterCriticalSection(struct cs* s);
-//% end
 #if defined(_WIN64)
 unsigned _int64 _umul128(unsigned _int64 a, unsigned _int64 b, unsigned _int64* high);
 #endif
@@ -48,7 +45,7 @@ def expect(ok, what):
         print("FAIL: " + what)
 
 
-def run(decls, takes=(), rows=ROWS, exports=EXPORTS):
+def run(decls, rows=ROWS, exports=EXPORTS):
     """The header text, or the message the generator stopped with."""
     with tempfile.TemporaryDirectory() as d:
         paths = []
@@ -56,8 +53,6 @@ def run(decls, takes=(), rows=ROWS, exports=EXPORTS):
             paths.append(os.path.join(d, name))
             with open(paths[-1], "w") as f:
                 f.write(text)
-        gen.TAKES.clear()
-        gen.TAKES.update(takes)
         err = io.StringIO()
         try:
             with contextlib.redirect_stderr(err):
@@ -72,29 +67,9 @@ text = text or ""
 expect("void* __zk_std ZK_alloca(" in text, "a row with decorated arguments is stdcall")
 expect("void __zk_std ZK_compile_err(" in text, "a stdcall export is stdcall")
 expect("int printf(" in text, "a C run-time row stays cdecl")
-expect("EnterCriticalSection" not in text and "__zk_takes_struct" not in text,
-       "a block of structures is left out while they are not taken")
+expect("void __zk_std EnterCriticalSection(struct cs* s);" in text, "a kernel32 row is stdcall")
 expect("#if defined(_WIN64)\nunsigned _int64 _umul128(" in text, "an x86-64 row stays inside its #if")
 expect(text.rstrip().endswith("#undef __zk_std\n#endif"), "the stdcall mark is undefined at the end")
-
-text, err = run(GOOD, takes=("struct",))
-text = text or ""
-expect("void __zk_std EnterCriticalSection(struct cs* s);" in text, "a kernel32 row is stdcall")
-expect("#define __zk_takes_struct 1" in text, "a taken feature is told to the standard headers")
-
-STAND_IN = GOOD + """//% needs fnptr
-typedef int (*cb)(void);
-//% end
-//% lacks fnptr
-typedef void* cb;
-//% end
-"""
-text, err = run(STAND_IN)
-expect(text is not None and "typedef void* cb;" in text and "(*cb)" not in text,
-       "a stand-in block serves while its feature is not taken")
-text, err = run(STAND_IN, takes=("fnptr",))
-expect(text is not None and "(*cb)" in text and "typedef void* cb;" not in text,
-       "the stand-in block goes when its feature is taken")
 
 cases = [
     (GOOD.replace("int printf(const char* format, ...);\n", ""), "without a declaration: printf"),
@@ -108,8 +83,8 @@ cases = [
      "ZK_alloca takes 12 argument bytes in the 32-bit build, its symbol says 8"),
     (GOOD.replace("void* ZK_alloca(void** head", "void* _stdcall ZK_alloca(void** head"),
      "ZK_alloca: the generator marks stdcall rows itself"),
-    (GOOD.replace("//% needs struct", "//% needs shapes"), "unknown feature"),
-    (GOOD.replace("//% end\n", ""), "ends inside a declaration, comment or block"),
+    (GOOD + "#if defined(_WIN64)\n", "ends inside a declaration, comment or #if"),
+    (GOOD + "int printf(const char* format\n", "ends inside a declaration, comment or #if"),
     (GOOD + "#ifdef X\n#endif\n", "only #define, #if defined(_WIN64), #else and #endif are known here"),
     (GOOD + "int f(int a, mystery_t b);\n", "no such row"),
 ]
@@ -136,10 +111,11 @@ with tempfile.TemporaryDirectory() as d:
     open(state, "w").write("state")
     gen.main()
     expect(os.path.exists(state), "an unchanged header keeps the saved state")
-    sys.argv = argv + ["--takes=struct"]
+    with open(os.path.join(d, "decls"), "a") as f:
+        f.write("/* one more line */\n")
     gen.main()
     expect(not os.path.exists(state), "a changed header drops the saved state")
-    expect("EnterCriticalSection" in open(out).read(), "the header is rewritten")
+    expect("one more line" in open(out).read(), "the header is rewritten")
 
 print("%d failure(s)" % failures)
 sys.exit(1 if failures else 0)

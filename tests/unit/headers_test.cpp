@@ -120,6 +120,35 @@ TEST(Headers, KeywordSpellingsCompileWithoutAnyHeader)
     EXPECT_TRUE(quiet(c)) << c.messages;
 }
 
+// string.h declares the rows of the further table (zkfunc.cpp), which bind
+// by name like the built-in ones (the 32-bit build cannot compile zkfunc.cpp yet).
+#if defined(_WIN64)
+TEST(Headers, FurtherRowsBindThroughStringH)
+{
+    std::string source = "#include <string.h>\nint main(void) { char b[4]; return (int)strlcpy(b, \"x\", 4); }\n";
+    std::vector<char> text(source.begin(), source.end());
+    text.push_back(0);
+    CompileContext ctx;
+    ByteBuffer ir = { 0, 0, 0 };
+    ZK_compile_begin(&ctx, NULL, text.data(), (int)source.size(), &ir, "further.c", ZK_MODE_FRONT_ONLY,
+                     ZK_BUILD_CPU, 0, ZK_BASE_DEFAULT);
+    ZK_compile_source(&ctx, text.data(), (int)source.size(), &ir, 1, NULL, NULL);
+    EXPECT_EQ(0u, ctx.error_count) << (ctx.message_text ? ctx.message_text : "");
+    const char* const names[] = { "strndup", "stpcpy", "strlcpy", "strlcat" };
+    for (const char* name : names) {
+        int id = ZK_hashFindA(ctx.name_hash, name, (int)strlen(name));
+        ASSERT_NE(0, id) << name;
+        int32_t s = *(int32_t*)((char*)ctx.name_hash + id + ZK_HASH_ID_VALUE2);
+        ASSERT_TRUE(zk_sym_valid(&ctx, s)) << name;
+        int row = zk_sym(&ctx, s)->address - ZK_NAME_INNER_BASE;
+        EXPECT_GE(row, ZK_INNER_ROWS) << name;
+        EXPECT_STREQ(name, ZK_name_of_innerfunc(ZK_NAME_INNER_BASE + row));
+    }
+    ZK_compile_end(&ctx, ZK_END_FREE);
+    free(ir.data);
+}
+#endif
+
 TEST(Headers, EveryHeaderOfTheIncludeDirectoryIsListed)
 {
     int listed = 0, files = 0;
@@ -217,10 +246,9 @@ TEST(Headers, BuiltInHeaderBindsEveryDeclaredRow)
     ZK_compile_begin(&ctx, NULL, empty, 0, &ir, "rows.c", ZK_MODE_FRONT_ONLY, ZK_BUILD_CPU, 0, ZK_BASE_DEFAULT);
     ASSERT_EQ(0u, ctx.error_count) << (ctx.message_text ? ctx.message_text : "");
     int declared = 0;
-    for (int row = 0;; row++) {
+    for (int row = 0; row < ZK_INNER_ROWS; row++) {
         const char* name = ZK_name_of_innerfunc(ZK_NAME_INNER_BASE + row);
-        if (!name)
-            break;
+        ASSERT_NE(name, nullptr) << row;
         size_t at = 0;
         bool in_header = false;
         std::string call = std::string(name) + "(";

@@ -47,6 +47,11 @@ int main(void)
     FD_SET(client, &readable);
     struct timeval wait = { 0, 1000 };
     printf("%d\n", select(0, &readable, NULL, NULL, &wait));
+    FD_ZERO(&readable);
+    FD_SET(client, &readable);
+    FD_SET(peer, &readable);
+    FD_CLR(client, &readable);
+    printf("%d %d %d\n", (int)readable.fd_count, FD_ISSET(peer, &readable) != 0, FD_ISSET(client, &readable) != 0);
     printf("%d\n", shutdown(client, SD_BOTH));
     closesocket(client);
     closesocket(peer);

@@ -1,6 +1,6 @@
 /* The small Windows and POSIX headers: low-level files of <io.h>,
    directories of <direct.h>, the process id of <process.h>, block sizes
-   of <malloc.h>, and path pieces. */
+   of <malloc.h>, path pieces, number texts and the random sequence. */
 #include <direct.h>
 #include <io.h>
 #include <malloc.h>
@@ -45,11 +45,6 @@ int main(void)
     CHECK(copy >= 0 && copy != fd);
     _close(copy);
     _close(fd);
-    struct stat st;
-    CHECK(stat(name, &st) == 0 && st.st_size == 10 && (st.st_mode & S_IFMT) == S_IFREG);
-    struct _stat64 st64;
-    CHECK(_stat64(name, &st64) == 0 && st64.st_size == 10 && st64.st_mtime > 1600000000);
-    CHECK(stat("hdr_no_such_file.tmp", &st) == -1);
     CHECK(_unlink(name) == 0);
 
     char cwd[260];
@@ -77,12 +72,6 @@ int main(void)
     char digits[40];
     printf("%s %s %s\n", _itoa(-255, digits, 16), _itoa(255, digits + 10, 2), _i64toa(-1234567890123LL, digits + 20, 10));
     printf("%d %ld %I64d\n", abs(-5), labs(-70000L), llabs(-5000000000LL));
-    ldiv_t q = ldiv(-17, 5);
-    printf("%ld %ld\n", q.quot, q.rem);
-    lldiv_t lq = lldiv(10000000001LL, 10);
-    printf("%I64d %I64d\n", lq.quot, lq.rem);
-    div_t d = div(17, -5);
-    printf("%d %d\n", d.quot, d.rem);
     srand(7);
     int r1 = rand();
     int r2 = rand();

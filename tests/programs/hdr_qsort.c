@@ -61,7 +61,13 @@ int main(void)
         printf("%d ", v[i]);
     printf("\n");
 
-    const char* words[6] = { "pear", "apple", "fig", "banana", "cherry", "apricot" };
+    const char* words[6];
+    words[0] = "pear";
+    words[1] = "apple";
+    words[2] = "fig";
+    words[3] = "banana";
+    words[4] = "cherry";
+    words[5] = "apricot";
     qsort(words, 6, sizeof words[0], compare_strings);
     for (i = 0; i < 6; i++)
         printf("%s ", words[i]);

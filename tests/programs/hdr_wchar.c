@@ -28,6 +28,8 @@ int main(void)
     CHECK(wcsicmp(L"ABC", L"abc") == 0);
     CHECK(wcstol(L"-77", NULL, 10) == -77);
     CHECK(wcstoul(L"ff", NULL, 16) == 255);
+    CHECK(wcstoll(L"-5000000000", NULL, 10) == -5000000000LL && wcstoull(L"ffffffffff", NULL, 16) == 0xffffffffffULL);
+    CHECK(wcstof(L"2.5", NULL) == 2.5f);
     wchar_t* end;
     CHECK(wcstod(L"2.5x", &end) == 2.5 && *end == L'x');
     wmemset(w, L'z', 3);
@@ -36,9 +38,8 @@ int main(void)
     wmemcpy(w, L"abc", 4);
     CHECK(wmemcmp(w, L"abd", 3) < 0);
     CHECK(wmemcmp(L"\xffff", L"\x0001", 1) > 0);
-    wcsncpy(w, L"abcdef", 3);
-    w[3] = 0;
-    CHECK(wcscmp(w, L"abc") == 0);
+    wcsncpy(w, L"ab", 5);
+    CHECK(wcscmp(w, L"ab") == 0);
     char narrow[32];
     size_t n = wcstombs(narrow, L"plain", sizeof narrow);
     printf("%d %s\n", (int)n, narrow);
@@ -50,6 +51,10 @@ int main(void)
     CHECK(wcsspn(L"aab", L"a") == 2 && wcscspn(L"aab", L"b") == 2);
     CHECK(L'A' == 65);
     CHECK(btowc('A') == L'A' && wctob(L'B') == 'B');
+    char mb[8];
+    CHECK(wctomb(mb, L'z') == 1 && mb[0] == 'z');
+    mbstate_t state = 0;
+    CHECK(mbsinit(&state) && mbsinit(NULL));
     wint_t weof = WEOF;
     CHECK(weof == 0xffff);
     printf("done\n");
