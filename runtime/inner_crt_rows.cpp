@@ -146,18 +146,16 @@ extern "C" int zk_row_vsscanf(const char* s, const char* fmt, va_list ap)
     return vsscanf(s, fmt, ap);
 }
 
-// Copies at most n units, stopping after a terminating zero; a source longer
-// than n has the last unit copied replaced by a zero; no padding.
+// strncpy and wcsncpy as C defines them: n units are written, the source's
+// units up to its terminating zero and zeros after it; a source of n units
+// or more leaves the destination without a terminator.
 template <typename T> static T* copy_bounded(T* dest, const T* src, size_t n)
 {
     size_t i = 0;
-    for (; i < n; i++) {
+    for (; i < n && src[i] != 0; i++)
         dest[i] = src[i];
-        if (src[i] == 0)
-            return dest;
-    }
-    if (n && src[n] != 0)
-        dest[n - 1] = 0;
+    for (; i < n; i++)
+        dest[i] = 0;
     return dest;
 }
 

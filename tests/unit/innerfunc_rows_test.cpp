@@ -47,7 +47,9 @@ TEST(InnerRowsMemory, WideMemoryFunctionsWorkOnSixteenBitUnits)
     EXPECT_EQ(row_wmemcmp(src, src, 4), 0);
 }
 
-TEST(InnerRowsStrings, StrncpyCopiesBoundedWithoutPadding)
+// strncpy and wcsncpy copy as C says: zeros pad the rest of the count, and a
+// source as long as the count or longer leaves no terminator.
+TEST(InnerRowsStrings, StrncpyCopiesAsCDefinesIt)
 {
     auto row_strncpy = inner<char* (*)(char*, const char*, size_t)>("strncpy");
     struct Case {
@@ -55,11 +57,11 @@ TEST(InnerRowsStrings, StrncpyCopiesBoundedWithoutPadding)
         size_t count;
         const char* expected;  // the first 8 bytes of the destination, '#' untouched
     } cases[] = {
-        {"abc", 8, "abc\0####"},     // stops after the zero, no padding
-        {"abcdef", 3, "ab\0#####"},  // cut: the last unit copied becomes a zero
-        {"abc", 3, "abc#####"},      // exactly the count: nothing cut, no zero
-        {"abc", 0, "########"},      // a count of 0 writes nothing
-        {"", 4, "\0#######"},
+        {"abc", 6, "abc\0\0\0##"},  // padded with zeros to the count
+        {"abcdef", 3, "abc#####"},    // cut at the count, no terminator
+        {"abc", 3, "abc#####"},       // exactly the count: no zero
+        {"abc", 0, "########"},       // a count of 0 writes nothing
+        {"", 4, "\0\0\0\0####"},
     };
     for (const Case& c : cases) {
         char dest[9] = "########";
@@ -68,17 +70,17 @@ TEST(InnerRowsStrings, StrncpyCopiesBoundedWithoutPadding)
     }
 }
 
-TEST(InnerRowsStrings, WcsncpyCopiesBoundedWithoutPadding)
+TEST(InnerRowsStrings, WcsncpyCopiesAsCDefinesIt)
 {
     auto row_wcsncpy = inner<wchar_t* (*)(wchar_t*, const wchar_t*, size_t)>("wcsncpy");
     wchar_t dest[6] = {'#', '#', '#', '#', '#', '#'};
     row_wcsncpy(dest, L"hello", 3);
-    const wchar_t cut[6] = {'h', 'e', 0, '#', '#', '#'};
+    const wchar_t cut[6] = {'h', 'e', 'l', '#', '#', '#'};
     EXPECT_EQ(memcmp(dest, cut, sizeof cut), 0);
     wchar_t dest2[6] = {'#', '#', '#', '#', '#', '#'};
-    row_wcsncpy(dest2, L"hi", 6);
-    const wchar_t whole[6] = {'h', 'i', 0, '#', '#', '#'};
-    EXPECT_EQ(memcmp(dest2, whole, sizeof whole), 0);
+    row_wcsncpy(dest2, L"hi", 5);
+    const wchar_t padded[6] = {'h', 'i', 0, 0, 0, '#'};
+    EXPECT_EQ(memcmp(dest2, padded, sizeof padded), 0);
 }
 
 TEST(InnerRowsStrings, RunTimeStringRows)
