@@ -8,7 +8,7 @@
 #include <string>
 #include <time.h>
 
-#include "test_support.h"
+#include "process_support.h"
 #include "image_code.h"
 #include "run_environment.h"
 
@@ -74,39 +74,7 @@ TEST(ImageHeaderInit, WritesMagicAndVersionOnly)
 // Starts this test program again with a filter, in a directory of its own.
 static int run_child(const std::string& filter, const std::string& dir, std::string* output)
 {
-    char exe[MAX_PATH];
-    GetModuleFileNameA(NULL, exe, sizeof exe);
-    std::string out_path = dir + "/child_output.txt";
-    SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
-    HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, NULL);
-    if (out == INVALID_HANDLE_VALUE)
-        return -1;
-    STARTUPINFOA si;
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = out;
-    si.hStdError = out;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::string cmd = std::string("\"") + exe + "\" --gtest_filter=" + filter;
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back(0);
-    SetEnvironmentVariableA(child_env, "1");
-    PROCESS_INFORMATION pi;
-    BOOL ok = CreateProcessA(NULL, line.data(), NULL, NULL, TRUE, 0, NULL, dir.c_str(), &si, &pi);
-    SetEnvironmentVariableA(child_env, NULL);
-    CloseHandle(out);
-    if (!ok)
-        return -1;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    std::vector<unsigned char> text;
-    read_file(out_path, text);
-    output->assign(text.begin(), text.end());
-    return (int)code;
+    return run_self(filter, child_env, output, dir.c_str());
 }
 
 TEST(RunEnvironment, LauncherRunsSetTheProcessWideRecord)

@@ -10,7 +10,7 @@
 
 #include "zklink.h"
 #include "zkinternal.h"
-#include "test_support.h"
+#include "process_support.h"
 #include "zklibrary.h"
 
 namespace {
@@ -46,45 +46,17 @@ std::string run_source(const std::string& name, const std::string& text)
 
 const char child_env[] = "ZK_IMAGE_EXIT_CHILD";
 
-// Starts this test program again with a filter; its exit code, its output in *out.
+// Starts this test program again with a filter; its exit code, its output
+// in *out with line ends folded.
 int run_child(const std::string& filter, std::string* out)
 {
-    char exe[MAX_PATH];
-    GetModuleFileNameA(NULL, exe, sizeof exe);
-    std::string out_path = test_bin_dir() + "/image_exit_child.txt";
-    SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
-    HANDLE file = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return -1;
-    STARTUPINFOA si;
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = file;
-    si.hStdError = file;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::string cmd = std::string("\"") + exe + "\" --gtest_filter=" + filter;
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back(0);
-    SetEnvironmentVariableA(child_env, "1");
-    PROCESS_INFORMATION pi;
-    BOOL ok = CreateProcessA(NULL, line.data(), NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
-    SetEnvironmentVariableA(child_env, NULL);
-    CloseHandle(file);
-    if (!ok)
-        return -1;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    std::string text = text_of(out_path);
+    std::string text;
+    int code = run_self(filter, child_env, &text);
     out->clear();
     for (char c : text)
         if (c != '\r')
             *out += c;
-    remove(out_path.c_str());
-    return (int)code;
+    return code;
 }
 
 // What a call prints.

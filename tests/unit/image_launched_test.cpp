@@ -10,7 +10,7 @@
 
 #include "zklink.h"
 #include "zkinternal.h"
-#include "test_support.h"
+#include "process_support.h"
 
 namespace {
 
@@ -49,39 +49,6 @@ std::vector<char> library_record()
     return rec;
 }
 
-int run_process(const std::string& exe, std::string* output)
-{
-    std::string out_path = exe + ".out.txt";
-    SECURITY_ATTRIBUTES sa = {sizeof sa, NULL, TRUE};
-    HANDLE out = CreateFileA(out_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS, 0, NULL);
-    if (out == INVALID_HANDLE_VALUE)
-        return -1;
-    STARTUPINFOA si;
-    memset(&si, 0, sizeof si);
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = out;
-    si.hStdError = out;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::string cmd = "\"" + exe + "\"";
-    std::vector<char> line(cmd.begin(), cmd.end());
-    line.push_back(0);
-    SetEnvironmentVariableA("ZK_BOX_STDERR", "1");
-    PROCESS_INFORMATION pi;
-    BOOL ok = CreateProcessA(NULL, line.data(), NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
-    CloseHandle(out);
-    if (!ok)
-        return -1;
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(pi.hProcess, &code);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    *output = text_of(out_path);
-    remove(out_path.c_str());
-    return (int)code;
-}
-
 }  // namespace
 
 #if defined(_WIN64)
@@ -110,7 +77,7 @@ TEST(ImageLaunched, PackedLibraryCutOutAndEmbeddedModuleStillFound)
     std::string path = dir + "\\launched.exe";
     ASSERT_TRUE(write_file(path, exe.data(), exe.size()));
     std::string output;
-    EXPECT_EQ(run_process(path, &output), 7) << output;
+    EXPECT_EQ(run_process(path, "", &output), 7) << output;
     EXPECT_NE(output.find("launched"), std::string::npos) << output;
     remove(path.c_str());
     remove(lib.c_str());

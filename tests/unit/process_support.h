@@ -50,6 +50,18 @@ inline int run_process(const std::string& exe, const std::string& args, std::str
     return (int)code;
 }
 
+// Starts this test program again with a filter and with the environment
+// variable `child_env` set, so that the child's tests know they are the child.
+inline int run_self(const std::string& filter, const char* child_env, std::string* output, const char* dir = NULL)
+{
+    char exe[MAX_PATH];
+    GetModuleFileNameA(NULL, exe, sizeof exe);
+    SetEnvironmentVariableA(child_env, "1");
+    int code = run_process(exe, "--gtest_filter=" + filter, output, dir);
+    SetEnvironmentVariableA(child_env, NULL);
+    return code;
+}
+
 // The build's bin/ directory as a Windows path: the current directory of
 // every test.
 inline std::string bin_dir()
