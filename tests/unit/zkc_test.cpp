@@ -145,6 +145,43 @@ TEST_F(Zkc, DashPWritesAModuleImage)
     EXPECT_FALSE(file_exists(path("mod.exe")));
 }
 
+// A library source (option line ZKlib) becomes a .dll module image, which a
+// program loads by #pragma lib, LoadLibraryA and dlopen, calls and frees.
+TEST_F(Zkc, ALibraryModuleIsWrittenAndProgramsLoadIt)
+{
+    source("mylib.c", "#define ZKlib\nint twice(int x) { return 2 * x; }\n");
+    std::string out;
+    ASSERT_EQ(zkc("mylib.c", &out), 0) << out;
+    EXPECT_NE(out.find("mylib.dll - has been generated."), std::string::npos) << out;
+    std::vector<unsigned char> image;
+    ASSERT_TRUE(read_file(path("mylib.dll"), image));
+    ASSERT_GT(image.size(), (size_t)ZK_IMAGE_HEADER_SIZE);
+    EXPECT_EQ(memcmp(image.data(), "ZKos", 4), 0);
+    EXPECT_GT(((const ImageHeader*)image.data())->exports_length, 0);
+    source("uselib.c",
+           "#pragma lib \"mylib.dll\"\n"
+           "int twice(int x);\n"
+           "void* LoadLibraryA(const char* name);\n"
+           "void* GetProcAddress(void* module, const char* name);\n"
+           "int FreeLibrary(void* module);\n"
+           "void* dlopen(const char* name, int mode);\n"
+           "void* dlsym(void* module, const char* name);\n"
+           "int dlclose(void* module);\n"
+           "int main() {\n"
+           "    void* h = LoadLibraryA(\"mylib.dll\");\n"
+           "    int (*f)(int) = (int (*)(int))GetProcAddress(h, \"twice\");\n"
+           "    void* d = dlopen(\"mylib.dll\", 0);\n"
+           "    int (*g)(int) = (int (*)(int))dlsym(d, \"twice\");\n"
+           "    int r = twice(1) + f(2) + g(3);\n"
+           "    dlclose(d);\n"
+           "    FreeLibrary(h);\n"
+           "    return r;\n"
+           "}\n");
+    ASSERT_EQ(zkc("uselib.c", &out), 0) << out;
+    std::string run;
+    EXPECT_EQ(run_process(path("uselib.exe"), "", &run, dir.c_str()), 12) << run;
+}
+
 TEST_F(Zkc, AScriptBuildSaysThatThereIsNoJavaScriptEngine)
 {
     source("page.js", "print(1);\n");
