@@ -182,6 +182,17 @@ TEST_F(Zkc, ALibraryModuleIsWrittenAndProgramsLoadIt)
     EXPECT_EQ(run_process(path("uselib.exe"), "", &run, dir.c_str()), 12) << run;
 }
 
+// The listing library source zkvm.cpp is not part of this system: a listing
+// request says nothing was created.
+TEST_F(Zkc, AListingThatWasNotWrittenIsNotSaidToBeCreated)
+{
+    source("listed.c", "int main() { return 0; }\n");
+    std::string out;
+    zkc("-v listed.c", &out);
+    EXPECT_EQ(out.find("has been created"), std::string::npos) << out;
+    EXPECT_NE(out.find("time: "), std::string::npos) << out;
+}
+
 TEST_F(Zkc, AScriptBuildSaysThatThereIsNoJavaScriptEngine)
 {
     source("page.js", "print(1);\n");
