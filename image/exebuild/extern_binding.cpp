@@ -54,29 +54,15 @@ ExternRecord* extern_record_add(CompileContext* ctx, int32_t symbol, int32_t lib
     return r;
 }
 
-static void put8(ByteBuffer* b, int v) { b->data[b->length++] = (char)v; }
 
-static void put32(ByteBuffer* b, int32_t v)
-{
-    memcpy(b->data + b->length, &v, 4);
-    b->length += 4;
-}
-
-// An operand item: tag, int32, tag.
-static void put_item(ByteBuffer* b, int tag, int32_t v)
-{
-    put8(b, tag);
-    put32(b, v);
-    put8(b, tag);
-}
 
 static void put_arg(ByteBuffer* b)
 {
-    put8(b, ZK_IR_TAG_ARG);
-    put8(b, ZK_ARG_POINTER);
-    put8(b, 0);
-    put8(b, 0);
-    put8(b, ZK_IR_TAG_ARG);
+    link_put8(b, ZK_IR_TAG_ARG);
+    link_put8(b, ZK_ARG_POINTER);
+    link_put8(b, 0);
+    link_put8(b, 0);
+    link_put8(b, ZK_IR_TAG_ARG);
 }
 
 // Room in the start-up code for one fetch; false (reported) when it cannot grow.
@@ -163,24 +149,24 @@ void bind_imported_symbol(CompileContext* ctx, ExternRecord* record)
     // ZK_GetProcAddress(handle, name), arguments pushed last first; the
     // result stored into the slot.
     ByteBuffer* b = &ctx->startup_ir;
-    put8(b, ZK_IR_TAG_OPEN);
-    put_item(b, ZK_IR_TAG_STATIC, name_at);
+    link_put8(b, ZK_IR_TAG_OPEN);
+    link_put_item(b, ZK_IR_TAG_STATIC, name_at);
     put_arg(b);
-    put_item(b, ZK_IR_TAG_STATIC, record->library_slot);
-    put8(b, ctx->target.ir_load_pointer);
+    link_put_item(b, ZK_IR_TAG_STATIC, record->library_slot);
+    link_put8(b, ctx->target.ir_load_pointer);
     put_arg(b);
-    put8(b, ZK_IR_TAG_CALL);
-    put32(b, ZK_INNER_GET_PROC);
-    put8(b, 0), put8(b, 0), put8(b, 0);
-    put8(b, 0xFF), put8(b, 0xFF);
-    put32(b, 2 * ps);
-    put8(b, ZK_CALL_RESULT_POINTER_FLAG);
-    put32(b, 0);
-    put8(b, ZK_IR_TAG_CALL);
-    put8(b, ctx->target.ir_push_pointer_result);
-    put_item(b, ZK_IR_TAG_STATIC, slot);
-    put8(b, ctx->target.ir_store_pointer);
-    put8(b, ZK_IR_TAG_POP);
+    link_put8(b, ZK_IR_TAG_CALL);
+    link_put32(b, ZK_INNER_GET_PROC);
+    link_put8(b, 0), link_put8(b, 0), link_put8(b, 0);
+    link_put8(b, 0xFF), link_put8(b, 0xFF);
+    link_put32(b, 2 * ps);
+    link_put8(b, ZK_CALL_RESULT_POINTER_FLAG);
+    link_put32(b, 0);
+    link_put8(b, ZK_IR_TAG_CALL);
+    link_put8(b, ctx->target.ir_push_pointer_result);
+    link_put_item(b, ZK_IR_TAG_STATIC, slot);
+    link_put8(b, ctx->target.ir_store_pointer);
+    link_put8(b, ZK_IR_TAG_POP);
     record->slot = slot;
 }
 

@@ -97,20 +97,7 @@ static const char* pool_text(CompileContext* ctx, int32_t offset)
     return ctx->string_pool + offset + ZK_POOL_HEAD;
 }
 
-static void put8(ByteBuffer* b, int v) { b->data[b->length++] = (char)v; }
 
-static void put32(ByteBuffer* b, int32_t v)
-{
-    memcpy(b->data + b->length, &v, 4);
-    b->length += 4;
-}
-
-static void put_item(ByteBuffer* b, int tag, int32_t v)
-{
-    put8(b, tag);
-    put32(b, v);
-    put8(b, tag);
-}
 
 static void put_arg(ByteBuffer* b)
 {
@@ -187,23 +174,23 @@ static void write_load_code(CompileContext* ctx, const char* file)
     item->slot = slot;
     item->data = NULL;
     ctx->static_data_size += ps;
-    put8(b, ZK_LOAD_TAG_OPEN);
-    put_item(b, ZK_LOAD_TAG_STRING, source_at);
+    link_put8(b, ZK_LOAD_TAG_OPEN);
+    link_put_item(b, ZK_LOAD_TAG_STRING, source_at);
     put_arg(b);
-    put_item(b, ZK_LOAD_TAG_STRING, file_at);
+    link_put_item(b, ZK_LOAD_TAG_STRING, file_at);
     put_arg(b);
-    put8(b, ZK_LOAD_TAG_CALL);
-    put32(b, ZK_INNER_LOAD_LIBRARY);
-    put8(b, 0), put8(b, 0), put8(b, 0);
-    put8(b, 0xFF), put8(b, 0xFF);
-    put32(b, 2 * ps);
-    put8(b, ZK_CALL_RESULT_POINTER_FLAG);
-    put32(b, 0);
-    put8(b, ZK_LOAD_TAG_CALL);
-    put8(b, ctx->target.ir_push_pointer_result);
-    put_item(b, ZK_LOAD_TAG_STATIC, slot);
-    put8(b, ctx->target.ir_store_pointer);
-    put8(b, ZK_LOAD_TAG_POP);
+    link_put8(b, ZK_LOAD_TAG_CALL);
+    link_put32(b, ZK_INNER_LOAD_LIBRARY);
+    link_put8(b, 0), link_put8(b, 0), link_put8(b, 0);
+    link_put8(b, 0xFF), link_put8(b, 0xFF);
+    link_put32(b, 2 * ps);
+    link_put8(b, ZK_CALL_RESULT_POINTER_FLAG);
+    link_put32(b, 0);
+    link_put8(b, ZK_LOAD_TAG_CALL);
+    link_put8(b, ctx->target.ir_push_pointer_result);
+    link_put_item(b, ZK_LOAD_TAG_STATIC, slot);
+    link_put8(b, ctx->target.ir_store_pointer);
+    link_put8(b, ZK_LOAD_TAG_POP);
     if (link)
         link->import_handle_slot = slot;
 }

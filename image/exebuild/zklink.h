@@ -3,6 +3,7 @@
 #ifndef ZK_EXEBUILD_ZKLINK_H
 #define ZK_EXEBUILD_ZKLINK_H
 
+#include <string.h>
 #include "zkcompile.h"
 
 // A field of the code that receives a function's address once every
@@ -282,5 +283,22 @@ bool image_cache_path(const char* source, char* out);
 bool image_cache_read(const char* source, char** image, int* length);
 void image_cache_write(const char* source, const char* image, int length);
 ZKAPI int ZK_STD ZK_compile_get_exeInfo(const char* name_or_image, int length);
+
+// Writers of the link step's start-up code; the caller has made the room.
+static inline void link_put8(ByteBuffer* b, int v) { b->data[b->length++] = (char)v; }
+
+static inline void link_put32(ByteBuffer* b, int32_t v)
+{
+    memcpy(b->data + b->length, &v, 4);
+    b->length += 4;
+}
+
+// An operand item: tag, int32, tag.
+static inline void link_put_item(ByteBuffer* b, int tag, int32_t v)
+{
+    link_put8(b, tag);
+    link_put32(b, v);
+    link_put8(b, tag);
+}
 
 #endif
