@@ -485,8 +485,20 @@ static int32_t array_element_size(CompileContext* ctx, const AttrRecord* a)
 {
     // The array that a pointer to an array points to: its type record gives the element.
     if (a->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link) &&
-        zk_sym(ctx, a->type_link)->dimension_count > 0)
-        return array_operand_element_size(ctx, a);
+        zk_sym(ctx, a->type_link)->dimension_count > 0) {
+        SymbolRecord* t = zk_sym(ctx, a->type_link);
+        int n = t->dimension_count;
+        // Earlier subscripts have taken the first dimensions of the row type away.
+        int k = a->dimension_count > 0 && a->dimension_count < n ? n - a->dimension_count : 0;
+        if (k == 0 || t->children_length < 4 * n || t->address <= 0)
+            return array_operand_element_size(ctx, a);
+        int64_t e = t->address;
+        for (int m = k + 1; m < n; m++) {
+            int32_t d = rd32(ctx->symbol_store + a->type_link + ZK_SYMBOL_HEAD + 4 * m);
+            e *= d > 0 ? d : 0;
+        }
+        return e > 0 && e <= INT32_MAX ? (int32_t)e : 1;
+    }
     if (zk_sym_valid(ctx, a->symbol)) {
         SymbolRecord* s = zk_sym(ctx, a->symbol);
         if (s->dimension_count > 0 && s->children_length >= 4 * s->dimension_count) {

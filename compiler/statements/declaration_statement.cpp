@@ -142,7 +142,9 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
     if ((d->bits & ZK_DS_EXTERN) && next != '=' && ctx->scope_depth > 0 &&
         name_global_symbol(ctx, zk_sym_name(ctx, s)) == s)
         return;  // the file-scope object named again by an extern inside a function
-    if (r->kind != ZK_TC_ARRAY && !shaped) {
+    // An array parameter made a pointer to its rows keeps the row size its declarator set.
+    bool row_pointer = r->kind == ZK_TC_POINTER && r->type_code == ZK_TC_ARRAY && r->dimension_count > 0;
+    if (r->kind != ZK_TC_ARRAY && !shaped && !row_pointer) {
         int kind = d->pointer_level ? ZK_TC_POINTER : d->base_type_code;
         r->kind = (uint8_t)kind;
         // A pointer's size field is the element size that scales its arithmetic.
