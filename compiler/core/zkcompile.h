@@ -329,7 +329,7 @@ enum {
 };
 
 // Preprocessor: the file-size path kept in the context.
-enum { ZK_PP_KEPT_PATH = 260 };
+enum { ZK_PP_KEPT_PATH = 260, ZK_PP_LINE_FILE = 261 };
 
 // One compile's whole state; cleared by begin, emptied by end.
 struct CompileContext {
@@ -592,6 +592,8 @@ struct CompileContext {
     struct SwitchLists* switch_lists;
     // Linking: libraries named by sources, the root's export cache, extern records (zklink.h).
     struct LinkState* link;
+    // Preprocessor: the name "#line n \"name\"" gave the file being read ("" none); __FILE__ gives it.
+    char pp_line_file[ZK_PP_LINE_FILE];
 };
 
 // Settings stored as a shorthand.

@@ -53,6 +53,25 @@ bool pp_ident_start(const char* text, int pos, int end)
     return ident_char(c) && !(c >= '0' && c <= '9');
 }
 
+int pp_number_length(const char* text, int pos, int end)
+{
+    int c = byte_at(text, pos, end);
+    if (!(c >= '0' && c <= '9') && !(c == '.' && byte_at(text, pos + 1, end) >= '0' && byte_at(text, pos + 1, end) <= '9'))
+        return 0;
+    int p = pos + 1;
+    while (p < end) {
+        c = (unsigned char)text[p];
+        int s = byte_at(text, p + 1, end);
+        if ((c == 'e' || c == 'E' || c == 'p' || c == 'P') && (s == '+' || s == '-'))
+            p += 2;
+        else if (ident_char(c) || c == '.')
+            p++;
+        else
+            break;
+    }
+    return p - pos;
+}
+
 int pp_ident_length(const char* text, int pos, int end)
 {
     int p = pos;
@@ -410,8 +429,24 @@ static int pp_line(CompileContext* ctx, const char* text, int length, ByteBuffer
     while (q < length && (unsigned char)text[q] <= ZK_TOK_BLANK)
         q++;
     if (q < length && (text[q] == '"' || text[q] == '`')) {
-        const char* close = (const char*)memchr(text + q + 1, text[q], (size_t)(length - q - 1));
-        q = close ? (int)(close - text) + 1 : length;
+        // The name __FILE__ gives from here to the end of this file; \\ and \" stand for \ and ".
+        char quote = text[q++];
+        char name[ZK_PP_LINE_FILE];
+        int n = 0;
+        while (q < length && text[q] != quote && text[q] != ZK_TOK_NEWLINE) {
+            if (text[q] == '\\' && q + 1 < length && (text[q + 1] == '\\' || text[q + 1] == '"'))
+                q++;
+            if (n < ZK_PP_LINE_FILE - 1)
+                name[n++] = text[q];
+            q++;
+        }
+        name[n] = 0;
+        if (q < length && text[q] == quote) {
+            q++;
+            memcpy(ctx->pp_line_file, name, (size_t)n + 1);
+        } else {
+            q = length;
+        }
         while (q < length && (unsigned char)text[q] <= ZK_TOK_BLANK)
             q++;
     }
@@ -642,12 +677,7 @@ static int operand_end(const char* text, int p, int end)
     int c = byte_at(text, p, end);
     if (c == ZK_TOK_NAME) return p + 5;
     if (c == ZK_TOK_MACRO_PARAM || c == ZK_TOK_BUILTIN) return p + 2;
-    if (c >= '0' && c <= '9') {
-        int q = p;
-        while (q < end && (pp_ident_length(text, q, end) > 0 || text[q] == '.'))
-            q += text[q] == '.' ? 1 : pp_ident_length(text, q, end);
-        return q;
-    }
+    if (c >= '0' && c <= '9') return p + pp_number_length(text, p, end);
     if (pp_ident_start(text, p, end)) return p + pp_ident_length(text, p, end);
     if (c == '"' || c == '\'') {
         int q = p + 1;
@@ -1148,6 +1178,15 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
             int q = p;
             if (pp_read_number(ctx, text, &q, end, out, NULL)) {
                 p = q;
+                continue;
+            }
+        } else if (ctx->pp_number_suppression) {
+            // A number met while arguments are collected stays whole text: its
+            // exponent letter is not a name of its own.
+            int n = pp_number_length(text, p, end);
+            if (n > 0) {
+                pp_put(ctx, out, text + p, n);
+                p += n;
                 continue;
             }
         }

@@ -151,6 +151,10 @@ static void include_file(CompileContext* ctx, const char* path, ByteBuffer* out,
     ctx->current_file = index;
     ctx->current_line = start;
     put_file_line(ctx, out, index, start);
+    // A name given by #line belongs to the file that gave it.
+    char line_file[ZK_PP_LINE_FILE];
+    memcpy(line_file, ctx->pp_line_file, sizeof line_file);
+    ctx->pp_line_file[0] = 0;
     if (data)
         pp_normalise_text(data, (int)n);
     uint8_t once = ctx->pp_once_flag;
@@ -207,6 +211,7 @@ static void include_file(CompileContext* ctx, const char* path, ByteBuffer* out,
     }
     ctx->current_line = line;
     ctx->current_file = file;
+    memcpy(ctx->pp_line_file, line_file, sizeof line_file);
     put_file_line(ctx, out, file, line);
 }
 

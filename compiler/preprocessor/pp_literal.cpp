@@ -1,5 +1,6 @@
 // Literals of the source as typed markers: numbers, character constants,
 // string literals in the string pool, and the built-in names.
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -91,6 +92,84 @@ static bool digits_value(CompileContext* ctx, const char* d, int n, int base, in
     return true;
 }
 
+// Writes a floating constant, float with the suffix f, else double (l keeps double).
+static void emit_float(CompileContext* ctx, ByteBuffer* out, double v, bool float_suffix)
+{
+    if (float_suffix) {
+        float f = (float)v;
+        pp_put_marker(ctx, out, ZK_TOK_FLOAT, &f, 4);
+    } else {
+        pp_put_marker(ctx, out, ZK_TOK_DOUBLE, &v, 8);
+    }
+}
+
+// A hexadecimal floating constant from the digits after "0x": 0x1.8p-1.
+// The value is exact where a double holds it and rounded to nearest otherwise:
+// the first 16 significant digits make the mantissa, any nonzero digit beyond
+// them sets its lowest bit so that the one rounding to a double stays right.
+static int read_hex_float(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* out)
+{
+    int p = *position + 2, digits = 0, significant = 0;
+    int64_t shift = 0;   // binary exponent owed by digits dropped or after the dot
+    uint64_t mant = 0;
+    bool dot = false;
+    for (; p < end; p++) {
+        int c = (unsigned char)text[p];
+        if (c == '.' && !dot) {
+            dot = true;
+            continue;
+        }
+        if (!is_hex(c))
+            break;
+        int x = hex_value(c);
+        digits++;
+        if (significant || x)
+            significant++;
+        if (significant <= 16) {
+            mant = (mant << 4) | (uint64_t)x;
+            if (dot)
+                shift -= 4;
+        } else {
+            if (x)
+                mant |= 1;
+            if (!dot)
+                shift += 4;
+        }
+    }
+    if (!digits)
+        ZK_compile_err(ZK_MSG_HEX_EMPTY, ctx, 0, 0, 0, 0, -1);
+    int64_t e = 0;
+    bool negative = false;
+    if (lower(byte_at(text, p, end)) == 'p') {
+        p++;
+        int s = byte_at(text, p, end);
+        if (s == '+' || s == '-')
+            negative = s == '-', p++;
+        if (!is_digit(byte_at(text, p, end))) {
+            int b = byte_at(text, p, end);
+            ZK_compile_err(ZK_MSG_EXPONENT, ctx, b >= ZK_TOKEN_TEXT ? b : ' ', 0, 0, 0, -1);
+        }
+        while (is_digit(byte_at(text, p, end))) {
+            if (e < 100000)
+                e = e * 10 + (text[p] - '0');
+            p++;
+        }
+    } else {
+        ZK_compile_err(ZK_MSG_EXPONENT, ctx, ' ', 0, 0, 0, -1);
+    }
+    bool float_suffix = false;
+    int c = lower(byte_at(text, p, end));
+    if (c == 'f')
+        float_suffix = true, p++;
+    else if (c == 'l')
+        p++;
+    *position = p;
+    double v = ldexp((double)mant, (int)((negative ? -e : e) + shift));
+    if (out)
+        emit_float(ctx, out, v, float_suffix);
+    return out ? 1 : 0;
+}
+
 static int read_hex(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* out,
                     int64_t* out_value)
 {
@@ -104,6 +183,8 @@ static int read_hex(CompileContext* ctx, const char* text, int* position, int en
         digits++, p++;
     }
     int uns = 0, width = 0, c = lower(byte_at(text, p, end));
+    if (c == '.' || c == 'p')
+        return read_hex_float(ctx, text, position, end, out);
     if (c == 'i' || c == 'l' || c == 'u') {
         parse_int_suffix(ctx, text, &p, end, &uns, &width);
     } else if (c >= 'g' && c <= 'z') {
@@ -233,12 +314,7 @@ int pp_read_number(CompileContext* ctx, const char* text, int* position, int end
         double v = strtod(d, NULL);
         if (!out)
             return 0;
-        if (float_suffix) {
-            float f = (float)v;
-            pp_put_marker(ctx, out, ZK_TOK_FLOAT, &f, 4);
-        } else {
-            pp_put_marker(ctx, out, ZK_TOK_DOUBLE, &v, 8);
-        }
+        emit_float(ctx, out, v, float_suffix);
         return 1;
     }
     uint64_t v = 0;
@@ -702,7 +778,7 @@ int pp_builtin_text(CompileContext* ctx, int code, char* buffer, int size)
     else if (code == ZK_BI_TIME && t)
         n = snprintf(buffer, (size_t)size, "%02d:%02d:%02d", t->tm_hour, t->tm_min, t->tm_sec);
     else if (code == ZK_BI_FILE)
-        n = snprintf(buffer, (size_t)size, "%s", current_file_name(ctx));
+        n = snprintf(buffer, (size_t)size, "%s", ctx->pp_line_file[0] ? ctx->pp_line_file : current_file_name(ctx));
     else
         buffer[0] = 0;
     return n < 0 ? 0 : n >= size ? size - 1 : n;

@@ -174,10 +174,9 @@ static bool encode_body(CompileContext* ctx, const char* text, int p, int length
             continue;
         }
         if (c >= '0' && c <= '9') {
-            int start = p;
-            while (p < length && (pp_ident_length(text, p, length) > 0 || text[p] == '.'))
-                p += text[p] == '.' ? 1 : pp_ident_length(text, p, length);
-            pp_put(ctx, b, text + start, p - start);
+            int n = pp_number_length(text, p, length);
+            pp_put(ctx, b, text + p, n);
+            p += n;
             continue;
         }
         pp_put(ctx, b, text + p, 1);

@@ -191,6 +191,7 @@ ZKAPI int ZK_STD ZK_cppPreCompile(CompileContext* ctx, char* source, int length,
         length = 0;
     ctx->settings.preprocessing = 1;
     ctx->pp_expansion_top = -1;
+    ctx->pp_line_file[0] = 0;
     pp_normalise_text(source, length);
     uint8_t cond[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
     ByteBuffer out = { NULL, 0, 0 };

@@ -152,6 +152,9 @@ int pp_expand_text_name(CompileContext* ctx, char* text, int position, int end, 
 int skip_comment(CompileContext* ctx, const char* text, int* position, int end, int second, int quiet);
 bool pp_ident_start(const char* text, int pos, int end);
 int pp_ident_length(const char* text, int pos, int end);
+// Length of the number at the position as C's preprocessor sees it (digits,
+// letters, dots, and signs after e, E, p or P); 0 when none starts there.
+int pp_number_length(const char* text, int pos, int end);
 
 // Macros.
 void pp_define(CompileContext* ctx, char* text, int length, int line);

@@ -57,6 +57,11 @@ TEST_F(Pre, NumbersBecomeTypedConstants)
         { "1e5", "d100000" },
         { "2.5e-1", "d0.25" },
         { "1.5L", "d1.5" },
+        { "0x1p4", "d16" },           // hexadecimal floating constants
+        { "0x1.8p-1", "d0.75" },
+        { "0X.8P+1f", "f1" },
+        { "0xAp0L", "d10" },
+        { "0x1.000000000000000001p0", "d1" },
         { "255u", "u255" },
         { "255ui8", "u255" },
         { "255i8", "ll-1" },
@@ -100,7 +105,7 @@ TEST_F(Pre, BadNumbersAndCharactersGiveTheirMessages)
     struct Case { const char* src; int message; };
     const Case cases[] = {
         { "18446744073709551616", 2177 }, { "0x12345678123456781", 2177 }, { "019", 2041 },
-        { "1e", 2021 }, { "1e+;", 2021 }, { "0x;", 2153 }, { "0xfg", 2059 }, { "''", 2015 },
+        { "1e", 2021 }, { "1e+;", 2021 }, { "0x1.8", 2021 }, { "0x1p", 2021 }, { "0x1p-;", 2021 }, { "0x;", 2153 }, { "0xfg", 2059 }, { "''", 2015 },
         { "'abcde'", 2015 }, { "\"\\x100\"", 2022 }, { "\"\\x\"", 2153 },
     };
     for (const Case& c : cases) {
@@ -193,6 +198,11 @@ TEST_F(Pre, FunctionLikeMacros)
         { "#define f(x) f(x)\nf(1)", "f ( i1 )" },
         { "#define L __LINE__\nL", "bi3" },
         { "#define STR(x) #x\n#define X(x) STR(x)\nX(abc)", "s\"abc\"" },
+        // A number with a signed exponent stays one number through nested invocations.
+        { "#define ID(x) (x)\n#define T(x) ID(ID(x))\nT(1.5e+3)", "( ( d1500 ) )" },
+        { "#define ID(x) x\n#define T(x) ID(x)+ID(x)\nT(0x1p-2)", "d0.25 + d0.25" },
+        { "#define ID(x) x\n#define T(x) ID(x)\nT(2E-1f) T(ID(1e+1))", "f0.2 d10" },
+        { "#define S(x) #x\n#define X(x) S(x)\nX(1e+3)", "s\"1e+3\"" },
     };
     expect_clean_tokens(cases, sizeof cases / sizeof cases[0]);
 }
@@ -382,6 +392,8 @@ TEST_F(Pre, PredefinedMacros)
         { "p.cpp", "_ZK64 _ZK32 _ZK16 ZKcpu CPU_x64 ZKtest", "i1 i0 i0 i4 i4 i0" },
         { "p.cpp", "size_t intptr_t", "_uint64 _int64" },
         { "p.cpp", "__FILE__ __LINE__ __COUNTER__", "s\"p.cpp\" bi3 bi6" },
+        { "p.cpp", "#line 9 \"q\\\\r.c\"\n__FILE__", "s\"q\\r.c\"" },  // #line renames the file
+        { "p.cpp", "#line 9\n__FILE__", "s\"p.cpp\"" },
     };
     for (const Case& c : cases) {
         begin(c.file);
