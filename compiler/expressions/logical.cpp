@@ -221,6 +221,9 @@ static void conditional_type(CompileContext* ctx, const AttrRecord* second, cons
         t->pointer_level++;
     }
     if (t->flags & ZK_SF_FUNCTION) {
+        // A function name becomes a pointer to it: its record gives the pointer's function type.
+        if (zk_sym_valid(ctx, from->symbol))
+            t->type_link = from->symbol;
         t->flags &= ~ZK_SF_FUNCTION;
         t->kind = ZK_TC_POINTER;
         t->type_code = ZK_TC_FUNCTION;
@@ -259,6 +262,15 @@ static void store_operand(CompileContext* ctx, ByteBuffer* code, int32_t* frame,
     if (address_form) {
         ir_store_to_slot(ctx, code, slot);
         return;
+    }
+    if (a->flags & ZK_SF_FUNCTION) {
+        // A function name stands for its address: a pointer, never a value of its result type.
+        if (zk_sym_valid(ctx, a->symbol))
+            a->type_link = a->symbol;
+        a->flags &= ~ZK_SF_FUNCTION;
+        a->kind = ZK_TC_POINTER;
+        a->type_code = ZK_TC_FUNCTION;
+        a->pointer_level = 1;
     }
     load_operand(ctx, code, a, &lr);
     if (a->kind == ZK_TC_ARRAY && !a->pointer_level) {
