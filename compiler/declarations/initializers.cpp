@@ -392,7 +392,43 @@ static bool array_designator(Init* in, int* index, bool* assigned)
     return true;
 }
 
-static bool member_designator(Init* in, int32_t cls, int base, int32_t* member);
+static bool member_designator(Init* in, int32_t cls, int base, int32_t* member, bool nested);
+static int init_array(Init* in, const InitType* t, int offset, bool braced, int start = 0);
+static void init_class_from(Init* in, int32_t cls, int base, bool braced, int32_t after);
+static int32_t next_member(CompileContext* ctx, int32_t cls, int32_t after);
+
+// True when a plain element follows the one just initialised: ", value" (no designator, no close).
+static bool plain_element_follows(Init* in)
+{
+    if (peekc(in) != ',')
+        return false;
+    CompileContext* ctx = in->ctx;
+    int p = *in->pos + 1, line = ctx->current_line;
+    char n = 0;
+    ZK_compile_get_nextchar(ctx, in->text, p, in->end, &n);
+    ctx->current_line = line;
+    return n && n != '}' && n != '.' && n != '[';
+}
+
+// After an element reached by a designator chain, plain elements go on through the rest of
+// the array that holds it (C's "next subobject" of the designated one).
+static void continue_array(Init* in, const InitType* array, int offset, int next)
+{
+    if ((array->dims[0] < 0 || next < array->dims[0]) && plain_element_follows(in)) {
+        (*in->pos)++;
+        init_array(in, array, offset, false, next);
+    }
+}
+
+// The same for the rest of a structure after a designated member (a union has no rest).
+static void continue_class(Init* in, int32_t cls, int base, int32_t after)
+{
+    if (zk_sym(in->ctx, cls)->type_code != ZK_TC_UNION && next_member(in->ctx, cls, after) &&
+        plain_element_follows(in)) {
+        (*in->pos)++;
+        init_class_from(in, cls, base, false, after);
+    }
+}
 
 static bool designator_steps(Init* in, const InitType* t, int offset);
 
@@ -431,17 +467,18 @@ static bool designator_steps(Init* in, const InitType* t, int offset)
             }
             InitType e;
             element_of(ctx, &cur, &e);
-            offset += index * e.size;
-            cur = e;
-            if (assigned) {
-                init_value(in, &cur, offset);
-                return true;
-            }
-            continue;
+            bool ok = true;
+            if (assigned)
+                init_value(in, &e, offset + index * e.size);
+            else
+                ok = designator_rest(in, &e, offset + index * e.size);
+            if (ok)
+                continue_array(in, &cur, offset, index + 1);
+            return ok;
         }
         if (c == '.' && is_class(&cur)) {
             int32_t m = 0;
-            return member_designator(in, class_of(ctx, cur.type), offset, &m);
+            return member_designator(in, class_of(ctx, cur.type), offset, &m, true);
         }
         error_syntax_at_token(ctx, in->text, *in->pos, in->end, '=', ZK_SITE_DESIGNATOR);
         return false;
@@ -451,7 +488,7 @@ static bool designator_steps(Init* in, const InitType* t, int offset)
 
 // An array from a brace list (or, without braces, from the enclosing list);
 // the number of elements laid out.
-static int init_array(Init* in, const InitType* t, int offset, bool braced)
+static int init_array(Init* in, const InitType* t, int offset, bool braced, int start)
 {
     CompileContext* ctx = in->ctx;
     InitType e;
@@ -471,7 +508,7 @@ static int init_array(Init* in, const InitType* t, int offset, bool braced)
         }
         return bound >= 0 ? bound : n + 1;
     }
-    int index = 0, count = 0;
+    int index = start, count = start;
     std::vector<int> lines;  // the line that set each index so far, 0 for none
     for (;;) {
         int c = peekc(in);
@@ -587,7 +624,7 @@ static void init_member(Init* in, int32_t m, int base)
 }
 
 // ".name = value", ".a.b = value": the member designated, with its value.
-static bool member_designator(Init* in, int32_t cls, int base, int32_t* member)
+static bool member_designator(Init* in, int32_t cls, int base, int32_t* member, bool nested)
 {
     CompileContext* ctx = in->ctx;
     (*in->pos)++;
@@ -606,26 +643,36 @@ static bool member_designator(Init* in, int32_t cls, int base, int32_t* member)
     // The member's place: through anonymous members it is counted from this class's base.
     *member = m;
     int next = peekc(in);
-    in->chained = next == '.' || next == '[';
-    if (next == '.' || next == '[') {
+    bool chained = next == '.' || next == '[';
+    bool ok = true;
+    if (chained) {
         InitType mt;
         type_of_symbol(ctx, m, &mt);
-        return designator_rest(in, &mt, base + zk_sym(ctx, m)->address);
-    }
-    if (peekc(in) != '=') {
+        ok = designator_rest(in, &mt, base + zk_sym(ctx, m)->address);
+    } else if (peekc(in) != '=') {
         ZK_compile_err(ZK_MSG_NO_SUCH_MEMBER, ctx, name, cls, 0, 0, -1);
         return false;
+    } else {
+        (*in->pos)++;
+        init_member(in, m, base);
     }
-    (*in->pos)++;
-    init_member(in, m, base);
-    return true;
+    int32_t holder = zk_sym(ctx, m)->owner;
+    if (ok && nested && (!holder || holder == cls))
+        continue_class(in, cls, base, m);
+    in->chained = chained;  // read by this list's own loop, after any inner designators
+    return ok;
 }
 
 // A structure or union member by member; a union takes its first (or designated) member.
 static void init_class(Init* in, const InitType* t, int base, bool braced)
 {
+    init_class_from(in, class_of(in->ctx, t->type), base, braced, 0);
+}
+
+// Members of cls placed from base, after the member `after` (0: from the first).
+static void init_class_from(Init* in, int32_t cls, int base, bool braced, int32_t after)
+{
     CompileContext* ctx = in->ctx;
-    int32_t cls = class_of(ctx, t->type);
     if (!zk_sym_valid(ctx, cls) || ++in->depth > ZK_INIT_DEPTH_MAX) {
         if (braced)
             skip_to_close(in);
@@ -633,8 +680,8 @@ static void init_class(Init* in, const InitType* t, int base, bool braced)
         return;
     }
     bool is_union = zk_sym(ctx, cls)->type_code == ZK_TC_UNION;
-    int32_t m = 0;
-    bool any = false;
+    int32_t m = after;
+    bool any = after != 0;
     std::vector<std::pair<int32_t, int>> done;  // members set so far, with their lines
     for (;;) {
         int c = peekc(in);
@@ -646,7 +693,7 @@ static void init_class(Init* in, const InitType* t, int base, bool braced)
         }
         if (c == '.' && braced) {
             int32_t d = 0;
-            if (!member_designator(in, cls, base, &d)) {
+            if (!member_designator(in, cls, base, &d, false)) {
                 skip_to_close(in);
                 break;
             }

@@ -234,23 +234,33 @@ void ir_fit_const_to_pointer(CompileContext* ctx, ByteBuffer* code)
 // element size times the inner dimensions), else its size over its first dimension.
 int32_t array_operand_element_size(CompileContext* ctx, const AttrRecord* a)
 {
+    // The array that a pointer to an array points to: its type record gives the element;
+    // earlier subscripts have taken the first dimensions of the row type away.
     if (zk_sym_valid(ctx, a->type_link)) {
         SymbolRecord* t = zk_sym(ctx, a->type_link);
-        if (t->dimension_count > 0 && t->children_length >= 4 * t->dimension_count && t->address > 0) {
-            int64_t n = t->address;
-            for (int k = 1; k < t->dimension_count; k++) {
-                int32_t d = zk_ir_read32(ctx->symbol_store + a->type_link + ZK_SYMBOL_HEAD + 4 * k);
-                n *= d > 0 ? d : 0;
+        int n = t->dimension_count;
+        if (n > 0 && t->children_length >= 4 * n && t->address > 0) {
+            int k = a->type_code == ZK_TC_ARRAY && a->dimension_count > 0 && a->dimension_count < n
+                        ? n - a->dimension_count : 0;
+            int64_t e = t->address;
+            for (int m = k + 1; m < n; m++) {
+                int32_t d = zk_ir_read32(ctx->symbol_store + a->type_link + ZK_SYMBOL_HEAD + 4 * m);
+                e *= d > 0 ? d : 0;
             }
-            if (n > 0 && n <= INT32_MAX)
-                return (int32_t)n;
+            if (e > 0 && e <= INT32_MAX)
+                return (int32_t)e;
         }
     }
+    // A sub-array left by an earlier subscript or indirection keeps the last dimensions.
     if (zk_sym_valid(ctx, a->symbol)) {
         SymbolRecord* s = zk_sym(ctx, a->symbol);
-        if (s->dimension_count > 0 && s->children_length >= 4) {
-            int32_t d = zk_ir_read32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD);
-            if (d > 0 && s->size >= d)
+        int n = s->dimension_count;
+        int k = a->dimension_count > 0 && a->dimension_count <= n ? n - a->dimension_count : 0;
+        if (n > 0 && s->children_length >= 4 * (k + 1)) {
+            int32_t d = zk_ir_read32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD + 4 * k);
+            if (d > 0 && k > 0 && a->size >= d)
+                return a->size / d;
+            if (d > 0 && k == 0 && s->size >= d)
                 return s->size / d;
         }
     }

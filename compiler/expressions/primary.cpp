@@ -406,6 +406,9 @@ static int address_of(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
     return ZK_LEVEL_VALUE;
 }
 
+static int32_t array_element_size(CompileContext* ctx, const AttrRecord* a);
+static void take_array_dimension(CompileContext* ctx, AttrRecord* r, int32_t element);
+
 static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                        int32_t* frame, AttrRecord* r)
 {
@@ -424,14 +427,21 @@ static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_
     if (r->pointer_level > 0) {
         load_operand(ctx, code, r, &lr);
         r->pointer_level--;
-        if (r->pointer_level == 0)
+        if (r->dimension_count > 1 && r->type_code != ZK_TC_ARRAY) {
+            // A decayed array of rows points to a row: the row is an array itself.
+            r->dimension_count--;
+            r->kind = ZK_TC_ARRAY;
+        } else if (r->pointer_level == 0) {
             r->kind = r->type_code;
+        }
         r->qualifiers = 0;
         r->value_class = 0;
         return ZK_LEVEL_ADDRESS;
     }
     if (r->kind == ZK_TC_ARRAY) {
-        r->kind = r->type_code;
+        // *a is a[0].
+        take_array_dimension(ctx, r, array_element_size(ctx, r));
+        r->value_class = 0;
         return ZK_LEVEL_ADDRESS;
     }
     ZK_compile_err(ZK_MSG_DEREF_NONPOINTER, ctx, r->symbol, ZK_AT_DEREF, 0, 0, -1);
@@ -486,36 +496,33 @@ static int parenthesised(CompileContext* ctx, ByteBuffer* code, char* text, int3
 // Element size of an array operand: its size over its first dimension.
 static int32_t array_element_size(CompileContext* ctx, const AttrRecord* a)
 {
-    // The array that a pointer to an array points to: its type record gives the element.
-    if (a->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link) &&
-        zk_sym(ctx, a->type_link)->dimension_count > 0) {
-        SymbolRecord* t = zk_sym(ctx, a->type_link);
-        int n = t->dimension_count;
-        // Earlier subscripts have taken the first dimensions of the row type away.
-        int k = a->dimension_count > 0 && a->dimension_count < n ? n - a->dimension_count : 0;
-        if (k == 0 || t->children_length < 4 * n || t->address <= 0)
-            return array_operand_element_size(ctx, a);
-        int64_t e = t->address;
-        for (int m = k + 1; m < n; m++) {
-            int32_t d = rd32(ctx->symbol_store + a->type_link + ZK_SYMBOL_HEAD + 4 * m);
-            e *= d > 0 ? d : 0;
-        }
-        return e > 0 && e <= INT32_MAX ? (int32_t)e : 1;
+    return array_operand_element_size(ctx, a);
+}
+
+// An array operand becomes its first element: a row of one dimension less, or the element itself.
+static void take_array_dimension(CompileContext* ctx, AttrRecord* r, int32_t element)
+{
+    if (r->dimension_count > 1) {
+        r->dimension_count--;
+        r->size = element;
+        return;
     }
-    if (zk_sym_valid(ctx, a->symbol)) {
-        SymbolRecord* s = zk_sym(ctx, a->symbol);
-        if (s->dimension_count > 0 && s->children_length >= 4 * s->dimension_count) {
-            // A sub-array left by an earlier subscript keeps its last dimensions.
-            int k = a->dimension_count > 0 && a->dimension_count <= s->dimension_count
-                        ? s->dimension_count - a->dimension_count : 0;
-            int32_t d = rd32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD + 4 * k);
-            if (d > 0 && k > 0)
-                return a->size / d;
-            if (d > 0)
-                return s->size / d;
-        }
+    if (r->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, r->type_link)) {
+        // A row reached through a pointer to an array: its element type.
+        SymbolRecord* t = zk_sym(ctx, r->type_link);
+        r->type_code = t->type_code;
+        r->pointer_level = t->pointer_level;
+        r->type_symbol = t->type;
     }
-    return a->size > 0 ? a->size : 1;
+    r->kind = r->pointer_level ? ZK_TC_POINTER : r->type_code;
+    // A pointer element keeps the size of what it points to, as every pointer does.
+    if (r->pointer_level == 1 && r->type_code <= ZK_TC_FLOAT)
+        r->size = expr_size_of_kind(ctx, r->type_code);
+    else if (r->pointer_level == 1 && zk_is_class_kind(r->type_code) && zk_sym_valid(ctx, r->type_symbol))
+        r->size = zk_sym(ctx, r->type_symbol)->size;
+    else
+        r->size = element;
+    r->dimension_count = 0;
 }
 
 static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
@@ -570,26 +577,8 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
         else if (index.kind > ZK_KIND_ALIAS)
             ZK_compile_err(ZK_MSG_TYPE_AS_VALUE, ctx, (int64_t)(intptr_t)&index, 0, 6, 0, -1);
     }
-    if (array && r->dimension_count > 1) {
-        r->dimension_count--;
-        r->size = element;
-    } else if (array) {
-        if (r->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, r->type_link)) {
-            // A row reached through a pointer to an array: its element type.
-            SymbolRecord* t = zk_sym(ctx, r->type_link);
-            r->type_code = t->type_code;
-            r->pointer_level = t->pointer_level;
-            r->type_symbol = t->type;
-        }
-        r->kind = r->pointer_level ? ZK_TC_POINTER : r->type_code;
-        // A pointer element keeps the size of what it points to, as every pointer does.
-        if (r->pointer_level == 1 && r->type_code <= ZK_TC_FLOAT)
-            r->size = expr_size_of_kind(ctx, r->type_code);
-        else if (r->pointer_level == 1 && zk_is_class_kind(r->type_code) && zk_sym_valid(ctx, r->type_symbol))
-            r->size = zk_sym(ctx, r->type_symbol)->size;
-        else
-            r->size = element;
-        r->dimension_count = 0;
+    if (array) {
+        take_array_dimension(ctx, r, element);
     } else if (r->pointer_level > 0) {
         r->pointer_level--;
         if (r->pointer_level == 0)

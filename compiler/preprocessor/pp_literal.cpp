@@ -67,7 +67,9 @@ static void emit_integer(CompileContext* ctx, ByteBuffer* out, uint64_t v, int u
     if (uns > 0)
         m = ZK_TOK_UINT;
     else if (v >= 0x80000000ull)
-        m = decimal ? ZK_TOK_INT64 : ZK_TOK_UINT;  // a decimal constant without u is never unsigned
+        // A decimal constant without u is never unsigned; in #if every constant without u is
+        // signed while it fits the 64-bit type.
+        m = decimal || (ctx->pp_if_mode > 0 && uns == 0) ? ZK_TOK_INT64 : ZK_TOK_UINT;
     if (m == ZK_TOK_INT64)
         pp_put_marker(ctx, out, m, &v, 8);
     else
