@@ -509,6 +509,7 @@ struct CompileContext {
     int32_t data_base;                // added to data payloads by the generator
     char* datafile_list;              // records of files read by brace initialisers
     int32_t datafile_list_length;
+    char* embed_file_name;            // the file a <file> primary named, for the brace list that embeds it
 
     // Function bodies, deferred bodies and function records.
     NameHashTable* deferred_body_hash;

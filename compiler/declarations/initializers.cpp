@@ -17,6 +17,10 @@ enum {
     ZK_SITE_INIT_BRACE = 131,
     ZK_SITE_DESIGNATOR = 10,
     ZK_INIT_DEPTH_MAX = 64,
+    ZK_SITE_EMBED = 22,
+    ZK_MSG_EMBED_EMPTY = 1108,
+    ZK_MSG_EMBED_UNREADABLE = 3007,
+    ZK_MSG_EMBED_NOT_STATIC = 4701,
     ZK_STRING_TEXT_OFFSET = 5,   // a string-pool record's text follows its length and header bytes
 };
 
@@ -486,6 +490,57 @@ static bool designator_steps(Init* in, const InitType* t, int offset)
     return false;
 }
 
+// A <file> element of a static array: the file's bytes, raw, from the element's place on.
+// The number of elements they fill (at least 1).
+static int embed_file(Init* in, const InitType* e, int offset, int room)
+{
+    CompileContext* ctx = in->ctx;
+    ByteBuffer* code = in->code;
+    int start = code ? code->length : 0;
+    AttrRecord v;
+    memset(&v, 0, sizeof v);
+    uint8_t stop = 0;
+    compile_assignment_expr(ctx, code, in->text, in->pos, in->end, in->frame, &v, &stop, 0);
+    if (code)
+        code->length = start;
+    char* name = ctx->embed_file_name;
+    ctx->embed_file_name = NULL;
+    if (!name)
+        return 1;  // the file was not found or empty: reported by the primary
+    int count = 1;
+    if (!in->is_static) {
+        ctx->settings.warning_flag = 1;  // the bytes are embedded only in static data
+        ZK_compile_err(ZK_MSG_EMBED_NOT_STATIC, ctx, in->symbol, 0, 0, 0, -1);
+    } else {
+        char* bytes = NULL;
+        int64_t n = ZK_readfile(name, &bytes, NULL, 0);
+        if (n < 0) {
+            ZK_compile_err(ZK_MSG_EMBED_UNREADABLE, ctx, (int64_t)(intptr_t)name, ZK_SITE_EMBED, 0, 0, -1);
+        } else if (n == 0) {
+            ZK_compile_err(ZK_MSG_EMBED_EMPTY, ctx, (int64_t)(intptr_t)name, ZK_SITE_EMBED, 0, 0, -1);
+        } else {
+            if (room >= 0 && n > room) {
+                ZK_compile_err(ZK_MSG_TOO_MANY_INITIALIZERS, ctx, in->symbol, ZK_MSG_EXCESS_INIT_ARG_ARRAY, 0, 0, -1);
+                n = room;
+            }
+            if (n > 0)
+                data_write_raw(ctx, in->base + offset, bytes, (int32_t)n);
+            int esize = e->size > 0 ? e->size : 1;
+            count = (int)((n + esize - 1) / esize);
+            if (count < 1)
+                count = 1;
+            if (!ctx->settings.builtin_header_flag) {
+                int size = ctx->datafile_list_length;
+                if (ZK_set_headfile(name, &ctx->datafile_list, &size, NULL) >= 0)
+                    ctx->datafile_list_length = size;
+            }
+        }
+        free(bytes);
+    }
+    free(name);
+    return count;
+}
+
 // An array from a brace list (or, without braces, from the enclosing list);
 // the number of elements laid out.
 static int init_array(Init* in, const InitType* t, int offset, bool braced, int start)
@@ -547,6 +602,8 @@ static int init_array(Init* in, const InitType* t, int offset, bool braced, int 
         }
         if (!assigned)
             designator_rest(in, &e, offset + index * esize);  // [i][j] = v, [i].m = v
+        else if (!is_aggregate(&e) && peekc(in) == '<')
+            index += embed_file(in, &e, offset + index * esize, bound >= 0 ? (bound - index) * esize : -1) - 1;
         else
             init_value(in, &e, offset + index * esize);
         index++;
@@ -890,7 +947,15 @@ int array_init_count(CompileContext* ctx, const char* text, int pos, int end, in
             }
             pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
             bool inner_braced = c == '{';
+            int files = 1;  // elements that a <file> element's bytes fill
+            if (c == '<' && per_row == 1 && !is_aggregate(&row)) {
+                int p = pos;
+                int size = include_file_size(ctx, copy, &p, end, 0);
+                int esize = row.size > 0 ? row.size : 1;
+                files = size > 0 ? (int)(((int64_t)size + esize - 1) / esize) : 1;
+            }
             pos = skip_element(ctx, text, pos, end);
+            index += files - 1;
             if (!inner_braced && per_row > 1) {
                 loose++;
                 if (loose == per_row) {

@@ -5,12 +5,16 @@
 #include <string.h>
 
 #include "zkexpr.h"
+#include "zkpreprocess.h"
 
 enum {
     ZK_STRING_TEXT_OFFSET = 5,   // a pool record's text follows its length and header bytes
     ZK_MSG_INCREMENT_LVALUE = 2105,
     ZK_MSG_ADDRESS_LVALUE = 2102,
     ZK_MSG_DEREF_NONPOINTER = 2100,
+    ZK_MSG_FILE_EMPTY = 1108,
+    ZK_MSG_FILE_UNREADABLE = 3007,
+    ZK_AT_FILE_PRIMARY = 11,
     ZK_BUILTIN_LINE = 3,
     ZK_BUILTIN_FUNCTION = 4,
     ZK_BUILTIN_FUNCSIG = 5,
@@ -783,6 +787,26 @@ int compile_unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int
     return r;
 }
 
+// <file>: the size of the file the include search finds, as an int constant; the found
+// name is kept for a brace list that embeds the file's bytes.
+static int file_size_primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                             AttrRecord* r)
+{
+    int p = *pos;
+    int size = include_file_size(ctx, text, &p, end, 0);
+    *pos = p;
+    free(ctx->embed_file_name);
+    ctx->embed_file_name = NULL;
+    if (size <= 0) {
+        ZK_compile_err(size == 0 ? ZK_MSG_FILE_EMPTY : ZK_MSG_FILE_UNREADABLE, ctx,
+                       (int64_t)(intptr_t)ctx->pp_kept_path, ZK_AT_FILE_PRIMARY, 0, 0, -1);
+        size = 1;
+    } else {
+        ctx->embed_file_name = _strdup(ctx->pp_kept_path);
+    }
+    return constant_operand(ctx, code, r, ZK_TC_INT, size, 4);
+}
+
 static int unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                          int32_t* frame, AttrRecord* result)
 {
@@ -816,6 +840,8 @@ static int unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int3
         return indirection(ctx, code, text, pos, end, frame, result);
     } else if (c == '(') {
         lr = parenthesised(ctx, code, text, pos, end, frame, result);
+    } else if (c == '<' && peek(text, *pos, end, 1) != '<' && peek(text, *pos, end, 1) != '=') {
+        return file_size_primary(ctx, code, text, pos, end, result);
     } else if (c == ':' && peek(text, *pos, end, 1) == ':') {
         *pos += 2;
         if (expr_next(ctx, text, pos, end) == ZK_TOK_NAME)

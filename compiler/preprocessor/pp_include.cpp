@@ -406,8 +406,10 @@ int include_file_size(CompileContext* ctx, char* text, int* position, int end, i
     // For sizeof the path serves this call; other callers find it kept in the context.
     char* path = keyword == ZK_KEYWORD_SIZEOF ? local : ctx->pp_kept_path;
     path[0] = 0;
-    if (!pp_find_include(ctx, path, name, (int)strlen(name), '"'))
+    if (!pp_find_include(ctx, path, name, (int)strlen(name), '"')) {
+        snprintf(path, ZK_INCLUDE_PATH_MAX + 1, "%s", name);  // the messages name the file as written
         return ZK_FILE_SIZE_MISSING;
+    }
     int64_t size = ZK_readfile(path, NULL, NULL, 0);
     return size < 0 ? (int)size : size > INT32_MAX ? INT32_MAX : (int)size;
 }

@@ -113,6 +113,39 @@ static void* run_library_image(const char* image, int length)
     return handle;
 }
 
+static void module_release(ModuleHeader* m);
+
+int module_library_entries(void)
+{
+    return loaded_count;
+}
+
+// Takes the first entry of the handle out of the loaded-library list.
+static void remove_entry(void* handle)
+{
+    for (int i = 0; i < loaded_count; i++)
+        if (loaded[i].handle == handle) {
+            free(loaded[i].file_name);
+            free(loaded[i].source);
+            loaded[i] = loaded[--loaded_count];
+            return;
+        }
+}
+
+// Frees a loaded library that no entry names.
+static void release_handle(void* handle)
+{
+    if (!library_handle_is_module(handle)) {
+        FreeLibrary((HMODULE)handle);
+        return;
+    }
+    LibraryHandle* h = (LibraryHandle*)handle;
+    module_release((ModuleHeader*)h->module_memory);
+    free(h->export_table);
+    memset(h, 0, sizeof *h);
+    free(h);
+}
+
 void* module_load_library(const char* name, const char* source, int report)
 {
     if (!name)
@@ -169,7 +202,8 @@ void* module_load_library(const char* name, const char* source, int report)
     if (loaded_count % ZK_LIBRARY_LIST_STEP == 0) {
         void* grown = realloc(loaded, ((size_t)loaded_count + ZK_LIBRARY_LIST_STEP) * sizeof *loaded);
         if (!grown) {
-            loaded_count = 0;
+            // The list keeps the entries it has; the library just loaded goes again.
+            release_handle(handle);
             return NULL;
         }
         loaded = (LibraryEntry*)grown;
@@ -242,21 +276,23 @@ ZKAPI void* ZK_GetProcAddress(void* handle, const char* name)
 
 ZKAPI int ZK_FreeLibrary(void* handle)
 {
-    if (!handle || !library_handle_is_module(handle))
-        return handle ? FreeLibrary((HMODULE)handle) : 0;
+    if (!handle)
+        return 0;
+    if (!library_handle_is_module(handle)) {
+        // Each load of a Windows library made one entry: its release takes one away.
+        int ok = FreeLibrary((HMODULE)handle);
+        if (ok)
+            remove_entry(handle);
+        return ok;
+    }
     LibraryHandle* h = (LibraryHandle*)handle;
     if (h->references > 0) {
         h->references--;
         return 1;
     }
-    // A released handle keeps no entry that a later load could find.
-    for (int i = 0; i < loaded_count; i++)
-        if (loaded[i].handle == handle)
-            loaded[i].name_hash = 0, loaded[i].handle = NULL;
-    module_release((ModuleHeader*)h->module_memory);
-    free(h->export_table);
-    memset(h, 0, sizeof *h);
-    free(h);
+    // The last release: no entry is left that a later load could find or read.
+    remove_entry(handle);
+    release_handle(handle);
     return 1;
 }
 

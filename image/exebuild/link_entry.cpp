@@ -481,4 +481,5 @@ void link_tables_free(CompileContext* ctx)
     ctx->export_var_count = 0;
     ZK_FREE(ctx->datafile_list);
     ctx->datafile_list_length = 0;
+    ZK_FREE(ctx->embed_file_name);
 }

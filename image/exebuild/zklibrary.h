@@ -37,6 +37,7 @@ extern int32_t zk_declined_count;
 bool library_handle_is_module(const void* handle);
 void* module_load_library(const char* name, const char* source, int report);
 void* module_get_proc(void* handle, const char* name, int report);
+int module_library_entries(void);  // entries of the loaded-library list
 void* dll_load_search(const char* name);
 // The same search for the file only, mapped as data: none of its code runs.
 void* dll_find_file(const char* name);

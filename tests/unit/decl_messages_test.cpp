@@ -1,6 +1,7 @@
 // Messages of bad declarations and initialisers through the whole front end
 // (preprocessor included): each source gives its numbered message at its line.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
@@ -76,4 +77,41 @@ TEST(DeclarationMessages, ValidLayoutAndInitialisersGiveNone)
         std::string text = compile_messages(full.c_str());
         EXPECT_EQ(std::string::npos, text.find(":error C2")) << src << "\n" << text;
     }
+}
+
+// <file> elements: a file that cannot be read, an empty file, a non-static array.
+TEST(DeclarationMessages, EmbeddedFiles)
+{
+    FILE* f = fopen("decl_embed_empty.bin", "wb");
+    ASSERT_NE(nullptr, f);
+    fclose(f);
+    f = fopen("decl_embed_four.bin", "wb");
+    ASSERT_NE(nullptr, f);
+    fputs("abcd", f);
+    fclose(f);
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* message;
+    } cases[] = {
+        { "a missing file", "static char a[] = { <decl_embed_none.bin> };\nint main() { return 0; }\n",
+          "decl.c (1):error C3007" },
+        { "an empty file", "int n = 1;\nstatic char a[] = { <decl_embed_empty.bin> };\nint main() { return 0; }\n",
+          "decl.c (2):error C1108" },
+        // A later error makes the compile fail, so that its messages come back.
+        { "a local array",
+          "int main()\n{\n    char a[8] = { <decl_embed_four.bin> };\n    return a[0];\n}\nint later = missing;\n",
+          "decl.c (3):warning C4701" },
+        { "more bytes than the array holds", "static char a[2] = { <decl_embed_four.bin> };\nint main() { return 0; }\n",
+          "decl.c (1):error C2078" },
+    };
+    for (const Case& c : cases) {
+        std::string text = compile_messages(c.source);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+    }
+    EXPECT_EQ(std::string::npos,
+              compile_messages("static char a[] = { <decl_embed_four.bin> };\nint main() { return sizeof a; }\n")
+                  .find("decl.c (1):"));
+    remove("decl_embed_empty.bin");
+    remove("decl_embed_four.bin");
 }

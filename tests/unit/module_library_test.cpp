@@ -224,6 +224,29 @@ TEST(ModuleLibrary, LoadedByNameOnceExportsByNameReleasedByCount)
     EXPECT_EQ(ZK_FreeLibrary(fresh), 1);
 }
 
+// Every load makes one entry of the loaded-library list (a module loaded again shares its
+// entry); the last release of a module and each release of a Windows library take theirs away.
+TEST(ModuleLibrary, ReleasesLeaveNoEntries)
+{
+    SourceFile lib("module_lib_entries.c", twice_source);
+    int before = module_library_entries();
+    void* h = ZK_LoadLibrary(lib.name.c_str(), NULL);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(ZK_LoadLibrary(lib.name.c_str(), NULL), h);
+    EXPECT_EQ(module_library_entries(), before + 1);
+    void* k1 = ZK_LoadLibrary("kernel32.dll", NULL);
+    void* k2 = ZK_LoadLibrary("kernel32.dll", NULL);
+    ASSERT_NE(k1, nullptr);
+    EXPECT_EQ(module_library_entries(), before + 3);
+    EXPECT_EQ(ZK_FreeLibrary(k1), 1);
+    EXPECT_EQ(module_library_entries(), before + 2);
+    EXPECT_EQ(ZK_FreeLibrary(k2), 1);
+    EXPECT_EQ(ZK_FreeLibrary(h), 1);
+    EXPECT_EQ(module_library_entries(), before + 1) << "the first release only lowers the count";
+    EXPECT_EQ(ZK_FreeLibrary(h), 1);
+    EXPECT_EQ(module_library_entries(), before);
+}
+
 TEST(ModuleLibrary, ModuleOfCppLoadKeepsItsCodeUntilFree)
 {
     // The entry publishes a function through its first argument.
