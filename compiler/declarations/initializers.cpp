@@ -324,11 +324,25 @@ static void init_scalar(Init* in, const InitType* t, int offset)
     ir_byte(ctx, code, ZK_IR_POP);
 }
 
-// Copies a string literal into a character array.
+// Bytes of one character when a literal of this token fills the array t (a char array from a
+// narrow literal, a wchar_t array from a wide one), else 0.
+static int string_unit(CompileContext* ctx, const InitType* t, unsigned char token)
+{
+    if (t->ndims != 1 || t->level)
+        return 0;
+    if (token == ZK_TOK_STRING && t->code <= ZK_TC_UCHAR)
+        return 1;
+    if (token == ZK_TOK_WSTRING && t->code == ctx->target.wchar_code)
+        return ctx->target.wchar_size;
+    return 0;
+}
+
+// Copies a string literal into a character array; capacity counts characters.
 static bool init_string(Init* in, const InitType* t, int offset, int capacity)
 {
     CompileContext* ctx = in->ctx;
-    if ((unsigned char)in->text[*in->pos] != ZK_TOK_STRING)
+    int unit = string_unit(ctx, t, (unsigned char)in->text[*in->pos]);
+    if (!unit)
         return false;
     int32_t rec = zk_ir_read32(in->text + *in->pos + 1);
     int32_t n = 0;
@@ -338,6 +352,7 @@ static bool init_string(Init* in, const InitType* t, int offset, int capacity)
         n = 0;
     *in->pos += ZK_TOK_WORD_SIZE;
     const char* bytes = ctx->string_pool + rec + ZK_STRING_TEXT_OFFSET;
+    n /= unit;  // characters
     int want = n + 1;
     if (capacity >= 0 && want > capacity) {
         if (n > capacity)
@@ -347,12 +362,13 @@ static bool init_string(Init* in, const InitType* t, int offset, int capacity)
     int count = want < n ? want : n;
     if (in->is_static) {
         if (count > 0)
-            data_write_raw(ctx, in->base + offset, bytes, count);
+            data_write_raw(ctx, in->base + offset, bytes, count * unit);
     } else {
         for (int i = 0; i < count; i++) {
-            ir_item32(ctx, in->code, ZK_IR_INT32, (uint8_t)bytes[i]);
-            push_address(in, in->code, offset + i);
-            ir_byte(ctx, in->code, ZK_IR_STORE8);
+            int32_t ch = unit == 1 ? (uint8_t)bytes[i] : (uint8_t)bytes[2 * i] | (uint8_t)bytes[2 * i + 1] << 8;
+            ir_item32(ctx, in->code, ZK_IR_INT32, ch);
+            push_address(in, in->code, offset + i * unit);
+            ir_byte(ctx, in->code, unit == 1 ? ZK_IR_STORE8 : ZK_IR_STORE16);
             ir_byte(ctx, in->code, ZK_IR_POP);
         }
     }
@@ -550,10 +566,11 @@ static int init_array(Init* in, const InitType* t, int offset, bool braced, int 
     element_of(ctx, t, &e);
     int esize = e.size;
     int bound = t->dims[0];
-    bool chars = t->ndims == 1 && !t->level && t->code <= ZK_TC_UCHAR;
-    if (chars && (unsigned char)in->text[*in->pos] == ZK_TOK_STRING) {
+    int unit = string_unit(ctx, t, (unsigned char)in->text[*in->pos]);
+    if (unit) {
         int n = 0;
         memcpy(&n, ctx->string_pool + zk_ir_read32(in->text + *in->pos + 1), 4);
+        n /= unit;
         init_string(in, t, offset, bound);
         if (braced) {
             if (peekc(in) == ',')
@@ -907,16 +924,15 @@ int array_init_count(CompileContext* ctx, const char* text, int pos, int end, in
     pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
     if (c == '=')
         pos = ZK_compile_get_nextchar(ctx, text, pos + 1, end, &c);
-    bool chars = t.ndims == 1 && !t.level && t.code <= ZK_TC_UCHAR;
     int count = -1;
     bool braced = c == '{';
     if (braced)
         pos = ZK_compile_get_nextchar(ctx, text, pos + 1, end, &c);
-    if (chars && (unsigned char)c == ZK_TOK_STRING) {
+    if (int unit = string_unit(ctx, &t, (unsigned char)c)) {
         int32_t rec = zk_ir_read32(text + pos + 1), n = 0;
         if (rec >= 0 && (int64_t)rec + 4 <= ctx->string_pool_used)
             memcpy(&n, ctx->string_pool + rec, 4);
-        count = n + 1;
+        count = n / unit + 1;
     } else if (braced) {
         // Elements, with designators, and rows filled by elided braces.
         InitType row;
