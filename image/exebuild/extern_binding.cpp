@@ -4,9 +4,11 @@
 // and free.
 #include <stdlib.h>
 #include <string.h>
+#include <windows.h>
 
 #include "zklink.h"
 #include "zkinternal.h"
+#include "zkir.h"
 
 enum {
     ZK_ALLOC_TAG_OFFSET = -1,          // the call item's tag, before the callee field
@@ -199,4 +201,161 @@ int emit_alloc_call(CompileContext* ctx, char* callee, int allocate, int record_
     memcpy(callee + ZK_ALLOC_STRUCT, &zero, 4);
     callee[ZK_ALLOC_CLOSE] = ZK_IR_TAG_CALL;
     return test ? ZK_ALLOC_EXTRA_ARGS : 0;
+}
+
+// --- Functions of system libraries the sources named -----------------------
+
+enum {
+    ZK_MAPPED_FLAT = 1,      // LoadLibraryEx's mark of a library mapped as a plain file
+    ZK_MAPPED_MARKS = 3,
+    ZK_EXPORT_NAME_MAX = 512,
+};
+
+// The bytes at a relative address of a library mapped as an image or as a
+// plain file (through its section table); NULL outside the mapping.
+static const unsigned char* mapped_at(const unsigned char* base, const IMAGE_SECTION_HEADER* sections, int count,
+                                      bool flat, uint32_t image_size, uint32_t rva, uint32_t need)
+{
+    if (!flat)
+        return (uint64_t)rva + need <= image_size ? base + rva : NULL;
+    for (int i = 0; i < count; i++) {
+        const IMAGE_SECTION_HEADER* s = &sections[i];
+        uint32_t size = s->SizeOfRawData > s->Misc.VirtualSize ? s->SizeOfRawData : s->Misc.VirtualSize;
+        if (rva >= s->VirtualAddress && (uint64_t)rva + need <= (uint64_t)s->VirtualAddress + size &&
+            (uint64_t)rva - s->VirtualAddress + need <= s->SizeOfRawData)
+            return base + s->PointerToRawData + (rva - s->VirtualAddress);
+    }
+    return NULL;
+}
+
+// True when a library mapped at compile time (as data, never run) exports the name;
+// only libraries of this build's processor count.
+static bool mapped_library_exports(void* handle, const char* name)
+{
+    uintptr_t h = (uintptr_t)handle;
+    bool flat = (h & ZK_MAPPED_MARKS) == ZK_MAPPED_FLAT;
+    const unsigned char* base = (const unsigned char*)(h & ~(uintptr_t)ZK_MAPPED_MARKS);
+    if (!base)
+        return false;
+    MEMORY_BASIC_INFORMATION mi;
+    if (!VirtualQuery(base, &mi, sizeof mi) || mi.RegionSize < sizeof(IMAGE_DOS_HEADER))
+        return false;
+    const IMAGE_DOS_HEADER* dos = (const IMAGE_DOS_HEADER*)base;
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE || dos->e_lfanew <= 0 || dos->e_lfanew > 0x10000)
+        return false;
+    const IMAGE_NT_HEADERS* nt = (const IMAGE_NT_HEADERS*)(base + dos->e_lfanew);
+    if (nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR_MAGIC ||
+        nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_EXPORT)
+        return false;
+    const IMAGE_DATA_DIRECTORY* dir = &nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+    const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(nt);
+    int count = nt->FileHeader.NumberOfSections;
+    uint32_t size = nt->OptionalHeader.SizeOfImage;
+    const IMAGE_EXPORT_DIRECTORY* ex = (const IMAGE_EXPORT_DIRECTORY*)mapped_at(
+        base, sections, count, flat, size, dir->VirtualAddress, sizeof(IMAGE_EXPORT_DIRECTORY));
+    if (!dir->VirtualAddress || !ex || ex->NumberOfNames > 0x100000)
+        return false;
+    const uint32_t* names = (const uint32_t*)mapped_at(base, sections, count, flat, size, ex->AddressOfNames,
+                                                       4 * ex->NumberOfNames);
+    if (!names)
+        return false;
+    size_t n = strlen(name);
+    for (uint32_t i = 0; i < ex->NumberOfNames; i++) {
+        const char* e = (const char*)mapped_at(base, sections, count, flat, size, names[i], (uint32_t)n + 1);
+        if (e && memcmp(e, name, n + 1) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The extern record of a symbol, made for the library whose handle word is at slot.
+static ExternRecord* extern_record_of(CompileContext* ctx, int32_t symbol, int32_t library_slot)
+{
+    LinkState* link = link_state(ctx);
+    if (!link)
+        return NULL;
+    for (int i = 0; i < link->extern_count; i++)
+        if (link->externs[i].symbol == symbol)
+            return &link->externs[i];
+    return extern_record_add(ctx, symbol, library_slot);
+}
+
+// A call item (tag, callee, three free bytes, tail, tag) whose callee is a function
+// that no source defines, no inner function and no library module gives, and that a
+// system library named by the sources exports: the program's start-up code fetches
+// its address into a slot, and the call goes through the slot. True when bound.
+static bool bind_system_call(CompileContext* ctx, uint8_t* item)
+{
+    int32_t c;
+    memcpy(&c, item + ZK_IR_CALL_CALLEE, 4);
+    if (c < 0 || !(c & (int32_t)ZK_DEFPOS_REFERENCE))
+        return false;
+    int32_t at = c & ~(int32_t)ZK_DEFPOS_REFERENCE;
+    if (!ctx->def_refs.data || (int64_t)at + ZK_DEFREF_MIN_SIZE > ctx->def_refs.length)
+        return false;
+    const char* rec = ctx->def_refs.data + at;
+    if (rec[ZK_DEFREF_COPY_FLAG])
+        return false;
+    int32_t s = zk_ir_read32(rec + ZK_DEFREF_SYMBOL);
+    if (!zk_sym_valid(ctx, s) || zk_sym(ctx, s)->address != -1 || !(zk_sym(ctx, s)->flags & ZK_SF_FUNCTION))
+        return false;
+    int32_t id = zk_sym_name(ctx, s);
+    uint16_t row_plus_one = 0;
+    if (name_hash_id(ctx, id))
+        memcpy(&row_plus_one, (const char*)ctx->name_hash + id + ZK_HASH_ID_INNER_ROW, 2);
+    if (row_plus_one)
+        return false;  // an inner function of the run-time
+    // A library module that exports it comes first.
+    int32_t import = library_import_of_symbol(ctx, s);
+    if (import) {
+        zk_sym(ctx, s)->address = import;
+        return false;
+    }
+    char name[ZK_EXPORT_NAME_MAX];
+    symbol_short_name(ctx, s, name, sizeof name);
+    LibraryRecord* libs = (LibraryRecord*)ctx->library_records;
+    for (int k = 0; k < ctx->library_record_count; k++) {
+        LibraryRecord* lib = &libs[k];
+        if (!lib->native_handle || lib->handle_slot < 0 || !mapped_library_exports(lib->native_handle, name))
+            continue;
+        ExternRecord* r = extern_record_of(ctx, s, lib->handle_slot);
+        if (r && r->slot < 0)
+            bind_imported_symbol(ctx, r);
+        if (!r || r->slot < 0)
+            return false;
+        // The call item becomes: the slot's address, a pointer load, a call through it;
+        // the call's tail stays where it is.
+        item[0] = ZK_IR_TAG_STATIC;
+        memcpy(item + 1, &r->slot, 4);
+        item[5] = ZK_IR_TAG_STATIC;
+        item[6] = (uint8_t)ctx->target.ir_load_pointer;
+        item[7] = ZK_IR_CALL_INDIRECT;
+        item[ZK_IR_LEN_CALL - 1] = ZK_IR_CALL_INDIRECT;
+        return true;
+    }
+    return false;
+}
+
+void extern_bind_system_calls(CompileContext* ctx)
+{
+    bool any = false;
+    LibraryRecord* libs = (LibraryRecord*)ctx->library_records;
+    for (int k = 0; k < ctx->library_record_count; k++)
+        any = any || libs[k].native_handle;
+    if (!any || !ctx->main_ir.data)
+        return;
+    for (int i = 0; i < ctx->function_record_count; i++) {
+        FunctionRecord* f = &ctx->function_records[i];
+        if (f->ir_start < 0 || (int64_t)f->ir_start + f->ir_length > ctx->main_ir.length)
+            continue;
+        uint8_t* ir = (uint8_t*)ctx->main_ir.data + f->ir_start;
+        for (int32_t x = 0; x < f->ir_length;) {
+            int32_t n = zk_ir_item_length(ir + x, f->ir_length - x);
+            if (n <= 0)
+                break;
+            if (ir[x] == ZK_IR_CALL && n == ZK_IR_LEN_CALL)
+                bind_system_call(ctx, ir + x);
+            x += n;
+        }
+    }
 }

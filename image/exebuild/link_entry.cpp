@@ -331,6 +331,7 @@ void finish_compile_link(CompileContext* ctx)
         ctx->current_line = line;
         return;
     }
+    extern_bind_system_calls(ctx);
     // The start-up function joins the functions before they are generated.
     link_startup_call(ctx, startup_function_build(ctx));
     // Static data follows the constant area: item 3 offsets are moved past it.

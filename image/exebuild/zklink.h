@@ -237,6 +237,9 @@ int32_t library_import_of_symbol(CompileContext* ctx, int32_t symbol);
 // Extern binding of symbols of system libraries and the allocation operators.
 ExternRecord* extern_record_add(CompileContext* ctx, int32_t symbol, int32_t library_slot);
 void bind_imported_symbol(CompileContext* ctx, ExternRecord* record);
+// Calls of functions that a system library named by the sources exports go through
+// slots the start-up code fills; run before the start-up function is built.
+void extern_bind_system_calls(CompileContext* ctx);
 int emit_alloc_call(CompileContext* ctx, char* callee, int allocate, int record_flag);
 void link_libraries_free(CompileContext* ctx);
 void finish_compile_link(CompileContext* ctx);

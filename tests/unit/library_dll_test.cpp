@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <string>
+#include <vector>
 
 #include "process_support.h"
 #include "zkcompile.h"
@@ -31,6 +32,21 @@ std::string compile(const char* name, const char* source, char** image, int* len
     return *length > 0 ? std::string() : std::string(*image ? *image : "no messages");
 }
 
+// Runs a compiled image as a process of its own behind the console stub; its status.
+int run_as_process(const char* name, char* image, int n, std::string* out)
+{
+    std::vector<char> copy(image, image + n);
+    std::string exe_path = bin_dir() + "\\" + name;
+    std::vector<unsigned char> stub;
+    if (!read_file(bin_dir() + "\\zkd.exp", stub))
+        return -1;
+    ((ImageHeader*)copy.data())->total_length = (int32_t)(stub.size() + copy.size());
+    stub.insert(stub.end(), copy.begin(), copy.end());
+    if (!write_file(exe_path, stub.data(), stub.size()))
+        return -1;
+    return run_process(exe_path, "", out);
+}
+
 TEST(LibraryDll, ANamedLibraryRunsOnlyWhenTheProgramRuns)
 {
     SetEnvironmentVariableA("ZK_MARKER_LOADS", NULL);
@@ -45,6 +61,32 @@ TEST(LibraryDll, ANamedLibraryRunsOnlyWhenTheProgramRuns)
     EXPECT_EQ(GetModuleHandleA("zk_marker.dll"), nullptr);
     EXPECT_EQ(ZK_functionRun(image, n, 0, 0, 0, 0, ZK_RUN_RESULT_QUIET, NULL), 0);
     EXPECT_EQ(marker_loads(), 1) << "the program loads it when it runs";
+    free(image);
+}
+
+// Functions of a library named by #pragma lib are called by their names: the program's
+// start-up code fetches them; a name the library does not export stays unresolved.
+TEST(LibraryDll, FunctionsOfANamedLibraryAreCalledByName)
+{
+    const char source[] =
+        "#pragma lib \"zk_marker.dll\"\n"
+        "int marker_value(void);\n"
+        "int main() { return marker_value() + marker_value() / 2; }\n";
+    char* image;
+    int n;
+    std::string messages = compile("dll_by_name.c", source, &image, &n);
+    ASSERT_GT(n, 0) << messages;
+    std::string out;
+    EXPECT_EQ(run_as_process("dll_by_name.exe", image, n, &out), 63) << out;
+    free(image);
+
+    const char missing[] =
+        "#pragma lib \"zk_marker.dll\"\n"
+        "int marker_missing(void);\n"
+        "int main() { return marker_missing(); }\n";
+    messages = compile("dll_by_name_missing.c", missing, &image, &n);
+    EXPECT_LE(n, 0);
+    EXPECT_NE(messages.find("C4901"), std::string::npos) << messages;
     free(image);
 }
 
@@ -73,17 +115,10 @@ TEST(LibraryDll, AProgramLoadsCallsAndFreesALibraryByLoadLibraryAndDlopen)
     int n;
     std::string messages = compile("dll_calls.c", source, &image, &n);
     ASSERT_GT(n, 0) << messages;
-    std::vector<char> copy(image, image + n);
-    free(image);
     // Run as a process of its own: the status is what main returned.
-    std::string exe_path = bin_dir() + "\\dll_calls.exe";
-    std::vector<unsigned char> stub;
-    ASSERT_TRUE(read_file(bin_dir() + "\\zkd.exp", stub));
-    ((ImageHeader*)copy.data())->total_length = (int32_t)(stub.size() + copy.size());
-    stub.insert(stub.end(), copy.begin(), copy.end());
-    ASSERT_TRUE(write_file(exe_path, stub.data(), stub.size()));
     std::string out;
-    EXPECT_EQ(run_process(exe_path, "", &out), 86) << out;
+    EXPECT_EQ(run_as_process("dll_calls.exe", image, n, &out), 86) << out;
+    free(image);
 }
 
 }  // namespace
