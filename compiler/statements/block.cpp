@@ -8,7 +8,7 @@
 #include "block_state.h"
 #include "zkinternal.h"
 
-enum { ZK_SITE_FUNCTION_END = 0 };
+enum { ZK_SITE_FUNCTION_END = 0, ZK_SITE_FILE_SCOPE_KEYWORD = 188, ZK_MSG_FILE_SCOPE_KEYWORD = 2059 };
 
 char block_next(Block* b)
 {
@@ -413,8 +413,13 @@ static int keyword_token(Block* b, int row)
     case ZK_KW_TYPENAME: case ZK_KW_OPERATOR: case ZK_KW_ALIGNOF:
         return not_built_statement(b, "declaration specifier");
     case ZK_KW_SIZEOF:
-        if (b->kind == ZK_BLOCK_UNIT)
-            return not_built_statement(b, "sizeof at file scope");
+        if (b->kind == ZK_BLOCK_UNIT) {
+            // No expression stands at file scope: the keyword is reported and dropped.
+            ZK_compile_err(ZK_MSG_FILE_SCOPE_KEYWORD, b->ctx, 0, zk_ir_read32(b->text + b->pos + 1), 0,
+                           ZK_SITE_FILE_SCOPE_KEYWORD, b->line);
+            b->pos += ZK_TOK_WORD_SIZE;
+            return ZK_GO_ON;
+        }
         return statement_expression(b, false);
     default:
         return statement_expression(b, false);  // true, false, nullptr, new, ... begin expressions

@@ -55,6 +55,7 @@ TEST(DeclarationMessages, ReportedAtTheirLines)
           "decl.c (1):error C2411: 'y'" },
         { "a parameter list not closed", "int (*f)(int;\nint main() { return 0; }\n", "decl.c (1):error C2143" },
         { "an array too large", "int m[0x7fffffff][16];\nint main() { return 0; }\n", "decl.c (1):error C2118" },
+        { "sizeof at file scope", "int n;\nsizeof(int);\nint main() { return 0; }\n", "decl.c (2):error C2059" },
     };
     for (const Case& c : cases) {
         std::string text = compile_messages(c.source);
