@@ -410,9 +410,9 @@ static int keyword_token(Block* b, int row)
     case ZK_KW_IMPORT: library_import_token(b->ctx, b->text, &b->pos, b->end); return ZK_GO_ON;
     case ZK_KW_FRIEND: case ZK_KW_VIRTUAL: case ZK_KW_EXPLICIT: case ZK_KW_MUTABLE:
     case ZK_KW_DECLSPEC: return declspec_keyword(b);
-    case ZK_KW_TYPENAME: case ZK_KW_OPERATOR: case ZK_KW_ALIGNOF:
+    case ZK_KW_TYPENAME: case ZK_KW_OPERATOR:
         return not_built_statement(b, "declaration specifier");
-    case ZK_KW_SIZEOF:
+    case ZK_KW_SIZEOF: case ZK_KW_ALIGNOF:
         if (b->kind == ZK_BLOCK_UNIT) {
             // No expression stands at file scope: the keyword is reported and dropped.
             ZK_compile_err(ZK_MSG_FILE_SCOPE_KEYWORD, b->ctx, 0, zk_ir_read32(b->text + b->pos + 1), 0,
