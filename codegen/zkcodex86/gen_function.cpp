@@ -313,17 +313,45 @@ static bool unary_in_place(CompileContext* ctx, PassState* ps, int item, int32_t
         if (ps->label_marks[k])
             return false;
     CodegenOperand* o = operand_take(ctx, ps->code, &ps->cur, g->operand_count - 1, 1);
+    int digit = item == CG_I_NEG32 ? 3 : 2;
+    if (tag != CG_I_DATA) {
+        // The variable may live in a register: neg or not on the register itself.
+        int type = 0;
+        int l = reg_find_preserved(ctx, tag, rd32(ir + before + 1), &type);
+        if (l != R_NONE) {
+            if (type > 7 || o->load_op || o->kind != OPK_EXPR || o->base != l || o->scale || o->disp)
+                return false;
+            emit_rr(&ps->cur, 32, 0xF7, -1, digit, l);
+            regcache_clear(ctx, l);
+            g->operand_count--;
+            return true;
+        }
+    }
     if (o->load_op != CG_I_LD32 || o->kind > OPK_SYMBOL)
         return false;
     CodegenOperand m = *o;
     m.load_op = 0;
-    int digit = item == CG_I_NEG32 ? 3 : 2;
     emit_modrm_insn(ctx, ps->code, &ps->cur, R_NONE, &m, 8 * digit, 0x40 + 8 * digit, 0x80 + 8 * digit, 0, 0xF7, 0,
                     32);
     regcache_forget_operand(ctx, &m);
     operand_release_regs(ctx, o);
     g->operand_count--;
     return true;
+}
+
+// The register of the integer variable that the item at IR offset at stores
+// into (a slot item followed by `store`, not a jump target), or none: an
+// operation before it computes straight into that register.
+static int store_target(CompileContext* ctx, PassState* ps, int32_t at, int store)
+{
+    if (at + CG_WORD_ITEM >= ps->len || ps->label_marks[at])
+        return R_NONE;
+    int t = ps->ir[at];
+    if ((t != CG_I_PARAM && t != CG_I_LOCAL) || ps->ir[at + CG_WORD_ITEM] != store)
+        return R_NONE;
+    int type = 0;
+    int r = reg_find_preserved(ctx, t, rd32(ps->ir + at + 1), &type);
+    return r != R_NONE && type <= 7 && reg_is_preserved_in_use(ctx, r) ? r : R_NONE;
 }
 
 // One walk of the function's items.
@@ -570,9 +598,9 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             if (item >= CG_I_ONE_BYTE_FROM)
                 break;
             if (item >= CG_I_ADD32 && item <= CG_I_OR32) {
-                emit_int_binop(ctx, ps->code, item, cur, R_NONE);
+                emit_int_binop(ctx, ps->code, item, cur, store_target(ctx, ps, next, CG_I_ST32));
             } else if (item >= CG_I_ADD64 && item <= CG_I_OR64) {
-                emit_int64_binop(ctx, ps->code, item, cur, R_NONE);
+                emit_int64_binop(ctx, ps->code, item, cur, store_target(ctx, ps, next, CG_I_ST64));
             } else if ((item >= ZK_IR_ADD_DOUBLE && item <= ZK_IR_DIV_DOUBLE) ||
                        (item >= ZK_IR_ADD_FLOAT && item <= ZK_IR_DIV_FLOAT)) {
                 gen_op_float(ctx, ps->code, cur, item);
@@ -915,6 +943,8 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         for (int i = 0; i < 16; i++)
             g->reg_in_use[CG_XMM_BASE + i] = 0;
         reg_vars_release(ctx);
+        for (int r = 0; r < 16; r++)
+            regcache_clear(ctx, r);  // nothing is known of any register at the entry
         // Past the pass limit the prologue saves every register any pass used,
         // so that the set can only grow.
         if (pass >= CG_PASS_LIMIT)

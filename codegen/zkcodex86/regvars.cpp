@@ -383,7 +383,7 @@ static void write_back(CompileContext* ctx, uint8_t* code, uint8_t** cur, int l,
     }
     int width = var_width(type);
     emit_modrm_insn(ctx, code, cur, l, &slot, 0x00, 0x40, 0x80, 0, width == 8 ? 0x88 : 0x89, 0, width);
-    regcache_update(ctx, *cur, &slot, l, width == 64 ? CG_I_LD64 : CG_I_LD32);
+    regcache_update(ctx, *cur, &slot, l, 0);
 }
 
 static bool is_load(int item)

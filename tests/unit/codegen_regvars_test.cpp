@@ -250,6 +250,26 @@ TEST(RegisterVariables, ChainedAssignmentAndVariableShiftCount)
             EXPECT_EQ(((I64Fn2)u.entry(id))(a, n), (int32_t)((uint32_t)(a + 1) << n) + (a + 1 - 1)) << a << " " << n;
 }
 
+TEST(RegisterVariables, NegationAndNotOfAVariableInPlace)
+{
+    for (int item : {ZK_IR_NEG32, ZK_IR_NOT32}) {
+        Unit u;
+        Fn f;  // f(a) = (x = a, x = -x (or ~x), x + 1)
+        f.frame = 16;
+        f.kinds = {ZK_TC_INT};
+        f.ir.load_param(0), f.ir.store_local(4);
+        f.ir.load_local(4), f.ir.op(item), f.ir.local(4), f.ir.op(CG_I_ST32), f.ir.op(CG_I_POP);
+        f.ir.load_local(4), f.ir.konst(1), f.ir.op(ZK_IR_ADD32), f.ir.op(CG_I_RETV32);
+        int32_t id = u.add(f);
+        u.generate();
+        ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
+        int digit = item == ZK_IR_NEG32 ? 3 : 2;
+        EXPECT_TRUE(contains(u.placed, u.code.length, {0xF7, (uint8_t)(0xC3 + 8 * digit)}));  // neg / not ebx
+        for (int a : {0, 1234, -77})
+            EXPECT_EQ(((int (*)(int))u.entry(id))(a), (item == ZK_IR_NEG32 ? -a : ~a) + 1) << a;
+    }
+}
+
 Fn helper_twice()  // h(v) = 2v + 1, using rcx, rdx and rax freely
 {
     Fn h;
