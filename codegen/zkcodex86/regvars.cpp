@@ -57,13 +57,52 @@ static bool assignable(const FunctionRecord* f, const RegCandidate* c)
     return true;
 }
 
+static int frame_object_cmp(const void* a, const void* b)
+{
+    uint32_t x = (uint32_t)((const FrameObject*)a)->ir_start, y = (uint32_t)((const FrameObject*)b)->ir_start;
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+// The frame objects of the compile sorted by their function's IR start, made
+// again when the list has grown; NULL when no copy can be had.
+static const FrameObject* sorted_objects(CompileContext* ctx)
+{
+    CodegenState* g = ctx->codegen;
+    int32_t n = ctx->frame_object_count;
+    if (g->frame_objects && g->frame_object_count == n)
+        return g->frame_objects;
+    FrameObject* p = (FrameObject*)cg_realloc(g->frame_objects, (size_t)(n ? n : 1) * sizeof(FrameObject));
+    if (!p) {
+        codegen_out_of_memory(ctx, __LINE__);
+        return NULL;
+    }
+    memcpy(p, ctx->frame_objects, (size_t)n * sizeof(FrameObject));
+    qsort(p, (size_t)n, sizeof(FrameObject), frame_object_cmp);
+    g->frame_objects = p;
+    g->frame_object_count = n;
+    return p;
+}
+
 void reg_candidates_drop_objects(CompileContext* ctx, FunctionRecord* f)
 {
     CodegenState* g = ctx->codegen;
-    for (int32_t k = 0; k < ctx->frame_object_count; k++) {
-        const FrameObject* o = &ctx->frame_objects[k];
-        if (o->ir_start != f->ir_start)
-            continue;
+    if (!ctx->frame_object_count)
+        return;
+    const FrameObject* list = sorted_objects(ctx);
+    if (!list) {
+        g->candidate_count = 0;  // nothing is known of the frame: every slot stays in memory
+        return;
+    }
+    int32_t lo = 0, hi = g->frame_object_count;
+    while (lo < hi) {
+        int32_t mid = lo + (hi - lo) / 2;
+        if ((uint32_t)list[mid].ir_start < (uint32_t)f->ir_start)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (int32_t k = lo; k < g->frame_object_count && list[k].ir_start == f->ir_start; k++) {
+        const FrameObject* o = &list[k];
         for (int i = 0; i < g->candidate_count; i++) {
             RegCandidate* c = &g->candidates[i];
             if (c->slot_kind == o->slot_kind && c->slot_offset >= o->offset &&
@@ -433,7 +472,7 @@ static void push_stored(CompileContext* ctx, uint8_t** cur, uint8_t* code, const
     if (r < 0)
         r = R_AX;
     emit_rr(cur, 64, 0x89, -1, l, r);
-    regcache_record_copy(ctx, *cur, r, l);
+    regcache_clear(ctx, r);
     push_var(ctx, r, load);
 }
 

@@ -303,6 +303,8 @@ struct CodegenState {
                                 // (parked arguments, structure copies)
     ListingRecord* listings;    // listing compile modes: one per generated function
     int32_t listing_count;
+    FrameObject* frame_objects; // the context's frame objects sorted by function
+    int32_t frame_object_count; // how many of the context's list the sorted copy holds
 };
 
 // Generator positions for the internal-error report (one generator at a time).
