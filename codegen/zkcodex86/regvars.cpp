@@ -54,6 +54,15 @@ static bool assignable(const FunctionRecord* f, const RegCandidate* c)
     if (f->alloca_slot && c->slot_kind == RV_LOCAL &&
         c->slot_offset == (int32_t)(f->alloca_slot & CG_ALLOCA_SLOT_MASK))
         return false;
+    if (c->slot_kind == RV_PARAM && c->slot_offset >= 0 && c->slot_offset / 8 < 4) {
+        // A register argument is loaded from the register that its kind names.
+        int p = c->slot_offset / 8;
+        if (p >= f->param_kind_count)
+            return false;
+        int kind = f->param_kinds[p];
+        if (floating(kind) != floating(c->type_code) || (floating(kind) && kind != c->type_code))
+            return false;
+    }
     return true;
 }
 
