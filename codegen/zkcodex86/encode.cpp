@@ -344,7 +344,8 @@ void emit_mul_const(CompileContext* ctx, uint8_t* code, CodegenOperand* o, int64
                 int b = o->base;
                 int l;
                 if (wanted != R_NONE && (o->disp == 0 || wanted == b)) {
-                    l = wanted == b ? b : reg_want(ctx, code, cur, wanted, 0);
+                    l = wanted == b || reg_is_preserved_in_use(ctx, wanted) ? wanted
+                                                                              : reg_want(ctx, code, cur, wanted, 0);
                     if (l != b)
                         reg_free(ctx, b);
                 } else {
@@ -376,7 +377,9 @@ void emit_mul_const(CompileContext* ctx, uint8_t* code, CodegenOperand* o, int64
         CodegenOperand mem = *o;
         mem.load_op = 0;
         operand_release_regs(ctx, o);
-        int l = wanted != R_NONE ? reg_want(ctx, code, cur, wanted, 0) : reg_alloc(ctx, code, cur);
+        int l = wanted == R_NONE                        ? reg_alloc(ctx, code, cur)
+                : reg_is_preserved_in_use(ctx, wanted) ? wanted
+                                                       : reg_want(ctx, code, cur, wanted, 0);
         bool small = fits8(a);
         emit_modrm_insn(ctx, code, cur, l, &mem, 0x00, 0x40, 0x80, 0, small ? 0x6B : 0x69, 0, width);
         if (small)

@@ -313,17 +313,45 @@ static bool unary_in_place(CompileContext* ctx, PassState* ps, int item, int32_t
         if (ps->label_marks[k])
             return false;
     CodegenOperand* o = operand_take(ctx, ps->code, &ps->cur, g->operand_count - 1, 1);
+    int digit = item == CG_I_NEG32 ? 3 : 2;
+    if (tag != CG_I_DATA) {
+        // The variable may live in a register: neg or not on the register itself.
+        int type = 0;
+        int l = reg_find_preserved(ctx, tag, rd32(ir + before + 1), &type);
+        if (l != R_NONE) {
+            if (type > 7 || o->load_op || o->kind != OPK_EXPR || o->base != l || o->scale || o->disp)
+                return false;
+            emit_rr(&ps->cur, 32, 0xF7, -1, digit, l);
+            regcache_clear(ctx, l);
+            g->operand_count--;
+            return true;
+        }
+    }
     if (o->load_op != CG_I_LD32 || o->kind > OPK_SYMBOL)
         return false;
     CodegenOperand m = *o;
     m.load_op = 0;
-    int digit = item == CG_I_NEG32 ? 3 : 2;
     emit_modrm_insn(ctx, ps->code, &ps->cur, R_NONE, &m, 8 * digit, 0x40 + 8 * digit, 0x80 + 8 * digit, 0, 0xF7, 0,
                     32);
     regcache_forget_operand(ctx, &m);
     operand_release_regs(ctx, o);
     g->operand_count--;
     return true;
+}
+
+// The register of the integer variable that the item at IR offset at stores
+// into (a slot item followed by `store`, not a jump target), or none: an
+// operation before it computes straight into that register.
+static int store_target(CompileContext* ctx, PassState* ps, int32_t at, int store)
+{
+    if (at + CG_WORD_ITEM >= ps->len || ps->label_marks[at])
+        return R_NONE;
+    int t = ps->ir[at];
+    if ((t != CG_I_PARAM && t != CG_I_LOCAL) || ps->ir[at + CG_WORD_ITEM] != store)
+        return R_NONE;
+    int type = 0;
+    int r = reg_find_preserved(ctx, t, rd32(ps->ir + at + 1), &type);
+    return r != R_NONE && type <= 7 && reg_is_preserved_in_use(ctx, r) ? r : R_NONE;
 }
 
 // One walk of the function's items.
@@ -376,11 +404,17 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
         }
         switch (item) {
         case CG_I_PARAM:
-            push_desc(ctx, R_SP, OPK_EXPR, (int64_t)g->frame_total + 8 + rd32(p + 1), 0);
+        case CG_I_LOCAL: {
+            int32_t offset = rd32(p + 1);
+            int32_t disp = item == CG_I_PARAM ? g->frame_total + 8 + offset : g->outgoing_size + offset;
+            int type = 0;
+            int l = reg_find_preserved(ctx, item, offset, &type);
+            if (l != R_NONE)
+                next = gen_reg_var_access(ctx, ps->code, cur, ir, next, ps->len, ps->label_marks, l, disp, type);
+            else
+                push_desc(ctx, R_SP, OPK_EXPR, disp, 0);
             break;
-        case CG_I_LOCAL:
-            push_desc(ctx, R_SP, OPK_EXPR, (int64_t)g->outgoing_size + rd32(p + 1), 0);
-            break;
+        }
         case CG_I_DATA: {
             int32_t v = rd32(p + 1);
             push_desc(ctx, R_NONE, OPK_DATA, v & ~CG_DATA_LOAD, 0);
@@ -564,9 +598,9 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             if (item >= CG_I_ONE_BYTE_FROM)
                 break;
             if (item >= CG_I_ADD32 && item <= CG_I_OR32) {
-                emit_int_binop(ctx, ps->code, item, cur, R_NONE);
+                emit_int_binop(ctx, ps->code, item, cur, store_target(ctx, ps, next, CG_I_ST32));
             } else if (item >= CG_I_ADD64 && item <= CG_I_OR64) {
-                emit_int64_binop(ctx, ps->code, item, cur, R_NONE);
+                emit_int64_binop(ctx, ps->code, item, cur, store_target(ctx, ps, next, CG_I_ST64));
             } else if ((item >= ZK_IR_ADD_DOUBLE && item <= ZK_IR_DIV_DOUBLE) ||
                        (item >= ZK_IR_ADD_FLOAT && item <= ZK_IR_DIV_FLOAT)) {
                 gen_op_float(ctx, ps->code, cur, item);
@@ -629,7 +663,8 @@ static void lower_rsp(uint8_t** cur, int32_t a)
         add_rsp(cur, 5, a);
 }
 
-static void prologue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint64_t mask, int32_t a, bool variadic)
+static void prologue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint64_t mask, int32_t a, bool variadic,
+                     const uint8_t* param_in_reg)
 {
     CodegenState* g = ctx->codegen;
     uint8_t** cur = &ps->cur;
@@ -641,6 +676,8 @@ static void prologue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint
             type = ctx->target.intptr_code ? ctx->target.intptr_code : ZK_TC_INT64;
         else
             break;
+        if (param_in_reg[i] && !variadic)
+            continue;  // the parameter lives in its register
         CodegenOperand home = op_reg(R_SP);
         home.disp = 8 + 8 * i;
         if (type <= 5)
@@ -669,6 +706,7 @@ static void prologue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint
         slot.disp = a - 16 * k;
         emit_modrm_insn(ctx, ps->code, cur, i, &slot, 0x00, 0x40, 0x80, 0, 0x0F, 0x11, 32);  // movups: all 128 bits
     }
+    reg_vars_load_params(ctx, f, cur, ps->code);
     if (f->alloca_slot) {
         // The head of the function's alloca chain starts empty.
         CodegenOperand slot = op_reg(R_SP);
@@ -853,7 +891,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
                   uint8_t* jump_marks, int32_t* jump_records, int32_t* code_pos_table, RegCandidate* candidates,
                   FrameStats* stats, void* listing, void* asm_library)
 {
-    (void)candidates, (void)listing, (void)asm_library;
+    (void)listing, (void)asm_library;
     CodegenState* g = ctx->codegen;
     if (!code->data) {
         cr->ir_length = 0;  // no room was had (reported): the function gets no code
@@ -904,11 +942,16 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         int32_t temp_before = g->temp_size;
         for (int i = 0; i < 16; i++)
             g->reg_in_use[CG_XMM_BASE + i] = 0;
-        memset(g->reg_vars, 0, sizeof g->reg_vars);
+        reg_vars_release(ctx);
+        for (int r = 0; r < 16; r++)
+            regcache_clear(ctx, r);  // nothing is known of any register at the entry
         // Past the pass limit the prologue saves every register any pass used,
         // so that the set can only grow.
         if (pass >= CG_PASS_LIMIT)
             g->used_regs_mask = seen_mask;
+        uint8_t param_in_reg[4] = {0, 0, 0, 0};
+        if (!naked)
+            reg_vars_assign(ctx, f, candidates, candidates ? g->candidate_count : 0, param_in_reg);
         int32_t l = (f->frame_size + g->temp_size + 15) & ~15;
         int32_t o = stats->outgoing_area;
         if (o || stats->makes_calls)
@@ -931,7 +974,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         mask = g->used_regs_mask;
         if (pass_room(ctx, &ps, CG_ITEM_ROOM)) {
             if (!naked)
-                prologue(ctx, f, &ps, mask, a, variadic);
+                prologue(ctx, f, &ps, mask, a, variadic, param_in_reg);
             else if (f->param_area_size == -1 && f->ir_length > 18)
                 cg_byte(&ps.cur, 0x50);
         }

@@ -30,6 +30,7 @@ void codegen_tables_free(CompileContext* ctx)
     free(g->float_pool);
     free(g->double_pool);
     free(g->listings);
+    free(g->frame_objects);
     free(g);
     ctx->codegen = NULL;
 }

@@ -159,8 +159,8 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
             int r = b;
             if (o->disp == 0 && hint != R_NONE)
                 r = hint;
-            else if (mode == 1 && reg_is_preserved_in_use(ctx, b))
-                r = reg_alloc(ctx, code, cur);
+            else if ((mode == 1 || o->disp != 0) && reg_is_preserved_in_use(ctx, b))
+                r = reg_alloc(ctx, code, cur);  // a variable's register is never changed in place
             if (o->disp == 0) {
                 if (r != b) {
                     emit_rr(cur, w, 0x89, -1, b, r);
@@ -193,7 +193,7 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
         if (wanted == R_NONE || wanted == x || (wanted == b && b != R_SP)) {
             int r = wanted != R_NONE ? wanted : (b == R_AX ? R_AX : x);
             int other = r == x ? b : x;
-            if (reg_is_preserved_in_use(ctx, r)) {
+            if (wanted == R_NONE && reg_is_preserved_in_use(ctx, r)) {
                 int n = reg_alloc(ctx, code, cur);
                 emit_rr(cur, w, 0x89, -1, r, n);
                 r = n;

@@ -499,6 +499,8 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
     gen_prepass(ctx, f, ctx->data_base, label_marks, want ? &table : NULL, stats, asm_library);
     stats->outgoing_area = (stats->outgoing_area + 15) & ~15;
     CodegenState* g = ctx->codegen;
+    if (table)
+        reg_candidates_drop_objects(ctx, f);
     if (table && g->candidate_count >= 2)
         qsort(table, (size_t)g->candidate_count, sizeof(RegCandidate), reg_candidate_cmp);
     int64_t start = code->length;

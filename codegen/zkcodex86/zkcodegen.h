@@ -303,6 +303,8 @@ struct CodegenState {
                                 // (parked arguments, structure copies)
     ListingRecord* listings;    // listing compile modes: one per generated function
     int32_t listing_count;
+    FrameObject* frame_objects; // the context's frame objects sorted by function
+    int32_t frame_object_count; // how many of the context's list the sorted copy holds
 };
 
 // Generator positions for the internal-error report (one generator at a time).
@@ -414,6 +416,25 @@ void reg_free_xmm(CompileContext* ctx, int x);
 int reg_spill_oldest(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int r);
 int reg_find_preserved(CompileContext* ctx, int kind, int32_t offset, int* type_code);
 int reg_is_preserved_in_use(CompileContext* ctx, int r);
+
+// Variables in preserved registers (regvars.cpp). The assignment of a pass
+// fills reg_vars from the sorted candidates and marks the registers taken;
+// param_in_reg receives a mark per argument position 0-3 held in a register.
+void reg_vars_assign(CompileContext* ctx, FunctionRecord* f, const RegCandidate* table, int count,
+                     uint8_t* param_in_reg);
+// Candidates inside the function's aggregates and volatile objects stay in memory.
+void reg_candidates_drop_objects(CompileContext* ctx, FunctionRecord* f);
+// Empties reg_vars and frees the registers it held.
+void reg_vars_release(CompileContext* ctx);
+void reg_load_param(CompileContext* ctx, FunctionRecord* f, int r, uint8_t** cur, uint8_t* code);
+void xmm_load_param(CompileContext* ctx, FunctionRecord* f, int x, uint8_t** cur, uint8_t* code);
+// Entry code: every parameter variable loaded into its register.
+void reg_vars_load_params(CompileContext* ctx, FunctionRecord* f, uint8_t** cur, uint8_t* code);
+// The reference to a slot held in register l (frame displacement disp) with
+// the items after it, from IR offset at (just past the slot item) of the
+// function's len bytes; returns the offset of the first item not consumed.
+int32_t gen_reg_var_access(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_t* fn_ir, int32_t at,
+                           int32_t len, const uint8_t* marks, int l, int32_t disp, int type);
 
 // Operand stack (the register-content cache is off: lookups find nothing).
 void operand_push(CompileContext* ctx, const CodegenOperand* d);

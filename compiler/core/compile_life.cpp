@@ -540,6 +540,9 @@ ZKAPI void ZK_STD ZK_compile_end(CompileContext* ctx, int end_type)
     }
     link_tables_free(ctx);
     codegen_tables_free(ctx);
+    free(ctx->frame_objects);
+    ctx->frame_objects = NULL;
+    ctx->frame_object_count = ctx->frame_object_capacity = 0;
     decl_state_free(ctx);
     for (int i = 0; i < ctx->function_record_count; i++) {
         free(ctx->function_records[i].position_records);

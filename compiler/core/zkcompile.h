@@ -368,6 +368,9 @@ struct CompileContext {
     char* message_text;
     int32_t message_length;
     struct FunctionRecord* function_records;
+    struct FrameObject* frame_objects;  // frame objects that must stay in memory
+    int32_t frame_object_count;
+    int32_t frame_object_capacity;
     int32_t function_record_count;
     int32_t function_record_capacity;
     int32_t anon_counter;
@@ -660,6 +663,18 @@ static_assert(sizeof(AttrRecord) == 72, "AttrRecord size");
 enum { ZK_VALUE_TO_LOAD = 3, ZK_MEMBER_FORM_REF = 1, ZK_MEMBER_FORM_CLASS = 2 };
 
 // One function of a compile.
+// A frame object that the code generator keeps in memory as a whole: an
+// aggregate (whose members are reached at offsets inside it) or a volatile
+// variable. ir_start is that of the function's record, -1 until its body ends.
+struct FrameObject {
+    int32_t ir_start;
+    uint8_t slot_kind;          // 1 parameter slot, 2 local slot (the IR item)
+    uint8_t spare[3];
+    int32_t offset;
+    int32_t size;
+};
+static_assert(sizeof(FrameObject) == 16, "FrameObject size");
+
 struct FunctionRecord {
     int32_t ir_start;
     int32_t ir_length;

@@ -133,6 +133,18 @@ static void exported_var_add(CompileContext* ctx, int32_t s)
     v->function = s;
 }
 
+// An object of the frame whose memory the code generator must not replace
+// by a register: an aggregate (its members are reached inside it) or a
+// volatile object.
+static bool kept_in_memory(const SymbolRecord* r, const DeclSpecRecord* d)
+{
+    if ((d->bits & ZK_DS_VOLATILE) || (r->flags & ZK_SF_VOLATILE))
+        return true;
+    if (r->kind == ZK_TC_ARRAY || r->dimension_count)
+        return true;
+    return !r->pointer_level && r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS;
+}
+
 // Gives a declared object its size, its storage and the flags of its specifiers.
 static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char next, bool shaped)
 {
@@ -174,6 +186,8 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         int slot = size > psize ? size : psize;
         if (psize == 8 && !r->pointer_level && r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS)
             slot = psize;
+        if (kept_in_memory(r, d))
+            frame_object_add(ctx, ZK_IR_PARAM_SLOT, offset, slot);
         b->frame = (b->frame & ZK_ARGS_VARIADIC) | (offset + slot);
         return;
     }
@@ -241,6 +255,8 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
     int offset = align_up(b->frame, align);
     r->address = (int32_t)(ZK_SLOT_LOCAL | (uint32_t)offset);
     b->frame = offset + size;
+    if (kept_in_memory(r, d))
+        frame_object_add(ctx, ZK_IR_LOCAL_SLOT, offset, size);
 }
 
 // Initialises a local object by compiling "name = value" from the name token.

@@ -204,6 +204,7 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
     ctx->pending_alignment = 0;
     ctx->preserved_register_mask = 0;
     ctx->narrow_alloca = 0;
+    int32_t first_object = frame_objects_mark(ctx);
     int frame = 0;
     int pos = *position;
     char c = 0;
@@ -256,6 +257,7 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
     int needed_count = ctx->function_needed_count;
     ctx->function_needed = NULL;
     ctx->function_needed_count = 0;
+    frame_objects_stamp(ctx, first_object, ir_start);
     add_function_record(ctx, ir_start, ir_length, table_words, function, frame, param_area_size, line, needed,
                         needed_count, ctx->local_overalignment);
     ctx->preserved_register_mask = 0;

@@ -148,3 +148,42 @@ void position_check_record(CompileContext* ctx, int flag, int value2, int value1
     p[4] = ctx->current_line;
     ctx->position_record_count += ZK_POSITION_INTS;
 }
+
+void frame_object_add(CompileContext* ctx, int kind, int32_t offset, int32_t size)
+{
+    if (size <= 0)
+        size = 1;
+    if (ctx->frame_object_count >= ctx->frame_object_capacity) {
+        int32_t want = ctx->frame_object_capacity ? 2 * ctx->frame_object_capacity : 64;
+        FrameObject* p = (FrameObject*)realloc(ctx->frame_objects, (size_t)want * sizeof(FrameObject));
+        if (!p) {
+            // Without the list no slot may live in a register.
+            ctx->settings.nv_flag = 1;
+            return;
+        }
+        ctx->frame_objects = p;
+        ctx->frame_object_capacity = want;
+    }
+    FrameObject* o = &ctx->frame_objects[ctx->frame_object_count++];
+    memset(o, 0, sizeof *o);
+    o->ir_start = -1;
+    o->slot_kind = (uint8_t)kind;
+    o->offset = offset;
+    o->size = size;
+}
+
+int32_t frame_objects_mark(CompileContext* ctx)
+{
+    // The parameters were declared just before the body.
+    int32_t k = ctx->frame_object_count;
+    while (k > 0 && ctx->frame_objects[k - 1].ir_start == -1 && ctx->frame_objects[k - 1].slot_kind == 1)
+        k--;
+    return k;
+}
+
+void frame_objects_stamp(CompileContext* ctx, int32_t first, int32_t ir_start)
+{
+    for (int32_t i = first; i < ctx->frame_object_count; i++)
+        if (ctx->frame_objects[i].ir_start == -1)
+            ctx->frame_objects[i].ir_start = ir_start;
+}

@@ -307,6 +307,12 @@ void add_function_record(CompileContext* ctx, int ir_start, int ir_length, int t
                          int frame_size, int param_area_size, int line, int32_t* needed, int needed_count,
                          int local_overalignment);
 void function_needed_add(CompileContext* ctx, int f);
+// Frame objects kept in memory as a whole (aggregates, volatile variables):
+// noted when declared, stamped with the function's IR start when its body
+// ends; mark gives the first entry of a body (its parameters included).
+void frame_object_add(CompileContext* ctx, int kind, int32_t offset, int32_t size);
+int32_t frame_objects_mark(CompileContext* ctx);
+void frame_objects_stamp(CompileContext* ctx, int32_t first, int32_t ir_start);
 void position_check_record(CompileContext* ctx, int flag, int value2, int value1, int position);
 
 // Labels and gotos of the function being compiled (inner-function rows).

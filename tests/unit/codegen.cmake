@@ -5,3 +5,5 @@ zk_unit_test(codegen_test codegen_test.cpp)
 zk_unit_test(codegen_encoding_test codegen_encoding_test.cpp)
 # Generated code run: calls, frames, blocks, integer operations, long functions, faults.
 zk_unit_test(codegen_run_test codegen_run_test.cpp)
+# Variables in preserved registers: update and store encodings, parameters, doubles, calls.
+zk_unit_test(codegen_regvars_test codegen_regvars_test.cpp)

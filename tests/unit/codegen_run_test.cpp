@@ -725,8 +725,9 @@ TEST(GeneratedIntegers, NegatingOrInvertingAVariableInPlaceIsOneInstruction)
 {
     for (int item : {ZK_IR_NEG32, ZK_IR_NOT32}) {
         Unit u;
-        Fn f;  // f(a) = (x = a, x = -x (or ~x), x)
+        Fn f;  // f(a) = (x = a, x = -x (or ~x), x), x in memory
         f.frame = 16;
+        f.memory_variables = true;
         f.kinds = {ZK_TC_INT};
         f.ir.load_param(0), f.ir.store_local(4);
         f.ir.load_local(4), f.ir.op(item), f.ir.local(4), f.ir.op(CG_I_ST32), f.ir.op(CG_I_POP);

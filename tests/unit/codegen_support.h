@@ -83,6 +83,7 @@ struct Fn {
     std::vector<int32_t> switch_entries;  // behind the function's IR
     uint32_t symbol_flags = 0;            // given: the function gets a symbol with these flags
     uint64_t preserved_mask = 0;
+    bool memory_variables = false;        // no slot lives in a preserved register
 };
 
 void conv(Ir& ir, int from, int to) { ir.op(CG_I_CONV), ir.op(from), ir.op(to), ir.op(CG_I_CONV); }
@@ -132,6 +133,7 @@ public:
         r->param_kind_count = (int32_t)f.kinds.size();
         r->table_word_count = (int32_t)f.switch_entries.size();
         r->preserved_register_mask = f.preserved_mask;
+        r->no_register_variables = f.memory_variables;
         if (f.symbol_flags) {
             int32_t s = ZK_compile_create_variable(&ctx, 0, 1, 0, 0);
             r = &ctx.function_records[ctx.function_record_count - 1];

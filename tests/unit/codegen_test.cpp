@@ -281,6 +281,7 @@ TEST(GeneratedCalls, ValuesHeldAcrossACallMoveToPreservedRegisters)
     int32_t f = u.add(twice_plus_one());
     Fn h;
     h.kinds = {ZK_TC_INT, ZK_TC_INT};
+    h.memory_variables = true;  // a and b in memory: only the live values take preserved registers
     Ir& ir = h.ir;
     ir.load_param(0), ir.konst(3), ir.op(50), ir.load_param(1), ir.op(48), ir.konst(7), ir.op(50);
     ir.load_param(0), ir.load_param(1), ir.op(49), ir.konst(1), ir.op(55);
