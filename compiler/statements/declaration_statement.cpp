@@ -142,7 +142,8 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
     if ((d->bits & ZK_DS_EXTERN) && next != '=' && ctx->scope_depth > 0 &&
         name_global_symbol(ctx, zk_sym_name(ctx, s)) == s)
         return;  // the file-scope object named again by an extern inside a function
-    if (r->kind != ZK_TC_ARRAY && !shaped) {
+    // An array parameter keeps the pointer its declarator made it (unsigned char a[], int m[][3]).
+    if (r->kind != ZK_TC_ARRAY && !shaped && r->pointer_level == d->pointer_level) {
         int kind = d->pointer_level ? ZK_TC_POINTER : d->base_type_code;
         r->kind = (uint8_t)kind;
         // A pointer's size field is the element size that scales its arithmetic.
