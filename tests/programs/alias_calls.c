@@ -3,6 +3,7 @@
    and double work with more locals than there are preserved xmm registers. */
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 static int failures;
 static void check(long long got, long long want, const char* what, int line)
@@ -87,6 +88,30 @@ static void callbacks(void)
     printf("callbacks %d %d %.1f %.1f %d\n", sum, visits, prod, weight, r);
 }
 
+static int compares;
+static int by_value(const void* a, const void* b)
+{
+    compares++;  /* a global written in callbacks from the library */
+    return *(const int*)a - *(const int*)b;
+}
+
+static void library_callbacks(void)
+{
+    int v[8] = { 5, 3, 8, 1, 9, 2, 7, 4 };
+    compares = 0;
+    int before = compares;
+    qsort(v, 8, sizeof v[0], by_value);
+    int after_sort = compares;
+    CHECK(before, 0);
+    CHECK(after_sort > 0, 1);
+    CHECK(v[0] * 100 + v[7], 109);
+    int key = 7;
+    int* hit = (int*)bsearch(&key, v, 8, sizeof v[0], by_value);
+    CHECK(hit != NULL && *hit == 7, 1);
+    CHECK(compares > after_sort, 1);
+    printf("library %d %d %d\n", v[0], v[7], hit ? (int)(hit - v) : -1);
+}
+
 static double many_doubles(int n)
 {
     double a = 1, b = 0.5, c = 0.25, d = 2, e = 3, f = 0.1, g = 0.2, h = 0.3, i = 0.4, j = 0.5, k = 0.6, l = 0.7;
@@ -151,6 +176,7 @@ int main(void)
     CHECK(ackermann(2, 3), 9);
     printf("fib %d ack %d\n", fib(20), ackermann(2, 3));
     callbacks();
+    library_callbacks();
     printf("doubles %.6f\n", many_doubles(2000));
     printf("integral %.6f\n", integrate(square, 0.0, 3.0, 1000));
     float_pointers();

@@ -202,6 +202,35 @@ static void two_pointers_one_place(void)
     printf("pointers %d %d %d %d\n", a[0], a[1], a[2], a[3]);
 }
 
+static void unions_and_neighbours(void)
+{
+    union { int i; float f; unsigned char b[4]; } u;
+    u.f = 1.0f;
+    int bits = u.i;
+    u.b[3] = 0xC0;         /* the float's top byte through the byte view */
+    CHECK(bits, 0x3F800000);
+    CHECK(u.f == -4.0f, 1);
+    u.i = 0;
+    CHECK(u.f == 0.0f, 1);
+    struct { int a, b, c; } t = { 1, 2, 3 };
+    int* p = &t.a;
+    int old_b = t.b;
+    p[1] = 20;             /* t.b through a pointer to t.a */
+    *(p + 2) += 30;
+    CHECK(old_b, 2);
+    CHECK(t.b, 20);
+    CHECK(t.c, 33);
+    int cells[4] = { 0, 0, 0, 0 };
+    int total = 0;
+    for (int i = 0; i < 4; i++) {
+        int* q = &cells[i];
+        *q = i * i;
+        total += cells[i];  /* read back by index right after the store */
+    }
+    CHECK(total, 0 + 1 + 4 + 9);
+    printf("unions %08x %.1f %d %d %d\n", (unsigned)bits, (double)u.f, t.b, t.c, total);
+}
+
 int main(void)
 {
     locals_through_pointers();
@@ -210,6 +239,7 @@ int main(void)
     calls_that_write();
     byte_views();
     two_pointers_one_place();
+    unions_and_neighbours();
     printf("%s\n", failures ? "failures" : "all passed");
     return 0;
 }
