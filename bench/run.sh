@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds what the benchmark needs (64-bit build) and prints one table:
+# Builds what the benchmark needs (64-bit build) and prints its tables:
 # compile speed against MinGW gcc, the speed of generated code against gcc
-# -O0/-O1/-O2, and the peak memory of the largest compile. Times are best of
-# a few runs; only ratios taken in the same run mean much on a shared machine.
+# -O0/-O1/-O2, the peak memory of the largest compile, and the generated
+# code's speed with the register-content cache (ZKnr) and the variables in
+# registers (ZKnv) switched off. Times are best of a few runs; only ratios
+# taken in the same run mean much on a shared machine.
 # bench/run.sh [--quick]   (--quick: smaller inputs, one run each)
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,7 +32,7 @@ now_ns() { date +%s%N; }
 # min of numbers on stdin
 minimum() { sort -g | head -n 1; }
 fmt() { awk -v v="$1" 'BEGIN { printf "%.1f", v }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 # Wall time in ms of a native gcc compile to an object, best of $runs.
 gcc_compile_ms() {
@@ -103,7 +105,9 @@ start=$(for ((i = 0; i < 5; i++)); do wine bench_speed.exe exec "Z:$work/empty.e
 echo "start-up of an empty program: $(fmt "$start") ms"
 printf "%-9s %9s %10s %10s %10s %10s %8s %8s %8s  %s\n" program input "zk ms" "gcc-O0" "gcc-O1" "gcc-O2" "zk/O0" "zk/O1" "zk/O2" output
 # program and benchmark input
-inputs="loops:15000 sieve:10000000 fib:36 matmul:500 sort:8000000 strings:1000000 hash:4000000 nbody:3000000 calc:100000 textstat:4000000"
+inputs="loops:15000 sieve:10000000 fib:36 matmul:500 sort:8000000 strings:1000000 hash:4000000 nbody:3000000 calc:100000 textstat:4000000 regint:20000 regfloat:800"
+# Kept for the table of the code generator's options: gcc run times gcc_ms[name-Ox] and inputs args[name].
+declare -A gcc_ms args
 for item in $inputs; do
     name=${item%%:*}
     arg=$((${item#*:} / scale))
@@ -123,6 +127,7 @@ for item in $inputs; do
         continue
     fi
     zk=$(printf '%s\n' "${zk_times[@]}" | minimum)
+    args[$name]=$arg
     tr -d '\r' < "$work/zk.out" | grep -v -x -F "Z:$src" > "$work/zk.txt"
     same=same
     cols=()
@@ -133,10 +138,55 @@ for item in $inputs; do
                 wine bench_speed.exe exec "Z:$exe" "$arg" 2>&1 > "$work/gcc.out" | tail -n 1
             done | minimum)
         tr -d '\r' < "$work/gcc.out" | cmp -s - "$work/zk.txt" || same="DIFFERS from gcc$opt"
+        tr -d '\r' < "$work/gcc.out" > "$work/$name$opt.txt"
         cols+=("$(awk -v t="$t" -v s="$start" 'BEGIN { t -= s; if (t < 0.1) t = 0.1; printf "%.1f", t }')")
+        gcc_ms[$name$opt]=${cols[-1]}
     done
     printf "%-9s %9s %10s %10s %10s %10s %8s %8s %8s  %s\n" "$name" "$arg" "$(fmt "$zk")" "${cols[0]}" "${cols[1]}" \
         "${cols[2]}" "$(ratio "$zk" "${cols[0]}")" "$(ratio "$zk" "${cols[1]}")" "$(ratio "$zk" "${cols[2]}")" "$same"
 done
 echo
 echo "O0/zk, O1/zk above 1: this system compiles faster; zk/Ox above 1: its code runs slower."
+
+# The same programs built as written and with the option lines ZKnr (no
+# register-content cache), ZKnv (no variables in preserved registers) and both,
+# added at the head of the source; the four builds run in turn in each round,
+# so that a change of the machine's load falls on all of them alike.
+echo
+echo "## Code generator options (run time in ms, best of $runs, inputs as above; zk: as written;"
+echo "## ZKnr: without the register-content cache; ZKnv: without variables in registers; both: neither)"
+printf "%-9s %9s %9s %9s %9s %9s %9s %7s %7s %7s %7s %7s  %s\n" program zk ZKnr ZKnv both gcc-O0 gcc-O1 \
+    "nr/zk" "nv/zk" "both/zk" "zk/O0" "zk/O1" output
+variants=("" "-DZKnr" "-DZKnv" "-DZKnr -DZKnv")
+for name in loops sieve fib matmul nbody regint regfloat; do
+    [ -n "${args[$name]:-}" ] || continue
+    src=$top/bench/programs/$name.c
+    arg=${args[$name]}
+    best=(-1 -1 -1 -1)
+    same=same
+    for ((i = 0; i < runs; i++)); do
+        for v in 0 1 2 3; do
+            [ "${best[$v]}" = "-" ] && continue
+            # shellcheck disable=SC2086
+            if ! wine bench_speed.exe run ${variants[$v]} "Z:$src" "$arg" > "$work/zk.out" 2> "$work/zk.err"; then
+                best[$v]="-"
+                same="FAILED with ${variants[$v]:-no option}: $(zk_message "$work/zk.out" "$src")"
+                continue
+            fi
+            t=$(tail -n 1 "$work/zk.err")
+            best[$v]=$(printf '%s\n%s\n' "$t" "${best[$v]}" | grep -v '^-1$' | minimum)
+            tr -d '\r' < "$work/zk.out" | grep -v -x -F "Z:$src" > "$work/zk.txt"
+            cmp -s "$work/zk.txt" "$work/$name-O0.txt" || same="DIFFERS from gcc-O0 with ${variants[$v]:-no option}"
+        done
+    done
+    cols=()
+    for v in 0 1 2 3; do
+        if [ "${best[$v]}" = "-" ]; then cols+=("-"); else cols+=("$(fmt "${best[$v]}")"); fi
+    done
+    printf "%-9s %9s %9s %9s %9s %9s %9s %7s %7s %7s %7s %7s  %s\n" "$name" "${cols[@]}" \
+        "${gcc_ms[$name-O0]}" "${gcc_ms[$name-O1]}" \
+        "$(ratio "${best[1]}" "${best[0]}")" "$(ratio "${best[2]}" "${best[0]}")" "$(ratio "${best[3]}" "${best[0]}")" \
+        "$(ratio "${best[0]}" "${gcc_ms[$name-O0]}")" "$(ratio "${best[0]}" "${gcc_ms[$name-O1]}")" "$same"
+done
+echo
+echo "nr/zk, nv/zk, both/zk above 1: the cache, the register variables or both make the code faster."

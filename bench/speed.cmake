@@ -3,6 +3,7 @@ enable_testing()
 # memory of a compile (bin/bench_speed.exe).
 add_executable(bench_speed ${CMAKE_CURRENT_SOURCE_DIR}/speed.cpp)
 target_link_libraries(bench_speed PRIVATE zkapi_callers psapi)
+target_include_directories(bench_speed PRIVATE ${CMAKE_SOURCE_DIR}/tests/programs)
 
 # The benchmark programs compile with this system and print what gcc's build
 # prints on their small default input.

@@ -1,7 +1,10 @@
 // The timing program of bench/run.sh, one of three modes:
 //   compile SOURCE RUNS   times ZK_cppCompile of SOURCE (best of RUNS) and
 //                         prints "ms peak_kib base_kib" on stderr
-//   run SOURCE [ARGS]     compiles SOURCE, times its run by ZK_functionRun
+//   run [-DOPTION]... SOURCE [ARGS]
+//                         compiles SOURCE (with the option lines "#define
+//                         OPTION" added, as the program runner does), times
+//                         its run by ZK_functionRun
 //   exec EXE [ARGS]       times a child process (inherited standard handles)
 // Times go to stderr as one line so the program's own output stays on stdout.
 #include <windows.h>
@@ -10,6 +13,7 @@
 #include <stdlib.h>
 #include <string>
 
+#include "program_source.h"
 #include "zkcompile.h"
 #include "zkimage.h"
 
@@ -53,17 +57,39 @@ static int mode_compile(const char* source, int runs)
     return 0;
 }
 
+enum { RUN_OPTIONS_MAX = 8 };
+
 static int mode_run(int argc, char** argv, char** envp)
 {
+    const char* options[RUN_OPTIONS_MAX];
+    int count = 0, at = 2;
+    while (at < argc && strncmp(argv[at], "-D", 2) == 0 && argv[at][2] && count < RUN_OPTIONS_MAX)
+        options[count++] = argv[at++] + 2;
+    if (at >= argc)
+        return 2;
     char* out = NULL;
-    int n = ZK_cppCompile(&out, argv[2], 0, ZK_BUILD_CPU | ZK_CC_MODULE, NULL, ZK_BASE_DEFAULT);
+    int n;
+    if (count) {
+        size_t length = 0, with_length = 0;
+        char* text = program_source_read(argv[at], &length);
+        char* with = text ? program_source_with_options(text, length, options, count, &with_length) : NULL;
+        free(text);
+        if (!with) {
+            fprintf(stderr, "cannot read %s\n", argv[at]);
+            return 2;
+        }
+        n = ZK_cppCompile(&out, with, (int)with_length, ZK_BUILD_CPU | ZK_CC_MODULE, argv[at], ZK_BASE_DEFAULT);
+        free(with);
+    } else {
+        n = ZK_cppCompile(&out, argv[at], 0, ZK_BUILD_CPU | ZK_CC_MODULE, NULL, ZK_BASE_DEFAULT);
+    }
     if (n <= 0) {
         free(out);
         return 2;
     }
     fflush(stdout);
     double t0 = now_ms();
-    int rc = ZK_functionRun(out, n, argc - 2, (intptr_t)(argv + 2), (intptr_t)envp, 0, (RunResult*)(intptr_t)-1,
+    int rc = ZK_functionRun(out, n, argc - at, (intptr_t)(argv + at), (intptr_t)envp, 0, (RunResult*)(intptr_t)-1,
                             NULL);
     fflush(stdout);
     double t1 = now_ms();
@@ -109,6 +135,6 @@ int main(int argc, char** argv, char** envp)
         return mode_run(argc, argv, envp);
     if (argc >= 3 && !strcmp(argv[1], "exec"))
         return mode_exec(argc, argv);
-    fprintf(stderr, "usage: bench_speed compile SOURCE RUNS | run SOURCE [ARGS] | exec EXE [ARGS]\n");
+    fprintf(stderr, "usage: bench_speed compile SOURCE RUNS | run [-DOPTION]... SOURCE [ARGS] | exec EXE [ARGS]\n");
     return 2;
 }

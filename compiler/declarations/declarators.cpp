@@ -345,6 +345,8 @@ int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end
     int ps = ctx->target.pointer_size;
     int code = d->base_type_code, level = d->pointer_level;
     int32_t type = d->type_symbol, link = d->base_type_code == ZK_TC_FUNCTION ? d->type_link : 0;
+    if ((d->bits & ZK_DS_BOOL) && !(d->bits & ZK_DS_SIGNED))
+        type = ZK_TS_BOOL;  // as the specifiers give a scalar: the elements are bool
     int64_t esize = level ? ps : d->base_size;
     if ((d->bits & ZK_DS_ARRAY_TYPE) && zk_sym_valid(ctx, d->type_link) && n == 0) {
         int32_t t = d->type_link;
@@ -387,7 +389,8 @@ int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end
         r->type_code = (uint8_t)code;
         r->type = type;
         r->type_link = link;
-        r->size = (int32_t)esize;
+        // As for any pointer, the size is that of the innermost pointee (char* a[]: 1).
+        r->size = (int32_t)(level && !(d->bits & ZK_DS_ARRAY_TYPE) ? (d->base_size > 0 ? d->base_size : 1) : esize);
         if (n > 1) {
             int64_t total = esize;
             for (int k = 1; k < n; k++) {

@@ -264,9 +264,13 @@ int compile_assign_op(CompileContext* ctx, ByteBuffer* code, int32_t value_end, 
 {
     (void)value_end;
     (void)value_start;
-    // The value takes the target's type before the target's address is pushed.
+    // The value takes the target's type before the target's address follows it
+    // (an int constant for a double element); a function converts as its address.
+    AttrRecord converted = *value;
+    if (converted.flags & ZK_SF_FUNCTION)
+        converted.kind = ZK_TC_POINTER;
     if (code && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER)
-        ir_store_convert(ctx, code, target, value, frame, ZK_OP_ASSIGN);
+        ir_store_convert(ctx, code, target, &converted, frame, ZK_OP_ASSIGN);
     if (target_code) {
         if (ir_room(ctx, code, target_code_length + ZK_IR_ROOM)) {
             memcpy(code->data + code->length, target_code, (size_t)target_code_length);

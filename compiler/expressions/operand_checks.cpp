@@ -652,6 +652,8 @@ int check_operand_conversion(CompileContext* ctx, AttrRecord* value, AttrRecord*
             if (t_pointer)
                 dest.kind = ZK_TC_POINTER;
             AttrRecord src = *value;
+            if (s_pointer)
+                src.kind = ZK_TC_POINTER;  // a function designator converts as its address, not its result type
             ir_store_convert(ctx, code, &dest, &src, frame, ZK_OP_ASSIGN);
             // A non-constant value narrowed to char or short is cut to its width when it is used.
         }

@@ -154,14 +154,13 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
     if ((d->bits & ZK_DS_EXTERN) && next != '=' && ctx->scope_depth > 0 &&
         name_global_symbol(ctx, zk_sym_name(ctx, s)) == s)
         return;  // the file-scope object named again by an extern inside a function
-    // An array parameter made a pointer to its rows keeps the row size its declarator set.
-    bool row_pointer = r->kind == ZK_TC_POINTER && r->type_code == ZK_TC_ARRAY && r->dimension_count > 0;
-    if (r->kind != ZK_TC_ARRAY && !shaped && !row_pointer) {
+    // An array parameter keeps the pointer its declarator made it (unsigned char a[], int m[][3]).
+    if (r->kind != ZK_TC_ARRAY && !shaped && r->pointer_level == d->pointer_level) {
         int kind = d->pointer_level ? ZK_TC_POINTER : d->base_type_code;
         r->kind = (uint8_t)kind;
-        // A pointer's size field is the element size that scales its arithmetic.
-        r->size = d->pointer_level > 1 ? psize : d->pointer_level ? (d->base_size > 0 ? d->base_size : 1)
-                                                                   : d->base_size;
+        // A pointer's size field is the size of its innermost element: a subscript at level 1 steps by
+        // it (char** w: w[0][k] steps by 1); the levels above step by the pointer size.
+        r->size = d->pointer_level ? (d->base_size > 0 ? d->base_size : 1) : d->base_size;
     }
     if (r->kind == ZK_TC_VOID && !(d->bits & ZK_DS_TYPEDEF))
         ZK_compile_err(ZK_MSG_VOID_OBJECT, ctx, 0, s, ZK_TC_VOID, 0, b->spec.start_line);

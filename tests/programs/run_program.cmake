@@ -1,7 +1,12 @@
 # Runs one program through the runner and compares what it prints with its
 # .expected file (line ends folded to "\n"). The compile's own file name line
-# comes first and is not part of the program's output.
-execute_process(COMMAND ${EMULATOR} ${RUNNER} Z:${SOURCE}
+# comes first and is not part of the program's output. OPTION (for example
+# ZKnr) compiles the source with that option line added (program_runner -D).
+set(option_args)
+if(OPTION)
+    set(option_args -D${OPTION})
+endif()
+execute_process(COMMAND ${EMULATOR} ${RUNNER} ${option_args} Z:${SOURCE}
     WORKING_DIRECTORY ${WORKDIR}
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 120)
 file(READ ${EXPECTED} expected)
@@ -16,5 +21,5 @@ if(first_end GREATER -1)
     endif()
 endif()
 if(NOT rc EQUAL 0 OR NOT out STREQUAL expected)
-    message(FATAL_ERROR "${SOURCE}: exit ${rc}\n--- printed\n${out}\n--- expected\n${expected}\n--- stderr\n${err}")
+    message(FATAL_ERROR "${SOURCE} ${option_args}: exit ${rc}\n--- printed\n${out}\n--- expected\n${expected}\n--- stderr\n${err}")
 endif()
