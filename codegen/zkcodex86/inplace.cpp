@@ -148,6 +148,29 @@ static void update_by_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, i
     reg_free(ctx, r);
 }
 
+// x op= v for a floating value v: a pooled constant, a value in memory, in an xmm
+// register or anything else taken into one; v is used up.
+void sse_op_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, int prefix, int opcode, int x, CodegenOperand* v,
+                  bool dbl)
+{
+    if (op_is_const(v)) {
+        CodegenOperand c = op_reg(R_NONE);
+        c.kind = OPK_DATA;
+        c.disp = dbl ? double_pool_get(ctx, (uint64_t)v->disp, 0) : float_pool_get(ctx, (uint32_t)v->disp, 0);
+        sse_mem(ctx, code, cur, prefix, false, opcode, x, &c);
+    } else if (v->load_op == (dbl ? CG_I_LDD : CG_I_LDF)) {
+        sse_mem(ctx, code, cur, prefix, false, opcode, x, v);
+        operand_release_regs(ctx, v);
+    } else if (v->kind == (dbl ? OPK_DOUBLE : OPK_FLOAT)) {
+        sse_rr(cur, prefix, false, opcode, x, v->base);
+        reg_free_xmm(ctx, v->base);
+    } else {
+        int y = xmm_take(ctx, code, cur, v, dbl, R_NONE, false);
+        sse_rr(cur, prefix, false, opcode, x, y);
+        reg_free_xmm(ctx, y);
+    }
+}
+
 // [t] op= value for double (type 8) and float (type 9).
 static void update_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* t, CodegenOperand* v,
                          int op, bool dbl)
@@ -157,19 +180,7 @@ static void update_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, Code
     int x = xmm_alloc(ctx, code, cur);
     sse_mem(ctx, code, cur, prefix, false, FP_OP_MOVS_LOAD, x, t);
     if (op >= UP_ADD && op <= UP_DIV) {
-        if (op_is_const(v)) {
-            CodegenOperand c = op_reg(R_NONE);
-            c.kind = OPK_DATA;
-            c.disp = dbl ? double_pool_get(ctx, (uint64_t)v->disp, 0) : float_pool_get(ctx, (uint32_t)v->disp, 0);
-            sse_mem(ctx, code, cur, prefix, false, ops[op], x, &c);
-        } else if (v->load_op == (dbl ? CG_I_LDD : CG_I_LDF)) {
-            sse_mem(ctx, code, cur, prefix, false, ops[op], x, v);
-            operand_release_regs(ctx, v);
-        } else {
-            int y = xmm_take(ctx, code, cur, v, dbl, R_NONE, false);
-            sse_rr(cur, prefix, false, ops[op], x, y);
-            reg_free_xmm(ctx, y);
-        }
+        sse_op_value(ctx, code, cur, prefix, ops[op], x, v, dbl);
     } else {
         codegen_internal_error(ctx, "update ERROR.", op, (int32_t)(*cur - code), __LINE__);
         if (v->kind == OPK_DOUBLE || v->kind == OPK_FLOAT)

@@ -376,22 +376,7 @@ static void update_float_var(CompileContext* ctx, uint8_t* code, uint8_t** cur, 
         drop_value(ctx, v);
         return;
     }
-    if (op_is_const(v)) {
-        CodegenOperand c = op_reg(R_NONE);
-        c.kind = OPK_DATA;
-        c.disp = dbl ? double_pool_get(ctx, (uint64_t)v->disp, 0) : float_pool_get(ctx, (uint32_t)v->disp, 0);
-        sse_mem(ctx, code, cur, prefix, false, ops[op], x, &c);
-    } else if (v->load_op == (dbl ? CG_I_LDD : CG_I_LDF)) {
-        sse_mem(ctx, code, cur, prefix, false, ops[op], x, v);
-        operand_release_regs(ctx, v);
-    } else if (v->kind == (dbl ? OPK_DOUBLE : OPK_FLOAT)) {
-        sse_rr(cur, prefix, false, ops[op], x, v->base);
-        reg_free_xmm(ctx, v->base);
-    } else {
-        int y = xmm_take(ctx, code, cur, v, dbl, R_NONE, false);
-        sse_rr(cur, prefix, false, ops[op], x, y);
-        reg_free_xmm(ctx, y);
-    }
+    sse_op_value(ctx, code, cur, prefix, ops[op], x, v, dbl);
 }
 
 // l := v for an integer variable.

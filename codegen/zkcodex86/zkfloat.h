@@ -46,6 +46,9 @@ void sse_rr(uint8_t** cur, int prefix, bool w64, int op, int reg, int rm);
 // prefix [REX] 0F op with a memory operand (its load_op ignored).
 void sse_mem(CompileContext* ctx, uint8_t* code, uint8_t** cur, int prefix, bool w64, int op, int reg,
              const CodegenOperand* m);
+// x op= v for a floating value v (pooled constant, memory, xmm register, other); v is used up.
+void sse_op_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, int prefix, int opcode, int x, CodegenOperand* v,
+                  bool dbl);
 // The operand of the operand stack taken again when a register of it was
 // spilled since it was taken (its value then comes back from the slot).
 CodegenOperand* fp_retake(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o);
