@@ -83,6 +83,7 @@ static void struct_argument(CompileContext* ctx, uint8_t* code, uint8_t** cur, C
         }
         load_into(ctx, code, cur, t, &m, n == 8 ? 64 : 32);
         if (p >= 4) {
+            regcache_forget_store(ctx, &s, 8);
             emit_modrm_insn(ctx, code, cur, t, &s, 0x00, 0x40, 0x80, 0, 0x89, 0, 64);
             reg_free(ctx, t);
         }
@@ -112,6 +113,7 @@ static void struct_argument(CompileContext* ctx, uint8_t* code, uint8_t** cur, C
     emit_modrm_insn(ctx, code, cur, t, &copy, 0x00, 0x40, 0x80, 0, 0x8D, 0, 64);
     regcache_clear(ctx, t);
     if (p >= 4) {
+        regcache_forget_store(ctx, &s, 8);
         emit_modrm_insn(ctx, code, cur, t, &s, 0x00, 0x40, 0x80, 0, 0x89, 0, 64);
         reg_free(ctx, t);
     }
@@ -154,6 +156,7 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
             }
             mark_placed(ctx, CG_XMM_BASE + x);
         } else {
+            regcache_forget_store(ctx, &s, 8);
             emit_modrm_insn(ctx, code, cur, b, &s, 0x00, 0x40, 0x80, dbl ? 0xF2 : 0xF3, 0x0F, 0x11, 32);
             reg_free_xmm(ctx, b);
         }
@@ -188,7 +191,7 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
                 operand_release_regs(ctx, o);
                 int t = reg_alloc(ctx, code, cur);
                 load_into(ctx, code, cur, t, &m, wide ? 64 : 32);
-                regcache_update(ctx, *cur, &s, t, 0);
+                regcache_update(ctx, *cur, &s, t, wide ? CG_I_LD64 : CG_I_LD32);
                 emit_modrm_insn(ctx, code, cur, t, &s, 0x00, 0x40, 0x80, 0, 0x89, 0, wide ? 64 : 32);
                 reg_free(ctx, t);
             }
@@ -224,7 +227,7 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
             emit_move64(ctx, code, cur, o, r, 2, R_NONE);
     } else {
         int t = emit_move64(ctx, code, cur, o, R_NONE, 0, R_NONE);
-        regcache_update(ctx, *cur, &s, t, 0);
+        regcache_update(ctx, *cur, &s, t, narrow ? CG_I_LD32 : CG_I_LD64);
         emit_modrm_insn(ctx, code, cur, t, &s, 0x00, 0x40, 0x80, 0, 0x89, 0, narrow ? 32 : 64);
         reg_free(ctx, t);
     }

@@ -326,6 +326,23 @@ static bool unary_in_place(CompileContext* ctx, PassState* ps, int item, int32_t
     return true;
 }
 
+// The registers that hold the values of operands were computed into: what
+// the cache noted of them is dropped, whichever emitter wrote them.
+static void forget_value_registers(CompileContext* ctx)
+{
+    CodegenState* g = ctx->codegen;
+    for (int k = 0; k < g->operand_count; k++) {
+        const CodegenOperand* o = &g->operands[k];
+        bool pair = o->kind == OPK_PAIR;
+        if (o->load_op || !(o->kind <= OPK_CODE || pair))
+            continue;
+        if (o->base != R_SP)
+            regcache_clear(ctx, o->base);
+        if ((o->scale != 0 || pair) && o->index != R_SP)
+            regcache_clear(ctx, o->index);
+    }
+}
+
 // One walk of the function's items.
 static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
 {
@@ -337,12 +354,14 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
         int item = p[0];
         int n = cg_item_length(p);
         ps->code_pos_table[x] = (int32_t)(ps->cur - ps->code);
+        forget_value_registers(ctx);
         if (ps->label_marks[x])
             regcache_forget_scratch(ctx);
         cg_srcpos = f->ir_start + x;
         cg_errpos = (int32_t)(ps->cur - ps->code);
         if (g->operand_count == 0) {
             g->temp_used = g->call_hold_end;
+            regcache_forget_temps(ctx, g->temp_used);
             if (!g->in_call) {
                 for (int r = 0; r < 16; r++) {
                     if (g->reg_in_use[r] && !reg_is_preserved_in_use(ctx, r)) {
@@ -643,6 +662,11 @@ static void prologue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint
             break;
         CodegenOperand home = op_reg(R_SP);
         home.disp = 8 + 8 * i;
+        // The argument register holds the slot as the body addresses it.
+        CodegenOperand body = home;
+        body.disp = g->frame_total + 8 + 8 * i;
+        if (type <= 5 || type == 6 || type == 7 || type == 10 || type == 12)
+            regcache_update(ctx, *cur, &body, arg_regs[i], type <= 5 ? CG_I_LD32 : CG_I_LD64);
         if (type <= 5)
             emit_modrm_insn(ctx, ps->code, cur, arg_regs[i], &home, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);
         else if (type == 6 || type == 7 || type == 10 || type == 12)
@@ -861,6 +885,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     }
     g->temp_size = 0;
     g->current_function = f;
+    g->cache_off = ctx->settings.nr_flag ? 1 : 0;
     g->used_regs_mask = f->preserved_register_mask;
     int32_t counts[5] = {g->fixups.count, g->data_refs.count, g->code_refs.count, g->relocs.count,
                          g->label_fixup_count};
@@ -884,8 +909,12 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     int32_t a = 0;
     int32_t start = code->length;
     uint64_t seen_mask = g->used_regs_mask;  // every preserved register used in any pass
+    if (!g->cache_off)
+        regcache_scan_taken(ctx, ps.ir, ps.len);
     for (int pass = 0;; pass++) {
         ps.cur = ps.code + start;
+        for (int r = 0; r < 16; r++)
+            regcache_clear(ctx, r);  // entries are timed by code positions of this pass
         ps.jump_count = 0;
         ps.switch_next = 4 * ps.len - 2;
         cg_funcpos = start;

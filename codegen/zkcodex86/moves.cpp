@@ -258,7 +258,10 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
 static int move_consume(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted, int mode,
                         int hint, int width)
 {
+    bool load = o->load_op != 0;
     int r = move_value(ctx, code, cur, o, wanted, mode, hint, width);
+    if (!load)
+        regcache_clear(ctx, r);  // computed or copied: no memory content to note
     o->base = R_NONE;
     o->index = R_NONE;
     o->scale = 0;
