@@ -31,7 +31,7 @@ static void movsx_xmm(uint8_t** cur, int prefix, int op, int x, int y)
 static void mov_gx(uint8_t** cur, int op, int x, int gr, bool w64)
 {
     cg_byte(cur, 0x66);
-    int rex = (w64 ? 0x48 : 0) | (x >= 8 ? 4 : 0) | (gr >= 8 ? 1 : 0);
+    int rex = (w64 ? 0x48 : 0) | (x >= 8 ? 0x44 : 0) | (gr >= 8 ? 0x41 : 0);
     if (rex)
         cg_byte(cur, rex);
     cg_byte(cur, 0x0F);

@@ -104,6 +104,15 @@ int reg_alloc(CompileContext* ctx, uint8_t* code, uint8_t** cur)
 static int reg_alloc_any(CompileContext* ctx, uint8_t* code, uint8_t** cur)
 {
     CodegenState* g = ctx->codegen;
+    // A free scratch register whose content the cache knows is kept for a
+    // later load while another free one is left.
+    for (int i = 0; i < CG_SCRATCH_COUNT; i++) {
+        int r = scratch_regs[i];
+        if (!g->reg_in_use[r] && !g->reg_cache[r].load_pos) {
+            g->reg_in_use[r] = 1;
+            return r;
+        }
+    }
     for (int i = 0; i < CG_SCRATCH_COUNT; i++) {
         int r = scratch_regs[i];
         if (!g->reg_in_use[r]) {

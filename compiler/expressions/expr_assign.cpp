@@ -263,8 +263,9 @@ int compile_assign_op(CompileContext* ctx, ByteBuffer* code, int32_t value_end, 
                       const char* target_code, int32_t target_code_length, int32_t value_start)
 {
     (void)value_end;
-    (void)frame;
     (void)value_start;
+    // The value takes the target's type before the target's address is pushed.
+    ir_store_convert(ctx, code, target, value, frame, ZK_OP_ASSIGN);
     if (target_code) {
         if (ir_room(ctx, code, target_code_length + ZK_IR_ROOM)) {
             memcpy(code->data + code->length, target_code, (size_t)target_code_length);
