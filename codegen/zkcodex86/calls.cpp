@@ -46,6 +46,26 @@ static void mark_placed(CompileContext* ctx, int slot)
     g->arg_placed_mask |= 1ull << slot;
 }
 
+// A 32- or 64-bit load of m into r through the register-content cache:
+// nothing when r holds it, a copy of a scratch register that holds it, or the
+// load, which the cache notes. False for the other loads.
+static bool load_cached(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* m, int load,
+                        int width)
+{
+    if (!((load == CG_I_LD32 && width == 32) || (load == CG_I_LD64 && width == 64)))
+        return false;
+    if (regcache_record(ctx, *cur, r, m, load)) {
+        int h = regcache_find(ctx, m, load, r);
+        if (h == R_NONE) {
+            emit_modrm_insn(ctx, code, cur, r, m, 0x00, 0x40, 0x80, 0, 0x8B, 0, width);
+            return true;
+        }
+        emit_rr(cur, width, 0x89, -1, h, r);
+    }
+    regcache_check_hit(ctx, code, cur, r, m, load);
+    return true;
+}
+
 // Loads the value of a pending load into general register r: 8- and 16-bit
 // values by their own width (zero-extended), so no byte past them is read.
 // The caller has released the address registers (m is a copy of the operand).
@@ -53,6 +73,8 @@ static void load_into(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, 
 {
     CodegenOperand m = *o;
     m.load_op = 0;
+    if (load_cached(ctx, code, cur, r, &m, o->load_op, width))
+        return;
     if (o->load_op == CG_I_LD8 || o->load_op == CG_I_LD16)
         emit_modrm_insn(ctx, code, cur, r, &m, 0x00, 0x40, 0x80, 0, 0x0F, o->load_op == CG_I_LD8 ? 0xB6 : 0xB7, 32);
     else
@@ -183,9 +205,15 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
             if (p < 4) {
                 CodegenOperand m = *o;
                 operand_release_regs(ctx, o);
-                reg_want(ctx, code, cur, r, 0);
+                CodegenOperand a = m;
+                a.load_op = 0;
+                if (load == (wide ? CG_I_LD64 : CG_I_LD32) && regcache_take_wanted(ctx, r, &a, load)) {
+                    regcache_check_hit(ctx, code, cur, r, &a, load);  // r holds the value already
+                } else {
+                    reg_want(ctx, code, cur, r, 0);
+                    load_into(ctx, code, cur, r, &m, wide ? 64 : 32);
+                }
                 g->arg_placed_mask |= 1ull << r;
-                load_into(ctx, code, cur, r, &m, wide ? 64 : 32);
             } else {
                 CodegenOperand m = *o;
                 operand_release_regs(ctx, o);

@@ -295,17 +295,39 @@ static void extend(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
                    int width)
 {
     int r;
+    int held = R_NONE;  // a scratch register that holds the memory value
     if (o->load_op) {
+        CodegenOperand m = *o;
+        m.load_op = 0;
+        int load = src_width == 8 ? CG_I_LD8 : src_width == 16 ? CG_I_LD16 : CG_I_LD32;
+        int h = regcache_take_free(ctx, &m, load);
+        if (h != R_NONE) {
+            operand_release_regs(ctx, o);
+            regcache_check_hit(ctx, code, cur, h, &m, load);
+            *o = op_reg(h);  // extended in its own register below
+        } else {
+            held = regcache_find(ctx, &m, load, R_NONE);
+            if (held != R_NONE)
+                regcache_check_hit(ctx, code, cur, held, &m, load);
+        }
+    }
+    if (o->load_op && held == R_NONE) {
         CodegenOperand m = *o;
         m.load_op = 0;
         r = reg_for_operand(ctx, code, cur, o, R_NONE);
         emit_modrm_insn(ctx, code, cur, r, &m, 0x00, 0x40, 0x80, 0, op2 == 0x63 ? 0x63 : 0x0F,
                         op2 == 0x63 ? 0 : op2, width);
     } else {
-        int s = emit_move32(ctx, code, cur, o, R_NONE, 0, R_NONE);
-        r = s;
-        if (reg_is_preserved_in_use(ctx, s))
-            r = reg_alloc(ctx, code, cur);
+        int s;
+        if (held != R_NONE) {
+            s = held;
+            r = reg_for_operand(ctx, code, cur, o, R_NONE);
+        } else {
+            s = emit_move32(ctx, code, cur, o, R_NONE, 0, R_NONE);
+            r = s;
+            if (reg_is_preserved_in_use(ctx, s))
+                r = reg_alloc(ctx, code, cur);
+        }
         int rex = (width == 64 ? 0x48 : 0) | (r >= 8 ? 0x44 : 0) | (s >= 8 ? 0x41 : 0);
         if (src_width == 8 && ((s >= 4 && s <= 7) || (r >= 4 && r <= 7)))
             rex |= 0x40;  // the low byte of rsp..rdi, not ah..bh
@@ -315,7 +337,7 @@ static void extend(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
             cg_byte(cur, 0x0F);
         cg_byte(cur, op2);
         cg_byte(cur, 0xC0 + 8 * (r & 7) + (s & 7));
-        if (r != s)
+        if (r != s && held == R_NONE)
             reg_free(ctx, s);
     }
     regcache_clear(ctx, r);

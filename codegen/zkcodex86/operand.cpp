@@ -254,6 +254,12 @@ int operand_load_reg(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenO
             return h;
         }
     }
+    if (w != R_NONE && !var && regcache_take_wanted(ctx, w, &m, load)) {
+        // The wanted register holds the value already.
+        operand_release_regs(ctx, o);
+        regcache_check_hit(ctx, code, cur, w, &m, load);
+        return w;
+    }
     int d;
     if (var) {
         d = w;

@@ -140,6 +140,18 @@ int regcache_take_free(CompileContext* ctx, const CodegenOperand* o, int load)
     return R_NONE;
 }
 
+int regcache_take_wanted(CompileContext* ctx, int w, const CodegenOperand* o, int load)
+{
+    CodegenState* g = ctx->codegen;
+    if (g->cache_off || w < 0 || w >= 16 || !is_scratch(w) || g->reg_in_use[w] || operand_uses(g, w))
+        return 0;
+    const RegCacheEntry* e = &g->reg_cache[w];
+    if (!entry_matches(g, e, o) || e->src_load_op != load)
+        return 0;
+    g->reg_in_use[w] = 1;
+    return 1;
+}
+
 int regcache_record(CompileContext* ctx, uint8_t* position, int r, const CodegenOperand* o, int load)
 {
     CodegenState* g = ctx->codegen;
@@ -318,7 +330,7 @@ void regcache_forget_temps(CompileContext* ctx, int32_t from)
     int32_t lo = g->outgoing_size + frame + from;
     for (int r = 0; r < 16; r++) {
         RegCacheEntry* e = &g->reg_cache[r];
-        if (e->load_pos && e->src_load_op != 0 && entry_class(e) == RC_FRAME && e->src_disp + 8 > lo &&
+        if (e->load_pos && e->src_load_op != 0 && entry_class(e) == RC_FRAME && e->src_disp + load_bytes(e->src_load_op) > lo &&
             e->src_disp < g->frame_total)
             e->load_pos = NULL;
     }

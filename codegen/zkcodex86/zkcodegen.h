@@ -447,6 +447,8 @@ void regcache_forget_scratch(CompileContext* ctx);
 int regcache_lookup(CompileContext* ctx, int r, const CodegenOperand* o, int load);
 // A free scratch register, used by no operand, that holds o: marked in use; else 128.
 int regcache_take_free(CompileContext* ctx, const CodegenOperand* o, int load);
+// 1 when the free scratch register w, used by no operand, holds o: marked in use.
+int regcache_take_wanted(CompileContext* ctx, int w, const CodegenOperand* o, int load);
 // Forgets every entry that a store of `size` bytes at o may change (size 0: any extent).
 void regcache_forget_store(CompileContext* ctx, const CodegenOperand* o, int64_t size);
 // Forgets the temporary slots from `from` bytes into the temporary area up.
