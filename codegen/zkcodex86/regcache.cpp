@@ -32,10 +32,12 @@ static int32_t load_bytes(int load)
     }
 }
 
-// The register's entry is set and was recorded before `pos`.
+// The register's entry is set and was recorded before `pos`. A register
+// that holds a register variable changes with every write of the variable:
+// what was read through it is not trusted.
 static bool older(const CodegenState* g, int r, const uint8_t* pos)
 {
-    if (r < 0 || r >= 16)
+    if (r < 0 || r >= 16 || g->reg_vars[r].slot_kind)
         return false;
     const RegCacheEntry* b = &g->reg_cache[r];
     return b->load_pos && b->load_pos < pos;
