@@ -211,7 +211,19 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
         } else {
             CodegenOperand* o = operand_take(ctx, ps->code, cur, n - 1, 1);
             CodegenOperand m = *o;
-            if (o->load_op) {
+            int held = R_NONE;  // a scratch register that holds the loaded function address
+            if (o->load_op == CG_I_LD64) {
+                m.load_op = 0;
+                held = regcache_match_operand(ctx, &m, CG_I_LD64);
+            }
+            if (held != R_NONE) {
+                operand_release_regs(ctx, o);
+                regcache_check_hit(ctx, ps->code, cur, held, &m, CG_I_LD64);
+                if (held >= 8)
+                    cg_byte(cur, 0x41);
+                cg_byte(cur, 0xFF);
+                cg_byte(cur, 0xD0 + (held & 7));
+            } else if (o->load_op) {
                 m.load_op = 0;
                 operand_release_regs(ctx, o);
                 emit_modrm_insn(ctx, ps->code, cur, R_NONE, &m, 0x10, 0x50, 0x90, 0, 0xFF, 0, 32);
