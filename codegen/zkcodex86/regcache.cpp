@@ -43,12 +43,13 @@ static bool older(const CodegenState* g, int r, const uint8_t* pos)
     return b->load_pos && b->load_pos < pos;
 }
 
-// Operands the cache can describe: a constant address (no base, kind
-// OPK_EXPR) is never one, so that it cannot be taken for static data.
+// Operands the cache can describe: static data without a base register, and
+// expressions with one. A constant address (no base, kind OPK_EXPR) is never
+// one, nor static data plus a base, so that neither is taken for the other.
 static bool describable(const CodegenOperand* o)
 {
     if (o->kind == OPK_DATA)
-        return true;
+        return o->base == R_NONE;
     return o->kind == OPK_EXPR && o->base != R_NONE;
 }
 
