@@ -390,7 +390,15 @@ void emit_mul_const(CompileContext* ctx, uint8_t* code, CodegenOperand* o, int64
         operand_release_regs(ctx, o);
         int l = wanted != R_NONE ? reg_want(ctx, code, cur, wanted, 0) : reg_alloc(ctx, code, cur);
         bool small = fits8(a);
-        emit_modrm_insn(ctx, code, cur, l, &mem, 0x00, 0x40, 0x80, 0, small ? 0x6B : 0x69, 0, width);
+        int load = width == 64 ? CG_I_LD64 : CG_I_LD32;
+        int held = o->load_op == load ? regcache_find(ctx, &mem, load, l) : R_NONE;
+        if (held != R_NONE) {
+            // A scratch register holds the value: imul l, held, a.
+            regcache_check_hit(ctx, code, cur, held, &mem, load);
+            emit_rr(cur, width, small ? 0x6B : 0x69, -1, l, held);
+        } else {
+            emit_modrm_insn(ctx, code, cur, l, &mem, 0x00, 0x40, 0x80, 0, small ? 0x6B : 0x69, 0, width);
+        }
         if (small)
             cg_byte(cur, (int)a);
         else
