@@ -110,6 +110,30 @@ static bool pass_room(CompileContext* ctx, PassState* ps, int64_t need)
     return true;
 }
 
+// Before a branch or jump inside an expression: the operands below `below`
+// that live in scratch registers move to preserved ones, so that both paths
+// find them where the join expects them even when one path makes a call
+// (which moves scratch holders on that path only).
+static void park_live_operands(CompileContext* ctx, PassState* ps, int below)
+{
+    CodegenState* g = ctx->codegen;
+    for (int i = 0; i < CG_SCRATCH_COUNT; i++) {
+        int r = scratch_regs[i];
+        bool used = false;
+        for (int k = 0; k < below && !used; k++) {
+            const CodegenOperand* o = &g->operands[k];
+            bool pair = o->kind == OPK_PAIR;
+            if (!(o->kind <= OPK_CODE || pair))
+                continue;
+            used = (o->base == r && !o->base_spilled) || ((o->scale != 0 || pair) && o->index == r && !o->index_spilled);
+        }
+        if (!used)
+            continue;
+        reg_want(ctx, ps->code, &ps->cur, r, CG_WANT_PRESERVED);
+        reg_free(ctx, r);
+    }
+}
+
 static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x)
 {
     CodegenState* g = ctx->codegen;
@@ -140,6 +164,8 @@ static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x
             operand_pop(ctx, &ps->cur);
             operand_pop(ctx, &ps->cur);
         } else {
+            if (n > 2)
+                park_live_operands(ctx, ps, n - 2);
             int32_t second = 0;
             int32_t pos = item < CG_I_CMP64   ? emit_int_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1)
                           : item < CG_I_CMPF ? emit_int64_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1,
@@ -458,6 +484,8 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
         }
         case CG_I_JUMP: {
             int32_t d = rd32(p + 1);
+            if (d != CG_JUMP_NEXT && g->operand_count > 0)
+                park_live_operands(ctx, ps, g->operand_count);
             if (d != CG_JUMP_NEXT)
                 emit_jump_record(ps->code, x + 1, d, ps->jump_records, &ps->jump_count, cur, ps->jump_marks);
             break;
