@@ -31,7 +31,7 @@ static void movsx_xmm(uint8_t** cur, int prefix, int op, int x, int y)
 static void mov_gx(uint8_t** cur, int op, int x, int gr, bool w64)
 {
     cg_byte(cur, 0x66);
-    int rex = (w64 ? 0x48 : 0) | (x >= 8 ? 4 : 0) | (gr >= 8 ? 1 : 0);
+    int rex = (w64 ? 0x48 : 0) | (x >= 8 ? 0x44 : 0) | (gr >= 8 ? 0x41 : 0);
     if (rex)
         cg_byte(cur, rex);
     cg_byte(cur, 0x0F);
@@ -46,6 +46,26 @@ static void mark_placed(CompileContext* ctx, int slot)
     g->arg_placed_mask |= 1ull << slot;
 }
 
+// A 32- or 64-bit load of m into r through the register-content cache:
+// nothing when r holds it, a copy of a scratch register that holds it, or the
+// load, which the cache notes. False for the other loads.
+static bool load_cached(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* m, int load,
+                        int width)
+{
+    if (!((load == CG_I_LD32 && width == 32) || (load == CG_I_LD64 && width == 64)))
+        return false;
+    if (regcache_record(ctx, *cur, r, m, load)) {
+        int h = regcache_find(ctx, m, load, r);
+        if (h == R_NONE) {
+            emit_modrm_insn(ctx, code, cur, r, m, 0x00, 0x40, 0x80, 0, 0x8B, 0, width);
+            return true;
+        }
+        emit_rr(cur, width, 0x89, -1, h, r);
+    }
+    regcache_check_hit(ctx, code, cur, r, m, load);
+    return true;
+}
+
 // Loads the value of a pending load into general register r: 8- and 16-bit
 // values by their own width (zero-extended), so no byte past them is read.
 // The caller has released the address registers (m is a copy of the operand).
@@ -53,6 +73,8 @@ static void load_into(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, 
 {
     CodegenOperand m = *o;
     m.load_op = 0;
+    if (load_cached(ctx, code, cur, r, &m, o->load_op, width))
+        return;
     if (o->load_op == CG_I_LD8 || o->load_op == CG_I_LD16)
         emit_modrm_insn(ctx, code, cur, r, &m, 0x00, 0x40, 0x80, 0, 0x0F, o->load_op == CG_I_LD8 ? 0xB6 : 0xB7, 32);
     else
@@ -83,6 +105,7 @@ static void struct_argument(CompileContext* ctx, uint8_t* code, uint8_t** cur, C
         }
         load_into(ctx, code, cur, t, &m, n == 8 ? 64 : 32);
         if (p >= 4) {
+            regcache_forget_store(ctx, &s, 8);
             emit_modrm_insn(ctx, code, cur, t, &s, 0x00, 0x40, 0x80, 0, 0x89, 0, 64);
             reg_free(ctx, t);
         }
@@ -112,6 +135,7 @@ static void struct_argument(CompileContext* ctx, uint8_t* code, uint8_t** cur, C
     emit_modrm_insn(ctx, code, cur, t, &copy, 0x00, 0x40, 0x80, 0, 0x8D, 0, 64);
     regcache_clear(ctx, t);
     if (p >= 4) {
+        regcache_forget_store(ctx, &s, 8);
         emit_modrm_insn(ctx, code, cur, t, &s, 0x00, 0x40, 0x80, 0, 0x89, 0, 64);
         reg_free(ctx, t);
     }
@@ -154,6 +178,7 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
             }
             mark_placed(ctx, CG_XMM_BASE + x);
         } else {
+            regcache_forget_store(ctx, &s, 8);
             emit_modrm_insn(ctx, code, cur, b, &s, 0x00, 0x40, 0x80, dbl ? 0xF2 : 0xF3, 0x0F, 0x11, 32);
             reg_free_xmm(ctx, b);
         }
@@ -180,15 +205,21 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
             if (p < 4) {
                 CodegenOperand m = *o;
                 operand_release_regs(ctx, o);
-                reg_want(ctx, code, cur, r, 0);
+                CodegenOperand a = m;
+                a.load_op = 0;
+                if (load == (wide ? CG_I_LD64 : CG_I_LD32) && regcache_take_wanted(ctx, r, &a, load)) {
+                    regcache_check_hit(ctx, code, cur, r, &a, load);  // r holds the value already
+                } else {
+                    reg_want(ctx, code, cur, r, 0);
+                    load_into(ctx, code, cur, r, &m, wide ? 64 : 32);
+                }
                 g->arg_placed_mask |= 1ull << r;
-                load_into(ctx, code, cur, r, &m, wide ? 64 : 32);
             } else {
                 CodegenOperand m = *o;
                 operand_release_regs(ctx, o);
                 int t = reg_alloc(ctx, code, cur);
                 load_into(ctx, code, cur, t, &m, wide ? 64 : 32);
-                regcache_update(ctx, *cur, &s, t, 0);
+                regcache_update(ctx, *cur, &s, t, wide ? CG_I_LD64 : CG_I_LD32);
                 emit_modrm_insn(ctx, code, cur, t, &s, 0x00, 0x40, 0x80, 0, 0x89, 0, wide ? 64 : 32);
                 reg_free(ctx, t);
             }
@@ -224,7 +255,7 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
             emit_move64(ctx, code, cur, o, r, 2, R_NONE);
     } else {
         int t = emit_move64(ctx, code, cur, o, R_NONE, 0, R_NONE);
-        regcache_update(ctx, *cur, &s, t, 0);
+        regcache_update(ctx, *cur, &s, t, narrow ? CG_I_LD32 : CG_I_LD64);
         emit_modrm_insn(ctx, code, cur, t, &s, 0x00, 0x40, 0x80, 0, 0x89, 0, narrow ? 32 : 64);
         reg_free(ctx, t);
     }

@@ -15,8 +15,9 @@ int emit_zero_extend32(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codege
     int source = o->base;
     int r = emit_move32(ctx, code, cur, o, R_NONE, 1, R_NONE);
     // A register left as it was may carry bits 32-63 of a wider value (a
-    // narrowing emits nothing, a callee leaves them): a 32-bit move clears them.
-    if (plain && r == source)
+    // narrowing emits nothing, a callee leaves them, a cached store noted
+    // only the stored half): a 32-bit move clears them.
+    if ((plain && r == source) || regcache_low_only(ctx, r))
         emit_rr(cur, 32, 0x89, -1, r, r);
     regcache_clear(ctx, r);
     return r;

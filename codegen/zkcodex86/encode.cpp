@@ -98,6 +98,16 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
     CodegenOperand m = *mem;
     bool absolute = m.kind == OPK_DATA || m.kind == OPK_SYMBOL ||
                     (m.kind == OPK_EXPR && m.base == R_NONE && m.scale == 0);
+    if (absolute && m.base == R_NONE && m.kind == OPK_DATA) {
+        // A free scratch register may hold the data address already.
+        int h = regcache_data_address(ctx, &m, reg);
+        if (h != R_NONE) {
+            m.base = (uint8_t)h;
+            m.kind = OPK_EXPR;
+            m.disp = 0;
+            absolute = false;
+        }
+    }
     if (absolute && m.base == R_NONE) {
         // 64-bit code never uses RIP-relative or 32-bit absolute addresses.
         int t = reg_alloc(ctx, code, cur);
@@ -113,6 +123,8 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
             value = emit_symbol_ref(ctx, (int32_t)m.disp, field, 8);
         cg_u64(cur, (uint64_t)value);
         regcache_clear(ctx, t);
+        if (m.kind == OPK_DATA)
+            regcache_note_data_address(ctx, *cur, t, &m);
         reg_free(ctx, t);
         m.base = (uint8_t)t;
         m.kind = OPK_EXPR;
@@ -381,7 +393,15 @@ void emit_mul_const(CompileContext* ctx, uint8_t* code, CodegenOperand* o, int64
                 : reg_is_preserved_in_use(ctx, wanted) ? wanted
                                                        : reg_want(ctx, code, cur, wanted, 0);
         bool small = fits8(a);
-        emit_modrm_insn(ctx, code, cur, l, &mem, 0x00, 0x40, 0x80, 0, small ? 0x6B : 0x69, 0, width);
+        int load = width == 64 ? CG_I_LD64 : CG_I_LD32;
+        int held = o->load_op == load ? regcache_find(ctx, &mem, load, l) : R_NONE;
+        if (held != R_NONE) {
+            // A scratch register holds the value: imul l, held, a.
+            regcache_check_hit(ctx, code, cur, held, &mem, load);
+            emit_rr(cur, width, small ? 0x6B : 0x69, -1, l, held);
+        } else {
+            emit_modrm_insn(ctx, code, cur, l, &mem, 0x00, 0x40, 0x80, 0, small ? 0x6B : 0x69, 0, width);
+        }
         if (small)
             cg_byte(cur, (int)a);
         else

@@ -110,6 +110,30 @@ static bool pass_room(CompileContext* ctx, PassState* ps, int64_t need)
     return true;
 }
 
+// Before a branch or jump inside an expression: the operands below `below`
+// that live in scratch registers move to preserved ones, so that both paths
+// find them where the join expects them even when one path makes a call
+// (which moves scratch holders on that path only).
+static void park_live_operands(CompileContext* ctx, PassState* ps, int below)
+{
+    CodegenState* g = ctx->codegen;
+    for (int i = 0; i < CG_SCRATCH_COUNT; i++) {
+        int r = scratch_regs[i];
+        bool used = false;
+        for (int k = 0; k < below && !used; k++) {
+            const CodegenOperand* o = &g->operands[k];
+            bool pair = o->kind == OPK_PAIR;
+            if (!(o->kind <= OPK_CODE || pair))
+                continue;
+            used = (o->base == r && !o->base_spilled) || ((o->scale != 0 || pair) && o->index == r && !o->index_spilled);
+        }
+        if (!used)
+            continue;
+        reg_want(ctx, ps->code, &ps->cur, r, CG_WANT_PRESERVED);
+        reg_free(ctx, r);
+    }
+}
+
 static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x)
 {
     CodegenState* g = ctx->codegen;
@@ -140,6 +164,8 @@ static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x
             operand_pop(ctx, &ps->cur);
             operand_pop(ctx, &ps->cur);
         } else {
+            if (n > 2)
+                park_live_operands(ctx, ps, n - 2);
             int32_t second = 0;
             int32_t pos = item < CG_I_CMP64   ? emit_int_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1)
                           : item < CG_I_CMPF ? emit_int64_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1,
@@ -211,7 +237,19 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
         } else {
             CodegenOperand* o = operand_take(ctx, ps->code, cur, n - 1, 1);
             CodegenOperand m = *o;
-            if (o->load_op) {
+            int held = R_NONE;  // a scratch register that holds the loaded function address
+            if (o->load_op == CG_I_LD64) {
+                m.load_op = 0;
+                held = regcache_match_operand(ctx, &m, CG_I_LD64);
+            }
+            if (held != R_NONE) {
+                operand_release_regs(ctx, o);
+                regcache_check_hit(ctx, ps->code, cur, held, &m, CG_I_LD64);
+                if (held >= 8)
+                    cg_byte(cur, 0x41);
+                cg_byte(cur, 0xFF);
+                cg_byte(cur, 0xD0 + (held & 7));
+            } else if (o->load_op) {
                 m.load_op = 0;
                 operand_release_regs(ctx, o);
                 emit_modrm_insn(ctx, ps->code, cur, R_NONE, &m, 0x10, 0x50, 0x90, 0, 0xFF, 0, 32);
@@ -354,6 +392,23 @@ static int store_target(CompileContext* ctx, PassState* ps, int32_t at, int stor
     return r != R_NONE && type <= 7 && reg_is_preserved_in_use(ctx, r) ? r : R_NONE;
 }
 
+// The registers that hold the values of operands were computed into: what
+// the cache noted of them is dropped, whichever emitter wrote them.
+static void forget_value_registers(CompileContext* ctx)
+{
+    CodegenState* g = ctx->codegen;
+    for (int k = 0; k < g->operand_count; k++) {
+        const CodegenOperand* o = &g->operands[k];
+        bool pair = o->kind == OPK_PAIR;
+        if (o->load_op || !(o->kind <= OPK_CODE || pair))
+            continue;
+        if (o->base != R_SP)
+            regcache_clear(ctx, o->base);
+        if ((o->scale != 0 || pair) && o->index != R_SP)
+            regcache_clear(ctx, o->index);
+    }
+}
+
 // One walk of the function's items.
 static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
 {
@@ -365,12 +420,14 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
         int item = p[0];
         int n = cg_item_length(p);
         ps->code_pos_table[x] = (int32_t)(ps->cur - ps->code);
+        forget_value_registers(ctx);
         if (ps->label_marks[x])
             regcache_forget_scratch(ctx);
         cg_srcpos = f->ir_start + x;
         cg_errpos = (int32_t)(ps->cur - ps->code);
         if (g->operand_count == 0) {
             g->temp_used = g->call_hold_end;
+            regcache_forget_temps(ctx, g->temp_used);
             if (!g->in_call) {
                 for (int r = 0; r < 16; r++) {
                     if (g->reg_in_use[r] && !reg_is_preserved_in_use(ctx, r)) {
@@ -461,6 +518,8 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
         }
         case CG_I_JUMP: {
             int32_t d = rd32(p + 1);
+            if (d != CG_JUMP_NEXT && g->operand_count > 0)
+                park_live_operands(ctx, ps, g->operand_count);
             if (d != CG_JUMP_NEXT)
                 emit_jump_record(ps->code, x + 1, d, ps->jump_records, &ps->jump_count, cur, ps->jump_marks);
             break;
@@ -680,6 +739,11 @@ static void prologue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint
             continue;  // the parameter lives in its register
         CodegenOperand home = op_reg(R_SP);
         home.disp = 8 + 8 * i;
+        // The argument register holds the slot as the body addresses it.
+        CodegenOperand body = home;
+        body.disp = g->frame_total + 8 + 8 * i;
+        if (type <= 5 || type == 6 || type == 7 || type == 10 || type == 12)
+            regcache_update(ctx, *cur, &body, arg_regs[i], type <= 5 ? CG_I_LD32 : CG_I_LD64);
         if (type <= 5)
             emit_modrm_insn(ctx, ps->code, cur, arg_regs[i], &home, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);
         else if (type == 6 || type == 7 || type == 10 || type == 12)
@@ -899,6 +963,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     }
     g->temp_size = 0;
     g->current_function = f;
+    g->cache_off = ctx->settings.nr_flag ? 1 : 0;
     g->used_regs_mask = f->preserved_register_mask;
     int32_t counts[5] = {g->fixups.count, g->data_refs.count, g->code_refs.count, g->relocs.count,
                          g->label_fixup_count};
@@ -922,8 +987,12 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     int32_t a = 0;
     int32_t start = code->length;
     uint64_t seen_mask = g->used_regs_mask;  // every preserved register used in any pass
+    if (!g->cache_off)
+        regcache_scan_taken(ctx, ps.ir, ps.len);
     for (int pass = 0;; pass++) {
         ps.cur = ps.code + start;
+        for (int r = 0; r < 16; r++)
+            regcache_clear(ctx, r);  // entries are timed by code positions of this pass
         ps.jump_count = 0;
         ps.switch_next = 4 * ps.len - 2;
         cg_funcpos = start;

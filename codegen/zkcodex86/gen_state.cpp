@@ -8,8 +8,12 @@ CodegenState* cg_state(CompileContext* ctx)
 {
     if (!ctx->codegen) {
         ctx->codegen = (CodegenState*)calloc(1, sizeof(CodegenState));
-        if (ctx->codegen)
-            ctx->codegen->cache_off = 1;  // the register-content cache is not used yet
+        if (ctx->codegen) {
+            // ZK_REGCACHE_CHECK=1 makes every use of the register-content
+            // cache compare the register with memory when the code runs.
+            const char* check = getenv("ZK_REGCACHE_CHECK");
+            ctx->codegen->cache_check = check && check[0] == '1';
+        }
     }
     return ctx->codegen;
 }

@@ -254,11 +254,85 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
     return r;
 }
 
+// mov r, h, lea r, [rsp + disp] or mov r, imm64 of a data address.
+static void emit_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* a)
+{
+    if (a->kind == OPK_DATA) {
+        cg_byte(cur, r >= 8 ? 0x49 : 0x48);
+        cg_byte(cur, 0xB8 + (r & 7));
+        cg_list_add(ctx, &ctx->codegen->data_refs, (int32_t)(*cur - code), CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
+        cg_u64(cur, (uint64_t)a->disp);
+    } else if (a->disp == 0) {
+        emit_rr(cur, 64, 0x89, -1, R_SP, r);
+    } else {
+        emit_modrm_insn(ctx, code, cur, r, a, 0x00, 0x40, 0x80, 0, 0x8D, 0, 64);
+    }
+}
+
+// In the checking mode: r - rsp must be the displacement, else ud2.
+static void check_frame_address(CompileContext* ctx, uint8_t** cur, int r, const CodegenOperand* a)
+{
+    if (!ctx->codegen->cache_check || a->kind != OPK_EXPR)
+        return;
+    emit_rr(cur, 64, 0x29, -1, R_SP, r);  // sub r, rsp
+    emit_rr(cur, 64, 0x81, -1, 7, r);     // cmp r, disp
+    cg_u32(cur, (uint32_t)a->disp);
+    cg_byte(cur, 0x74);
+    cg_byte(cur, 0x02);
+    cg_byte(cur, 0x0F);
+    cg_byte(cur, 0x0B);
+    emit_rr(cur, 64, 0x01, -1, R_SP, r);  // add r, rsp
+}
+
+// The 64-bit address of a frame slot or of static data through the
+// register-content cache: a free register that holds it, the wanted register
+// when it holds it, a copy, or the instruction, which the cache notes. -1 when
+// the operand is no such address.
+static int move_address_cached(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* o,
+                               int wanted, int mode)
+{
+    CodegenState* g = ctx->codegen;
+    bool frame = o->kind == OPK_EXPR && o->base == R_SP && fits32(o->disp);
+    bool data = o->kind == OPK_DATA && o->base == R_NONE;
+    if (g->cache_off || o->load_op || o->scale != 0 || !(frame || data))
+        return -1;
+    CodegenOperand a = op_reg(frame ? R_SP : R_NONE);
+    a.kind = o->kind;
+    a.disp = o->disp;
+    int r;
+    if (wanted == R_NONE) {
+        r = regcache_take_free(ctx, &a, 0);
+        if (r != R_NONE) {
+            check_frame_address(ctx, cur, r, &a);
+            return r;
+        }
+    } else if (mode != 2 && !reg_is_preserved_in_use(ctx, wanted) && regcache_take_wanted(ctx, wanted, &a, 0)) {
+        check_frame_address(ctx, cur, wanted, &a);
+        return wanted;
+    }
+    r = obtain(ctx, code, cur, wanted, mode);
+    int h = regcache_find(ctx, &a, 0, r);
+    if (h != R_NONE) {
+        check_frame_address(ctx, cur, h, &a);
+        emit_rr(cur, 64, 0x89, -1, h, r);
+    } else {
+        emit_address(ctx, code, cur, r, &a);
+    }
+    regcache_record(ctx, *cur, r, &a, 0);
+    return r;
+}
+
 // The operand is consumed: it names no register afterwards.
 static int move_consume(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted, int mode,
                         int hint, int width)
 {
-    int r = move_value(ctx, code, cur, o, wanted, mode, hint, width);
+    bool load = o->load_op != 0;
+    int r = width == 64 ? move_address_cached(ctx, code, cur, o, wanted, mode) : -1;
+    if (r < 0) {
+        r = move_value(ctx, code, cur, o, wanted, mode, hint, width);
+        if (!load)
+            regcache_clear(ctx, r);  // computed or copied: no memory content to note
+    }
     o->base = R_NONE;
     o->index = R_NONE;
     o->scale = 0;
@@ -292,17 +366,39 @@ static void extend(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
                    int width)
 {
     int r;
+    int held = R_NONE;  // a scratch register that holds the memory value
     if (o->load_op) {
+        CodegenOperand m = *o;
+        m.load_op = 0;
+        int load = src_width == 8 ? CG_I_LD8 : src_width == 16 ? CG_I_LD16 : CG_I_LD32;
+        int h = regcache_take_free(ctx, &m, load);
+        if (h != R_NONE) {
+            operand_release_regs(ctx, o);
+            regcache_check_hit(ctx, code, cur, h, &m, load);
+            *o = op_reg(h);  // extended in its own register below
+        } else {
+            held = regcache_find(ctx, &m, load, R_NONE);
+            if (held != R_NONE)
+                regcache_check_hit(ctx, code, cur, held, &m, load);
+        }
+    }
+    if (o->load_op && held == R_NONE) {
         CodegenOperand m = *o;
         m.load_op = 0;
         r = reg_for_operand(ctx, code, cur, o, R_NONE);
         emit_modrm_insn(ctx, code, cur, r, &m, 0x00, 0x40, 0x80, 0, op2 == 0x63 ? 0x63 : 0x0F,
                         op2 == 0x63 ? 0 : op2, width);
     } else {
-        int s = emit_move32(ctx, code, cur, o, R_NONE, 0, R_NONE);
-        r = s;
-        if (reg_is_preserved_in_use(ctx, s))
-            r = reg_alloc(ctx, code, cur);
+        int s;
+        if (held != R_NONE) {
+            s = held;
+            r = reg_for_operand(ctx, code, cur, o, R_NONE);
+        } else {
+            s = emit_move32(ctx, code, cur, o, R_NONE, 0, R_NONE);
+            r = s;
+            if (reg_is_preserved_in_use(ctx, s))
+                r = reg_alloc(ctx, code, cur);
+        }
         int rex = (width == 64 ? 0x48 : 0) | (r >= 8 ? 0x44 : 0) | (s >= 8 ? 0x41 : 0);
         if (src_width == 8 && ((s >= 4 && s <= 7) || (r >= 4 && r <= 7)))
             rex |= 0x40;  // the low byte of rsp..rdi, not ah..bh
@@ -312,7 +408,7 @@ static void extend(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
             cg_byte(cur, 0x0F);
         cg_byte(cur, op2);
         cg_byte(cur, 0xC0 + 8 * (r & 7) + (s & 7));
-        if (r != s)
+        if (r != s && held == R_NONE)
             reg_free(ctx, s);
     }
     regcache_clear(ctx, r);

@@ -1,7 +1,7 @@
 // The operand stack that mirrors the intermediate code's stack: push, pop,
 // taking an operand ready for use, reloading spilled registers, loading into
-// a register, and the temporary frame slots. The register-content cache is
-// kept off: its lookups find nothing and every load is emitted.
+// a register, and the temporary frame slots. Loads consult the
+// register-content cache (regcache.cpp).
 #if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
@@ -33,39 +33,6 @@ CodegenOperand op_const(int64_t v)
     CodegenOperand o = op_reg(R_NONE);
     o.disp = v;
     return o;
-}
-
-int regcache_find(CompileContext*, const CodegenOperand*, int, int)
-{
-    return R_NONE;
-}
-
-int regcache_match_operand(CompileContext*, const CodegenOperand*, int)
-{
-    return R_NONE;
-}
-
-void regcache_forget_operand(CompileContext*, const CodegenOperand*) {}
-
-int regcache_record(CompileContext*, uint8_t*, int, const CodegenOperand*, int)
-{
-    return 1;
-}
-
-void regcache_record_copy(CompileContext*, uint8_t*, int, int) {}
-
-void regcache_update(CompileContext*, uint8_t*, const CodegenOperand*, int, int) {}
-
-void regcache_clear(CompileContext* ctx, int r)
-{
-    if (r >= 0 && r < 16)
-        ctx->codegen->reg_cache[r].load_pos = NULL;
-}
-
-void regcache_forget_scratch(CompileContext* ctx)
-{
-    for (int i = 0; i < CG_SCRATCH_COUNT; i++)
-        regcache_clear(ctx, scratch_regs[i]);
 }
 
 void operand_push(CompileContext* ctx, const CodegenOperand* d)
@@ -149,19 +116,39 @@ void operand_pop(CompileContext* ctx, uint8_t** cur)
     }
 }
 
-// Loads register r with the qword at [m].
+// Loads register r with the qword at [m]: nothing when r holds it already, a
+// copy of a scratch register that holds it, else the load.
 static void load_qword(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* m)
 {
-    if (regcache_record(ctx, *cur, r, m, CG_I_LD64)) {
-        int h = regcache_find(ctx, m, CG_I_LD64, r);
+    CodegenOperand a = *m;
+    a.load_op = 0;
+    if (regcache_record(ctx, *cur, r, &a, CG_I_LD64)) {
+        int h = regcache_find(ctx, &a, CG_I_LD64, r);
         if (h == R_NONE) {
-            CodegenOperand a = *m;
-            a.load_op = 0;
             emit_modrm_insn(ctx, code, cur, r, &a, 0x00, 0x40, 0x80, 0, 0x8B, 0, 64);
-        } else if (h != r) {
-            emit_rr(cur, 64, 0x89, -1, h, r);
+            return;
         }
+        emit_rr(cur, 64, 0x89, -1, h, r);
     }
+    regcache_check_hit(ctx, code, cur, r, &a, CG_I_LD64);
+}
+
+// A register that receives the qword at [m]: a free scratch register that
+// holds it already, else a new one loaded by load_qword.
+static int qword_register(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* m)
+{
+    CodegenOperand a = *m;
+    a.load_op = 0;
+    int h = regcache_take_free(ctx, &a, CG_I_LD64);
+    if (h != R_NONE) {
+        regcache_check_hit(ctx, code, cur, h, &a, CG_I_LD64);
+        return h;
+    }
+    int r = reg_alloc(ctx, code, cur);
+    if (r < 0)
+        r = R_AX;
+    load_qword(ctx, code, cur, r, &a);
+    return r;
 }
 
 void operand_reload(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o)
@@ -213,10 +200,7 @@ CodegenOperand* operand_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, 
         o->deref_count--;
         CodegenOperand m = *o;
         operand_release_regs(ctx, o);
-        int r = reg_alloc(ctx, code, cur);
-        if (r < 0)
-            r = R_AX;
-        load_qword(ctx, code, cur, r, &m);
+        int r = qword_register(ctx, code, cur, &m);
         o->base = (uint8_t)r;
         o->kind = OPK_EXPR;
         o->disp = 0;
@@ -243,10 +227,7 @@ CodegenOperand* operand_take_reg(CompileContext* ctx, uint8_t* code, uint8_t** c
     uint8_t load = o->load_op;
     CodegenOperand m = *o;
     operand_release_regs(ctx, o);
-    int r = reg_alloc(ctx, code, cur);
-    if (r < 0)
-        r = R_AX;
-    load_qword(ctx, code, cur, r, &m);
+    int r = qword_register(ctx, code, cur, &m);
     CodegenOperand n = op_reg(r);
     n.load_op = load;
     n.block_size = o->block_size;
@@ -254,35 +235,55 @@ CodegenOperand* operand_take_reg(CompileContext* ctx, uint8_t* code, uint8_t** c
     return o;
 }
 
+static int load_width(int load)
+{
+    return load == CG_I_LD64 ? 64 : load == CG_I_LD32 ? 32 : load == CG_I_LD16 ? 16 : 8;
+}
+
 int operand_load_reg(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int w, int load)
 {
     CodegenOperand m = *o;
     m.load_op = 0;
+    bool var = w != R_NONE && reg_is_preserved_in_use(ctx, w);
+    if (w == R_NONE && ((m.kind == OPK_EXPR && m.base == R_SP) || (m.kind == OPK_DATA && m.base == R_NONE))) {
+        // The value is in a free scratch register already.
+        int h = regcache_take_free(ctx, &m, load);
+        if (h != R_NONE) {
+            operand_release_regs(ctx, o);
+            regcache_check_hit(ctx, code, cur, h, &m, load);
+            return h;
+        }
+    }
+    if (w != R_NONE && !var && regcache_take_wanted(ctx, w, &m, load)) {
+        // The wanted register holds the value already.
+        operand_release_regs(ctx, o);
+        regcache_check_hit(ctx, code, cur, w, &m, load);
+        return w;
+    }
     int d;
-    if (w != R_NONE && reg_is_preserved_in_use(ctx, w)) {
+    if (var) {
         d = w;
     } else {
         d = reg_for_operand(ctx, code, cur, o, w);
         if (d < 0)
             d = R_AX;
     }
-    switch (load) {
-    case CG_I_LD64:
-        emit_modrm_insn(ctx, code, cur, d, &m, 0x00, 0x40, 0x80, 0, 0x8B, 0, 64);
-        break;
-    case CG_I_LD32:
-        emit_modrm_insn(ctx, code, cur, d, &m, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
-        break;
-    case CG_I_LD16:
-        emit_modrm_insn(ctx, code, cur, d, &m, 0x00, 0x40, 0x80, 0, 0x8B, 0, 16);
-        break;
-    default:
-        emit_modrm_insn(ctx, code, cur, d, &m, 0x00, 0x40, 0x80, 0, 0x8A, 0, 8);
-        break;
+    int width = load_width(load);
+    if (regcache_record(ctx, *cur, d, &m, load)) {
+        int h = load == CG_I_LD8 ? R_NONE : regcache_find(ctx, &m, load, d);
+        if (h == R_NONE)
+            emit_modrm_insn(ctx, code, cur, d, &m, 0x00, 0x40, 0x80, 0, width == 8 ? 0x8A : 0x8B, 0, width);
+        else
+            emit_rr(cur, width == 64 ? 64 : 32, 0x89, -1, h, d);
+        if (h == R_NONE) {
+            if (var)
+                operand_release_regs(ctx, o);
+            return d;
+        }
     }
-    if (w != R_NONE && reg_is_preserved_in_use(ctx, w))
+    regcache_check_hit(ctx, code, cur, d, &m, load);
+    if (var)
         operand_release_regs(ctx, o);
-    regcache_clear(ctx, d);
     return d;
 }
 
@@ -302,12 +303,15 @@ int32_t temp_slot_store(CompileContext* ctx, uint8_t* code, uint8_t** cur, int a
     int32_t s = temp_slot_reserve(ctx, b == -1 ? 4 : 8);
     CodegenOperand m = op_reg(R_SP);
     m.disp = s;
+    regcache_update(ctx, *cur, &m, a, CG_I_LD32);
     emit_modrm_insn(ctx, code, cur, a, &m, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);
     m.disp = s + 4;
     if (b == R_NONE) {
+        regcache_forget_store(ctx, &m, 4);
         emit_modrm_insn(ctx, code, cur, R_NONE, &m, 0x00, 0x40, 0x80, 0, 0xC7, 0, 32);
         cg_u32(cur, 0);
     } else if (b != -1) {
+        regcache_update(ctx, *cur, &m, b, CG_I_LD32);
         emit_modrm_insn(ctx, code, cur, b, &m, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);
         reg_free(ctx, b);
     }

@@ -80,13 +80,39 @@ int reg_spill_oldest(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenO
     }
     CodegenOperand m = op_reg(R_SP);
     m.disp = slot;
+    regcache_update(ctx, *cur, &m, r, CG_I_LD64);
     emit_modrm_insn(ctx, code, cur, r, &m, 0x00, 0x40, 0x80, 0, 0x89, 0, 64);
     return 1;
 }
 
+// A register handed to a new holder is written by it: what the cache knew of
+// it is forgotten (a load that the holder records sets it again).
+static int handed_out(CompileContext* ctx, int r)
+{
+    regcache_clear(ctx, r);
+    return r;
+}
+
+static int reg_alloc_any(CompileContext* ctx, uint8_t* code, uint8_t** cur);
+
 int reg_alloc(CompileContext* ctx, uint8_t* code, uint8_t** cur)
 {
+    int r = reg_alloc_any(ctx, code, cur);
+    return r < 0 ? r : handed_out(ctx, r);
+}
+
+static int reg_alloc_any(CompileContext* ctx, uint8_t* code, uint8_t** cur)
+{
     CodegenState* g = ctx->codegen;
+    // A free scratch register whose content the cache knows is kept for a
+    // later load while another free one is left.
+    for (int i = 0; i < CG_SCRATCH_COUNT; i++) {
+        int r = scratch_regs[i];
+        if (!g->reg_in_use[r] && !g->reg_cache[r].load_pos) {
+            g->reg_in_use[r] = 1;
+            return r;
+        }
+    }
     for (int i = 0; i < CG_SCRATCH_COUNT; i++) {
         int r = scratch_regs[i];
         if (!g->reg_in_use[r]) {
@@ -119,7 +145,7 @@ int reg_want(CompileContext* ctx, uint8_t* code, uint8_t** cur, int w, int start
         g->reg_in_use[w] = 1;
         if (is_preserved(w))
             g->used_regs_mask |= 1ull << w;
-        return w;
+        return handed_out(ctx, w);
     }
     for (int i = start; i < CG_WANT_COUNT; i++) {
         int n = want_order[i];
@@ -144,11 +170,11 @@ int reg_want(CompileContext* ctx, uint8_t* code, uint8_t** cur, int w, int start
             g->used_regs_mask |= 1ull << n;
         regcache_record_copy(ctx, *cur, n, w);
         emit_rr(cur, 64, 0x89, -1, w, n);
-        return w;
+        return handed_out(ctx, w);
     }
     for (int k = 0; k < g->operand_count; k++)
         if (reg_spill_oldest(ctx, code, cur, &g->operands[k], w))
-            return w;
+            return handed_out(ctx, w);
     char text[64];
     strcpy(text, reg_names[w & 15]);
     strcat(text, ": wanted register ERROR.");
@@ -180,7 +206,7 @@ int reg_take_dx(CompileContext* ctx, uint8_t* code, uint8_t** cur)
     CodegenState* g = ctx->codegen;
     if (!g->reg_in_use[R_DX]) {
         g->reg_in_use[R_DX] = 1;
-        return R_DX;
+        return handed_out(ctx, R_DX);
     }
     for (int k = 0; k < g->operand_count; k++) {
         CodegenOperand* o = &g->operands[k];

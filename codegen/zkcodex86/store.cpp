@@ -21,7 +21,12 @@ void emit_store_imm(CompileContext* ctx, int opcode, int reg_field, uint8_t* cod
     } else {
         cg_u32(cur, (uint32_t)imm);
     }
-    regcache_forget_operand(ctx, m);
+    regcache_forget_store(ctx, m, width / 8);
+}
+
+static int store_load_item(int width)
+{
+    return width == 8 ? CG_I_LD8 : width == 16 ? CG_I_LD16 : width == 32 ? CG_I_LD32 : CG_I_LD64;
 }
 
 static int store_width(int item)
@@ -179,6 +184,7 @@ const uint8_t* emit_store(CompileContext* ctx, uint8_t* code, int item, uint8_t*
     bool shortcut = next >= CG_I_LD8 && next <= CG_I_LD64 && ir[1] != CG_I_RETVD && ir[1] != CG_I_RETVF;
     int held = R_NONE;  // register holding the stored value
     if (item == CG_I_BSTORE) {
+        regcache_forget_store(ctx, addr, size);
         if (size >= 48) {
             block_copy(ctx, code, cur, val, addr, size);
         } else {
@@ -189,6 +195,7 @@ const uint8_t* emit_store(CompileContext* ctx, uint8_t* code, int item, uint8_t*
     } else if ((item == CG_I_STF && val->kind == OPK_FLOAT) || (item == CG_I_STD && val->kind == OPK_DOUBLE)) {
         emit_modrm_insn(ctx, code, cur, val->base, addr, 0x00, 0x40, 0x80, item == CG_I_STF ? 0xF3 : 0xF2, 0x0F,
                         0x11, 32);
+        regcache_forget_store(ctx, addr, item == CG_I_STF ? 4 : 8);
         reg_free_xmm(ctx, val->base);
         shortcut = false;
     } else {
@@ -202,6 +209,7 @@ const uint8_t* emit_store(CompileContext* ctx, uint8_t* code, int item, uint8_t*
             int t = reg_alloc_except_operand(ctx, code, cur, addr);
             emit_load_imm(ctx, code, cur, c, 64, R_NONE, t);
             emit_modrm_insn(ctx, code, cur, t, addr, 0x00, 0x40, 0x80, 0, 0x89, 0, 64);
+            regcache_forget_store(ctx, addr, 8);
             reg_free(ctx, t);
             regcache_clear(ctx, t);
         } else {
@@ -216,7 +224,7 @@ const uint8_t* emit_store(CompileContext* ctx, uint8_t* code, int item, uint8_t*
                 held = emit_move32(ctx, code, cur, val, R_NONE, 0, R_NONE);
             }
             emit_modrm_insn(ctx, code, cur, held, addr, 0x00, 0x40, 0x80, 0, width == 8 ? 0x88 : 0x89, 0, width);
-            regcache_update(ctx, *cur, addr, held, 0);
+            regcache_update(ctx, *cur, addr, held, store_load_item(width));
         }
     }
     CodegenOperand dest = *addr;
@@ -277,6 +285,7 @@ void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n
                 emit_store_imm(ctx, w == 8 ? 0xC6 : 0xC7, 0, code, cur, &at, 0, w == 64 ? 32 : w, w == 64);
             done += w / 8;
         }
+        regcache_forget_store(ctx, &m, n);
         if (z != R_NONE) {
             reg_free(ctx, z);
             regcache_clear(ctx, z);
@@ -294,9 +303,13 @@ void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n
     if (m.load_op) {
         m.load_op = 0;
         emit_modrm_insn(ctx, code, cur, R_DI, &m, 0x00, 0x40, 0x80, 0, 0x8B, 0, 64);
+        CodegenOperand through = op_reg(R_DI);  // a target reached through a pointer
+        regcache_forget_store(ctx, &through, n);
     } else {
         load_address(ctx, code, cur, R_DI, &m);
+        regcache_forget_store(ctx, &m, n);
     }
+    regcache_clear(ctx, R_DI);
     operand_release_regs(ctx, o);
     emit_rr(cur, 64, 0x33, -1, R_AX, R_AX);
     emit_rep_fill_copy(ctx, cur, 1, n);

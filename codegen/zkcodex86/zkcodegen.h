@@ -156,7 +156,9 @@ struct RegCacheEntry {
     uint64_t src_scale;
     int32_t src_disp;
     uint8_t src_load_op;
+    uint8_t src_low_only;       // 1: the bits above the loaded width are not known
 };
+static_assert(sizeof(RegCacheEntry) == 16 + 2 * sizeof(void*), "RegCacheEntry size");
 
 struct RegVarEntry {
     uint8_t slot_kind;
@@ -290,6 +292,9 @@ struct CodegenState {
     int32_t temp_used;
     int32_t temp_size;
     uint8_t cache_off;
+    uint8_t cache_check;        // every cache hit is checked against memory when the code runs
+    int64_t taken_local_min;    // lowest local / parameter slot offset whose address is taken
+    int64_t taken_param_min;
     FunctionRecord* current_function;
     int32_t frame_total;
     int32_t outgoing_size;
@@ -436,7 +441,7 @@ void reg_vars_load_params(CompileContext* ctx, FunctionRecord* f, uint8_t** cur,
 int32_t gen_reg_var_access(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_t* fn_ir, int32_t at,
                            int32_t len, const uint8_t* marks, int l, int32_t disp, int type);
 
-// Operand stack (the register-content cache is off: lookups find nothing).
+// Operand stack.
 void operand_push(CompileContext* ctx, const CodegenOperand* d);
 void operand_pop(CompileContext* ctx, uint8_t** cur);
 CodegenOperand* operand_top(CompileContext* ctx, int depth);
@@ -459,6 +464,26 @@ void regcache_record_copy(CompileContext* ctx, uint8_t* position, int r, int sou
 void regcache_update(CompileContext* ctx, uint8_t* position, const CodegenOperand* o, int r, int load);
 void regcache_clear(CompileContext* ctx, int r);
 void regcache_forget_scratch(CompileContext* ctx);
+// 1 when register r's entry holds o with that load item; -1 clears a matching entry.
+int regcache_lookup(CompileContext* ctx, int r, const CodegenOperand* o, int load);
+// A free scratch register, used by no operand, that holds o: marked in use; else 128.
+int regcache_take_free(CompileContext* ctx, const CodegenOperand* o, int load);
+// 1 when the free scratch register w, used by no operand, holds o: marked in use.
+int regcache_take_wanted(CompileContext* ctx, int w, const CodegenOperand* o, int load);
+// Forgets every entry that a store of `size` bytes at o may change (size 0: any extent).
+void regcache_forget_store(CompileContext* ctx, const CodegenOperand* o, int64_t size);
+// Forgets the temporary slots from `from` bytes into the temporary area up.
+void regcache_forget_temps(CompileContext* ctx, int32_t from);
+// Notes which parameter and local slots have their address taken in the function.
+void regcache_scan_taken(CompileContext* ctx, const uint8_t* ir, int32_t len);
+// A free scratch register other than `reg` and m's index that holds the
+// address of m's static data, else 128; and the note that t received it.
+int regcache_data_address(CompileContext* ctx, const CodegenOperand* m, int reg);
+void regcache_note_data_address(CompileContext* ctx, uint8_t* position, int t, const CodegenOperand* m);
+// 1 when r's entry came from a store narrower than 64 bits (the upper bits are not known).
+int regcache_low_only(CompileContext* ctx, int r);
+// In the checking mode: compares r with the memory it is said to hold, ud2 when they differ.
+void regcache_check_hit(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* o, int load);
 // Operand shapes.
 bool op_is_const(const CodegenOperand* o);
 bool op_is_mem(const CodegenOperand* o);

@@ -142,6 +142,7 @@ public:
         uint8_t buf[64];
         uint8_t* cur = buf;
         memset(ctx.codegen->reg_in_use, 0, sizeof ctx.codegen->reg_in_use);
+        memset(ctx.codegen->reg_cache, 0, sizeof ctx.codegen->reg_cache);  // each case is code of its own
         write(buf, &cur);
         cases.push_back(Case{intended, std::vector<uint8_t>(buf, cur)});
     }

@@ -124,6 +124,7 @@ TEST(RegisterVariables, NeutralUpdatesEmitNothing)
     }
     f.ir.local(0), f.ir.op(CG_I_LD32), f.ir.op(CG_I_RETV32);
     int32_t id = u.add(f);
+    u.ctx.settings.nr_flag = 1;  // the result is read from the variable, not from a register the cache knows
     u.generate();
     ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
     // mov ebx, eax (x = a), then at once mov eax, ebx (the result)
