@@ -5,15 +5,7 @@
    another path joins it. */
 #include <stdio.h>
 
-static int failures;
-static void check(long long got, long long want, const char* what, int line)
-{
-    if (got != want) {
-        printf("FAIL line %d: %s = %lld, want %lld\n", line, what, got, want);
-        failures++;
-    }
-}
-#define CHECK(e, want) check((long long)(e), (long long)(want), #e, __LINE__)
+#include "check_values.h"
 
 int g;
 static int id(int v) { return v; }

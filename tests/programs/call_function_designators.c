@@ -4,15 +4,7 @@
    the argument a converted number). */
 #include <stdio.h>
 
-static int failures;
-static void check(int ok, const char* what, int line)
-{
-    if (!ok) {
-        printf("FAIL line %d: %s\n", line, what);
-        failures++;
-    }
-}
-#define CHECK(e) check((e) != 0, #e, __LINE__)
+#include "check.h"
 
 struct point { int x, y; };
 static struct point origin = { 3, 4 };

@@ -2,15 +2,7 @@
    fall-through and default, goto, and nested loops. */
 #include <stdio.h>
 
-static int failures;
-static void check(int ok, const char* what, int line)
-{
-    if (!ok) {
-        printf("FAIL line %d: %s\n", line, what);
-        failures++;
-    }
-}
-#define CHECK(e) check((e) != 0, #e, __LINE__)
+#include "check.h"
 
 static const char* classify(int n)
 {

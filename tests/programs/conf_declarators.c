@@ -4,15 +4,7 @@
    and bit-fields. */
 #include <stdio.h>
 
-static int failures;
-static void check(int ok, const char* what, int line)
-{
-    if (!ok) {
-        printf("FAIL line %d: %s\n", line, what);
-        failures++;
-    }
-}
-#define CHECK(e) check((e) != 0, #e, __LINE__)
+#include "check.h"
 
 typedef int op_fn(int, int);
 typedef op_fn* op_ptr;

@@ -4,15 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-static int failures;
-static void check(int ok, const char* what, int line)
-{
-    if (!ok) {
-        printf("FAIL line %d: %s\n", line, what);
-        failures++;
-    }
-}
-#define CHECK(e) check((e) != 0, #e, __LINE__)
+#include "check.h"
 
 static int factorial(int n) { return n <= 1 ? 1 : n * factorial(n - 1); }
 static int fib(int n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }

@@ -3,15 +3,7 @@
 #include <stddef.h>
 #include <stdio.h>
 
-static int failures;
-static void check(int ok, const char* what, int line)
-{
-    if (!ok) {
-        printf("FAIL line %d: %s\n", line, what);
-        failures++;
-    }
-}
-#define CHECK(e) check((e) != 0, #e, __LINE__)
+#include "check.h"
 
 static int sum(const int* p, int n)
 {

@@ -4,15 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-static int failures;
-static void check(int ok, const char* what, int line)
-{
-    if (!ok) {
-        printf("FAIL line %d: %s\n", line, what);
-        failures++;
-    }
-}
-#define CHECK(e) check((e) != 0, #e, __LINE__)
+#include "check.h"
 
 #define TEN 10
 #define TWENTY (TEN * 2)
@@ -86,7 +78,7 @@ int main(void)
     CHECK(strcmp(STR("q"), "\"q\"") == 0);
     CHECK(ID(ID(1.5e+3)) == 1500.0 && ID(BIG) == 1500.0);
     CHECK(TWICE(1.5e+3) == 1500.0 && TWICE(BIG) == 1500.0 && TWICE(1e3) == 1000.0);
-    CHECK(__LINE__ == 89);
+    CHECK(__LINE__ == 81);
     CHECK(strlen(__FILE__) > 0);
     CHECK(strlen(__DATE__) == 11 && strlen(__TIME__) == 8);
     int SELF = 3;

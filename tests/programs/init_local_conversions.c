@@ -5,15 +5,7 @@
    the elements of _Bool arrays, of every storage, hold only 0 or 1. */
 #include <stdio.h>
 
-static int failures;
-static void check(int ok, const char* what, int line)
-{
-    if (!ok) {
-        printf("FAIL line %d: %s\n", line, what);
-        failures++;
-    }
-}
-#define CHECK(e) check((e) != 0, #e, __LINE__)
+#include "check.h"
 
 struct mixed { double d; float f; long long l; unsigned long long u; char c; short s; };
 static double twice(double x) { return 2 * x; }
