@@ -118,12 +118,38 @@ static void apply_label_fixups(CompileContext* ctx, ByteBuffer* code)
     }
 }
 
+// The static data follows the code and the constants. The code is padded
+// with int3 so that they end on a cache line: a store into a line that holds
+// instructions makes the processor discard everything it has fetched.
+static void pad_to_data_line(CompileContext* ctx, ByteBuffer* code)
+{
+    if (ctx->static_data_size <= 0)
+        return;
+    int64_t end = (int64_t)code->length + ctx->constant_area_used;
+    int pad = (int)((CG_DATA_LINE - end % CG_DATA_LINE) % CG_DATA_LINE);
+    if (!pad)
+        return;
+    if ((int64_t)code->length + pad > code->capacity) {
+        int64_t cap = (int64_t)code->length + pad;
+        char* p = cap <= INT32_MAX ? (char*)cg_realloc(code->data, (size_t)cap) : NULL;
+        if (!p) {
+            codegen_out_of_memory(ctx, __LINE__);
+            return;
+        }
+        code->data = p;
+        code->capacity = (int32_t)cap;
+    }
+    memset(code->data + code->length, 0xCC, (size_t)pad);
+    code->length += pad;
+}
+
 void gen_unit(CompileContext* ctx, StartFunctionBuilder start, ByteBuffer* code, void* asm_library)
 {
     uint8_t* analysis = gen_function_list(ctx, start, gen_function, code, asm_library);
     if (!analysis)
         return;
     apply_label_fixups(ctx, code);
+    pad_to_data_line(ctx, code);
     free(analysis);
     CodegenState* g = ctx->codegen;
     free(g->operands);

@@ -97,6 +97,7 @@ enum {
     CG_STEP_OPERANDS = 16,
     CG_STEP_POOL = 64,
     CG_CODE_RESERVE_MIN = 0x10000,
+    CG_DATA_LINE = 64,          // static data starts on a cache line of its own
     CG_ANALYSIS_FACTOR = 22,
     CG_CALL_NEST_MAX = 32,
     CG_SWITCH_ENTRY = 8,

@@ -1272,6 +1272,43 @@ TEST(GeneratedUnit, NoStartUpCodeMeansNoZkBegin)
     EXPECT_EQ(u.ctx.error_count, 0u);
 }
 
+// With static data the code is padded with int3 so that code and constants
+// end on a cache line: stores into the data never land in a line of code.
+TEST(GeneratedUnit, StaticDataStartsOnACacheLineOfItsOwn)
+{
+    struct Case {
+        int constants, data, returns;  // constant bytes, static data bytes, functions
+        bool padded;
+    } cases[] = {
+        {0, 16, 1, true}, {5, 16, 1, true}, {64, 8, 3, true}, {37, 40, 7, true}, {5, 0, 3, false},
+    };
+    for (const Case& c : cases) {
+        Unit plain, u;
+        for (Unit* t : {&plain, &u}) {
+            for (int k = 0; k < c.returns; k++) {
+                Fn f;
+                f.ir.konst(k), f.ir.op(CG_I_RETV32);
+                t->add(f);
+            }
+        }
+        u.ctx.constant_area_used = c.constants;
+        u.ctx.static_data_size = c.data;
+        gen_unit(&plain.ctx, NULL, &plain.code, NULL);
+        gen_unit(&u.ctx, NULL, &u.code, NULL);
+        ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
+        int32_t end = u.code.length + c.constants;
+        if (!c.padded) {
+            EXPECT_EQ(u.code.length, plain.code.length) << c.constants;
+            continue;
+        }
+        EXPECT_EQ(end % 64, 0) << c.constants << " " << c.returns;
+        EXPECT_LT(u.code.length - plain.code.length, 64);
+        EXPECT_EQ(memcmp(u.code.data, plain.code.data, (size_t)plain.code.length), 0);
+        for (int32_t i = plain.code.length; i < u.code.length; i++)
+            EXPECT_EQ((uint8_t)u.code.data[i], 0xCC) << i;
+    }
+}
+
 }  // namespace
 
 #else
