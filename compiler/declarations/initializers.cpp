@@ -372,7 +372,6 @@ static bool init_string(Init* in, const InitType* t, int offset, int capacity)
             ir_byte(ctx, in->code, ZK_IR_POP);
         }
     }
-    (void)t;
     return true;
 }
 

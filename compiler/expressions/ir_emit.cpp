@@ -232,6 +232,16 @@ void ir_fit_const_to_pointer(CompileContext* ctx, ByteBuffer* code)
 // Element size of a pointer operand: the size field holds the pointee's size at level 1.
 // The element size of an array operand: from its array type record (the
 // element size times the inner dimensions), else its size over its first dimension.
+void function_to_pointer(CompileContext* ctx, AttrRecord* a, int32_t function)
+{
+    if (zk_sym_valid(ctx, function))
+        a->type_link = function;
+    a->flags &= ~ZK_SF_FUNCTION;
+    a->kind = ZK_TC_POINTER;
+    a->type_code = ZK_TC_FUNCTION;
+    a->pointer_level = 1;
+}
+
 int32_t array_operand_element_size(CompileContext* ctx, const AttrRecord* a)
 {
     // The array that a pointer to an array points to: its type record gives the element;

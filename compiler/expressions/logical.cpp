@@ -220,15 +220,8 @@ static void conditional_type(CompileContext* ctx, const AttrRecord* second, cons
         t->kind = ZK_TC_POINTER;
         t->pointer_level++;
     }
-    if (t->flags & ZK_SF_FUNCTION) {
-        // A function name becomes a pointer to it: its record gives the pointer's function type.
-        if (zk_sym_valid(ctx, from->symbol))
-            t->type_link = from->symbol;
-        t->flags &= ~ZK_SF_FUNCTION;
-        t->kind = ZK_TC_POINTER;
-        t->type_code = ZK_TC_FUNCTION;
-        t->pointer_level = 1;
-    }
+    if (t->flags & ZK_SF_FUNCTION)
+        function_to_pointer(ctx, t, from->symbol);
     if (t->pointer_level)
         t->kind = ZK_TC_POINTER;
 }
@@ -263,15 +256,8 @@ static void store_operand(CompileContext* ctx, ByteBuffer* code, int32_t* frame,
         ir_store_to_slot(ctx, code, slot);
         return;
     }
-    if (a->flags & ZK_SF_FUNCTION) {
-        // A function name stands for its address: a pointer, never a value of its result type.
-        if (zk_sym_valid(ctx, a->symbol))
-            a->type_link = a->symbol;
-        a->flags &= ~ZK_SF_FUNCTION;
-        a->kind = ZK_TC_POINTER;
-        a->type_code = ZK_TC_FUNCTION;
-        a->pointer_level = 1;
-    }
+    if (a->flags & ZK_SF_FUNCTION)
+        function_to_pointer(ctx, a, a->symbol);  // its address, never a value of its result type
     load_operand(ctx, code, a, &lr);
     if (a->kind == ZK_TC_ARRAY && !a->pointer_level) {
         a->size = array_operand_element_size(ctx, a);

@@ -384,13 +384,7 @@ static int address_of(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
     if (lr == ZK_LEVEL_ERROR)
         return lr;
     if (r->flags & ZK_SF_FUNCTION) {
-        // The function's own record gives the pointer's function type (a call through it reads it).
-        if (zk_sym_valid(ctx, r->symbol))
-            r->type_link = r->symbol;
-        r->flags &= ~ZK_SF_FUNCTION;
-        r->type_code = ZK_TC_FUNCTION;
-        r->kind = ZK_TC_POINTER;
-        r->pointer_level = 1;
+        function_to_pointer(ctx, r, r->symbol);
         return ZK_LEVEL_VALUE;
     }
     if (lr != ZK_LEVEL_ADDRESS) {

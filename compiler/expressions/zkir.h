@@ -409,6 +409,9 @@ void ir_zero_fill(CompileContext* ctx, ByteBuffer* code, int32_t start, int32_t 
 void ir_push_struct_arg(CompileContext* ctx, int32_t* frame, ByteBuffer* code, AttrRecord* a);
 // The element size of an array operand (its size over its first dimension).
 int32_t array_operand_element_size(CompileContext* ctx, const AttrRecord* a);
+// A function designator becomes a pointer to the function; the function's record gives
+// the pointer's function type (a call through it reads it).
+void function_to_pointer(CompileContext* ctx, AttrRecord* a, int32_t function);
 
 // Conditions, jump lists and deferred buffers.
 bool grow_int_array(CompileContext* ctx, int32_t need);        // the true list
