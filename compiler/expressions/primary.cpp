@@ -724,8 +724,11 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
         if (r->kind == ZK_KIND_TYPE_NAME)
             break;
         // A structure parameter larger than a register arrives by address: its slot holds the address.
+        // Only the parameter object itself: an element reached through a pointer parameter
+        // (p[i], *p) already has its address on the stack.
         if (lr == ZK_LEVEL_ADDRESS && ctx->target.pointer_size == 8 && zk_is_class_kind(r->kind) &&
-            !r->pointer_level && !r->address_loaded && zk_sym_valid(ctx, r->symbol)) {
+            !r->pointer_level && !r->address_loaded && zk_sym_valid(ctx, r->symbol) &&
+            !zk_sym(ctx, r->symbol)->pointer_level && !zk_sym(ctx, r->symbol)->dimension_count) {
             uint32_t home = (uint32_t)zk_sym(ctx, r->symbol)->address;
             int32_t n = r->size;
             if (home >= ZK_SLOT_PARAM && home <= ZK_SLOT_PARAM_END && !(n == 1 || n == 2 || n == 4 || n == 8)) {
