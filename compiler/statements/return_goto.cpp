@@ -176,6 +176,10 @@ static int return_structure(Block* b, AttrRecord* r, AttrRecord* v, int level)
     int slot = this_argument_test(ctx, b->function) ? ctx->target.pointer_size : 0;
     if (!block_ir_room(b, ZK_IR_ROOM))
         return ZK_TC_POINTER;
+    // The copy's source is the structure at the value's address, which for a
+    // parameter that arrives by address is read from its slot first.
+    if (level == ZK_LEVEL_ADDRESS)
+        ir_load_value(ctx, v, b->ir);
     push_result_pointer(b, slot);
     block_put8(b, ZK_IR_BLOCK_STORE);
     block_put32(b, r->size);
