@@ -329,12 +329,46 @@ static uint64_t field_mask(int bits, int width, int offset)
     return bits == 64 ? m : m & ((((uint64_t)1) << bits) - 1);
 }
 
+// An enumeration whose enumerators are all non-negative: its values are
+// unsigned, and a bit-field of it reads back zero-extended.
+static bool enum_unsigned(CompileContext* ctx, int32_t e)
+{
+    if (!zk_sym_valid(ctx, e) || zk_sym(ctx, e)->kind != ZK_KIND_TYPE_NAME)
+        return false;
+    int32_t p = e + ZK_SYMBOL_OVERHEAD + zk_sym(ctx, e)->children_length;
+    bool any = false;
+    while (zk_sym_valid(ctx, p)) {
+        SymbolRecord* r = zk_sym(ctx, p);
+        if (r->kind != ZK_KIND_ALIAS || r->type != e)
+            break;
+        int64_t v;
+        memcpy(&v, &r->size, 8);
+        if (v < 0)
+            return false;
+        any = true;
+        p += ZK_SYMBOL_OVERHEAD + r->children_length;
+    }
+    return any;
+}
+
+// The type a loaded bit-field value has: the integer promotions make a field
+// whose values all fit int an int, and one of 32 unsigned bits unsigned int.
+static int bitfield_promoted_kind(int kind, int width, bool is_signed)
+{
+    if (is_signed ? width <= 32 : width < 32)
+        return ZK_TC_INT;
+    if (!is_signed && width == 32)
+        return ZK_TC_UINT;
+    return kind;
+}
+
 // The value of a bit-field: its unit loaded by the width of its declared
 // type (never past the object), then shifted and masked.
 static void load_bitfield(CompileContext* ctx, AttrRecord* a, ByteBuffer* code, int b, int w)
 {
     int cls = a->kind / 2;  // 0 8-bit, 1 16-bit, 2 32-bit, 3 64-bit
-    bool is_signed = (a->kind & 1) == 0;
+    bool is_signed = (a->kind & 1) == 0 && !(a->kind == ZK_TC_INT && enum_unsigned(ctx, a->type_symbol));
+    int promoted = bitfield_promoted_kind(a->kind, w, is_signed);
     ir_byte(ctx, code, unit_load[cls]);
     if (cls == 3) {
         if (is_signed) {
@@ -348,10 +382,19 @@ static void load_bitfield(CompileContext* ctx, AttrRecord* a, ByteBuffer* code, 
             ir_item64(ctx, code, ZK_IR_INT64, (int64_t)field_mask(64, w, 0));
             ir_byte(ctx, code, ZK_IR_AND64);
         }
+        if (promoted != a->kind) {
+            ir_convert(ctx, code, a->kind, promoted);
+            a->kind = a->type_code = (uint8_t)promoted;
+            a->type_symbol = 0;
+        }
         return;
     }
     if (cls < 2)
         ir_convert(ctx, code, a->kind, ZK_TC_INT);
+    if (promoted != a->kind || (a->kind & 1) == is_signed) {
+        a->kind = a->type_code = (uint8_t)promoted;
+        a->type_symbol = 0;
+    }
     if (is_signed) {
         ir_item32(ctx, code, ZK_IR_INT32, 32 - w - b);
         ir_byte(ctx, code, ZK_IR_SHL32);
