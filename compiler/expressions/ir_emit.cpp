@@ -1019,6 +1019,20 @@ bool ir_has_effects(const ByteBuffer* code, int32_t from, int32_t to)
     return false;
 }
 
+// The descriptor of what a structure argument left on the stack: an integer
+// of its size or the address of its copy, so that the value can be parked.
+static void passed_as(AttrRecord* a, int kind, int pointer_level, int32_t size)
+{
+    a->kind = (uint8_t)kind;
+    a->pointer_level = (uint8_t)pointer_level;
+    if (!pointer_level) {
+        a->type_code = (uint8_t)kind;
+        a->type_symbol = 0;
+    }
+    a->size = size;
+    a->flags &= ~(uint32_t)ZK_SF_BITFIELD;
+}
+
 void ir_push_struct_arg(CompileContext* ctx, int32_t* frame, ByteBuffer* code, AttrRecord* a)
 {
     if (!ir_room(ctx, code, ZK_IR_CALL_ROOM))
@@ -1038,6 +1052,7 @@ void ir_push_struct_arg(CompileContext* ctx, int32_t* frame, ByteBuffer* code, A
             ir_byte(ctx, code, n == 1 ? ZK_IR_LOAD8 : ZK_IR_LOAD16);
             ir_convert(ctx, code, n == 1 ? ZK_TC_UCHAR : ZK_TC_USHORT, ZK_TC_INT);
         }
+        passed_as(a, n == 8 ? ZK_TC_INT64 : ZK_TC_INT, 0, n == 8 ? 8 : 4);
         return;
     }
     if (!ends_value)
@@ -1048,4 +1063,5 @@ void ir_push_struct_arg(CompileContext* ctx, int32_t* frame, ByteBuffer* code, A
     ir_item32(ctx, code, ZK_IR_BLOCK_STORE, n);
     ir_byte(ctx, code, ZK_IR_POP);
     ir_push_varref(ctx, code, slot);
+    passed_as(a, ZK_TC_POINTER, 1, ctx->target.pointer_size);
 }

@@ -405,7 +405,8 @@ int32_t ir_temp_slot(CompileContext* ctx, ByteBuffer* code, int32_t* frame);
 void ir_store_to_slot(CompileContext* ctx, ByteBuffer* code, int32_t id);
 void ir_zero_fill(CompileContext* ctx, ByteBuffer* code, int32_t start, int32_t end);
 // Passes a structure value (its code ending with item 40): 1, 2, 4 and 8
-// bytes as a scalar loaded by its size, other sizes as the address of a copy.
+// bytes as a scalar loaded by its size, other sizes as the address of a copy;
+// the descriptor then describes that scalar or address.
 void ir_push_struct_arg(CompileContext* ctx, int32_t* frame, ByteBuffer* code, AttrRecord* a);
 // The element size of an array operand (its size over its first dimension).
 int32_t array_operand_element_size(CompileContext* ctx, const AttrRecord* a);

@@ -95,8 +95,8 @@ static void run_##T(void) \
     T v, w, arr[3]; \
     T (*fp)(T) = id_##T; \
     W_##T box, *bp = &box; \
-    long long before, r[12]; \
-    int i; \
+    long long before, r[15]; \
+    int i, n = 1; \
     for (i = 0; i < 3; i++) \
         fill_##T(&arr[i], i + 20); \
     box.tag = 99; \
@@ -121,8 +121,13 @@ static void run_##T(void) \
     r[9] = sum_##T(w); \
     r[10] = late_##T(1, 2, 3, 4, v, 6.5, arr[1]); \
     r[11] = first_##T(arr[2], 9, 0x400000000LL, 7.25, 0.5f) + (box.tag == 99 && box.after == 1.5); \
+    /* Results of calls, and arguments with side effects, as arguments. */ \
+    r[12] = late_##T(n++, 2, 3, 4, mk_##T(6), 6.5, id_##T(arr[1])); \
+    r[12] += n; \
+    r[13] = first_##T(mk_##T(9), (int)sum_##T(mk_##T(2)), 0x400000000LL, 7.25, 0.5f); \
+    r[14] = sum_##T(changed_##T(id_##T(mk_##T(3)))); \
     printf(#T ":"); \
-    for (i = 0; i < 12; i++) \
+    for (i = 0; i < 15; i++) \
         printf(" %lld", r[i]); \
     printf("\n"); \
 }
