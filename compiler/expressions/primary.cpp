@@ -333,12 +333,13 @@ static int unary_operator(CompileContext* ctx, ByteBuffer* code, char* text, int
     if (lr == ZK_LEVEL_ERROR)
         return lr;
     reference_to_object(r, &lr);
+    // A logical operand (a || b) is still a pair of jump lists: make it the int 0 or 1 first.
+    if (ctx->false_count != false_mark || ctx->true_count != true_mark)
+        jumplists_to_bool(ctx, code, false_mark, true_mark, frame, r);
     if (op == '+') {
         load_operand(ctx, code, r, &lr);
         return lr;
     }
-    if (op == '!' && (ctx->false_count != false_mark || ctx->true_count != true_mark))
-        jumplists_to_bool(ctx, code, false_mark, true_mark, frame, r);
     if (lr == ZK_LEVEL_CONSTANT && !zk_is_pointer(r) && r->kind <= ZK_TC_FLOAT && fold_unary(ctx, code, start, r, op))
         return ZK_LEVEL_CONSTANT;
     load_operand(ctx, code, r, &lr);
