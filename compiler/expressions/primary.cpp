@@ -425,6 +425,7 @@ static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         return lr;
     if (r->pointer_level > 0) {
         load_operand(ctx, code, r, &lr);
+        qualifier_drop_level(r);
         r->pointer_level--;
         if (r->dimension_count > 1 && r->type_code != ZK_TC_ARRAY) {
             // A decayed array of rows points to a row: the row is an array itself.
@@ -433,7 +434,6 @@ static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         } else if (r->pointer_level == 0) {
             r->kind = r->type_code;
         }
-        r->qualifiers = 0;
         r->value_class = 0;
         return ZK_LEVEL_ADDRESS;
     }
@@ -453,7 +453,7 @@ static int prefix_increment(CompileContext* ctx, ByteBuffer* code, char* text, i
     *pos += 2;
     int32_t start = code->length;
     int lr = compile_unary_primary(ctx, code, text, pos, end, frame, r);
-    if (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS) {
+    if (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS || qualifier_const_object(r)) {
         if (lr != ZK_LEVEL_ERROR)
             ZK_compile_err(ZK_MSG_INCREMENT_LVALUE, ctx, op, op, 0, 0, -1);
         else
@@ -557,6 +557,7 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
             (*pos)++;
         else
             error_syntax_at_token(ctx, text, *pos, end, ']', 26);
+        qualifier_drop_level(r);
         r->pointer_level--;
         if (r->pointer_level == 0)
             r->kind = r->type_code;
@@ -579,6 +580,7 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
     if (array) {
         take_array_dimension(ctx, r, element);
     } else if (r->pointer_level > 0) {
+        qualifier_drop_level(r);
         r->pointer_level--;
         if (r->pointer_level == 0)
             r->kind = r->type_code;
@@ -657,6 +659,9 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     int params = -1, number = -1, convention = 0;
     int32_t area = compile_call_args(ctx, text, pos, end, frame, code, callee, &next, 0, &params, &number,
                                      &convention, NULL, 0);
+    // A function that never returns ends the path of its statement.
+    if (direct && zk_sym_valid(ctx, callee) && (zk_sym(ctx, callee)->flags & ZK_SF_NORETURN))
+        ctx->noreturn_seen = 1;
     if (!direct && zk_sym_valid(ctx, callee)) {
         // A call through a pointer: the result is that of the function type.
         AttrRecord t;
@@ -751,7 +756,7 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
     int c = expr_next(ctx, text, pos, end);
     while ((c == '+' || c == '-') && peek(text, *pos, end, 1) == c && lr != ZK_LEVEL_ERROR) {
         *pos += 2;
-        if (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS) {
+        if (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS || qualifier_const_object(r)) {
             ZK_compile_err(ZK_MSG_INCREMENT_LVALUE, ctx, c, c, 0, 0, -1);
         } else {
             compile_post_incdec(ctx, code, start, frame, r, c == '+' ? 0 : 1, ctx->statement_expression);
