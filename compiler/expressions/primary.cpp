@@ -10,6 +10,8 @@
 enum {
     ZK_STRING_TEXT_OFFSET = 5,   // a pool record's text follows its length and header bytes
     ZK_MSG_INCREMENT_LVALUE = 2105,
+    ZK_MSG_ALLOCA_STARTUP = 1001,        // _alloca in start-up code
+    ZK_INNER_ALLOCA_ID = 0x3FF00005,     // the inner function ZK_alloca
     ZK_MSG_ADDRESS_LVALUE = 2102,
     ZK_MSG_DEREF_NONPOINTER = 2100,
     ZK_MSG_FILE_EMPTY = 1108,
@@ -607,6 +609,39 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
     return ZK_LEVEL_ADDRESS;
 }
 
+// A direct call of _alloca, recognised by its name (not in silent report mode).
+static bool is_alloca_call(CompileContext* ctx, int32_t callee)
+{
+    if (!zk_sym_valid(ctx, callee) || ctx->report_mode >= ZK_REPORT_NONE)
+        return false;
+    static const char alloca_name[] = "_alloca";
+    int32_t name = ZK_hashFindA(ctx->name_hash, alloca_name, (int)sizeof alloca_name - 1);
+    return name && zk_sym_name(ctx, callee) == name;
+}
+
+// _alloca(n) calls ZK_alloca(&head, n) with the head of the function's alloca chain, which
+// the function's epilogue frees; the saved callee item gets the inner function's id.
+// Returns the argument bytes added.
+static int32_t alloca_call(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* callee_item, AttrRecord* r)
+{
+    if (code == &ctx->startup_ir) {
+        ZK_compile_err(ZK_MSG_ALLOCA_STARTUP, ctx, (int64_t)(intptr_t)r, 0, 0, 0, -1);
+        return 0;
+    }
+    if (ctx->target.pointer_size != 8) {
+        ctx->narrow_alloca = 1;
+        return 0;
+    }
+    if (!ctx->alloca_slot)
+        ctx->alloca_slot = alloc_slot(ctx, code, frame, ctx->target.pointer_size);
+    if (!ctx->alloca_slot)
+        return 0;
+    ir_push_varref(ctx, code, ctx->alloca_slot);
+    ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
+    zk_ir_write32(callee_item + 1, ZK_INNER_ALLOCA_ID);
+    return ctx->target.pointer_size;
+}
+
 static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                 AttrRecord* r, int lr, int32_t callee_mark)
 {
@@ -659,6 +694,8 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     int params = -1, number = -1, convention = 0;
     int32_t area = compile_call_args(ctx, text, pos, end, frame, code, callee, &next, 0, &params, &number,
                                      &convention, NULL, 0);
+    if (direct && n == ZK_IR_LEN_WORD && is_alloca_call(ctx, callee))
+        area += alloca_call(ctx, code, frame, saved, r);
     // A function that never returns ends the path of its statement.
     if (direct && zk_sym_valid(ctx, callee) && (zk_sym(ctx, callee)->flags & ZK_SF_NORETURN))
         ctx->noreturn_seen = 1;

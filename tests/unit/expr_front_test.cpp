@@ -118,6 +118,9 @@ TEST(ExprFront, ConstTargetsAndConstPointeesAreReported)
           " p.x = 2;\n return 0;\n}\n", "(4):error C2166: 'x'", "" },
         { "member through a pointer to const", "struct P { int x; };\nint f(const struct P* p) {\n p->x = 2;\n"
           " return 0;\n}\nint main() { struct P q; return f(&q); }\n", "(3):error C2166: 'x'", "" },
+        { "pointer member of an object through a pointer to const", "struct P { char* s; };\n"
+          "int f(const struct P* p, char* b) {\n p->s = b;\n *p->s = 'x';\n return 0;\n}\n"
+          "int main() { struct P q; char b[2]; return f(&q, b); }\n", "(3):error C2166: 's'", "(4):error" },
         { "const member", "struct P { const int x; int y; };\nint main() {\n struct P p = { 1, 2 };\n"
           " p.x = 2;\n return 0;\n}\n", "(4):error C2166: 'x'", "" },
         { "initialisation drops const", "int main() {\n const char* s = \"ab\";\n char* t = s;\n return *t;\n}\n",
