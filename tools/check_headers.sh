@@ -36,6 +36,7 @@ typedef unsigned long long _uint64;
 #define _stdcall __attribute__((stdcall))
 #define _cdecl __attribute__((cdecl))
 #endif
+#define _declspec(word) __attribute__((word))
 #define bool _Bool
 #define true 1
 #define false 0

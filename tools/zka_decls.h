@@ -19,6 +19,7 @@
 #define __cdecl _cdecl
 #define __fastcall _fastcall
 #define __declspec _declspec
+#define _Noreturn _declspec(noreturn)
 #define __alignof _alignof
 #define __w64
 #define __ptr64
@@ -490,8 +491,8 @@ void* bsearch(const void* key, const void* base, size_t count, size_t size, __zk
 void qsort(void* base, size_t count, size_t size, __zk_compare compare);
 int atexit(__zk_exit_function function);
 char* getenv(const char* name);
-void exit(int code);
-void abort(void);
+_Noreturn void exit(int code);
+_Noreturn void abort(void);
 int* _errno(void);
 
 /* Times: time_t is 64 bits, and these rows are the 64-bit forms. */
@@ -509,7 +510,7 @@ int _setjmp(void* env, void* frame);
 #else
 int _setjmp(void* env);
 #endif
-void longjmp(jmp_buf env, int value);
+_Noreturn void longjmp(jmp_buf env, int value);
 void _wassert(const wchar_t* message, const wchar_t* file, unsigned int line);
 
 /* Strings. */
@@ -900,7 +901,7 @@ float fmodf(float x, float y);
 float fmaxf(float x, float y);
 float fminf(float x, float y);
 int vsscanf(const char* s, const char* format, va_list args);
-void _exit(int code);
+_Noreturn void _exit(int code);
 
 /* Critical sections, threads, mutexes and conditions. */
 void InitializeCriticalSection(struct __zk_critical_section* cs);

@@ -476,6 +476,7 @@ struct CompileContext {
     int32_t address_of_depth;
     int32_t paren_depth;
     int32_t preprocessing_expression;
+    int32_t dead_operand_depth;   // inside an operand that is never evaluated (0 && x, 1 ? y : x)
     int32_t operand_detail;       // detail number of the last operand check
     // The code generator's state (codegen/zkcodex86/zkcodegen.h), made on first use.
     struct CodegenState* codegen;

@@ -198,7 +198,9 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
             report_operand_error(ctx, result, &value, op, ZK_MSG_CONVERSION);
         }
         ir_store_typed(ctx, code, result, target_code, target_length, store_op);
-        if (lr == ZK_LEVEL_ADDRESS && (result->flags & ZK_SF_FUNCTION))
+        if (lr == ZK_LEVEL_ADDRESS && zk_sym_valid(ctx, result->symbol) && qualifier_const_object(result))
+            ZK_compile_err(ZK_MSG_CONST_OBJECT, ctx, result->symbol, ZK_DETAIL_CONST_OBJECT, 0, 0, -1);
+        else if (lr == ZK_LEVEL_ADDRESS && (result->flags & ZK_SF_FUNCTION))
             ZK_compile_err(ZK_MSG_NOT_ASSIGNABLE, ctx, (int64_t)(intptr_t)result, 5, 0, 0, -1);
         if (lr == ZK_LEVEL_CONSTANT)
             lr = ZK_LEVEL_VALUE;

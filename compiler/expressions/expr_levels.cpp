@@ -192,7 +192,18 @@ struct BinaryState {
     int lr;
     int rr;
     int op;
+    int32_t deferred_lengths[ZK_DEFER_COUNT];  // at the level start: code hoisted later has effects
 };
+
+// True when the operands hoisted code into a deferred buffer (the left side of a comma, a
+// post-increment): that code has side effects of its own.
+static bool deferred_grew(const BinaryState* s)
+{
+    for (int i = 0; i < ZK_DEFER_COUNT; i++)
+        if (s->ctx->deferred[i].length > s->deferred_lengths[i])
+            return true;
+    return false;
+}
 
 static bool arithmetic(const AttrRecord* a)
 {
@@ -230,7 +241,8 @@ static int fold_arith(BinaryState* s)
     bool is_unsigned = k == ZK_TC_UINT || k == ZK_TC_UINT64;
     uint64_t a = wide ? (uint64_t)l.i : (uint32_t)l.i, b = wide ? (uint64_t)r.i : (uint32_t)r.i;
     if ((op == ZK_OP_DIV || op == ZK_OP_MOD) && b == 0) {
-        ZK_compile_err(ZK_MSG_DIVIDE_BY_ZERO, s->ctx, 0, 0, 0, 0, -1);
+        if (!s->ctx->dead_operand_depth)  // an operand never evaluated may divide by zero
+            ZK_compile_err(ZK_MSG_DIVIDE_BY_ZERO, s->ctx, 0, 0, 0, 0, -1);
         return -1;
     }
     uint64_t x = 0;
@@ -406,7 +418,7 @@ static bool apply_identity(BinaryState* s)
     };
     // The constant result of the level; false when the dropped code has side effects.
     auto constant_result = [&](int64_t v) {
-        if (left_effects || right_effects)
+        if (left_effects || right_effects || deferred_grew(s))
             return false;
         push_constant(s->ctx, s->code, s->level_start, L, k, v, 0);
         s->lr = ZK_LEVEL_CONSTANT;
@@ -451,6 +463,8 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
     s.ctx = ctx;
     s.code = code;
     s.level_start = code->length;
+    for (int i = 0; i < ZK_DEFER_COUNT; i++)
+        s.deferred_lengths[i] = ctx->deferred[i].length;
     s.left = result;
     s.lr = spec->next(ctx, code, text, pos, end, frame, result);
     bool first = true;

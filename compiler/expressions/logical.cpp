@@ -115,8 +115,13 @@ static int logical_level(CompileContext* ctx, ByteBuffer* code, char* text, int3
         ctx->statement_expression = 0;
         AttrRecord right;
         memset(&right, 0, sizeof right);
+        bool dead = left_constant && left_truth == is_or;
+        ctx->dead_operand_depth += dead;
+        uint8_t noreturn = ctx->noreturn_seen;  // a call that may be skipped does not end the path
         int rr = is_or ? compile_logand_expr(ctx, code, text, pos, end, frame, &right)
                        : compile_bitor_expr(ctx, code, text, pos, end, frame, &right);
+        ctx->noreturn_seen = noreturn;
+        ctx->dead_operand_depth -= dead;
         if (rr == ZK_LEVEL_ERROR || lr == ZK_LEVEL_ERROR) {
             ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, is_or ? ZK_OP_LOR : ZK_OP_LAND,
                            is_or ? ZK_AT_LOGOR : ZK_AT_LOGAND, -1);
@@ -297,7 +302,11 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
     AttrRecord second;
     memset(&second, 0, sizeof second);
     uint8_t stop = 0;
+    ctx->dead_operand_depth += state == 0;
+    uint8_t noreturn = ctx->noreturn_seen;  // a call in one branch does not end the path
     int lr2 = compile_comma_expr(ctx, code, text, pos, end, frame, &second, &stop, 0);
+    ctx->noreturn_seen = noreturn;
+    ctx->dead_operand_depth -= state == 0;
     if (stop != ':') {
         if (stop && stop < ZK_TOKEN_TEXT)
             error_syntax_at_token(ctx, text, *pos, end, ':', ZK_AT_COLON_MARKER);
@@ -323,7 +332,10 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
     AttrRecord third;
     memset(&third, 0, sizeof third);
     uint8_t stop3 = 0;
+    ctx->dead_operand_depth += state == 1;
     int lr3 = compile_assignment_expr(ctx, code, text, pos, end, frame, &third, &stop3, 0);
+    ctx->noreturn_seen = noreturn;
+    ctx->dead_operand_depth -= state == 1;
     if (lr3 == ZK_LEVEL_ERROR) {
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, stop3, ZK_AT_THIRD, -1);
         return ZK_LEVEL_ERROR;

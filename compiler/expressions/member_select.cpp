@@ -81,7 +81,8 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     }
     ZK_compile_parapos_to_pattr(ctx, m, r, 0);
     zk_sym(ctx, m)->flags |= ZK_SF_USED;
-    r->qualifiers |= qualifiers & 1;
+    if (qualifiers & ZK_QUAL_BASE_CONST)  // a member of a const object is const itself
+        r->qualifiers = qualifier_with_outer_const(r->qualifiers, r->kind == ZK_TC_ARRAY ? 0 : r->pointer_level);
     r->value_class = 0;
     return ZK_LEVEL_ADDRESS;
 }

@@ -322,8 +322,12 @@ static int binary_detail(CompileContext* ctx, AttrRecord* left, AttrRecord* righ
     if (left->pointer_level != right->pointer_level || la || ra) {
         if (zk_is_null_type(left) || zk_is_null_type(right) || zk_is_zero(right) || zk_is_zero(left))
             return 0;
-        if (left->pointer_level != right->pointer_level && !zk_is_void_pointer(left) && !zk_is_void_pointer(right))
+        bool void_side = zk_is_void_pointer(left) || zk_is_void_pointer(right);
+        if (left->pointer_level != right->pointer_level && !void_side)
             return ZK_DETAIL_LEVELS_DIFFER;
+        // Any object pointer meets a void pointer (int ** against void *).
+        if (void_side && !la && !ra)
+            return 0;
         if (left->type_code != right->type_code)
             return ZK_DETAIL_CODES_DIFFER;
         return 0;
@@ -386,6 +390,9 @@ int check_binary_operands(CompileContext* ctx, ByteBuffer* code, int32_t left_en
         return 0;
     }
     if (any_pointer) {
+        // Two pointers that do not compare: the message names both pointer types.
+        if (is_compare(op) && ctx->operand_detail)
+            return report_operand_error(ctx, left, right, op, ZK_MSG_CONVERSION);
         if (!ctx->operand_detail)
             ctx->operand_detail = ZK_DETAIL_POINTER_OPERAND;
         return report_operand_error(ctx, left, right, op, ZK_MSG_FLOAT_LEFT);
@@ -435,6 +442,8 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
                target->type_symbol != value->type_symbol) {
         f = 3051;
     }
+    if (!f && tl && sl && target->type_code != ZK_TC_FUNCTION && !is_function(value) && qualifiers_dropped(target, value))
+        f = zk_is_void_pointer(target) ? ZK_DETAIL_VOID_QUALIFIERS : ZK_DETAIL_ASSIGN_QUALIFIERS;
     ctx->operand_detail = f;
     int m = 0;
     if (f)
@@ -484,6 +493,8 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
     } else if ((zk_is_class_kind(t->kind) || zk_is_class_kind(v->kind)) && t->type_symbol != v->type_symbol) {
         d = 3050;
     }
+    if (!d && tl && sl && t->type_code != ZK_TC_FUNCTION && !is_function(v) && qualifiers_dropped(t, v))
+        d = zk_is_void_pointer(t) ? ZK_DETAIL_VOID_QUALIFIERS : ZK_DETAIL_RETURN_QUALIFIERS;
     ctx->operand_detail = d;
     return d ? report_operand_error(ctx, result_type, value, ZK_OP_RETURN, ZK_MSG_CONVERSION) : 0;
 }
@@ -517,6 +528,8 @@ int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg,
     } else if (zk_is_class_kind(param->kind) || zk_is_class_kind(arg->kind)) {
         d = (param->type_symbol == arg->type_symbol && param->kind == arg->kind) ? 0 : ZK_DETAIL_ARG_CLASS;
     }
+    if (!d && tl && sl && param->type_code != ZK_TC_FUNCTION && !is_function(arg) && qualifiers_dropped(param, arg))
+        d = zk_is_void_pointer(param) ? ZK_DETAIL_ARG_VOID_QUALIFIERS : ZK_DETAIL_ARG_QUALIFIERS;
     if (d && code && number)
         ZK_compile_err(ZK_MSG_ARGUMENT_TYPE, ctx, (int64_t)(intptr_t)arg, (int64_t)(intptr_t)param, arg->symbol,
                        number + (int64_t)d * ZK_ARG_DETAIL_FACTOR, -1);

@@ -10,6 +10,8 @@
 enum {
     ZK_STRING_TEXT_OFFSET = 5,   // a pool record's text follows its length and header bytes
     ZK_MSG_INCREMENT_LVALUE = 2105,
+    ZK_MSG_ALLOCA_STARTUP = 1001,        // _alloca in start-up code
+    ZK_INNER_ALLOCA_ID = 0x3FF00005,     // the inner function ZK_alloca
     ZK_MSG_ADDRESS_LVALUE = 2102,
     ZK_MSG_DEREF_NONPOINTER = 2100,
     ZK_MSG_FILE_EMPTY = 1108,
@@ -333,12 +335,13 @@ static int unary_operator(CompileContext* ctx, ByteBuffer* code, char* text, int
     if (lr == ZK_LEVEL_ERROR)
         return lr;
     reference_to_object(r, &lr);
+    // A logical operand (a || b) is still a pair of jump lists: make it the int 0 or 1 first.
+    if (ctx->false_count != false_mark || ctx->true_count != true_mark)
+        jumplists_to_bool(ctx, code, false_mark, true_mark, frame, r);
     if (op == '+') {
         load_operand(ctx, code, r, &lr);
         return lr;
     }
-    if (op == '!' && (ctx->false_count != false_mark || ctx->true_count != true_mark))
-        jumplists_to_bool(ctx, code, false_mark, true_mark, frame, r);
     if (lr == ZK_LEVEL_CONSTANT && !zk_is_pointer(r) && r->kind <= ZK_TC_FLOAT && fold_unary(ctx, code, start, r, op))
         return ZK_LEVEL_CONSTANT;
     load_operand(ctx, code, r, &lr);
@@ -424,6 +427,7 @@ static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         return lr;
     if (r->pointer_level > 0) {
         load_operand(ctx, code, r, &lr);
+        qualifier_drop_level(r);
         r->pointer_level--;
         if (r->dimension_count > 1 && r->type_code != ZK_TC_ARRAY) {
             // A decayed array of rows points to a row: the row is an array itself.
@@ -432,7 +436,6 @@ static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         } else if (r->pointer_level == 0) {
             r->kind = r->type_code;
         }
-        r->qualifiers = 0;
         r->value_class = 0;
         return ZK_LEVEL_ADDRESS;
     }
@@ -452,7 +455,7 @@ static int prefix_increment(CompileContext* ctx, ByteBuffer* code, char* text, i
     *pos += 2;
     int32_t start = code->length;
     int lr = compile_unary_primary(ctx, code, text, pos, end, frame, r);
-    if (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS) {
+    if (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS || qualifier_const_object(r)) {
         if (lr != ZK_LEVEL_ERROR)
             ZK_compile_err(ZK_MSG_INCREMENT_LVALUE, ctx, op, op, 0, 0, -1);
         else
@@ -556,6 +559,7 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
             (*pos)++;
         else
             error_syntax_at_token(ctx, text, *pos, end, ']', 26);
+        qualifier_drop_level(r);
         r->pointer_level--;
         if (r->pointer_level == 0)
             r->kind = r->type_code;
@@ -578,6 +582,7 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
     if (array) {
         take_array_dimension(ctx, r, element);
     } else if (r->pointer_level > 0) {
+        qualifier_drop_level(r);
         r->pointer_level--;
         if (r->pointer_level == 0)
             r->kind = r->type_code;
@@ -602,6 +607,39 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ']', 26, -1);
     r->value_class = 0;
     return ZK_LEVEL_ADDRESS;
+}
+
+// A direct call of _alloca, recognised by its name (not in silent report mode).
+static bool is_alloca_call(CompileContext* ctx, int32_t callee)
+{
+    if (!zk_sym_valid(ctx, callee) || ctx->report_mode >= ZK_REPORT_NONE)
+        return false;
+    static const char alloca_name[] = "_alloca";
+    int32_t name = ZK_hashFindA(ctx->name_hash, alloca_name, (int)sizeof alloca_name - 1);
+    return name && zk_sym_name(ctx, callee) == name;
+}
+
+// _alloca(n) calls ZK_alloca(&head, n) with the head of the function's alloca chain, which
+// the function's epilogue frees; the saved callee item gets the inner function's id.
+// Returns the argument bytes added.
+static int32_t alloca_call(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* callee_item, AttrRecord* r)
+{
+    if (code == &ctx->startup_ir) {
+        ZK_compile_err(ZK_MSG_ALLOCA_STARTUP, ctx, (int64_t)(intptr_t)r, 0, 0, 0, -1);
+        return 0;
+    }
+    if (ctx->target.pointer_size != 8) {
+        ctx->narrow_alloca = 1;
+        return 0;
+    }
+    if (!ctx->alloca_slot)
+        ctx->alloca_slot = alloc_slot(ctx, code, frame, ctx->target.pointer_size);
+    if (!ctx->alloca_slot)
+        return 0;
+    ir_push_varref(ctx, code, ctx->alloca_slot);
+    ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
+    zk_ir_write32(callee_item + 1, ZK_INNER_ALLOCA_ID);
+    return ctx->target.pointer_size;
 }
 
 static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
@@ -656,6 +694,11 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     int params = -1, number = -1, convention = 0;
     int32_t area = compile_call_args(ctx, text, pos, end, frame, code, callee, &next, 0, &params, &number,
                                      &convention, NULL, 0);
+    if (direct && n == ZK_IR_LEN_WORD && is_alloca_call(ctx, callee))
+        area += alloca_call(ctx, code, frame, saved, r);
+    // A function that never returns ends the path of its statement.
+    if (direct && zk_sym_valid(ctx, callee) && (zk_sym(ctx, callee)->flags & ZK_SF_NORETURN))
+        ctx->noreturn_seen = 1;
     if (!direct && zk_sym_valid(ctx, callee)) {
         // A call through a pointer: the result is that of the function type.
         AttrRecord t;
@@ -753,7 +796,7 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
     int c = expr_next(ctx, text, pos, end);
     while ((c == '+' || c == '-') && peek(text, *pos, end, 1) == c && lr != ZK_LEVEL_ERROR) {
         *pos += 2;
-        if (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS) {
+        if (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS || qualifier_const_object(r)) {
             ZK_compile_err(ZK_MSG_INCREMENT_LVALUE, ctx, c, c, 0, 0, -1);
         } else {
             compile_post_incdec(ctx, code, start, frame, r, c == '+' ? 0 : 1, ctx->statement_expression);

@@ -474,6 +474,29 @@ int compile_assign_op(CompileContext* ctx, ByteBuffer* code, int32_t value_end, 
 // Truth of a constant operand: 1 or 0.
 int const_truth(const AttrRecord* a);
 
+// Const qualifiers (qualifiers.cpp). The qualifier positions byte: bit 0 a const
+// base type, then four fields of the distances to the next const levels.
+enum {
+    ZK_QUAL_BASE_CONST = 1,
+    ZK_QUAL_FIELDS = 4,
+    ZK_QUAL_LEVEL_MAX = 16,  // pointer levels a qualifier set can describe
+};
+// The set of pointer levels that are const: bit p for a const p levels above the base type.
+unsigned qualifier_levels(uint8_t q);
+// The qualifier positions byte of a set of const levels.
+uint8_t qualifier_encode(unsigned set);
+// Rewrites the operand's qualifier positions for one pointer level less.
+void qualifier_drop_level(AttrRecord* a);
+// The qualifier positions with the object itself (at the level given) made const.
+uint8_t qualifier_with_outer_const(uint8_t q, int level);
+// True when the operand's object itself is const.
+bool qualifier_const_object(const AttrRecord* a);
+// 1 when a value s converts to t without losing a const of its pointees.
+int qualifiers_compatible(const AttrRecord* t, const AttrRecord* s);
+// True when converting the pointer s to the pointer t loses a const of what s points to
+// (at any level when the levels are equal, of the object pointed to through a void pointer).
+bool qualifiers_dropped(const AttrRecord* t, const AttrRecord* s);
+
 // Operand checks that statements and initialisers share. Each returns 0 or
 // the message number it reported (2440 with a detail, 2106 for a store to a
 // value that is no lvalue); check_assign_conversion also appends the store

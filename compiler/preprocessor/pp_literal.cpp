@@ -58,7 +58,9 @@ static void emit_integer(CompileContext* ctx, ByteBuffer* out, uint64_t v, int u
             v |= ~mask;
     }
     if (v >= 0x100000000ull || width == 64) {
-        int m = (uns > 0 || (uns == 0 && v >= 0x8000000000000000ull)) ? ZK_TOK_UINT64 : ZK_TOK_INT64;
+        // A value past the signed 64-bit range is unsigned whatever its suffix (LL included).
+        bool past_signed = v >= 0x8000000000000000ull && (width == 0 || width == 64);
+        int m = (uns > 0 || past_signed) ? ZK_TOK_UINT64 : ZK_TOK_INT64;
         pp_put_marker(ctx, out, m, &v, 8);
         return;
     }

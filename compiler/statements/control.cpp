@@ -486,7 +486,7 @@ int statement_loop(Block* b, int keyword)
     b->pos++;
     int labels = ctx->label_count, frame = b->frame, range_var = ctx->range_for_var;
     ctx->range_for_var = 0;
-    int start = b->ir->length, mark = ctx->symbol_store_length;
+    int mark = ctx->symbol_store_length;
     if (!open_scope(b, ZK_OOM_LOOP_SCOPE))
         return ZK_RETURN;
     StatementNesting scratch;
@@ -500,6 +500,7 @@ int statement_loop(Block* b, int keyword)
         if (ctx->range_for_var)
             return range_for(b, labels, frame, range_var, mark);
     }
+    int loop_start = b->ir->length;  // the initialiser runs even when the loop is dropped
     Snapshot s3;
     Condition c;
     memset(&c, 0, sizeof c);
@@ -575,7 +576,7 @@ int statement_loop(Block* b, int keyword)
     }
     if (constant && !truth && ctx->label_count == labels) {
         snapshot_restore(b, &s3, true);
-        b->ir->length = start;
+        b->ir->length = loop_start;
     } else if (constant && !truth) {
         // A label in the body: the loop stays, entered only through a goto.
         block_put8(b, ZK_IR_LOOP_END);

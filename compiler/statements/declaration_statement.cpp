@@ -264,7 +264,9 @@ static void local_initializer(Block* b, int32_t s, int name_pos)
     CompileContext* ctx = b->ctx;
     SymbolRecord* r = zk_sym(ctx, s);
     uint8_t qualifiers = r->qualifiers;
-    r->qualifiers = 0;  // a const object takes its initial value
+    // A const object takes its initial value; what it points to keeps its const.
+    if (r->pointer_level < ZK_QUAL_LEVEL_MAX)
+        r->qualifiers = qualifier_encode(qualifier_levels(qualifiers) & ~(1u << r->pointer_level));
     int saved_pos = b->pos;
     b->pos = name_pos;
     DeferredMarks marks;
@@ -768,9 +770,27 @@ int class_keyword(Block* b, int row)
     return ZK_GO_ON;
 }
 
+// True when the _declspec group at pos names noreturn: "( noreturn )".
+static bool declspec_names_noreturn(CompileContext* ctx, char* text, int pos, int end)
+{
+    char c = 0;
+    int line = ctx->current_line;
+    int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+    bool named = false;
+    if (p < end && c == '(') {
+        p = ZK_compile_get_nextchar(ctx, text, p + 1, end, &c);
+        named = p + ZK_TOK_WORD_SIZE <= end && c == ZK_TOK_NAME &&
+                zk_ir_read32(text + p + 1) == ctx->fixed_names[ZK_FN_NORETURN];
+    }
+    ctx->current_line = line;
+    return named;
+}
+
 int declspec_keyword(Block* b)
 {
     b->pos += ZK_TOK_WORD_SIZE;
+    if (declspec_names_noreturn(b->ctx, b->text, b->pos, b->end))
+        b->spec.bits |= ZK_DS_NORETURN;  // calls of the function end their statement's path
     int code = 0;
     if (!parse_declspec_group(b->ctx, b->text, &b->pos, b->end, &code))
         return ZK_RETURN;

@@ -12,4 +12,8 @@
 #define _FREEENTRY 0
 #define _USEDENTRY 1
 
+/* Stack-like blocks of the calling function, released when it returns. */
+void* _alloca(size_t size);
+#define alloca _alloca
+
 #endif

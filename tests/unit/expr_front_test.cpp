@@ -93,6 +93,155 @@ TEST(ExprFront, MessagesWithNumbersArgumentsAndLines)
     }
 }
 
+// Stores into const objects, and pointer conversions that would lose a const of the
+// object pointed to, in each place a value meets a target.
+TEST(ExprFront, ConstTargetsAndConstPointeesAreReported)
+{
+    const Case cases[] = {
+        { "assignment to a const local", "int main() {\n const int c = 1;\n c = 2;\n return c;\n}\n",
+          "(3):error C2166: 'c': a const object cannot be changed (1009", "" },
+        { "compound assignment", "int main() {\n const int c = 1;\n c += 2;\n return c;\n}\n",
+          "(3):error C2166: 'c'", "" },
+        { "prefix increment", "int main() {\n const int c = 1;\n ++c;\n return c;\n}\n",
+          "(3):error C2105: '++' needs an lvalue", "" },
+        { "postfix decrement", "int main() {\n const int c = 1;\n c--;\n return c;\n}\n",
+          "(3):error C2105: '--' needs an lvalue", "" },
+        { "store through a pointer to const", "int main() {\n char b[2];\n const char* s = b;\n *s = 'x';\n"
+          " return 0;\n}\n", "(4):error C2166: 's'", "" },
+        { "subscript of a pointer to const", "int f(const int* p) {\n p[1] = 3;\n return 0;\n}\n"
+          "int main() { int a[2]; return f(a); }\n", "(2):error C2166: 'p'", "" },
+        { "increment through a pointer to const", "int f(const int* p) {\n (*p)++;\n return 0;\n}\n"
+          "int main() { int a[2]; return f(a); }\n", "(2):error C2105: '++'", "" },
+        { "element of a const array", "int main() {\n const int a[2] = { 1, 2 };\n a[0] = 5;\n return 0;\n}\n",
+          "(3):error C2166: 'a'", "" },
+        { "member of a const object", "struct P { int x; };\nint main() {\n const struct P p = { 1 };\n"
+          " p.x = 2;\n return 0;\n}\n", "(4):error C2166: 'x'", "" },
+        { "member through a pointer to const", "struct P { int x; };\nint f(const struct P* p) {\n p->x = 2;\n"
+          " return 0;\n}\nint main() { struct P q; return f(&q); }\n", "(3):error C2166: 'x'", "" },
+        { "pointer member of an object through a pointer to const", "struct P { char* s; };\n"
+          "int f(const struct P* p, char* b) {\n p->s = b;\n *p->s = 'x';\n return 0;\n}\n"
+          "int main() { struct P q; char b[2]; return f(&q, b); }\n", "(3):error C2166: 's'", "(4):error" },
+        { "const member", "struct P { const int x; int y; };\nint main() {\n struct P p = { 1, 2 };\n"
+          " p.x = 2;\n return 0;\n}\n", "(4):error C2166: 'x'", "" },
+        { "initialisation drops const", "int main() {\n const char* s = \"ab\";\n char* t = s;\n return *t;\n}\n",
+          "(3):error C2440: '=': cannot convert from 'const char *s' to 'char *t' (378)", "" },
+        { "assignment drops const", "int main() {\n const char* s = \"ab\";\n char* t;\n t = s;\n return *t;\n}\n",
+          "(4):error C2440: '=': cannot convert from 'const char *s' to 'char *t' (378)", "" },
+        { "argument drops const", "int f(char* p) { return *p; }\nint main() {\n const char* s = \"ab\";\n"
+          " return f(s);\n}\n", "(4):error C2664: 'int f(char *p)': argument 1 cannot be converted from "
+          "'const char *s' to 'char *p' (94)", "" },
+        { "return drops const", "char* f(const char* s) {\n return s;\n}\nint main() { return *f(\"a\"); }\n",
+          "(2):error C2440: 'return': cannot convert from 'const char *s'", "" },
+        { "void pointer drops const", "int main() {\n const int c = 1;\n void* v = &c;\n return v != 0;\n}\n",
+          "(3):error C2440: '=': cannot convert from 'const int *c' to 'void *v' (377)", "" },
+        { "library argument drops const", "int main() {\n const char* s = \"ab\";\n free(s);\n return 0;\n}\n",
+          "(3):error C2664: 'void free(void *block)': argument 1", "" },
+        { "a second level keeps its const", "int main() {\n const char* a[1] = { \"x\" };\n char** p = a;\n"
+          " return **p;\n}\n", "(3):error C2440", "" },
+    };
+    for (const Case& c : cases) {
+        Front f(c.source);
+        SCOPED_TRACE(c.what);
+        EXPECT_GT(f.ctx->error_count, 0u) << f.messages();
+        EXPECT_NE(f.messages().find(c.expected), std::string::npos) << f.messages();
+    }
+}
+
+// Const-correct code, the library's const parameters among it, compiles clean.
+TEST(ExprFront, ConstCorrectCodeCompilesWithoutMessages)
+{
+    Front f("struct P { int x; const char* name; };\n"
+            "static int total(const int* v, int n) { int s = 0; for (int i = 0; i < n; i++) s += v[i]; return s; }\n"
+            "static const char* pick(const char* a, const char* b) { return *a ? a : b; }\n"
+            "static int by_value(const void* a, const void* b) { return *(const int*)a - *(const int*)b; }\n"
+            "int main() {\n"
+            " char buf[8] = \"abc\";\n"
+            " char* p = buf;\n"
+            " const char* s = p;\n"
+            " const char* const fixed = buf;\n"
+            " const void* cv = p;\n"
+            " void* v = buf;\n"
+            " const char** list = 0;\n"
+            " char* const* rows = &p;\n"
+            " int nums[3] = { 3, 1, 2 };\n"
+            " const int* cn = nums;\n"
+            " struct P q = { 1, \"q\" };\n"
+            " const struct P* pq = &q;\n"
+            " char* end = 0;\n"
+            " s = buf;\n"
+            " s++;\n"
+            " q.name = s;\n"
+            " *p = 'x';\n"
+            " **rows = 'y';\n"
+            " cn = &nums[1];\n"
+            " qsort(nums, 3, sizeof nums[0], by_value);\n"
+            " memcpy(buf, s, 2);\n"
+            " strtol(\"12\", &end, 10);\n"
+            " strtol(\"12\", (char**)0, 10);\n"
+            " free(malloc(4));\n"
+            " return total(nums, 3) + total(cn, 1) + strlen(pick(s, fixed)) + pq->x + (cv != v) + (list == 0)\n"
+            "        + strcmp(s, buf) + *end;\n"
+            "}\n");
+    EXPECT_EQ(f.ctx->error_count, 0u) << f.messages();
+}
+
+// Functions that end in a call that never returns need no return after it.
+TEST(ExprFront, CallsThatNeverReturnEndTheFunction)
+{
+    const char* ending[] = {
+        "int f(int x) { if (x > 0) return x; exit(3); }\n",
+        "int f(int x) { if (x > 0) return x; abort(); }\n",
+        "int f(int x) { if (x > 0) return x; _exit(2); }\n",
+        "int f(int x) { if (x > 0) return x; longjmp(0, 1); }\n",
+        "int f(int x) { switch (x) { case 1: return 1; default: exit(1); } }\n",
+        "int f(int x) { if (x) return 1; else exit(1); }\n",
+        "_Noreturn void die(int c) { exit(c); }\nint f(int x) { if (x > 0) return x; die(4); }\n",
+        "__declspec(noreturn) void die(int c) { exit(c); }\nint f(int x) { if (x > 0) return x; die(4); }\n",
+        "_declspec(noreturn) void die(int c);\nint f(int x) { if (x > 0) return x; die(4); }\n"
+        "void die(int c) { exit(c); }\n",
+    };
+    for (const char* src : ending) {
+        Front f(std::string(src) + "int main() { return f(1); }\n");
+        EXPECT_EQ(f.ctx->error_count, 0u) << src << f.messages();
+    }
+    // A call that may be skipped does not end the path.
+    const char* falling[] = {
+        "int f(int x) { if (x > 0) return x; x && (exit(1), 0); }\n",
+        "int f(int x) { if (x > 0) return x; x ? exit(1) : (void)0; }\n",
+        "int f(int x) { if (x > 0) return x; x || (abort(), 0); }\n",
+    };
+    for (const char* src : falling) {
+        Front f(std::string(src) + "int main() { return f(1); }\n");
+        EXPECT_NE(f.messages().find("C471"), std::string::npos) << src << f.messages();  // 4715 or 4716
+    }
+}
+
+// Operands that are never evaluated, and pointers that do not compare.
+TEST(ExprFront, DeadOperandsAndDistinctPointers)
+{
+    const Case cases[] = {
+        { "dead right of &&", "int main() {\n int a = 0 && 7 / 0;\n return a;\n}\n", "", "C2124" },
+        { "dead right of ||", "int main() {\n int a = 1 || 7 % 0;\n return a;\n}\n", "", "C2124" },
+        { "dead branch of ?:", "int main() {\n int a = 1 ? 2 : 7 / 0;\n return a + (0 ? 1 / 0 : 1);\n}\n", "",
+          "C2124" },
+        { "live division by zero", "int main() {\n int a = 1 && 7 / 0;\n return a;\n}\n", "(2):error C2124", "" },
+        { "distinct pointer types", "int main() {\n unsigned short a = 1;\n short b = 2;\n"
+          " unsigned short* pa = &a;\n return pa == &b;\n}\n",
+          "(5):error C2440: '==': cannot convert from 'short *b' to 'unsigned short *pa' (1209)",
+          "C2296" },
+        { "pointer to pointer against void pointer", "int main() {\n int x = 1, *p = &x, **pp = &p;\n"
+          " return (pp != (void*)0) + ((void*)0 == pp);\n}\n", "", "error" },
+    };
+    for (const Case& c : cases) {
+        Front f(c.source);
+        SCOPED_TRACE(c.what);
+        if (*c.expected)
+            EXPECT_NE(f.messages().find(c.expected), std::string::npos) << f.messages();
+        if (*c.absent)
+            EXPECT_EQ(f.messages().find(c.absent), std::string::npos) << f.messages();
+    }
+}
+
 TEST(ExprFront, CastsConditionalsAndLiteralsCompileWithoutMessages)
 {
     Front f("struct P { int x, y; };\n"
