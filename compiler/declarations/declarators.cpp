@@ -199,6 +199,16 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         memcpy(ctx->symbol_store + f + ZK_PARAM_RESERVE - ZK_SYMBOL_TRAILER, &t, sizeof t);
         ctx->symbol_store_length = f + ZK_PARAM_RESERVE;
     }
+    // In C, "()" declares the function without saying its parameters.
+    bool unprototyped = false;
+    if (ctx->settings.c_mode_depth) {
+        int p = *position, l = ctx->current_line;
+        if (next_significant(ctx, text, &p, end) == '(') {
+            p++;
+            unprototyped = next_significant(ctx, text, &p, end) == ')';
+        }
+        ctx->current_line = l;
+    }
     StatementNesting params;
     memset(&params, 0, sizeof params);
     int start = 0, length = 0, area = 0;
@@ -217,6 +227,29 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
     }
     if (existing) {
         bool same = param_list_compare(ctx, f, start, length, 0) == 0;
+        // A C function has one name: "()" names it whatever its parameters.
+        if (!same && unprototyped)
+            same = true;
+        bool replaces = !same && ctx->settings.c_mode_depth && (r->flags & ZK_SF_NO_PROTOTYPE);
+        if (!same && ctx->settings.c_mode_depth && !replaces) {
+            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, f, ZK_SITE_REDECLARED_RESULT, 0, 0, line);
+            same = true;
+        }
+        if (replaces) {
+            // The prototype takes the place of the declaration without one: the name now finds it.
+            int32_t g = ZK_compile_create_variable(ctx, name, line, 0, 0);
+            if (!g) {
+                *function = 0;
+                return;
+            }
+            decl_spec_to_symbol(ctx, d, g);
+            *function = g;
+            *position = declarator;
+            ctx->current_line = line;
+            compile_function_declarator(ctx, text, position, end, next, function, d, operator_name,
+                                        special_name, nesting, first_declaration, list, owner);
+            return;
+        }
         if (!same) {
             // Another overload: a new symbol of the name, linked to the earlier candidates.
             int32_t g = ZK_compile_create_variable(ctx, name, line, 0, 0);
@@ -255,6 +288,8 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         memcpy(ctx->symbol_store + f + ZK_SYMBOL_HEAD + length, &t, sizeof t);
         ctx->symbol_store_length = f + ZK_SYMBOL_OVERHEAD + length;
         r->flags |= ZK_SF_FUNCTION;
+        if (unprototyped)
+            r->flags |= ZK_SF_NO_PROTOTYPE;
         r->owner = owner;
         if (area & ZK_ARGS_VARIADIC) {
             r->flags |= ZK_SF_VARIADIC;

@@ -572,10 +572,35 @@ static int function_pointer_result(Block* b, int start, int line, int stars)
     return declaration_end(b);
 }
 
+// "(name)" where a declarator stands: the parentheses are redundant and are blanked, so the
+// name is read as written without them. A type name inside them is a parameter list instead.
+static bool redundant_parentheses(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    int open = b->pos, p = b->pos + 1;
+    bool found = false;
+    if (next_at(b, &p) == ZK_TOK_NAME && keyword_row_at(ctx, b->text, p, b->end) < 0) {
+        int id = zk_ir_read32(b->text + p + 1);
+        int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+        bool type_name = id != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, s) && zk_sym(ctx, s)->kind == ZK_KIND_TYPE_NAME;
+        int q = p + ZK_TOK_WORD_SIZE;
+        if (!type_name && next_at(b, &q) == ')') {
+            blank_tokens(b->text, open, open + 1);
+            blank_tokens(b->text, q, q + 1);
+            found = true;
+        }
+    }
+    ctx->current_line = line;
+    return found;
+}
+
 // A parenthesised declarator: (*name), (*name)(parameters), (*name[n])(parameters), (*name)[n].
 static int paren_declarator(Block* b)
 {
     CompileContext* ctx = b->ctx;
+    if (redundant_parentheses(b))
+        return ZK_GO_ON;
     int start = b->pos, line = ctx->current_line;
     b->pos++;
     int stars = 0;
