@@ -231,10 +231,6 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         if (!same && unprototyped)
             same = true;
         bool replaces = !same && ctx->settings.c_mode_depth && (r->flags & ZK_SF_NO_PROTOTYPE);
-        if (!same && ctx->settings.c_mode_depth && !replaces) {
-            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, f, ZK_SITE_REDECLARED_RESULT, 0, 0, line);
-            same = true;
-        }
         if (replaces) {
             // The prototype takes the place of the declaration without one: the name now finds it.
             int32_t g = ZK_compile_create_variable(ctx, name, line, 0, 0);
@@ -311,7 +307,7 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         return;
     }
     r = zk_sym(ctx, f);
-    if (ctx->scope_depth > 0)
+    if (ctx->scope_depth > 0 && !existing)
         r->flags |= ZK_SF_INLINE;  // declared inside a function without a definition
     else if (ctx->code_base >= ZK_BASE_STATE && ctx->code_base <= ZK_BASE_MODULE && name > 0 &&
              name <= ZK_MSG_INNER_NAME_LIMIT && !(r->flags & ZK_SF_DEFINED))
@@ -576,6 +572,10 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         int32_t f = 0;
         if (prior && (zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && ctx->scope_depth == 0)
             f = prior;
+        // A function declared inside a block is the file's function of that name.
+        int32_t global = ctx->scope_depth > 0 && !(d->bits & ZK_DS_TYPEDEF) ? name_global_symbol(ctx, name) : 0;
+        if (!f && global && (zk_sym(ctx, global)->flags & ZK_SF_FUNCTION) && !zk_sym(ctx, global)->owner)
+            f = global;
         int32_t tag = 0;
         if (!f && prior && ctx->scope_depth == 0 && zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME &&
             zk_sym(ctx, prior)->type == prior)
