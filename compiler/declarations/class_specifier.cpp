@@ -499,6 +499,23 @@ static void nested_types_visible(CompileContext* ctx, int32_t cls)
     }
 }
 
+// A class whose member list is open (the one being defined or one around it) of that name:
+// its record lies past the store end until the list closes, so no lookup finds it.
+static int32_t open_class_named(CompileContext* ctx, int name)
+{
+    int32_t c = ctx->defining_class;
+    for (int guard = 0; c >= ZK_STORE_START && c + ZK_SYMBOL_HEAD <= ctx->symbol_store_length && guard < 256;
+         guard++) {
+        SymbolRecord* r = zk_sym(ctx, c);
+        if (r->file_line != ZK_ADDRESS_NONE)
+            break;
+        if (r->text_offset == name)
+            return c;
+        c = r->owner;
+    }
+    return 0;
+}
+
 static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
                                 int line, int head_code, int* size_out)
 {
@@ -574,7 +591,9 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
         int status = name;
         bool here = c == ';' || c == '{';
         int32_t s = ZK_compile_get_variablename(ctx, &status, here ? 0 : 2);
-        if (status != ZK_NAME_NOT_FOUND)
+        if (!here)
+            found = open_class_named(ctx, name);
+        if (!found && status != ZK_NAME_NOT_FOUND)
             found = found_type(ctx, s);
         if (!found && status != ZK_NAME_NOT_FOUND)
             found = found_type(ctx, chain_type(ctx, s, name));  // the name is a function's or object's too

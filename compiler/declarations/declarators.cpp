@@ -522,6 +522,31 @@ int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int r
     return r;
 }
 
+int32_t function_parameter_symbol(CompileContext* ctx, char* text, int* position, int end, int name,
+                                  const DeclSpecRecord* d, int line)
+{
+    StatementNesting params;
+    memset(&params, 0, sizeof params);
+    int pstart = 0, plen = 0, area = 0;
+    read_parameter_list(ctx, text, position, end, 0, &pstart, &plen, &area, &params);
+    if (params.failed) {
+        error_syntax_at_token(ctx, text, *position, end, ')', ZK_SITE_TYPEDEF_PAREN);
+        return 0;
+    }
+    int32_t link = function_type_record(ctx, d, d->pointer_level, pstart, plen, area);
+    int32_t s = link ? ZK_compile_create_variable(ctx, name, line, 0, 0) : 0;
+    if (!s)
+        return 0;
+    decl_spec_to_symbol(ctx, d, s);
+    SymbolRecord* r = zk_sym(ctx, s);
+    r->kind = ZK_TC_POINTER;
+    r->type_code = ZK_TC_FUNCTION;
+    r->pointer_level = 1;
+    r->type_link = link;
+    r->size = ctx->target.pointer_size;
+    return s;
+}
+
 int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int end, int name_status,
                             int* name_slot, char* next, DeclSpecRecord* d, StatementNesting* nesting,
                             int* frame_size, int passed_symbol, DeclaratorList* list)
@@ -605,11 +630,10 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         return s;
     }
     if (c == '(') {
-        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"declarator", 0,
-                       (int64_t)(intptr_t)"not built yet", 0, -1);
-        ZK_compile_skip_source_code(ctx, text, position, end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        int32_t s = function_parameter_symbol(ctx, text, position, end, name, d, line);
+        *name_slot = name;
         *next = (char)next_significant(ctx, text, position, end);
-        return 0;
+        return s;
     }
     if (prior && prior >= block_scope_start(ctx) && (d->bits & ZK_DS_TYPEDEF) &&
         zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME) {

@@ -184,6 +184,11 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
                                  int owner);
 void read_parameter_list(CompileContext* ctx, char* text, int* position, int end, int function,
                          int* block_start, int* block_length, int* area_size, StatementNesting* nesting);
+// A parameter of function type, int f(int) or int (int): a pointer to that function. At the "(".
+int32_t function_parameter_symbol(CompileContext* ctx, char* text, int* position, int end, int name,
+                                  const DeclSpecRecord* d, int line);
+// The keyword row of the name token at pos, or -1.
+int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end);
 // Binds a built-in header prototype to its inner-function row; row + 1, or 0.
 int bind_inner_function(CompileContext* ctx, int name, int symbol);
 

@@ -595,12 +595,47 @@ static bool redundant_parentheses(Block* b)
     return found;
 }
 
+// At "(": a parameter list follows, "()" or one that begins with a type.
+static bool parameter_list_follows(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    int p = b->pos + 1;
+    int c = next_at(b, &p);
+    bool list = c == ')';
+    if (c == ZK_TOK_NAME) {
+        int row = keyword_row_at(ctx, b->text, p, b->end);
+        if (row >= 0) {
+            list = is_specifier_keyword(row) || row == ZK_KW_STRUCT || row == ZK_KW_UNION || row == ZK_KW_ENUM;
+        } else {
+            int id = zk_ir_read32(b->text + p + 1);
+            int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+            list = id != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, s) && zk_sym(ctx, s)->kind == ZK_KIND_TYPE_NAME;
+        }
+    }
+    ctx->current_line = line;
+    return list;
+}
+
 // A parenthesised declarator: (*name), (*name)(parameters), (*name[n])(parameters), (*name)[n].
 static int paren_declarator(Block* b)
 {
     CompileContext* ctx = b->ctx;
     if (redundant_parentheses(b))
         return ZK_GO_ON;
+    if (b->kind == ZK_BLOCK_PARAMETERS && parameter_list_follows(b)) {
+        // int (int): a parameter of function type without a name.
+        DeclSpecRecord d;
+        decl_spec_build(ctx, &b->spec, &d, b->kind, b->member_list_class, '(');
+        if (d.base_type_code == ZK_TC_NONE)
+            d.base_type_code = ZK_TC_INT, d.base_size = 4;
+        int32_t s = function_parameter_symbol(ctx, b->text, &b->pos, b->end, -2, &d, ctx->current_line);
+        if (!s) {
+            b->nesting->failed = 1;
+            return ZK_RETURN;
+        }
+        return declarator_finish(b, s, &d, block_next(b), ZK_NAME_NO_NAME, 0, -1, true);
+    }
     int start = b->pos, line = ctx->current_line;
     b->pos++;
     int stars = 0;
@@ -1167,6 +1202,8 @@ int declaration_punctuation(Block* b, char c)
         }
         if (c == '(' && typed)
             return paren_declarator(b);
+        if (c == '[' && typed)
+            return declarator(b, ZK_NAME_NO_NAME, 0, -1);  // an array parameter without a name
         if ((c == ')' || c == ',') && typed) {
             if (c == ')' && (b->spec.bits & ZK_DS_VOID) && !b->spec.pointer_level &&
                 base_type_code(ctx, &b->spec, NULL, c) == ZK_TC_VOID) {
