@@ -578,16 +578,26 @@ static bool redundant_parentheses(Block* b)
 {
     CompileContext* ctx = b->ctx;
     int line = ctx->current_line;
-    int open = b->pos, p = b->pos + 1;
+    enum { DEPTH_MAX = 8 };
+    int opens[DEPTH_MAX], closes[DEPTH_MAX], depth = 0;
+    int p = b->pos;
+    while (depth < DEPTH_MAX && next_at(b, &p) == '(') {
+        opens[depth++] = p;
+        p++;
+    }
     bool found = false;
     if (next_at(b, &p) == ZK_TOK_NAME && keyword_row_at(ctx, b->text, p, b->end) < 0) {
         int id = zk_ir_read32(b->text + p + 1);
         int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
         bool type_name = id != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, s) && zk_sym(ctx, s)->kind == ZK_KIND_TYPE_NAME;
-        int q = p + ZK_TOK_WORD_SIZE;
-        if (!type_name && next_at(b, &q) == ')') {
-            blank_tokens(b->text, open, open + 1);
-            blank_tokens(b->text, q, q + 1);
+        int q = p + ZK_TOK_WORD_SIZE, matched = 0;
+        while (!type_name && matched < depth && next_at(b, &q) == ')')
+            closes[matched++] = q++;
+        if (!type_name && matched == depth) {
+            for (int k = 0; k < depth; k++) {
+                blank_tokens(b->text, opens[k], opens[k] + 1);
+                blank_tokens(b->text, closes[k], closes[k] + 1);
+            }
             found = true;
         }
     }
