@@ -12,6 +12,7 @@ enum {
     ZK_SITE_REDEFINED = 19,
     ZK_SITE_TYPEDEF_PAREN = 191,
     ZK_SITE_OTHER_TYPE = 506,
+    ZK_SITE_TYPEDEF_AGAIN = 1179,
     ZK_MSG_INNER_NAME_LIMIT = 0x3FEFFFFF,
 };
 
@@ -522,6 +523,37 @@ int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int r
     return r;
 }
 
+// The class or enumeration a type record stands for: forward declarations lead to the definition.
+static int32_t defined_type(CompileContext* ctx, int32_t t)
+{
+    for (int guard = 0; guard < 8 && zk_sym_valid(ctx, t); guard++) {
+        SymbolRecord* r = zk_sym(ctx, t);
+        if (r->type == t || !zk_sym_valid(ctx, r->type))
+            break;
+        t = r->type;
+    }
+    return t;
+}
+
+// A typedef named again: 1 when the specifiers name another type than the first time.
+static bool typedef_differs(CompileContext* ctx, int32_t prior, const DeclSpecRecord* d)
+{
+    SymbolRecord* t = zk_sym(ctx, prior);
+    if (t->type_code != d->base_type_code || t->pointer_level != d->pointer_level || t->dimension_count)
+        return true;
+    if (((t->flags & ZK_SF_LONG) != 0) != ((d->bits & ZK_DS_LONG) != 0))
+        return true;
+    int32_t type = d->type_symbol;
+    if ((d->bits & ZK_DS_BOOL) && !(d->bits & ZK_DS_SIGNED))
+        type = ZK_TS_BOOL;
+    else if (d->bits & ZK_DS_WCHAR)
+        type = ZK_TS_WCHAR;
+    bool valid = zk_sym_valid(ctx, type), t_valid = zk_sym_valid(ctx, t->type);
+    if (valid && t_valid)
+        return defined_type(ctx, type) != defined_type(ctx, t->type);
+    return valid != t_valid || type != t->type;
+}
+
 int32_t function_parameter_symbol(CompileContext* ctx, char* text, int* position, int end, int name,
                                   const DeclSpecRecord* d, int line)
 {
@@ -638,9 +670,8 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
     if (prior && prior >= block_scope_start(ctx) && (d->bits & ZK_DS_TYPEDEF) &&
         zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME) {
         // A typedef of a name that already names a type: the same type declares nothing new.
-        SymbolRecord* t = zk_sym(ctx, prior);
-        if (t->type_code != d->base_type_code || t->pointer_level != d->pointer_level)
-            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, 1179, 0, 0, line);
+        if (typedef_differs(ctx, prior, d))
+            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, ZK_SITE_TYPEDEF_AGAIN, 0, 0, line);
         *name_slot = name;
         *next = c;
         return prior;

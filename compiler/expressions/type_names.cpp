@@ -749,7 +749,8 @@ int compile_compound_literal(CompileContext* ctx, ByteBuffer* code, char* text, 
     memcpy(t + k, text + brace, (size_t)(closing - brace));
     k += closing - brace;
     t[k++] = ';';
-    t[k++] = '}';
+    if (ctx->current_function)
+        t[k++] = '}';  // the end of the compound block; a file-scope literal is a declaration of the unit
     ByteBuffer init = { NULL, 0, 0 };
     StatementNesting nesting;
     memset(&nesting, 0, sizeof nesting);

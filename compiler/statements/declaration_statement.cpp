@@ -12,6 +12,7 @@ enum {
     ZK_SITE_UNDECLARED_PARAM = 1989,
     ZK_SITE_DECLARATION_END = 99,
     ZK_REDEFINITION_NOTE = 11,
+    ZK_SITE_TYPEDEF_AGAIN = 1179,
 };
 
 static bool type_pending(Block* b, char next)
@@ -665,6 +666,7 @@ static int paren_declarator(Block* b)
         break;
     }
     int status = ZK_NAME_NO_NAME, slot = 0, name = -2;
+    int32_t typedef_prior = 0;
     char c = block_next(b);
     if (stars && b->kind != ZK_BLOCK_PARAMETERS) {
         // A nested declarator, or a name with a parameter list inside the parentheses.
@@ -696,6 +698,9 @@ static int paren_declarator(Block* b)
         slot = id == ZK_NAME_NOT_FOUND ? name : found;
         if (status != ZK_NAME_NOT_FOUND && !(zk_sym_valid(ctx, slot) && slot >= block_scope_start(ctx)))
             status = ZK_NAME_NOT_FOUND, slot = name;  // a name of an outer scope is declared anew here
+        else if (status != ZK_NAME_NOT_FOUND && (b->spec.bits & ZK_DS_TYPEDEF) &&
+                 zk_sym(ctx, slot)->kind == ZK_KIND_TYPE_NAME)
+            typedef_prior = slot;  // a typedef named again: compared with the first once it is read
         else if (status != ZK_NAME_NOT_FOUND)
             ZK_compile_err(ZK_MSG_REDEFINITION, ctx, slot, 19, 0, 0, line);
         b->pos += ZK_TOK_WORD_SIZE;
@@ -788,6 +793,15 @@ static int paren_declarator(Block* b)
         for (int k = 0; k < n_outer; k++)
             zk_ir_write32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * k, outer[k]);
         r->dimension_count = (uint8_t)n_outer;
+    }
+    if (typedef_prior) {
+        SymbolRecord* p = zk_sym(ctx, typedef_prior);
+        r = zk_sym(ctx, s);
+        bool differs = p->type_code != r->type_code || p->pointer_level != r->pointer_level ||
+                       p->dimension_count != r->dimension_count || p->size != r->size ||
+                       (r->type_code == ZK_TC_FUNCTION && function_type_compare(ctx, p->type_link, r->type_link));
+        if (differs)
+            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, typedef_prior, ZK_SITE_TYPEDEF_AGAIN, 0, 0, line);
     }
     return declarator_finish(b, s, &d, next, status, slot, -1, true);
 }

@@ -116,3 +116,57 @@ TEST(DeclarationMessages, EmbeddedFiles)
     remove("decl_embed_empty.bin");
     remove("decl_embed_four.bin");
 }
+
+TEST(DeclarationMessages, TypedefNamedAgain)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* message;  // NULL: the source compiles
+    } cases[] = {
+        { "the same scalar", "typedef int T;\ntypedef int T;\n", NULL },
+        { "the same structure before and after its definition",
+          "typedef struct S S;\ntypedef struct S S;\nstruct S { int a; };\ntypedef struct S S;\n", NULL },
+        { "the same function pointer", "typedef int (*F)(int);\ntypedef int (*F)(int);\n", NULL },
+        { "the same array", "typedef char A[4];\ntypedef char A[4];\n", NULL },
+        { "int, then long", "typedef int T;\ntypedef long T;\n", "decl.c (2):error C2371" },
+        { "two structures", "typedef struct A { int a; } S;\ntypedef struct B { int a; } S;\n",
+          "decl.c (2):error C2371" },
+        { "another pointee", "typedef int* P;\ntypedef char* P;\n", "decl.c (2):error C2371" },
+        { "a function pointer of other parameters", "typedef int (*F)(int);\ntypedef int (*F)(char*);\n",
+          "decl.c (2):error C2371" },
+        { "a pointer, then a scalar", "typedef int* P;\ntypedef int P;\n", "decl.c (2):error C2371" },
+    };
+    for (const Case& c : cases) {
+        std::string full = std::string(c.source) + "int main() { return 0; }\n";
+        std::string text = compile_messages(full.c_str());
+        if (c.message)
+            EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+        else
+            EXPECT_EQ(std::string::npos, text.find("error")) << c.what << ":\n" << text;
+    }
+}
+
+// Declarations of ordinary C programs compile without a message.
+TEST(DeclarationMessages, CDeclaratorFormsAccepted)
+{
+    const char* sources[] = {
+        "static int (twice)(int x) { return 2 * x; }\nint g(void) { return twice(2); }\n",
+        "int ((deep))(int x) { return x; }\n",
+        "const int **** const *p;\nint * const * volatile * const * q;\n",
+        "int f(int a, int b) { return a + b; }\nint f();\nint g(void) { return f(1, 2); }\n",
+        "int h();\nint g(void) { return h(1, 2.5, \"x\"); }\nint h(int a, double d, char* s) { return a; }\n",
+        "int g(void) { int later(int); return later(1); }\nint later(int x) { return x; }\n",
+        "int sum(int v[static 3]) { return v[0]; }\nint last(int v[const 5], int w[volatile]);\n",
+        "int r(int [restrict 4]);\nint s(int [], char *[2]);\n",
+        "int apply(int f(int), int x) { return f(x); }\nint twice(int (int), int);\n",
+        "int g(void) { struct N { struct N *next; int v; } a; a.next = &a; return a.next->next->v; }\n",
+        "int g(void *p) { return ((struct { int a, b; } *)p)->b + sizeof(union { char c; int i; }); }\n",
+        "struct P { int x, y; };\nstruct P *g = &(struct P){ 1, 2 };\nint *q = (int[]){ 1, 2, 3 };\n",
+    };
+    for (const char* src : sources) {
+        std::string full = std::string(src) + "int main() { return 0; }\n";
+        std::string text = compile_messages(full.c_str());
+        EXPECT_EQ(std::string::npos, text.find("error")) << src << "\n" << text;
+    }
+}
