@@ -437,17 +437,6 @@ static int bitfield_member(Block* b, int status, int slot)
     return ZK_GO_ON;
 }
 
-// Blanks the tokens of [from, to) in the token text, keeping its line and position markers.
-static void blank_tokens(char* text, int from, int to)
-{
-    for (int p = from; p < to;) {
-        unsigned char u = (unsigned char)text[p];
-        int n = u < ZK_TOKEN_TEXT ? zk_marker_size(u) : 1;
-        if (u != ZK_TOK_NEWLINE && u != ZK_TOK_FILE_LINE && u != ZK_TOK_LINE && u != ZK_TOK_CONTROL)
-            memset(text + p, ZK_TOK_BLANK, (size_t)n);
-        p += n;
-    }
-}
 
 // Reads "( parameters )" at *pos into a function type with the result of d; 0 after an error (reported).
 static int32_t result_function_type(Block* b, int* pos, const DeclSpecRecord* d, int result_level)
@@ -545,7 +534,7 @@ static int function_pointer_result(Block* b, int start, int line, int stars)
         return declarator_finish(b, s, &d, next, ZK_NAME_NOT_FOUND, name, -1, true);
     }
     // The function itself: its own parameter list is read where it stands, the result's is done.
-    blank_tokens(b->text, close, q);
+    blank_token_range(b->text, close, q);
     int status = name;
     int32_t prior = ZK_compile_get_variablename(ctx, &status, 2);
     int32_t f = status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, prior) && (zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) &&
@@ -596,8 +585,8 @@ static bool redundant_parentheses(Block* b)
             closes[matched++] = q++;
         if (!type_name && matched == depth) {
             for (int k = 0; k < depth; k++) {
-                blank_tokens(b->text, opens[k], opens[k] + 1);
-                blank_tokens(b->text, closes[k], closes[k] + 1);
+                blank_token_range(b->text, opens[k], opens[k] + 1);
+                blank_token_range(b->text, closes[k], closes[k] + 1);
             }
             found = true;
         }
@@ -852,15 +841,59 @@ int class_keyword(Block* b, int row)
     return ZK_GO_ON;
 }
 
+// A specifier that may come first in a declaration: the declaration starts here.
+static void specifiers_begin(Block* b)
+{
+    if (specifier_state_empty(&b->spec)) {
+        b->statement_start = b->pos;
+        b->spec.start_position = b->pos;
+        b->spec.start_line = b->line;
+    }
+}
+
 int declspec_keyword(Block* b)
 {
+    specifiers_begin(b);
     b->pos += ZK_TOK_WORD_SIZE;
     int code = 0;
-    if (!parse_declspec_group(b->ctx, b->text, &b->pos, b->end, &code))
+    if (!parse_declspec_group(b->ctx, b->text, &b->pos, b->end, &code, &b->spec.bits))
         return ZK_RETURN;
     if (code)
         b->ctx->pending_alignment = 1 << (code - 1);
     return ZK_GO_ON;
+}
+
+int attribute_keyword(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    specifiers_begin(b);
+    int start = b->pos, alignment = 0;
+    uint32_t flags = parse_attribute(ctx, b->text, &b->pos, b->end, NULL, 0, &alignment);
+    if (b->pos <= start)
+        b->pos = start + ZK_TOK_WORD_SIZE;  // a list that could not be read: the keyword alone is passed
+    if (flags & ZK_ATTR_NORETURN)
+        b->spec.bits |= ZK_DS_NORETURN;
+    if (alignment > ctx->pending_alignment)
+        ctx->pending_alignment = alignment;
+    return ZK_GO_ON;
+}
+
+// Attributes after a declarator: their effects on the declared symbol; their text is blanked so
+// that the declarator's name reads as if they were not written.
+static char declarator_attributes(Block* b, int32_t s, char next)
+{
+    CompileContext* ctx = b->ctx;
+    if ((unsigned char)next != ZK_TOK_NAME || !at_attribute(ctx, b->text, b->pos, b->end))
+        return next;
+    block_next(b);
+    int start = b->pos, alignment = 0;
+    uint32_t flags = parse_attribute(ctx, b->text, &b->pos, b->end, &next, 0, &alignment);
+    blank_token_range(b->text, start, b->pos);
+    if (flags & ZK_ATTR_NORETURN)
+        zk_sym(ctx, s)->flags |= ZK_SF_NORETURN;
+    if (alignment > ctx->pending_alignment)
+        ctx->pending_alignment = alignment;
+    return block_next(b);
 }
 
 // One declarator: its symbol from the declarator tail, then storage and initialiser.
@@ -901,6 +934,7 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
 {
     CompileContext* ctx = b->ctx;
     DeclSpecRecord& d = *dp;
+    next = declarator_attributes(b, s, next);
     if (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) {
         if (next == '}') {           // the body was registered for later
             specifier_state_reset(&b->spec);

@@ -170,3 +170,41 @@ TEST(DeclarationMessages, CDeclaratorFormsAccepted)
         EXPECT_EQ(std::string::npos, text.find("error")) << src << "\n" << text;
     }
 }
+
+// Attribute lists: known names give no message, an unknown one is warning 2065 and the
+// declaration stands; a later error makes the compile fail, so that its messages come back.
+TEST(DeclarationMessages, Attributes)
+{
+    struct Case {
+        const char* what;
+        const char* source;     // one line
+        const char* message;    // NULL: no message on line 1
+    } cases[] = {
+        { "packed after the brace", "struct S { char c; int i; } __attribute__((packed));", NULL },
+        { "packed after struct", "struct __attribute__((__packed__)) S { char c; int i; };", NULL },
+        { "aligned on a member", "struct S { char c; int i __attribute__((aligned(16))); };", NULL },
+        { "a list of two", "struct S { char c; } __attribute__((packed, aligned(4)));", NULL },
+        { "two lists", "int x __attribute__((aligned(8))) __attribute__((weak));", NULL },
+        { "before a function name", "static int __attribute__((const)) f(void) { return 1; }", NULL },
+        { "before the specifiers", "__attribute__((noreturn)) void stop(void);", NULL },
+        { "after a prototype", "int p(const char* f, ...) __attribute__((format(printf, 1, 2)));", NULL },
+        { "on a typedef", "typedef int I __attribute__((aligned(8)));", NULL },
+        { "on a parameter", "int g(int a __attribute__((__const__)), int b) { return a + b; }", NULL },
+        { "an empty list", "int y __attribute__(());", NULL },
+        { "an unknown name", "int z __attribute__((unused)) = 3;", "decl.c (1):warning C2065: 'unused'" },
+        { "an unknown name before a function",
+          "__attribute__((noinline)) static int h(void) { return 2; }", "decl.c (1):warning C2065: 'noinline'" },
+        { "an alignment that is no power of two", "int w __attribute__((aligned(3)));", "decl.c (1):error C2344" },
+    };
+    for (const Case& c : cases) {
+        std::string full = std::string(c.source) + "\nint main() { return 0; }\nint later = missing;\n";
+        std::string text = compile_messages(full.c_str());
+        EXPECT_NE(std::string::npos, text.find("decl.c (3):error C2065")) << c.what << ":\n" << text;
+        if (c.message) {
+            EXPECT_NE(std::string::npos, text.find(c.message)) << c.what << ":\n" << text;
+            EXPECT_EQ(text.find("decl.c (1)"), text.rfind("decl.c (1)")) << c.what << ": one message\n" << text;
+        } else {
+            EXPECT_EQ(std::string::npos, text.find("decl.c (1)")) << c.what << ":\n" << text;
+        }
+    }
+}
