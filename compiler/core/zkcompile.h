@@ -68,6 +68,7 @@ enum : uint32_t {
     ZK_SF_FUNCTION = 0x2,
     ZK_SF_STATIC = 0x4,
     ZK_SF_USED = 0x8,
+    ZK_SF_NO_PROTOTYPE = 0x10,     // a C function declared with (): its parameters are not known
     ZK_SF_CONST_MEMBER = 0x20,     // also bit-field, and visible below the lookup floor
     ZK_SF_BITFIELD = 0x20,
     ZK_SF_BELOW_FLOOR = 0x20,

@@ -30,6 +30,14 @@ int read_array_bounds(CompileContext* ctx, char* text, int* pos, int end, int32_
         (*pos)++;
         int line = ctx->current_line;
         int32_t bound = -1;
+        // A parameter's first bound may carry static and qualifiers ([static 3], [const 5]): they
+        // say nothing about the pointer it becomes.
+        while (count == 0 && next_char(ctx, text, pos, end) == ZK_TOK_NAME) {
+            int row = keyword_row_at(ctx, text, *pos, end);
+            if (row != ZK_KW_STATIC && row != ZK_KW_CONST && row != ZK_KW_VOLATILE)
+                break;
+            *pos += ZK_TOK_WORD_SIZE;
+        }
         if (next_char(ctx, text, pos, end) == ']') {
             if (count == 0 && zk_sym_valid(ctx, prior) && zk_sym(ctx, prior)->dimension_count > 0)
                 bound = dims_at(ctx, prior, 0);

@@ -219,23 +219,64 @@ static int align_up(int v, int a)
     return a > 1 ? (v + a - 1) / a * a : v;
 }
 
-// _declspec(align(n)) in a class head: the alignment as an exponent code.
-static int head_declspec(CompileContext* ctx, char* text, int* pos, int end)
+// The exponent code (log2 + 1) of an alignment in bytes.
+static int alignment_code(int alignment)
+{
+    int code = 1;
+    while ((1 << (code - 1)) < alignment)
+        code++;
+    return code;
+}
+
+// _declspec(align(n)) and __attribute__((aligned(n), packed)) in a class head: the alignment as an
+// exponent code; packed is added to *attributes.
+static int head_declspec(CompileContext* ctx, char* text, int* pos, int end, uint32_t* attributes)
 {
     int code = 0;
     for (;;) {
         int p = *pos;
         int line = ctx->current_line;
-        if (next_char(ctx, text, &p, end) != ZK_TOK_NAME ||
-            keyword_row_at(ctx, text, p, end) != ZK_KW_DECLSPEC) {
+        int row = next_char(ctx, text, &p, end) == ZK_TOK_NAME ? keyword_row_at(ctx, text, p, end) : -1;
+        if (row == ZK_KW_ATTRIBUTE) {
+            int alignment = 0, at = p;
+            *attributes = parse_attribute(ctx, text, &p, end, NULL, *attributes, &alignment);
+            if (alignment && alignment_code(alignment) > code)
+                code = alignment_code(alignment);
+            *pos = p > at ? p : at + ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        if (row != ZK_KW_DECLSPEC) {
             ctx->current_line = line;
             return code;
         }
         *pos = p + ZK_TOK_WORD_SIZE;
         int n = 0;
-        if (parse_declspec_group(ctx, text, pos, end, &n) && n)
+        if (parse_declspec_group(ctx, text, pos, end, &n, NULL) && n)
             code = n;
     }
+}
+
+// Attributes written after the closing brace of the member list at `open` (its "{"): read ahead,
+// since packed changes the layout. Their end, or 0 when none follow.
+static int trailing_attributes(CompileContext* ctx, char* text, int open, int end, uint32_t* attributes,
+                               int* head_code)
+{
+    int line = ctx->current_line;
+    int report = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    int p = skip_balanced(ctx, text, open + 1, end, ZK_SKIP_MATCHING_BRACE);
+    ctx->report_mode = report;
+    int after = 0;
+    if (at_attribute(ctx, text, p, end)) {
+        int alignment = 0, at = p;
+        *attributes = parse_attribute(ctx, text, &p, end, NULL, *attributes, &alignment);
+        if (alignment && alignment_code(alignment) > *head_code)
+            *head_code = alignment_code(alignment);
+        blank_token_range(text, at, p);
+        after = p;
+    }
+    ctx->current_line = line;
+    return after;
 }
 
 // The enumerator list after "{": records of kind 18 that follow the enumeration's record.
@@ -499,6 +540,23 @@ static void nested_types_visible(CompileContext* ctx, int32_t cls)
     }
 }
 
+// A class whose member list is open (the one being defined or one around it) of that name:
+// its record lies past the store end until the list closes, so no lookup finds it.
+static int32_t open_class_named(CompileContext* ctx, int name)
+{
+    int32_t c = ctx->defining_class;
+    for (int guard = 0; c >= ZK_STORE_START && c + ZK_SYMBOL_HEAD <= ctx->symbol_store_length && guard < 256;
+         guard++) {
+        SymbolRecord* r = zk_sym(ctx, c);
+        if (r->file_line != ZK_ADDRESS_NONE)
+            break;
+        if (r->text_offset == name)
+            return c;
+        c = r->owner;
+    }
+    return 0;
+}
+
 static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
                                 int line, int head_code, int* size_out)
 {
@@ -549,7 +607,8 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
     int line = ctx->current_line;
     *size_out = ZK_CLASS_ERROR;
     *align_out = 0;
-    int head_code = head_declspec(ctx, text, pos, end);
+    uint32_t attributes = 0;
+    int head_code = head_declspec(ctx, text, pos, end, &attributes);
     int name = 0;
     int c = next_char(ctx, text, pos, end);
     if (c == ZK_TOK_NAME) {
@@ -561,7 +620,8 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
         }
         name = id;
         *pos += ZK_TOK_WORD_SIZE;
-        head_code = head_code ? head_code : head_declspec(ctx, text, pos, end);
+        int after_name = head_declspec(ctx, text, pos, end, &attributes);
+        head_code = head_code ? head_code : after_name;
         c = next_char(ctx, text, pos, end);
     }
     bool body = c == '{';
@@ -574,7 +634,9 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
         int status = name;
         bool here = c == ';' || c == '{';
         int32_t s = ZK_compile_get_variablename(ctx, &status, here ? 0 : 2);
-        if (status != ZK_NAME_NOT_FOUND)
+        if (!here)
+            found = open_class_named(ctx, name);
+        if (!found && status != ZK_NAME_NOT_FOUND)
             found = found_type(ctx, s);
         if (!found && status != ZK_NAME_NOT_FOUND)
             found = found_type(ctx, chain_type(ctx, s, name));  // the name is a function's or object's too
@@ -615,7 +677,13 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
         *align_out = ZK_TC_INT;
     } else {
         int size = 0;
+        trailing_attributes(ctx, text, *pos, end, &attributes, &head_code);
+        // packed: the members are laid out without padding.
+        int pack = ctx->pack_value;
+        if (attributes & ZK_ATTR_PACKED)
+            ctx->pack_value = 1;
         r = class_definition(ctx, text, pos, end, name, code, line, head_code, &size);
+        ctx->pack_value = pack;
         *size_out = size;
         *align_out = r ? zk_class_align(zk_sym(ctx, r)) : 0;
     }

@@ -57,7 +57,7 @@ static int step_char(CompileContext* ctx, const char* text, int* pos, int end)
     return *pos >= end ? 0 : (unsigned char)c;
 }
 
-int parse_declspec_group(CompileContext* ctx, char* text, int* pos, int end, int* align_code)
+int parse_declspec_group(CompileContext* ctx, char* text, int* pos, int end, int* align_code, uint64_t* bits)
 {
     *align_code = 0;
     int start = *pos, line = ctx->current_line;
@@ -76,6 +76,15 @@ int parse_declspec_group(CompileContext* ctx, char* text, int* pos, int end, int
         int word = zk_ir_read32(text + *pos + 1);
         *pos += ZK_TOK_WORD_SIZE;
         bool align = word == ctx->fixed_names[ZK_FN_ALIGN] || word == ZK_hashFindA(ctx->name_hash, "align", 5);
+        // _declspec(noreturn) and _declspec(naked): specifier bits of the declaration.
+        int close = *pos, close_line = ctx->current_line;
+        if (bits && step_char(ctx, text, &close, end) == ')') {
+            if (word == ZK_hashFindA(ctx->name_hash, "noreturn", 8))
+                *bits |= ZK_DS_NORETURN;
+            else if (word == ZK_hashFindA(ctx->name_hash, "naked", 5))
+                *bits |= ZK_DS_NAKED;
+        }
+        ctx->current_line = close_line;
         if (align && step_char(ctx, text, pos, end) == '(') {
             (*pos)++;
             int64_t v = 0;

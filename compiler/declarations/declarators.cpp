@@ -12,6 +12,7 @@ enum {
     ZK_SITE_REDEFINED = 19,
     ZK_SITE_TYPEDEF_PAREN = 191,
     ZK_SITE_OTHER_TYPE = 506,
+    ZK_SITE_TYPEDEF_AGAIN = 1179,
     ZK_MSG_INNER_NAME_LIMIT = 0x3FEFFFFF,
 };
 
@@ -199,6 +200,16 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         memcpy(ctx->symbol_store + f + ZK_PARAM_RESERVE - ZK_SYMBOL_TRAILER, &t, sizeof t);
         ctx->symbol_store_length = f + ZK_PARAM_RESERVE;
     }
+    // In C, "()" declares the function without saying its parameters.
+    bool unprototyped = false;
+    if (ctx->settings.c_mode_depth) {
+        int p = *position, l = ctx->current_line;
+        if (next_significant(ctx, text, &p, end) == '(') {
+            p++;
+            unprototyped = next_significant(ctx, text, &p, end) == ')';
+        }
+        ctx->current_line = l;
+    }
     StatementNesting params;
     memset(&params, 0, sizeof params);
     int start = 0, length = 0, area = 0;
@@ -217,6 +228,25 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
     }
     if (existing) {
         bool same = param_list_compare(ctx, f, start, length, 0) == 0;
+        // A C function has one name: "()" names it whatever its parameters.
+        if (!same && unprototyped)
+            same = true;
+        bool replaces = !same && ctx->settings.c_mode_depth && (r->flags & ZK_SF_NO_PROTOTYPE);
+        if (replaces) {
+            // The prototype takes the place of the declaration without one: the name now finds it.
+            int32_t g = ZK_compile_create_variable(ctx, name, line, 0, 0);
+            if (!g) {
+                *function = 0;
+                return;
+            }
+            decl_spec_to_symbol(ctx, d, g);
+            *function = g;
+            *position = declarator;
+            ctx->current_line = line;
+            compile_function_declarator(ctx, text, position, end, next, function, d, operator_name,
+                                        special_name, nesting, first_declaration, list, owner);
+            return;
+        }
         if (!same) {
             // Another overload: a new symbol of the name, linked to the earlier candidates.
             int32_t g = ZK_compile_create_variable(ctx, name, line, 0, 0);
@@ -255,6 +285,8 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         memcpy(ctx->symbol_store + f + ZK_SYMBOL_HEAD + length, &t, sizeof t);
         ctx->symbol_store_length = f + ZK_SYMBOL_OVERHEAD + length;
         r->flags |= ZK_SF_FUNCTION;
+        if (unprototyped)
+            r->flags |= ZK_SF_NO_PROTOTYPE;
         r->owner = owner;
         if (area & ZK_ARGS_VARIADIC) {
             r->flags |= ZK_SF_VARIADIC;
@@ -276,7 +308,7 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         return;
     }
     r = zk_sym(ctx, f);
-    if (ctx->scope_depth > 0)
+    if (ctx->scope_depth > 0 && !existing)
         r->flags |= ZK_SF_INLINE;  // declared inside a function without a definition
     else if (ctx->code_base >= ZK_BASE_STATE && ctx->code_base <= ZK_BASE_MODULE && name > 0 &&
              name <= ZK_MSG_INNER_NAME_LIMIT && !(r->flags & ZK_SF_DEFINED))
@@ -491,6 +523,62 @@ int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int r
     return r;
 }
 
+// The class or enumeration a type record stands for: forward declarations lead to the definition.
+static int32_t defined_type(CompileContext* ctx, int32_t t)
+{
+    for (int guard = 0; guard < 8 && zk_sym_valid(ctx, t); guard++) {
+        SymbolRecord* r = zk_sym(ctx, t);
+        if (r->type == t || !zk_sym_valid(ctx, r->type))
+            break;
+        t = r->type;
+    }
+    return t;
+}
+
+// A typedef named again: 1 when the specifiers name another type than the first time.
+static bool typedef_differs(CompileContext* ctx, int32_t prior, const DeclSpecRecord* d)
+{
+    SymbolRecord* t = zk_sym(ctx, prior);
+    if (t->type_code != d->base_type_code || t->pointer_level != d->pointer_level || t->dimension_count)
+        return true;
+    if (((t->flags & ZK_SF_LONG) != 0) != ((d->bits & ZK_DS_LONG) != 0))
+        return true;
+    int32_t type = d->type_symbol;
+    if ((d->bits & ZK_DS_BOOL) && !(d->bits & ZK_DS_SIGNED))
+        type = ZK_TS_BOOL;
+    else if (d->bits & ZK_DS_WCHAR)
+        type = ZK_TS_WCHAR;
+    bool valid = zk_sym_valid(ctx, type), t_valid = zk_sym_valid(ctx, t->type);
+    if (valid && t_valid)
+        return defined_type(ctx, type) != defined_type(ctx, t->type);
+    return valid != t_valid || type != t->type;
+}
+
+int32_t function_parameter_symbol(CompileContext* ctx, char* text, int* position, int end, int name,
+                                  const DeclSpecRecord* d, int line)
+{
+    StatementNesting params;
+    memset(&params, 0, sizeof params);
+    int pstart = 0, plen = 0, area = 0;
+    read_parameter_list(ctx, text, position, end, 0, &pstart, &plen, &area, &params);
+    if (params.failed) {
+        error_syntax_at_token(ctx, text, *position, end, ')', ZK_SITE_TYPEDEF_PAREN);
+        return 0;
+    }
+    int32_t link = function_type_record(ctx, d, d->pointer_level, pstart, plen, area);
+    int32_t s = link ? ZK_compile_create_variable(ctx, name, line, 0, 0) : 0;
+    if (!s)
+        return 0;
+    decl_spec_to_symbol(ctx, d, s);
+    SymbolRecord* r = zk_sym(ctx, s);
+    r->kind = ZK_TC_POINTER;
+    r->type_code = ZK_TC_FUNCTION;
+    r->pointer_level = 1;
+    r->type_link = link;
+    r->size = ctx->target.pointer_size;
+    return s;
+}
+
 int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int end, int name_status,
                             int* name_slot, char* next, DeclSpecRecord* d, StatementNesting* nesting,
                             int* frame_size, int passed_symbol, DeclaratorList* list)
@@ -541,6 +629,10 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         int32_t f = 0;
         if (prior && (zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && ctx->scope_depth == 0)
             f = prior;
+        // A function declared inside a block is the file's function of that name.
+        int32_t global = ctx->scope_depth > 0 && !(d->bits & ZK_DS_TYPEDEF) ? name_global_symbol(ctx, name) : 0;
+        if (!f && global && (zk_sym(ctx, global)->flags & ZK_SF_FUNCTION) && !zk_sym(ctx, global)->owner)
+            f = global;
         int32_t tag = 0;
         if (!f && prior && ctx->scope_depth == 0 && zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME &&
             zk_sym(ctx, prior)->type == prior)
@@ -570,18 +662,16 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         return s;
     }
     if (c == '(') {
-        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"declarator", 0,
-                       (int64_t)(intptr_t)"not built yet", 0, -1);
-        ZK_compile_skip_source_code(ctx, text, position, end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        int32_t s = function_parameter_symbol(ctx, text, position, end, name, d, line);
+        *name_slot = name;
         *next = (char)next_significant(ctx, text, position, end);
-        return 0;
+        return s;
     }
     if (prior && prior >= block_scope_start(ctx) && (d->bits & ZK_DS_TYPEDEF) &&
         zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME) {
         // A typedef of a name that already names a type: the same type declares nothing new.
-        SymbolRecord* t = zk_sym(ctx, prior);
-        if (t->type_code != d->base_type_code || t->pointer_level != d->pointer_level)
-            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, 1179, 0, 0, line);
+        if (typedef_differs(ctx, prior, d))
+            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, ZK_SITE_TYPEDEF_AGAIN, 0, 0, line);
         *name_slot = name;
         *next = c;
         return prior;

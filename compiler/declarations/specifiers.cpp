@@ -101,7 +101,9 @@ static void add_const(CompileContext* ctx, SpecifierState* st)
         st->const_positions[st->const_count++] = (uint8_t)d;
         return;
     }
-    ZK_compile_err(ZK_MSG_CONST_POSITIONS, ctx, ZK_KEYWORD_ID(ZK_KW_CONST), 0, 0, 0, st->start_line);
+    // A const deeper than the position code holds is valid C: the declaration stands, that const
+    // is not recorded (only the checks of assignments through that level miss it).
+    (void)ctx;
 }
 
 void specifier_keyword_apply(CompileContext* ctx, SpecifierState* st, int row, int block_kind, int line)

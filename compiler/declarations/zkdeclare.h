@@ -59,7 +59,7 @@ enum : uint64_t {
 
 // Keyword rows of the keyword table that these Parts dispatch on.
 enum {
-    ZK_KW_ALIGNOF = 1, ZK_KW_CDECL = 3, ZK_KW_DECLSPEC = 4, ZK_KW_FASTCALL = 5, ZK_KW_INLINE = 6,
+    ZK_KW_ATTRIBUTE = 0, ZK_KW_ALIGNOF = 1, ZK_KW_CDECL = 3, ZK_KW_DECLSPEC = 4, ZK_KW_FASTCALL = 5, ZK_KW_INLINE = 6,
     ZK_KW_INT64 = 7, ZK_KW_STDCALL = 8, ZK_KW_ASM = 9, ZK_KW_AUTO = 10, ZK_KW_BOOL = 11, ZK_KW_BREAK = 12,
     ZK_KW_CASE = 13, ZK_KW_CHAR = 14, ZK_KW_CLASS = 15, ZK_KW_CONST = 16, ZK_KW_CONTINUE = 18,
     ZK_KW_DEFAULT = 20, ZK_KW_DO = 22, ZK_KW_DOUBLE = 23, ZK_KW_ELSE = 25, ZK_KW_ENUM = 26,
@@ -184,6 +184,11 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
                                  int owner);
 void read_parameter_list(CompileContext* ctx, char* text, int* position, int end, int function,
                          int* block_start, int* block_length, int* area_size, StatementNesting* nesting);
+// A parameter of function type, int f(int) or int (int): a pointer to that function. At the "(".
+int32_t function_parameter_symbol(CompileContext* ctx, char* text, int* position, int end, int name,
+                                  const DeclSpecRecord* d, int line);
+// The keyword row of the name token at pos, or -1.
+int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end);
 // Binds a built-in header prototype to its inner-function row; row + 1, or 0.
 int bind_inner_function(CompileContext* ctx, int name, int symbol);
 
@@ -349,8 +354,27 @@ struct DeclState {
 DeclState* decl_state(CompileContext* ctx);
 // Offset at which the innermost open scope's records begin.
 int32_t block_scope_start(CompileContext* ctx);
-// Reads "( word ... )" after _declspec; 1 when read, with an alignment code for align(n).
-int parse_declspec_group(CompileContext* ctx, char* text, int* pos, int end, int* align_code);
+// Attribute flags: each known attribute name adds its bit.
+enum : uint32_t {
+    ZK_ATTR_CONST = 0x2,
+    ZK_ATTR_NORETURN = 0x80,
+    ZK_ATTR_PACKED = 0x100,
+    ZK_ATTR_WEAK = 0x200,
+    ZK_ATTR_ALIGNED = 0x400,
+    ZK_ATTR_FORMAT = 0x800,
+    ZK_ATTR_CLEANUP = 0x1000,
+};
+// Blanks the tokens of [from, to) in the token text, keeping its line and position markers.
+void blank_token_range(char* text, int from, int to);
+// True when the next significant token at pos is __attribute__.
+bool at_attribute(CompileContext* ctx, const char* text, int pos, int end);
+// Reads the attribute lists at pos (on __attribute__), one after another; returns flags with their
+// bits added, the largest aligned(n) in *alignment (0 when none) and the character after them in *next.
+uint32_t parse_attribute(CompileContext* ctx, char* text, int* pos, int end, char* next, uint32_t flags,
+                         int* alignment);
+// Reads "( word ... )" after _declspec; 1 when read, with an alignment code for align(n) and,
+// when bits is given, the specifier bits of noreturn and naked added to it.
+int parse_declspec_group(CompileContext* ctx, char* text, int* pos, int end, int* align_code, uint64_t* bits);
 
 enum { ZK_MSG_CLASS_RESERVED_NAME = 2628, ZK_MSG_ALIGN_VALUE = 2344, ZK_MSG_DECLSPEC_SKIPPED = 2485 };
 

@@ -54,7 +54,8 @@ static int collect_params(CompileContext* ctx, int32_t callee, int32_t* params, 
 
 static bool callee_variadic(CompileContext* ctx, int32_t callee)
 {
-    return zk_sym_valid(ctx, callee) && (zk_sym(ctx, callee)->flags & ZK_SF_VARIADIC);
+    // A C function declared without a prototype takes any arguments with the default promotions.
+    return zk_sym_valid(ctx, callee) && (zk_sym(ctx, callee)->flags & (ZK_SF_VARIADIC | ZK_SF_NO_PROTOTYPE));
 }
 
 // Bytes of argument space one argument takes.

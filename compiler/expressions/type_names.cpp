@@ -123,6 +123,19 @@ static int64_t read_dimension(CompileContext* ctx, char* text, int32_t* pos, int
     return a.kind == ZK_TC_INT64 || a.kind == ZK_TC_UINT64 ? a.constant : (int64_t)(int32_t)a.constant;
 }
 
+// After struct, union or enum: a member list follows, directly or after the tag.
+static bool defines_type(CompileContext* ctx, const char* text, int32_t q, int32_t end)
+{
+    int line = ctx->current_line;
+    int c = expr_next(ctx, text, &q, end);
+    if (c == ZK_TOK_NAME && q + ZK_TOK_WORD_SIZE <= end) {
+        q += ZK_TOK_WORD_SIZE;
+        c = expr_next(ctx, text, &q, end);
+    }
+    ctx->current_line = line;
+    return c == '{';
+}
+
 bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* t,
                     int64_t* elements)
 {
@@ -153,7 +166,18 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
                 if (type_seen)
                     break;
                 int32_t q = p;
-                if (expr_next(ctx, text, &q, end) == ZK_TOK_NAME && q + ZK_TOK_WORD_SIZE <= end) {
+                if (defines_type(ctx, text, q, end)) {
+                    // A definition inside the type name: (struct { int a, b; } *)p, sizeof(union {...}).
+                    int name = 0, size = 0, align = 0;
+                    int32_t r = compile_class_specifier(ctx, text, &q, end, &name, &size, &align, kw, 0,
+                                                        ZK_BLOCK_STATEMENT, 0, 0);
+                    if (!r || size == ZK_CLASS_ERROR) {
+                        *pos = start;
+                        ctx->current_line = line;
+                        return false;
+                    }
+                    tag = r;
+                } else if (expr_next(ctx, text, &q, end) == ZK_TOK_NAME && q + ZK_TOK_WORD_SIZE <= end) {
                     int status = zk_ir_read32(text + q + 1);
                     int32_t s = ZK_compile_get_variablename(ctx, &status, row == ZK_KW_ENUM ? 4 : 3);
                     if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, s))
@@ -725,7 +749,8 @@ int compile_compound_literal(CompileContext* ctx, ByteBuffer* code, char* text, 
     memcpy(t + k, text + brace, (size_t)(closing - brace));
     k += closing - brace;
     t[k++] = ';';
-    t[k++] = '}';
+    if (ctx->current_function)
+        t[k++] = '}';  // the end of the compound block; a file-scope literal is a declaration of the unit
     ByteBuffer init = { NULL, 0, 0 };
     StatementNesting nesting;
     memset(&nesting, 0, sizeof nesting);

@@ -1,5 +1,6 @@
 // The preprocessor's entry: the predefined macros, the prelude and the
 // source into one token stream; the text buffer pool; the include-file list.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -136,13 +137,16 @@ static void prelude_text(CompileContext* ctx, const char* text, ByteBuffer* out,
     ctx->current_line = line;
 }
 
+// Room for the text of the pointer-width typedefs.
+enum { ZK_POINTER_TYPEDEF_TEXT = 128 };
+
 static const char* const prelude_typedefs[] = {
     "typedef\5char\5_int8;", "typedef\5short\5_int16;", "typedef\5int\5_int32;",
     "typedef\5unsigned\5char\5_uint8;", "typedef\5unsigned\5short\5_uint16;",
     "typedef\5unsigned\5int\5_uint32;", "typedef\5unsigned\5_int64\5_uint64;",
 };
 
-static void define_target_macros(CompileContext* ctx)
+static void define_target_macros(CompileContext* ctx, ByteBuffer* out, int* literal, uint8_t* cond)
 {
     static const char* const pointer_names[] = { "size_t", "uintptr_t", "intptr_t" };
     for (const char* name : pointer_names)
@@ -151,9 +155,10 @@ static void define_target_macros(CompileContext* ctx)
     if (width == 16 || width == 32 || width == 64) {
         const char* u = width == 16 ? "_uint16" : width == 32 ? "_uint32" : "_uint64";
         const char* i = width == 16 ? "_int16" : width == 32 ? "_int32" : "_int64";
-        pp_define_number(ctx, "size_t", u, 0);
-        pp_define_number(ctx, "uintptr_t", u, 0);
-        pp_define_number(ctx, "intptr_t", i, 0);
+        // Typedefs, not macros: a program may shadow them and #ifdef does not see them.
+        char text[ZK_POINTER_TYPEDEF_TEXT];
+        snprintf(text, sizeof text, "typedef\5%s\5size_t;typedef\5%s\5uintptr_t;typedef\5%s\5intptr_t;", u, u, i);
+        prelude_text(ctx, text, out, literal, cond);
     }
     static const char* const cpu_names[] = { "CPU_vm", "CPU_x16", "CPU_x32", "CPU_x64", "CPU_arm" };
     for (int i = 0; i < 5; i++)
@@ -228,7 +233,7 @@ ZKAPI int ZK_STD ZK_cppPreCompile(CompileContext* ctx, char* source, int length,
         pp_define_number(ctx, "__cplusplus", "201103", 0);
     for (const char* t : prelude_typedefs)
         prelude_text(ctx, t, &out, &literal, cond);
-    define_target_macros(ctx);
+    define_target_macros(ctx, &out, &literal, cond);
     int mode = ctx->settings.compile_mode;
     if ((mode == ZK_MODE_SET || mode == ZK_MODE_RECODE || mode == ZK_MODE_FRONT_ONLY) &&
         ZK_readfile(ZK_SET_FILE, NULL, NULL, 0) > 0)

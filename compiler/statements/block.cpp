@@ -500,6 +500,8 @@ static int block_step(Block* b)
                 return ZK_GO_ON;
             return type_trial_end(b);
         }
+        if (row == ZK_KW_ATTRIBUTE)
+            return attribute_keyword(b);
         if (row > 0 && row <= ZK_KW_IMPORT)
             return keyword_token(b, row);
         return statement_name(b);

@@ -74,6 +74,8 @@ int declaration_punctuation(Block* b, char c);
 // The struct, union, class and enum keywords, and _declspec, in a declaration.
 int class_keyword(Block* b, int row);
 int declspec_keyword(Block* b);
+// __attribute__ among the specifiers (or before a statement): its effects on the declaration.
+int attribute_keyword(Block* b);
 // A type name read as the specifier of a type trial (block kind 11); false when the name is none.
 bool type_name_in_trial(Block* b);
 

@@ -12,6 +12,7 @@ enum {
     ZK_SITE_UNDECLARED_PARAM = 1989,
     ZK_SITE_DECLARATION_END = 99,
     ZK_REDEFINITION_NOTE = 11,
+    ZK_SITE_TYPEDEF_AGAIN = 1179,
 };
 
 static bool type_pending(Block* b, char next)
@@ -438,17 +439,6 @@ static int bitfield_member(Block* b, int status, int slot)
     return ZK_GO_ON;
 }
 
-// Blanks the tokens of [from, to) in the token text, keeping its line and position markers.
-static void blank_tokens(char* text, int from, int to)
-{
-    for (int p = from; p < to;) {
-        unsigned char u = (unsigned char)text[p];
-        int n = u < ZK_TOKEN_TEXT ? zk_marker_size(u) : 1;
-        if (u != ZK_TOK_NEWLINE && u != ZK_TOK_FILE_LINE && u != ZK_TOK_LINE && u != ZK_TOK_CONTROL)
-            memset(text + p, ZK_TOK_BLANK, (size_t)n);
-        p += n;
-    }
-}
 
 // Reads "( parameters )" at *pos into a function type with the result of d; 0 after an error (reported).
 static int32_t result_function_type(Block* b, int* pos, const DeclSpecRecord* d, int result_level)
@@ -546,7 +536,7 @@ static int function_pointer_result(Block* b, int start, int line, int stars)
         return declarator_finish(b, s, &d, next, ZK_NAME_NOT_FOUND, name, -1, true);
     }
     // The function itself: its own parameter list is read where it stands, the result's is done.
-    blank_tokens(b->text, close, q);
+    blank_token_range(b->text, close, q);
     int status = name;
     int32_t prior = ZK_compile_get_variablename(ctx, &status, 2);
     int32_t f = status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, prior) && (zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) &&
@@ -574,10 +564,80 @@ static int function_pointer_result(Block* b, int start, int line, int stars)
     return declaration_end(b);
 }
 
+// "(name)" where a declarator stands: the parentheses are redundant and are blanked, so the
+// name is read as written without them. A type name inside them is a parameter list instead.
+static bool redundant_parentheses(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    enum { DEPTH_MAX = 8 };
+    int opens[DEPTH_MAX], closes[DEPTH_MAX], depth = 0;
+    int p = b->pos;
+    while (depth < DEPTH_MAX && next_at(b, &p) == '(') {
+        opens[depth++] = p;
+        p++;
+    }
+    bool found = false;
+    if (next_at(b, &p) == ZK_TOK_NAME && keyword_row_at(ctx, b->text, p, b->end) < 0) {
+        int id = zk_ir_read32(b->text + p + 1);
+        int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+        bool type_name = id != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, s) && zk_sym(ctx, s)->kind == ZK_KIND_TYPE_NAME;
+        int q = p + ZK_TOK_WORD_SIZE, matched = 0;
+        while (!type_name && matched < depth && next_at(b, &q) == ')')
+            closes[matched++] = q++;
+        if (!type_name && matched == depth) {
+            for (int k = 0; k < depth; k++) {
+                blank_token_range(b->text, opens[k], opens[k] + 1);
+                blank_token_range(b->text, closes[k], closes[k] + 1);
+            }
+            found = true;
+        }
+    }
+    ctx->current_line = line;
+    return found;
+}
+
+// At "(": a parameter list follows, "()" or one that begins with a type.
+static bool parameter_list_follows(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    int p = b->pos + 1;
+    int c = next_at(b, &p);
+    bool list = c == ')';
+    if (c == ZK_TOK_NAME) {
+        int row = keyword_row_at(ctx, b->text, p, b->end);
+        if (row >= 0) {
+            list = is_specifier_keyword(row) || row == ZK_KW_STRUCT || row == ZK_KW_UNION || row == ZK_KW_ENUM;
+        } else {
+            int id = zk_ir_read32(b->text + p + 1);
+            int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+            list = id != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, s) && zk_sym(ctx, s)->kind == ZK_KIND_TYPE_NAME;
+        }
+    }
+    ctx->current_line = line;
+    return list;
+}
+
 // A parenthesised declarator: (*name), (*name)(parameters), (*name[n])(parameters), (*name)[n].
 static int paren_declarator(Block* b)
 {
     CompileContext* ctx = b->ctx;
+    if (redundant_parentheses(b))
+        return ZK_GO_ON;
+    if (b->kind == ZK_BLOCK_PARAMETERS && parameter_list_follows(b)) {
+        // int (int): a parameter of function type without a name.
+        DeclSpecRecord d;
+        decl_spec_build(ctx, &b->spec, &d, b->kind, b->member_list_class, '(');
+        if (d.base_type_code == ZK_TC_NONE)
+            d.base_type_code = ZK_TC_INT, d.base_size = 4;
+        int32_t s = function_parameter_symbol(ctx, b->text, &b->pos, b->end, -2, &d, ctx->current_line);
+        if (!s) {
+            b->nesting->failed = 1;
+            return ZK_RETURN;
+        }
+        return declarator_finish(b, s, &d, block_next(b), ZK_NAME_NO_NAME, 0, -1, true);
+    }
     int start = b->pos, line = ctx->current_line;
     b->pos++;
     int stars = 0;
@@ -597,6 +657,7 @@ static int paren_declarator(Block* b)
         break;
     }
     int status = ZK_NAME_NO_NAME, slot = 0, name = -2;
+    int32_t typedef_prior = 0;
     char c = block_next(b);
     if (stars && b->kind != ZK_BLOCK_PARAMETERS) {
         // A nested declarator, or a name with a parameter list inside the parentheses.
@@ -628,6 +689,9 @@ static int paren_declarator(Block* b)
         slot = id == ZK_NAME_NOT_FOUND ? name : found;
         if (status != ZK_NAME_NOT_FOUND && !(zk_sym_valid(ctx, slot) && slot >= block_scope_start(ctx)))
             status = ZK_NAME_NOT_FOUND, slot = name;  // a name of an outer scope is declared anew here
+        else if (status != ZK_NAME_NOT_FOUND && (b->spec.bits & ZK_DS_TYPEDEF) &&
+                 zk_sym(ctx, slot)->kind == ZK_KIND_TYPE_NAME)
+            typedef_prior = slot;  // a typedef named again: compared with the first once it is read
         else if (status != ZK_NAME_NOT_FOUND)
             ZK_compile_err(ZK_MSG_REDEFINITION, ctx, slot, 19, 0, 0, line);
         b->pos += ZK_TOK_WORD_SIZE;
@@ -721,6 +785,15 @@ static int paren_declarator(Block* b)
             zk_ir_write32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * k, outer[k]);
         r->dimension_count = (uint8_t)n_outer;
     }
+    if (typedef_prior) {
+        SymbolRecord* p = zk_sym(ctx, typedef_prior);
+        r = zk_sym(ctx, s);
+        bool differs = p->type_code != r->type_code || p->pointer_level != r->pointer_level ||
+                       p->dimension_count != r->dimension_count || p->size != r->size ||
+                       (r->type_code == ZK_TC_FUNCTION && function_type_compare(ctx, p->type_link, r->type_link));
+        if (differs)
+            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, typedef_prior, ZK_SITE_TYPEDEF_AGAIN, 0, 0, line);
+    }
     return declarator_finish(b, s, &d, next, status, slot, -1, true);
 }
 
@@ -770,33 +843,59 @@ int class_keyword(Block* b, int row)
     return ZK_GO_ON;
 }
 
-// True when the _declspec group at pos names noreturn: "( noreturn )".
-static bool declspec_names_noreturn(CompileContext* ctx, char* text, int pos, int end)
+// A specifier that may come first in a declaration: the declaration starts here.
+static void specifiers_begin(Block* b)
 {
-    char c = 0;
-    int line = ctx->current_line;
-    int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
-    bool named = false;
-    if (p < end && c == '(') {
-        p = ZK_compile_get_nextchar(ctx, text, p + 1, end, &c);
-        named = p + ZK_TOK_WORD_SIZE <= end && c == ZK_TOK_NAME &&
-                zk_ir_read32(text + p + 1) == ctx->fixed_names[ZK_FN_NORETURN];
+    if (specifier_state_empty(&b->spec)) {
+        b->statement_start = b->pos;
+        b->spec.start_position = b->pos;
+        b->spec.start_line = b->line;
     }
-    ctx->current_line = line;
-    return named;
 }
 
 int declspec_keyword(Block* b)
 {
+    specifiers_begin(b);
     b->pos += ZK_TOK_WORD_SIZE;
-    if (declspec_names_noreturn(b->ctx, b->text, b->pos, b->end))
-        b->spec.bits |= ZK_DS_NORETURN;  // calls of the function end their statement's path
     int code = 0;
-    if (!parse_declspec_group(b->ctx, b->text, &b->pos, b->end, &code))
+    if (!parse_declspec_group(b->ctx, b->text, &b->pos, b->end, &code, &b->spec.bits))
         return ZK_RETURN;
     if (code)
         b->ctx->pending_alignment = 1 << (code - 1);
     return ZK_GO_ON;
+}
+
+int attribute_keyword(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    specifiers_begin(b);
+    int start = b->pos, alignment = 0;
+    uint32_t flags = parse_attribute(ctx, b->text, &b->pos, b->end, NULL, 0, &alignment);
+    if (b->pos <= start)
+        b->pos = start + ZK_TOK_WORD_SIZE;  // a list that could not be read: the keyword alone is passed
+    if (flags & ZK_ATTR_NORETURN)
+        b->spec.bits |= ZK_DS_NORETURN;
+    if (alignment > ctx->pending_alignment)
+        ctx->pending_alignment = alignment;
+    return ZK_GO_ON;
+}
+
+// Attributes after a declarator: their effects on the declared symbol; their text is blanked so
+// that the declarator's name reads as if they were not written.
+static char declarator_attributes(Block* b, int32_t s, char next)
+{
+    CompileContext* ctx = b->ctx;
+    if ((unsigned char)next != ZK_TOK_NAME || !at_attribute(ctx, b->text, b->pos, b->end))
+        return next;
+    block_next(b);
+    int start = b->pos, alignment = 0;
+    uint32_t flags = parse_attribute(ctx, b->text, &b->pos, b->end, &next, 0, &alignment);
+    blank_token_range(b->text, start, b->pos);
+    if (flags & ZK_ATTR_NORETURN)
+        zk_sym(ctx, s)->flags |= ZK_SF_NORETURN;
+    if (alignment > ctx->pending_alignment)
+        ctx->pending_alignment = alignment;
+    return block_next(b);
 }
 
 // One declarator: its symbol from the declarator tail, then storage and initialiser.
@@ -837,6 +936,7 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
 {
     CompileContext* ctx = b->ctx;
     DeclSpecRecord& d = *dp;
+    next = declarator_attributes(b, s, next);
     if (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) {
         if (next == '}') {           // the body was registered for later
             specifier_state_reset(&b->spec);
@@ -1162,6 +1262,8 @@ int declaration_punctuation(Block* b, char c)
         }
         if (c == '(' && typed)
             return paren_declarator(b);
+        if (c == '[' && typed)
+            return declarator(b, ZK_NAME_NO_NAME, 0, -1);  // an array parameter without a name
         if ((c == ')' || c == ',') && typed) {
             if (c == ')' && (b->spec.bits & ZK_DS_VOID) && !b->spec.pointer_level &&
                 base_type_code(ctx, &b->spec, NULL, c) == ZK_TC_VOID) {

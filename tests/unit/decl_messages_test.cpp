@@ -116,3 +116,95 @@ TEST(DeclarationMessages, EmbeddedFiles)
     remove("decl_embed_empty.bin");
     remove("decl_embed_four.bin");
 }
+
+TEST(DeclarationMessages, TypedefNamedAgain)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* message;  // NULL: the source compiles
+    } cases[] = {
+        { "the same scalar", "typedef int T;\ntypedef int T;\n", NULL },
+        { "the same structure before and after its definition",
+          "typedef struct S S;\ntypedef struct S S;\nstruct S { int a; };\ntypedef struct S S;\n", NULL },
+        { "the same function pointer", "typedef int (*F)(int);\ntypedef int (*F)(int);\n", NULL },
+        { "the same array", "typedef char A[4];\ntypedef char A[4];\n", NULL },
+        { "int, then long", "typedef int T;\ntypedef long T;\n", "decl.c (2):error C2371" },
+        { "two structures", "typedef struct A { int a; } S;\ntypedef struct B { int a; } S;\n",
+          "decl.c (2):error C2371" },
+        { "another pointee", "typedef int* P;\ntypedef char* P;\n", "decl.c (2):error C2371" },
+        { "a function pointer of other parameters", "typedef int (*F)(int);\ntypedef int (*F)(char*);\n",
+          "decl.c (2):error C2371" },
+        { "a pointer, then a scalar", "typedef int* P;\ntypedef int P;\n", "decl.c (2):error C2371" },
+    };
+    for (const Case& c : cases) {
+        std::string full = std::string(c.source) + "int main() { return 0; }\n";
+        std::string text = compile_messages(full.c_str());
+        if (c.message)
+            EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+        else
+            EXPECT_EQ(std::string::npos, text.find("error")) << c.what << ":\n" << text;
+    }
+}
+
+// Declarations of ordinary C programs compile without a message.
+TEST(DeclarationMessages, CDeclaratorFormsAccepted)
+{
+    const char* sources[] = {
+        "static int (twice)(int x) { return 2 * x; }\nint g(void) { return twice(2); }\n",
+        "int ((deep))(int x) { return x; }\n",
+        "const int **** const *p;\nint * const * volatile * const * q;\n",
+        "int f(int a, int b) { return a + b; }\nint f();\nint g(void) { return f(1, 2); }\n",
+        "int h();\nint g(void) { return h(1, 2.5, \"x\"); }\nint h(int a, double d, char* s) { return a; }\n",
+        "int g(void) { int later(int); return later(1); }\nint later(int x) { return x; }\n",
+        "int sum(int v[static 3]) { return v[0]; }\nint last(int v[const 5], int w[volatile]);\n",
+        "int r(int [restrict 4]);\nint s(int [], char *[2]);\n",
+        "int apply(int f(int), int x) { return f(x); }\nint twice(int (int), int);\n",
+        "int g(void) { struct N { struct N *next; int v; } a; a.next = &a; return a.next->next->v; }\n",
+        "int g(void *p) { return ((struct { int a, b; } *)p)->b + sizeof(union { char c; int i; }); }\n",
+        "struct P { int x, y; };\nstruct P *g = &(struct P){ 1, 2 };\nint *q = (int[]){ 1, 2, 3 };\n",
+    };
+    for (const char* src : sources) {
+        std::string full = std::string(src) + "int main() { return 0; }\n";
+        std::string text = compile_messages(full.c_str());
+        EXPECT_EQ(std::string::npos, text.find("error")) << src << "\n" << text;
+    }
+}
+
+// Attribute lists: known names give no message, an unknown one is warning 2065 and the
+// declaration stands; a later error makes the compile fail, so that its messages come back.
+TEST(DeclarationMessages, Attributes)
+{
+    struct Case {
+        const char* what;
+        const char* source;     // one line
+        const char* message;    // NULL: no message on line 1
+    } cases[] = {
+        { "packed after the brace", "struct S { char c; int i; } __attribute__((packed));", NULL },
+        { "packed after struct", "struct __attribute__((__packed__)) S { char c; int i; };", NULL },
+        { "aligned on a member", "struct S { char c; int i __attribute__((aligned(16))); };", NULL },
+        { "a list of two", "struct S { char c; } __attribute__((packed, aligned(4)));", NULL },
+        { "two lists", "int x __attribute__((aligned(8))) __attribute__((weak));", NULL },
+        { "before a function name", "static int __attribute__((const)) f(void) { return 1; }", NULL },
+        { "before the specifiers", "__attribute__((noreturn)) void stop(void);", NULL },
+        { "after a prototype", "int p(const char* f, ...) __attribute__((format(printf, 1, 2)));", NULL },
+        { "on a typedef", "typedef int I __attribute__((aligned(8)));", NULL },
+        { "on a parameter", "int g(int a __attribute__((__const__)), int b) { return a + b; }", NULL },
+        { "an empty list", "int y __attribute__(());", NULL },
+        { "an unknown name", "int z __attribute__((unused)) = 3;", "decl.c (1):warning C2065: 'unused'" },
+        { "an unknown name before a function",
+          "__attribute__((noinline)) static int h(void) { return 2; }", "decl.c (1):warning C2065: 'noinline'" },
+        { "an alignment that is no power of two", "int w __attribute__((aligned(3)));", "decl.c (1):error C2344" },
+    };
+    for (const Case& c : cases) {
+        std::string full = std::string(c.source) + "\nint main() { return 0; }\nint later = missing;\n";
+        std::string text = compile_messages(full.c_str());
+        EXPECT_NE(std::string::npos, text.find("decl.c (3):error C2065")) << c.what << ":\n" << text;
+        if (c.message) {
+            EXPECT_NE(std::string::npos, text.find(c.message)) << c.what << ":\n" << text;
+            EXPECT_EQ(text.find("decl.c (1)"), text.rfind("decl.c (1)")) << c.what << ": one message\n" << text;
+        } else {
+            EXPECT_EQ(std::string::npos, text.find("decl.c (1)")) << c.what << ":\n" << text;
+        }
+    }
+}

@@ -100,9 +100,9 @@ TEST_F(Pre, PredefinedMacrosOfThisBuild)
     ctx.body_text_used = 1;
     run("_WIN64 size_t intptr_t ZKcpu _ZK64 _ZK32 ZKC", "b.cpp");
 #if defined(_WIN64)
-    EXPECT_EQ("i1 _uint64 _int64 i4 i1 i0 i22000118", text());
+    EXPECT_EQ("i1 size_t intptr_t i4 i1 i0 i22000118", text());
 #else
-    EXPECT_EQ("_WIN64 _uint32 _int32 i3 i0 i1 i22000118", text());
+    EXPECT_EQ("_WIN64 size_t intptr_t i3 i0 i1 i22000118", text());
 #endif
 }
 
@@ -120,9 +120,9 @@ TEST_F(Pre, RenderedTokens)
     for (const Case& c : cases) {
         begin();
         run(c.src);
-        // The source's own part: after the prelude's seven typedefs.
+        // The source's own part: after the prelude's typedefs.
         int from = 0, semis = 0;
-        while (from < len && semis < 7)
+        while (from < len && semis < TEST_PRELUDE_TYPEDEFS)
             semis += data[from++] == ';';
         char out[512];
         int n = ZK_compile_pre_code(&ctx, out, sizeof out, data + from, len - from, 1);
@@ -146,7 +146,7 @@ TEST_F(Pre, RenderedTokens)
     begin();
     run("abcdef gh");
     int from = 0, semis = 0;
-    while (from < len && semis < 7)
+    while (from < len && semis < TEST_PRELUDE_TYPEDEFS)
         semis += data[from++] == ';';
     while ((unsigned char)data[from] != ZK_TOK_NAME)
         from++;

@@ -288,7 +288,7 @@ TEST(OptionsPreprocessed, LinesBecomeMacrosAndLineCounts)
     EXPECT_EQ(0u, ctx.error_count) << message_of(&ctx);
     // The x of the source, after the prelude.
     int p = 0, semis = 0;
-    while (p < len && semis < 7)
+    while (p < len && semis < TEST_PRELUDE_TYPEDEFS)
         semis += data[p++] == ';';
     ctx.current_line = 1;
     ctx.current_file = 0;
@@ -357,7 +357,7 @@ TEST(ConfigurationSource, PreprocessedAheadAndItsPathUsed)
     for (int i = 0; i < n; i++)
         if (out[i] != ' ' || (!r.empty() && r.back() != ' '))
             r += out[i];
-    EXPECT_NE(std::string::npos, r.find("_uint64; 9 found last")) << r;
+    EXPECT_NE(std::string::npos, r.find("intptr_t; 9 found last")) << r;
     free(data);
     ZK_compile_end(&ctx, ZK_END_FREE);
 }

@@ -15,6 +15,10 @@
 
 #include "core_support.h"
 #include "zkpreprocess.h"
+
+// The typedefs the prelude puts ahead of every source: _int8 to _uint64, then size_t,
+// uintptr_t and intptr_t.
+enum { TEST_PRELUDE_TYPEDEFS = 10 };
 #include "zktoken.h"
 #include "run_environment.h"
 
@@ -170,13 +174,13 @@ protected:
         default: snprintf(buf, sizeof buf, "<%d>", (unsigned char)p[0]); return buf;
         }
     }
-    // The source's tokens after the prelude's seven typedefs, joined by blanks.
+    // The source's tokens after the prelude's typedefs, joined by blanks.
     std::string text()
     {
         std::string r;
         int semis = 0;
         for (const Token& t : tokens) {
-            if (semis < 7) {
+            if (semis < TEST_PRELUDE_TYPEDEFS) {
                 semis += t.text == ";";
                 continue;
             }
@@ -191,7 +195,7 @@ protected:
         std::vector<Token> r;
         int semis = 0;
         for (const Token& t : tokens) {
-            if (semis < 7) {
+            if (semis < TEST_PRELUDE_TYPEDEFS) {
                 semis += t.text == ";";
                 continue;
             }

@@ -390,7 +390,7 @@ TEST_F(Pre, PredefinedMacros)
         { "p.c", "__cplusplus", "__cplusplus" },
         { "p.C", "__cplusplus", "__cplusplus" },
         { "p.cpp", "_ZK64 _ZK32 _ZK16 ZKcpu CPU_x64 ZKtest", "i1 i0 i0 i4 i4 i0" },
-        { "p.cpp", "size_t intptr_t", "_uint64 _int64" },
+        { "p.cpp", "size_t intptr_t", "size_t intptr_t" },  // typedefs of the prelude, no macros
         { "p.cpp", "__FILE__ __LINE__ __COUNTER__", "s\"p.cpp\" bi3 bi6" },
         { "p.cpp", "#line 9 \"q\\\\r.c\"\n__FILE__", "s\"q\\r.c\"" },  // #line renames the file
         { "p.cpp", "#line 9\n__FILE__", "s\"p.cpp\"" },

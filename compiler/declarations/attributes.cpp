@@ -1,0 +1,152 @@
+// Attribute lists, __attribute__((name, name(arguments), ...)): each known
+// name adds its flag bit, aligned(n) gives an alignment, and an unknown name
+// is warning 2065 and adds nothing.
+#include <string.h>
+
+#include "zkdeclare.h"
+#include "zkir.h"
+
+enum { ZK_ATTRIBUTE_WARNING_ARG = 100, ZK_BIGGEST_ALIGNMENT = 16, ZK_ALIGNMENT_MAX = 8192 };
+
+struct AttributeName {
+    const char* text;
+    uint32_t bit;
+};
+
+// gcc code writes each name bare or between double underscores.
+static const AttributeName attribute_names[] = {
+    { "packed", ZK_ATTR_PACKED }, { "__packed__", ZK_ATTR_PACKED },
+    { "aligned", ZK_ATTR_ALIGNED }, { "__aligned__", ZK_ATTR_ALIGNED },
+    { "format", ZK_ATTR_FORMAT }, { "__format__", ZK_ATTR_FORMAT },
+    { "__const__", ZK_ATTR_CONST },
+    { "noreturn", ZK_ATTR_NORETURN }, { "__noreturn__", ZK_ATTR_NORETURN },
+    { "weak", ZK_ATTR_WEAK }, { "__weak__", ZK_ATTR_WEAK },
+    { "cleanup", ZK_ATTR_CLEANUP }, { "__cleanup__", ZK_ATTR_CLEANUP },
+};
+
+static int step(CompileContext* ctx, const char* text, int* pos, int end)
+{
+    char c = 0;
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    return *pos >= end ? 0 : (unsigned char)c;
+}
+
+void blank_token_range(char* text, int from, int to)
+{
+    for (int p = from; p < to;) {
+        unsigned char u = (unsigned char)text[p];
+        int n = u < ZK_TOKEN_TEXT ? zk_marker_size(u) : 1;
+        if (u != ZK_TOK_NEWLINE && u != ZK_TOK_FILE_LINE && u != ZK_TOK_LINE && u != ZK_TOK_CONTROL)
+            memset(text + p, ZK_TOK_BLANK, (size_t)n);
+        p += n;
+    }
+}
+
+bool at_attribute(CompileContext* ctx, const char* text, int pos, int end)
+{
+    int line = ctx->current_line;
+    bool at = step(ctx, text, &pos, end) == ZK_TOK_NAME && keyword_row_at(ctx, text, pos, end) == ZK_KW_ATTRIBUTE;
+    ctx->current_line = line;
+    return at;
+}
+
+// The bit of the attribute name token at pos; 0 for a name of no known attribute.
+static uint32_t attribute_bit(CompileContext* ctx, const char* text, int pos, int end)
+{
+    if (keyword_row_at(ctx, text, pos, end) == ZK_KW_CONST)
+        return ZK_ATTR_CONST;
+    int id = zk_ir_read32(text + pos + 1);
+    // A name the source never wrote has no id and cannot match.
+    for (const AttributeName& a : attribute_names)
+        if (id == ZK_hashFindA(ctx->name_hash, a.text, (int)strlen(a.text)))
+            return a.bit;
+    return 0;
+}
+
+// aligned(n) at the "(": n when it is a power of two in range, else 0 (reported).
+static int aligned_argument(CompileContext* ctx, char* text, int* pos, int end)
+{
+    int open = *pos;
+    (*pos)++;
+    int64_t v = 0;
+    int tc = 0;
+    int ok = decl_constant(ctx, text, pos, end, &v, &tc);
+    if (ok && tc <= ZK_TC_LAST_INTEGER && v > 0 && v <= ZK_ALIGNMENT_MAX && (v & (v - 1)) == 0 &&
+        step(ctx, text, pos, end) == ')') {
+        (*pos)++;
+        return (int)v;
+    }
+    ZK_compile_err(ZK_MSG_ALIGN_VALUE, ctx, v, 0, 0, 0, -1);
+    *pos = skip_balanced(ctx, text, open + 1, end, ZK_SKIP_MATCHING_PAREN);
+    return 0;
+}
+
+// One list after "__attribute__": true when it was read whole.
+static bool attribute_list(CompileContext* ctx, char* text, int* pos, int end, uint32_t* flags, int* alignment)
+{
+    if (step(ctx, text, pos, end) != '(')
+        return false;
+    (*pos)++;
+    if (step(ctx, text, pos, end) != '(')
+        return false;
+    (*pos)++;
+    uint32_t added = 0;
+    for (;;) {
+        int c = step(ctx, text, pos, end);
+        if (c == ')')
+            break;  // an empty list, or the end after a ','
+        if (c != ZK_TOK_NAME)
+            return false;
+        int name_pos = *pos;
+        uint32_t bit = attribute_bit(ctx, text, name_pos, end);
+        *pos += ZK_TOK_WORD_SIZE;
+        if (step(ctx, text, pos, end) == '(') {
+            if (bit == ZK_ATTR_ALIGNED) {
+                int a = aligned_argument(ctx, text, pos, end);
+                if (a > *alignment)
+                    *alignment = a;
+            } else {
+                *pos = skip_balanced(ctx, text, *pos + 1, end, ZK_SKIP_MATCHING_PAREN);
+            }
+        } else if (bit == ZK_ATTR_ALIGNED && ZK_BIGGEST_ALIGNMENT > *alignment) {
+            *alignment = ZK_BIGGEST_ALIGNMENT;  // aligned alone: the largest alignment of the target
+        }
+        if (!bit) {
+            ctx->settings.warning_flag = 1;
+            ZK_compile_err(ZK_MSG_UNDECLARED, ctx, ZK_NAME_NOT_FOUND, zk_ir_read32(text + name_pos + 1),
+                           ZK_ATTRIBUTE_WARNING_ARG, 0, -1);
+        }
+        added |= bit;
+        if (step(ctx, text, pos, end) != ',')
+            break;
+        (*pos)++;
+    }
+    if (step(ctx, text, pos, end) != ')')
+        return false;
+    (*pos)++;
+    if (step(ctx, text, pos, end) != ')')
+        return false;
+    (*pos)++;
+    *flags |= added;
+    return true;
+}
+
+uint32_t parse_attribute(CompileContext* ctx, char* text, int* pos, int end, char* next, uint32_t flags,
+                         int* alignment)
+{
+    int align = 0;
+    while (at_attribute(ctx, text, *pos, end)) {
+        step(ctx, text, pos, end);
+        *pos += ZK_TOK_WORD_SIZE;
+        if (!attribute_list(ctx, text, pos, end, &flags, &align))
+            break;
+    }
+    if (alignment)
+        *alignment = align;
+    if (next) {
+        int p = *pos, line = ctx->current_line;
+        *next = (char)step(ctx, text, &p, end);
+        ctx->current_line = line;
+    }
+    return flags;
+}
