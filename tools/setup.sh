@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake make gzip python3 g++-mingw-w64-x86-64 g++-mingw-w64-i686 libz-mingw-w64-dev
-          googletest wine wine64 wine32:i386)
+          googletest wine wine64 wine32:i386 csmith libcsmith-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -428,7 +428,7 @@ int ZK_compile_get_namespace_element(void* ctx, const char* text, int* position,
 void ZK_compile_set_label(void* ctx, int name, void* ir, int line);
 int ZK_get_struct_element(void* ctx, int* owner, int name, int structure, int* offset);
 int ZK_compile_set_string_position(void* ctx, const char* text, int n);
-int ZK_free_cpp(void* module);
+void ZK_free_cpp(void* record);
 int ZK_GetMsgLine(int n, char* buffer, int capacity);
 int ZK_compile_get_default_value(void* ctx, int parameter, void* attr);
 int ZK_set_headfile(const char* name, char** list, int* size, int* record_offset);

@@ -73,7 +73,7 @@ enum {
 // buffer's capacity marks it as a scratch buffer whose real size lies above
 // the mark, so no write passes its end; an expression whose code does not
 // fit is reported.
-extern "C" int ZK_compile_get_const_var(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a,
+ZKAPI int ZK_STD ZK_compile_get_const_var(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a,
                                         int form)
 {
     if (!ctx || !text || !pos || !a)
@@ -117,7 +117,7 @@ extern "C" int ZK_compile_get_const_var(CompileContext* ctx, char* text, int32_t
 }
 
 // A parameter's default argument: the constant of its stored text.
-extern "C" int ZK_compile_get_default_value(CompileContext* ctx, int32_t parameter, AttrRecord* a)
+ZKAPI int ZK_STD ZK_compile_get_default_value(CompileContext* ctx, int32_t parameter, AttrRecord* a)
 {
     if (!ctx || !a)
         return 0;
@@ -217,12 +217,12 @@ static int set_global_constant(CompileContext* ctx, const void* bits, int32_t n,
     return offset + ctx->constant_area_used;
 }
 
-extern "C" int ZK_compile_set_double_GlobalVar(CompileContext* ctx, int64_t bits, int alignment)
+ZKAPI int ZK_STD ZK_compile_set_double_GlobalVar(CompileContext* ctx, int64_t bits, int alignment)
 {
     return ctx ? set_global_constant(ctx, &bits, 8, alignment) : 0;
 }
 
-extern "C" int ZK_compile_set_float_GlobalVar(CompileContext* ctx, int32_t bits, int alignment)
+ZKAPI int ZK_STD ZK_compile_set_float_GlobalVar(CompileContext* ctx, int32_t bits, int alignment)
 {
     return ctx ? set_global_constant(ctx, &bits, 4, alignment) : 0;
 }
@@ -234,7 +234,7 @@ enum { ZK_MSG_UNRESOLVED_EXTERNAL = 4901, ZK_DEFREF_FILE = 9, ZK_DEFREF_LINE = 1
 // has one, to its inner-function row, or reports it as unresolved (4901);
 // any other operand is left alone. Libraries named by the sources are the
 // link step's to bind. Always 0.
-extern "C" int ZK_compile_function_set_extern(CompileContext* ctx, int32_t* op, int position, int value)
+ZKAPI int ZK_STD ZK_compile_function_set_extern(CompileContext* ctx, int32_t* op, int position, int value)
 {
     (void)position;
     (void)value;

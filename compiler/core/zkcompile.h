@@ -804,9 +804,9 @@ ZKAPI int ZK_getbuf_filename(CompileContext* ctx, const char* text, int* positio
 // Data services: the constant evaluator (form 0 an assignment-level
 // expression, 1 a unary expression, 2 a parenthesised expression) and the
 // value of a parameter's default argument.
-extern "C" int ZK_compile_get_const_var(CompileContext* ctx, char* text, int32_t* pos, int32_t end,
+ZKAPI int ZK_STD ZK_compile_get_const_var(CompileContext* ctx, char* text, int32_t* pos, int32_t end,
                                         AttrRecord* a, int form);
-extern "C" int ZK_compile_get_default_value(CompileContext* ctx, int32_t parameter, AttrRecord* a);
+ZKAPI int ZK_STD ZK_compile_get_default_value(CompileContext* ctx, int32_t parameter, AttrRecord* a);
 enum { ZK_TC_NO_VALUE = 30 };
 
 // Inner services of the compiler core.

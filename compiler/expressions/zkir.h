@@ -258,6 +258,7 @@ enum : uint32_t {
     ZK_IR_LOCAL_BITS = 0x3FFFFFFFu,
     ZK_IR_MEMBER_BITS = 0x7FFFFFFFu,
     ZK_IR_EXTERN_BIT = 0x40000000u,    // items 3, 5, 10: a pending extern reference
+    ZK_IR_ADDRESS_LOAD = 0x40000000u,  // item 8 of the link step: also load the pointer at the address
 };
 
 // Marks of the four deferred buffers and the insertion point, taken before a

@@ -5,7 +5,7 @@
 
 #include "block_state.h"
 
-extern "C" void ZK_compile_set_label(CompileContext* ctx, int name, ByteBuffer* ir, int line)
+ZKAPI void ZK_STD ZK_compile_set_label(CompileContext* ctx, int name, ByteBuffer* ir, int line)
 {
     if (!ctx || !ctx->in_function_body)
         return;
@@ -28,7 +28,7 @@ extern "C" void ZK_compile_set_label(CompileContext* ctx, int name, ByteBuffer* 
     r->line = ctx->current_line;
 }
 
-extern "C" void ZK_compile_set_gotopos(CompileContext* ctx, int name, int position, int line)
+ZKAPI void ZK_STD ZK_compile_set_gotopos(CompileContext* ctx, int name, int position, int line)
 {
     if (!ctx)
         return;

@@ -316,8 +316,8 @@ void frame_objects_stamp(CompileContext* ctx, int32_t first, int32_t ir_start);
 void position_check_record(CompileContext* ctx, int flag, int value2, int value1, int position);
 
 // Labels and gotos of the function being compiled (inner-function rows).
-extern "C" void ZK_compile_set_label(CompileContext* ctx, int name, ByteBuffer* ir, int line);
-extern "C" void ZK_compile_set_gotopos(CompileContext* ctx, int name, int position, int line);
+ZKAPI void ZK_STD ZK_compile_set_label(CompileContext* ctx, int name, ByteBuffer* ir, int line);
+ZKAPI void ZK_STD ZK_compile_set_gotopos(CompileContext* ctx, int name, int position, int line);
 
 void ir_emit_scope_dtors(CompileContext* ctx, ByteBuffer* out, void* list, int count, int* frame_size);
 void import_emit_unload(CompileContext* ctx, ByteBuffer* out);

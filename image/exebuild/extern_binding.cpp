@@ -280,36 +280,38 @@ static ExternRecord* extern_record_of(CompileContext* ctx, int32_t symbol, int32
     return extern_record_add(ctx, symbol, library_slot);
 }
 
-// A call item (tag, callee, three free bytes, tail, tag) whose callee is a function
-// that no source defines, no inner function and no library module gives, and that a
-// system library named by the sources exports: the program's start-up code fetches
-// its address into a slot, and the call goes through the slot. True when bound.
-static bool bind_system_call(CompileContext* ctx, uint8_t* item)
+// The extern record of the symbol that a definition-reference payload names,
+// when no source defines it, it is no inner function and no library module
+// gives it, and a system library named by the sources exports it; its slot
+// is made (start-up code fetches the address into it once). NULL otherwise.
+static ExternRecord* system_symbol_record(CompileContext* ctx, int32_t payload, bool function)
 {
-    int32_t c;
-    memcpy(&c, item + ZK_IR_CALL_CALLEE, 4);
-    if (c < 0 || !(c & (int32_t)ZK_DEFPOS_REFERENCE))
-        return false;
-    int32_t at = c & ~(int32_t)ZK_DEFPOS_REFERENCE;
+    if (payload < 0 || !(payload & (int32_t)ZK_DEFPOS_REFERENCE))
+        return NULL;
+    int32_t at = payload & ~(int32_t)ZK_DEFPOS_REFERENCE;
     if (!ctx->def_refs.data || (int64_t)at + ZK_DEFREF_MIN_SIZE > ctx->def_refs.length)
-        return false;
+        return NULL;
     const char* rec = ctx->def_refs.data + at;
-    if (rec[ZK_DEFREF_COPY_FLAG])
-        return false;
+    if (rec[ZK_DEFREF_COPY_FLAG] || zk_ir_read32(rec + ZK_DEFREF_ADDEND) != 0)
+        return NULL;
     int32_t s = zk_ir_read32(rec + ZK_DEFREF_SYMBOL);
-    if (!zk_sym_valid(ctx, s) || zk_sym(ctx, s)->address != -1 || !(zk_sym(ctx, s)->flags & ZK_SF_FUNCTION))
-        return false;
+    if (!zk_sym_valid(ctx, s) || zk_sym(ctx, s)->address != -1)
+        return NULL;
+    if (function != ((zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) != 0))
+        return NULL;
     int32_t id = zk_sym_name(ctx, s);
     uint16_t row_plus_one = 0;
     if (name_hash_id(ctx, id))
         memcpy(&row_plus_one, (const char*)ctx->name_hash + id + ZK_HASH_ID_INNER_ROW, 2);
     if (row_plus_one)
-        return false;  // an inner function of the run-time
+        return NULL;  // an inner function of the run-time
     // A library module that exports it comes first.
-    int32_t import = library_import_of_symbol(ctx, s);
-    if (import) {
-        zk_sym(ctx, s)->address = import;
-        return false;
+    if (function) {
+        int32_t import = library_import_of_symbol(ctx, s);
+        if (import) {
+            zk_sym(ctx, s)->address = import;
+            return NULL;
+        }
     }
     char name[ZK_EXPORT_NAME_MAX];
     symbol_short_name(ctx, s, name, sizeof name);
@@ -321,19 +323,58 @@ static bool bind_system_call(CompileContext* ctx, uint8_t* item)
         ExternRecord* r = extern_record_of(ctx, s, lib->handle_slot);
         if (r && r->slot < 0)
             bind_imported_symbol(ctx, r);
-        if (!r || r->slot < 0)
-            return false;
-        // The call item becomes: the slot's address, a pointer load, a call through it;
-        // the call's tail stays where it is.
-        item[0] = ZK_IR_TAG_STATIC;
-        memcpy(item + 1, &r->slot, 4);
-        item[5] = ZK_IR_TAG_STATIC;
-        item[6] = (uint8_t)ctx->target.ir_load_pointer;
-        item[7] = ZK_IR_CALL_INDIRECT;
-        item[ZK_IR_LEN_CALL - 1] = ZK_IR_CALL_INDIRECT;
-        return true;
+        return r && r->slot >= 0 ? r : NULL;
     }
-    return false;
+    return NULL;
+}
+
+// A call item (tag, callee, three free bytes, tail, tag) of a system library's
+// function: the call item becomes the slot's address, a pointer load and a
+// call through it; the call's tail stays where it is.
+static void bind_system_call(CompileContext* ctx, uint8_t* item)
+{
+    int32_t c;
+    memcpy(&c, item + ZK_IR_CALL_CALLEE, 4);
+    ExternRecord* r = system_symbol_record(ctx, c, true);
+    if (!r)
+        return;
+    item[0] = ZK_IR_TAG_STATIC;
+    memcpy(item + 1, &r->slot, 4);
+    item[5] = ZK_IR_TAG_STATIC;
+    item[6] = (uint8_t)ctx->target.ir_load_pointer;
+    item[7] = ZK_IR_CALL_INDIRECT;
+    item[ZK_IR_LEN_CALL - 1] = ZK_IR_CALL_INDIRECT;
+}
+
+// A function address (item 5) or a variable's address (item 3) of a system
+// library taken as a value: the item becomes the value held in the slot, an
+// address item of the static data whose offset is final (item 8) with the
+// load mark.
+static void bind_system_address(CompileContext* ctx, uint8_t* item)
+{
+    int32_t v;
+    memcpy(&v, item + ZK_IR_PAYLOAD, 4);
+    ExternRecord* r = system_symbol_record(ctx, v, item[0] == ZK_IR_FUNC_ADDR);
+    if (!r)
+        return;
+    int32_t loaded = (int32_t)(((uint32_t)(ctx->constant_area_used + r->slot)) | ZK_IR_ADDRESS_LOAD);
+    item[0] = item[ZK_IR_LEN_WORD - 1] = ZK_IR_STRING;
+    memcpy(item + ZK_IR_PAYLOAD, &loaded, 4);
+}
+
+// Binds the calls and values of system-library symbols in a stretch of IR.
+static void bind_system_items(CompileContext* ctx, uint8_t* ir, int32_t length)
+{
+    for (int32_t x = 0; x < length;) {
+        int32_t n = zk_ir_item_length(ir + x, length - x);
+        if (n <= 0)
+            break;
+        if (ir[x] == ZK_IR_CALL && n == ZK_IR_LEN_CALL)
+            bind_system_call(ctx, ir + x);
+        else if ((ir[x] == ZK_IR_FUNC_ADDR || ir[x] == ZK_IR_STATIC) && n == ZK_IR_LEN_WORD)
+            bind_system_address(ctx, ir + x);
+        x += n;
+    }
 }
 
 void extern_bind_system_calls(CompileContext* ctx)
@@ -348,14 +389,9 @@ void extern_bind_system_calls(CompileContext* ctx)
         FunctionRecord* f = &ctx->function_records[i];
         if (f->ir_start < 0 || (int64_t)f->ir_start + f->ir_length > ctx->main_ir.length)
             continue;
-        uint8_t* ir = (uint8_t*)ctx->main_ir.data + f->ir_start;
-        for (int32_t x = 0; x < f->ir_length;) {
-            int32_t n = zk_ir_item_length(ir + x, f->ir_length - x);
-            if (n <= 0)
-                break;
-            if (ir[x] == ZK_IR_CALL && n == ZK_IR_LEN_CALL)
-                bind_system_call(ctx, ir + x);
-            x += n;
-        }
+        bind_system_items(ctx, (uint8_t*)ctx->main_ir.data + f->ir_start, f->ir_length);
     }
+    // Static initialisers run in the start-up function after the fetches.
+    if (ctx->static_init_ir.data)
+        bind_system_items(ctx, (uint8_t*)ctx->static_init_ir.data, ctx->static_init_ir.length);
 }

@@ -85,7 +85,7 @@ static int32_t function_symbol(CompileContext* ctx, int32_t id)
     return 0;
 }
 
-extern "C" int ZK_compile_get_asmcode_pos_frvmcode(CompileContext* ctx, int ir_position)
+ZKAPI int ZK_STD ZK_compile_get_asmcode_pos_frvmcode(CompileContext* ctx, int ir_position)
 {
     if (!ctx)
         return -1;

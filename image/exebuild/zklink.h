@@ -246,7 +246,7 @@ void finish_compile_link(CompileContext* ctx);
 int build_export_table(CompileContext* ctx, const FunctionRecord* records, int count, char* out, int offset);
 int export_table_size(CompileContext* ctx, FunctionRecord* records, int count, int adjust);
 int compile_and_build(CompileOptions* request, CompileContext* parent);
-extern "C" int ZK_compile_get_asmcode_pos_frvmcode(CompileContext* ctx, int ir_position);
+ZKAPI int ZK_STD ZK_compile_get_asmcode_pos_frvmcode(CompileContext* ctx, int ir_position);
 // Frees the link step's tables at compile end.
 void link_tables_free(CompileContext* ctx);
 

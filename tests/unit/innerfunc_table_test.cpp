@@ -110,6 +110,53 @@ TEST(InnerTableFunctions, ExportedRowsAreTheExports)
     EXPECT_GE(checked, 30);
 }
 
+// The compiler and run API rows (108-166) are all exports of the library, by the
+// convention of the 32-bit build: stdcall for the compiler services (all
+// ZK_compile_ names but two) and the named others, cdecl for the rest.
+TEST(InnerTableFunctions, CompilerApiRowsAreExportedWithTheirConvention)
+{
+    static const char* const stdcall_others[] = {
+        "ZK_cppPreCompile", "ZK_Precompile_get_str_from_buffer", "ZK_cpp_keyword", "ZK_pre_keyword",
+        "ZK_GetMsgLine", "ZK_get_headfile", "ZK_set_headfile", "ZK_changefilename", "ZK_get_a_innerfunc",
+        "ZK_name_of_innerfunc", "ZK_get_name_byval", "ZK_get_struct_element", "ZK_adjust_address", "ZK_author",
+        "ZK_check_exehead", "ZK_getdata", "ZK_syspara",
+    };
+    std::map<std::string, std::string> exports = library_exports();
+    ASSERT_FALSE(exports.empty());
+    int decorated = 0;
+    for (int r = 108; r <= 166; r++) {
+        std::string name = ZK_name_of_innerfunc(INNER_ID_BASE + r);
+        auto it = exports.find(name);
+        ASSERT_TRUE(it != exports.end()) << "row " << r << " " << name << " is not exported";
+        void* exported = (void*)GetProcAddress(library(), it->second.c_str());
+        ASSERT_NE(exported, nullptr) << it->second;
+        EXPECT_EQ(ZK_get_a_innerfunc(INNER_ID_BASE + r), exported) << name;
+        bool std_call = name.rfind("ZK_compile_", 0) == 0 && name != "ZK_compile_get_env" &&
+                        name != "ZK_compile_get_nsvar";
+        for (const char* other : stdcall_others)
+            std_call = std_call || name == other;
+#if defined(_WIN64)
+        EXPECT_EQ(it->second, name);
+#else
+        EXPECT_EQ(it->second.find('@') != std::string::npos, std_call) << it->second;
+#endif
+        decorated += std_call;
+    }
+    EXPECT_EQ(decorated, 48);
+}
+
+// The namespace services answer "not found" until namespaces are built.
+TEST(InnerTableFunctions, NamespaceServicesFindNothing)
+{
+    typedef int (*Nsvar)(void*, int, int);
+    typedef int (ZK_STD * Element)(void*, const char*, int*, int, int, char*, int);
+    int position = 0;
+    char ch = 0;
+    EXPECT_EQ(inner<Nsvar>("ZK_compile_get_nsvar")(nullptr, 5, 7), 0);
+    EXPECT_EQ(inner<Element>("ZK_compile_get_namespace_element")(nullptr, "a", &position, 1, 0, &ch, 1), 0);
+    EXPECT_EQ(position, 0);
+}
+
 TEST(InnerTableFunctions, SystemRowsAreTheSystemExports)
 {
     HMODULE crt = GetModuleHandleA("msvcrt.dll");
