@@ -253,7 +253,7 @@ static int bind_fixups(char* code_base, int code_length, const int32_t* fixups, 
             if (!valid_import(imports, imports_length, content & ZK_LOW31))
                 return 1;
             if (report_import(imports, imports_length, content & ZK_LOW31, list, list_count, NULL))
-                exit(0);
+                exit(ZK_EXIT_NOT_STARTED);
             // A call left unbound would jump anywhere: the binding stops.
             return 1;
         }
@@ -410,7 +410,7 @@ static int module_resolve_deps(ModuleEntry** list, int* count, int64_t* total, c
             snprintf(text, sizeof text, "%.*s", name_length, name);
             module_load_failed(text, "unknown", 1);
             if (zk_declined_count)
-                exit(0);
+                exit(ZK_EXIT_NOT_STARTED);
             continue;
         }
         ModuleEntry* m = &(*list)[*count];

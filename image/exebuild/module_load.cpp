@@ -63,6 +63,11 @@ static int compile_text(CompileContext* ctx, char* text, int length, const char*
         return ZK_CACHE_OK;
     }
     if (request.message_text) {
+        // A library source compiled silently shows its messages once it fails.
+        if (libsrc_compiling > 0 && request.message_length > 0) {
+            fwrite(request.message_text, 1, (size_t)request.message_length, stdout);
+            fflush(stdout);
+        }
         write_error_file(request.message_text, request.message_length);
         return ZK_CACHE_ERRORS;
     }
