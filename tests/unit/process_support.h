@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "process_start.h"
 
 // How a process is run: where its standard error goes, and whether the
 // library's boxes are asked to copy themselves to stderr.
@@ -19,8 +20,8 @@ struct ProcessRun {
     bool box_stderr;         // set ZK_BOX_STDERR for the child
 };
 
-// One start of the process; -1 when it could not be started at all.
-inline int run_process_once(const std::string& exe, const std::string& args, const ProcessRun& run)
+// Runs the process; -1 when it could not be started.
+inline int run_process_with(const std::string& exe, const std::string& args, const ProcessRun& run)
 {
     char tmp[MAX_PATH];
     GetTempPathA(sizeof tmp, tmp);
@@ -52,7 +53,7 @@ inline int run_process_once(const std::string& exe, const std::string& args, con
     line.push_back(0);
     SetEnvironmentVariableA("ZK_BOX_STDERR", run.box_stderr ? "1" : NULL);
     PROCESS_INFORMATION pi;
-    BOOL ok = CreateProcessA(NULL, line.data(), NULL, NULL, TRUE, 0, NULL, run.dir, &si, &pi);
+    BOOL ok = start_process(NULL, line.data(), TRUE, run.dir, &si, &pi);
     SetEnvironmentVariableA("ZK_BOX_STDERR", "1");
     CloseHandle(out);
     if (err != out)
@@ -70,18 +71,6 @@ inline int run_process_once(const std::string& exe, const std::string& args, con
     DeleteFileA(out_path.c_str());
     DeleteFileA(err_path.c_str());
     return ok ? (int)code : -1;
-}
-
-// Runs a process; one that could not be started at all (a busy Wine server
-// has been seen to refuse a start) is started once more before it counts.
-inline int run_process_with(const std::string& exe, const std::string& args, const ProcessRun& run)
-{
-    int code = run_process_once(exe, args, run);
-    if (code == -1) {
-        Sleep(500);
-        code = run_process_once(exe, args, run);
-    }
-    return code;
 }
 
 // Runs "exe" args in dir (NULL: this process's directory) with stdout and
