@@ -107,6 +107,16 @@ ZKAPI void* ZK_web(void)
     return libsrc_web_engine;
 }
 
+// The engine when zkweb.cpp is there (loaded on first use), else NULL
+// without a box: for the calls that only give the engine its chance before
+// a box of their own or before a name is offered to it.
+void* libsrc_web_if_present(void)
+{
+    if (libsrc_web_engine || !source_found(ZK_SRC_WEB))
+        return libsrc_web_engine;
+    return ZK_web();
+}
+
 // A missing zkcode.cpp is the normal case (the built-in generator serves):
 // only a present file that publishes nothing gets a box.
 void* libsrc_load_code(CompileContext* ctx, int force)

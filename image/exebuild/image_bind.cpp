@@ -344,6 +344,16 @@ static ModuleEntry* find_module(ModuleEntry* list, int count, const char* name, 
     return NULL;
 }
 
+// The last '/' or '\\' of a path, or NULL.
+static const char* last_separator(const char* path)
+{
+    const char* at = NULL;
+    for (const char* p = path; *p; p++)
+        if (*p == '/' || *p == '\\')
+            at = p;
+    return at;
+}
+
 // The image of a reference record: embedded in the referring image, or
 // loaded by name (owned).
 static const char* reference_image(const char* record, const char* name, const char* stored, int* length, bool* owned)
@@ -358,6 +368,13 @@ static const char* reference_image(const char* record, const char* name, const c
     }
     intptr_t loaded_length = 0;
     const char* image = (const char*)module_load(NULL, ZK_MODULE_LOAD_ONLY, name, 0, (void**)&loaded_length, 0);
+    // A program shipped away from where it was built finds the module by
+    // its file name: in the work directory, then beside the library.
+    const char* base = last_separator(name);
+    if (!image && base) {
+        loaded_length = 0;
+        image = (const char*)module_load(NULL, ZK_MODULE_LOAD_ONLY, base + 1, 0, (void**)&loaded_length, 0);
+    }
     *length = (int)loaded_length;
     *owned = image != NULL;
     return image;

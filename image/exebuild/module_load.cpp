@@ -243,7 +243,7 @@ static bool not_a_source(const char* name)
 // Offers a name to the HTML and JavaScript library source; its result, or -1.
 static int web_offer(const char* name, int length, int a1, intptr_t a2)
 {
-    void* engine = ZK_web();
+    void* engine = libsrc_web_if_present();
     if (!engine)
         return -1;
     typedef int (*OfferFn)(const char*, int, intptr_t, intptr_t);
@@ -272,7 +272,7 @@ ZKAPI int ZK_cppRun(const char* name, int length, int a1, intptr_t a2)
                 strcpy(path, ZK_ERROR_FILE_NAME);
             snprintf(text, sizeof text, "%s%s%s", name, ZK_HAS_ERRORS_TEXT, path);
         }
-        ZK_web();
+        libsrc_web_if_present();
         zk_box(text, ZK_BOX_ERROR);
     }
     return result;
