@@ -44,10 +44,16 @@ static int set_extension(char* name, const char* extension)
     return 1;
 }
 
+/* Set by the script thread when the HTML and JavaScript library source gave
+   no object: nothing was built. */
+static int script_not_loaded;
+
 static unsigned long __stdcall script_thread(void* param)
 {
     ScriptRequest* request = (ScriptRequest*)param;
     char* object = (char*)ZK_htmlLoad((intptr_t)request->name, 0, 0, 0, 0, 0, request->mode, 2, 0);
+    if (!object)
+        script_not_loaded = 1;
     if (object) {
         /* The engine object's CPU field: the byte after its table pointer. */
         object[sizeof(void*)] = (char)request->cpu;
@@ -78,7 +84,7 @@ static int script_build(const char* name, unsigned flags, int mode, clock_t star
     }
     printf("\n");
     print_time(start);
-    return request.error_count != 0 || !thread;
+    return request.error_count != 0 || !thread || script_not_loaded;
 }
 
 /* An executable with an image behind its launcher, a module or a library

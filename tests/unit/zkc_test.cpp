@@ -355,7 +355,9 @@ TEST_F(Zkc, AScriptBuildSaysThatThereIsNoJavaScriptEngine)
 {
     source("page.js", "print(1);\n");
     std::string out;
-    zkc("-c page.js", &out);
+    // Nothing was built or run: the driver fails, with or without -c.
+    EXPECT_NE(zkc("page.js", &out), 0) << out;
+    EXPECT_NE(zkc("-c page.js", &out), 0) << out;
     EXPECT_NE(out.find("this system has no JavaScript engine"), std::string::npos) << out;
     EXPECT_NE(out.find("time: "), std::string::npos) << out;
 }
