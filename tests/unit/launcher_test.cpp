@@ -147,6 +147,9 @@ TEST(LauncherRun, ThePathIsNormalisedAndParentDirectoriesAreSearched)
 TEST(LauncherRun, AFailureEndsNonZeroAndSaysWhyOnStderr)
 {
     std::string dir = fresh_temp_dir("failures");
+    // A DLL of the library's name that is not the library.
+    std::string foreign = fresh_temp_dir("foreign");
+    ASSERT_TRUE(CopyFileA((bin_dir() + "\\zk_marker.dll").c_str(), path_in(foreign, library_file).c_str(), FALSE));
     for (const LauncherKind& k : kinds) {
         std::vector<unsigned char> bytes = launcher_bytes(k);
         struct Case {
@@ -155,6 +158,8 @@ TEST(LauncherRun, AFailureEndsNonZeroAndSaysWhyOnStderr)
         } cases[] = {
             // Alone in a directory with no library in it or above it.
             {path_in(dir, (std::string("alone_") + k.file).c_str()), "Cannot Find DLL File:   "},
+            // Beside a DLL of the library's name without the run entry.
+            {path_in(foreign, k.file), "Cannot Find Function 'ZK_functionRun' in DLL file: "},
             // Beside the library, but with no image behind the launcher.
             {bin_dir() + "\\noimage_" + k.file, "This is a Invalidate EXE file."},
         };
