@@ -285,6 +285,33 @@ TEST_F(Zkc, ALibraryModuleIsWrittenAndProgramsLoadIt)
     EXPECT_NE(err.find("mylib.dll\" not Found."), std::string::npos) << err;
 }
 
+// Two programs in two directories outside the install, each with a source
+// of the same name compiled in with '#pragma lib ... static': each runs
+// with its own, however the compiles take turns.
+TEST_F(Zkc, SourcesOfOneNameInTwoDirectoriesAreNeverMixedUp)
+{
+    std::string install = fresh_install("zkc_install_two");
+    struct Case {
+        const char* sub;
+        const char* value;
+    } cases[] = {{"one", "1"}, {"two", "2"}, {"one", "1"}};
+    for (const Case& c : cases) {
+        std::string sub = dir + "\\" + c.sub;
+        CreateDirectoryA(sub.c_str(), NULL);
+        std::string part = std::string("int part(void) { return ") + c.value + "; }\n";
+        const char main_text[] =
+            "#include <stdio.h>\n#pragma lib \"part.c\" static\nint part(void);\n"
+            "int main(void) { printf(\"part %d\\n\", part()); return 0; }\n";
+        ASSERT_TRUE(write_file(sub + "\\part.c", part.data(), part.size()));
+        ASSERT_TRUE(write_file(sub + "\\main.c", main_text, sizeof main_text - 1));
+        std::string out, run;
+        ASSERT_EQ(run_process(install + "\\zk22.exe", "main.c", &out, sub.c_str()), 0) << out;
+        EXPECT_EQ(run_process(sub + "\\main.exe", "", &run, sub.c_str()), 0) << run;
+        EXPECT_NE(run.find(std::string("part ") + c.value), std::string::npos) << c.sub << ": " << run;
+    }
+    remove_tree(install);
+}
+
 // An old output is removed only when this system wrote it: a foreign file
 // of an output's name beside the source survives the build.
 TEST_F(Zkc, OnlyOutputsThisSystemWroteAreRemoved)
