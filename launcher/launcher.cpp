@@ -13,11 +13,13 @@
 
 static const char box_caption[] = "ZK22.000118";
 
-// Every box of the launcher: no owner, an error icon; with ZK_BOX_STDERR set
-// the text goes to stderr as well (headless runs answer boxes at once).
+// Every box of the launcher: no owner, an error icon. The text goes to
+// stderr as well when the program has one or ZK_BOX_STDERR is set (headless
+// runs answer boxes at once).
 static void launcher_box(const char* text)
 {
-    if (GetEnvironmentVariableA("ZK_BOX_STDERR", NULL, 0) > 0) {
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if ((err != NULL && err != INVALID_HANDLE_VALUE) || GetEnvironmentVariableA("ZK_BOX_STDERR", NULL, 0) > 0) {
         fprintf(stderr, "%s: %s\n", box_caption, text);
         fflush(stderr);
     }
@@ -267,7 +269,7 @@ int launcher_run(intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, int normal_
     DWORD n = GetModuleFileNameA(NULL, own, sizeof own);
     if (n == 0 || n >= sizeof own) {
         launcher_box("read Error.");
-        return normal_result;
+        return LAUNCHER_FAILED_STATUS;
     }
     char* image = NULL;
     bool out_of_memory = false;
@@ -275,7 +277,7 @@ int launcher_run(intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, int normal_
     int length = read_whole(own, &image, &out_of_memory, &short_read);
     if (out_of_memory) {
         launcher_box("Out of memory.");
-        return normal_result;
+        return LAUNCHER_FAILED_STATUS;
     }
     if (!image || short_read)
         launcher_box("read Error.");
@@ -353,10 +355,10 @@ int launcher_run(intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, int normal_
         free(image);
         if (written[0])
             DeleteFileA(written);
-        return normal_result;
+        return LAUNCHER_FAILED_STATUS;
     }
 
-    int result = normal_result;
+    int result = LAUNCHER_FAILED_STATUS;
     ZkFunctionRun run = (ZkFunctionRun)(void*)GetProcAddress(lib, "ZK_functionRun");
     if (!run) {
         char text[LAUNCHER_PATH_SIZE + 64];
@@ -371,12 +373,10 @@ int launcher_run(intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, int normal_
         memcpy(paths, lib_path, lib_len + 1);
         memcpy(paths + lib_len + 1, own, own_len + 1);
         int r = run(image, length, a1, a2, a3, a4, NULL, paths);
-        if (r == LAUNCHER_RUN_BAD_IMAGE) {
+        if (r == LAUNCHER_RUN_BAD_IMAGE)
             launcher_box("This is a Invalidate EXE file.");
-            result = LAUNCHER_RUN_BAD_IMAGE;
-        } else {
+        else
             result = program_status(lib, normal_result);
-        }
     }
     FreeLibrary(lib);
     free(image);

@@ -17,6 +17,9 @@ enum {
     LAUNCHER_MAGIC_LENGTH = ZK_IMAGE_MAGIC_LENGTH,
     LAUNCHER_SOURCE_HEAD = ZK_SOURCE_RECORD_HEAD,
     LAUNCHER_RUN_BAD_IMAGE = ZK_RUN_FAILED,
+    // The exit status of a launcher that could not run its image: no
+    // library, no entry in it, an unreadable own file or a rejected image.
+    LAUNCHER_FAILED_STATUS = ZK_RUN_FAILED,
 
     // The packed library record: lengths, name and data offsets.
     LAUNCHER_PACKED_RECORD_LENGTH = 0,

@@ -3,6 +3,7 @@
    the notice of a test build, and answers every script, HTML, image and
    virtual-machine request with a failure and a message saying so. */
 #include <stdio.h>
+#include <string.h>
 
 #define SLOT_COUNT 121
 #define SLOT_FETCH 98
@@ -60,16 +61,34 @@ static intptr_t fetch_none(void* self, const char* url, char** data, void* time)
     return 0;
 }
 
-static intptr_t run_file_refused(void* self, const char* name)
+/* A name whose extension, in any case, is ext (with its '.'). */
+static int has_extension(const char* name, const char* ext)
 {
-    say_none(name);
+    const char* dot = name ? strrchr(name, '.') : 0;
+    if (!dot)
+        return 0;
+    for (; *dot && *ext; dot++, ext++) {
+        char c = *dot >= 'A' && *dot <= 'Z' ? (char)(*dot - 'A' + 'a') : *dot;
+        if (c != *ext)
+            return 0;
+    }
+    return *dot == 0 && *ext == 0;
+}
+
+/* Offered every name the module loader is asked to run that is not a C or
+   C++ source (name, length, a1, a2; no object first): a script or page is
+   refused with a word, anything else is left to the loader at once. */
+static intptr_t run_file_refused(const char* name, intptr_t length, intptr_t a1, intptr_t a2)
+{
+    if (has_extension(name, ".js") || has_extension(name, ".htm") || has_extension(name, ".html"))
+        say_none(name);
     return -1;
 }
 
+/* Told the whole message text of a compile after a nested compile's
+   messages joined it: they have been printed already. */
 static intptr_t show_messages(void* self, const char* text, intptr_t length)
 {
-    if (text && length > 0)
-        fwrite(text, 1, (size_t)length, stdout);
     return 0;
 }
 

@@ -23,6 +23,7 @@ static void* asm_module;
 static void* file_module;
 static void* func_module;
 static bool func_loading;
+int libsrc_compiling;
 
 // Every slot is called with the object and ten pointer-sized values; a slot
 // reads the ones it takes (the caller clears the stack).
@@ -76,7 +77,10 @@ static void show_load_failure(const char* name)
 static void* load_source(CompileContext* ctx, const char* name, void** out)
 {
     *out = NULL;
-    return module_load(ctx, ZK_LIBSRC_MODE, name, 0, out, 0);
+    libsrc_compiling++;
+    void* module = module_load(ctx, ZK_LIBSRC_MODE, name, 0, out, 0);
+    libsrc_compiling--;
+    return module;
 }
 
 static void share_code_library(void)
@@ -101,6 +105,16 @@ ZKAPI void* ZK_web(void)
     libsrc_web_engine = engine;
     libsrc_load_code(NULL, 0);
     return libsrc_web_engine;
+}
+
+// The engine when zkweb.cpp is there (loaded on first use), else NULL
+// without a box: for the calls that only give the engine its chance before
+// a box of their own or before a name is offered to it.
+void* libsrc_web_if_present(void)
+{
+    if (libsrc_web_engine || !source_found(ZK_SRC_WEB))
+        return libsrc_web_engine;
+    return ZK_web();
 }
 
 // A missing zkcode.cpp is the normal case (the built-in generator serves):

@@ -10,6 +10,13 @@
 
 struct CompileContext;
 
+// Above 0 while a library source is being compiled behind the user's back:
+// such a compile prints nothing unless it fails.
+extern int libsrc_compiling;
+
+// The web engine when its library source is there, else NULL (no box).
+void* libsrc_web_if_present(void);
+
 // File names of the library sources.
 #define ZK_SRC_WEB "zkweb.cpp"
 #define ZK_SRC_CODE "zkcode.cpp"

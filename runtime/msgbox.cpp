@@ -5,11 +5,20 @@
 
 #include "zkinternal.h"
 
+// A process with a standard error (a console program, or one whose caller
+// gave it one) gets the box's text there too: a box alone is easily missed
+// and never seen by a script.
+static bool stderr_open(void)
+{
+    HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
+    return h != NULL && h != INVALID_HANDLE_VALUE;
+}
+
 int zk_box(const char* text, int kind)
 {
     if (!text)
         text = "";
-    if (getenv(ZK_BOX_STDERR_ENV)) {
+    if (getenv(ZK_BOX_STDERR_ENV) || stderr_open()) {
         fprintf(stderr, "%s: %s\n", ZK_BOX_CAPTION, text);
         fflush(stderr);
     }

@@ -16,7 +16,19 @@ for arch in x64 x86; do
     echo "== tests of the $arch build"
     # The saved compiler state is written once here, not by many tests at once.
     (cd "$top/build/$arch/bin" && wine program_runner.exe "Z:$top/examples/hello.c" </dev/null >/dev/null 2>&1) || true
-    ctest --test-dir "$top/build/$arch" -j "$(nproc)" --output-on-failure --timeout 180 --repeat after-timeout:2 || status=1
+    dir="$top/build/$arch"
+    if ! ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 180 --repeat after-timeout:2; then
+        # Tests whose Wine process could not be started at all ran nothing
+        # of themselves: when they are all that failed, they run once more.
+        again=$(python3 "$top/tools/unstarted_tests.py" "$dir/Testing/Temporary")
+        if [ -n "$again" ]; then
+            echo "== once more, the tests whose process could not be started: $again"
+            ctest --test-dir "$dir" -j "$(nproc)" --output-on-failure --timeout 180 --repeat after-timeout:2 \
+                -R "$again" || status=1
+        else
+            status=1
+        fi
+    fi
 done
 wineserver -k >/dev/null 2>&1 || true
 exit $status

@@ -29,6 +29,13 @@ void compile_message_text(CompileContext* ctx, const char* text, int n)
         fwrite(text, 1, (size_t)n, stdout);
         fflush(stdout);
     }
+    compile_message_keep(ctx, text, n);
+}
+
+// Appends a text that has been printed already (or is not to be) to the
+// context's message text.
+void compile_message_keep(CompileContext* ctx, const char* text, int n)
+{
     if (!ctx)
         return;
     int64_t need = (int64_t)ctx->message_length + n + 1;

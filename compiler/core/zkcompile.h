@@ -835,6 +835,7 @@ bool name_hash_id(CompileContext* ctx, int id);
 int32_t name_global_symbol(CompileContext* ctx, int id);
 // Appends a finished text to the message text (and prints it, as compile_message).
 void compile_message_text(CompileContext* ctx, const char* text, int n);
+void compile_message_keep(CompileContext* ctx, const char* text, int n);
 // Frees the code generator's tables at compile end.
 void codegen_tables_free(CompileContext* ctx);
 // Allocator of the reporter's work areas (tests stand a failing one in).

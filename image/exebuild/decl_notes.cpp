@@ -98,8 +98,9 @@ void merge_into_root_context(CompileContext* ctx, int flag)
         return;
     root->error_count += ctx->error_count;
     root->warning_count += ctx->warning_count;
+    // The nested compile printed its messages as it went: they are kept, not printed again.
     if (ctx->message_text && ctx->message_length)
-        compile_message_text(root, ctx->message_text, ctx->message_length);
+        compile_message_keep(root, ctx->message_text, ctx->message_length);
     if (libsrc_web_engine && root->message_text) {
         typedef void (*MessagesFn)(void*, const char*, int);
         MessagesFn told = (MessagesFn)(*(void***)libsrc_web_engine)[ZK_WEB_SLOT_MESSAGES];

@@ -253,7 +253,7 @@ static int bind_fixups(char* code_base, int code_length, const int32_t* fixups, 
             if (!valid_import(imports, imports_length, content & ZK_LOW31))
                 return 1;
             if (report_import(imports, imports_length, content & ZK_LOW31, list, list_count, NULL))
-                exit(0);
+                exit(ZK_EXIT_NOT_STARTED);
             // A call left unbound would jump anywhere: the binding stops.
             return 1;
         }
@@ -344,6 +344,16 @@ static ModuleEntry* find_module(ModuleEntry* list, int count, const char* name, 
     return NULL;
 }
 
+// The last '/' or '\\' of a path, or NULL.
+static const char* last_separator(const char* path)
+{
+    const char* at = NULL;
+    for (const char* p = path; *p; p++)
+        if (*p == '/' || *p == '\\')
+            at = p;
+    return at;
+}
+
 // The image of a reference record: embedded in the referring image, or
 // loaded by name (owned).
 static const char* reference_image(const char* record, const char* name, const char* stored, int* length, bool* owned)
@@ -358,6 +368,13 @@ static const char* reference_image(const char* record, const char* name, const c
     }
     intptr_t loaded_length = 0;
     const char* image = (const char*)module_load(NULL, ZK_MODULE_LOAD_ONLY, name, 0, (void**)&loaded_length, 0);
+    // A program shipped away from where it was built finds the module by
+    // its file name: in the work directory, then beside the library.
+    const char* base = last_separator(name);
+    if (!image && base) {
+        loaded_length = 0;
+        image = (const char*)module_load(NULL, ZK_MODULE_LOAD_ONLY, base + 1, 0, (void**)&loaded_length, 0);
+    }
     *length = (int)loaded_length;
     *owned = image != NULL;
     return image;
@@ -410,7 +427,7 @@ static int module_resolve_deps(ModuleEntry** list, int* count, int64_t* total, c
             snprintf(text, sizeof text, "%.*s", name_length, name);
             module_load_failed(text, "unknown", 1);
             if (zk_declined_count)
-                exit(0);
+                exit(ZK_EXIT_NOT_STARTED);
             continue;
         }
         ModuleEntry* m = &(*list)[*count];

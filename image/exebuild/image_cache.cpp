@@ -1,6 +1,7 @@
 // The image cache: one compiled module image per source in the program
 // directory's "www/", used while none of the files listed in it changed.
 #include <direct.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -105,6 +106,51 @@ bool image_cache_path(const char* source, char* out)
     return true;
 }
 
+// A file name as a tidy absolute path: a relative one where a read finds
+// it, in the work directory, else in the program directory.
+static void resolved_name(const char* name, char* out)
+{
+    if (zk_path_is_absolute(name)) {
+        snprintf(out, ZK_PATH_MAX, "%s", name);
+    } else {
+        snprintf(out, ZK_PATH_MAX, "%s%s", zk_base_dir(), name);
+        if (ZK_readfile(out, NULL, NULL, 0) < 0)
+            snprintf(out, ZK_PATH_MAX, "%s%s", zk_run_env.program_dir, name);
+    }
+    ZK_tidyPath(out);
+}
+
+// Sources of one file name in two directories share a cache file (its name
+// is taken relative to the work directory): a cached image serves only the
+// source it was compiled from, the first file its source list names.
+static bool compiled_from(const char* image, int length, const char* source)
+{
+    int offset = 0;
+    const ImageHeader* h = ZK_get_exe_head(image, length, &offset);
+    if (!h || h->sources_offset < 0 || h->sources_length < 0)
+        return false;
+    const char* p = (const char*)h + ZK_IMAGE_HEADER_SIZE + h->sources_offset;
+    const char* end = p + h->sources_length;
+    if (end > image + length)
+        return false;
+    while (p + 2 <= end) {
+        int16_t n;
+        memcpy(&n, p, 2);
+        if (n < 1 || p + ZK_RECORD_NAME_AT + n > end || p[ZK_RECORD_NAME_AT + n - 1] != 0)
+            return false;
+        const char* name = p + ZK_RECORD_NAME_AT;
+        size_t len = strlen(name);
+        if (len && name[len - 1] != '/') {
+            char a[ZK_PATH_MAX], b[ZK_PATH_MAX];
+            resolved_name(name, a);
+            resolved_name(source, b);
+            return _stricmp(a, b) == 0;
+        }
+        p += ZK_RECORD_NAME_AT + n;
+    }
+    return false;
+}
+
 // A cached image of a source when it is usable (*image owned by the caller), else false.
 bool image_cache_read(const char* source, char** image, int* length)
 {
@@ -115,7 +161,8 @@ bool image_cache_read(const char* source, char** image, int* length)
         return false;
     char* bytes = NULL;
     int64_t n = ZK_readfile(path, &bytes, NULL, 0);
-    if (n > INT32_MAX || n < 0 || !bytes || image_check_cache(bytes, (int)n) > ZK_CACHE_LIBRARY) {
+    if (n > INT32_MAX || n < 0 || !bytes || image_check_cache(bytes, (int)n) > ZK_CACHE_LIBRARY ||
+        !compiled_from(bytes, (int)n, source)) {
         free(bytes);
         return false;
     }

@@ -284,6 +284,9 @@ int image_run(const ImageHeader* header, int length, intptr_t a1, intptr_t a2, i
         release_run(record);
         printf("gloabe_size = %d   run error   \n", r);
         fflush(stdout);
+        // The program never ran: its launcher ends with a failure.
+        if (result_arg != record)
+            last_exit_status = ZK_EXIT_NOT_STARTED;
         return r == 0 ? ZK_RUN_FAILED : ZK_RUN_OK;
     }
     if (vm) {

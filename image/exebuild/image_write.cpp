@@ -288,6 +288,8 @@ int compile_and_build(CompileOptions* request, CompileContext* parent)
         return 1;
     ByteBuffer ir = { NULL, 0, 0 };
     int mode = request->mode1_flag ? ZK_MODE_QUIET : request->mode2_flag ? ZK_MODE_SET : ZK_MODE_PLAIN;
+    if (libsrc_compiling > 0 && mode == ZK_MODE_QUIET)
+        mode = ZK_MODE_SILENT;
     int flags = (request->test_flag ? ZK_BEGIN_TEST : 0) | (request->library_flag ? ZK_BEGIN_LIBRARY : 0) |
                 (request->module_image ? ZK_BEGIN_MODULE : 0);
     ZK_compile_begin(ctx, parent, request->source_text, (int)request->source_length, &ir, request->file_name,

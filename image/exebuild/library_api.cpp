@@ -47,7 +47,7 @@ static void report_line(const char* module, const char* text, const char* source
 // Asks while no earlier question was answered No; true for a No.
 static bool declined(const char* text)
 {
-    ZK_web();
+    libsrc_web_if_present();
     if (zk_declined_count)
         return false;
     if (zk_box(text, ZK_BOX_YESNO) == 0) {
@@ -332,7 +332,7 @@ ZKAPI void ZK_ExpLoad(void** pending, void** module, void** out)
         char text[ZK_PATH_MAX + 40];
         snprintf(text, sizeof text, "< %.*s >  %s", ZK_PATH_MAX - 1, bytes,
                  ZK_readfile(bytes, NULL, NULL, 0) >= 0 ? "File has Error(s)." : "File Not Found.");
-        ZK_web();
+        libsrc_web_if_present();
         zk_box(text, ZK_BOX_ERROR);
     }
     free(record);

@@ -63,6 +63,11 @@ static int compile_text(CompileContext* ctx, char* text, int length, const char*
         return ZK_CACHE_OK;
     }
     if (request.message_text) {
+        // A library source compiled silently shows its messages once it fails.
+        if (libsrc_compiling > 0 && request.message_length > 0) {
+            fwrite(request.message_text, 1, (size_t)request.message_length, stdout);
+            fflush(stdout);
+        }
         write_error_file(request.message_text, request.message_length);
         return ZK_CACHE_ERRORS;
     }
@@ -238,7 +243,7 @@ static bool not_a_source(const char* name)
 // Offers a name to the HTML and JavaScript library source; its result, or -1.
 static int web_offer(const char* name, int length, int a1, intptr_t a2)
 {
-    void* engine = ZK_web();
+    void* engine = libsrc_web_if_present();
     if (!engine)
         return -1;
     typedef int (*OfferFn)(const char*, int, intptr_t, intptr_t);
@@ -267,7 +272,7 @@ ZKAPI int ZK_cppRun(const char* name, int length, int a1, intptr_t a2)
                 strcpy(path, ZK_ERROR_FILE_NAME);
             snprintf(text, sizeof text, "%s%s%s", name, ZK_HAS_ERRORS_TEXT, path);
         }
-        ZK_web();
+        libsrc_web_if_present();
         zk_box(text, ZK_BOX_ERROR);
     }
     return result;

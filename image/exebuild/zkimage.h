@@ -73,6 +73,9 @@ enum {
     // Results of image_run and ZK_functionRun.
     ZK_RUN_OK = 0,
     ZK_RUN_FAILED = 3,
+    // The exit status of a program that could not be bound or started, and
+    // of one ended because the user declined to go on without a module.
+    ZK_EXIT_NOT_STARTED = ZK_RUN_FAILED,
 };
 
 // Module memory of each module: a ModuleHeader, then the code base at the

@@ -1,6 +1,7 @@
 /* zkc: the compiler's command. Builds an executable or a module from a C or
    C++ source, hands a source to the listing library source zkvm.cpp, or
-   builds a JavaScript source. Ends with 0, or 1 when the build failed. */
+   builds a JavaScript source. Ends with 0, or 1 when the build, the
+   listing or the script failed. */
 #include "zkc.h"
 
 static const char* listing_names[8] = {
@@ -43,10 +44,16 @@ static int set_extension(char* name, const char* extension)
     return 1;
 }
 
+/* Set by the script thread when the HTML and JavaScript library source gave
+   no object: nothing was built. */
+static int script_not_loaded;
+
 static unsigned long __stdcall script_thread(void* param)
 {
     ScriptRequest* request = (ScriptRequest*)param;
     char* object = (char*)ZK_htmlLoad((intptr_t)request->name, 0, 0, 0, 0, 0, request->mode, 2, 0);
+    if (!object)
+        script_not_loaded = 1;
     if (object) {
         /* The engine object's CPU field: the byte after its table pointer. */
         object[sizeof(void*)] = (char)request->cpu;
@@ -77,13 +84,23 @@ static int script_build(const char* name, unsigned flags, int mode, clock_t star
     }
     printf("\n");
     print_time(start);
-    return request.error_count != 0 || !thread;
+    return request.error_count != 0 || !thread || script_not_loaded;
 }
 
-/* Removes an old output of the build, never the source itself. */
+/* An executable with an image behind its launcher, a module or a library
+   image: a file this system wrote. */
+static int written_here(const char* name)
+{
+    int kind = ZK_compile_get_exeInfo(name, 0);
+    return kind == ZK_EXE_PROGRAM || kind == ZK_EXE_MODULE || kind == ZK_EXE_LIBRARY || kind == ZK_EXE_CHANGED ||
+           kind == ZK_EXE_OTHER_VERSION;
+}
+
+/* Removes an old output of the build, never the source itself nor a file
+   of that name that this system did not write. */
 static void remove_output(const char* source, char* name, const char* extension)
 {
-    if (set_extension(name, extension) && strcmp(name, source) != 0)
+    if (set_extension(name, extension) && strcmp(name, source) != 0 && written_here(name))
         remove(name);
 }
 
@@ -153,14 +170,35 @@ static int listing(const char* name, char* source, int length, int mode)
         strcat(listing_path, listing_names[mode]);
         remove(listing_path);
     }
-    ZK_cppRun("zkvm.cpp", 0, 0, (intptr_t)&request);
-    /* Said only of a listing file that is there now. */
-    char* back = 0;
-    if (listing_path[0] && ZK_readfile(listing_path, &back, 0, 0) >= 0)
-        printf("%s%s - has been created.\n", ZK_path(), listing_names[mode]);
-    free(back);
+    int r = ZK_cppRun("zkvm.cpp", 0, 0, (intptr_t)&request);
+    int failed = 0;
+    char what[ZK_NAME_SIZE + 32];
+    if (mode == 1)
+        strcpy(what, "nothing compiled");
+    else
+        sprintf(what, "%s%s not created", ZK_path(), listing_names[mode]);
+    if (r == ZK_SOURCE_MISSING) {
+        printf("fatal error: %s: the listing library source \"zkvm.cpp\" is not installed\n", what);
+        failed = 1;
+    } else if (r == ZK_SOURCE_ERRORS || r == ZK_SOURCE_NOT_RUN) {
+        printf("fatal error: %s: the listing library source \"zkvm.cpp\" could not be run (see \"%sz.err\")\n",
+               what, ZK_path());
+        failed = 1;
+    } else if (listing_path[0]) {
+        /* Said only of a listing file that is there now. */
+        char* back = 0;
+        if (ZK_readfile(listing_path, &back, 0, 0) >= 0) {
+            printf("%s%s - has been created.\n", ZK_path(), listing_names[mode]);
+        } else {
+            printf("%s%s - has not been created.\n", ZK_path(), listing_names[mode]);
+            failed = 1;
+        }
+        free(back);
+    } else {
+        printf("%s - has been created.\n", listing_names[mode]);
+    }
     printf("\n");
-    return 0;
+    return failed;
 }
 
 int main(int argc, char** argv)

@@ -6,9 +6,18 @@ set(option_args)
 if(OPTION)
     set(option_args -D${OPTION})
 endif()
-execute_process(COMMAND ${EMULATOR} ${RUNNER} ${option_args} Z:${SOURCE}
-    WORKING_DIRECTORY ${WORKDIR}
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 120)
+macro(run_runner)
+    execute_process(COMMAND ${EMULATOR} ${RUNNER} ${option_args} Z:${SOURCE}
+        WORKING_DIRECTORY ${WORKDIR}
+        OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 120)
+endmacro()
+run_runner()
+# A Wine process that could not be started at all says so and ran nothing
+# of the test: it runs once more before it counts.
+if(NOT rc EQUAL 0 AND "${out}${err}" MATCHES "Application could not be started")
+    message(STATUS "${SOURCE}: the runner could not be started; running it once more")
+    run_runner()
+endif()
 file(READ ${EXPECTED} expected)
 string(REPLACE "\r\n" "\n" out "${out}")
 string(REPLACE "\r\n" "\n" expected "${expected}")

@@ -8,7 +8,7 @@
 
 #include "zkdump.h"
 #include "image_writer.h"
-#include "test_support.h"
+#include "process_support.h"
 #include "zkcompile.h"
 
 namespace {
@@ -127,7 +127,7 @@ TEST(ImageDump, ProgramReadsAFile)
     si.hStdOutput = file;
     si.hStdError = file;
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    ASSERT_TRUE(CreateProcessA(NULL, &cmd[0], NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi));
+    ASSERT_TRUE(start_process(NULL, &cmd[0], TRUE, NULL, &si, &pi));
     WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD code = 99;
     GetExitCodeProcess(pi.hProcess, &code);

@@ -1,7 +1,7 @@
 # The launchers, run as processes of their own.
 zk_api_test(launcher_test launcher_test.cpp)
 target_include_directories(launcher_test PRIVATE ${CMAKE_SOURCE_DIR}/image/exebuild)
-add_dependencies(launcher_test launchers)
+add_dependencies(launcher_test launchers zk_marker)
 
 # The command-line driver: zk22.exe carries its image in the 64-bit build.
 if(ZK_BITS EQUAL 64)

@@ -111,7 +111,7 @@ TEST(LauncherRun, NoLibraryAnywhereNamesTheOwnDirectory)
     std::string exe = path_in(dir, "alone.exe");
     ASSERT_TRUE(write_file(exe, bytes.data(), bytes.size()));
     std::string output;
-    run_process(exe, "", &output);
+    EXPECT_EQ(run_process(exe, "", &output), ZK_EXIT_NOT_STARTED) << output;
     std::string expected = std::string("Cannot Find DLL File:   ");
     size_t at = output.find(expected);
     ASSERT_NE(at, std::string::npos) << output;
@@ -139,6 +139,39 @@ TEST(LauncherRun, ThePathIsNormalisedAndParentDirectoriesAreSearched)
     EXPECT_EQ(rc, ZK_RUN_FAILED) << output;
     EXPECT_NE(output.find("This is a Invalidate EXE file."), std::string::npos) << output;
     EXPECT_EQ(output.find("Cannot Find DLL File"), std::string::npos) << output;
+}
+
+// As a user meets them, without ZK_BOX_STDERR: every launcher that cannot
+// run its program ends with a failure status and says why on stderr, the
+// GUI launchers as well when they are given a standard error.
+TEST(LauncherRun, AFailureEndsNonZeroAndSaysWhyOnStderr)
+{
+    std::string dir = fresh_temp_dir("failures");
+    // A DLL of the library's name that is not the library.
+    std::string foreign = fresh_temp_dir("foreign");
+    ASSERT_TRUE(CopyFileA((bin_dir() + "\\zk_marker.dll").c_str(), path_in(foreign, library_file).c_str(), FALSE));
+    for (const LauncherKind& k : kinds) {
+        std::vector<unsigned char> bytes = launcher_bytes(k);
+        struct Case {
+            std::string exe;
+            const char* why;
+        } cases[] = {
+            // Alone in a directory with no library in it or above it.
+            {path_in(dir, (std::string("alone_") + k.file).c_str()), "Cannot Find DLL File:   "},
+            // Beside a DLL of the library's name without the run entry.
+            {path_in(foreign, k.file), "Cannot Find Function 'ZK_functionRun' in DLL file: "},
+            // Beside the library, but with no image behind the launcher.
+            {bin_dir() + "\\noimage_" + k.file, "This is a Invalidate EXE file."},
+        };
+        for (const Case& c : cases) {
+            ASSERT_TRUE(write_file(c.exe, bytes.data(), bytes.size()));
+            std::string out, err;
+            int rc = run_process_as_user(c.exe, "", &out, &err);
+            EXPECT_EQ(rc, ZK_EXIT_NOT_STARTED) << c.exe << "\n" << out << err;
+            EXPECT_NE(err.find(std::string("ZK22.000118: ") + c.why), std::string::npos) << c.exe << "\n" << err;
+            EXPECT_EQ(out.find(c.why), std::string::npos) << out;
+        }
+    }
 }
 
 #if defined(_WIN64)
@@ -263,10 +296,12 @@ TEST(LauncherRun, ADamagedImageIsRejectedAndNothingRuns)
     ASSERT_FALSE(image.empty());
     header_of(image)->format_version = 1;
     std::string exe = write_executable(bin_dir(), "damaged.exe", kinds[0], image);
-    std::string output;
-    EXPECT_EQ(run_process(exe, "", &output), ZK_RUN_FAILED) << output;
+    std::string output, error;
+    EXPECT_EQ(run_process_as_user(exe, "", &output, &error), ZK_EXIT_NOT_STARTED) << output << error;
     EXPECT_EQ(output.find("launched"), std::string::npos) << output;
-    EXPECT_NE(output.find("This is a Invalidate EXE file."), std::string::npos) << output;
+    // What is wrong with the image, and the box's text on stderr.
+    EXPECT_NE(output.find("damaged image: format version"), std::string::npos) << output;
+    EXPECT_NE(error.find("ZK22.000118: This is a Invalidate EXE file."), std::string::npos) << error;
 }
 
 #endif

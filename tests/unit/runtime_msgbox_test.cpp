@@ -1,5 +1,6 @@
 // The message-box wrapper, headless: answers and the copy on stderr.
 #include <gtest/gtest.h>
+#include <windows.h>
 #include <io.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -37,6 +38,28 @@ TEST(BoxWrapper, HeadlessBoxWritesTextToStderrWhenAsked)
     EXPECT_EQ(out, "ZK22.000118: Continue without it?\n");
     EXPECT_EQ(answer, 1);
     _putenv("ZK_BOX_STDERR=");
-    out = box_stderr("quiet", ZK_BOX_ERROR, &answer);
-    EXPECT_EQ(out, "");
+    // Unasked, a process with a standard error still gets the text there.
+    out = box_stderr("Cannot Find DLL File", ZK_BOX_ERROR, &answer);
+    EXPECT_EQ(out, "ZK22.000118: Cannot Find DLL File\n");
+}
+
+// A process without a standard error (a GUI program started on its own)
+// shows only the box, unless asked.
+TEST(BoxWrapper, WithoutAStandardErrorOnlyTheBoxIsShown)
+{
+    _putenv("ZK_BOX_STDERR=");
+    fflush(stderr);
+    int saved = _dup(2);
+    FILE* f = fopen("msgbox_stderr.txt", "wb");
+    _dup2(_fileno(f), 2);
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_ERROR_HANDLE, NULL);
+    int answer = zk_box("quiet", ZK_BOX_ERROR);
+    SetStdHandle(STD_ERROR_HANDLE, err);
+    fflush(stderr);
+    _dup2(saved, 2);
+    _close(saved);
+    fclose(f);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(text_of("msgbox_stderr.txt"), "");
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "process_start.h"
 #include "zkrt.h"
 
 #if defined(_WIN64)
@@ -69,7 +70,7 @@ static ChildRun run_child(const std::string& scenario, const std::string& case_d
     std::string command = "\"" + exe + "\" \"" + bin_dir() + lib_file + "\" " + scenario;
     PROCESS_INFORMATION pi;
     run.exit_code = -1;
-    if (CreateProcessA(exe.c_str(), &command[0], NULL, NULL, TRUE, 0, NULL, run.dir.c_str(), &si, &pi)) {
+    if (start_process(exe.c_str(), &command[0], TRUE, run.dir.c_str(), &si, &pi)) {
         WaitForSingleObject(pi.hProcess, INFINITE);
         DWORD code = 0;
         GetExitCodeProcess(pi.hProcess, &code);

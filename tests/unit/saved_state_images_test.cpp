@@ -11,7 +11,7 @@
 
 #include "zkstate.h"
 #include "zklink.h"
-#include "test_support.h"
+#include "process_support.h"
 #include "run_environment.h"
 
 namespace {
@@ -100,7 +100,7 @@ int run_child(const std::string& filter)
     SetEnvironmentVariableA(child_env, "1");
     SetEnvironmentVariableA(dir_env, zk_run_env.program_dir);
     PROCESS_INFORMATION pi;
-    BOOL ok = CreateProcessA(NULL, line.data(), NULL, NULL, FALSE, 0, NULL, NULL, &si, &pi);
+    BOOL ok = start_process(NULL, line.data(), FALSE, NULL, &si, &pi);
     SetEnvironmentVariableA(child_env, NULL);
     SetEnvironmentVariableA(dir_env, NULL);
     if (!ok)

@@ -45,6 +45,99 @@ struct Zkc : ::testing::Test {
 
 const char banner[] = "ZK22 C/C++ Compiler Version 22.000118 for window x86-64";
 
+// The files of an install: the launchers, the library, and the files that
+// live beside it (what a user copies to a machine of their own).
+const char* const install_files[] = {
+    "zk22.exe", "zk22w.exe", "zkapi64.dll", "zk.cmp", "zka.h", "zkapi.h", "zkfunc.cpp", "zkweb.cpp",
+    "zkdata.cpp", "zkd.exp", "zkw.exp", "zk22.ico",
+};
+
+void copy_tree(const std::string& from, const std::string& to)
+{
+    CreateDirectoryA(to.c_str(), NULL);
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((from + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string name = fd.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            copy_tree(from + "\\" + name, to + "\\" + name);
+        else
+            CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+}
+
+void remove_tree(const std::string& dir)
+{
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            std::string name = fd.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                remove_tree(dir + "\\" + name);
+            else
+                DeleteFileA((dir + "\\" + name).c_str());
+        } while (FindNextFileA(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryA(dir.c_str());
+}
+
+// A fresh install in a directory of its own: no saved state, no cache.
+std::string fresh_install(const char* name)
+{
+    std::string dir = bin_dir() + "\\" + name;
+    remove_tree(dir);
+    CreateDirectoryA(dir.c_str(), NULL);
+    for (const char* f : install_files)
+        CopyFileA((bin_dir() + "\\" + f).c_str(), (dir + "\\" + f).c_str(), FALSE);
+    copy_tree(bin_dir() + "\\include", dir + "\\include");
+    return dir;
+}
+
+// The output without its time line, which differs from run to run.
+std::string without_time(const std::string& out)
+{
+    size_t at = out.rfind("time: ");
+    return at == std::string::npos ? out : out.substr(0, at);
+}
+
+// The library sources that a first compile builds behind the user's back
+// print nothing: the first compile prints what the second does. One that
+// fails shows its messages, and its box on stderr.
+TEST_F(Zkc, AFreshInstallPrintsTheSameOnItsFirstCompileAsOnItsSecond)
+{
+    source("hello.c", "#include <stdio.h>\nint main() { printf(\"hello\\n\"); return 0; }\n");
+    std::string install = fresh_install("zkc_install");
+    std::string zk22 = install + "\\zk22.exe";
+    std::string first, second, err;
+    ASSERT_EQ(run_process_as_user(zk22, "hello.c", &first, &err, dir.c_str()), 0) << first << err;
+    ASSERT_TRUE(file_exists(install + "\\zka.exp")) << "the first compile builds the saved state";
+    ASSERT_EQ(run_process_as_user(zk22, "hello.c", &second, &err, dir.c_str()), 0) << second << err;
+    EXPECT_EQ(without_time(first), without_time(second));
+    EXPECT_EQ(first.find("zkfunc.cpp"), std::string::npos) << first;
+    EXPECT_EQ(first.find("zkdata.cpp"), std::string::npos) << first;
+    EXPECT_NE(first.find("hello.exe - has been generated."), std::string::npos) << first;
+    remove_tree(install);
+
+    install = fresh_install("zkc_install_broken");
+    const char broken[] = "\nint broken(\n";
+    std::string func = text_of(install + "\\zkfunc.cpp") + broken;
+    ASSERT_TRUE(write_file(install + "\\zkfunc.cpp", func.data(), func.size()));
+    std::string out;
+    run_process_as_user(install + "\\zk22.exe", "hello.c", &out, &err, dir.c_str());
+    EXPECT_NE(out.find("zkfunc.cpp ("), std::string::npos) << out;
+    EXPECT_NE(err.find("ZK22.000118: zkfunc.cpp - File Has Errors."), std::string::npos) << err;
+    remove_tree(install);
+}
+
 TEST_F(Zkc, WithoutArgumentsItPrintsTheBannerAndTheUsage)
 {
     std::string out;
@@ -95,9 +188,12 @@ TEST_F(Zkc, ItBuildsAnExecutableThatRunsOnItsOwn)
 
 TEST_F(Zkc, ACompileErrorFailsAndRemovesTheOldOutput)
 {
-    source("broken.c", "int main() { return undeclared_name; }\n");
-    ASSERT_TRUE(write_file(path("broken.exe"), "old", 3));
+    // The old output is an executable that an earlier build wrote.
+    source("broken.c", "int main() { return 0; }\n");
     std::string out;
+    ASSERT_EQ(zkc("broken.c", &out), 0) << out;
+    ASSERT_TRUE(file_exists(path("broken.exe")));
+    source("broken.c", "int main() { return undeclared_name; }\n");
     EXPECT_NE(zkc("broken.c", &out), 0) << out;
     EXPECT_NE(out.find("see errors in file - \""), std::string::npos) << out;
     EXPECT_FALSE(file_exists(path("broken.exe")));
@@ -180,24 +276,115 @@ TEST_F(Zkc, ALibraryModuleIsWrittenAndProgramsLoadIt)
     ASSERT_EQ(zkc("uselib.c", &out), 0) << out;
     std::string run;
     EXPECT_EQ(run_process(path("uselib.exe"), "", &run, dir.c_str()), 12) << run;
+    // Without its library the program does not start: a failure status,
+    // and on stderr the module that is missing.
+    ASSERT_TRUE(DeleteFileA(path("mylib.dll").c_str()));
+    std::string err;
+    EXPECT_EQ(run_process_as_user(path("uselib.exe"), "", &run, &err, dir.c_str()), ZK_EXIT_NOT_STARTED) << run << err;
+    EXPECT_NE(err.find("ZK22.000118: DLL file: \""), std::string::npos) << err;
+    EXPECT_NE(err.find("mylib.dll\" not Found."), std::string::npos) << err;
 }
 
-// The listing library source zkvm.cpp is not part of this system: a listing
-// request says nothing was created.
+// Two programs in two directories outside the install, each with a source
+// of the same name compiled in with '#pragma lib ... static': each runs
+// with its own, however the compiles take turns.
+TEST_F(Zkc, SourcesOfOneNameInTwoDirectoriesAreNeverMixedUp)
+{
+    std::string install = fresh_install("zkc_install_two");
+    struct Case {
+        const char* sub;
+        const char* value;
+    } cases[] = {{"one", "1"}, {"two", "2"}, {"one", "1"}};
+    for (const Case& c : cases) {
+        std::string sub = dir + "\\" + c.sub;
+        CreateDirectoryA(sub.c_str(), NULL);
+        std::string part = std::string("int part(void) { return ") + c.value + "; }\n";
+        const char main_text[] =
+            "#include <stdio.h>\n#pragma lib \"part.c\" static\nint part(void);\n"
+            "int main(void) { printf(\"part %d\\n\", part()); return 0; }\n";
+        ASSERT_TRUE(write_file(sub + "\\part.c", part.data(), part.size()));
+        ASSERT_TRUE(write_file(sub + "\\main.c", main_text, sizeof main_text - 1));
+        std::string out, run;
+        ASSERT_EQ(run_process(install + "\\zk22.exe", "main.c", &out, sub.c_str()), 0) << out;
+        EXPECT_EQ(run_process(sub + "\\main.exe", "", &run, sub.c_str()), 0) << run;
+        EXPECT_NE(run.find(std::string("part ") + c.value), std::string::npos) << c.sub << ": " << run;
+    }
+    remove_tree(install);
+}
+
+// An old output is removed only when this system wrote it: a foreign file
+// of an output's name beside the source survives the build.
+TEST_F(Zkc, OnlyOutputsThisSystemWroteAreRemoved)
+{
+    source("lib.c", "#define ZKlib\nint twice(int x) { return 2 * x; }\n");
+    source("mod.c", "int main() { return 0; }\n");
+    std::string out;
+    ASSERT_EQ(zkc("lib.c", &out), 0) << out;
+    ASSERT_EQ(zkc("-p mod.c", &out), 0) << out;
+    std::string library = text_of(path("lib.dll")), module = text_of(path("mod.exp"));
+    struct Case {
+        const char* name;
+        std::string content;
+        bool survives;
+    } cases[] = {
+        {"hello.dll", "a foreign library\n", true},
+        {"hello.exp", "a foreign file\n", true},
+        {"hello.exe", "MZ but no image\n", false},  // the build's own output: written over
+        {"other.dll", library, false},              // a library image this system wrote
+        {"other.exp", module, false},               // a module image this system wrote
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(write_file(path(c.name), c.content.data(), c.content.size()));
+    source("hello.c", "int main() { return 0; }\n");
+    source("other.c", "int main() { return 0; }\n");
+    ASSERT_EQ(zkc("hello.c", &out), 0) << out;
+    ASSERT_EQ(zkc("other.c", &out), 0) << out;
+    for (const Case& c : cases) {
+        if (c.survives)
+            EXPECT_EQ(text_of(path(c.name)), c.content) << c.name;
+        else
+            EXPECT_NE(text_of(path(c.name)), c.content) << c.name;
+    }
+    EXPECT_FALSE(file_exists(path("other.dll")));
+    EXPECT_FALSE(file_exists(path("other.exp")));
+    // A failed build leaves a foreign file of its output's name alone too.
+    ASSERT_TRUE(write_file(path("broken.exe"), "foreign", 7));
+    source("broken.c", "int main() { return undeclared_name; }\n");
+    EXPECT_NE(zkc("broken.c", &out), 0) << out;
+    EXPECT_EQ(text_of(path("broken.exe")), "foreign");
+}
+
+// The listing library source zkvm.cpp is not part of this system: every
+// option that needs it says so and fails, and nothing is said to be created.
 TEST_F(Zkc, AListingThatWasNotWrittenIsNotSaidToBeCreated)
 {
     source("listed.c", "int main() { return 0; }\n");
-    std::string out;
-    zkc("-v listed.c", &out);
-    EXPECT_EQ(out.find("has been created"), std::string::npos) << out;
-    EXPECT_NE(out.find("time: "), std::string::npos) << out;
+    struct Case {
+        const char* option;
+        const char* what;
+    } cases[] = {
+        {"-v", "z.var not created"}, {"-d", "z.def not created"}, {"-r", "z.pre not created"},
+        {"-r0", "z.pre not created"}, {"-a", "z.asm not created"}, {"-b", "z.cod not created"},
+        {"-c", "nothing compiled"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_NE(zkc(std::string(c.option) + " listed.c", &out), 0) << c.option << "\n" << out;
+        EXPECT_EQ(out.find("has been created"), std::string::npos) << out;
+        EXPECT_NE(out.find(std::string(c.what) + ": the listing library source \"zkvm.cpp\" is not installed"),
+                  std::string::npos)
+            << c.option << "\n" << out;
+        EXPECT_NE(out.find("time: "), std::string::npos) << out;
+    }
 }
 
 TEST_F(Zkc, AScriptBuildSaysThatThereIsNoJavaScriptEngine)
 {
     source("page.js", "print(1);\n");
     std::string out;
-    zkc("-c page.js", &out);
+    // Nothing was built or run: the driver fails, with or without -c.
+    EXPECT_NE(zkc("page.js", &out), 0) << out;
+    EXPECT_NE(zkc("-c page.js", &out), 0) << out;
     EXPECT_NE(out.find("this system has no JavaScript engine"), std::string::npos) << out;
     EXPECT_NE(out.find("time: "), std::string::npos) << out;
 }

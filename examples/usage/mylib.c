@@ -1,0 +1,6 @@
+#define ZKlib
+
+int twice(int x)
+{
+    return 2 * x;
+}
