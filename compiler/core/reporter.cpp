@@ -73,7 +73,13 @@ static const char* name_of(MessageWork* w, int64_t id)
 static const char* symbol_name(MessageWork* w, int64_t s)
 {
     char* t = take_area(w);
-    ZK_compile_get_name_parapos(w->ctx, (int)s, t, ZK_ARG_AREA, 0);
+    CompileContext* ctx = w->ctx;
+    // An unnamed class is named by its typedef.
+    int shown = zk_sym_valid(ctx, (int)s) ? type_display_name(ctx, (int32_t)s) : 0;
+    if (shown > 0 && shown != zk_sym_name(ctx, (int)s))
+        ZK_compile_get_name_varpos(ctx, shown, t, ZK_ARG_AREA, 0);
+    else
+        ZK_compile_get_name_parapos(ctx, (int)s, t, ZK_ARG_AREA, 0);
     return t;
 }
 static const char* symbol_type(MessageWork* w, int64_t s)
@@ -155,6 +161,28 @@ static void note_symbol(MessageWork* w, int64_t s, bool with_type)
 static void see(MessageWork* w, int64_t s) { note_symbol(w, s, true); }
 static void at(MessageWork* w, int64_t s) { note_symbol(w, s, false); }
 
+// A macro record of the macro store, its name and where it was defined.
+static bool macro_record_valid(CompileContext* ctx, int64_t record)
+{
+    return record > 0 && ctx->macro_store && record + ZK_MACRO_HEAD <= ctx->macro_store_used;
+}
+static const char* macro_name(MessageWork* w, int64_t record)
+{
+    if (!macro_record_valid(w->ctx, record))
+        return name_of(w, ZK_NAME_NOT_FOUND);
+    return name_of(w, pp_macro_head(w->ctx, (int32_t)record).name);
+}
+static void note_macro_defined(MessageWork* w, int64_t record)
+{
+    if (!macro_record_valid(w->ctx, record))
+        return;
+    MacroRecordHead h = pp_macro_head(w->ctx, (int32_t)record);
+    uint32_t line = h.position >> ZK_POS_FILE_BITS;
+    if (line)
+        note_file_line(w, ZK_NOTE_DECLARED, file_of(w->ctx, (int)(h.position & ZK_POS_FILE_MASK)), line,
+                       macro_name(w, record));
+}
+
 // Rules of the regular messages: items T TS S N C TC OP ARG, raw digits
 // (integers) and sN (texts); after '|' the notes seeN, atN, seeTN.
 struct MessageRule {
@@ -166,7 +194,6 @@ static const MessageRule message_rules[] = {
     { "1014 1021 1083 1189", "s1 2" },
     { "1076", "N1" },
     { "1104 2019", "s1" },
-    { "1112", "s1 2 s3" },
     { "1202 1203 2244 2535 2995", "TS1 2|see1" },
     { "2009 2403 2404 2422 2423 2430 3530", "s1" },
     { "2010", "C1 2" },
@@ -465,7 +492,8 @@ static bool render_special(MessageWork* w, int n)
         return true;
     }
     case 2106:
-        add_text(w, a[2] ? symbol_name(w, a[2]) : "");
+        // Without a symbol the operator names the operand's place.
+        add_text(w, a[2] ? symbol_name(w, a[2]) : op_text(w, a[1]));
         add_text(w, op_text(w, a[1]));
         add_int(w, a[3]);
         if (a[2])
@@ -657,17 +685,28 @@ static bool render_special(MessageWork* w, int n)
         return true;
     }
     case 4002: case 4003: case 4005: case 4068: case 4182:
-        // Macro records belong to the preprocessor; their names are its to give.
         if (n == 4182) {
-            add_int(w, a[3]);
+            add_text(w, pp_directive_name((int)a[3]));
             add_int(w, a[2]);
             add_int(w, a[4]);
         } else {
-            add_int(w, a[1]);
+            add_text(w, macro_name(w, a[1]));
             add_int(w, a[2]);
             add_int(w, a[3]);
         }
+        if (n != 4182 || macro_record_valid(ctx, a[1]))
+            note_macro_defined(w, a[1]);
         return true;
+    case 1112: {
+        // The generator's own line, when the site gives one.
+        char* t = take_area(w);
+        if (a[2])
+            snprintf(t, ZK_ARG_AREA, ", line %lld", (long long)a[2]);
+        add_text(w, raw_text(a[1]));
+        add_text(w, t);
+        add_text(w, raw_text(a[3]));
+        return true;
+    }
     case 4369: {
         char* t = take_area(w);
         int64_t v = a[1] ? *(const int64_t*)(intptr_t)a[1] : 0;

@@ -54,11 +54,11 @@ TEST(ExprFront, MessagesWithNumbersArgumentsAndLines)
 {
     const Case cases[] = {
         { "int to pointer", "int main() {\n int* p;\n p = 1;\n return 0;\n}\n",
-          "(3):error C2440: '=': cannot convert from 'int' to 'int *p' (3262)", "" },
+          "(3):error C2440: '=': cannot convert from 'int' to 'int *p'", "" },
         { "pointer to int", "int main() {\n int x;\n int* p = &x;\n x = p;\n return 0;\n}\n",
-          "(4):error C2440: '=': cannot convert from 'int *p' to 'int x' (302)", "" },
+          "(4):error C2440: '=': cannot convert from 'int *p' to 'int x'", "" },
         { "argument 2 of a call", "void f(int a, int* b) {}\nint main() {\n f(1,\n 2);\n return 0;\n}\n",
-          "(4):error C2664: 'void f(int a,int *b)': argument 2 cannot be converted from 'int' to 'int *b' (1992)", "" },
+          "(4):error C2664: 'void f(int a,int *b)': argument 2 cannot be converted from 'int' to 'int *b'", "" },
         { "read before a store", "int main() {\n int x;\n int y = x + 1;\n y = x;\n return y;\n}\n",
           "(3):error C4700: 'x': used before a value was stored", "(4):error C4700" },
         { "unused local at level 1", "#define ZKlev 2\nint main() {\n int quiet;\n return 0;\n}\n",
@@ -73,7 +73,7 @@ TEST(ExprFront, MessagesWithNumbersArgumentsAndLines)
         { "arrow on an object", "struct S { int a; };\nint main() {\n struct S s;\n s.a = 1;\n return s->a;\n}\n",
           "(5):error C2227: 'a': the left side of '->' must point to a class", "" },
         { "no such member", "struct S { int a; };\nint main() {\n struct S s;\n s.a = 1;\n return s.b;\n}\n",
-          "(5):error C2039: 'b' is not a member of 'S' (1718)", "" },
+          "(5):error C2039: 'b' is not a member of 'S'", "" },
         { "sizeof of a function", "int f(void) { return 1; }\nint main() {\n return (int)sizeof f;\n}\n",
           "(3):error C2070", "" },
         { "static_assert fails", "int main() {\n static_assert(1 == 2, \"one is not two\");\n return 0;\n}\n",
