@@ -96,13 +96,13 @@ TEST(DeclarationMessages, EmbeddedFiles)
         const char* message;
     } cases[] = {
         { "a missing file", "static char a[] = { <decl_embed_none.bin> };\nint main() { return 0; }\n",
-          "decl.c (1):error C3007" },
+          "decl.c (1):error C3007: 'decl_embed_none.bin' cannot be read" },
         { "an empty file", "int n = 1;\nstatic char a[] = { <decl_embed_empty.bin> };\nint main() { return 0; }\n",
-          "decl.c (2):error C1108" },
+          "decl.c (2):error C1108: 'decl_embed_empty.bin' is empty" },
         // A later error makes the compile fail, so that its messages come back.
         { "a local array",
           "int main()\n{\n    char a[8] = { <decl_embed_four.bin> };\n    return a[0];\n}\nint later = missing;\n",
-          "decl.c (3):warning C4701" },
+          "decl.c (3):warning C4701: 'char a[8]': a <file> element fills only a static array" },
         { "more bytes than the array holds", "static char a[2] = { <decl_embed_four.bin> };\nint main() { return 0; }\n",
           "decl.c (1):error C2078" },
     };
