@@ -199,8 +199,9 @@ TEST_F(MessageTexts, EveryMessageNamesItsArgumentsWithoutInternalNumbers)
         EXPECT_FALSE(std::regex_search(text, bare_number)) << text;
         EXPECT_EQ(std::string::npos, text.find("''")) << text;  // a named argument came out empty
         EXPECT_EQ(std::string::npos, text.find("unName")) << text;
-        if (strstr(entry, "%s") || strstr(entry, "%d"))
+        if (strstr(entry, "%s") || strstr(entry, "%d")) {
             EXPECT_TRUE(std::regex_search(text, sample_word)) << text;
+        }
     }
     EXPECT_GT(rendered, 300);
 }
