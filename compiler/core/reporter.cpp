@@ -164,7 +164,7 @@ static void at(MessageWork* w, int64_t s) { note_symbol(w, s, false); }
 // A macro record of the macro store, its name and where it was defined.
 static bool macro_record_valid(CompileContext* ctx, int64_t record)
 {
-    return record > 0 && ctx->macro_store && record + ZK_MACRO_HEAD <= ctx->macro_store_used;
+    return record >= ZK_MACRO_STORE_START && ctx->macro_store && record + ZK_MACRO_HEAD <= ctx->macro_store_used;
 }
 static const char* macro_name(MessageWork* w, int64_t record)
 {
@@ -686,7 +686,11 @@ static bool render_special(MessageWork* w, int n)
     }
     case 4002: case 4003: case 4005: case 4068: case 4182:
         if (n == 4182) {
-            add_text(w, pp_directive_name((int)a[3]));
+            // A directive, or without one the nesting of class definitions.
+            const char* d = pp_directive_name((int)a[3]);
+            char* t = take_area(w);
+            snprintf(t, ZK_ARG_AREA, *d ? "#%s" : "class", d);
+            add_text(w, t);
             add_int(w, a[2]);
             add_int(w, a[4]);
         } else {

@@ -239,8 +239,8 @@ static void type_text(CompileContext* ctx, AttrRecord* a, TextOut* o, int form, 
     // Base type.
     bool enum_type = a->type_code <= ZK_TC_LAST_INTEGER && a->type_symbol > 0 && a->kind <= ZK_KIND_TYPE_NAME;
     bool class_type = a->type_code >= ZK_TC_STRUCT && a->type_code <= ZK_TC_CLASS;
-    // An unnamed class shown by its typedef's name is shown without its key.
-    bool keyless = class_type && zk_sym_valid(ctx, a->type_symbol) &&
+    // An unnamed class or enum shown by its typedef's name is shown without its key.
+    bool keyless = (class_type || enum_type) && zk_sym_valid(ctx, a->type_symbol) &&
                    type_display_name(ctx, a->type_symbol) != zk_sym_name(ctx, a->type_symbol);
     if ((a->type_code == ZK_TC_FUNCTION || a->type_code == ZK_TC_ARRAY) && zk_sym_valid(ctx, a->type_link)) {
         SymbolRecord* l = zk_sym(ctx, a->type_link);
@@ -252,7 +252,7 @@ static void type_text(CompileContext* ctx, AttrRecord* a, TextOut* o, int form, 
         } else {
             out_name(ctx, o, zk_sym_name(ctx, a->type_link));
         }
-    } else if (enum_type) {
+    } else if (enum_type && !keyless) {
         out(o, "enum");
         if (zk_sym_valid(ctx, a->type_symbol) && (zk_sym(ctx, a->type_symbol)->flags & ZK_SF_ENUM_CLASS))
             out(o, " class");

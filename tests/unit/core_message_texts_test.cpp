@@ -97,6 +97,8 @@ const MessageForms kForms[] = {
     { "4369", "VNd" },
 };
 
+enum { kNoDirective = -1 };  // 4182 without a directive row: nested class definitions
+
 bool listed(const char* list, int n)
 {
     for (const char* p = list; *p;) {
@@ -154,14 +156,17 @@ protected:
         case 'M': return macro;
         case 'K': return ZK_NAME_NOT_FOUND;
         case 'V': return (int64_t)(intptr_t)&value;
+        case 'I': return ZK_DIR_INCLUDE;
+        case 'R': return kNoDirective;
         default: return 0;
         }
     }
 
     // The message line of number n without its notes.
-    std::string render(int n)
+    std::string render(int n, const char* forms = NULL)
     {
-        const char* forms = forms_of(n);
+        if (!forms)
+            forms = forms_of(n);
         int64_t a[4] = { 0, 0, 0, 0 };
         for (int i = 0; i < 4 && forms[i]; i++)
             a[i] = sample(forms[i]);
@@ -209,21 +214,30 @@ TEST_F(MessageTexts, EveryMessageNamesItsArgumentsWithoutInternalNumbers)
 // The forms that carry names: the rendered line shows the sample's own name.
 TEST_F(MessageTexts, NamesOfSymbolsTypesMacrosAndOperators)
 {
-    struct Case { int n; const char* shown; };
+    struct Case { int n; const char* forms; const char* shown; };
     const Case cases[] = {
-        { 2065, "'count' is not declared" },
-        { 2027, "'width' is not declared" },
-        { 2660, "'total': function does not take 3 arguments" },
-        { 2664, "'int total()': argument 3 cannot be converted from 'int count' to 'int count'" },
-        { 2440, "'=': cannot convert from 'int count' to 'int count'" },
-        { 4002, "too many arguments for macro 'LIMIT' (3 given, 3 expected)" },
-        { 4005, "macro 'LIMIT' is defined again" },
-        { 2041, "'x' is not a digit of a base-3 number" },
-        { 1112, "internal compiler error in sample, line 3: sample" },
-        { 4369, "'width': value 300 does not fit" },
+        { 2065, NULL, "'count' is not declared" },
+        { 2027, NULL, "'width' is not declared" },
+        { 2660, NULL, "'total': function does not take 3 arguments" },
+        { 2664, NULL, "'int total()': argument 3 cannot be converted from 'int count' to 'int count'" },
+        { 2440, NULL, "'=': cannot convert from 'int count' to 'int count'" },
+        { 4002, NULL, "too many arguments for macro 'LIMIT' (3 given, 3 expected)" },
+        { 4005, NULL, "macro 'LIMIT' is defined again" },
+        { 2041, NULL, "'x' is not a digit of a base-3 number" },
+        { 1112, NULL, "internal compiler error in sample, line 3: sample" },
+        { 1112, "s0s", "internal compiler error in sample: sample" },
+        { 4369, NULL, "'width': value 300 does not fit" },
+        { 2511, NULL, "'side' does not match any member of 'Shape'" },
+        { 2106, "OS", "'count': the left operand of '=' must be an lvalue" },
+        { 2106, "O0", "'=': the left operand of '=' must be an lvalue" },
+        { 4182, "0dI", "#include nested too deeply (3 levels)" },
+        { 4182, "0dR", "class nested too deeply (3 levels)" },
+        { 4182, "MdI", "#include nested too deeply" },
     };
-    for (const Case& c : cases)
-        EXPECT_NE(std::string::npos, render(c.n).find(c.shown)) << render(c.n);
+    for (const Case& c : cases) {
+        std::string line = render(c.n, c.forms);
+        EXPECT_NE(std::string::npos, line.find(c.shown)) << line;
+    }
 }
 
 }  // namespace
