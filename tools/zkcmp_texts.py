@@ -340,7 +340,7 @@ TEXTS = {
     4114: "'{}': qualifier given twice",
     4129: "'{}': unknown escape sequence",
     4145: "'{}': a local declaration hides a name of an enclosing scope",
-    4172: "'{}': the address of a local in '{}' is returned",
+    4172: "'{}': the address of local '{}' is returned",
     4182: "{} nested too deeply ({} levels)",
     4187: "'{}': declared but never defined",
     4188: "'{}': variable set but never used",

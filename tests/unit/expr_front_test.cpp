@@ -84,6 +84,8 @@ TEST(ExprFront, MessagesWithNumbersArgumentsAndLines)
           "cannot convert from 'Colour c' to 'int *i'", "unName" },
         { "a tagged struct keeps its key", "struct T { int a; };\ntypedef struct T TT;\nint main() {\n TT t;\n t = 1;\n return 0;\n}\n",
           "(5):error C2440: '=': cannot convert from 'int' to 'struct T t'", "" },
+        { "sizeof of an incomplete struct", "struct U;\nint main() {\n return (int)sizeof(struct U);\n}\n",
+          "(3):error C2079: 'U' uses the undefined type struct 'U'", "" },
         { "sizeof of a function", "int f(void) { return 1; }\nint main() {\n return (int)sizeof f;\n}\n",
           "(3):error C2070", "" },
         { "static_assert fails", "int main() {\n static_assert(1 == 2, \"one is not two\");\n return 0;\n}\n",
