@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
 """Writes programdir/zk.cmp: the texts of the compiler's numbered messages.
+With --check it writes nothing and fails when zk.cmp is not what the texts give
+or when a message number that the sources report has no text.
 
 Each text is written with '{}' where an argument goes; the conversion put
 there (%s or %d) follows the kind in which the reporter passes that argument
@@ -63,8 +65,38 @@ def render(n, text):
             i += 1
     return ''.join(out)
 
+def reported_numbers():
+    """Message numbers the compiler's sources report: named constants and literal first arguments."""
+    found = {}
+    top = os.path.join(here, '..')
+    for part in ('compiler', 'codegen', 'image', 'runtime', 'launcher'):
+        for base, _, files in os.walk(os.path.join(top, part)):
+            for f in files:
+                if not f.endswith(('.h', '.cpp')):
+                    continue
+                text = open(os.path.join(base, f), errors='replace').read()
+                for m in re.finditer(r'\b(ZK_MSG_\w+)\s*=\s*(\d{4})\b', text):
+                    if not re.search(r'MAX|AREA|SIZE|STEP', m.group(1)):  # sizes of the reporter, not messages
+                        found.setdefault(int(m.group(2)), f)
+                for m in re.finditer(r'ZK_compile_err\(\s*(\d{4})\s*,', text):
+                    found.setdefault(int(m.group(1)), f)
+    return {n: f for n, f in found.items() if 1000 <= n < 5000}
+
 lines = ['Message texts of the ZK22 compiler, one entry a line: C, the number, a colon, the text.',
          'A text ends at the line end; a backslash at the end of a line continues it on the next.', '']
 for n in sorted(TEXTS):
     lines.append('C%04d: %s' % (n, render(n, TEXTS[n])))
-open(os.path.join(here, '..', 'programdir', 'zk.cmp'), 'w', newline='\r\n').write('\n'.join(lines) + '\n')
+written = '\r\n'.join(lines) + '\r\n'
+target = os.path.join(here, '..', 'programdir', 'zk.cmp')
+if '--check' in sys.argv:
+    # zk.cmp is what the texts give, and every reported number has a text.
+    faults = []
+    if open(target, 'rb').read().decode('utf-8') != written:
+        faults.append('programdir/zk.cmp differs from tools/zkcmp_texts.py: run tools/gen_zkcmp.py')
+    for n, f in sorted(reported_numbers().items()):
+        if n not in TEXTS:
+            faults.append('message %d (reported in %s) has no text' % (n, f))
+    for line in faults:
+        print(line)
+    sys.exit(1 if faults else 0)
+open(target, 'w', newline='').write(written)

@@ -9,3 +9,5 @@ target_include_directories(core_message_texts_test PRIVATE ${CMAKE_SOURCE_DIR}/c
 foreach(t core_life_test core_names_test core_token_test core_inner_test core_message_texts_test)
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/compiler/core)
 endforeach()
+# zk.cmp is the file that the message texts give, and every reported number has a text.
+add_test(NAME message_texts_written COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/gen_zkcmp.py --check)
