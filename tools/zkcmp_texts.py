@@ -191,7 +191,7 @@ TEXTS = {
     2509: "'{}' is not a member of '{}'",
     2511: "'{}' does not match any member of '{}'",
     2512: "'{}': no constructor '{}' can be used",
-    2513: "{} '{}': not allowed with '{}'",
+    2513: "{} '{}': the operator '{}' cannot take this operand",
     2516: "'{}': the template cannot be instantiated",
     2523: "'{}': the destructor name does not match its class",
     2524: "'{}': a destructor takes no parameters",

@@ -74,11 +74,11 @@ static const char* symbol_name(MessageWork* w, int64_t s)
 {
     char* t = take_area(w);
     CompileContext* ctx = w->ctx;
-    // An unnamed class is named by its typedef.
+    // An unnamed class is named by its typedef; other unnamed records have no name to show.
     int shown = zk_sym_valid(ctx, (int)s) ? type_display_name(ctx, (int32_t)s) : 0;
     if (shown > 0 && shown != zk_sym_name(ctx, (int)s))
         ZK_compile_get_name_varpos(ctx, shown, t, ZK_ARG_AREA, 0);
-    else
+    else if (!zk_sym_valid(ctx, (int)s) || shown > ZK_NAME_FIRST_ANONYMOUS)
         ZK_compile_get_name_parapos(ctx, (int)s, t, ZK_ARG_AREA, 0);
     return t;
 }
@@ -156,7 +156,10 @@ static void note_symbol(MessageWork* w, int64_t s, bool with_type)
     int line = 0;
     if (!declaration_place(ctx, (int32_t)s, &file, &line))
         return;
-    note_file_line(w, ZK_NOTE_DECLARED, file, line, with_type ? symbol_type(w, s) : symbol_name(w, s));
+    const char* text = with_type ? symbol_type(w, s) : symbol_name(w, s);
+    if (!*text)
+        text = symbol_type(w, s);  // an unnamed record is shown by its type
+    note_file_line(w, ZK_NOTE_DECLARED, file, line, text);
 }
 static void see(MessageWork* w, int64_t s) { note_symbol(w, s, true); }
 static void at(MessageWork* w, int64_t s) { note_symbol(w, s, false); }
@@ -753,6 +756,29 @@ static void render_arguments(MessageWork* w, int n)
         add_int(w, w->a[i]);
 }
 
+// A text that begins with a name came out without one (a value that has no
+// symbol): "'': " is left out and "'' " becomes "this ".
+static int drop_empty_name(char* body, int len)
+{
+    int start = 0;
+    if (len > ZK_ENTRY_NAME_LEN && body[0] == 'C' && body[ZK_ENTRY_NAME_LEN - 1] == ':' &&
+        body[ZK_ENTRY_NAME_LEN] == ' ')
+        start = ZK_ENTRY_NAME_LEN + 1;
+    int p = start;
+    while (p < len && body[p] == ' ')
+        p++;
+    if (len - p >= 4 && !memcmp(body + p, "'': ", 4)) {
+        memmove(body + start, body + p + 4, (size_t)(len - p - 4 + 1));
+        return len - (p + 4 - start);
+    }
+    if (len - p >= 3 && !memcmp(body + p, "'' ", 3) && p == start && len + 2 < ZK_ARG_AREA) {
+        memmove(body + start + 5, body + p + 3, (size_t)(len - p - 3 + 1));
+        memcpy(body + start, "this ", 5);
+        return len + 2;
+    }
+    return len;
+}
+
 // The message's file name: cut at '?', under the program directory when relative.
 static void message_file_name(CompileContext* ctx, char* out)
 {
@@ -824,6 +850,7 @@ ZKAPI void ZK_STD ZK_compile_err(int n, CompileContext* ctx, int64_t a1, int64_t
     render_arguments(w, n);
     char* body = take_area(w);
     int len = zk_format(body, ZK_ARG_AREA, w->format, w->args, w->count);
+    len = drop_empty_name(body, len);
     compile_message_text(ctx, body, len);
     if (w->notes_length)
         compile_message_text(ctx, w->notes, w->notes_length);

@@ -249,6 +249,15 @@ static void type_text(CompileContext* ctx, AttrRecord* a, TextOut* o, int form, 
             ZK_compile_parapos_to_pattr(ctx, a->type_link, &la, 0);
             la.kind = l->type_code;  // printed as a type, not as a typedef
             type_text(ctx, &la, o, form, true, depth + 1);
+        } else if (zk_sym_name(ctx, a->type_link) <= ZK_NAME_FIRST_ANONYMOUS && (l->flags & ZK_SF_FUNCTION)) {
+            // An unnamed function type: its result and its parameters.
+            AttrRecord la;
+            ZK_compile_parapos_to_pattr(ctx, a->type_link, &la, 0);
+            la.flags &= ~ZK_SF_FUNCTION;
+            type_text(ctx, &la, o, 1, true, depth + 1);
+            if (o->length > 0 && o->p[o->length - 1] == ' ')
+                o->p[--o->length] = 0;
+            out_params(ctx, o, a->type_link, (l->flags & ZK_SF_VARIADIC) != 0, depth);
         } else {
             out_name(ctx, o, zk_sym_name(ctx, a->type_link));
         }

@@ -197,6 +197,7 @@ enum {
     ZK_ANON_START = -10,
     ZK_ERR_PATH_MAX = 259,
     ZK_MSG_AREA = 8192,          // one argument text area of the reporter
+    ZK_ENTRY_NAME_LEN = 6,       // 'C', four digits, ':' before a message's text
     ZK_MSG_AREAS = 4,
     ZK_MSG_FORMAT_MAX = 4096,    // compile_message: at most 4,095 characters
     ZK_END_ROOM = 256,           // room made before the end function is written

@@ -233,6 +233,9 @@ TEST_F(MessageTexts, NamesOfSymbolsTypesMacrosAndOperators)
         { 4182, "0dI", "#include nested too deeply (3 levels)" },
         { 4182, "0dR", "class nested too deeply (3 levels)" },
         { 4182, "MdI", "#include nested too deeply" },
+        { 2100, "0d", "C2100: cannot be dereferenced" },      // a value without a symbol
+        { 2102, "0d", "C2102: this is not an lvalue" },
+        { 2513, "0O", "C2513: the operator '=' cannot take this operand" },
     };
     for (const Case& c : cases) {
         std::string line = render(c.n, c.forms);

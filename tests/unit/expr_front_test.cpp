@@ -86,6 +86,12 @@ TEST(ExprFront, MessagesWithNumbersArgumentsAndLines)
           "(5):error C2440: '=': cannot convert from 'int' to 'struct T t'", "" },
         { "sizeof of an incomplete struct", "struct U;\nint main() {\n return (int)sizeof(struct U);\n}\n",
           "(3):error C2079: 'U' uses the undefined type struct 'U'", "" },
+        { "a parameter of a function pointer type", "typedef void (*handler)(int);\nvoid set(handler h) { }\n"
+          "int main() {\n int x = 1;\n set(&x);\n return 0;\n}\n",
+          "(5):error C2664: 'void set(void(int) *h)': argument 1 cannot be converted from 'int *x' to 'void(int) *h'",
+          "unName" },
+        { "a call through a function pointer", "int main() {\n int (*fp)(int, int) = 0;\n return fp(1);\n}\n",
+          "(3):error C2660: function does not take 1 arguments", "unName" },
         { "sizeof of a function", "int f(void) { return 1; }\nint main() {\n return (int)sizeof f;\n}\n",
           "(3):error C2070", "" },
         { "static_assert fails", "int main() {\n static_assert(1 == 2, \"one is not two\");\n return 0;\n}\n",
