@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
 """Writes programdir/zk.cmp: the texts of the compiler's numbered messages.
+With --check it writes nothing and fails when zk.cmp is not what the texts give
+or when a message number that the sources report has no text.
 
 Each text is written with '{}' where an argument goes; the conversion put
 there (%s or %d) follows the kind in which the reporter passes that argument
@@ -34,7 +36,7 @@ special = {
     2632: 'ssd', 2659: 's', 4129: 's', 2660: 'sddd', 2663: 'sddd', 2661: 's',
     2664: 'sdssd', 2665: 's', 2668: 's', 2752: 's', 3535: 's', 2881: 'ssd', 2893: 's',
     3515: 'sd', 3520: 'sd', 3543: 'sd', 3546: 'sd', 2485: 's', 3602: 'sd',
-    4002: 'ddd', 4003: 'ddd', 4005: 'ddd', 4068: 'ddd', 4182: 'ddd', 4369: 'sss',
+    4002: 'sdd', 4003: 'sdd', 4005: 'sdd', 4068: 'sdd', 4182: 'sdd', 4369: 'sss', 1112: 'sss',
     2247: 'sssd', 2248: 'sssd',
     6000: 'sds', 6001: 'sds', 6002: 'sds', 6004: 's', 6005: 'sds', 6006: 'sds', 6010: 'sds',
 }
@@ -63,8 +65,38 @@ def render(n, text):
             i += 1
     return ''.join(out)
 
+def reported_numbers():
+    """Message numbers the compiler's sources report: named constants and literal first arguments."""
+    found = {}
+    top = os.path.join(here, '..')
+    for part in ('compiler', 'codegen', 'image', 'runtime', 'launcher'):
+        for base, _, files in os.walk(os.path.join(top, part)):
+            for f in files:
+                if not f.endswith(('.h', '.cpp')):
+                    continue
+                text = open(os.path.join(base, f), errors='replace').read()
+                for m in re.finditer(r'\b(ZK_MSG_\w+)\s*=\s*(\d{4})\b', text):
+                    if not re.search(r'MAX|AREA|SIZE|STEP', m.group(1)):  # sizes of the reporter, not messages
+                        found.setdefault(int(m.group(2)), f)
+                for m in re.finditer(r'ZK_compile_err\(\s*(\d{4})\s*,', text):
+                    found.setdefault(int(m.group(1)), f)
+    return {n: f for n, f in found.items() if 1000 <= n < 5000}
+
 lines = ['Message texts of the ZK22 compiler, one entry a line: C, the number, a colon, the text.',
          'A text ends at the line end; a backslash at the end of a line continues it on the next.', '']
 for n in sorted(TEXTS):
     lines.append('C%04d: %s' % (n, render(n, TEXTS[n])))
-open(os.path.join(here, '..', 'programdir', 'zk.cmp'), 'w', newline='\r\n').write('\n'.join(lines) + '\n')
+written = '\r\n'.join(lines) + '\r\n'
+target = os.path.join(here, '..', 'programdir', 'zk.cmp')
+if '--check' in sys.argv:
+    # zk.cmp is what the texts give, and every reported number has a text.
+    faults = []
+    if open(target, 'rb').read().decode('utf-8') != written:
+        faults.append('programdir/zk.cmp differs from tools/zkcmp_texts.py: run tools/gen_zkcmp.py')
+    for n, f in sorted(reported_numbers().items()):
+        if n not in TEXTS:
+            faults.append('message %d (reported in %s) has no text' % (n, f))
+    for line in faults:
+        print(line)
+    sys.exit(1 if faults else 0)
+open(target, 'w', newline='').write(written)

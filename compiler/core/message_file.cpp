@@ -6,7 +6,6 @@
 #include "zkinternal.h"
 
 #define ZK_MESSAGE_FILE "zk.cmp"
-enum { ZK_ENTRY_NAME_LEN = 6 };  // 'C', four digits, ':'
 
 // Process-wide: the file's text and the offset of each number's first entry.
 static char* msg_text;

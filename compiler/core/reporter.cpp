@@ -73,7 +73,13 @@ static const char* name_of(MessageWork* w, int64_t id)
 static const char* symbol_name(MessageWork* w, int64_t s)
 {
     char* t = take_area(w);
-    ZK_compile_get_name_parapos(w->ctx, (int)s, t, ZK_ARG_AREA, 0);
+    CompileContext* ctx = w->ctx;
+    // An unnamed class is named by its typedef; other unnamed records have no name to show.
+    int shown = zk_sym_valid(ctx, (int)s) ? type_display_name(ctx, (int32_t)s) : 0;
+    if (shown > 0 && shown != zk_sym_name(ctx, (int)s))
+        ZK_compile_get_name_varpos(ctx, shown, t, ZK_ARG_AREA, 0);
+    else if (!zk_sym_valid(ctx, (int)s) || shown > ZK_NAME_FIRST_ANONYMOUS)
+        ZK_compile_get_name_parapos(ctx, (int)s, t, ZK_ARG_AREA, 0);
     return t;
 }
 static const char* symbol_type(MessageWork* w, int64_t s)
@@ -150,10 +156,35 @@ static void note_symbol(MessageWork* w, int64_t s, bool with_type)
     int line = 0;
     if (!declaration_place(ctx, (int32_t)s, &file, &line))
         return;
-    note_file_line(w, ZK_NOTE_DECLARED, file, line, with_type ? symbol_type(w, s) : symbol_name(w, s));
+    const char* text = with_type ? symbol_type(w, s) : symbol_name(w, s);
+    if (!*text)
+        text = symbol_type(w, s);  // an unnamed record is shown by its type
+    note_file_line(w, ZK_NOTE_DECLARED, file, line, text);
 }
 static void see(MessageWork* w, int64_t s) { note_symbol(w, s, true); }
 static void at(MessageWork* w, int64_t s) { note_symbol(w, s, false); }
+
+// A macro record of the macro store, its name and where it was defined.
+static bool macro_record_valid(CompileContext* ctx, int64_t record)
+{
+    return record >= ZK_MACRO_STORE_START && ctx->macro_store && record + ZK_MACRO_HEAD <= ctx->macro_store_used;
+}
+static const char* macro_name(MessageWork* w, int64_t record)
+{
+    if (!macro_record_valid(w->ctx, record))
+        return name_of(w, ZK_NAME_NOT_FOUND);
+    return name_of(w, pp_macro_head(w->ctx, (int32_t)record).name);
+}
+static void note_macro_defined(MessageWork* w, int64_t record)
+{
+    if (!macro_record_valid(w->ctx, record))
+        return;
+    MacroRecordHead h = pp_macro_head(w->ctx, (int32_t)record);
+    uint32_t line = h.position >> ZK_POS_FILE_BITS;
+    if (line)
+        note_file_line(w, ZK_NOTE_DECLARED, file_of(w->ctx, (int)(h.position & ZK_POS_FILE_MASK)), line,
+                       macro_name(w, record));
+}
 
 // Rules of the regular messages: items T TS S N C TC OP ARG, raw digits
 // (integers) and sN (texts); after '|' the notes seeN, atN, seeTN.
@@ -164,9 +195,8 @@ struct MessageRule {
 static const MessageRule message_rules[] = {
     { "1001 2036 2052 2451 2786 3490 4551 4701", "T1 2" },
     { "1014 1021 1083 1189", "s1 2" },
-    { "1076", "N1" },
-    { "1104 2019", "s1" },
-    { "1112", "s1 2 s3" },
+    { "1076", "S1|see1" },
+    { "1104 1106 2019 2338 2595 2596", "s1" },
     { "1202 1203 2244 2535 2995", "TS1 2|see1" },
     { "2009 2403 2404 2422 2423 2430 3530", "s1" },
     { "2010", "C1 2" },
@@ -231,7 +261,7 @@ static const MessageRule message_rules[] = {
     { "4091", "N1 TC3+@2 S2 4" },
     { "4172", "S2 S1 3|at2 at1" },
     { "1015 1075 4552", "" },
-    { "1109 3038 4912", "s1 2" },
+    { "1108 1109 3007 3038 4912", "s1 2" },
     { "2249", "s1 s2" },
     { "2759 2760", "s1" },
 };
@@ -465,7 +495,8 @@ static bool render_special(MessageWork* w, int n)
         return true;
     }
     case 2106:
-        add_text(w, a[2] ? symbol_name(w, a[2]) : "");
+        // Without a symbol the operator names the operand's place.
+        add_text(w, a[2] ? symbol_name(w, a[2]) : op_text(w, a[1]));
         add_text(w, op_text(w, a[1]));
         add_int(w, a[3]);
         if (a[2])
@@ -657,17 +688,32 @@ static bool render_special(MessageWork* w, int n)
         return true;
     }
     case 4002: case 4003: case 4005: case 4068: case 4182:
-        // Macro records belong to the preprocessor; their names are its to give.
         if (n == 4182) {
-            add_int(w, a[3]);
+            // A directive, or without one the nesting of class definitions.
+            const char* d = pp_directive_name((int)a[3]);
+            char* t = take_area(w);
+            snprintf(t, ZK_ARG_AREA, *d ? "#%s" : "class", d);
+            add_text(w, t);
             add_int(w, a[2]);
             add_int(w, a[4]);
         } else {
-            add_int(w, a[1]);
+            add_text(w, macro_name(w, a[1]));
             add_int(w, a[2]);
             add_int(w, a[3]);
         }
+        if (n != 4182 || macro_record_valid(ctx, a[1]))
+            note_macro_defined(w, a[1]);
         return true;
+    case 1112: {
+        // The generator's own line, when the site gives one.
+        char* t = take_area(w);
+        if (a[2])
+            snprintf(t, ZK_ARG_AREA, ", line %lld", (long long)a[2]);
+        add_text(w, raw_text(a[1]));
+        add_text(w, t);
+        add_text(w, raw_text(a[3]));
+        return true;
+    }
     case 4369: {
         char* t = take_area(w);
         int64_t v = a[1] ? *(const int64_t*)(intptr_t)a[1] : 0;
@@ -708,6 +754,29 @@ static void render_arguments(MessageWork* w, int n)
     }
     for (int i = 1; i <= 4; i++)
         add_int(w, w->a[i]);
+}
+
+// A text that begins with a name came out without one (a value that has no
+// symbol): "'': " is left out and "'' " becomes "this ".
+static int drop_empty_name(char* body, int len)
+{
+    int start = 0;
+    if (len > ZK_ENTRY_NAME_LEN && body[0] == 'C' && body[ZK_ENTRY_NAME_LEN - 1] == ':' &&
+        body[ZK_ENTRY_NAME_LEN] == ' ')
+        start = ZK_ENTRY_NAME_LEN + 1;
+    int p = start;
+    while (p < len && body[p] == ' ')
+        p++;
+    if (len - p >= 4 && !memcmp(body + p, "'': ", 4)) {
+        memmove(body + start, body + p + 4, (size_t)(len - p - 4 + 1));
+        return len - (p + 4 - start);
+    }
+    if (len - p >= 3 && !memcmp(body + p, "'' ", 3) && p == start && len + 2 < ZK_ARG_AREA) {
+        memmove(body + start + 5, body + p + 3, (size_t)(len - p - 3 + 1));
+        memcpy(body + start, "this ", 5);
+        return len + 2;
+    }
+    return len;
 }
 
 // The message's file name: cut at '?', under the program directory when relative.
@@ -781,6 +850,7 @@ ZKAPI void ZK_STD ZK_compile_err(int n, CompileContext* ctx, int64_t a1, int64_t
     render_arguments(w, n);
     char* body = take_area(w);
     int len = zk_format(body, ZK_ARG_AREA, w->format, w->args, w->count);
+    len = drop_empty_name(body, len);
     compile_message_text(ctx, body, len);
     if (w->notes_length)
         compile_message_text(ctx, w->notes, w->notes_length);

@@ -179,6 +179,28 @@ static void out_params(CompileContext* ctx, TextOut* o, int f, bool variadic, in
     out(o, ")");
 }
 
+enum { ZK_TYPEDEF_SEARCH = 8 };
+
+// The name a class or enum type is shown by: its own, or for an unnamed one
+// the typedef that names it (declared in the records right after it).
+int type_display_name(CompileContext* ctx, int32_t t)
+{
+    int name = zk_sym_name(ctx, t);
+    if (name > ZK_NAME_FIRST_ANONYMOUS)
+        return name;
+    int32_t pos = t;
+    for (int i = 0; i < ZK_TYPEDEF_SEARCH; i++) {
+        pos += ZK_SYMBOL_OVERHEAD + zk_sym(ctx, pos)->children_length;
+        if (!zk_sym_valid(ctx, pos) || zk_sym(ctx, pos)->children_length < 0)
+            break;
+        SymbolRecord* r = zk_sym(ctx, pos);
+        if (r->kind == ZK_KIND_TYPE_NAME && r->type == t && r->pointer_level == 0 && r->dimension_count == 0 &&
+            zk_sym_name(ctx, pos) > 0)
+            return zk_sym_name(ctx, pos);
+    }
+    return name;
+}
+
 static void type_text(CompileContext* ctx, AttrRecord* a, TextOut* o, int form, bool hide_name, int depth)
 {
     if (!a || depth > ZK_TYPE_DEPTH)
@@ -217,6 +239,9 @@ static void type_text(CompileContext* ctx, AttrRecord* a, TextOut* o, int form, 
     // Base type.
     bool enum_type = a->type_code <= ZK_TC_LAST_INTEGER && a->type_symbol > 0 && a->kind <= ZK_KIND_TYPE_NAME;
     bool class_type = a->type_code >= ZK_TC_STRUCT && a->type_code <= ZK_TC_CLASS;
+    // An unnamed class or enum shown by its typedef's name is shown without its key.
+    bool keyless = (class_type || enum_type) && zk_sym_valid(ctx, a->type_symbol) &&
+                   type_display_name(ctx, a->type_symbol) != zk_sym_name(ctx, a->type_symbol);
     if ((a->type_code == ZK_TC_FUNCTION || a->type_code == ZK_TC_ARRAY) && zk_sym_valid(ctx, a->type_link)) {
         SymbolRecord* l = zk_sym(ctx, a->type_link);
         if (l->kind == ZK_KIND_TYPE_NAME && form == 0) {
@@ -224,22 +249,32 @@ static void type_text(CompileContext* ctx, AttrRecord* a, TextOut* o, int form, 
             ZK_compile_parapos_to_pattr(ctx, a->type_link, &la, 0);
             la.kind = l->type_code;  // printed as a type, not as a typedef
             type_text(ctx, &la, o, form, true, depth + 1);
+        } else if (zk_sym_name(ctx, a->type_link) <= ZK_NAME_FIRST_ANONYMOUS && (l->flags & ZK_SF_FUNCTION)) {
+            // An unnamed function type: its result and its parameters.
+            AttrRecord la;
+            ZK_compile_parapos_to_pattr(ctx, a->type_link, &la, 0);
+            la.flags &= ~ZK_SF_FUNCTION;
+            type_text(ctx, &la, o, 1, true, depth + 1);
+            if (o->length > 0 && o->p[o->length - 1] == ' ')
+                o->p[--o->length] = 0;
+            out_params(ctx, o, a->type_link, (l->flags & ZK_SF_VARIADIC) != 0, depth);
         } else {
             out_name(ctx, o, zk_sym_name(ctx, a->type_link));
         }
-    } else if (enum_type) {
+    } else if (enum_type && !keyless) {
         out(o, "enum");
         if (zk_sym_valid(ctx, a->type_symbol) && (zk_sym(ctx, a->type_symbol)->flags & ZK_SF_ENUM_CLASS))
             out(o, " class");
-    } else {
+    } else if (!keyless) {
         out_code(ctx, o, a->type_code, s, a);
     }
-    out(o, " ");
+    if (!keyless)
+        out(o, " ");
     if ((class_type || enum_type) && zk_sym_valid(ctx, a->type_symbol)) {
         SymbolRecord* t = zk_sym(ctx, a->type_symbol);
         if (form == 0 || (type_name && r && r->marker == 0))
             out_class_chain(ctx, o, t->owner);
-        out_name(ctx, o, zk_sym_name(ctx, a->type_symbol));
+        out_name(ctx, o, type_display_name(ctx, a->type_symbol));
         out(o, " ");
     }
     // Stars, with the const positions of the qualifier byte.

@@ -198,6 +198,7 @@ enum {
     ZK_ANON_START = -10,
     ZK_ERR_PATH_MAX = 259,
     ZK_MSG_AREA = 8192,          // one argument text area of the reporter
+    ZK_ENTRY_NAME_LEN = 6,       // 'C', four digits, ':' before a message's text
     ZK_MSG_AREAS = 4,
     ZK_MSG_FORMAT_MAX = 4096,    // compile_message: at most 4,095 characters
     ZK_END_ROOM = 256,           // room made before the end function is written
@@ -822,6 +823,8 @@ int error_syntax_at_token(CompileContext* ctx, const char* text, int position, i
 void token_marker_process(CompileContext* ctx, const char* text, int* position, int length, int marker);
 int type_code_to_text(CompileContext* ctx, int code, char* buffer, int capacity, int s, AttrRecord* a);
 int array_dims_to_text(CompileContext* ctx, AttrRecord* a, char* buffer, int position, int capacity);
+// The name id a class or enum type is shown by: a typedef names an unnamed one.
+int type_display_name(CompileContext* ctx, int32_t t);
 void set_code_base_option(CompileContext* ctx, int64_t code_base);
 // Enters a file in the compile's include-file list; -1 (reported) when the
 // list is full or memory runs out.

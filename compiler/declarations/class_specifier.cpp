@@ -563,7 +563,7 @@ static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int e
     DeclState* ds = decl_state(ctx);
     if (ds && ds->class_depth >= ZK_CLASS_NESTING_MAX) {
         // Definitions nested this deep would exhaust the stack: the body is passed over.
-        ZK_compile_err(ZK_MSG_NESTING_TOO_DEEP, ctx, ds->class_depth, ZK_CLASS_NESTING_MAX, 0, 0, line);
+        ZK_compile_err(ZK_MSG_NESTING_TOO_DEEP, ctx, 0, ZK_CLASS_NESTING_MAX, ZK_NESTING_OF_CLASSES, 0, line);
         *pos = skip_balanced(ctx, text, *pos + 1, end, ZK_SKIP_MATCHING_BRACE);
         return 0;
     }

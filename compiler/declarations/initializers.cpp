@@ -524,8 +524,11 @@ static int embed_file(Init* in, const InitType* e, int offset, int room)
         return 1;  // the file was not found or empty: reported by the primary
     int count = 1;
     if (!in->is_static) {
+        // The message takes a type record; the array's own names the place.
+        AttrRecord target;
+        ZK_compile_parapos_to_pattr(ctx, in->symbol, &target, 0);
         ctx->settings.warning_flag = 1;  // the bytes are embedded only in static data
-        ZK_compile_err(ZK_MSG_EMBED_NOT_STATIC, ctx, in->symbol, 0, 0, 0, -1);
+        ZK_compile_err(ZK_MSG_EMBED_NOT_STATIC, ctx, (int64_t)(intptr_t)&target, 0, 0, 0, -1);
     } else {
         char* bytes = NULL;
         int64_t n = ZK_readfile(name, &bytes, NULL, 0);

@@ -275,6 +275,7 @@ enum {
     ZK_MAX_DIMENSIONS = 9,
     ZK_CLASS_NESTING_MAX = 256,
     ZK_MSG_NESTING_TOO_DEEP = 4182,
+    ZK_NESTING_OF_CLASSES = -1,        // 4182: no directive row, the nesting of class definitions
     ZK_OBJECT_SIZE_MAX = 0x40000000,   // the largest object a declaration may make
 };
 

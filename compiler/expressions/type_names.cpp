@@ -497,7 +497,7 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
                 size *= elements;
                 if (!a.pointer_level && zk_is_class_kind(a.type_code) && size == 0)
                     ZK_compile_err(ZK_MSG_INCOMPLETE, ctx, 0, a.type_symbol, a.type_code - ZK_TC_STRUCT,
-                                   (int64_t)(intptr_t)&a, -1);
+                                   a.type_symbol, -1);
             }
             done = true;
         }

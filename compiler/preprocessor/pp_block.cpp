@@ -14,6 +14,11 @@ static const char* const directive_table[ZK_DIR_COUNT] = {
     "undef",
 };
 
+const char* pp_directive_name(int row)
+{
+    return row >= 0 && row < ZK_DIR_COUNT ? directive_table[row] : "";
+}
+
 int name_table_search(const char* text, int length, const char* const* table, int rows)
 {
     // Compared in place: the caller's text may be read-only.

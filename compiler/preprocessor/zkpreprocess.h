@@ -163,6 +163,8 @@ void pp_define_number(CompileContext* ctx, const char* name, const char* text, i
 void pp_remove_macro(CompileContext* ctx, const char* name);
 int32_t pp_macro_of(CompileContext* ctx, int name_id);
 MacroRecordHead pp_macro_head(CompileContext* ctx, int32_t record);
+// The name of a row of the directive table, without its '#'.
+const char* pp_directive_name(int row);
 int pp_expand_macro(CompileContext* ctx, char* text, int position, int end, ByteBuffer* out, int32_t record,
                     int name_id, int* last_literal, MacroArgTable* args, uint8_t* cond, int arg_mode);
 int pp_substitute_param(CompileContext* ctx, char* text, int position, int end, ByteBuffer* out,

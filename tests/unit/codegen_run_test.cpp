@@ -1135,8 +1135,8 @@ TEST(GeneratedFaults, InternalErrorsNameTheGeneratorAndTheirLine)
         const char* text;
     };
     const Case cases[] = {
-        {[](Ir& ir) { ir.konst(1), ir.konst(2), ir.op(CG_I_RETV32); }, "zkcodex86 (14697):   regCnt ERROR.  val=1"},
-        {[](Ir& ir) { ir.op(CG_I_LOOP_BEGIN), ir.konst(1), ir.op(CG_I_RETV32); }, "zkcodex86 (14698):   forNest ERROR.  val=1"},
+        {[](Ir& ir) { ir.konst(1), ir.konst(2), ir.op(CG_I_RETV32); }, "zkcodex86, line 14697:   regCnt ERROR.  val=1"},
+        {[](Ir& ir) { ir.op(CG_I_LOOP_BEGIN), ir.konst(1), ir.op(CG_I_RETV32); }, "zkcodex86, line 14698:   forNest ERROR.  val=1"},
     };
     for (const Case& c : cases) {
         Unit u;

@@ -95,7 +95,7 @@ TEST(Reporter, MessageLineAndKinds)
         ctx.settings.preprocessing = (uint8_t)c.pre;
         ZK_compile_err(2045, &ctx, label, 7, 0, 0, 12);
         std::string line = message_of(&ctx).substr((size_t)start);
-        EXPECT_EQ(progdir() + "r.cpp (12):" + c.kind + " C2045: label 'here' is defined twice (7)\r\n", line);
+        EXPECT_EQ(progdir() + "r.cpp (12):" + c.kind + " C2045: label 'here' is defined twice\r\n", line);
         EXPECT_EQ(0, ctx.settings.warning_flag);
     }
     EXPECT_EQ(2u, ctx.error_count);
@@ -250,7 +250,7 @@ TEST(MessageFile, LinesByNumber)
     char buf[256];
     struct Case { int n; const char* text; };
     const Case cases[] = {
-        { 2045, "C2045: label '%s' is defined twice (%d)" },
+        { 2045, "C2045: label '%s' is defined twice" },
         { 6000, "see %s (%d): %s" },
         { 0, "" }, { 10000, "" }, { -3, "" }, { 1234, "" },
     };
@@ -324,17 +324,17 @@ TEST(Reporter, ArgumentsByMessageRule)
     const Case cases[] = {
         { 2276, w, m, 0, 0, "C2276: 'wmain' and 'main': a program has only one entry function"
                             "\n        see args.cpp (3): main" },
-        { 2143, (int64_t)(intptr_t)"x", ';', 7, 0, "C2143: syntax error: ';' expected before 'x' (7)" },
+        { 2143, (int64_t)(intptr_t)"x", ';', 7, 0, "C2143: syntax error: ';' expected before 'x'" },
         { 2440, (int64_t)(intptr_t)&av, (int64_t)(intptr_t)&aw, 16, 1522,
-          "C2440: '=': cannot convert from 'int count' to 'int wmain()' (1522)"
+          "C2440: '=': cannot convert from 'int count' to 'int wmain()'"
           "\n        see args.cpp (3): int count\n        see args.cpp (3): int wmain()" },
         { 2440, 0, (int64_t)(intptr_t)&av, 4, 9,
-          "C2440: '%': cannot convert from 'initializer-list' to 'int count' (9)"
+          "C2440: '%': cannot convert from 'initializer-list' to 'int count'"
           "\n        see args.cpp (3): int count" },
-        { 2059, 0, 0, '%', 12, "C2059: syntax error near '%' (12)" },
-        { 2059, 0, 0, 14, 12, "C2059: syntax error near '==' (12)" },
+        { 2059, 0, 0, '%', 12, "C2059: syntax error near '%'" },
+        { 2059, 0, 0, 14, 12, "C2059: syntax error near '=='" },
         { 2612, '%', 0, 0, 0, "C2612: '%' is not allowed here" },
-        { 2664, 0, 0, m, 3 | (2 << 16), "C2664: 'int main()': argument 3 cannot be converted from '' to '...' (2)" },
+        { 2664, 0, 0, m, 3 | (2 << 16), "C2664: 'int main()': argument 3 cannot be converted from '' to '...'" },
     };
     for (const Case& c : cases) {
         int start = ctx.message_length;

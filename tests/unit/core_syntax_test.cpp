@@ -44,7 +44,7 @@ TEST(SyntaxError, NamesTheTokenAndStepsOverIt)
     int after = error_syntax_at_token(&ctx, text.c_str(), 0, (int)text.size(), ';', 5);
     EXPECT_EQ(6, after);  // a run of source bytes up to the next marker
     EXPECT_EQ(1u, ctx.error_count);
-    EXPECT_EQ("c:/s.cpp (1):error C2143: syntax error: ';' expected before 'foo;' (5)\r\n",
+    EXPECT_EQ("c:/s.cpp (1):error C2143: syntax error: ';' expected before 'foo;'\r\n",
               std::string(ctx.message_text));
     // Nothing significant before the end: no message.
     std::string blank = "\x05\x05";

@@ -33,12 +33,12 @@ TEST(DeclarationMessages, ReportedAtTheirLines)
         { "a redefinition", "int x = 1;\nint x = 2;\nint main() { return 0; }\n", "decl.c (2):error C2086" },
         { "a local defined twice", "int main()\n{\n    int a;\n    int a;\n    return 0;\n}\n",
           "decl.c (4):error C2086" },
-        { "an incomplete type", "struct S;\nstruct S s;\nint main() { return 0; }\n", "decl.c (2):error C2079" },
+        { "an incomplete type", "struct S;\nstruct S s;\nint main() { return 0; }\n", "decl.c (2):error C2079: 's' uses the undefined type struct 'S'" },
         { "a bit-field too wide", "struct B {\n    int x : 33;\n};\nint main() { return 0; }\n",
           "decl.c (2):error C2034" },
         { "a named zero-width bit-field", "struct B { int x : 0; };\nint main() { return 0; }\n",
           "decl.c (1):error C2149" },
-        { "conflicting specifiers", "unsigned float f;\nint main() { return 0; }\n", "decl.c (1):error C2632" },
+        { "conflicting specifiers", "unsigned float f;\nint main() { return 0; }\n", "decl.c (1):error C2632: 'unsigned' followed by 'float' is not allowed" },
         { "another type", "int v;\nchar* v;\nint main() { return 0; }\n", "decl.c (2):error C2371" },
         { "a result that differs", "int f(void);\nlong f(void);\nint main() { return 0; }\n",
           "decl.c (2):error C2371" },
@@ -96,13 +96,13 @@ TEST(DeclarationMessages, EmbeddedFiles)
         const char* message;
     } cases[] = {
         { "a missing file", "static char a[] = { <decl_embed_none.bin> };\nint main() { return 0; }\n",
-          "decl.c (1):error C3007" },
+          "decl.c (1):error C3007: 'decl_embed_none.bin' cannot be read" },
         { "an empty file", "int n = 1;\nstatic char a[] = { <decl_embed_empty.bin> };\nint main() { return 0; }\n",
-          "decl.c (2):error C1108" },
+          "decl.c (2):error C1108: 'decl_embed_empty.bin' is empty" },
         // A later error makes the compile fail, so that its messages come back.
         { "a local array",
           "int main()\n{\n    char a[8] = { <decl_embed_four.bin> };\n    return a[0];\n}\nint later = missing;\n",
-          "decl.c (3):warning C4701" },
+          "decl.c (3):warning C4701: 'char a[8]': a <file> element fills only a static array" },
         { "more bytes than the array holds", "static char a[2] = { <decl_embed_four.bin> };\nint main() { return 0; }\n",
           "decl.c (1):error C2078" },
     };

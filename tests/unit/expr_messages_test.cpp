@@ -11,33 +11,65 @@ struct MessageCase {
     const char* what;
     Toks toks;
     const char* parts[3];
+    int detail;             // the check's detail number: named by the types, never shown as a number
+    bool in_context;        // operator and assignment checks leave it in the context
 };
 
 TEST_F(ExprTest, OperandChecksReportNumberAndDetail)
 {
     const MessageCase cases[] = {
-        { "int to pointer", Toks().name(id_q).raw("=").num(1), { "C2440", "'int *q'", "(3262)" } },
-        { "pointer to int", Toks().name(id_x).raw("=").name(id_p), { "C2440", "'int x'", "(302)" } },
-        { "unlike pointers", Toks().name(id_q).raw("=").name(id_p), { "C2440", "'char *p'", "(316)" } },
+        { "int to pointer", Toks().name(id_q).raw("=").num(1),
+          { "C2440", "'=': cannot convert from 'int' to 'int *q'", "" }, 3262, true },
+        { "pointer to int", Toks().name(id_x).raw("=").name(id_p),
+          { "C2440", "from 'char *p' to 'int x'", "" }, 302, true },
+        { "unlike pointers", Toks().name(id_q).raw("=").name(id_p),
+          { "C2440", "from 'char *p' to 'int *q'", "" }, 316, true },
         { "argument 1 pointer for int", Toks().name(id_f).raw("(").name(id_p).raw(")"),
-          { "C2664", "argument 1", "(1707)" } },
+          { "C2664", "'int f(int)': argument 1", "from 'char *p' to 'int'" }, 1707, false },
         { "argument 2 of add", Toks().name(id_add).raw("(").num(1).raw(",").name(id_q).raw(")"),
-          { "C2664", "argument 2", "(1707)" } },
+          { "C2664", "argument 2", "from 'int *q' to 'int'" }, 1707, false },
         { "int pointer for char pointer", Toks().name(id_printf).raw("(").name(id_q).raw(")"),
-          { "C2664", "argument 1", "(1891)" } },
-        { "int for char pointer", Toks().name(id_printf).raw("(").num(5).raw(")"), { "C2664", "(1992)", "" } },
-        { "pointer times int", Toks().name(id_q).raw("*").name(id_x), { "C2296", "(2056)", "" } },
+          { "C2664", "argument 1", "from 'int *q' to 'char *'" }, 1891, false },
+        { "int for char pointer", Toks().name(id_printf).raw("(").num(5).raw(")"),
+          { "C2664", "argument 1", "from 'int' to 'char *'" }, 1992, false },
+        { "pointer times int", Toks().name(id_q).raw("*").name(id_x),
+          { "C2296", "'*': not allowed with a left operand of type 'int *q'", "" }, 2056, true },
         { "double to pointer cast", Toks().raw("(").name(intern("int")).raw("*)(").name(intern("double")).raw(")")
-                                       .name(id_x), { "C2440", "(512)", "" } },
+                                       .name(id_x), { "C2440", "from 'double' to 'int *'", "" }, 512, true },
     };
     for (const MessageCase& c : cases) {
         ctx.error_count = 0;
         ctx.message_length = 0;
+        ctx.operand_detail = 0;
         run(c.toks);
         SCOPED_TRACE(c.what);
         EXPECT_GT(ctx.error_count, 0u);
+        if (c.in_context)
+            EXPECT_EQ(c.detail, ctx.operand_detail);
         for (const char* part : c.parts)
             EXPECT_NE(messages().find(part), std::string::npos) << part << "\n" << messages();
+        EXPECT_EQ(std::string::npos, messages().find(" (" + std::to_string(c.detail) + ")")) << messages();
+    }
+}
+
+// The call-argument check returns its detail; without a code buffer it reports nothing.
+TEST_F(ExprTest, ArgumentChecksReturnTheirDetail)
+{
+    struct Case { const char* what; int function, param, arg, detail; };
+    const Case cases[] = {
+        { "pointer for int", fn_f, 0, p, 1707 },
+        { "second of add", fn_add, 1, q, 1707 },
+        { "int pointer for char pointer", fn_printf, 0, q, 1891 },
+        { "int for char pointer", fn_printf, 0, x, 1992 },
+        { "int for int", fn_add, 0, x, 0 },
+    };
+    for (const Case& c : cases) {
+        AttrRecord param, arg;
+        ZK_compile_parapos_to_pattr(&ctx, c.function + ZK_SYMBOL_HEAD + c.param * ZK_SYMBOL_OVERHEAD, &param, 0);
+        ZK_compile_parapos_to_pattr(&ctx, c.arg, &arg, 0);
+        ctx.error_count = 0;
+        EXPECT_EQ(c.detail, check_call_argument(&ctx, &param, &arg, c.param + 1, NULL)) << c.what;
+        EXPECT_EQ(0u, ctx.error_count) << c.what;
     }
 }
 

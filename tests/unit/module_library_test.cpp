@@ -382,12 +382,15 @@ TEST(LinkLibraries, WrongNamingsGiveTheirMessages)
         const char* source;
         const char* says;
     } cases[] = {
-        {"missing file", "#pragma lib \"module_lib_missing.c\"\nint main() { return 0; }\n", "C4912"},
-        {"its own file", "#pragma lib \"module_lib_self.c\"\nint main() { return 0; }\n", "C3038"},
-        {"a library with errors", "#pragma lib \"module_lib_broken.c\"\nint main() { return 0; }\n", "C1109"},
+        {"missing file", "#pragma lib \"module_lib_missing.c\"\nint main() { return 0; }\n",
+         "C4912: 'module_lib_missing.c' cannot be read"},
+        {"its own file", "#pragma lib \"module_lib_self.c\"\nint main() { return 0; }\n",
+         "C3038: library 'module_lib_self.c' is a file of this compile itself"},
+        {"a library with errors", "#pragma lib \"module_lib_broken.c\"\nint main() { return 0; }\n",
+         "C1109: library 'module_lib_broken.c' cannot be compiled or loaded"},
         {"named again with another static mark",
          "#pragma lib \"module_lib_ok.c\"\n#pragma lib \"module_lib_ok.c\" static\nint main() { return 0; }\n",
-         "C2760: 'module_lib_ok.c'"},
+         "C2760: library 'module_lib_ok.c' is named again"},
     };
     SourceFile broken("module_lib_broken.c", "int main( { return 0; }\n");
     SourceFile ok("module_lib_ok.c", twice_source);
