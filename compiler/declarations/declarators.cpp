@@ -99,7 +99,8 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
     int start = ctx->symbol_store_length;
     nesting->failed = 0;
     ByteBuffer scratch = { NULL, 0, 0 };
-    int area = 0;
+    // A member function's object pointer comes first.
+    int area = this_argument_test(ctx, function) ? ctx->target.pointer_size : 0;
     // A structure result that is no scalar comes back through a hidden
     // pointer, passed first: the parameters' slots follow it.
     if (zk_sym_valid(ctx, function) && ctx->target.pointer_size == 8) {
@@ -107,7 +108,7 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
         int32_t n = zk_sym_valid(ctx, f->type) ? zk_sym(ctx, f->type)->size : f->size;
         if (f->kind >= ZK_TC_STRUCT && f->kind <= ZK_TC_CLASS && !f->pointer_level &&
             !(n == 1 || n == 2 || n == 4 || n == 8))
-            area = ctx->target.pointer_size;
+            area += ctx->target.pointer_size;
     }
     int in_list = ctx->in_parameter_list;
     ctx->in_parameter_list = 1;
@@ -182,6 +183,8 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
                                  int owner)
 {
     (void)operator_name, (void)special_name, (void)list;
+    if (!owner)
+        owner = member_function_owner(ctx, d);
     int32_t f = *function;
     int line = ctx->current_line, declarator = *position;
     bool existing = (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION) != 0;
@@ -261,9 +264,13 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
             r->flags &= ~ZK_SF_STDCALL;
         }
     }
+    if (owner)
+        member_function_tail(ctx, text, position, end, f);
     char c = (char)next_significant(ctx, text, position, end);
     if (c == '{') {
-        if (ctx->scope_depth > 0 || ctx->current_function) {
+        if (owner && !ctx->current_function) {
+            register_body(ctx, text, position, end, f, declarator, line, owner);
+        } else if (ctx->scope_depth > 0 || ctx->current_function) {
             ZK_compile_err(ZK_MSG_NESTED_FUNCTION, ctx, f, 0, 0, 0, line);
             *position = skip_balanced(ctx, text, *position + 1, end, ZK_SKIP_MATCHING_BRACE);
         } else if (zk_sym(ctx, f)->flags & ZK_SF_DEFINED) {

@@ -62,10 +62,11 @@ enum {
     ZK_KW_ALIGNOF = 1, ZK_KW_CDECL = 3, ZK_KW_DECLSPEC = 4, ZK_KW_FASTCALL = 5, ZK_KW_INLINE = 6,
     ZK_KW_INT64 = 7, ZK_KW_STDCALL = 8, ZK_KW_ASM = 9, ZK_KW_AUTO = 10, ZK_KW_BOOL = 11, ZK_KW_BREAK = 12,
     ZK_KW_CASE = 13, ZK_KW_CHAR = 14, ZK_KW_CLASS = 15, ZK_KW_CONST = 16, ZK_KW_CONTINUE = 18,
-    ZK_KW_DEFAULT = 20, ZK_KW_DO = 22, ZK_KW_DOUBLE = 23, ZK_KW_ELSE = 25, ZK_KW_ENUM = 26,
+    ZK_KW_DEFAULT = 20, ZK_KW_DELETE = 21, ZK_KW_DO = 22, ZK_KW_DOUBLE = 23, ZK_KW_ELSE = 25, ZK_KW_ENUM = 26,
     ZK_KW_EXPLICIT = 27, ZK_KW_EXTERN = 28, ZK_KW_FLOAT = 30, ZK_KW_FOR = 31, ZK_KW_FRIEND = 32,
     ZK_KW_GOTO = 33, ZK_KW_IF = 34, ZK_KW_INT = 35, ZK_KW_LONG = 36, ZK_KW_MUTABLE = 37,
-    ZK_KW_NAMESPACE = 38, ZK_KW_OPERATOR = 41, ZK_KW_REGISTER = 45, ZK_KW_RETURN = 47, ZK_KW_SHORT = 48,
+    ZK_KW_NAMESPACE = 38, ZK_KW_OPERATOR = 41, ZK_KW_PRIVATE = 42, ZK_KW_PROTECTED = 43,
+    ZK_KW_PUBLIC = 44, ZK_KW_REGISTER = 45, ZK_KW_RETURN = 47, ZK_KW_SHORT = 48,
     ZK_KW_SIGNED = 49, ZK_KW_SIZEOF = 50, ZK_KW_STATIC = 51, ZK_KW_STRUCT = 54, ZK_KW_SWITCH = 55,
     ZK_KW_TEMPLATE = 56, ZK_KW_TYPEDEF = 59, ZK_KW_TYPENAME = 61, ZK_KW_UNION = 62, ZK_KW_UNSIGNED = 63,
     ZK_KW_USING = 64, ZK_KW_VIRTUAL = 65, ZK_KW_VOID = 66, ZK_KW_VOLATILE = 67, ZK_KW_WCHAR_T = 68,
@@ -182,6 +183,11 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
                                  int* function, DeclSpecRecord* d, int operator_name, int special_name,
                                  StatementNesting* nesting, int first_declaration, DeclaratorList* list,
                                  int owner);
+// Member functions: the class that owns a declarator of a member list (0 elsewhere), what
+// follows a member function's parameters, and the `this` of its body.
+int member_function_owner(CompileContext* ctx, const DeclSpecRecord* d);
+void member_function_tail(CompileContext* ctx, char* text, int* position, int end, int32_t f);
+void member_this_declare(CompileContext* ctx, int32_t function, int line);
 void read_parameter_list(CompileContext* ctx, char* text, int* position, int end, int function,
                          int* block_start, int* block_length, int* area_size, StatementNesting* nesting);
 // Binds a built-in header prototype to its inner-function row; row + 1, or 0.

@@ -64,8 +64,9 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     }
     SymbolRecord* ms = zk_sym(ctx, m);
     if (ms->flags & ZK_SF_FUNCTION) {
-        expr_not_built(ctx, "member function call");
-        return ZK_LEVEL_ERROR;
+        if (holder != object && !(ms->flags & ZK_SF_STATIC))
+            ir_push_add_imm(ctx, code, base_offset_find(ctx, object, holder));
+        return member_function_select(ctx, code, r, m);
     }
     uint8_t qualifiers = r->qualifiers;
     if (ms->kind == ZK_KIND_ALIAS || (ms->flags & ZK_SF_STATIC)) {

@@ -242,6 +242,7 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
     int32_t value = rd32(text + *pos + 1);
     int line = ctx->current_line;
     int32_t s;
+    uint32_t found_as = 0;
     if (m == ZK_TOK_SYMBOL) {
         *pos += ZK_TOK_WORD_SIZE;
         s = zk_sym_valid(ctx, value) ? value : 0;
@@ -275,8 +276,16 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             r->kind = r->type_code = ZK_KIND_UNDECLARED;
             return ZK_LEVEL_VALUE;
         }
+        found_as = (uint32_t)status;
     }
     SymbolRecord* sym = zk_sym(ctx, s);
+    if (found_as >= ZK_SLOT_MEMBER && found_as <= ZK_SLOT_MEMBER_END && !(sym->flags & ZK_SF_FUNCTION)) {
+        // A data member of the current object: its offset from `this`.
+        ZK_compile_parapos_to_pattr(ctx, s, r, 0);
+        zk_sym(ctx, s)->flags |= ZK_SF_USED;
+        ir_push_local_ref(ctx, code, (int32_t)found_as);
+        return ZK_LEVEL_ADDRESS;
+    }
     if (sym->kind == ZK_KIND_TYPE_NAME || sym->kind >= ZK_KIND_TEMPLATE)
         return compile_type_in_expression(ctx, code, text, pos, end, frame, r, 0);
     if (sym->flags & ZK_SF_FUNCTION)
@@ -631,6 +640,13 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     }
     memcpy(saved, code->data + callee_mark, (size_t)n);
     code->length = callee_mark;
+    ByteBuffer object = { NULL, 0, 0 };
+    if (member_object_split(ctx, r, saved, &n, &object)) {
+        memmove(saved, saved + object.length, (size_t)n);
+        direct = true;
+        member_object_prepare(ctx, code, frame, &object);
+    }
+    r->level_data = 0;
     if (!direct && frame && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER &&
         ir_scan_calls(ctx, code, callee_mark, callee_mark + n) == 0) {
         ByteBuffer view = { saved, n, n };
@@ -683,6 +699,9 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         area += ctx->target.pointer_size;
         r->temp_slot = result_slot;
     }
+    if (direct)
+        area += member_this_argument(ctx, code, callee, &object);
+    free(object.data);
     if (ir_room(ctx, code, n + ZK_IR_CALL_ROOM)) {
         memcpy(code->data + code->length, saved, (size_t)n);
         code->length += n;

@@ -127,6 +127,15 @@ void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* res
 void reference_to_object(AttrRecord* a, int* result);
 // Skips fillers and applies markers; returns the next significant byte or 0 at the end.
 int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end);
+// Member function calls: a descriptor's level data marks a callee whose object's code stands before it.
+enum : uint64_t { ZK_ATTR_OBJECT_BEFORE_CALLEE = 1 };
+int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t m);
+int32_t member_object_split(CompileContext* ctx, const AttrRecord* r, const char* callee, int32_t* n,
+                            ByteBuffer* object);
+void member_object_prepare(CompileContext* ctx, ByteBuffer* code, int32_t* frame, ByteBuffer* object);
+int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t callee, const ByteBuffer* object);
+int this_argument_test(CompileContext* ctx, int function);
+
 // Reports message 1112 "not built yet" for an entry point of another subsystem.
 void expr_not_built(CompileContext* ctx, const char* name);
 

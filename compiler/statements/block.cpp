@@ -410,6 +410,7 @@ static int keyword_token(Block* b, int row)
     case ZK_KW_IMPORT: library_import_token(b->ctx, b->text, &b->pos, b->end); return ZK_GO_ON;
     case ZK_KW_FRIEND: case ZK_KW_VIRTUAL: case ZK_KW_EXPLICIT: case ZK_KW_MUTABLE:
     case ZK_KW_DECLSPEC: return declspec_keyword(b);
+    case ZK_KW_PUBLIC: case ZK_KW_PRIVATE: case ZK_KW_PROTECTED: return class_access_label(b);
     case ZK_KW_TYPENAME: case ZK_KW_OPERATOR:
         return not_built_statement(b, "declaration specifier");
     case ZK_KW_SIZEOF: case ZK_KW_ALIGNOF:

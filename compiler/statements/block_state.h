@@ -70,6 +70,8 @@ int statement_default(Block* b, int keyword);
 // The non-keyword path: declarations, labels and expression statements.
 int statement_name(Block* b);
 int statement_expression(Block* b, bool began_with_name);
+// public:, private: or protected: in a member list.
+int class_access_label(Block* b);
 int declaration_punctuation(Block* b, char c);
 // The struct, union, class and enum keywords, and _declspec, in a declaration.
 int class_keyword(Block* b, int row);

@@ -182,6 +182,7 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
         memcpy(ctx->symbol_store + ctx->symbol_store_length, params, (size_t)param_length);
     ctx->symbol_store_length += param_length;
     free(params);
+    member_this_declare(ctx, function, line);
     ByteBuffer* ir = &ctx->main_ir;
     int ir_start = ir->length;
     StatementNesting nesting;

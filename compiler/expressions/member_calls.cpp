@@ -1,0 +1,72 @@
+// Calls of member functions: the function selected through an object
+// (o.f, p->f), and the object pointer passed as the hidden first argument,
+// either the selected object or, inside a member function, `this`.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkexpr.h"
+
+int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t m)
+{
+    SymbolRecord* ms = zk_sym(ctx, m);
+    bool object = !(ms->flags & ZK_SF_STATIC);
+    if (!object)
+        ir_discard_value(ctx, code);  // a static member function needs no object
+    ZK_compile_parapos_to_pattr(ctx, m, r, 0);
+    zk_sym(ctx, m)->flags |= ZK_SF_USED;
+    r->flags |= ZK_SF_FUNCTION;
+    r->symbol = m;
+    ir_item32(ctx, code, ZK_IR_FUNC_ADDR, ZK_compile_get_defpos(ctx, m));
+    r->level_data = object ? ZK_ATTR_OBJECT_BEFORE_CALLEE : 0;
+    r->value_class = 0;
+    return ZK_LEVEL_VALUE;
+}
+
+// Splits the object's code off a callee selected through an object; `n` is
+// the callee code's length and becomes that of the function item alone.
+int32_t member_object_split(CompileContext* ctx, const AttrRecord* r, const char* callee, int32_t* n,
+                            ByteBuffer* object)
+{
+    object->length = 0;
+    if (r->level_data != ZK_ATTR_OBJECT_BEFORE_CALLEE || *n < ZK_IR_LEN_WORD)
+        return 0;
+    int32_t length = *n - ZK_IR_LEN_WORD;
+    if (length > 0 && !ir_room(ctx, object, length))
+        return 0;
+    memcpy(object->data, callee, (size_t)length);
+    object->length = length;
+    *n = ZK_IR_LEN_WORD;
+    return length;
+}
+
+// Before the call's opening: an object whose code calls a function is kept in a temporary.
+void member_object_prepare(CompileContext* ctx, ByteBuffer* code, int32_t* frame, ByteBuffer* object)
+{
+    if (!object->length || !frame || ir_scan_calls(ctx, object, 0, object->length) <= 0)
+        return;
+    if (!ir_room(ctx, code, object->length + ZK_IR_ROOM))
+        return;
+    memcpy(code->data + code->length, object->data, (size_t)object->length);
+    code->length += object->length;
+    int32_t slot = ir_temp_slot(ctx, code, frame);
+    object->length = 0;
+    ir_push_varref(ctx, object, slot);
+    ir_byte(ctx, object, ctx->target.ir_load_pointer);
+}
+
+// The hidden object argument of a call of a non-static member function; 0 when the callee takes none.
+int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t callee, const ByteBuffer* object)
+{
+    if (!this_argument_test(ctx, callee))
+        return 0;
+    if (object->length) {
+        if (ir_room(ctx, code, object->length + ZK_IR_ROOM)) {
+            memcpy(code->data + code->length, object->data, (size_t)object->length);
+            code->length += object->length;
+        }
+    } else {
+        ir_push_object_ptr(ctx, code, 0);  // named without an object inside a member function
+    }
+    ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
+    return ctx->target.pointer_size;
+}
