@@ -6,6 +6,8 @@
 #include "block_state.h"
 #include "zkdeclare.h"
 
+enum { ZK_MSG_NOT_A_MEMBER = 2039, ZK_AT_MEMBER_MISSING = 1718 };
+
 static bool member_list_kind(int kind)
 {
     return kind == ZK_BLOCK_STRUCT || kind == ZK_BLOCK_UNION || kind == ZK_BLOCK_CLASS;
@@ -110,4 +112,45 @@ void member_this_declare(CompileContext* ctx, int32_t function, int line)
     s->size = c->size;
     s->address = (int32_t)ZK_SLOT_PARAM;
     s->flags |= ZK_SF_DEFINED | ZK_SF_USED;
+}
+
+// The class that a type name stands for, or 0.
+int32_t class_of_type_name(CompileContext* ctx, int32_t s)
+{
+    for (int guard = 0; zk_sym_valid(ctx, s) && guard < 8; guard++) {
+        SymbolRecord* r = zk_sym(ctx, s);
+        if (r->kind != ZK_KIND_TYPE_NAME || r->pointer_level || r->dimension_count ||
+            r->type_code < ZK_TC_STRUCT || r->type_code > ZK_TC_CLASS)
+            return 0;
+        if (r->type == s)
+            return s;
+        s = r->type;
+    }
+    return 0;
+}
+
+// A name followed by "::" and a name: the position of that second name, else -1.
+int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end)
+{
+    int line = ctx->current_line;
+    char c = 0;
+    int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+    int result = -1;
+    if (c == ':' && p + 1 < end && text[p + 1] == ':') {
+        p = ZK_compile_get_nextchar(ctx, text, p + 2, end, &c);
+        if ((unsigned char)c == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= end)
+            result = p;
+    }
+    ctx->current_line = line;
+    return result;
+}
+
+// The member `name` of class `cls` (through its bases), or 0 after message 2039.
+int32_t qualified_member_find(CompileContext* ctx, int32_t cls, int name, int line)
+{
+    int holder = cls;
+    int32_t m = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
+    if (!m)
+        ZK_compile_err(ZK_MSG_NOT_A_MEMBER, ctx, name, cls, ZK_AT_MEMBER_MISSING, 0, line);
+    return m;
 }

@@ -183,9 +183,9 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
                                  int owner)
 {
     (void)operator_name, (void)special_name, (void)list;
-    if (!owner)
-        owner = member_function_owner(ctx, d);
     int32_t f = *function;
+    if (!owner)
+        owner = (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION) ? zk_sym(ctx, f)->owner : member_function_owner(ctx, d);
     int line = ctx->current_line, declarator = *position;
     bool existing = (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION) != 0;
     int32_t name = zk_sym_name(ctx, f);

@@ -188,6 +188,10 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
 int member_function_owner(CompileContext* ctx, const DeclSpecRecord* d);
 void member_function_tail(CompileContext* ctx, char* text, int* position, int end, int32_t f);
 void member_this_declare(CompileContext* ctx, int32_t function, int line);
+// Members named through their class: T::name.
+int32_t class_of_type_name(CompileContext* ctx, int32_t s);
+int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end);
+int32_t qualified_member_find(CompileContext* ctx, int32_t cls, int name, int line);
 void read_parameter_list(CompileContext* ctx, char* text, int* position, int end, int function,
                          int* block_start, int* block_length, int* area_size, StatementNesting* nesting);
 // Binds a built-in header prototype to its inner-function row; row + 1, or 0.

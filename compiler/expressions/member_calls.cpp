@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "zkdeclare.h"
 #include "zkexpr.h"
 
 int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t m)
@@ -69,4 +70,36 @@ int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t call
     }
     ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
     return ctx->target.pointer_size;
+}
+
+// T::m in an expression, at the position `member` of m's name: a static
+// member, a member function, or a data member of the current object.
+int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos, const char* text, int32_t cls,
+                             int32_t member, AttrRecord* r)
+{
+    int line = ctx->current_line;
+    *pos = member + ZK_TOK_WORD_SIZE;
+    int32_t m = qualified_member_find(ctx, cls, zk_ir_read32(text + member + 1), line);
+    if (!m) {
+        r->kind = r->type_code = ZK_KIND_UNDECLARED;
+        return ZK_LEVEL_VALUE;
+    }
+    ZK_compile_parapos_to_pattr(ctx, m, r, 0);
+    SymbolRecord* ms = zk_sym(ctx, m);
+    ms->flags |= ZK_SF_USED;
+    r->symbol = m;
+    if (ms->flags & ZK_SF_FUNCTION) {
+        r->flags |= ZK_SF_FUNCTION;
+        ir_item32(ctx, code, ZK_IR_FUNC_ADDR, ZK_compile_get_defpos(ctx, m));
+        return ZK_LEVEL_VALUE;
+    }
+    if (ms->flags & ZK_SF_STATIC) {
+        if (ms->address == -1)
+            ir_item32(ctx, code, ZK_IR_STATIC, ZK_compile_get_defpos(ctx, m));
+        else
+            ir_push_varref(ctx, code, ms->address);
+        return ZK_LEVEL_ADDRESS;
+    }
+    ir_push_local_ref(ctx, code, (int32_t)(ZK_SLOT_MEMBER | (uint32_t)ms->address));
+    return ZK_LEVEL_ADDRESS;
 }

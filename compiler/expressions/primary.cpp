@@ -286,6 +286,11 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         ir_push_local_ref(ctx, code, (int32_t)found_as);
         return ZK_LEVEL_ADDRESS;
     }
+    if (int32_t cls = class_of_type_name(ctx, s)) {
+        int member = qualified_name_at(ctx, text, *pos, end);
+        if (member >= 0)
+            return qualified_member_operand(ctx, code, pos, text, cls, member, r);
+    }
     if (sym->kind == ZK_KIND_TYPE_NAME || sym->kind >= ZK_KIND_TEMPLATE)
         return compile_type_in_expression(ctx, code, text, pos, end, frame, r, 0);
     if (sym->flags & ZK_SF_FUNCTION)

@@ -193,6 +193,11 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
     int pending = d->alignment > ctx->pending_alignment ? d->alignment : ctx->pending_alignment;
     if (next != ',')
         ctx->pending_alignment = 0;
+    if (in_member_list(b) && (d->bits & ZK_DS_STATIC)) {
+        r->address = -1;  // a static data member: its storage comes with its definition
+        r->flags |= ZK_SF_STATIC;
+        return;
+    }
     if (MemberLayout* m = member_layout(b)) {
         member_unit_close(m, &b->frame, b->kind == ZK_BLOCK_UNION);
         if (align > m->max_alignment)
@@ -1020,6 +1025,20 @@ int statement_name(Block* b)
             b->pos = after;
             return ZK_GO_ON;
         }
+    }
+    int32_t qualifier = status != ZK_NAME_NOT_FOUND ? class_of_type_name(ctx, slot) : 0;
+    int member_pos = qualifier && b->kind == ZK_BLOCK_UNIT && !specifier_state_empty(&b->spec)
+                         ? qualified_name_at(ctx, b->text, after, b->end) : -1;
+    if (member_pos >= 0) {
+        // int T::n = 1; void T::f() { ... }: the member declared in the class is defined here.
+        int32_t m = qualified_member_find(ctx, qualifier, zk_ir_read32(b->text + member_pos + 1), line);
+        b->pos = member_pos + ZK_TOK_WORD_SIZE;
+        if (!m) {
+            specifier_state_reset(&b->spec);
+            ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+            return ZK_GO_ON;
+        }
+        return declarator(b, zk_sym(ctx, m)->address, m, member_pos);
     }
     if (type_pending(b, next) || (b->spec.bits && b->kind == ZK_BLOCK_UNIT)) {
         b->pos = after;
