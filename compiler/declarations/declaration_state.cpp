@@ -29,6 +29,7 @@ void decl_state_free(CompileContext* ctx)
     ZK_FREE_LIST(d->type_records);
     ZK_FREE_LIST(d->tags);
     free(d->designators);
+    free(d->live_objects);
     free(d);
     ctx->decl = NULL;
 }

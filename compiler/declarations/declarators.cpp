@@ -267,9 +267,22 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
     if (owner)
         member_function_tail(ctx, text, position, end, f);
     char c = (char)next_significant(ctx, text, position, end);
+    int init_list = -1;
+    if (c == ':' && owner && !ctx->current_function && special_name == ZK_NAME_CONSTRUCTOR) {
+        // The body of a constructor begins at its initialiser list.
+        int body = init_list_body(ctx, text, *position, end);
+        if (body >= 0) {
+            init_list = *position;
+            *position = body;
+            c = '{';
+        }
+    }
     if (c == '{') {
         if (owner && !ctx->current_function) {
             register_body(ctx, text, position, end, f, declarator, line, owner);
+            DeferredBodyRecord* r = init_list >= 0 ? deferred_body_find(ctx, f) : NULL;
+            if (r)
+                r->text_start = init_list;
         } else if (ctx->scope_depth > 0 || ctx->current_function) {
             ZK_compile_err(ZK_MSG_NESTED_FUNCTION, ctx, f, 0, 0, 0, line);
             *position = skip_balanced(ctx, text, *position + 1, end, ZK_SKIP_MATCHING_BRACE);
@@ -543,6 +556,16 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         *name_slot = name;
         *next = (char)next_significant(ctx, text, position, end);
         return t;
+    }
+    if (c == '(' && object_arguments_follow(ctx, d, text, *position, end)) {
+        // T x(args) inside a function: an object built by a constructor.
+        int32_t s = ZK_compile_create_variable(ctx, name, line, 0, 0);
+        if (!s)
+            return 0;
+        decl_spec_to_symbol(ctx, d, s);
+        *name_slot = name;
+        *next = c;
+        return s;
     }
     if (c == '(' && d->block_kind != ZK_BLOCK_PARAMETERS) {
         int32_t f = 0;

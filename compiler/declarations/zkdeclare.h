@@ -192,6 +192,10 @@ void member_this_declare(CompileContext* ctx, int32_t function, int line);
 int32_t class_of_type_name(CompileContext* ctx, int32_t s);
 int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end);
 int32_t qualified_member_find(CompileContext* ctx, int32_t cls, int name, int line);
+// T x( inside a function where the group holds arguments, not parameters.
+bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const char* text, int pos, int end);
+// The body of a constructor after its initialiser list.
+int init_list_body(CompileContext* ctx, const char* text, int pos, int end);
 void read_parameter_list(CompileContext* ctx, char* text, int* position, int end, int function,
                          int* block_start, int* block_length, int* area_size, StatementNesting* nesting);
 // Binds a built-in header prototype to its inner-function row; row + 1, or 0.
@@ -355,6 +359,9 @@ struct DeclState {
     int32_t startup_built;        // zk_begin made, from this many bytes of start-up code
     int32_t startup_built_length;
     int32_t data_items_dropped;
+    void* live_objects;           // LiveObject records of the function being compiled
+    int32_t live_count;
+    int32_t live_capacity;
 };
 DeclState* decl_state(CompileContext* ctx);
 // Offset at which the innermost open scope's records begin.

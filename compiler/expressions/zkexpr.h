@@ -135,6 +135,8 @@ int32_t member_object_split(CompileContext* ctx, const AttrRecord* r, const char
 void member_object_prepare(CompileContext* ctx, ByteBuffer* code, int32_t* frame, ByteBuffer* object);
 int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t callee, const ByteBuffer* object);
 int this_argument_test(CompileContext* ctx, int function);
+// The parameter records of a function, up to max; returns their count.
+int function_parameters(CompileContext* ctx, int32_t callee, int32_t* params, int max);
 int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos, const char* text, int32_t cls,
                              int32_t member, AttrRecord* r);
 int32_t class_of_type_name(CompileContext* ctx, int32_t s);

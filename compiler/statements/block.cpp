@@ -104,6 +104,10 @@ bool open_scope(Block* b, int oom_site)
 // Closes a scope opened at store length mark, discarding what it declared.
 void close_scope(Block* b, int mark)
 {
+    if (b->function && !block_ends_in_jump(b))
+        live_objects_destroy(b->ctx, b->ir, b->ctx->scope_depth - 1, true);
+    else
+        live_objects_forget(b->ctx, b->ctx->scope_depth - 1);
     b->ctx->scope_depth--;
     b->ctx->symbol_store_length = mark;
 }

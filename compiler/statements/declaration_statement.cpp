@@ -875,6 +875,8 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         specifier_state_reset(&b->spec);
         return ZK_RETURN;
     }
+    if (local_object_init(b, s, next))
+        return declaration_end(b);
     r = zk_sym(ctx, s);
     if (next != '=' && r->qualifiers && !in_member_list(b) && r->kind != ZK_TC_ARRAY &&
         !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && ctx->scope_depth > 0 &&
@@ -1017,6 +1019,12 @@ int statement_name(Block* b)
     char next = 0;
     int next_pos = ZK_compile_get_nextchar(ctx, b->text, after, b->end, &next);
     ctx->current_line = line;
+    int32_t qualifier = status != ZK_NAME_NOT_FOUND ? class_of_type_name(ctx, slot) : 0;
+    if (qualifier && (next == '(' || next == ':')) {
+        int done = special_member_statement(b, qualifier, after, false);
+        if (done >= 0)
+            return done;
+    }
     if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, slot) && zk_sym(ctx, slot)->kind == ZK_KIND_TYPE_NAME &&
         !type_pending(b, next) &&
         ((unsigned char)next == ZK_TOK_NAME || next == '*' || next == '(' ||
@@ -1026,7 +1034,6 @@ int statement_name(Block* b)
             return ZK_GO_ON;
         }
     }
-    int32_t qualifier = status != ZK_NAME_NOT_FOUND ? class_of_type_name(ctx, slot) : 0;
     int member_pos = qualifier && b->kind == ZK_BLOCK_UNIT && !specifier_state_empty(&b->spec)
                          ? qualified_name_at(ctx, b->text, after, b->end) : -1;
     if (member_pos >= 0) {
@@ -1144,6 +1151,11 @@ int declaration_punctuation(Block* b, char c)
     }
     if (c == ':' && typed && in_member_list(b))
         return bitfield_member(b, ZK_NAME_NO_NAME, 0);
+    if (c == '~' && in_member_list(b)) {
+        int done = special_member_statement(b, ctx->defining_class, b->pos + 1, true);
+        if (done >= 0)
+            return done;
+    }
     if (b->kind == ZK_BLOCK_PARAMETERS) {
         if (c == '.' && b->pos + 2 < b->end && b->text[b->pos + 1] == '.' && b->text[b->pos + 2] == '.') {
             b->frame |= ZK_ARGS_VARIADIC;

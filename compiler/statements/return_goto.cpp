@@ -213,13 +213,6 @@ int statement_return(Block* b, int keyword)
     AttrRecord r;
     ZK_compile_parapos_to_pattr(ctx, b->function, &r, 0);
     bool class_result = class_kind(r.kind) && !r.pointer_level && !(r.flags & ZK_SF_MEMBER_POINTER);
-    if (class_result && (zk_sym(ctx, b->function)->owner || ctx->special_member_kind)) {
-        // Member functions returning class objects construct their results (C++).
-        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"class result of a member", 0,
-                       (int64_t)(intptr_t)"not built yet", 0, b->line);
-        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
-        return semicolon_end(b);
-    }
     DeferredMarks marks;
     deferred_mark(ctx, b->ir, &marks);
     bool is_void = r.kind == ZK_TC_VOID && !r.pointer_level;
@@ -256,6 +249,7 @@ int statement_return(Block* b, int keyword)
         }
     }
     deferred_flush_keep_branch(ctx, b->ir, &marks);
+    function_exit_destroy(ctx, b->ir, b->function, false);
     if (block_ir_room(b, ZK_IR_ROOM))
         block_put8(b, return_item(ctx, result_kind));
     b->nesting->last_jump_end = b->ir->length;
