@@ -30,6 +30,7 @@ void decl_state_free(CompileContext* ctx)
     ZK_FREE_LIST(d->tags);
     free(d->designators);
     free(d->live_objects);
+    ZK_FREE_LIST(d->live_labels);
     free(d);
     ctx->decl = NULL;
 }

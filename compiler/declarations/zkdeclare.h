@@ -362,6 +362,7 @@ struct DeclState {
     void* live_objects;           // LiveObject records of the function being compiled
     int32_t live_count;
     int32_t live_capacity;
+    ZkIntList live_labels;        // {label name, live objects there} of the function being compiled
 };
 DeclState* decl_state(CompileContext* ctx);
 // Offset at which the innermost open scope's records begin.

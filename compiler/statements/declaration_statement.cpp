@@ -1053,8 +1053,10 @@ int statement_name(Block* b)
     }
     bool single_colon = next == ':' && !(next_pos + 1 < b->end && b->text[next_pos + 1] == ':');
     if (single_colon && specifier_state_empty(&b->spec)) {
-        if (b->kind >= ZK_BLOCK_COMPOUND && b->kind <= ZK_BLOCK_STATEMENT)
+        if (b->kind >= ZK_BLOCK_COMPOUND && b->kind <= ZK_BLOCK_STATEMENT) {
             ZK_compile_set_label(ctx, name, b->ir, b->line);
+            live_label_mark(ctx, name);
+        }
         b->pos = next_pos + 1;
         return ZK_GO_ON;
     }

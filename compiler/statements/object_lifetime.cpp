@@ -446,6 +446,8 @@ void live_objects_forget(CompileContext* ctx, int depth)
     DeclState* d = ctx->decl;
     if (!d)
         return;
+    if (depth < 0)
+        d->live_labels.count = 0;
     while (d->live_count > 0 && ((LiveObject*)d->live_objects)[d->live_count - 1].depth > depth)
         d->live_count--;
 }
@@ -612,4 +614,71 @@ bool local_object_init(Block* b, int32_t s, char next)
     if (dies)
         live_object_add(ctx, zk_sym(ctx, s)->address, cls, count);
     return !plain;
+}
+
+// A label of the function: the live objects at that point, for a goto back to it.
+void live_label_mark(CompileContext* ctx, int name)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d)
+        return;
+    ZkIntList* l = &d->live_labels;
+    if (l->count + 2 > l->capacity &&
+        !ZK_growRealloc((void**)&l->data, l->count, &l->capacity, 2, 4, ZK_LIVE_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_LIVE_OBJECTS, 0, 0, 0, -1);
+        return;
+    }
+    l->data[l->count++] = name;
+    l->data[l->count++] = d->live_count;
+}
+
+// The lowest brace depth, relative to pos, that the text reaches before
+// label `name` stands there with its ':'; 1 when no such label follows.
+static int label_depth_ahead(CompileContext* ctx, const char* text, int pos, int end, int name)
+{
+    int depth = 0, lowest = 0;
+    for (int p = pos; p < end;) {
+        unsigned char u = (unsigned char)text[p];
+        if (u == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= end && zk_ir_read32(text + p + 1) == name) {
+            int line = ctx->current_line;
+            char c = 0;
+            int q = ZK_compile_get_nextchar(ctx, text, p + ZK_TOK_WORD_SIZE, end, &c);
+            ctx->current_line = line;
+            if (c == ':' && !(q + 1 < end && text[q + 1] == ':'))
+                return lowest;
+        }
+        if (u == '{')
+            depth++;
+        else if (u == '}' && --depth < lowest)
+            lowest = depth;
+        p += u <= ZK_TOK_PASTE ? item_length(u) : 1;
+    }
+    return 1;
+}
+
+// Before a goto: the objects whose scope the jump leaves are destroyed (a
+// label seen before: the objects declared since; one ahead: those of the
+// blocks closed on the way to it).
+void live_objects_goto(CompileContext* ctx, ByteBuffer* ir, const char* text, int pos, int end, int name)
+{
+    DeclState* d = ctx->decl;
+    if (!d || !d->live_count)
+        return;
+    for (int i = d->live_labels.count - 2; i >= 0; i -= 2) {
+        if (d->live_labels.data[i] != name)
+            continue;
+        int keep = d->live_labels.data[i + 1];
+        ByteBuffer at = { NULL, 0, 0 };
+        for (int k = d->live_count - 1; k >= keep; k--) {
+            LiveObject l = ((LiveObject*)d->live_objects)[k];
+            at.length = 0;
+            ir_push_varref(ctx, &at, l.address);
+            destroy_object(ctx, ir, l.cls, &at, l.count, 0);
+        }
+        free(at.data);
+        return;
+    }
+    int lowest = label_depth_ahead(ctx, text, pos, end, name);
+    if (lowest <= 0)
+        live_objects_destroy(ctx, ir, ctx->scope_depth + lowest, false);
 }
