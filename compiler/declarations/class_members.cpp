@@ -322,7 +322,8 @@ int init_list_body(CompileContext* ctx, const char* text, int pos, int end)
 
 bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const char* text, int pos, int end)
 {
-    if (!ctx->current_function || ctx->scope_depth == 0 || d->pointer_level || (d->bits & ZK_DS_TYPEDEF) ||
+    bool local = ctx->current_function && ctx->scope_depth > 0, file = !ctx->current_function && !ctx->scope_depth;
+    if (!(local || file) || d->pointer_level || (d->bits & (ZK_DS_TYPEDEF | ZK_DS_EXTERN)) ||
         d->base_type_code < ZK_TC_STRUCT || d->base_type_code > ZK_TC_CLASS || d->block_kind == ZK_BLOCK_PARAMETERS)
         return false;
     int line = ctx->current_line;

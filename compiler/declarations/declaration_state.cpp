@@ -30,6 +30,9 @@ void decl_state_free(CompileContext* ctx)
     ZK_FREE_LIST(d->tags);
     free(d->designators);
     free(d->live_objects);
+    free(ctx->static_dtors);
+    ctx->static_dtors = NULL;
+    ctx->static_dtor_count = 0;
     ZK_FREE_LIST(d->live_labels);
     free(d);
     ctx->decl = NULL;

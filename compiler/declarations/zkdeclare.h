@@ -363,6 +363,7 @@ struct DeclState {
     int32_t live_count;
     int32_t live_capacity;
     ZkIntList live_labels;        // {label name, live objects there} of the function being compiled
+    int32_t static_dtor_capacity; // of the context's list of static objects to destroy
 };
 DeclState* decl_state(CompileContext* ctx);
 // Offset at which the innermost open scope's records begin.

@@ -376,6 +376,59 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
     return true;
 }
 
+// An array of objects from "{ a, b, ... }" at *pos: each element from its value, the rest by default.
+static void construct_from_list(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                                const ByteBuffer* where, int count, char* text, int* pos, int end)
+{
+    char c = 0;
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c) + 1;
+    int32_t size = zk_sym(ctx, cls)->size;
+    ByteBuffer at = { NULL, 0, 0 };
+    int i = 0;
+    for (; i < count; i++) {
+        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+        if (c == '}' || !offset_code(ctx, where, i * size, &at))
+            break;
+        construct_object(ctx, ir, frame, cls, &at, 1, text, pos, end, ZK_INIT_BARE, 0);
+        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+        if (c == ',')
+            (*pos)++;
+    }
+    for (int k = i; k < count; k++)
+        if (offset_code(ctx, where, k * size, &at))
+            construct_object(ctx, ir, frame, cls, &at, 1, NULL, NULL, 0, ZK_INIT_NONE, 0);
+    free(at.data);
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    if (c == '}')
+        (*pos)++;
+    else
+        ZK_compile_err(ZK_MSG_SYNTAX, ctx, 0, 0, '}', ZK_SITE_INIT_ENTRY, -1);
+}
+
+// The object at `where` from its declarator's initialiser: "(args)", "= value", "= { values }" for an
+// array, or none (next is the character after the declarator, *pos before it).
+static void construct_declared(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                               const ByteBuffer* where, int count, char* text, int* pos, int end, char next,
+                               bool array)
+{
+    if (next == '(') {
+        construct_object(ctx, ir, frame, cls, where, count, text, pos, end, ZK_INIT_GROUP, 0);
+        return;
+    }
+    if (next != '=') {
+        construct_object(ctx, ir, frame, cls, where, count, NULL, NULL, 0, ZK_INIT_NONE, 0);
+        return;
+    }
+    char c = 0;
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c) + 1;
+    int p = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    if (array && c == '{')
+        construct_from_list(ctx, ir, frame, cls, where, count, text, pos, end);
+    else
+        construct_object(ctx, ir, frame, cls, where, count, text, pos, end, ZK_INIT_BARE, 0);
+    (void)p;
+}
+
 // The members of an object that need it built, in declaration order, by their default constructors.
 static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
                               const ByteBuffer* where, int depth)
@@ -475,6 +528,8 @@ static void member_value_init(CompileContext* ctx, ByteBuffer* ir, int32_t* fram
     char c = (char)expr_next(ctx, text, pos, end);
     AttrRecord v;
     memset(&v, 0, sizeof v);
+    DeferredMarks marks;
+    deferred_mark(ctx, ir, &marks);
     int lr;
     if (c == close) {
         v.kind = v.type_code = ZK_TC_INT;
@@ -493,6 +548,7 @@ static void member_value_init(CompileContext* ctx, ByteBuffer* ir, int32_t* fram
         ir_store_typed(ctx, ir, &target, NULL, 0, ZK_OP_ASSIGN);
         ir_byte(ctx, ir, ZK_IR_POP);
     }
+    deferred_flush(ctx, ir, &marks, 0);
     if (expr_next(ctx, text, pos, end) == close)
         (*pos)++;
     else
@@ -596,18 +652,12 @@ bool local_object_init(Block* b, int32_t s, char next)
     bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
     if (!build && !dies && next != '(')
         return false;
-    bool plain = next == '=' && (!build || r->kind == ZK_TC_ARRAY);
+    bool plain = next == '=' && !build;
     if (!plain) {
         ByteBuffer where = { NULL, 0, 0 };
         ir_push_varref(ctx, &where, r->address);
-        if (next == '(') {
-            construct_object(ctx, b->ir, &b->frame, cls, &where, count, b->text, &b->pos, b->end, ZK_INIT_GROUP, 0);
-        } else if (next == '=') {
-            b->pos = ZK_compile_get_nextchar(ctx, b->text, b->pos, b->end, &next) + 1;
-            construct_object(ctx, b->ir, &b->frame, cls, &where, count, b->text, &b->pos, b->end, ZK_INIT_BARE, 0);
-        } else {
-            construct_object(ctx, b->ir, &b->frame, cls, &where, count, NULL, NULL, 0, ZK_INIT_NONE, 0);
-        }
+        construct_declared(ctx, b->ir, &b->frame, cls, &where, count, b->text, &b->pos, b->end, next,
+                           r->kind == ZK_TC_ARRAY);
         free(where.data);
         zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
     }
@@ -681,4 +731,72 @@ void live_objects_goto(CompileContext* ctx, ByteBuffer* ir, const char* text, in
     int lowest = label_depth_ahead(ctx, text, pos, end, name);
     if (lowest <= 0)
         live_objects_destroy(ctx, ir, ctx->scope_depth + lowest, false);
+}
+
+// A file-scope class object: built by the start-up code before the entry
+// runs, destroyed by the end function after it, the last built first.
+bool static_object_init(Block* b, int32_t s, char next)
+{
+    CompileContext* ctx = b->ctx;
+    SymbolRecord* r = zk_sym(ctx, s);
+    if (ctx->scope_depth != 0 || b->kind != ZK_BLOCK_UNIT || r->pointer_level || r->address == -1 ||
+        (r->flags & (ZK_SF_EXTERN | ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_FUNCTION)) ||
+        !class_code(r->type_code) || !zk_sym_valid(ctx, r->type) || (r->kind != ZK_TC_ARRAY && !class_code(r->kind)))
+        return false;
+    int32_t cls = r->type;
+    int count = r->kind == ZK_TC_ARRAY ? object_element_count(ctx, cls, r->size) : 1;
+    bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
+    if (!build && !dies && next != '(')
+        return false;
+    bool plain = next == '=' && !build;
+    DeclState* d = decl_state(ctx);
+    if (!plain && d) {
+        ByteBuffer* ir = &ctx->static_init_ir;
+        int frame = d->startup_frame_size;
+        ByteBuffer where = { NULL, 0, 0 };
+        ir_push_varref(ctx, &where, r->address);
+        int in_body = ctx->in_function_body;
+        ctx->in_function_body = 1;  // the start-up code is a function body of its own
+        construct_declared(ctx, ir, &frame, cls, &where, count, b->text, &b->pos, b->end, next,
+                           r->kind == ZK_TC_ARRAY);
+        ctx->in_function_body = in_body;
+        free(where.data);
+        if (frame > d->startup_frame_size)
+            d->startup_frame_size = frame;
+        zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
+    }
+    if (dies && d) {
+        if (ctx->static_dtor_count >= d->static_dtor_capacity &&
+            !ZK_growRealloc(&ctx->static_dtors, ctx->static_dtor_count, &d->static_dtor_capacity, 1,
+                            (int)sizeof(LiveObject), ZK_LIVE_STEP)) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_LIVE_OBJECTS, 0, 0, 0, -1);
+            return !plain;
+        }
+        // The end function is built after the bodies: the destructors are named needed now.
+        ByteBuffer where = { NULL, 0, 0 }, unused = { NULL, 0, 0 };
+        ir_push_varref(ctx, &where, zk_sym(ctx, s)->address);
+        destroy_object(ctx, &unused, cls, &where, 1, 0);
+        free(where.data);
+        free(unused.data);
+        LiveObject* l = (LiveObject*)ctx->static_dtors + ctx->static_dtor_count++;
+        l->address = zk_sym(ctx, s)->address;
+        l->cls = cls;
+        l->count = count;
+        l->depth = 0;
+    }
+    return !plain;
+}
+
+// The end function's part: the static objects destroyed, the last built first.
+void ir_emit_scope_dtors(CompileContext* ctx, ByteBuffer* out, void* list, int count, int* frame_size)
+{
+    (void)frame_size;
+    ByteBuffer at = { NULL, 0, 0 };
+    for (int i = count - 1; i >= 0; i--) {
+        LiveObject l = ((LiveObject*)list)[i];
+        at.length = 0;
+        ir_push_varref(ctx, &at, l.address);
+        destroy_object(ctx, out, l.cls, &at, l.count, 0);
+    }
+    free(at.data);
 }
