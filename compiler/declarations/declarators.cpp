@@ -259,6 +259,8 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         ctx->symbol_store_length = f + ZK_SYMBOL_OVERHEAD + length;
         r->flags |= ZK_SF_FUNCTION;
         r->owner = owner;
+        if (owner && (d->bits & ZK_DS_VIRTUAL))
+            r->flags |= ZK_SF_VIRTUAL;
         if (area & ZK_ARGS_VARIADIC) {
             r->flags |= ZK_SF_VARIADIC;
             r->flags &= ~ZK_SF_STDCALL;

@@ -194,6 +194,24 @@ int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end);
 int32_t qualified_member_find(CompileContext* ctx, int32_t cls, int name, int line);
 // T x( inside a function where the group holds arguments, not parameters.
 bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const char* text, int pos, int end);
+// Bases and virtual tables (single inheritance).
+struct MemberLayout;
+enum { ZK_PURE_CALL_STATUS = 3 };
+int32_t class_base_of(CompileContext* ctx, int32_t cls);
+int32_t class_base_offset(CompileContext* ctx, int32_t cls);
+int32_t class_base_clause(CompileContext* ctx, char* text, int* pos, int end);
+bool member_list_declares_virtual(CompileContext* ctx, const char* text, int pos, int end);
+bool class_has_vtable(CompileContext* ctx, int32_t cls);
+void class_layout_open(CompileContext* ctx, int32_t cls, int32_t base, bool virtual_seen, int* frame,
+                       MemberLayout* m);
+int class_build_vtables(CompileContext* ctx, int32_t cls, int32_t* entries, int max);
+int vtable_slot_of(CompileContext* ctx, int32_t cls, int32_t f);
+int32_t abstract_check(CompileContext* ctx, int32_t cls);
+bool abstract_creation_check(CompileContext* ctx, int32_t cls, int line);
+int32_t class_vtable_address(CompileContext* ctx, int32_t cls);
+void vtable_write(CompileContext* ctx, int32_t cls);
+void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
+void ir_push_pure_call_handler(CompileContext* ctx, ByteBuffer* ir);
 // The body of a constructor after its initialiser list.
 int init_list_body(CompileContext* ctx, const char* text, int pos, int end);
 void read_parameter_list(CompileContext* ctx, char* text, int* position, int end, int function,
@@ -217,6 +235,8 @@ enum : uint32_t {
     ZK_CF_PRIVATE_REGION = 0x4,
     ZK_CF_INSTANCE = 0x20,
     ZK_CF_OFFSETS_ABSOLUTE = 0x400,
+    ZK_CF_VTABLE = 0x800,         // the object begins with a virtual-table pointer (its own or its base's)
+    ZK_CF_ABSTRACT = 0x2000,      // a pure virtual function is not overridden
     ZK_CF_ZERO_ARRAY = 0x80000,
     ZK_CF_STATIC_INITS = 0x800000,
     ZK_CF_EMPTY = 0x40000000,
@@ -364,6 +384,10 @@ struct DeclState {
     int32_t live_capacity;
     ZkIntList live_labels;        // {label name, live objects there} of the function being compiled
     int32_t static_dtor_capacity; // of the context's list of static objects to destroy
+    void* vtables;                // VtableRow records: each class's virtual table in the static data
+    int32_t vtable_count;
+    int32_t vtable_capacity;
+    int32_t pure_handler;         // the function that a pure slot calls, once built
 };
 DeclState* decl_state(CompileContext* ctx);
 // Offset at which the innermost open scope's records begin.

@@ -645,12 +645,15 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     }
     memcpy(saved, code->data + callee_mark, (size_t)n);
     code->length = callee_mark;
-    ByteBuffer object = { NULL, 0, 0 };
+    ByteBuffer object = { NULL, 0, 0 }, table_callee = { NULL, 0, 0 };
     if (member_object_split(ctx, r, saved, &n, &object)) {
         memmove(saved, saved + object.length, (size_t)n);
         direct = true;
-        member_object_prepare(ctx, code, frame, &object);
+        member_object_prepare(ctx, code, frame, &object, (r->level_data & ZK_ATTR_VIRTUAL_CALL) != 0);
     }
+    bool member = direct;
+    if (direct && member_virtual_callee(ctx, r, callee, &object, &table_callee))
+        direct = false;
     r->level_data = 0;
     if (!direct && frame && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER &&
         ir_scan_calls(ctx, code, callee_mark, callee_mark + n) == 0) {
@@ -704,13 +707,19 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         area += ctx->target.pointer_size;
         r->temp_slot = result_slot;
     }
-    if (direct)
+    if (member)
         area += member_this_argument(ctx, code, callee, &object);
     free(object.data);
-    if (ir_room(ctx, code, n + ZK_IR_CALL_ROOM)) {
+    if (table_callee.length) {
+        if (ir_room(ctx, code, table_callee.length + ZK_IR_CALL_ROOM)) {
+            memcpy(code->data + code->length, table_callee.data, (size_t)table_callee.length);
+            code->length += table_callee.length;
+        }
+    } else if (ir_room(ctx, code, n + ZK_IR_CALL_ROOM)) {
         memcpy(code->data + code->length, saved, (size_t)n);
         code->length += n;
     }
+    free(table_callee.data);
     if (saved != small)
         free(saved);
     if (in_register) {

@@ -128,11 +128,18 @@ void reference_to_object(AttrRecord* a, int* result);
 // Skips fillers and applies markers; returns the next significant byte or 0 at the end.
 int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end);
 // Member function calls: a descriptor's level data marks a callee whose object's code stands before it.
-enum : uint64_t { ZK_ATTR_OBJECT_BEFORE_CALLEE = 1 };
+enum : uint64_t {
+    ZK_ATTR_OBJECT_BEFORE_CALLEE = 1,
+    ZK_ATTR_VIRTUAL_CALL = 2,     // with the table slot from bit 8 on
+    ZK_ATTR_QUALIFIED = 4,        // named as T::f: never virtual
+    ZK_ATTR_SLOT_SHIFT = 8,
+};
 int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t m);
 int32_t member_object_split(CompileContext* ctx, const AttrRecord* r, const char* callee, int32_t* n,
                             ByteBuffer* object);
-void member_object_prepare(CompileContext* ctx, ByteBuffer* code, int32_t* frame, ByteBuffer* object);
+void member_object_prepare(CompileContext* ctx, ByteBuffer* code, int32_t* frame, ByteBuffer* object, bool twice);
+bool member_virtual_callee(CompileContext* ctx, AttrRecord* r, int32_t callee, ByteBuffer* object,
+                           ByteBuffer* out);
 int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t callee, const ByteBuffer* object);
 int this_argument_test(CompileContext* ctx, int function);
 // The parameter records of a function, up to max; returns their count.

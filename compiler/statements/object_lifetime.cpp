@@ -84,7 +84,7 @@ bool class_needs_destruction(CompileContext* ctx, int32_t cls, int depth)
 {
     if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX)
         return false;
-    if (special_member(ctx, cls, ZK_NAME_DESTRUCTOR))
+    if (special_member(ctx, cls, ZK_NAME_DESTRUCTOR) || class_needs_destruction(ctx, class_base_of(ctx, cls), depth + 1))
         return true;
     bool any = false;
     members_each(ctx, cls, [&](int32_t p) {
@@ -100,7 +100,8 @@ bool class_needs_construction(CompileContext* ctx, int32_t cls, int depth)
 {
     if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX)
         return false;
-    if (special_member(ctx, cls, ZK_NAME_CONSTRUCTOR))
+    if (special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) || class_has_vtable(ctx, cls) ||
+        class_needs_construction(ctx, class_base_of(ctx, cls), depth + 1))
         return true;
     bool any = false;
     members_each(ctx, cls, [&](int32_t p) {
@@ -184,6 +185,9 @@ static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, co
         if (offset_code(ctx, where, zk_sym(ctx, list[i])->address, &at))
             destroy_object(ctx, ir, c, &at, count, depth + 1);
     }
+    int32_t base = class_base_of(ctx, cls);
+    if (base && offset_code(ctx, where, class_base_offset(ctx, cls), &at))
+        destroy_object(ctx, ir, base, &at, 1, depth + 1);  // the base last, as its own destructor would
     free(at.data);
 }
 
@@ -434,6 +438,11 @@ static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* fram
                               const ByteBuffer* where, int depth)
 {
     ByteBuffer at = { NULL, 0, 0 };
+    int32_t base = class_base_of(ctx, cls);
+    if (base && class_needs_construction(ctx, base, depth) &&
+        offset_code(ctx, where, class_base_offset(ctx, cls), &at))
+        construct_object(ctx, ir, frame, base, &at, 1, NULL, NULL, 0, ZK_INIT_NONE, depth + 1);
+    vtable_pointer_store(ctx, ir, cls, where);
     members_each(ctx, cls, [&](int32_t p) {
         int count = 1;
         int32_t c = member_object_class(ctx, p, &count);
@@ -598,6 +607,17 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
     int list = c == ':' ? p : -1;
     int body = list >= 0 ? init_list_body(ctx, text, list, end) : p;
     ByteBuffer at = { NULL, 0, 0 };
+    int32_t base = class_base_of(ctx, cls);
+    if (base) {
+        int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, base));
+        this_member_code(ctx, class_base_offset(ctx, cls), &at);
+        if (entry >= 0 || class_needs_construction(ctx, base, 0)) {
+            int q = entry;
+            construct_object(ctx, ir, frame, base, &at, 1, text, &q, end, entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
+        }
+    }
+    this_member_code(ctx, 0, &at);
+    vtable_pointer_store(ctx, ir, cls, &at);
     members_each(ctx, cls, [&](int32_t m) {
         SymbolRecord* r = zk_sym(ctx, m);
         if ((r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) || r->kind >= ZK_KIND_TYPE_NAME)
@@ -619,6 +639,15 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
     });
     free(at.data);
     *pos = body >= 0 ? body + 1 : p;
+}
+
+// A destructor's first work: the object's table becomes its own class's again.
+void destructor_prologue(CompileContext* ctx, ByteBuffer* ir, int32_t function)
+{
+    ByteBuffer self = { NULL, 0, 0 };
+    this_member_code(ctx, 0, &self);
+    vtable_pointer_store(ctx, ir, zk_sym(ctx, function)->owner, &self);
+    free(self.data);
 }
 
 // What every way out of a function destroys: its live objects and, in a destructor, the object's members.

@@ -318,6 +318,7 @@ void live_objects_forget(CompileContext* ctx, int depth);
 void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int32_t* frame,
                           int32_t function);
 void function_exit_destroy(CompileContext* ctx, ByteBuffer* ir, int32_t function, bool drop);
+void destructor_prologue(CompileContext* ctx, ByteBuffer* ir, int32_t function);
 void live_label_mark(CompileContext* ctx, int name);
 void live_objects_goto(CompileContext* ctx, ByteBuffer* ir, const char* text, int pos, int end, int name);
 void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBuffer* out);
