@@ -162,6 +162,15 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                     if (*pos == arg_start && (stop == ',' || stop == ')'))
                         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ',', 0, -1);
                     list_ok = false;
+                } else if (count <= nparams && (zk_sym(ctx, params[count - 1])->flags &
+                                                 (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
+                    AttrRecord param;
+                    ZK_compile_parapos_to_pattr(ctx, params[count - 1], &param, 0);
+                    reference_argument(ctx, out, frame, &arg, &lr, &param);
+                    area += ctx->target.pointer_size;
+                    if (part && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0)
+                        hoist_call_argument(ctx, part, &arg, frame);
+                    ir_arg_item(ctx, out, ZK_IR_AK_POINTER);
                 } else {
                     reference_to_object(&arg, &lr);
                     load_operand(ctx, out, &arg, &lr);

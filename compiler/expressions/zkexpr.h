@@ -142,6 +142,10 @@ bool member_virtual_callee(CompileContext* ctx, AttrRecord* r, int32_t callee, B
                            ByteBuffer* out);
 int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t callee, const ByteBuffer* object);
 int this_argument_test(CompileContext* ctx, int function);
+// References: a value's address as a reference's (the operand becomes a pointer value).
+bool reference_bind(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRecord* v, int* lr);
+void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, AttrRecord* arg, int* lr,
+                        const AttrRecord* param);
 // The parameter records of a function, up to max; returns their count.
 int function_parameters(CompileContext* ctx, int32_t callee, int32_t* params, int max);
 int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos, const char* text, int32_t cls,

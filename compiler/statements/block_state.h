@@ -75,6 +75,7 @@ int class_access_label(Block* b);
 // A local class object built and listed for destruction; false when left to the plain initialiser.
 bool local_object_init(Block* b, int32_t s, char next);
 bool static_object_init(Block* b, int32_t s, char next);
+bool reference_init(Block* b, int32_t s, char next);
 // Constructors and destructors declared or defined: -1 when the statement is none.
 int special_member_statement(Block* b, int32_t cls, int name_end, bool tilde);
 int declaration_punctuation(Block* b, char c);

@@ -875,7 +875,7 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         specifier_state_reset(&b->spec);
         return ZK_RETURN;
     }
-    if (local_object_init(b, s, next) || static_object_init(b, s, next))
+    if (local_object_init(b, s, next) || static_object_init(b, s, next) || reference_init(b, s, next))
         return declaration_end(b);
     r = zk_sym(ctx, s);
     if (next != '=' && r->qualifiers && !in_member_list(b) && r->kind != ZK_TC_ARRAY &&
@@ -1027,7 +1027,7 @@ int statement_name(Block* b)
     }
     if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, slot) && zk_sym(ctx, slot)->kind == ZK_KIND_TYPE_NAME &&
         !type_pending(b, next) &&
-        ((unsigned char)next == ZK_TOK_NAME || next == '*' || next == '(' ||
+        ((unsigned char)next == ZK_TOK_NAME || next == '*' || next == '(' || next == '&' ||
          (b->kind == ZK_BLOCK_PARAMETERS && (next == ',' || next == ')')))) {
         if (type_name_specifier(b, slot)) {
             b->pos = after;
@@ -1149,6 +1149,14 @@ int declaration_punctuation(Block* b, char c)
     if (c == '*' && typed) {
         b->spec.pointer_level++;
         b->pos++;
+        return ZK_GO_ON;
+    }
+    if (c == '&' && typed && !(b->spec.bits & (ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE))) {
+        // A reference is held as the address of its object.
+        bool rvalue = b->pos + 1 < b->end && b->text[b->pos + 1] == '&';
+        b->spec.pointer_level++;
+        b->spec.bits |= rvalue ? ZK_DS_RVALUE_REFERENCE : ZK_DS_REFERENCE;
+        b->pos += rvalue ? 2 : 1;
         return ZK_GO_ON;
     }
     if (c == ':' && typed && in_member_list(b))

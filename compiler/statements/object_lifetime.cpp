@@ -829,3 +829,36 @@ void ir_emit_scope_dtors(CompileContext* ctx, ByteBuffer* out, void* list, int c
     }
     free(at.data);
 }
+
+// T& r = lvalue; inside a function: r's slot takes the object's address.
+bool reference_init(Block* b, int32_t s, char next)
+{
+    CompileContext* ctx = b->ctx;
+    SymbolRecord* r = zk_sym(ctx, s);
+    uint32_t slot = (uint32_t)r->address;
+    if (next != '=' || !(r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) || slot < ZK_SLOT_LOCAL ||
+        slot > ZK_SLOT_LOCAL_END)
+        return false;
+    char c = 0;
+    b->pos = ZK_compile_get_nextchar(ctx, b->text, b->pos, b->end, &c) + 1;
+    DeferredMarks marks;
+    deferred_mark(ctx, b->ir, &marks);
+    AttrRecord v;
+    memset(&v, 0, sizeof v);
+    uint8_t stop = 0;
+    int lr = compile_assignment_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
+    if (reference_bind(ctx, b->ir, &b->frame, &v, &lr)) {
+        AttrRecord target;
+        ZK_compile_parapos_to_pattr(ctx, s, &target, 0);
+        int32_t base = class_code(v.type_code) && class_code(target.type_code) && v.type_symbol != target.type_symbol
+                           ? base_offset_find(ctx, v.type_symbol, target.type_symbol) : 0;
+        if (base)
+            ir_push_add_imm(ctx, b->ir, base);  // a base of the object: its subobject's address
+        ir_push_varref(ctx, b->ir, zk_sym(ctx, s)->address);
+        ir_byte(ctx, b->ir, ctx->target.ir_store_pointer);
+        ir_byte(ctx, b->ir, ZK_IR_POP);
+    }
+    deferred_flush(ctx, b->ir, &marks, 0);
+    zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
+    return true;
+}

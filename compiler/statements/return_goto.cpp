@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "block_state.h"
+#include "zkexpr.h"
 
 extern "C" void ZK_compile_set_label(CompileContext* ctx, int name, ByteBuffer* ir, int line)
 {
@@ -230,7 +231,10 @@ int statement_return(Block* b, int keyword)
         int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
         if (ctx->error_count != errors)
             level = ZK_LEVEL_ERROR;  // the value's own fault is reported: no follow-up messages
-        if (level != ZK_LEVEL_ERROR && class_result) {
+        if (level != ZK_LEVEL_ERROR && (r.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
+            reference_bind(ctx, b->ir, &b->frame, &v, &level);  // a reference result is its object's address
+            result_kind = ZK_TC_POINTER;
+        } else if (level != ZK_LEVEL_ERROR && class_result) {
             result_kind = return_structure(b, &r, &v, level);
         } else {
             if (level == ZK_LEVEL_ADDRESS)  // a constant's push item already ends the code
