@@ -138,10 +138,10 @@ static bool is_enum_type_name(SymbolRecord* s)
     return s->kind == ZK_KIND_TYPE_NAME && s->type_code <= ZK_TC_LAST_INTEGER && s->type > 0;
 }
 
-static int found(CompileContext* ctx, int* id, int32_t s, bool member)
+static int found(CompileContext* ctx, int* id, int32_t s, bool member, int32_t base_offset = 0)
 {
     uint32_t a = (uint32_t)zk_sym(ctx, s)->address;
-    *id = (int)(member ? a | ZK_SLOT_MEMBER : a);
+    *id = (int)(member ? (a + (uint32_t)base_offset) | ZK_SLOT_MEMBER : a);
     return s;
 }
 
@@ -152,7 +152,7 @@ static int not_found(int* id, int name)
 }
 
 // Class scope: the members of c and of the classes that own it.
-static int32_t class_scope_lookup(CompileContext* ctx, int name, int32_t c, bool* member)
+static int32_t class_scope_lookup(CompileContext* ctx, int name, int32_t c, bool* member, int32_t* base_offset)
 {
     for (int guard = 0; zk_sym_valid(ctx, c) && guard < 256; guard++) {
         SymbolRecord* cr = zk_sym(ctx, c);
@@ -179,6 +179,20 @@ static int32_t class_scope_lookup(CompileContext* ctx, int name, int32_t c, bool
                 *member = true;
             }
             return child;
+        }
+        if (cr->flags & ZK_SF_HAS_BASES) {
+            // A member of a base, at the base's offset in the object.
+            int holder = c;
+            int32_t hit = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
+            if (hit) {
+                SymbolRecord* m = zk_sym(ctx, hit);
+                if (!(m->flags & (ZK_SF_STATIC | ZK_SF_FUNCTION)) && m->kind < ZK_KIND_TYPE_NAME &&
+                    m->kind != ZK_KIND_ALIAS) {
+                    *member = true;
+                    *base_offset = base_offset_find(ctx, c, holder);
+                }
+                return hit;
+            }
         }
         if (any && zk_sym_name(ctx, c) == name)
             return c;
@@ -246,9 +260,10 @@ ZKAPI int ZK_STD ZK_compile_get_variablename(CompileContext* ctx, int* id, int m
             continue;
         }
         if (step == 5) {
-            int32_t r = class_scope_lookup(ctx, name, ctx->member_scope, &member);
+            int32_t base_offset = 0;
+            int32_t r = class_scope_lookup(ctx, name, ctx->member_scope, &member, &base_offset);
             if (r)
-                return found(ctx, id, r, member);
+                return found(ctx, id, r, member, base_offset);
             step = 6;
             continue;
         }

@@ -389,8 +389,9 @@ void member_unit_close(MemberLayout* m, int* frame, bool in_union)
 // The member list of a definition: compiled by the block compiler with the
 // class as the class being defined; the record's scope is closed afterwards.
 static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int32_t r, int name, int code,
-                        int* size, MemberLayout* m)
+                        int* size, MemberLayout* m, int32_t base)
 {
+    bool virtual_seen = member_list_declares_virtual(ctx, text, *pos, end);
     int block_kind = code == ZK_TC_UNION ? ZK_BLOCK_UNION : code == ZK_TC_CLASS ? ZK_BLOCK_CLASS : ZK_BLOCK_STRUCT;
     SymbolRecord* s = zk_sym(ctx, r);
     s->file_line = ZK_ADDRESS_NONE;
@@ -411,6 +412,7 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
     StatementNesting nesting;
     memset(&nesting, 0, sizeof nesting);
     int frame = 0;
+    class_layout_open(ctx, r, base, virtual_seen, &frame, m);
     (*pos)++;
     compile_block(ctx, text, pos, end, &scratch, &frame, m, 0, name, &nesting, block_kind);
     if (scratch.length + ZK_IR_ROOM > ZK_MEMBER_SCRATCH)
@@ -558,7 +560,7 @@ static int32_t open_class_named(CompileContext* ctx, int name)
 }
 
 static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
-                                int line, int head_code, int* size_out)
+                                int line, int head_code, int* size_out, int32_t base)
 {
     DeclState* ds = decl_state(ctx);
     if (ds && ds->class_depth >= ZK_CLASS_NESTING_MAX) {
@@ -581,12 +583,13 @@ static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int e
     int size = 0;
     if (ds)
         ds->class_depth++;
-    bool listed = member_list(ctx, text, pos, end, r, name, code, &size, &m);
+    bool listed = member_list(ctx, text, pos, end, r, name, code, &size, &m, base);
     if (ds)
         ds->class_depth--;
     if (!listed)
         return r;
     class_finish(ctx, r, size, &m, head_code, line);
+    vtable_write(ctx, r);
     if (!ctx->defining_class) {
         layout_member_offsets(ctx, r, 0);
         nested_types_visible(ctx, r);
@@ -622,6 +625,11 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
         *pos += ZK_TOK_WORD_SIZE;
         int after_name = head_declspec(ctx, text, pos, end, &attributes);
         head_code = head_code ? head_code : after_name;
+        c = next_char(ctx, text, pos, end);
+    }
+    int32_t base = 0;
+    if (c == ':' && !is_enum && !(*pos + 1 < end && text[*pos + 1] == ':')) {
+        base = class_base_clause(ctx, text, pos, end);
         c = next_char(ctx, text, pos, end);
     }
     bool body = c == '{';
@@ -682,7 +690,7 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
         int pack = ctx->pack_value;
         if (attributes & ZK_ATTR_PACKED)
             ctx->pack_value = 1;
-        r = class_definition(ctx, text, pos, end, name, code, line, head_code, &size);
+        r = class_definition(ctx, text, pos, end, name, code, line, head_code, &size, base);
         ctx->pack_value = pack;
         *size_out = size;
         *align_out = r ? zk_class_align(zk_sym(ctx, r)) : 0;

@@ -29,6 +29,12 @@ void decl_state_free(CompileContext* ctx)
     ZK_FREE_LIST(d->type_records);
     ZK_FREE_LIST(d->tags);
     free(d->designators);
+    free(d->live_objects);
+    free(d->vtables);
+    free(ctx->static_dtors);
+    ctx->static_dtors = NULL;
+    ctx->static_dtor_count = 0;
+    ZK_FREE_LIST(d->live_labels);
     free(d);
     ctx->decl = NULL;
 }

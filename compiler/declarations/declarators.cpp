@@ -100,7 +100,8 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
     int start = ctx->symbol_store_length;
     nesting->failed = 0;
     ByteBuffer scratch = { NULL, 0, 0 };
-    int area = 0;
+    // A member function's object pointer comes first.
+    int area = this_argument_test(ctx, function) ? ctx->target.pointer_size : 0;
     // A structure result that is no scalar comes back through a hidden
     // pointer, passed first: the parameters' slots follow it.
     if (zk_sym_valid(ctx, function) && ctx->target.pointer_size == 8) {
@@ -108,7 +109,7 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
         int32_t n = zk_sym_valid(ctx, f->type) ? zk_sym(ctx, f->type)->size : f->size;
         if (f->kind >= ZK_TC_STRUCT && f->kind <= ZK_TC_CLASS && !f->pointer_level &&
             !(n == 1 || n == 2 || n == 4 || n == 8))
-            area = ctx->target.pointer_size;
+            area += ctx->target.pointer_size;
     }
     int in_list = ctx->in_parameter_list;
     ctx->in_parameter_list = 1;
@@ -184,6 +185,8 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
 {
     (void)operator_name, (void)special_name, (void)list;
     int32_t f = *function;
+    if (!owner)
+        owner = (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION) ? zk_sym(ctx, f)->owner : member_function_owner(ctx, d);
     int line = ctx->current_line, declarator = *position;
     bool existing = (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION) != 0;
     int32_t name = zk_sym_name(ctx, f);
@@ -288,14 +291,33 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         if (unprototyped)
             r->flags |= ZK_SF_NO_PROTOTYPE;
         r->owner = owner;
+        if (owner && (d->bits & ZK_DS_VIRTUAL))
+            r->flags |= ZK_SF_VIRTUAL;
         if (area & ZK_ARGS_VARIADIC) {
             r->flags |= ZK_SF_VARIADIC;
             r->flags &= ~ZK_SF_STDCALL;
         }
     }
+    if (owner)
+        member_function_tail(ctx, text, position, end, f);
     char c = (char)next_significant(ctx, text, position, end);
+    int init_list = -1;
+    if (c == ':' && owner && !ctx->current_function && special_name == ZK_NAME_CONSTRUCTOR) {
+        // The body of a constructor begins at its initialiser list.
+        int body = init_list_body(ctx, text, *position, end);
+        if (body >= 0) {
+            init_list = *position;
+            *position = body;
+            c = '{';
+        }
+    }
     if (c == '{') {
-        if (ctx->scope_depth > 0 || ctx->current_function) {
+        if (owner && !ctx->current_function) {
+            register_body(ctx, text, position, end, f, declarator, line, owner);
+            DeferredBodyRecord* r = init_list >= 0 ? deferred_body_find(ctx, f) : NULL;
+            if (r)
+                r->text_start = init_list;
+        } else if (ctx->scope_depth > 0 || ctx->current_function) {
             ZK_compile_err(ZK_MSG_NESTED_FUNCTION, ctx, f, 0, 0, 0, line);
             *position = skip_balanced(ctx, text, *position + 1, end, ZK_SKIP_MATCHING_BRACE);
         } else if (zk_sym(ctx, f)->flags & ZK_SF_DEFINED) {
@@ -624,6 +646,16 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         *name_slot = name;
         *next = (char)next_significant(ctx, text, position, end);
         return t;
+    }
+    if (c == '(' && object_arguments_follow(ctx, d, text, *position, end)) {
+        // T x(args) inside a function: an object built by a constructor.
+        int32_t s = ZK_compile_create_variable(ctx, name, line, 0, 0);
+        if (!s)
+            return 0;
+        decl_spec_to_symbol(ctx, d, s);
+        *name_slot = name;
+        *next = c;
+        return s;
     }
     if (c == '(' && d->block_kind != ZK_BLOCK_PARAMETERS) {
         int32_t f = 0;

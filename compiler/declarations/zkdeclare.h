@@ -62,10 +62,11 @@ enum {
     ZK_KW_ATTRIBUTE = 0, ZK_KW_ALIGNOF = 1, ZK_KW_CDECL = 3, ZK_KW_DECLSPEC = 4, ZK_KW_FASTCALL = 5, ZK_KW_INLINE = 6,
     ZK_KW_INT64 = 7, ZK_KW_STDCALL = 8, ZK_KW_ASM = 9, ZK_KW_AUTO = 10, ZK_KW_BOOL = 11, ZK_KW_BREAK = 12,
     ZK_KW_CASE = 13, ZK_KW_CHAR = 14, ZK_KW_CLASS = 15, ZK_KW_CONST = 16, ZK_KW_CONTINUE = 18,
-    ZK_KW_DEFAULT = 20, ZK_KW_DO = 22, ZK_KW_DOUBLE = 23, ZK_KW_ELSE = 25, ZK_KW_ENUM = 26,
+    ZK_KW_DEFAULT = 20, ZK_KW_DELETE = 21, ZK_KW_DO = 22, ZK_KW_DOUBLE = 23, ZK_KW_ELSE = 25, ZK_KW_ENUM = 26,
     ZK_KW_EXPLICIT = 27, ZK_KW_EXTERN = 28, ZK_KW_FLOAT = 30, ZK_KW_FOR = 31, ZK_KW_FRIEND = 32,
     ZK_KW_GOTO = 33, ZK_KW_IF = 34, ZK_KW_INT = 35, ZK_KW_LONG = 36, ZK_KW_MUTABLE = 37,
-    ZK_KW_NAMESPACE = 38, ZK_KW_OPERATOR = 41, ZK_KW_REGISTER = 45, ZK_KW_RETURN = 47, ZK_KW_SHORT = 48,
+    ZK_KW_NAMESPACE = 38, ZK_KW_OPERATOR = 41, ZK_KW_PRIVATE = 42, ZK_KW_PROTECTED = 43,
+    ZK_KW_PUBLIC = 44, ZK_KW_REGISTER = 45, ZK_KW_RETURN = 47, ZK_KW_SHORT = 48,
     ZK_KW_SIGNED = 49, ZK_KW_SIZEOF = 50, ZK_KW_STATIC = 51, ZK_KW_STRUCT = 54, ZK_KW_SWITCH = 55,
     ZK_KW_TEMPLATE = 56, ZK_KW_TYPEDEF = 59, ZK_KW_TYPENAME = 61, ZK_KW_UNION = 62, ZK_KW_UNSIGNED = 63,
     ZK_KW_USING = 64, ZK_KW_VIRTUAL = 65, ZK_KW_VOID = 66, ZK_KW_VOLATILE = 67, ZK_KW_WCHAR_T = 68,
@@ -182,6 +183,37 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
                                  int* function, DeclSpecRecord* d, int operator_name, int special_name,
                                  StatementNesting* nesting, int first_declaration, DeclaratorList* list,
                                  int owner);
+// Member functions: the class that owns a declarator of a member list (0 elsewhere), what
+// follows a member function's parameters, and the `this` of its body.
+int member_function_owner(CompileContext* ctx, const DeclSpecRecord* d);
+void member_function_tail(CompileContext* ctx, char* text, int* position, int end, int32_t f);
+void member_this_declare(CompileContext* ctx, int32_t function, int line);
+// Members named through their class: T::name.
+int32_t class_of_type_name(CompileContext* ctx, int32_t s);
+int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end);
+int32_t qualified_member_find(CompileContext* ctx, int32_t cls, int name, int line);
+// T x( inside a function where the group holds arguments, not parameters.
+bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const char* text, int pos, int end);
+// Bases and virtual tables (single inheritance).
+struct MemberLayout;
+enum { ZK_PURE_CALL_STATUS = 3 };
+int32_t class_base_of(CompileContext* ctx, int32_t cls);
+int32_t class_base_offset(CompileContext* ctx, int32_t cls);
+int32_t class_base_clause(CompileContext* ctx, char* text, int* pos, int end);
+bool member_list_declares_virtual(CompileContext* ctx, const char* text, int pos, int end);
+bool class_has_vtable(CompileContext* ctx, int32_t cls);
+void class_layout_open(CompileContext* ctx, int32_t cls, int32_t base, bool virtual_seen, int* frame,
+                       MemberLayout* m);
+int class_build_vtables(CompileContext* ctx, int32_t cls, int32_t* entries, int max);
+int vtable_slot_of(CompileContext* ctx, int32_t cls, int32_t f);
+int32_t abstract_check(CompileContext* ctx, int32_t cls);
+bool abstract_creation_check(CompileContext* ctx, int32_t cls, int line);
+int32_t class_vtable_address(CompileContext* ctx, int32_t cls);
+void vtable_write(CompileContext* ctx, int32_t cls);
+void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
+void ir_push_pure_call_handler(CompileContext* ctx, ByteBuffer* ir);
+// The body of a constructor after its initialiser list.
+int init_list_body(CompileContext* ctx, const char* text, int pos, int end);
 void read_parameter_list(CompileContext* ctx, char* text, int* position, int end, int function,
                          int* block_start, int* block_length, int* area_size, StatementNesting* nesting);
 // A parameter of function type, int f(int) or int (int): a pointer to that function. At the "(".
@@ -208,6 +240,8 @@ enum : uint32_t {
     ZK_CF_PRIVATE_REGION = 0x4,
     ZK_CF_INSTANCE = 0x20,
     ZK_CF_OFFSETS_ABSOLUTE = 0x400,
+    ZK_CF_VTABLE = 0x800,         // the object begins with a virtual-table pointer (its own or its base's)
+    ZK_CF_ABSTRACT = 0x2000,      // a pure virtual function is not overridden
     ZK_CF_ZERO_ARRAY = 0x80000,
     ZK_CF_STATIC_INITS = 0x800000,
     ZK_CF_EMPTY = 0x40000000,
@@ -351,6 +385,15 @@ struct DeclState {
     int32_t startup_built;        // zk_begin made, from this many bytes of start-up code
     int32_t startup_built_length;
     int32_t data_items_dropped;
+    void* live_objects;           // LiveObject records of the function being compiled
+    int32_t live_count;
+    int32_t live_capacity;
+    ZkIntList live_labels;        // {label name, live objects there} of the function being compiled
+    int32_t static_dtor_capacity; // of the context's list of static objects to destroy
+    void* vtables;                // VtableRow records: each class's virtual table in the static data
+    int32_t vtable_count;
+    int32_t vtable_capacity;
+    int32_t pure_handler;         // the function that a pure slot calls, once built
 };
 DeclState* decl_state(CompileContext* ctx);
 // Offset at which the innermost open scope's records begin.

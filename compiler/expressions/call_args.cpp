@@ -33,7 +33,7 @@ static bool append(CompileContext* ctx, ByteBuffer* to, const ByteBuffer* from)
 }
 
 // Parameter records of a function symbol: the child records in order.
-static int collect_params(CompileContext* ctx, int32_t callee, int32_t* params, int max)
+int function_parameters(CompileContext* ctx, int32_t callee, int32_t* params, int max)
 {
     if (!zk_sym_valid(ctx, callee))
         return 0;
@@ -121,10 +121,12 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
 {
     (void)prepared;
     (void)prepared_length;
+    bool bare = (report_flag & ZK_CALL_ARGS_BARE) != 0;  // one argument without parentheses
+    report_flag &= ~ZK_CALL_ARGS_BARE;
     bool scan = (uint32_t)code->capacity >= (uint32_t)ZK_IR_SCAN_BUFFER;
     int line = ctx->current_line;
     int32_t params[ZK_IR_MAX_ARGS];
-    int nparams = collect_params(ctx, callee, params, ZK_IR_MAX_ARGS);
+    int nparams = function_parameters(ctx, callee, params, ZK_IR_MAX_ARGS);
     bool variadic = callee_variadic(ctx, callee);
     ArgCode* arg_code = (ArgCode*)calloc(ZK_IR_MAX_ARGS, sizeof(ArgCode));
     if (!arg_code) {
@@ -137,10 +139,12 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
     int count = 0;
     bool list_ok = true;
     int c = text ? expr_next(ctx, text, pos, end) : 0;
-    if (c == '(') {
-        (*pos)++;
-        c = expr_next(ctx, text, pos, end);
-        if (c == ')') {
+    if (c == '(' || (bare && text)) {
+        if (!bare) {
+            (*pos)++;
+            c = expr_next(ctx, text, pos, end);
+        }
+        if (c == ')' && !bare) {
             (*pos)++;
         } else {
             for (;;) {
@@ -159,6 +163,15 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                     if (*pos == arg_start && (stop == ',' || stop == ')'))
                         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ',', 0, -1);
                     list_ok = false;
+                } else if (count <= nparams && (zk_sym(ctx, params[count - 1])->flags &
+                                                 (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
+                    AttrRecord param;
+                    ZK_compile_parapos_to_pattr(ctx, params[count - 1], &param, 0);
+                    reference_argument(ctx, out, frame, &arg, &lr, &param);
+                    area += ctx->target.pointer_size;
+                    if (part && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0)
+                        hoist_call_argument(ctx, part, &arg, frame);
+                    ir_arg_item(ctx, out, ZK_IR_AK_POINTER);
                 } else {
                     reference_to_object(&arg, &lr);
                     load_operand(ctx, out, &arg, &lr);
@@ -211,6 +224,8 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                     ir_arg_item(ctx, out, kind);
                 }
                 free(scratch.data);
+                if (bare)
+                    break;
                 c = expr_next(ctx, text, pos, end);
                 if (c == ',') {
                     (*pos)++;

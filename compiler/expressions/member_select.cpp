@@ -56,6 +56,18 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     }
     int32_t object = r->type_symbol;
     int32_t holder = object;
+    // o.T::m: the member of the named class (a base of the object's), never a virtual call.
+    int32_t qualifier = 0;
+    if (int id = name; id > 0) {
+        int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+        int32_t cls = id == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(ctx, s);
+        int q = cls ? qualified_name_at(ctx, text, *pos, end) : -1;
+        if (q >= 0) {
+            qualifier = holder = cls;
+            name = zk_ir_read32(text + q + 1);
+            *pos = q + ZK_TOK_WORD_SIZE;
+        }
+    }
     int32_t m = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
     if (!m) {
         ZK_compile_err(ZK_MSG_NOT_A_MEMBER, ctx, name, object, ZK_AT_MEMBER_MISSING, 0, line);
@@ -64,8 +76,12 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     }
     SymbolRecord* ms = zk_sym(ctx, m);
     if (ms->flags & ZK_SF_FUNCTION) {
-        expr_not_built(ctx, "member function call");
-        return ZK_LEVEL_ERROR;
+        if (holder != object && !(ms->flags & ZK_SF_STATIC))
+            ir_push_add_imm(ctx, code, base_offset_find(ctx, object, holder));
+        int level = member_function_select(ctx, code, r, m);
+        if (qualifier)
+            r->level_data &= ~(uint64_t)ZK_ATTR_VIRTUAL_CALL;
+        return level;
     }
     uint8_t qualifiers = r->qualifiers;
     if (ms->kind == ZK_KIND_ALIAS || (ms->flags & ZK_SF_STATIC)) {

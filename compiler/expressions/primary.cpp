@@ -244,6 +244,7 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
     int32_t value = rd32(text + *pos + 1);
     int line = ctx->current_line;
     int32_t s;
+    uint32_t found_as = 0;
     if (m == ZK_TOK_SYMBOL) {
         *pos += ZK_TOK_WORD_SIZE;
         s = zk_sym_valid(ctx, value) ? value : 0;
@@ -277,8 +278,21 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             r->kind = r->type_code = ZK_KIND_UNDECLARED;
             return ZK_LEVEL_VALUE;
         }
+        found_as = (uint32_t)status;
     }
     SymbolRecord* sym = zk_sym(ctx, s);
+    if (found_as >= ZK_SLOT_MEMBER && found_as <= ZK_SLOT_MEMBER_END && !(sym->flags & ZK_SF_FUNCTION)) {
+        // A data member of the current object: its offset from `this`.
+        ZK_compile_parapos_to_pattr(ctx, s, r, 0);
+        zk_sym(ctx, s)->flags |= ZK_SF_USED;
+        ir_push_local_ref(ctx, code, (int32_t)found_as);
+        return ZK_LEVEL_ADDRESS;
+    }
+    if (int32_t cls = class_of_type_name(ctx, s)) {
+        int member = qualified_name_at(ctx, text, *pos, end);
+        if (member >= 0)
+            return qualified_member_operand(ctx, code, pos, text, cls, member, r);
+    }
     if (sym->kind == ZK_KIND_TYPE_NAME || sym->kind >= ZK_KIND_TEMPLATE)
         return compile_type_in_expression(ctx, code, text, pos, end, frame, r, 0);
     if (sym->flags & ZK_SF_FUNCTION)
@@ -669,6 +683,16 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     }
     memcpy(saved, code->data + callee_mark, (size_t)n);
     code->length = callee_mark;
+    ByteBuffer object = { NULL, 0, 0 }, table_callee = { NULL, 0, 0 };
+    if (member_object_split(ctx, r, saved, &n, &object)) {
+        memmove(saved, saved + object.length, (size_t)n);
+        direct = true;
+        member_object_prepare(ctx, code, frame, &object, (r->level_data & ZK_ATTR_VIRTUAL_CALL) != 0);
+    }
+    bool member = direct;
+    if (direct && member_virtual_callee(ctx, r, callee, &object, &table_callee))
+        direct = false;
+    r->level_data = 0;
     if (!direct && frame && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER &&
         ir_scan_calls(ctx, code, callee_mark, callee_mark + n) == 0) {
         ByteBuffer view = { saved, n, n };
@@ -726,10 +750,19 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         area += ctx->target.pointer_size;
         r->temp_slot = result_slot;
     }
-    if (ir_room(ctx, code, n + ZK_IR_CALL_ROOM)) {
+    if (member)
+        area += member_this_argument(ctx, code, callee, &object);
+    free(object.data);
+    if (table_callee.length) {
+        if (ir_room(ctx, code, table_callee.length + ZK_IR_CALL_ROOM)) {
+            memcpy(code->data + code->length, table_callee.data, (size_t)table_callee.length);
+            code->length += table_callee.length;
+        }
+    } else if (ir_room(ctx, code, n + ZK_IR_CALL_ROOM)) {
         memcpy(code->data + code->length, saved, (size_t)n);
         code->length += n;
     }
+    free(table_callee.data);
     if (saved != small)
         free(saved);
     if (in_register) {

@@ -134,6 +134,32 @@ void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* res
 void reference_to_object(AttrRecord* a, int* result);
 // Skips fillers and applies markers; returns the next significant byte or 0 at the end.
 int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end);
+// Member function calls: a descriptor's level data marks a callee whose object's code stands before it.
+enum : uint64_t {
+    ZK_ATTR_OBJECT_BEFORE_CALLEE = 1,
+    ZK_ATTR_VIRTUAL_CALL = 2,     // with the table slot from bit 8 on
+    ZK_ATTR_QUALIFIED = 4,        // named as T::f: never virtual
+    ZK_ATTR_SLOT_SHIFT = 8,
+};
+int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t m);
+int32_t member_object_split(CompileContext* ctx, const AttrRecord* r, const char* callee, int32_t* n,
+                            ByteBuffer* object);
+void member_object_prepare(CompileContext* ctx, ByteBuffer* code, int32_t* frame, ByteBuffer* object, bool twice);
+bool member_virtual_callee(CompileContext* ctx, AttrRecord* r, int32_t callee, ByteBuffer* object,
+                           ByteBuffer* out);
+int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t callee, const ByteBuffer* object);
+int this_argument_test(CompileContext* ctx, int function);
+// References: a value's address as a reference's (the operand becomes a pointer value).
+bool reference_bind(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRecord* v, int* lr);
+void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, AttrRecord* arg, int* lr,
+                        const AttrRecord* param);
+// The parameter records of a function, up to max; returns their count.
+int function_parameters(CompileContext* ctx, int32_t callee, int32_t* params, int max);
+int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos, const char* text, int32_t cls,
+                             int32_t member, AttrRecord* r);
+int32_t class_of_type_name(CompileContext* ctx, int32_t s);
+int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end);
+
 // Reports message 1112 "not built yet" for an entry point of another subsystem.
 void expr_not_built(CompileContext* ctx, const char* name);
 

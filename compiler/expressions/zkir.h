@@ -515,6 +515,8 @@ void warn_uninit_use(CompileContext* ctx, AttrRecord* a);
 // Call arguments: compiles "(...)" at *pos for the callee, writing the call
 // opening, the arguments (calls in them hoisted before the opening) and
 // nothing else; returns the argument area in bytes.
+// compile_call_args: the argument stands alone at the position, with no parentheses (T x = v).
+enum { ZK_CALL_ARGS_BARE = 0x100 };
 int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t end, int32_t* frame,
                           ByteBuffer* code, int32_t callee, uint8_t* next_char, int report_flag,
                           int* param_count, int* arg_number, int* convention, const char* prepared,

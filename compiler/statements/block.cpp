@@ -104,6 +104,10 @@ bool open_scope(Block* b, int oom_site)
 // Closes a scope opened at store length mark, discarding what it declared.
 void close_scope(Block* b, int mark)
 {
+    if (b->function && !block_ends_in_jump(b))
+        live_objects_destroy(b->ctx, b->ir, b->ctx->scope_depth - 1, true);
+    else
+        live_objects_forget(b->ctx, b->ctx->scope_depth - 1);
     b->ctx->scope_depth--;
     b->ctx->symbol_store_length = mark;
 }
@@ -410,6 +414,7 @@ static int keyword_token(Block* b, int row)
     case ZK_KW_IMPORT: library_import_token(b->ctx, b->text, &b->pos, b->end); return ZK_GO_ON;
     case ZK_KW_FRIEND: case ZK_KW_VIRTUAL: case ZK_KW_EXPLICIT: case ZK_KW_MUTABLE:
     case ZK_KW_DECLSPEC: return declspec_keyword(b);
+    case ZK_KW_PUBLIC: case ZK_KW_PRIVATE: case ZK_KW_PROTECTED: return class_access_label(b);
     case ZK_KW_TYPENAME: case ZK_KW_OPERATOR:
         return not_built_statement(b, "declaration specifier");
     case ZK_KW_SIZEOF: case ZK_KW_ALIGNOF:

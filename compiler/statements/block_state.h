@@ -70,6 +70,14 @@ int statement_default(Block* b, int keyword);
 // The non-keyword path: declarations, labels and expression statements.
 int statement_name(Block* b);
 int statement_expression(Block* b, bool began_with_name);
+// public:, private: or protected: in a member list.
+int class_access_label(Block* b);
+// A local class object built and listed for destruction; false when left to the plain initialiser.
+bool local_object_init(Block* b, int32_t s, char next);
+bool static_object_init(Block* b, int32_t s, char next);
+bool reference_init(Block* b, int32_t s, char next);
+// Constructors and destructors declared or defined: -1 when the statement is none.
+int special_member_statement(Block* b, int32_t cls, int name_end, bool tilde);
 int declaration_punctuation(Block* b, char c);
 // The struct, union, class and enum keywords, and _declspec, in a declaration.
 int class_keyword(Block* b, int row);

@@ -140,8 +140,10 @@ bool loop_levels_open(CompileContext* ctx, bool with_continue)
             return false;
         }
         level_clear(ctx->continue_lists, ctx->continue_depth);
+        ((BreakList*)ctx->continue_lists)[ctx->continue_depth].scope_depth = ctx->scope_depth;
     }
     level_clear(ctx->break_lists, ctx->break_depth);
+    ((BreakList*)ctx->break_lists)[ctx->break_depth].scope_depth = ctx->scope_depth;
     return true;
 }
 
@@ -682,6 +684,7 @@ int statement_break(Block* b, int keyword, bool is_continue)
         ZK_compile_err(ZK_MSG_NO_LOOP, ctx, keyword, 0, 0, 0, b->line);
         return semicolon_end(b);
     }
+    live_objects_destroy(ctx, b->ir, l->scope_depth, false);
     if (!block_ir_room(b, 8))
         return semicolon_end(b);
     block_put8(b, ZK_IR_JUMP);

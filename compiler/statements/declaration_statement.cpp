@@ -194,6 +194,11 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
     int pending = d->alignment > ctx->pending_alignment ? d->alignment : ctx->pending_alignment;
     if (next != ',')
         ctx->pending_alignment = 0;
+    if (in_member_list(b) && (d->bits & ZK_DS_STATIC)) {
+        r->address = -1;  // a static data member: its storage comes with its definition
+        r->flags |= ZK_SF_STATIC;
+        return;
+    }
     if (MemberLayout* m = member_layout(b)) {
         member_unit_close(m, &b->frame, b->kind == ZK_BLOCK_UNION);
         if (align > m->max_alignment)
@@ -990,6 +995,8 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         specifier_state_reset(&b->spec);
         return ZK_RETURN;
     }
+    if (local_object_init(b, s, next) || static_object_init(b, s, next) || reference_init(b, s, next))
+        return declaration_end(b);
     r = zk_sym(ctx, s);
     if (next != '=' && r->qualifiers && !in_member_list(b) && r->kind != ZK_TC_ARRAY &&
         !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && ctx->scope_depth > 0 &&
@@ -1132,14 +1139,33 @@ int statement_name(Block* b)
     char next = 0;
     int next_pos = ZK_compile_get_nextchar(ctx, b->text, after, b->end, &next);
     ctx->current_line = line;
+    int32_t qualifier = status != ZK_NAME_NOT_FOUND ? class_of_type_name(ctx, slot) : 0;
+    if (qualifier && (next == '(' || next == ':')) {
+        int done = special_member_statement(b, qualifier, after, false);
+        if (done >= 0)
+            return done;
+    }
     if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, slot) && zk_sym(ctx, slot)->kind == ZK_KIND_TYPE_NAME &&
         !type_pending(b, next) &&
-        ((unsigned char)next == ZK_TOK_NAME || next == '*' || next == '(' ||
+        ((unsigned char)next == ZK_TOK_NAME || next == '*' || next == '(' || next == '&' ||
          (b->kind == ZK_BLOCK_PARAMETERS && (next == ',' || next == ')')))) {
         if (type_name_specifier(b, slot)) {
             b->pos = after;
             return ZK_GO_ON;
         }
+    }
+    int member_pos = qualifier && b->kind == ZK_BLOCK_UNIT && !specifier_state_empty(&b->spec)
+                         ? qualified_name_at(ctx, b->text, after, b->end) : -1;
+    if (member_pos >= 0) {
+        // int T::n = 1; void T::f() { ... }: the member declared in the class is defined here.
+        int32_t m = qualified_member_find(ctx, qualifier, zk_ir_read32(b->text + member_pos + 1), line);
+        b->pos = member_pos + ZK_TOK_WORD_SIZE;
+        if (!m) {
+            specifier_state_reset(&b->spec);
+            ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+            return ZK_GO_ON;
+        }
+        return declarator(b, zk_sym(ctx, m)->address, m, member_pos);
     }
     if (type_pending(b, next) || (b->spec.bits && b->kind == ZK_BLOCK_UNIT)) {
         b->pos = after;
@@ -1147,8 +1173,10 @@ int statement_name(Block* b)
     }
     bool single_colon = next == ':' && !(next_pos + 1 < b->end && b->text[next_pos + 1] == ':');
     if (single_colon && specifier_state_empty(&b->spec)) {
-        if (b->kind >= ZK_BLOCK_COMPOUND && b->kind <= ZK_BLOCK_STATEMENT)
+        if (b->kind >= ZK_BLOCK_COMPOUND && b->kind <= ZK_BLOCK_STATEMENT) {
             ZK_compile_set_label(ctx, name, b->ir, b->line);
+            live_label_mark(ctx, name);
+        }
         b->pos = next_pos + 1;
         return ZK_GO_ON;
     }
@@ -1243,8 +1271,21 @@ int declaration_punctuation(Block* b, char c)
         b->pos++;
         return ZK_GO_ON;
     }
+    if (c == '&' && typed && !(b->spec.bits & (ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE))) {
+        // A reference is held as the address of its object.
+        bool rvalue = b->pos + 1 < b->end && b->text[b->pos + 1] == '&';
+        b->spec.pointer_level++;
+        b->spec.bits |= rvalue ? ZK_DS_RVALUE_REFERENCE : ZK_DS_REFERENCE;
+        b->pos += rvalue ? 2 : 1;
+        return ZK_GO_ON;
+    }
     if (c == ':' && typed && in_member_list(b))
         return bitfield_member(b, ZK_NAME_NO_NAME, 0);
+    if (c == '~' && in_member_list(b)) {
+        int done = special_member_statement(b, ctx->defining_class, b->pos + 1, true);
+        if (done >= 0)
+            return done;
+    }
     if (b->kind == ZK_BLOCK_PARAMETERS) {
         if (c == '.' && b->pos + 2 < b->end && b->text[b->pos + 1] == '.' && b->text[b->pos + 2] == '.') {
             b->frame |= ZK_ARGS_VARIADIC;

@@ -182,6 +182,7 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
         memcpy(ctx->symbol_store + ctx->symbol_store_length, params, (size_t)param_length);
     ctx->symbol_store_length += param_length;
     free(params);
+    member_this_declare(ctx, function, line);
     ByteBuffer* ir = &ctx->main_ir;
     int ir_start = ir->length;
     StatementNesting nesting;
@@ -209,8 +210,13 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
     int pos = *position;
     char c = 0;
     pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
-    if (c == '{')
+    live_objects_forget(ctx, -1);
+    if (zk_sym_name(ctx, function) == ZK_NAME_CONSTRUCTOR && zk_sym(ctx, function)->owner)
+        constructor_prologue(ctx, text, &pos, end, ir, &frame, function);
+    else if (c == '{')
         pos++;
+    if (zk_sym_name(ctx, function) == ZK_NAME_DESTRUCTOR && zk_sym(ctx, function)->owner)
+        destructor_prologue(ctx, ir, function);
     DeferredMarks marks;
     deferred_mark(ctx, ir, &marks);
     compile_block(ctx, text, &pos, end, ir, &frame, NULL, function, 0, &nesting, ZK_BLOCK_FUNCTION_BODY);
@@ -222,6 +228,9 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
     if (goto_reaches(ctx, ir->length) && nesting.last_jump_target < ir->length)
         nesting.last_jump_target = ir->length;  // a goto to a label at the end jumps past the last return
     bool ends_in_jump = nesting.last_jump_end == ir->length && nesting.last_jump_target < ir->length;
+    if (!ends_in_jump)
+        function_exit_destroy(ctx, ir, function, true);
+    live_objects_forget(ctx, -1);
     if (!ends_in_jump) {
         // The entry function that runs off its end returns 0, as the languages say.
         bool entry_int = function == ctx->entry_function && f->kind == ZK_TC_INT && !f->pointer_level;

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "block_state.h"
+#include "zkexpr.h"
 
 ZKAPI void ZK_STD ZK_compile_set_label(CompileContext* ctx, int name, ByteBuffer* ir, int line)
 {
@@ -58,6 +59,8 @@ int statement_goto(Block* b, int keyword)
     }
     int name = zk_ir_read32(b->text + b->pos + 1);
     b->pos += ZK_TOK_WORD_SIZE;
+    if (ctx->in_function_body)
+        live_objects_goto(ctx, b->ir, b->text, b->pos, b->end, name);
     if (ctx->in_function_body && block_ir_room(b, 8)) {
         block_put8(b, ZK_IR_JUMP);
         ZK_compile_set_gotopos(ctx, name, b->ir->length, ctx->current_line);
@@ -217,13 +220,6 @@ int statement_return(Block* b, int keyword)
     AttrRecord r;
     ZK_compile_parapos_to_pattr(ctx, b->function, &r, 0);
     bool class_result = class_kind(r.kind) && !r.pointer_level && !(r.flags & ZK_SF_MEMBER_POINTER);
-    if (class_result && (zk_sym(ctx, b->function)->owner || ctx->special_member_kind)) {
-        // Member functions returning class objects construct their results (C++).
-        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"class result of a member", 0,
-                       (int64_t)(intptr_t)"not built yet", 0, b->line);
-        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
-        return semicolon_end(b);
-    }
     DeferredMarks marks;
     deferred_mark(ctx, b->ir, &marks);
     bool is_void = r.kind == ZK_TC_VOID && !r.pointer_level;
@@ -239,7 +235,10 @@ int statement_return(Block* b, int keyword)
         int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
         if (ctx->error_count != errors)
             level = ZK_LEVEL_ERROR;  // the value's own fault is reported: no follow-up messages
-        if (level != ZK_LEVEL_ERROR && class_result) {
+        if (level != ZK_LEVEL_ERROR && (r.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
+            reference_bind(ctx, b->ir, &b->frame, &v, &level);  // a reference result is its object's address
+            result_kind = ZK_TC_POINTER;
+        } else if (level != ZK_LEVEL_ERROR && class_result) {
             result_kind = return_structure(b, &r, &v, level);
         } else {
             if (level == ZK_LEVEL_ADDRESS)  // a constant's push item already ends the code
@@ -260,6 +259,7 @@ int statement_return(Block* b, int keyword)
         }
     }
     deferred_flush_keep_branch(ctx, b->ir, &marks);
+    function_exit_destroy(ctx, b->ir, b->function, false);
     if (block_ir_room(b, ZK_IR_ROOM))
         block_put8(b, return_item(ctx, result_kind));
     b->nesting->last_jump_end = b->ir->length;

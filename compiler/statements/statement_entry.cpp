@@ -4,11 +4,6 @@
 
 #include "zkstatements.h"
 
-void ir_emit_scope_dtors(CompileContext* ctx, ByteBuffer* out, void* list, int count, int* frame_size)
-{
-    (void)ctx, (void)out, (void)list, (void)count, (void)frame_size;
-}
-
 void import_emit_unload(CompileContext* ctx, ByteBuffer* out)
 {
     (void)ctx, (void)out;

@@ -44,6 +44,7 @@ struct BreakList {
     int32_t* positions;
     int32_t count;
     int32_t capacity;
+    int32_t scope_depth;   // scope depth outside the statement: objects declared deeper die on the jump
 };
 
 // One case label of an open switch (also the sort unit).
@@ -297,6 +298,29 @@ void case_block_close(CompileContext* ctx);
 void compile_function_definition(CompileContext* ctx, char* text, int* position, int end, int param_start,
                                  int param_length, int param_area_size, int function, DeferredBodyRecord* outer);
 int this_argument_test(CompileContext* ctx, int function);
+
+// Class objects built and destroyed: constructors chosen by the arguments at
+// *pos (text NULL: none), members and elements in order, live locals
+// destroyed when their scope is left (the ones declared deeper than depth).
+bool class_needs_construction(CompileContext* ctx, int32_t cls, int depth);
+bool class_needs_destruction(CompileContext* ctx, int32_t cls, int depth);
+int class_members_named(CompileContext* ctx, int32_t cls, int name, int32_t* out, int max);
+int call_argument_count(CompileContext* ctx, const char* text, int pos, int end);
+int object_element_count(CompileContext* ctx, int32_t cls, int32_t size);
+enum { ZK_INIT_NONE = 0, ZK_INIT_GROUP = 1, ZK_INIT_BARE = 2 };
+bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* where,
+                      int count, char* text, int* pos, int end, int form, int depth);
+void destroy_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int count, int depth);
+void destroy_object_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
+void live_object_add(CompileContext* ctx, int32_t address, int32_t cls, int count);
+void live_objects_destroy(CompileContext* ctx, ByteBuffer* ir, int depth, bool drop);
+void live_objects_forget(CompileContext* ctx, int depth);
+void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int32_t* frame,
+                          int32_t function);
+void function_exit_destroy(CompileContext* ctx, ByteBuffer* ir, int32_t function, bool drop);
+void destructor_prologue(CompileContext* ctx, ByteBuffer* ir, int32_t function);
+void live_label_mark(CompileContext* ctx, int name);
+void live_objects_goto(CompileContext* ctx, ByteBuffer* ir, const char* text, int pos, int end, int name);
 void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBuffer* out);
 // The compile order's worklist: the bodies that compiled bodies need, until none is left.
 void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir);

@@ -1,0 +1,336 @@
+// Member functions of classes: access labels in a member list, the owner
+// and qualifiers of a member function's declarator, the hidden `this` of
+// its body, and members named through their class (T::f, T::count).
+#include <string.h>
+
+#include "block_state.h"
+#include "zkdeclare.h"
+#include "zkexpr.h"
+
+enum { ZK_MSG_NOT_A_MEMBER = 2039, ZK_AT_MEMBER_MISSING = 1718, ZK_SITE_SPECIAL_END = 99 };
+
+static bool member_list_kind(int kind)
+{
+    return kind == ZK_BLOCK_STRUCT || kind == ZK_BLOCK_UNION || kind == ZK_BLOCK_CLASS;
+}
+
+int class_access_label(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    char c = 0;
+    int after = ZK_compile_get_nextchar(ctx, b->text, b->pos + ZK_TOK_WORD_SIZE, b->end, &c);
+    bool label = c == ':' && !(after + 1 < b->end && b->text[after + 1] == ':');
+    if (!member_list_kind(b->kind) || !label || !specifier_state_empty(&b->spec)) {
+        ctx->current_line = line;
+        return statement_expression(b, false);
+    }
+    b->pos = after + 1;
+    return ZK_GO_ON;
+}
+
+int member_function_owner(CompileContext* ctx, const DeclSpecRecord* d)
+{
+    if (!ctx->defining_class || !member_list_kind(d->block_kind))
+        return 0;
+    return ctx->defining_class;
+}
+
+// What may follow a member function's parameter list: const and volatile of
+// the object, override and final, and "= 0", "= default" or "= delete".
+void member_function_tail(CompileContext* ctx, char* text, int* position, int end, int32_t f)
+{
+    for (int guard = 0; guard < 16; guard++) {
+        int line = ctx->current_line;
+        int p = *position;
+        int c = next_significant(ctx, text, &p, end);
+        if (c != ZK_TOK_NAME) {
+            ctx->current_line = line;
+            break;
+        }
+        int row = keyword_row_at(ctx, text, p, end);
+        int id = zk_ir_read32(text + p + 1);
+        SymbolRecord* r = zk_sym(ctx, f);
+        if (row == ZK_KW_CONST)
+            r->flags |= ZK_SF_CONST_MEMBER;
+        else if (row == ZK_KW_VOLATILE)
+            r->flags |= ZK_SF_VOLATILE_MEMBER;
+        else if (id == ctx->fixed_names[ZK_FN_FINAL])
+            r->flags |= ZK_SF_FINAL;
+        else if (row < 0 && id > 0 && id == ZK_hashFindA(ctx->name_hash, "override", 8))
+            r->flags |= ZK_SF_OVERRIDE;
+        else {
+            ctx->current_line = line;
+            break;
+        }
+        *position = p + ZK_TOK_WORD_SIZE;
+    }
+    int line = ctx->current_line;
+    int p = *position;
+    if (next_significant(ctx, text, &p, end) != '=') {
+        ctx->current_line = line;
+        return;
+    }
+    int q = p + 1;
+    int c = next_significant(ctx, text, &q, end);
+    SymbolRecord* r = zk_sym(ctx, f);
+    if (c == ZK_TOK_NAME && keyword_row_at(ctx, text, q, end) == ZK_KW_DEFAULT) {
+        r->flags |= ZK_SF_DEFINED;
+        *position = q + ZK_TOK_WORD_SIZE;
+    } else if (c == ZK_TOK_NAME && keyword_row_at(ctx, text, q, end) == ZK_KW_DELETE) {
+        r->flags |= ZK_SF_DELETED;
+        *position = q + ZK_TOK_WORD_SIZE;
+    } else if (c == ZK_TOK_INT) {
+        int64_t v = 0;
+        int type = 0;
+        int at = q;
+        if (decl_constant(ctx, text, &at, end, &v, &type) && v == 0) {
+            r->flags |= ZK_SF_PURE | ZK_SF_VIRTUAL;
+            *position = at;
+        } else {
+            ctx->current_line = line;
+        }
+    } else {
+        ctx->current_line = line;
+    }
+}
+
+// The body's `this`: a const pointer to the owner class in the first parameter slot.
+void member_this_declare(CompileContext* ctx, int32_t function, int line)
+{
+    if (!this_argument_test(ctx, function))
+        return;
+    int32_t owner = zk_sym(ctx, function)->owner;
+    int32_t t = ZK_compile_create_variable(ctx, ctx->fixed_names[ZK_FN_THIS], line, 0, 0);
+    if (!t)
+        return;
+    SymbolRecord* s = zk_sym(ctx, t);
+    SymbolRecord* c = zk_sym(ctx, owner);
+    s->kind = ZK_TC_POINTER;
+    s->type_code = c->type_code;
+    s->type = owner;
+    s->pointer_level = 1;
+    s->size = c->size;
+    s->address = (int32_t)ZK_SLOT_PARAM;
+    s->flags |= ZK_SF_DEFINED | ZK_SF_USED;
+}
+
+// The class that a type name stands for, or 0.
+int32_t class_of_type_name(CompileContext* ctx, int32_t s)
+{
+    for (int guard = 0; zk_sym_valid(ctx, s) && guard < 8; guard++) {
+        SymbolRecord* r = zk_sym(ctx, s);
+        if (r->kind != ZK_KIND_TYPE_NAME || r->pointer_level || r->dimension_count ||
+            r->type_code < ZK_TC_STRUCT || r->type_code > ZK_TC_CLASS)
+            return 0;
+        if (r->type == s)
+            return s;
+        s = r->type;
+    }
+    return 0;
+}
+
+// A name followed by "::" and a name: the position of that second name, else -1.
+int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end)
+{
+    int line = ctx->current_line;
+    char c = 0;
+    int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+    int result = -1;
+    if (c == ':' && p + 1 < end && text[p + 1] == ':') {
+        p = ZK_compile_get_nextchar(ctx, text, p + 2, end, &c);
+        if ((unsigned char)c == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= end)
+            result = p;
+    }
+    ctx->current_line = line;
+    return result;
+}
+
+// The member `name` of class `cls` (through its bases), or 0 after message 2039.
+int32_t qualified_member_find(CompileContext* ctx, int32_t cls, int name, int line)
+{
+    int holder = cls;
+    int32_t m = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
+    if (!m)
+        ZK_compile_err(ZK_MSG_NOT_A_MEMBER, ctx, name, cls, ZK_AT_MEMBER_MISSING, 0, line);
+    return m;
+}
+
+static int32_t symbol_of_name(CompileContext* ctx, int name)
+{
+    int id = name;
+    int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+    return id == ZK_NAME_NOT_FOUND ? 0 : s;
+}
+
+// The constructor or destructor of cls whose parameter list, at *pos, is
+// that of the definition being read; a declared one of no other shape.
+static int32_t special_member_matching(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int special)
+{
+    int32_t list[32];
+    int n = class_members_named(ctx, cls, special, list, 32);
+    if (n <= 1)
+        return n ? list[0] : 0;
+    int line = ctx->current_line;
+    StatementNesting params;
+    memset(&params, 0, sizeof params);
+    int start = 0, length = 0, area = 0;
+    read_parameter_list(ctx, text, &pos, end, 0, &start, &length, &area, &params);
+    ctx->current_line = line;
+    if (params.failed)
+        return list[0];
+    for (int i = 0; i < n; i++)
+        if (param_list_compare(ctx, list[i], start, length, 0) == 0)
+            return list[i];
+    return 0;
+}
+
+// A constructor T(...) or destructor ~T() of class cls, with b->pos at its
+// parameter list: declared in the member list, or defined outside it (T::T).
+static int special_member_declarator(Block* b, int32_t cls, int special)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    DeclSpecRecord d;
+    memset(&d, 0, sizeof d);
+    d.kind = d.base_type_code = ZK_TC_VOID;
+    d.block_kind = (uint8_t)b->kind;
+    d.bits = b->spec.bits & (ZK_DS_VIRTUAL | ZK_DS_INLINE | ZK_DS_EXPLICIT);
+    int32_t f = 0;
+    if (member_list_kind(b->kind)) {
+        f = ZK_compile_create_variable(ctx, special, line, 0, 0);
+        if (f) {
+            SymbolRecord* r = zk_sym(ctx, f);
+            r->kind = r->type_code = ZK_TC_VOID;
+            if (d.bits & ZK_DS_VIRTUAL)
+                r->flags |= ZK_SF_VIRTUAL;
+            if (d.bits & ZK_DS_EXPLICIT)
+                r->flags |= ZK_SF_EXPLICIT;
+        }
+    } else {
+        f = special_member_matching(ctx, b->text, b->pos, b->end, cls, special);
+        if (!f)
+            ZK_compile_err(ZK_MSG_NOT_A_MEMBER, ctx, special, cls, ZK_AT_MEMBER_MISSING, 0, line);
+    }
+    specifier_state_reset(&b->spec);
+    if (!f) {
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        if (block_at(b, ';'))
+            b->pos++;
+        return ZK_GO_ON;
+    }
+    char next = 0;
+    DeclaratorList list;
+    memset(&list, 0, sizeof list);
+    list.block_kind = b->kind;
+    compile_function_declarator(ctx, b->text, &b->pos, b->end, &next, &f, &d, 0, special, b->nesting, 0, &list,
+                                cls);
+    if (next != '}') {
+        if (block_at(b, ';'))
+            b->pos++;
+        else
+            ZK_compile_err(ZK_MSG_SYNTAX, ctx, 0, 0, ';', ZK_SITE_SPECIAL_END, -1);
+    }
+    return ZK_GO_ON;
+}
+
+// Constructors and destructors: T( in T's member list, ~T( there, and T::T( or
+// T::~T( at file scope; `name_end` is the position after the name token (or
+// '~'). ZK_GO_ON or ZK_RETURN when read, -1 when the statement is none of them.
+int special_member_statement(Block* b, int32_t cls, int name_end, bool tilde)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    char c = 0;
+    if (member_list_kind(b->kind)) {
+        if (cls != ctx->defining_class)
+            return -1;
+        int p = name_end;
+        if (tilde) {
+            p = ZK_compile_get_nextchar(ctx, b->text, p, b->end, &c);
+            if ((unsigned char)c != ZK_TOK_NAME ||
+                class_of_type_name(ctx, symbol_of_name(ctx, zk_ir_read32(b->text + p + 1))) != cls) {
+                ctx->current_line = line;
+                return -1;
+            }
+            p += ZK_TOK_WORD_SIZE;
+        }
+        int q = ZK_compile_get_nextchar(ctx, b->text, p, b->end, &c);
+        ctx->current_line = line;
+        if (c != '(')
+            return -1;
+        b->pos = q;
+        return special_member_declarator(b, cls, tilde ? ZK_NAME_DESTRUCTOR : ZK_NAME_CONSTRUCTOR);
+    }
+    if (b->kind != ZK_BLOCK_UNIT || !specifier_state_empty(&b->spec))
+        return -1;
+    int p = ZK_compile_get_nextchar(ctx, b->text, name_end, b->end, &c);
+    if (c != ':' || p + 1 >= b->end || b->text[p + 1] != ':') {
+        ctx->current_line = line;
+        return -1;
+    }
+    p = ZK_compile_get_nextchar(ctx, b->text, p + 2, b->end, &c);
+    bool dtor = c == '~';
+    if (dtor)
+        p = ZK_compile_get_nextchar(ctx, b->text, p + 1, b->end, &c);
+    if ((unsigned char)c != ZK_TOK_NAME ||
+        class_of_type_name(ctx, symbol_of_name(ctx, zk_ir_read32(b->text + p + 1))) != cls) {
+        ctx->current_line = line;
+        return -1;
+    }
+    int q = ZK_compile_get_nextchar(ctx, b->text, p + ZK_TOK_WORD_SIZE, b->end, &c);
+    if (c != '(') {
+        ctx->current_line = line;
+        return -1;
+    }
+    b->pos = q;
+    return special_member_declarator(b, cls, dtor ? ZK_NAME_DESTRUCTOR : ZK_NAME_CONSTRUCTOR);
+}
+
+// The position of the '{' that opens a constructor's body after its initialiser list at pos (':'), or -1.
+int init_list_body(CompileContext* ctx, const char* text, int pos, int end)
+{
+    int line = ctx->current_line;
+    int p = pos + 1;
+    for (int guard = 0; guard < (1 << 16); guard++) {
+        char c = 0;
+        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (p >= end)
+            break;
+        if ((unsigned char)c == ZK_TOK_NAME || (unsigned char)c == ZK_TOK_SYMBOL) {
+            p += ZK_TOK_WORD_SIZE;
+            char g = 0;
+            int q = ZK_compile_get_nextchar(ctx, text, p, end, &g);
+            if (g == '(' || g == '{') {
+                p = skip_balanced(ctx, text, q + 1, end, g == '(' ? ZK_SKIP_MATCHING_PAREN : ZK_SKIP_MATCHING_BRACE);
+            }
+            continue;
+        }
+        if (c == ',' || c == ':' || c == '<' || c == '>') {
+            p++;
+            continue;
+        }
+        if (c == '{') {
+            ctx->current_line = line;
+            return p;
+        }
+        break;
+    }
+    ctx->current_line = line;
+    return -1;
+}
+
+bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const char* text, int pos, int end)
+{
+    bool local = ctx->current_function && ctx->scope_depth > 0, file = !ctx->current_function && !ctx->scope_depth;
+    if (!(local || file) || d->pointer_level || (d->bits & (ZK_DS_TYPEDEF | ZK_DS_EXTERN)) ||
+        d->base_type_code < ZK_TC_STRUCT || d->base_type_code > ZK_TC_CLASS || d->block_kind == ZK_BLOCK_PARAMETERS)
+        return false;
+    int line = ctx->current_line;
+    char c = 0;
+    int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+    p = ZK_compile_get_nextchar(ctx, text, p + 1, end, &c);
+    bool parameters = c == ')' || starts_type_name(ctx, text, p, end);  // T x(); declares a function
+    ctx->current_line = line;
+    return !parameters;
+}

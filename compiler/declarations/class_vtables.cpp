@@ -1,0 +1,384 @@
+// Bases and virtual tables of classes (single inheritance): the base named
+// in the class head, the layout with the virtual-table pointer first, the
+// table's entries (the base's, overridden in place, then the class's own
+// virtual functions), its static storage filled by the start-up code, and
+// the abstract-class test.
+#include <stdlib.h>
+#include <string.h>
+
+#include "block_state.h"
+#include "zkexpr.h"
+
+enum {
+    ZK_VTABLE_MAX = 256,
+    ZK_VTABLE_STEP = 16,
+    ZK_OOM_VTABLES = 2634,
+    ZK_MSG_BASE_UNDEFINED = 2504,
+    ZK_MSG_BASE_NOT_CLASS = 2516,
+    ZK_MSG_ABSTRACT_CLASS = 2259,
+    ZK_SITE_BASE_LIST = 2070,
+};
+
+static int walk_members(CompileContext* ctx, int32_t cls, int32_t* out, int max)
+{
+    int n = 0;
+    if (!zk_sym_valid(ctx, cls))
+        return 0;
+    int32_t p = cls + ZK_SYMBOL_HEAD, stop = p + zk_sym(ctx, cls)->children_length;
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= stop && guard < (1 << 20) && n < max; guard++) {
+        SymbolRecord* m = zk_sym(ctx, p);
+        int32_t len = m->children_length + ZK_SYMBOL_OVERHEAD;
+        if (m->children_length < 0 || p + len > stop)
+            break;
+        out[n++] = p;
+        p += len;
+    }
+    return n;
+}
+
+// The single base of cls, or 0.
+int32_t class_base_of(CompileContext* ctx, int32_t cls)
+{
+    if (!zk_sym_valid(ctx, cls) || !(zk_sym(ctx, cls)->flags & ZK_SF_HAS_BASES))
+        return 0;
+    int32_t p = cls + ZK_SYMBOL_HEAD;
+    SymbolRecord* m = zk_sym(ctx, p);
+    return m->kind == ZK_KIND_CLASS_BASE ? m->type : 0;
+}
+
+int32_t class_base_offset(CompileContext* ctx, int32_t cls)
+{
+    int32_t p = cls + ZK_SYMBOL_HEAD;
+    return class_base_of(ctx, cls) ? zk_sym(ctx, p)->address : 0;
+}
+
+// The base named after ':' in a class head, *pos on the ':'; 0 (reported) when it names no complete class.
+int32_t class_base_clause(CompileContext* ctx, char* text, int* pos, int end)
+{
+    int line = ctx->current_line;
+    (*pos)++;
+    int32_t base = 0;
+    for (int guard = 0; guard < 8; guard++) {
+        char c = 0;
+        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+        if ((unsigned char)c != ZK_TOK_NAME)
+            break;
+        int row = keyword_row_at(ctx, text, *pos, end);
+        if (row == ZK_KW_PUBLIC || row == ZK_KW_PRIVATE || row == ZK_KW_PROTECTED || row == ZK_KW_VIRTUAL) {
+            *pos += ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        int id = zk_ir_read32(text + *pos + 1);
+        *pos += ZK_TOK_WORD_SIZE;
+        int status = id;
+        int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
+        base = status == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(ctx, s);
+        if (!base)
+            ZK_compile_err(ZK_MSG_BASE_NOT_CLASS, ctx, id, 0, 0, 0, line);
+        else if (zk_class_align(zk_sym(ctx, base)) == 0) {
+            ZK_compile_err(ZK_MSG_BASE_UNDEFINED, ctx, base, 0, 0, 0, line);
+            base = 0;
+        }
+        break;
+    }
+    char c = 0;
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    if (c == ',') {
+        // More than one base is not built: the rest of the list is passed over.
+        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"multiple bases", 0,
+                       (int64_t)(intptr_t)"not built yet", 0, line);
+        while (*pos < end && c != '{' && c != ';') {
+            (*pos)++;
+            *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+        }
+    }
+    return base;
+}
+
+// True when the member list opening at pos ('{') names `virtual` at its own level.
+bool member_list_declares_virtual(CompileContext* ctx, const char* text, int pos, int end)
+{
+    int depth = 0;
+    for (int p = pos; p < end; p++) {
+        unsigned char u = (unsigned char)text[p];
+        if (u == ZK_TOK_NAME && depth == 1 && keyword_row_at(ctx, text, p, end) == ZK_KW_VIRTUAL)
+            return true;
+        if (u == '{')
+            depth++;
+        else if (u == '}' && --depth == 0)
+            return false;
+        if (u == ZK_TOK_FILE_LINE)
+            p += ZK_TOK_FILE_LINE_SIZE - 1;
+        else if (u == ZK_TOK_CONTROL)
+            p += ZK_TOK_CONTROL_SIZE - 1;
+        else if (u == ZK_TOK_CHAR || u == ZK_TOK_BUILTIN || u == ZK_TOK_MACRO_PARAM)
+            p += 1;
+        else if (u == ZK_TOK_WCHAR)
+            p += 2;
+        else if (u >= ZK_TOK_DOUBLE && u <= ZK_TOK_UINT64)
+            p += ZK_TOK_WIDE_SIZE - 1;
+        else if (u >= ZK_TOK_LINE && u <= ZK_TOK_FLOAT)
+            p += ZK_TOK_WORD_SIZE - 1;
+    }
+    return false;
+}
+
+bool class_has_vtable(CompileContext* ctx, int32_t cls)
+{
+    return zk_sym_valid(ctx, cls) && (zk_sym(ctx, cls)->flags & ZK_CF_VTABLE);
+}
+
+// The first member offset of a class being defined: its base record (first
+// child) and, for a class with virtual functions whose base has no table,
+// the table pointer at offset 0 ahead of the base.
+void class_layout_open(CompileContext* ctx, int32_t cls, int32_t base, bool virtual_seen, int* frame,
+                       MemberLayout* m)
+{
+    bool vtable = virtual_seen || class_has_vtable(ctx, base);
+    int offset = 0;
+    if (vtable && !class_has_vtable(ctx, base)) {
+        offset = ctx->target.pointer_size;
+        if (m->max_alignment < offset)
+            m->max_alignment = offset;
+    }
+    if (vtable)
+        zk_sym(ctx, cls)->flags |= ZK_CF_VTABLE;
+    if (base) {
+        SymbolRecord* b = zk_sym(ctx, base);
+        int align = zk_class_align(b) > 0 ? zk_class_align(b) : 1;
+        int size = b->size;
+        offset = (offset + align - 1) / align * align;
+        int32_t r = ZK_compile_create_variable(ctx, ZK_NAME_CLASS_BASE, ctx->current_line, 0, 0);
+        if (r) {
+            SymbolRecord* br = zk_sym(ctx, r);
+            br->kind = ZK_KIND_CLASS_BASE;
+            br->type_code = b->type_code;
+            br->type = base;
+            br->size = size;
+            br->address = offset;
+            zk_sym(ctx, cls)->flags |= ZK_SF_HAS_BASES;
+        }
+        if (align > m->max_alignment)
+            m->max_alignment = align;
+        if (!(b->flags & ZK_CF_EMPTY))
+            offset += size;
+    }
+    *frame = offset;
+}
+
+static bool same_signature(CompileContext* ctx, int32_t f, int32_t g)
+{
+    if (zk_sym_name(ctx, f) != zk_sym_name(ctx, g))
+        return false;
+    SymbolRecord* gr = zk_sym(ctx, g);
+    return param_list_compare(ctx, f, g + ZK_SYMBOL_HEAD, gr->children_length, 0) == 0;
+}
+
+// The entries of the virtual table of cls: the base's, with the functions
+// that override them in place, then the class's own new virtual functions.
+int class_build_vtables(CompileContext* ctx, int32_t cls, int32_t* entries, int max)
+{
+    if (!class_has_vtable(ctx, cls))
+        return 0;
+    int n = class_build_vtables(ctx, class_base_of(ctx, cls), entries, max);
+    int32_t members[ZK_VTABLE_MAX * 4];
+    int count = walk_members(ctx, cls, members, ZK_VTABLE_MAX * 4);
+    for (int i = 0; i < count; i++) {
+        int32_t f = members[i];
+        SymbolRecord* r = zk_sym(ctx, f);
+        if (!(r->flags & ZK_SF_FUNCTION) || (r->flags & ZK_SF_STATIC) || zk_sym_name(ctx, f) == ZK_NAME_CONSTRUCTOR)
+            continue;
+        bool placed = false;
+        for (int k = 0; k < n && !placed; k++)
+            if (same_signature(ctx, entries[k], f)) {
+                entries[k] = f;  // an override is virtual without the keyword
+                placed = true;
+            }
+        if (!placed && (r->flags & ZK_SF_VIRTUAL) && n < max)
+            entries[n++] = f;
+    }
+    return n;
+}
+
+// The slot of member function f in the table of cls, or -1 when calls of f through cls are not virtual.
+int vtable_slot_of(CompileContext* ctx, int32_t cls, int32_t f)
+{
+    int32_t entries[ZK_VTABLE_MAX];
+    int n = class_build_vtables(ctx, cls, entries, ZK_VTABLE_MAX);
+    for (int k = 0; k < n; k++)
+        if (entries[k] == f || same_signature(ctx, entries[k], f))
+            return k;
+    return -1;
+}
+
+// The pure function that makes cls abstract (every entry compared by its whole signature), or 0.
+int32_t abstract_check(CompileContext* ctx, int32_t cls)
+{
+    int32_t entries[ZK_VTABLE_MAX];
+    int n = class_build_vtables(ctx, cls, entries, ZK_VTABLE_MAX);
+    for (int k = 0; k < n; k++)
+        if (zk_sym(ctx, entries[k])->flags & ZK_SF_PURE)
+            return entries[k];
+    return 0;
+}
+
+// An object of cls about to be created: message 2259 when the class is abstract.
+bool abstract_creation_check(CompileContext* ctx, int32_t cls, int line)
+{
+    if (!abstract_check(ctx, cls))
+        return true;
+    ZK_compile_err(ZK_MSG_ABSTRACT_CLASS, ctx, cls, 0, 0, 0, line);
+    return false;
+}
+
+struct VtableRow {
+    int32_t cls;
+    int32_t address;   // static data offset of the table
+};
+static_assert(sizeof(VtableRow) == 8, "VtableRow size");
+
+// The static data of the table of cls, or -1 when it has none.
+int32_t class_vtable_address(CompileContext* ctx, int32_t cls)
+{
+    DeclState* d = ctx->decl;
+    if (!d)
+        return -1;
+    for (int i = 0; i < d->vtable_count; i++)
+        if (((VtableRow*)d->vtables)[i].cls == cls)
+            return ((VtableRow*)d->vtables)[i].address;
+    return -1;
+}
+
+// A finished class with virtual functions: its table takes static data, and the
+// start-up code writes the functions' addresses into it (a pure slot gets the
+// pure-call handler, which ends the program with a message).
+void vtable_write(CompileContext* ctx, int32_t cls)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d || !class_has_vtable(ctx, cls))
+        return;
+    int32_t entries[ZK_VTABLE_MAX];
+    int n = class_build_vtables(ctx, cls, entries, ZK_VTABLE_MAX);
+    if (zk_sym(ctx, cls)->flags & ZK_CF_VTABLE)
+        if (abstract_check(ctx, cls))
+            zk_sym(ctx, cls)->flags |= ZK_CF_ABSTRACT;
+    int psize = ctx->target.pointer_size;
+    int32_t offset = (ctx->static_data_size + psize - 1) / psize * psize;
+    ctx->static_data_size = offset + (n > 0 ? n : 1) * psize;
+    if (d->vtable_count >= d->vtable_capacity &&
+        !ZK_growRealloc(&d->vtables, d->vtable_count, &d->vtable_capacity, 1, (int)sizeof(VtableRow),
+                        ZK_VTABLE_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VTABLES, 0, 0, 0, -1);
+        return;
+    }
+    VtableRow* row = (VtableRow*)d->vtables + d->vtable_count++;
+    row->cls = cls;
+    row->address = offset;
+    ByteBuffer* ir = &ctx->static_init_ir;
+    for (int k = 0; k < n; k++) {
+        int32_t f = entries[k];
+        if (zk_sym(ctx, f)->flags & ZK_SF_PURE)
+            ir_push_pure_call_handler(ctx, ir);
+        else
+            ir_item32(ctx, ir, ZK_IR_FUNC_ADDR, ZK_compile_get_defpos(ctx, f));
+        ir_item32(ctx, ir, ZK_IR_STATIC, offset + k * psize);
+        ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+        ir_byte(ctx, ir, ZK_IR_POP);
+        zk_sym(ctx, f)->flags |= ZK_SF_USED;
+    }
+}
+
+// Stores the table address of cls into the object at `where` (a constructor's or destructor's first work).
+void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where)
+{
+    int32_t table = class_vtable_address(ctx, cls);
+    if (table < 0)
+        return;
+    ir_item32(ctx, ir, ZK_IR_STATIC, table);
+    if (where->length > 0 && ir_room(ctx, ir, where->length + ZK_IR_ROOM)) {
+        memcpy(ir->data + ir->length, where->data, (size_t)where->length);
+        ir->length += where->length;
+    }
+    ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+    ir_byte(ctx, ir, ZK_IR_POP);
+}
+
+static int32_t global_function(CompileContext* ctx, const char* name)
+{
+    int id = ZK_hashFindA(ctx->name_hash, name, (int)strlen(name));
+    if (!id)
+        return 0;
+    int32_t s = name_global_symbol(ctx, id);
+    return zk_sym_valid(ctx, s) && (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) ? s : 0;
+}
+
+static void call_named(CompileContext* ctx, ByteBuffer* ir, int32_t f, int32_t area)
+{
+    AttrRecord r;
+    ZK_compile_parapos_to_pattr(ctx, f, &r, 0);
+    r.symbol = f;
+    ir_emit_call(ctx, ir, area, -1, -1, 0, &r, f, 0);
+    zk_sym(ctx, f)->flags |= ZK_SF_USED;
+}
+
+// The pure-call handler: writes its message to the error stream and ends the
+// program with status 3. Built once, at file scope, as a function of its own.
+static int32_t pure_call_handler(CompileContext* ctx)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d || ctx->current_function || ctx->in_function_body || ctx->settings.drop_ir)
+        return 0;
+    if (d->pure_handler)
+        return d->pure_handler;
+    int32_t err = global_function(ctx, "ZK_stderr"), put = global_function(ctx, "fputs"),
+            leave = global_function(ctx, "exit");
+    if (!err || !put || !leave)
+        return 0;
+    static const char text[] = "pure virtual function called\n";
+    int32_t message = (ctx->static_data_size + 7) & ~7;
+    ctx->static_data_size = message + (int32_t)sizeof text;
+    data_write_raw(ctx, message, text, (int32_t)sizeof text);
+    ByteBuffer* ir = &ctx->main_ir;
+    int start = ir->length;
+    int psize = ctx->target.pointer_size;
+    ir_item32(ctx, ir, ZK_IR_FRAME, psize);
+    ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
+    call_named(ctx, ir, err, 0);
+    ir_item32(ctx, ir, ZK_IR_LOCAL_SLOT, 0);
+    ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+    ir_byte(ctx, ir, ZK_IR_POP);
+    ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
+    ir_item32(ctx, ir, ZK_IR_LOCAL_SLOT, 0);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+    ir_item32(ctx, ir, ZK_IR_STATIC, message);
+    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+    call_named(ctx, ir, put, 2 * psize);
+    ir_byte(ctx, ir, ZK_IR_POP);
+    ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
+    ir_item32(ctx, ir, ZK_IR_INT32, ZK_PURE_CALL_STATUS);
+    ir_arg_item(ctx, ir, ZK_IR_AK_32);
+    call_named(ctx, ir, leave, psize);
+    ir_byte(ctx, ir, ZK_IR_RETURN);
+    int s = 0;
+    ZK_compile_set_funcpara(ctx, &s, 0, "zk_pure_call", 12, ZK_TC_VOID);
+    if (!s)
+        return 0;
+    zk_sym(ctx, s)->address = start;
+    int32_t* needed = ctx->global_needed;
+    int needed_count = ctx->global_needed_count;
+    ctx->global_needed = NULL;
+    ctx->global_needed_count = 0;
+    add_function_record(ctx, start, ir->length - start, 0, s, psize, 0, 0, needed, needed_count, 0);
+    d->pure_handler = s;
+    return s;
+}
+
+void ir_push_pure_call_handler(CompileContext* ctx, ByteBuffer* ir)
+{
+    int32_t h = pure_call_handler(ctx);
+    if (h)
+        ir_item32(ctx, ir, ZK_IR_FUNC_ADDR, ZK_compile_get_defpos(ctx, h));
+    else
+        ir_item64(ctx, ir, ZK_IR_INT64, 0);
+}

@@ -1,0 +1,142 @@
+// Calls of member functions: the function selected through an object
+// (o.f, p->f), and the object pointer passed as the hidden first argument,
+// either the selected object or, inside a member function, `this`.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkdeclare.h"
+#include "zkexpr.h"
+
+int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t m)
+{
+    int32_t object_class = r->type_symbol;
+    SymbolRecord* ms = zk_sym(ctx, m);
+    bool object = !(ms->flags & ZK_SF_STATIC);
+    int slot = object ? vtable_slot_of(ctx, object_class, m) : -1;
+    if (!object)
+        ir_discard_value(ctx, code);  // a static member function needs no object
+    ZK_compile_parapos_to_pattr(ctx, m, r, 0);
+    zk_sym(ctx, m)->flags |= ZK_SF_USED;
+    r->flags |= ZK_SF_FUNCTION;
+    r->symbol = m;
+    ir_item32(ctx, code, ZK_IR_FUNC_ADDR, ZK_compile_get_defpos(ctx, m));
+    r->level_data = object ? ZK_ATTR_OBJECT_BEFORE_CALLEE : 0;
+    if (slot >= 0)
+        r->level_data |= ZK_ATTR_VIRTUAL_CALL | ((uint64_t)slot << ZK_ATTR_SLOT_SHIFT);
+    r->value_class = 0;
+    return ZK_LEVEL_VALUE;
+}
+
+// Splits the object's code off a callee selected through an object; `n` is
+// the callee code's length and becomes that of the function item alone.
+int32_t member_object_split(CompileContext* ctx, const AttrRecord* r, const char* callee, int32_t* n,
+                            ByteBuffer* object)
+{
+    object->length = 0;
+    if (!(r->level_data & ZK_ATTR_OBJECT_BEFORE_CALLEE) || *n < ZK_IR_LEN_WORD)
+        return 0;
+    int32_t length = *n - ZK_IR_LEN_WORD;
+    if (length > 0 && !ir_room(ctx, object, length))
+        return 0;
+    memcpy(object->data, callee, (size_t)length);
+    object->length = length;
+    *n = ZK_IR_LEN_WORD;
+    return length;
+}
+
+// Before the call's opening: an object whose code calls a function, or that a
+// virtual call reads twice, is kept in a temporary.
+void member_object_prepare(CompileContext* ctx, ByteBuffer* code, int32_t* frame, ByteBuffer* object, bool twice)
+{
+    if (!object->length || !frame)
+        return;
+    if (!twice && ir_scan_calls(ctx, object, 0, object->length) <= 0)
+        return;
+    if (!ir_room(ctx, code, object->length + ZK_IR_ROOM))
+        return;
+    memcpy(code->data + code->length, object->data, (size_t)object->length);
+    code->length += object->length;
+    int32_t slot = ir_temp_slot(ctx, code, frame);
+    object->length = 0;
+    ir_push_varref(ctx, object, slot);
+    ir_byte(ctx, object, ctx->target.ir_load_pointer);
+}
+
+// A virtual call: the callee read from the object's table, either the selected
+// object's or, for a member named without one inside a member function, this's.
+// False when the call is direct.
+bool member_virtual_callee(CompileContext* ctx, AttrRecord* r, int32_t callee, ByteBuffer* object,
+                           ByteBuffer* out)
+{
+    int slot = -1;
+    if (r->level_data & ZK_ATTR_VIRTUAL_CALL) {
+        slot = (int)(r->level_data >> ZK_ATTR_SLOT_SHIFT);
+    } else if (!object->length && !(r->level_data & ZK_ATTR_QUALIFIED) && this_argument_test(ctx, callee) &&
+               zk_sym_valid(ctx, ctx->current_function)) {
+        slot = vtable_slot_of(ctx, zk_sym(ctx, ctx->current_function)->owner, callee);
+        if (slot >= 0)
+            ir_push_object_ptr(ctx, object, 0);
+    }
+    if (slot < 0)
+        return false;
+    out->length = 0;
+    if (!ir_room(ctx, out, object->length + ZK_IR_ROOM))
+        return false;
+    memcpy(out->data, object->data, (size_t)object->length);
+    out->length = object->length;
+    ir_byte(ctx, out, ctx->target.ir_load_pointer);
+    if (slot)
+        ir_push_add_imm(ctx, out, (int64_t)slot * ctx->target.pointer_size);
+    ir_byte(ctx, out, ctx->target.ir_load_pointer);
+    return true;
+}
+
+// The hidden object argument of a call of a non-static member function; 0 when the callee takes none.
+int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t callee, const ByteBuffer* object)
+{
+    if (!this_argument_test(ctx, callee))
+        return 0;
+    if (object->length) {
+        if (ir_room(ctx, code, object->length + ZK_IR_ROOM)) {
+            memcpy(code->data + code->length, object->data, (size_t)object->length);
+            code->length += object->length;
+        }
+    } else {
+        ir_push_object_ptr(ctx, code, 0);  // named without an object inside a member function
+    }
+    ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
+    return ctx->target.pointer_size;
+}
+
+// T::m in an expression, at the position `member` of m's name: a static
+// member, a member function, or a data member of the current object.
+int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos, const char* text, int32_t cls,
+                             int32_t member, AttrRecord* r)
+{
+    int line = ctx->current_line;
+    *pos = member + ZK_TOK_WORD_SIZE;
+    int32_t m = qualified_member_find(ctx, cls, zk_ir_read32(text + member + 1), line);
+    if (!m) {
+        r->kind = r->type_code = ZK_KIND_UNDECLARED;
+        return ZK_LEVEL_VALUE;
+    }
+    ZK_compile_parapos_to_pattr(ctx, m, r, 0);
+    SymbolRecord* ms = zk_sym(ctx, m);
+    ms->flags |= ZK_SF_USED;
+    r->symbol = m;
+    if (ms->flags & ZK_SF_FUNCTION) {
+        r->flags |= ZK_SF_FUNCTION;
+        r->level_data = ZK_ATTR_QUALIFIED;  // T::f() calls T's own f
+        ir_item32(ctx, code, ZK_IR_FUNC_ADDR, ZK_compile_get_defpos(ctx, m));
+        return ZK_LEVEL_VALUE;
+    }
+    if (ms->flags & ZK_SF_STATIC) {
+        if (ms->address == -1)
+            ir_item32(ctx, code, ZK_IR_STATIC, ZK_compile_get_defpos(ctx, m));
+        else
+            ir_push_varref(ctx, code, ms->address);
+        return ZK_LEVEL_ADDRESS;
+    }
+    ir_push_local_ref(ctx, code, (int32_t)(ZK_SLOT_MEMBER | (uint32_t)ms->address));
+    return ZK_LEVEL_ADDRESS;
+}

@@ -1,0 +1,45 @@
+// References: held as the address of their object; bound to an lvalue's
+// address or to a temporary holding a value, as arguments and results.
+#include <string.h>
+
+#include "zkexpr.h"
+
+static bool class_code(int code) { return code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS; }
+
+// The address that a reference is bound to: an lvalue's own, or that of a
+// temporary holding a value; false after a message when nothing fits.
+bool reference_bind(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRecord* v, int* lr)
+{
+    if (*lr == ZK_LEVEL_ERROR)
+        return false;
+    reference_to_object(v, lr);
+    if (*lr != ZK_LEVEL_ADDRESS) {
+        // A value (const T& = 3): it lives in a temporary of the enclosing function.
+        int32_t size = v->pointer_level ? ctx->target.pointer_size : v->size > 0 ? v->size : 8;
+        int32_t slot = alloc_slot(ctx, ir, frame, size < 4 ? 4 : size);
+        ir_push_varref(ctx, ir, slot);
+        ir_store_typed(ctx, ir, v, NULL, 0, ZK_OP_ASSIGN);
+        ir_byte(ctx, ir, ZK_IR_POP);
+        ir_push_varref(ctx, ir, slot);
+        *lr = ZK_LEVEL_ADDRESS;
+    }
+    v->pointer_level++;
+    v->kind = ZK_TC_POINTER;
+    *lr = ZK_LEVEL_VALUE;
+    return true;
+}
+
+
+// An argument for a reference parameter: the address of its object (of the
+// parameter's class when the object's class derives from it).
+void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, AttrRecord* arg, int* lr,
+                        const AttrRecord* param)
+{
+    if (!reference_bind(ctx, out, frame, arg, lr))
+        return;
+    if (class_code(arg->type_code) && class_code(param->type_code) && arg->type_symbol != param->type_symbol) {
+        int32_t base = base_offset_find(ctx, arg->type_symbol, param->type_symbol);
+        if (base)
+            ir_push_add_imm(ctx, out, base);
+    }
+}

@@ -1,0 +1,864 @@
+// Construction and destruction of class objects: the constructor chosen
+// for the arguments, members and elements built and destroyed in order,
+// and the live local objects destroyed on every way out of their scope.
+#include <stdlib.h>
+#include <string.h>
+
+#include "block_state.h"
+#include "zkexpr.h"
+
+enum {
+    ZK_CLASS_WALK_MAX = 1 << 20,
+    ZK_SPECIAL_MAX = 32,
+    ZK_LIVE_STEP = 16,
+    ZK_OOM_LIVE_OBJECTS = 2633,
+    ZK_MSG_NO_CONSTRUCTOR = 2512,
+    ZK_AT_NO_CONSTRUCTOR = 4,
+    ZK_SITE_INIT_ENTRY = 26,
+};
+
+static bool class_code(int code) { return code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS; }
+
+// Calls visit on each direct member record of cls in declaration order; stops when visit returns false.
+template <typename F> static void members_each(CompileContext* ctx, int32_t cls, F visit)
+{
+    if (!zk_sym_valid(ctx, cls))
+        return;
+    int32_t p = cls + ZK_SYMBOL_HEAD, stop = p + zk_sym(ctx, cls)->children_length;
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= stop && guard < ZK_CLASS_WALK_MAX; guard++) {
+        SymbolRecord* m = zk_sym(ctx, p);
+        int32_t len = m->children_length + ZK_SYMBOL_OVERHEAD;
+        if (m->children_length < 0 || p + len > stop)
+            break;
+        if (!visit(p))
+            return;
+        p += len;
+    }
+}
+
+// The members of cls named `name` (constructors -5, destructor -4), up to max.
+int class_members_named(CompileContext* ctx, int32_t cls, int name, int32_t* out, int max)
+{
+    int n = 0;
+    members_each(ctx, cls, [&](int32_t p) {
+        if (zk_sym_name(ctx, p) == name && (zk_sym(ctx, p)->flags & ZK_SF_FUNCTION) && n < max)
+            out[n++] = p;
+        return true;
+    });
+    return n;
+}
+
+static int32_t special_member(CompileContext* ctx, int32_t cls, int name)
+{
+    int32_t f = 0;
+    class_members_named(ctx, cls, name, &f, 1);
+    return f;
+}
+
+// The class of a non-static data member that is an object (or array of objects), else 0.
+static int32_t member_object_class(CompileContext* ctx, int32_t m, int* count)
+{
+    SymbolRecord* r = zk_sym(ctx, m);
+    *count = 1;
+    if ((r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) || r->kind >= ZK_KIND_TYPE_NAME || r->pointer_level ||
+        (r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)))
+        return 0;
+    if (r->kind == ZK_TC_ARRAY) {
+        if (!class_code(r->type_code) || !zk_sym_valid(ctx, r->type))
+            return 0;
+        int32_t size = zk_sym(ctx, r->type)->size;
+        *count = size > 0 ? r->size / size : 0;
+        return r->type;
+    }
+    return class_code(r->kind) && zk_sym_valid(ctx, r->type) ? r->type : 0;
+}
+
+// Elements of an array object of class cls whose whole size is `size`.
+int object_element_count(CompileContext* ctx, int32_t cls, int32_t size)
+{
+    int32_t one = zk_sym_valid(ctx, cls) ? zk_sym(ctx, cls)->size : 0;
+    return one > 0 ? size / one : 1;
+}
+
+bool class_needs_destruction(CompileContext* ctx, int32_t cls, int depth)
+{
+    if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX)
+        return false;
+    if (special_member(ctx, cls, ZK_NAME_DESTRUCTOR) || class_needs_destruction(ctx, class_base_of(ctx, cls), depth + 1))
+        return true;
+    bool any = false;
+    members_each(ctx, cls, [&](int32_t p) {
+        int count = 1;
+        int32_t c = member_object_class(ctx, p, &count);
+        any = c && count > 0 && class_needs_destruction(ctx, c, depth + 1);
+        return !any;
+    });
+    return any;
+}
+
+bool class_needs_construction(CompileContext* ctx, int32_t cls, int depth)
+{
+    if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX)
+        return false;
+    if (special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) || class_has_vtable(ctx, cls) ||
+        class_needs_construction(ctx, class_base_of(ctx, cls), depth + 1))
+        return true;
+    bool any = false;
+    members_each(ctx, cls, [&](int32_t p) {
+        int count = 1;
+        int32_t c = member_object_class(ctx, p, &count);
+        any = c && count > 0 && class_needs_construction(ctx, c, depth + 1);
+        return !any;
+    });
+    return any;
+}
+
+static void put_code(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* where)
+{
+    if (where->length > 0 && ir_room(ctx, ir, where->length + ZK_IR_ROOM)) {
+        memcpy(ir->data + ir->length, where->data, (size_t)where->length);
+        ir->length += where->length;
+    }
+}
+
+// The code of `where` followed by an added offset.
+static bool offset_code(CompileContext* ctx, const ByteBuffer* where, int32_t offset, ByteBuffer* out)
+{
+    out->length = 0;
+    if (!ir_room(ctx, out, where->length + ZK_IR_ROOM))
+        return false;
+    put_code(ctx, out, where);
+    if (offset)
+        ir_push_add_imm(ctx, out, offset);
+    return true;
+}
+
+// A call of member function f on the object at `where`, with no arguments.
+static void call_on_object(CompileContext* ctx, ByteBuffer* ir, int32_t f, const ByteBuffer* where)
+{
+    ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
+    put_code(ctx, ir, where);
+    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+    AttrRecord r;
+    ZK_compile_parapos_to_pattr(ctx, f, &r, 0);
+    r.symbol = f;
+    ir_emit_call(ctx, ir, ctx->target.pointer_size, -1, -1, 0, &r, f, 0);
+    zk_sym(ctx, f)->flags |= ZK_SF_USED;
+}
+
+static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int depth);
+
+// Destroys `count` objects of class cls from `where` on, the last first.
+void destroy_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int count, int depth)
+{
+    if (depth > ZK_SPECIAL_MAX || !class_needs_destruction(ctx, cls, depth))
+        return;
+    int32_t size = zk_sym(ctx, cls)->size;
+    int32_t dtor = special_member(ctx, cls, ZK_NAME_DESTRUCTOR);
+    ByteBuffer at = { NULL, 0, 0 };
+    for (int i = count - 1; i >= 0; i--) {
+        if (!offset_code(ctx, where, i * size, &at))
+            break;
+        if (dtor)
+            call_on_object(ctx, ir, dtor, &at);
+        else
+            destroy_members(ctx, ir, cls, &at, depth + 1);
+    }
+    free(at.data);
+}
+
+// The members of an object that need it destroyed, the last declared first.
+static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int depth)
+{
+    int32_t list[256];
+    int n = 0;
+    members_each(ctx, cls, [&](int32_t p) {
+        int count = 1;
+        if (member_object_class(ctx, p, &count) && n < 256)
+            list[n++] = p;
+        return true;
+    });
+    ByteBuffer at = { NULL, 0, 0 };
+    for (int i = n - 1; i >= 0; i--) {
+        int count = 1;
+        int32_t c = member_object_class(ctx, list[i], &count);
+        if (offset_code(ctx, where, zk_sym(ctx, list[i])->address, &at))
+            destroy_object(ctx, ir, c, &at, count, depth + 1);
+    }
+    int32_t base = class_base_of(ctx, cls);
+    if (base && offset_code(ctx, where, class_base_offset(ctx, cls), &at))
+        destroy_object(ctx, ir, base, &at, 1, depth + 1);  // the base last, as its own destructor would
+    free(at.data);
+}
+
+void destroy_object_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where)
+{
+    destroy_members(ctx, ir, cls, where, 0);
+}
+
+// Bytes of the token-stream item at p: markers and literals by their sizes, other bytes one each.
+static int item_length(unsigned char u)
+{
+    switch (u) {
+    case ZK_TOK_FILE_LINE: return ZK_TOK_FILE_LINE_SIZE;
+    case ZK_TOK_CONTROL: return ZK_TOK_CONTROL_SIZE;
+    case ZK_TOK_LINE: case ZK_TOK_NAME: case ZK_TOK_SYMBOL: case ZK_TOK_STRING: case ZK_TOK_WSTRING:
+    case ZK_TOK_INT: case ZK_TOK_UINT: case ZK_TOK_FLOAT: return ZK_TOK_WORD_SIZE;
+    case ZK_TOK_CHAR: case ZK_TOK_BUILTIN: case ZK_TOK_MACRO_PARAM: return 2;
+    case ZK_TOK_WCHAR: return 3;
+    case ZK_TOK_DOUBLE: case ZK_TOK_INT64: case ZK_TOK_UINT64: return ZK_TOK_WIDE_SIZE;
+    default: return 1;
+    }
+}
+
+// Top-level arguments of the parenthesised group at pos (0 for "()"); -1 when no group stands there.
+int call_argument_count(CompileContext* ctx, const char* text, int pos, int end)
+{
+    int line = ctx->current_line;
+    char c = 0;
+    int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+    ctx->current_line = line;
+    if (c != '(')
+        return -1;
+    int depth = 0, count = 0;
+    bool any = false;
+    for (int i = p; i < end; i++) {
+        unsigned char u = (unsigned char)text[i];
+        if (u <= ZK_TOK_PASTE) {
+            if (u >= ZK_TOK_NAME && depth == 1)
+                any = true;
+            i += item_length(u) - 1;
+            continue;
+        }
+        if (u == '(' || u == '[' || u == '{') {
+            if (depth == 1)
+                any = true;
+            depth++;
+        } else if (u == ')' || u == ']' || u == '}') {
+            if (--depth == 0)
+                return any ? count + 1 : 0;
+        } else if (depth == 1) {
+            any = true;
+            if (u == ',')
+                count++;
+        }
+    }
+    return -1;
+}
+
+// Steps over the parenthesised group at *pos.
+static void call_argument_skip(CompileContext* ctx, char* text, int* pos, int end)
+{
+    char c = 0;
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    if (c != '(')
+        return;
+    (*pos)++;
+    ZK_compile_skip_source_code(ctx, text, pos, end, ZK_SKIP_MATCHING_PAREN, NULL);
+    if (*pos < end && text[*pos] == ')')
+        (*pos)++;
+}
+
+// True when the single argument of the group at pos is an object of class cls (compiled
+// aside, without messages, to learn its type).
+static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end, int32_t cls, bool bare)
+{
+    char c = 0;
+    int line = ctx->current_line;
+    int p = bare ? pos : ZK_compile_get_nextchar(ctx, text, pos, end, &c) + 1;
+    int saved_report = ctx->report_mode;
+    uint32_t errors = ctx->error_count;
+    int32_t lengths[4];
+    for (int k = 0; k < 4; k++)
+        lengths[k] = ctx->deferred[k].length;
+    ctx->report_mode = ZK_REPORT_NONE;
+    ByteBuffer scratch = { NULL, 0, 0 };
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    uint8_t stop = 0;
+    int frame = 0;
+    compile_assignment_expr(ctx, &scratch, text, &p, end, &frame, &a, &stop, 0);
+    free(scratch.data);
+    for (int k = 0; k < 4; k++)
+        ctx->deferred[k].length = lengths[k];
+    ctx->report_mode = saved_report;
+    ctx->error_count = errors;
+    ctx->current_line = line;
+    return class_code(a.kind) && !a.pointer_level && a.type_symbol == cls;
+}
+
+// The constructor of cls that takes `args` arguments; a single argument of the
+// class itself prefers the copy constructor.
+static int32_t choose_constructor(CompileContext* ctx, int32_t cls, int args, bool same_class_arg)
+{
+    int32_t list[ZK_SPECIAL_MAX];
+    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
+    int32_t fit = 0;
+    for (int i = 0; i < n; i++) {
+        int32_t params[ZK_IR_MAX_ARGS];
+        int k = function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS);
+        if (k != args && !(k < args && (zk_sym(ctx, list[i])->flags & ZK_SF_VARIADIC)))
+            continue;
+        if (args == 1) {
+            SymbolRecord* p = zk_sym(ctx, params[0]);
+            bool copy = class_code(p->type_code) && p->type == cls && !(p->pointer_level && !(p->flags & ZK_SF_REFERENCE));
+            if (copy == same_class_arg)
+                return list[i];
+        }
+        if (!fit)
+            fit = list[i];
+    }
+    return fit;
+}
+
+static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                              const ByteBuffer* where, int depth);
+
+// Builds `count` objects of class cls from `where` on: by the constructor
+// that fits the arguments (form 1: the group "(...)" at *pos, form 2: one
+// argument standing alone there, form 0: none), or member by member when the
+// class has no constructor. Returns false after a message when none fits.
+bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* where,
+                      int count, char* text, int* pos, int end, int form, int depth)
+{
+    if (depth > ZK_SPECIAL_MAX || !zk_sym_valid(ctx, cls))
+        return false;
+    int args = form == ZK_INIT_GROUP ? call_argument_count(ctx, text, *pos, end) : form == ZK_INIT_BARE ? 1 : 0;
+    if (args < 0)
+        args = 0;
+    bool has_user = special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) != 0;
+    if (!has_user) {
+        if (args > 0) {
+            ZK_compile_err(ZK_MSG_NO_CONSTRUCTOR, ctx, cls, cls, ZK_AT_NO_CONSTRUCTOR, 0, -1);
+            if (form == ZK_INIT_GROUP)
+                call_argument_skip(ctx, text, pos, end);
+            return false;
+        }
+        if (form == ZK_INIT_GROUP)
+            call_argument_skip(ctx, text, pos, end);
+        ByteBuffer at = { NULL, 0, 0 };
+        int32_t size = zk_sym(ctx, cls)->size;
+        for (int i = 0; i < count; i++)
+            if (offset_code(ctx, where, i * size, &at))
+                construct_members(ctx, ir, frame, cls, &at, depth + 1);
+        free(at.data);
+        return true;
+    }
+    bool same = args == 1 && argument_is_class(ctx, text, *pos, end, cls, form == ZK_INIT_BARE);
+    int32_t ctor = choose_constructor(ctx, cls, args, same);
+    if (!ctor) {
+        ZK_compile_err(ZK_MSG_NO_CONSTRUCTOR, ctx, cls, cls, ZK_AT_NO_CONSTRUCTOR, 0, -1);
+        if (form == ZK_INIT_GROUP)
+            call_argument_skip(ctx, text, pos, end);
+        return false;
+    }
+    int32_t size = zk_sym(ctx, cls)->size;
+    int start = form ? *pos : 0, line = ctx->current_line;
+    ByteBuffer at = { NULL, 0, 0 };
+    for (int i = 0; i < count; i++) {
+        if (!offset_code(ctx, where, i * size, &at))
+            break;
+        if (form) {
+            *pos = start;   // each element of an array takes the same arguments
+            ctx->current_line = line;
+        }
+        uint8_t next = 0;
+        int params = -1, number = -1, convention = 0;
+        int32_t area = compile_call_args(ctx, form ? text : NULL, pos, end, frame, ir, ctor, &next,
+                                         form == ZK_INIT_BARE ? ZK_CALL_ARGS_BARE : 0, &params, &number,
+                                         &convention, NULL, 0);
+        put_code(ctx, ir, &at);
+        ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+        area += ctx->target.pointer_size;
+        AttrRecord r;
+        ZK_compile_parapos_to_pattr(ctx, ctor, &r, 0);
+        r.symbol = ctor;
+        ir_emit_call(ctx, ir, area, params, number, convention, &r, ctor, 0);
+        zk_sym(ctx, ctor)->flags |= ZK_SF_USED;
+    }
+    free(at.data);
+    return true;
+}
+
+// An array of objects from "{ a, b, ... }" at *pos: each element from its value, the rest by default.
+static void construct_from_list(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                                const ByteBuffer* where, int count, char* text, int* pos, int end)
+{
+    char c = 0;
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c) + 1;
+    int32_t size = zk_sym(ctx, cls)->size;
+    ByteBuffer at = { NULL, 0, 0 };
+    int i = 0;
+    for (; i < count; i++) {
+        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+        if (c == '}' || !offset_code(ctx, where, i * size, &at))
+            break;
+        construct_object(ctx, ir, frame, cls, &at, 1, text, pos, end, ZK_INIT_BARE, 0);
+        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+        if (c == ',')
+            (*pos)++;
+    }
+    for (int k = i; k < count; k++)
+        if (offset_code(ctx, where, k * size, &at))
+            construct_object(ctx, ir, frame, cls, &at, 1, NULL, NULL, 0, ZK_INIT_NONE, 0);
+    free(at.data);
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    if (c == '}')
+        (*pos)++;
+    else
+        ZK_compile_err(ZK_MSG_SYNTAX, ctx, 0, 0, '}', ZK_SITE_INIT_ENTRY, -1);
+}
+
+// The object at `where` from its declarator's initialiser: "(args)", "= value", "= { values }" for an
+// array, or none (next is the character after the declarator, *pos before it).
+static void construct_declared(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                               const ByteBuffer* where, int count, char* text, int* pos, int end, char next,
+                               bool array)
+{
+    if (next == '(') {
+        construct_object(ctx, ir, frame, cls, where, count, text, pos, end, ZK_INIT_GROUP, 0);
+        return;
+    }
+    if (next != '=') {
+        construct_object(ctx, ir, frame, cls, where, count, NULL, NULL, 0, ZK_INIT_NONE, 0);
+        return;
+    }
+    char c = 0;
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c) + 1;
+    int p = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    if (array && c == '{')
+        construct_from_list(ctx, ir, frame, cls, where, count, text, pos, end);
+    else
+        construct_object(ctx, ir, frame, cls, where, count, text, pos, end, ZK_INIT_BARE, 0);
+    (void)p;
+}
+
+// The members of an object that need it built, in declaration order, by their default constructors.
+static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                              const ByteBuffer* where, int depth)
+{
+    ByteBuffer at = { NULL, 0, 0 };
+    int32_t base = class_base_of(ctx, cls);
+    if (base && class_needs_construction(ctx, base, depth) &&
+        offset_code(ctx, where, class_base_offset(ctx, cls), &at))
+        construct_object(ctx, ir, frame, base, &at, 1, NULL, NULL, 0, ZK_INIT_NONE, depth + 1);
+    vtable_pointer_store(ctx, ir, cls, where);
+    members_each(ctx, cls, [&](int32_t p) {
+        int count = 1;
+        int32_t c = member_object_class(ctx, p, &count);
+        if (c && count > 0 && class_needs_construction(ctx, c, depth) &&
+            offset_code(ctx, where, zk_sym(ctx, p)->address, &at))
+            construct_object(ctx, ir, frame, c, &at, count, NULL, NULL, 0, ZK_INIT_NONE, depth + 1);
+        return true;
+    });
+    free(at.data);
+}
+
+// The live objects of the function being compiled: each destroyed when its scope is left.
+struct LiveObject {
+    int32_t address;   // slot id of the object
+    int32_t cls;
+    int32_t count;
+    int32_t depth;     // scope depth of its declaration
+};
+static_assert(sizeof(LiveObject) == 16, "LiveObject size");
+
+void live_object_add(CompileContext* ctx, int32_t address, int32_t cls, int count)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d)
+        return;
+    if (d->live_count >= d->live_capacity &&
+        !ZK_growRealloc((void**)&d->live_objects, d->live_count, &d->live_capacity, 1, (int)sizeof(LiveObject),
+                        ZK_LIVE_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_LIVE_OBJECTS, 0, 0, 0, -1);
+        return;
+    }
+    LiveObject* l = (LiveObject*)d->live_objects + d->live_count++;
+    l->address = address;
+    l->cls = cls;
+    l->count = count;
+    l->depth = ctx->scope_depth;
+}
+
+// Destroys, the newest first, the live objects declared deeper than `depth`;
+// `drop` also forgets them (their scope closes here).
+void live_objects_destroy(CompileContext* ctx, ByteBuffer* ir, int depth, bool drop)
+{
+    DeclState* d = ctx->decl;
+    if (!d || !d->live_count)
+        return;
+    ByteBuffer at = { NULL, 0, 0 };
+    int i = d->live_count - 1;
+    for (; i >= 0; i--) {
+        LiveObject l = ((LiveObject*)d->live_objects)[i];
+        if (l.depth <= depth)
+            break;
+        at.length = 0;
+        ir_push_varref(ctx, &at, l.address);
+        destroy_object(ctx, ir, l.cls, &at, l.count, 0);
+    }
+    free(at.data);
+    if (drop)
+        d->live_count = i + 1;
+}
+
+void live_objects_forget(CompileContext* ctx, int depth)
+{
+    DeclState* d = ctx->decl;
+    if (!d)
+        return;
+    if (depth < 0)
+        d->live_labels.count = 0;
+    while (d->live_count > 0 && ((LiveObject*)d->live_objects)[d->live_count - 1].depth > depth)
+        d->live_count--;
+}
+
+// The current object's address plus a member offset.
+static void this_member_code(CompileContext* ctx, int32_t offset, ByteBuffer* out)
+{
+    out->length = 0;
+    ir_push_object_ptr(ctx, out, 0);
+    if (offset)
+        ir_push_add_imm(ctx, out, offset);
+}
+
+// A scalar member set from its initialiser group "(v)" or "{v}" at *pos; an empty group sets it to zero.
+static void member_value_init(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, char* text, int* pos, int end,
+                              int32_t m, const ByteBuffer* where)
+{
+    char open = 0;
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &open);
+    char close = open == '{' ? '}' : ')';
+    (*pos)++;
+    AttrRecord target;
+    ZK_compile_parapos_to_pattr(ctx, m, &target, 0);
+    target.value_class = 0;
+    char c = (char)expr_next(ctx, text, pos, end);
+    AttrRecord v;
+    memset(&v, 0, sizeof v);
+    DeferredMarks marks;
+    deferred_mark(ctx, ir, &marks);
+    int lr;
+    if (c == close) {
+        v.kind = v.type_code = ZK_TC_INT;
+        v.size = 4;
+        ir_push_operand(ctx, &v, NULL, ir);
+        lr = ZK_LEVEL_CONSTANT;
+    } else {
+        uint8_t stop = 0;
+        lr = compile_assignment_expr(ctx, ir, text, pos, end, frame, &v, &stop, 0);
+    }
+    if (lr != ZK_LEVEL_ERROR) {
+        reference_to_object(&v, &lr);
+        load_operand(ctx, ir, &v, &lr);
+        check_operand_conversion(ctx, &v, &target, ir, frame, lr, 1, ZK_CONTEXT_ARGUMENT);
+        put_code(ctx, ir, where);
+        ir_store_typed(ctx, ir, &target, NULL, 0, ZK_OP_ASSIGN);
+        ir_byte(ctx, ir, ZK_IR_POP);
+    }
+    deferred_flush(ctx, ir, &marks, 0);
+    if (expr_next(ctx, text, pos, end) == close)
+        (*pos)++;
+    else
+        ZK_compile_err(ZK_MSG_SYNTAX, ctx, 0, 0, close, ZK_SITE_INIT_ENTRY, -1);
+}
+
+// The initialiser entry of member `name` in the list at `list` (':'), or -1.
+static int init_entry_find(CompileContext* ctx, const char* text, int list, int end, int name)
+{
+    if (list < 0)
+        return -1;
+    int line = ctx->current_line;
+    int p = list + 1, found = -1;
+    for (int guard = 0; guard < (1 << 16) && found < 0; guard++) {
+        char c = 0;
+        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (p >= end || c == '{')
+            break;
+        if ((unsigned char)c != ZK_TOK_NAME && (unsigned char)c != ZK_TOK_SYMBOL) {
+            p++;
+            continue;
+        }
+        int id = zk_ir_read32(text + p + 1);
+        if ((unsigned char)c == ZK_TOK_SYMBOL)
+            id = zk_sym_valid(ctx, id) ? zk_sym_name(ctx, id) : 0;
+        p += ZK_TOK_WORD_SIZE;
+        char g = 0;
+        int q = ZK_compile_get_nextchar(ctx, text, p, end, &g);
+        if (id == name && (g == '(' || g == '{'))
+            found = q;
+        else if (g == '(' || g == '{')
+            p = skip_balanced(ctx, text, q + 1, end, g == '(' ? ZK_SKIP_MATCHING_PAREN : ZK_SKIP_MATCHING_BRACE);
+    }
+    ctx->current_line = line;
+    return found;
+}
+
+// A constructor's work before its body: each member built in declaration
+// order, from its entry of the initialiser list at *pos (':') when it has one,
+// else by its default constructor; *pos ends past the body's '{'.
+void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int32_t* frame,
+                          int32_t function)
+{
+    int32_t cls = zk_sym(ctx, function)->owner;
+    char c = 0;
+    int p = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    int list = c == ':' ? p : -1;
+    int body = list >= 0 ? init_list_body(ctx, text, list, end) : p;
+    ByteBuffer at = { NULL, 0, 0 };
+    int32_t base = class_base_of(ctx, cls);
+    if (base) {
+        int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, base));
+        this_member_code(ctx, class_base_offset(ctx, cls), &at);
+        if (entry >= 0 || class_needs_construction(ctx, base, 0)) {
+            int q = entry;
+            construct_object(ctx, ir, frame, base, &at, 1, text, &q, end, entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
+        }
+    }
+    this_member_code(ctx, 0, &at);
+    vtable_pointer_store(ctx, ir, cls, &at);
+    members_each(ctx, cls, [&](int32_t m) {
+        SymbolRecord* r = zk_sym(ctx, m);
+        if ((r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) || r->kind >= ZK_KIND_TYPE_NAME)
+            return true;
+        int count = 1;
+        int32_t oc = member_object_class(ctx, m, &count);
+        int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, m));
+        this_member_code(ctx, zk_sym(ctx, m)->address, &at);
+        if (oc && (entry >= 0 || class_needs_construction(ctx, oc, 0))) {
+            int q = entry;
+            if (!construct_object(ctx, ir, frame, oc, &at, count, text, &q, end,
+                                  entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0))
+                return true;
+        } else if (entry >= 0) {
+            int q = entry;
+            member_value_init(ctx, ir, frame, text, &q, end, m, &at);
+        }
+        return true;
+    });
+    free(at.data);
+    *pos = body >= 0 ? body + 1 : p;
+}
+
+// A destructor's first work: the object's table becomes its own class's again.
+void destructor_prologue(CompileContext* ctx, ByteBuffer* ir, int32_t function)
+{
+    ByteBuffer self = { NULL, 0, 0 };
+    this_member_code(ctx, 0, &self);
+    vtable_pointer_store(ctx, ir, zk_sym(ctx, function)->owner, &self);
+    free(self.data);
+}
+
+// What every way out of a function destroys: its live objects and, in a destructor, the object's members.
+void function_exit_destroy(CompileContext* ctx, ByteBuffer* ir, int32_t function, bool drop)
+{
+    live_objects_destroy(ctx, ir, -1, drop);
+    if (!zk_sym_valid(ctx, function) || zk_sym_name(ctx, function) != ZK_NAME_DESTRUCTOR)
+        return;
+    ByteBuffer self = { NULL, 0, 0 };
+    this_member_code(ctx, 0, &self);
+    destroy_object_members(ctx, ir, zk_sym(ctx, function)->owner, &self);
+    free(self.data);
+}
+
+// A local class object (or array of them) just given its slot: built from
+// "(args)", "= value" or by its default constructor, and listed for
+// destruction. False when the object is left to the plain initialiser.
+bool local_object_init(Block* b, int32_t s, char next)
+{
+    CompileContext* ctx = b->ctx;
+    SymbolRecord* r = zk_sym(ctx, s);
+    uint32_t slot = (uint32_t)r->address;
+    if (!b->function || slot < ZK_SLOT_LOCAL || slot > ZK_SLOT_LOCAL_END || r->pointer_level ||
+        (r->flags & (ZK_SF_STATIC | ZK_SF_EXTERN | ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) ||
+        !class_code(r->type_code) || !zk_sym_valid(ctx, r->type))
+        return false;
+    int32_t cls = r->type;
+    int count = r->kind == ZK_TC_ARRAY ? object_element_count(ctx, cls, r->size) : 1;
+    if (r->kind != ZK_TC_ARRAY && !class_code(r->kind))
+        return false;
+    bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
+    if (!build && !dies && next != '(')
+        return false;
+    bool plain = next == '=' && !build;
+    if (!plain) {
+        ByteBuffer where = { NULL, 0, 0 };
+        ir_push_varref(ctx, &where, r->address);
+        construct_declared(ctx, b->ir, &b->frame, cls, &where, count, b->text, &b->pos, b->end, next,
+                           r->kind == ZK_TC_ARRAY);
+        free(where.data);
+        zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
+    }
+    if (dies)
+        live_object_add(ctx, zk_sym(ctx, s)->address, cls, count);
+    return !plain;
+}
+
+// A label of the function: the live objects at that point, for a goto back to it.
+void live_label_mark(CompileContext* ctx, int name)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d)
+        return;
+    ZkIntList* l = &d->live_labels;
+    if (l->count + 2 > l->capacity &&
+        !ZK_growRealloc((void**)&l->data, l->count, &l->capacity, 2, 4, ZK_LIVE_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_LIVE_OBJECTS, 0, 0, 0, -1);
+        return;
+    }
+    l->data[l->count++] = name;
+    l->data[l->count++] = d->live_count;
+}
+
+// The lowest brace depth, relative to pos, that the text reaches before
+// label `name` stands there with its ':'; 1 when no such label follows.
+static int label_depth_ahead(CompileContext* ctx, const char* text, int pos, int end, int name)
+{
+    int depth = 0, lowest = 0;
+    for (int p = pos; p < end;) {
+        unsigned char u = (unsigned char)text[p];
+        if (u == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= end && zk_ir_read32(text + p + 1) == name) {
+            int line = ctx->current_line;
+            char c = 0;
+            int q = ZK_compile_get_nextchar(ctx, text, p + ZK_TOK_WORD_SIZE, end, &c);
+            ctx->current_line = line;
+            if (c == ':' && !(q + 1 < end && text[q + 1] == ':'))
+                return lowest;
+        }
+        if (u == '{')
+            depth++;
+        else if (u == '}' && --depth < lowest)
+            lowest = depth;
+        p += u <= ZK_TOK_PASTE ? item_length(u) : 1;
+    }
+    return 1;
+}
+
+// Before a goto: the objects whose scope the jump leaves are destroyed (a
+// label seen before: the objects declared since; one ahead: those of the
+// blocks closed on the way to it).
+void live_objects_goto(CompileContext* ctx, ByteBuffer* ir, const char* text, int pos, int end, int name)
+{
+    DeclState* d = ctx->decl;
+    if (!d || !d->live_count)
+        return;
+    for (int i = d->live_labels.count - 2; i >= 0; i -= 2) {
+        if (d->live_labels.data[i] != name)
+            continue;
+        int keep = d->live_labels.data[i + 1];
+        ByteBuffer at = { NULL, 0, 0 };
+        for (int k = d->live_count - 1; k >= keep; k--) {
+            LiveObject l = ((LiveObject*)d->live_objects)[k];
+            at.length = 0;
+            ir_push_varref(ctx, &at, l.address);
+            destroy_object(ctx, ir, l.cls, &at, l.count, 0);
+        }
+        free(at.data);
+        return;
+    }
+    int lowest = label_depth_ahead(ctx, text, pos, end, name);
+    if (lowest <= 0)
+        live_objects_destroy(ctx, ir, ctx->scope_depth + lowest, false);
+}
+
+// A file-scope class object: built by the start-up code before the entry
+// runs, destroyed by the end function after it, the last built first.
+bool static_object_init(Block* b, int32_t s, char next)
+{
+    CompileContext* ctx = b->ctx;
+    SymbolRecord* r = zk_sym(ctx, s);
+    if (ctx->scope_depth != 0 || b->kind != ZK_BLOCK_UNIT || r->pointer_level || r->address == -1 ||
+        (r->flags & (ZK_SF_EXTERN | ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_FUNCTION)) ||
+        !class_code(r->type_code) || !zk_sym_valid(ctx, r->type) || (r->kind != ZK_TC_ARRAY && !class_code(r->kind)))
+        return false;
+    int32_t cls = r->type;
+    int count = r->kind == ZK_TC_ARRAY ? object_element_count(ctx, cls, r->size) : 1;
+    bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
+    if (!build && !dies && next != '(')
+        return false;
+    bool plain = next == '=' && !build;
+    DeclState* d = decl_state(ctx);
+    if (!plain && d) {
+        ByteBuffer* ir = &ctx->static_init_ir;
+        int frame = d->startup_frame_size;
+        ByteBuffer where = { NULL, 0, 0 };
+        ir_push_varref(ctx, &where, r->address);
+        int in_body = ctx->in_function_body;
+        ctx->in_function_body = 1;  // the start-up code is a function body of its own
+        construct_declared(ctx, ir, &frame, cls, &where, count, b->text, &b->pos, b->end, next,
+                           r->kind == ZK_TC_ARRAY);
+        ctx->in_function_body = in_body;
+        free(where.data);
+        if (frame > d->startup_frame_size)
+            d->startup_frame_size = frame;
+        zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
+    }
+    if (dies && d) {
+        if (ctx->static_dtor_count >= d->static_dtor_capacity &&
+            !ZK_growRealloc(&ctx->static_dtors, ctx->static_dtor_count, &d->static_dtor_capacity, 1,
+                            (int)sizeof(LiveObject), ZK_LIVE_STEP)) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_LIVE_OBJECTS, 0, 0, 0, -1);
+            return !plain;
+        }
+        // The end function is built after the bodies: the destructors are named needed now.
+        ByteBuffer where = { NULL, 0, 0 }, unused = { NULL, 0, 0 };
+        ir_push_varref(ctx, &where, zk_sym(ctx, s)->address);
+        destroy_object(ctx, &unused, cls, &where, 1, 0);
+        free(where.data);
+        free(unused.data);
+        LiveObject* l = (LiveObject*)ctx->static_dtors + ctx->static_dtor_count++;
+        l->address = zk_sym(ctx, s)->address;
+        l->cls = cls;
+        l->count = count;
+        l->depth = 0;
+    }
+    return !plain;
+}
+
+// The end function's part: the static objects destroyed, the last built first.
+void ir_emit_scope_dtors(CompileContext* ctx, ByteBuffer* out, void* list, int count, int* frame_size)
+{
+    (void)frame_size;
+    ByteBuffer at = { NULL, 0, 0 };
+    for (int i = count - 1; i >= 0; i--) {
+        LiveObject l = ((LiveObject*)list)[i];
+        at.length = 0;
+        ir_push_varref(ctx, &at, l.address);
+        destroy_object(ctx, out, l.cls, &at, l.count, 0);
+    }
+    free(at.data);
+}
+
+// T& r = lvalue; inside a function: r's slot takes the object's address.
+bool reference_init(Block* b, int32_t s, char next)
+{
+    CompileContext* ctx = b->ctx;
+    SymbolRecord* r = zk_sym(ctx, s);
+    uint32_t slot = (uint32_t)r->address;
+    if (next != '=' || !(r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) || slot < ZK_SLOT_LOCAL ||
+        slot > ZK_SLOT_LOCAL_END)
+        return false;
+    char c = 0;
+    b->pos = ZK_compile_get_nextchar(ctx, b->text, b->pos, b->end, &c) + 1;
+    DeferredMarks marks;
+    deferred_mark(ctx, b->ir, &marks);
+    AttrRecord v;
+    memset(&v, 0, sizeof v);
+    uint8_t stop = 0;
+    int lr = compile_assignment_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
+    if (reference_bind(ctx, b->ir, &b->frame, &v, &lr)) {
+        AttrRecord target;
+        ZK_compile_parapos_to_pattr(ctx, s, &target, 0);
+        int32_t base = class_code(v.type_code) && class_code(target.type_code) && v.type_symbol != target.type_symbol
+                           ? base_offset_find(ctx, v.type_symbol, target.type_symbol) : 0;
+        if (base)
+            ir_push_add_imm(ctx, b->ir, base);  // a base of the object: its subobject's address
+        ir_push_varref(ctx, b->ir, zk_sym(ctx, s)->address);
+        ir_byte(ctx, b->ir, ctx->target.ir_store_pointer);
+        ir_byte(ctx, b->ir, ZK_IR_POP);
+    }
+    deferred_flush(ctx, b->ir, &marks, 0);
+    zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
+    return true;
+}
