@@ -1,6 +1,5 @@
 // Integer compares of 32 and 64 bits: a conditional jump left for the jump
 // passes, or a 0/1 value in a register.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -193,9 +192,6 @@ int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     return compare(ctx, l, r, code, item, cur, mark, branch, 64);
 }
 
-#endif
-
-#if defined(_WIN64)
 // Items 120 and 121: repe cmps over the two objects, by the widest element
 // that divides their size.
 int32_t emit_block_compare_branch(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r, uint8_t* code,
@@ -255,4 +251,3 @@ int32_t emit_block_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     operand_push(ctx, &v);
     return 0;
 }
-#endif

@@ -2,7 +2,6 @@
 // instruction for the integer widths (inc, dec, group-1 with an immediate or
 // a register, shifts), and load, operate and store through an xmm register
 // for double and float.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -226,4 +225,3 @@ void gen_op_int(CompileContext* ctx, uint8_t* code, int op, int type, uint8_t** 
     operand_push(ctx, &a);
 }
 
-#endif

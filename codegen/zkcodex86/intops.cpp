@@ -2,7 +2,6 @@
 // merged into the base + index * scale + displacement form, the rest emitted
 // with register, memory and immediate forms; division through rax and rdx,
 // shifts by a variable count through cl.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -686,4 +685,3 @@ void emit_unary_op(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur)
     operand_push(ctx, &res);
 }
 
-#endif

@@ -1,7 +1,6 @@
 // Width movers that bring a taken operand's value into a general register by
 // the shortest form its shape allows, the integer conversions applied when an
 // operand is taken, and the return of a value in the result register.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -499,4 +498,3 @@ void emit_return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t** c
     g->operand_count = k;
 }
 
-#endif

@@ -1,6 +1,5 @@
 // Stores of 8 to 64 bits and of struct values, stores of immediates, and the
 // zero fill of a block.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -322,4 +321,3 @@ void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n
     g->operand_count = k - 1;
 }
 
-#endif

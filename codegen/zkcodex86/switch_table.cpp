@@ -1,7 +1,6 @@
 // The switch's machine code: the indexed jump of item 13 through a table of
 // absolute code addresses, and the tables placed behind the function's code,
 // each covered by one run of the relocation list.
-#if defined(_WIN64)
 #include <string.h>
 
 #include "zkcodegen.h"
@@ -103,4 +102,3 @@ void gen_switch_tables(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f,
     code->length = start + CG_SWITCH_ENTRY * count;
     cr->table_word_count = count;
 }
-#endif

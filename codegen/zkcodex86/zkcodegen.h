@@ -17,11 +17,26 @@ enum {
     R_NONE = 128,
     CG_XMM_BASE = 32,          // index of xmm0 in the register state
     CG_REG_SLOTS = 64,
+#if defined(_WIN64)
     CG_SCRATCH_COUNT = 7,
     CG_PRESERVED_COUNT = 8,
     CG_WANT_COUNT = 15,
     CG_WANT_PRESERVED = 7,     // start index of the preserved registers in want_order
+#else
+    CG_SCRATCH_COUNT = 3,      // eax, ecx, edx
+    CG_PRESERVED_COUNT = 3,    // ebx, esi, edi
+    CG_WANT_COUNT = 6,
+    CG_WANT_PRESERVED = 3,
+#endif
 };
+
+// The 32-bit build generates x86-32 code (gen32_*.cpp and the *32.cpp files
+// hold what differs); the shared emitters test CG_32 where the two differ.
+#if defined(_WIN64)
+enum { CG_32 = 0, CG_I_LDPTR = 39 };
+#else
+enum { CG_32 = 1, CG_I_LDPTR = 36 };  // the load of a pointer-sized value
+#endif
 
 // Operand kinds.
 enum {
@@ -321,6 +336,8 @@ extern int32_t cg_errpos;
 // write nothing past it and set cg_code_overflow instead.
 extern uint8_t* cg_code_end;
 extern int cg_code_overflow;
+// 32-bit code: frame slots lie this many bytes below ebp's origin of them.
+extern int32_t cg_frame_bias;
 // Every table of the generator grows through cg_realloc; with cg_alloc_budget
 // at 0 or above, only that many more growths succeed (-1: no limit), so that
 // a failed growth can be shown.
@@ -552,5 +569,19 @@ void emit_jump_record(uint8_t* code, int32_t ir_offset, int32_t ir_disp, int32_t
                       uint8_t** cur, uint8_t* marks);
 void label_fixup_add(CompileContext* ctx, int32_t position, int32_t addend, int32_t id, int size, int absolute,
                      int32_t addend2, int32_t id2);
+
+// The x86-32 generator's own parts (gen32_function.cpp, calls32.cpp, moves32.cpp, intops32.cpp).
+void gen32_frame(CompileContext* ctx, FunctionRecord* f);
+void gen32_prologue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask);
+void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask);
+void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc);
+void gen32_call_inner(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t id);
+void gen32_esp_op(uint8_t** cur, int digit, int32_t a);
+// The items whose 32-bit form differs from the shared walk; false for the others.
+bool gen32_item(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_t* p);
+// Pushes the 8 bytes at o's address, high dword first (o's registers released by the caller).
+void emit_push_operand(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* o);
+// Brings the int64 operand at stack position k into edx:eax (both allocated).
+void operand_to_edx_eax(CompileContext* ctx, uint8_t* code, uint8_t** cur, int k);
 
 #endif
