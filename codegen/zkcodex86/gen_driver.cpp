@@ -146,6 +146,9 @@ void gen_unit(CompileContext* ctx, StartFunctionBuilder start, ByteBuffer* code,
     uint8_t* analysis = gen_function_list(ctx, start, gen_function, code, asm_library);
     if (!analysis)
         return;
+#if !defined(_WIN64)
+    gen32_append_support(ctx, code);
+#endif
     apply_label_fixups(ctx, code);
     pad_to_data_line(ctx, code);
     free(analysis);

@@ -168,7 +168,7 @@ static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x
             int32_t second = 0;
             int32_t pos = item < CG_I_CMP64   ? emit_int_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1)
                           : item < CG_I_CMPF ? emit_int64_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1,
-                                                                         NULL)
+                                                                         &second)
                                              : emit_float_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark,
                                                                          1, &second);
             int32_t fields[2] = {pos, second};
@@ -975,8 +975,8 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     g->current_function = f;
     g->cache_off = ctx->settings.nr_flag ? 1 : 0;
     g->used_regs_mask = f->preserved_register_mask;
-    int32_t counts[5] = {g->fixups.count, g->data_refs.count, g->code_refs.count, g->relocs.count,
-                         g->label_fixup_count};
+    int32_t counts[6] = {g->fixups.count, g->data_refs.count, g->code_refs.count, g->relocs.count,
+                         g->label_fixup_count, g->support_sites.count};
     bool variadic = zk_sym_valid(ctx, f->function) && (zk_sym(ctx, f->function)->flags & ZK_SF_VARIADIC);
     bool naked = f->asm_body != 0;
     PassState ps;
@@ -1012,6 +1012,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         g->code_refs.count = counts[2];
         g->relocs.count = counts[3];
         g->label_fixup_count = counts[4];
+        g->support_sites.count = counts[5];
         g->in_call = 0;
         g->operand_count = 0;
         g->call_save_depth = 0;

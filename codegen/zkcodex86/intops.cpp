@@ -653,10 +653,12 @@ void emit_int_binop(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur,
     binop(ctx, code, item - CG_I_ADD32, cur, preferred, 32);
 }
 
+#if defined(_WIN64)
 void emit_int64_binop(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur, int preferred)
 {
     binop(ctx, code, item - CG_I_ADD64, cur, preferred, 64);
 }
+#endif
 
 // Negation and bitwise not of 32 and 64 bits.
 void emit_unary_op(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur)
@@ -671,6 +673,12 @@ void emit_unary_op(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur)
         emit_float_negate(ctx, code, item, cur);
         return;
     }
+#if !defined(_WIN64)
+    if (item == 76 || item == 77) {
+        gen32_unary64(ctx, code, item == 76, cur);
+        return;
+    }
+#endif
     CodegenOperand* o = operand_take(ctx, code, cur, n - 1, 1);
     CodegenOperand res = op_reg(R_NONE);
     if (op_is_const(o)) {

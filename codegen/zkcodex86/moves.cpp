@@ -428,6 +428,12 @@ void emit_convert(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOper
         return;
     }
     int fw = from / 2, tw = to / 2;  // 0 byte, 1 word, 2 dword, 3 qword
+#if !defined(_WIN64)
+    if (fw == 3 || tw == 3) {
+        gen32_convert64(ctx, code, cur, o, from, to);
+        return;
+    }
+#endif
     if (tw < fw) {
         if (fw == 3) {
             int r = emit_move64(ctx, code, cur, o, R_NONE, 0, R_NONE);

@@ -177,6 +177,10 @@ const uint8_t* emit_store(CompileContext* ctx, uint8_t* code, int item, uint8_t*
     CodegenOperand* addr = operand_take_reg(ctx, code, cur, n - 1);
     CodegenOperand* val = operand_take(ctx, code, cur, n - 2, 1);
     operand_reload(ctx, code, cur, val);
+#if !defined(_WIN64)
+    if (item == CG_I_ST64 || (item == CG_I_STD && val->kind != OPK_DOUBLE))
+        return gen32_store64(ctx, code, item, cur, ir);
+#endif
     int64_t size = addr->block_size;
     addr->load_op = 0;
     int next = *ir;
@@ -222,6 +226,11 @@ const uint8_t* emit_store(CompileContext* ctx, uint8_t* code, int item, uint8_t*
             } else {
                 held = emit_move32(ctx, code, cur, val, R_NONE, 0, R_NONE);
             }
+#if !defined(_WIN64)
+            if (width == 8)
+                emit_store_byte(ctx, code, addr, held, cur);
+            else
+#endif
             emit_modrm_insn(ctx, code, cur, held, addr, 0x00, 0x40, 0x80, 0, width == 8 ? 0x88 : 0x89, 0, width);
             regcache_update(ctx, *cur, addr, held, store_load_item(width));
         }

@@ -326,6 +326,7 @@ struct CodegenState {
     int32_t listing_count;
     FrameObject* frame_objects; // the context's frame objects sorted by function
     int32_t frame_object_count; // how many of the context's list the sorted copy holds
+    PositionList support_sites; // 32-bit code: E8 fields that name a support routine
 };
 
 // Generator positions for the internal-error report (one generator at a time).
@@ -542,12 +543,13 @@ int32_t emit_block_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
                                   int item, uint8_t** cur, int mark, int branch);
 
 // Binds the extern symbol that an item's payload names (bit 30 set) and
-// rewrites the payload; 0.
-ZKAPI int ZK_STD ZK_compile_function_set_extern(CompileContext* ctx, int32_t* payload, int flag, int base);
+// rewrites the payload; 0. These three are C functions of the default
+// convention, as compiled programs reach them through the inner-function table.
+ZK_EXTERN_C int ZK_compile_function_set_extern(CompileContext* ctx, int32_t* payload, int flag, int base);
 
 // Static-data items of 4 and 8 bytes: their data positions.
-ZKAPI int ZK_STD ZK_compile_set_float_GlobalVar(CompileContext* ctx, int32_t bits, int alignment);
-ZKAPI int ZK_STD ZK_compile_set_double_GlobalVar(CompileContext* ctx, int64_t bits, int alignment);
+ZK_EXTERN_C int ZK_compile_set_float_GlobalVar(CompileContext* ctx, int32_t bits, int alignment);
+ZK_EXTERN_C int ZK_compile_set_double_GlobalVar(CompileContext* ctx, int64_t bits, int alignment);
 
 // Constant pools: the data position of a float or double constant.
 int32_t float_pool_get(CompileContext* ctx, uint32_t bits, int alignment);
@@ -579,6 +581,29 @@ void gen32_call_inner(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t
 void gen32_esp_op(uint8_t** cur, int digit, int32_t a);
 // The items whose 32-bit form differs from the shared walk; false for the others.
 bool gen32_item(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_t* p);
+// Support routines of 32-bit code (support32.cpp), by number.
+enum {
+    CG_SUP_ALLMUL = 0, CG_SUP_ALLDIV = 1, CG_SUP_AULLDIV = 2, CG_SUP_ALLREM = 3, CG_SUP_AULLREM = 4,
+    CG_SUP_ALLSHL = 5, CG_SUP_AULLSHR = 6, CG_SUP_ALLSHR = 7, CG_SUP_UL2D = 8, CG_SUP_ALLOCA = 9,
+    CG_SUP_FTOL = 10, CG_SUPPORT_COUNT = 11,
+    CG_STEP_SUPPORT_SITES = 64,
+};
+// E8 whose field holds the routine number; the site joins the support-site list.
+void gen32_support_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, int index);
+// Appends each routine that a site names, once, and patches every site to it.
+void gen32_append_support(CompileContext* ctx, ByteBuffer* code);
+const uint8_t* gen32_support_bytes(int index, int32_t* length);
+// 64-bit integers in register pairs (intops32.cpp).
+void gen32_unary64(CompileContext* ctx, uint8_t* code, bool neg, uint8_t** cur);
+void gen32_convert64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int from, int to);
+// Makes o a register pair (a 32-bit value is extended, signed or not).
+void gen32_to_pair(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, bool is_signed);
+// A byte-addressable register (eax, ecx, edx or ebx), allocated.
+int reg_alloc_byte(CompileContext* ctx, uint8_t* code, uint8_t** cur);
+const uint8_t* gen32_store64(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur, const uint8_t* ir);
+void gen32_load_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* m, int32_t k);
+// Stores the low byte of any general register r at m (esi and edi through a borrowed byte register).
+void emit_store_byte(CompileContext* ctx, uint8_t* code, const CodegenOperand* m, int r, uint8_t** cur);
 // Pushes the 8 bytes at o's address, high dword first (o's registers released by the caller).
 void emit_push_operand(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* o);
 // Brings the int64 operand at stack position k into edx:eax (both allocated).
