@@ -233,6 +233,23 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
     }
 }
 
+void emit_mov_imm_ptr(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, int kind, int64_t value)
+{
+    CodegenState* g = ctx->codegen;
+    if (!CG_32)
+        cg_byte(cur, r >= 8 ? 0x49 : 0x48);
+    cg_byte(cur, 0xB8 + (r & 7));
+    int32_t field = (int32_t)(*cur - code);
+    if (kind == OPK_DATA)
+        cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
+    else if (kind == OPK_SYMBOL)
+        value = emit_symbol_ref(ctx, (int32_t)value, field, CG_32 ? 4 : 8);
+    if (CG_32)
+        cg_u32(cur, (uint32_t)value);
+    else
+        cg_u64(cur, (uint64_t)value);
+}
+
 void emit_op_imm32(CompileContext* ctx, uint8_t* code, uint8_t** cur, int opcode, int kind, int32_t value,
                    int width)
 {

@@ -395,8 +395,15 @@ static void merge_add(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
             int t = reg_alloc(ctx, code, cur);
             if (t < 0)
                 t = R_AX;
-            emit_rr(cur, 64, 0x89, -1, R_SP, t);
-            regcache_record_copy(ctx, *cur, t, R_SP);
+            if (CG_32) {
+                // The frame base of 32-bit code is ebp, below which the slots lie.
+                CodegenOperand f = op_reg(R_SP);
+                emit_modrm_insn(ctx, code, cur, t, &f, 0x00, 0x40, 0x80, 0, 0x8D, 0, 32);
+                regcache_clear(ctx, t);
+            } else {
+                emit_rr(cur, 64, 0x89, -1, R_SP, t);
+                regcache_record_copy(ctx, *cur, t, R_SP);
+            }
             sum_form(res, R_SP, t, 1, sum, width);
         }
         return;

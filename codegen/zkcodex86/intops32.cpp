@@ -461,6 +461,59 @@ int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     return 0;
 }
 
+// [t] op= v for a 64-bit t (item 16 on types 6 and 7), dword by dword; the
+// carry goes from the low dword into the high one.
+void gen32_update64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* t, CodegenOperand* v, int op)
+{
+    // Per operation code of item 16: the 81/83 digits and the op r/m, r opcodes of the two halves.
+    static const int8_t lo_digit[8] = {0, 5, -1, -1, -1, 4, 6, 1}, hi_digit[8] = {2, 3, -1, -1, -1, 4, 6, 1};
+    static const uint8_t lo_op[8] = {0x01, 0x29, 0, 0, 0, 0x21, 0x31, 0x09},
+                         hi_op[8] = {0x11, 0x19, 0, 0, 0, 0x21, 0x31, 0x09};
+    if (op < 0 || op >= 8 || lo_digit[op] < 0) {
+        codegen_internal_error(ctx, "update ERROR.", op, (int32_t)(*cur - code), __LINE__);
+        operand_release_regs(ctx, v);
+        return;
+    }
+    bool carry = op == 0 || op == 1;
+    CodegenOperand hi_t = *t;
+    hi_t.disp += 4;
+    if (op_is_const(v)) {
+        int64_t c = const_value(v);
+        int32_t halves[2] = {(int32_t)c, (int32_t)(c >> 32)};
+        int32_t identity = op == 5 ? -1 : 0;
+        for (int k = 0; k < 2; k++) {
+            if (!carry && halves[k] == identity)
+                continue;
+            const CodegenOperand* m = k ? &hi_t : t;
+            int d = k ? hi_digit[op] : lo_digit[op];
+            bool small = fits8(halves[k]);
+            emit_modrm_insn(ctx, code, cur, R_NONE, m, 8 * d, 0x40 + 8 * d, 0x80 + 8 * d, 0, small ? 0x83 : 0x81, 0,
+                            32);
+            if (small)
+                cg_byte(cur, halves[k]);
+            else
+                cg_u32(cur, (uint32_t)halves[k]);
+        }
+    } else if (v->load_op == CG_I_LD64) {
+        CodegenOperand m = *v;
+        m.load_op = 0;
+        int r = reg_alloc_except_operand(ctx, code, cur, t);
+        gen32_load_half(ctx, code, cur, r, &m, 0);
+        emit_modrm_insn(ctx, code, cur, r, t, 0x00, 0x40, 0x80, 0, lo_op[op], 0, 32);
+        gen32_load_half(ctx, code, cur, r, &m, 4);
+        emit_modrm_insn(ctx, code, cur, r, &hi_t, 0x00, 0x40, 0x80, 0, hi_op[op], 0, 32);
+        regcache_clear(ctx, r);
+        reg_free(ctx, r);
+        operand_release_regs(ctx, v);
+    } else {
+        gen32_to_pair(ctx, code, cur, v, true);
+        emit_modrm_insn(ctx, code, cur, v->base, t, 0x00, 0x40, 0x80, 0, lo_op[op], 0, 32);
+        emit_modrm_insn(ctx, code, cur, v->index, &hi_t, 0x00, 0x40, 0x80, 0, hi_op[op], 0, 32);
+        operand_release_regs(ctx, v);
+    }
+    regcache_forget_store(ctx, t, 8);
+}
+
 // Stores of 64-bit values (item 33, and item 32 of a double not in an xmm
 // register) as two dwords.
 const uint8_t* gen32_store64(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur, const uint8_t* ir)

@@ -70,11 +70,7 @@ static void load_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
         return;
     }
     if ((m.kind == OPK_DATA || m.kind == OPK_EXPR) && m.base == R_NONE && m.scale == 0) {
-        cg_byte(cur, 0x48);
-        cg_byte(cur, 0xB8 + target);
-        if (m.kind == OPK_DATA)
-            cg_list_add(ctx, &ctx->codegen->data_refs, (int32_t)(*cur - code), CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
-        cg_u64(cur, (uint64_t)m.disp);
+        emit_mov_imm_ptr(ctx, code, cur, target, m.kind, m.disp);
         return;
     }
     emit_modrm_insn(ctx, code, cur, target, &m, 0x00, 0x40, 0x80, 0, 0x8D, 0, 64);

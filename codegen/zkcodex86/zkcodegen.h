@@ -115,7 +115,7 @@ enum {
     CG_DATA_LINE = 64,          // static data starts on a cache line of its own
     CG_ANALYSIS_FACTOR = 22,
     CG_CALL_NEST_MAX = 32,
-    CG_SWITCH_ENTRY = 8,
+    CG_SWITCH_ENTRY = CG_32 ? 4 : 8,
     CG_PASS_LIMIT = 64,          // jump-sizing passes before every jump is made long
     CG_PASS_HARD_LIMIT = 80,     // passes after which the function is reported
     CG_CHAIN_LIMIT = 64,         // jumps followed along one jump chain
@@ -407,6 +407,9 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
 // Instruction encoding.
 void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg, const CodegenOperand* m,
                      int t00, int t01, int t10, int prefix, int opcode, int opcode2, int width);
+// mov r, pointer-sized immediate (REX.W B8+r imm64; B8+r imm32 in 32-bit
+// code); a data offset joins data_refs, a symbol goes through emit_symbol_ref.
+void emit_mov_imm_ptr(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, int kind, int64_t value);
 void emit_op_imm32(CompileContext* ctx, uint8_t* code, uint8_t** cur, int opcode, int kind, int32_t value,
                    int width);
 int emit_load_imm(CompileContext* ctx, uint8_t* code, uint8_t** cur, int64_t value, int width, int wanted,
@@ -604,6 +607,7 @@ const uint8_t* gen32_store64(CompileContext* ctx, uint8_t* code, int item, uint8
 void gen32_load_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* m, int32_t k);
 // Stores the low byte of any general register r at m (esi and edi through a borrowed byte register).
 void emit_store_byte(CompileContext* ctx, uint8_t* code, const CodegenOperand* m, int r, uint8_t** cur);
+void gen32_update64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* t, CodegenOperand* v, int op);
 // Pushes the 8 bytes at o's address, high dword first (o's registers released by the caller).
 void emit_push_operand(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* o);
 // Brings the int64 operand at stack position k into edx:eax (both allocated).
