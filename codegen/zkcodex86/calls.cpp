@@ -2,13 +2,14 @@
 // convention, the call barrier (which also parks the arguments an outer call
 // has placed while an inner call is generated), and the fixup lists for
 // calls, symbol references and jumps.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
 #include "zkfloat.h"
 
 const uint8_t arg_regs[4] = {R_CX, R_DX, R_8, R_9};
+
+#if defined(_WIN64)
 
 static CodegenOperand stack_slot(int p)
 {
@@ -350,6 +351,7 @@ void gen_call_done(CompileContext* ctx, uint8_t* code, uint8_t** cur)
     g->call_hold_end = cs->hold_end;
     g->in_call = cs->in_call;
 }
+#endif
 
 void label_fixup_add(CompileContext* ctx, int32_t position, int32_t addend, int32_t id, int size, int absolute,
                      int32_t addend2, int32_t id2)
@@ -467,4 +469,3 @@ void emit_jump_record(uint8_t* code, int32_t ir_offset, int32_t ir_disp, int32_t
         cg_byte(cur, 0);
 }
 
-#endif

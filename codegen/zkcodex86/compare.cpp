@@ -1,6 +1,5 @@
 // Integer compares of 32 and 64 bits: a conditional jump left for the jump
 // passes, or a 0/1 value in a register.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -70,7 +69,8 @@ static int32_t compare(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r
     bool reversed = !branch && (rel == 6 || rel == 9);
     int res = R_NONE;
     if (!branch) {
-        res = reg_alloc(ctx, code, cur);
+        // setcc needs a byte register: in 32-bit code only eax to ebx have one.
+        res = CG_32 ? reg_alloc_byte(ctx, code, cur) : reg_alloc(ctx, code, cur);
         if (rel <= 5)
             emit_rr(cur, width, 0x33, -1, res, res);
         regcache_clear(ctx, res);
@@ -186,16 +186,15 @@ int32_t emit_int_compare_branch(CompileContext* ctx, CodegenOperand* l, CodegenO
     return compare(ctx, l, r, code, item, cur, mark, branch, 32);
 }
 
+#if defined(_WIN64)
 int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r, uint8_t* code,
                                   int item, uint8_t** cur, int mark, int branch, int32_t* second)
 {
     (void)second;
     return compare(ctx, l, r, code, item, cur, mark, branch, 64);
 }
-
 #endif
 
-#if defined(_WIN64)
 // Items 120 and 121: repe cmps over the two objects, by the widest element
 // that divides their size.
 int32_t emit_block_compare_branch(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r, uint8_t* code,
@@ -255,4 +254,3 @@ int32_t emit_block_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     operand_push(ctx, &v);
     return 0;
 }
-#endif

@@ -3,7 +3,6 @@
 // an aligned item never gets an unaligned one placed earlier. A pool that
 // cannot grow reports 1111 (the position 0 it answers is then never used:
 // the compile fails).
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -55,4 +54,3 @@ int32_t double_pool_get(CompileContext* ctx, uint64_t bits, int alignment)
     return e->position;
 }
 
-#endif

@@ -2,7 +2,6 @@
 // integer width to float and double (unsigned 64-bit by halving, rounded
 // once), float and double to every integer width (unsigned 64-bit through
 // 2^63), float to double and back; and the zero extension of a 32-bit value.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -203,4 +202,3 @@ void emit_convert_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codeg
         int_to_float(ctx, code, cur, o, from, to);
 }
 
-#endif

@@ -1,7 +1,6 @@
 // Instruction encoders shared by every emitter: register and memory forms,
 // immediates, the shortest constant loads, block fill and copy, multiplication
 // by a constant and the restore of rdx after a division.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -9,6 +8,7 @@
 
 uint8_t* cg_code_end;
 int cg_code_overflow;
+int32_t cg_frame_bias;
 int cg_alloc_budget = -1;
 
 void* cg_realloc(void* p, size_t n)
@@ -76,7 +76,7 @@ void emit_rr(uint8_t** cur, int width, int op1, int op2, int reg, int rm)
     int rex = (width == 64 ? 0x48 : 0) | (reg >= 8 ? 0x44 : 0) | (rm >= 8 ? 0x41 : 0);
     if (width == 8 && ((reg >= 4 && reg <= 7) || (rm >= 4 && rm <= 7)))
         rex |= 0x40;
-    if (rex)
+    if (rex && !CG_32)
         cg_byte(cur, rex);
     cg_byte(cur, op1);
     if (op2 >= 0)
@@ -108,7 +108,13 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
             absolute = false;
         }
     }
-    if (absolute && m.base == R_NONE) {
+    if (CG_32 && m.kind == OPK_EXPR && m.base == R_SP) {
+        // Frame slots: the frame base is ebp, cg_frame_bias bytes above the slots' origin.
+        m.base = R_BP;
+        m.disp -= cg_frame_bias;
+    }
+    // 32-bit code: a static-data or symbol address is the 32-bit displacement itself.
+    if (!CG_32 && absolute && m.base == R_NONE) {
         // 64-bit code never uses RIP-relative or 32-bit absolute addresses.
         int t = reg_alloc(ctx, code, cur);
         if (t < 0)
@@ -148,13 +154,43 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
     // With no base and scale 1 the index is encoded as the base.
     if (has_index && m.index >= 8)
         rex |= m.base == R_NONE && m.scale == 1 ? 0x41 : 0x42;
-    if (rex)
+    if (rex && !CG_32)
         cg_byte(cur, rex);
     cg_byte(cur, opcode);
     if (opcode2)
         cg_byte(cur, opcode2);
     int rf = (r & 7) * 8;
     int32_t disp = (int32_t)m.disp;
+    if (CG_32 && (m.kind == OPK_DATA || m.kind == OPK_SYMBOL)) {
+        // [disp32] or [base + index * scale + disp32], the field a data or symbol reference.
+        if (m.base == R_NONE && !has_index) {
+            cg_byte(cur, t00 + rf + 5);
+        } else if (m.base == R_NONE) {
+            cg_byte(cur, t00 + rf + 4);
+            cg_byte(cur, kScaleBits[m.scale & 15] + (m.index & 7) * 8 + 5);
+        } else if (has_index) {
+            cg_byte(cur, t10 + rf + 4);
+            cg_byte(cur, kScaleBits[m.scale & 15] + (m.index & 7) * 8 + (m.base & 7));
+        } else {
+            cg_byte(cur, t10 + rf + (m.base & 7));
+            if ((m.base & 7) == R_SP)
+                cg_byte(cur, 0x24);
+        }
+        int32_t field = (int32_t)(*cur - code);
+        if (m.kind == OPK_DATA)
+            cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
+        else
+            disp = (int32_t)emit_symbol_ref(ctx, disp, field, 4);
+        cg_u32(cur, (uint32_t)disp);
+        return;
+    }
+    if (CG_32 && m.base == R_NONE && !has_index) {
+        cg_byte(cur, t00 + rf + 5);  // [disp32]
+        if (m.kind == OPK_CODE)
+            cg_list_add(ctx, &g->code_refs, (int32_t)(*cur - code), CG_STEP_CODE_REFS, CG_LINE_DATA_REFS_ADDRESS);
+        cg_u32(cur, (uint32_t)disp);
+        return;
+    }
     if (m.base == R_NONE) {
         if (has_index && m.scale == 1) {
             cg_byte(cur, t10 + rf + (m.index & 7));
@@ -197,6 +233,23 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
     }
 }
 
+void emit_mov_imm_ptr(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, int kind, int64_t value)
+{
+    CodegenState* g = ctx->codegen;
+    if (!CG_32)
+        cg_byte(cur, r >= 8 ? 0x49 : 0x48);
+    cg_byte(cur, 0xB8 + (r & 7));
+    int32_t field = (int32_t)(*cur - code);
+    if (kind == OPK_DATA)
+        cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
+    else if (kind == OPK_SYMBOL)
+        value = emit_symbol_ref(ctx, (int32_t)value, field, CG_32 ? 4 : 8);
+    if (CG_32)
+        cg_u32(cur, (uint32_t)value);
+    else
+        cg_u64(cur, (uint64_t)value);
+}
+
 void emit_op_imm32(CompileContext* ctx, uint8_t* code, uint8_t** cur, int opcode, int kind, int32_t value,
                    int width)
 {
@@ -225,7 +278,7 @@ int emit_load_imm(CompileContext* ctx, uint8_t* code, uint8_t** cur, int64_t val
     case 8:
         if (r >= 8)
             cg_byte(cur, 0x41);
-        else if (r >= 4)
+        else if (r >= 4 && !CG_32)
             cg_byte(cur, 0x40);
         cg_byte(cur, 0xB0 + lo);
         cg_byte(cur, (int)value);
@@ -249,7 +302,9 @@ int emit_load_imm(CompileContext* ctx, uint8_t* code, uint8_t** cur, int64_t val
         }
         break;
     case 64:
-        if (value == 0) {
+        if (CG_32) {
+            emit_load_imm(ctx, code, cur, value, 32, R_NONE, r);
+        } else if (value == 0) {
             emit_rr(cur, 64, 0x33, -1, r, r);
         } else if ((uint64_t)value > 0xFFFFFFFFull) {
             cg_byte(cur, r >= 8 ? 0x49 : 0x48);
@@ -271,8 +326,9 @@ int emit_load_imm(CompileContext* ctx, uint8_t* code, uint8_t** cur, int64_t val
 
 void emit_rep_fill_copy(CompileContext* ctx, uint8_t** cur, int fill, int64_t n)
 {
-    int64_t q = n / 8;
-    int t = (int)(n % 8);
+    // By qwords in 64-bit code, by dwords in 32-bit code.
+    int64_t q = CG_32 ? n / 4 : n / 8;
+    int t = (int)(CG_32 ? n % 4 : n % 8);
     if (q > 1) {
         cg_byte(cur, 0xB9);
         cg_u32(cur, (uint32_t)q);
@@ -280,7 +336,8 @@ void emit_rep_fill_copy(CompileContext* ctx, uint8_t** cur, int fill, int64_t n)
         cg_byte(cur, 0xF3);
     }
     if (q >= 1) {
-        cg_byte(cur, 0x48);
+        if (!CG_32)
+            cg_byte(cur, 0x48);
         cg_byte(cur, fill ? 0xAB : 0xA5);
     }
     int dword = fill ? 0xAB : 0xA5;
@@ -447,4 +504,3 @@ void reg_restore_dx(CompileContext* ctx, int parked, uint8_t** cur, int* result)
     reg_free(ctx, parked);
 }
 
-#endif

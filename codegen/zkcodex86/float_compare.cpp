@@ -2,7 +2,6 @@
 // as 0/1 values, true or false for unordered operands as IEEE defines: every
 // relation is false for a NaN but !=; the negated relations that the front
 // end writes in the other precision's group are true for a NaN.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -159,4 +158,3 @@ int32_t emit_float_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     return 0;
 }
 
-#endif

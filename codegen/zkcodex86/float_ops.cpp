@@ -1,7 +1,6 @@
 // Floating-point values in xmm registers: the SSE encoders, loads of any
 // operand form into an xmm register, the scalar add, subtract, multiply and
 // divide of float and double, and negation by the pooled sign masks.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -204,4 +203,3 @@ void emit_float_arg_both(CompileContext* ctx, uint8_t* code, uint8_t** cur, Code
     regcache_clear(ctx, r);
 }
 
-#endif

@@ -52,8 +52,6 @@ ZKAPI void ZK_STD ZK_adjust_address(uint32_t* words, uint64_t address, int add)
         words[i] = (words[i] & ~ADJUST_IMM_MASK) | (uint32_t)(((address >> (16 * i)) & 0xFFFF) << ADJUST_IMM_SHIFT);
 }
 
-#if defined(_WIN64)
-
 int32_t cg_function_code_position(CompileContext* ctx, int32_t id)
 {
     CodegenState* g = ctx->codegen;
@@ -148,6 +146,9 @@ void gen_unit(CompileContext* ctx, StartFunctionBuilder start, ByteBuffer* code,
     uint8_t* analysis = gen_function_list(ctx, start, gen_function, code, asm_library);
     if (!analysis)
         return;
+#if !defined(_WIN64)
+    gen32_append_support(ctx, code);
+#endif
     apply_label_fixups(ctx, code);
     pad_to_data_line(ctx, code);
     free(analysis);
@@ -234,19 +235,3 @@ void start_function_build(CompileContext* ctx)
     ctx->frame_size_counter = (ctx->frame_size_counter + 3) & ~3;
     startup_function_build(ctx);
 }
-
-#else
-
-void gen_unit(CompileContext* ctx, StartFunctionBuilder start, ByteBuffer* code, void* asm_library)
-{
-    (void)start, (void)code, (void)asm_library;
-    ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"gen_unit", __LINE__,
-                   (int64_t)(intptr_t)"not built yet", 0, -1);
-}
-
-void start_function_build(CompileContext* ctx)
-{
-    (void)ctx;
-}
-
-#endif

@@ -1,6 +1,5 @@
 // The function generator: frame layout, prologue, one walk of the items per
 // pass handing each to its emitter, jump sizing between passes, epilogue.
-#if defined(_WIN64)
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -169,7 +168,7 @@ static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x
             int32_t second = 0;
             int32_t pos = item < CG_I_CMP64   ? emit_int_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1)
                           : item < CG_I_CMPF ? emit_int64_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark, 1,
-                                                                         NULL)
+                                                                         &second)
                                              : emit_float_compare_branch(ctx, l, r, ps->code, item, &ps->cur, mark,
                                                                          1, &second);
             int32_t fields[2] = {pos, second};
@@ -215,6 +214,8 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
         } else if (c < CG_INNER_ID) {
             cg_byte(cur, 0xE8);
             fixup_jump(ctx, ps->code, cur, c, addend);
+        } else if (CG_32) {
+            gen32_call_inner(ctx, ps->code, cur, c);
         } else {
             int r = reg_alloc(ctx, ps->code, cur);
             if (r < 0)
@@ -238,13 +239,13 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
             CodegenOperand* o = operand_take(ctx, ps->code, cur, n - 1, 1);
             CodegenOperand m = *o;
             int held = R_NONE;  // a scratch register that holds the loaded function address
-            if (o->load_op == CG_I_LD64) {
+            if (o->load_op == CG_I_LDPTR) {
                 m.load_op = 0;
-                held = regcache_match_operand(ctx, &m, CG_I_LD64);
+                held = regcache_match_operand(ctx, &m, CG_I_LDPTR);
             }
             if (held != R_NONE) {
                 operand_release_regs(ctx, o);
-                regcache_check_hit(ctx, ps->code, cur, held, &m, CG_I_LD64);
+                regcache_check_hit(ctx, ps->code, cur, held, &m, CG_I_LDPTR);
                 if (held >= 8)
                     cg_byte(cur, 0x41);
                 cg_byte(cur, 0xFF);
@@ -269,6 +270,9 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
         }
     }
     gen_call_done(ctx, ps->code, cur);
+#if !defined(_WIN64)
+    gen32_call_cleanup(ctx, cur, p + (item == CG_I_CALL ? ZK_IR_CALL_TAIL : ZK_IR_CALL_INDIRECT_TAIL));
+#endif
 }
 
 static void gen_switch(CompileContext* ctx, PassState* ps, int32_t x)
@@ -288,7 +292,7 @@ static void gen_table_slot(CompileContext* ctx, PassState* ps, int32_t n)
     CodegenOperand table = op_reg(R_CX);
     emit_modrm_insn(ctx, ps->code, &ps->cur, r, &table, 0x00, 0x40, 0x80, 0, 0x8B, 0, 64);
     regcache_clear(ctx, r);
-    push_desc(ctx, r, OPK_EXPR, 8 * (int64_t)n, 0);
+    push_desc(ctx, r, OPK_EXPR, (CG_32 ? 4 : 8) * (int64_t)n, 0);
     operand_top(ctx, 0)->deref_count = 1;
 }
 
@@ -459,6 +463,12 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             x = next;
             continue;
         }
+#if !defined(_WIN64)
+        if (gen32_item(ctx, ps->code, cur, p)) {
+            x = next;
+            continue;
+        }
+#endif
         switch (item) {
         case CG_I_PARAM:
         case CG_I_LOCAL: {
@@ -965,8 +975,8 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     g->current_function = f;
     g->cache_off = ctx->settings.nr_flag ? 1 : 0;
     g->used_regs_mask = f->preserved_register_mask;
-    int32_t counts[5] = {g->fixups.count, g->data_refs.count, g->code_refs.count, g->relocs.count,
-                         g->label_fixup_count};
+    int32_t counts[6] = {g->fixups.count, g->data_refs.count, g->code_refs.count, g->relocs.count,
+                         g->label_fixup_count, g->support_sites.count};
     bool variadic = zk_sym_valid(ctx, f->function) && (zk_sym(ctx, f->function)->flags & ZK_SF_VARIADIC);
     bool naked = f->asm_body != 0;
     PassState ps;
@@ -1002,6 +1012,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         g->code_refs.count = counts[2];
         g->relocs.count = counts[3];
         g->label_fixup_count = counts[4];
+        g->support_sites.count = counts[5];
         g->in_call = 0;
         g->operand_count = 0;
         g->call_save_depth = 0;
@@ -1019,8 +1030,9 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         if (pass >= CG_PASS_LIMIT)
             g->used_regs_mask = seen_mask;
         uint8_t param_in_reg[4] = {0, 0, 0, 0};
-        if (!naked)
+        if (!naked && !CG_32)
             reg_vars_assign(ctx, f, candidates, candidates ? g->candidate_count : 0, param_in_reg);
+#if defined(_WIN64)
         int32_t l = (f->frame_size + g->temp_size + 15) & ~15;
         int32_t o = stats->outgoing_area;
         if (o || stats->makes_calls)
@@ -1040,10 +1052,17 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         }
         g->frame_total = s;
         g->outgoing_size = o;
+#else
+        gen32_frame(ctx, f);
+#endif
         mask = g->used_regs_mask;
         if (pass_room(ctx, &ps, CG_ITEM_ROOM)) {
             if (!naked)
+#if defined(_WIN64)
                 prologue(ctx, f, &ps, mask, a, variadic, param_in_reg);
+#else
+                gen32_prologue(ctx, f, ps.code, &ps.cur, mask);
+#endif
             else if (f->param_area_size == -1 && f->ir_length > 18)
                 cg_byte(&ps.cur, 0x50);
         }
@@ -1098,7 +1117,11 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         return;
     }
     if (!naked)
+#if defined(_WIN64)
         epilogue(ctx, f, &ps, mask, a);
+#else
+        gen32_epilogue(ctx, f, ps.code, &ps.cur, mask);
+#endif
     else if (f->param_area_size == -1 && f->ir_length > 18)
         cg_byte(&ps.cur, 0x58);
     code->length = (int32_t)(ps.cur - ps.code);
@@ -1111,4 +1134,3 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     cg_code_end = NULL;
 }
 
-#endif

@@ -2,7 +2,6 @@
 // instruction for the integer widths (inc, dec, group-1 with an immediate or
 // a register, shifts), and load, operate and store through an xmm register
 // for double and float.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -22,7 +21,8 @@ static int type_width(int type)
     case 0: case 1: return 8;
     case 2: case 3: return 16;
     case 4: case 5: return 32;
-    case 6: case 7: case ZK_TC_POINTER: case ZK_TC_FUNCTION: return 64;
+    case 6: case 7: return 64;
+    case ZK_TC_POINTER: case ZK_TC_FUNCTION: return CG_32 ? 32 : 64;
     default: return 0;
     }
 }
@@ -208,6 +208,10 @@ void gen_op_int(CompileContext* ctx, uint8_t* code, int op, int type, uint8_t** 
     int width = type_width(type);
     if (type == ZK_TC_DOUBLE || type == ZK_TC_FLOAT) {
         update_float(ctx, code, cur, t, v, op, type == ZK_TC_DOUBLE);
+#if !defined(_WIN64)
+    } else if (width == 64) {
+        gen32_update64(ctx, code, cur, t, v, op);
+#endif
     } else if (!width) {
         codegen_internal_error(ctx, "update ERROR.", type, (int32_t)(*cur - code), __LINE__);
         operand_release_regs(ctx, v);
@@ -226,4 +230,3 @@ void gen_op_int(CompileContext* ctx, uint8_t* code, int op, int type, uint8_t** 
     operand_push(ctx, &a);
 }
 
-#endif

@@ -2,7 +2,6 @@
 // merged into the base + index * scale + displacement form, the rest emitted
 // with register, memory and immediate forms; division through rax and rdx,
 // shifts by a variable count through cl.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -396,8 +395,15 @@ static void merge_add(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
             int t = reg_alloc(ctx, code, cur);
             if (t < 0)
                 t = R_AX;
-            emit_rr(cur, 64, 0x89, -1, R_SP, t);
-            regcache_record_copy(ctx, *cur, t, R_SP);
+            if (CG_32) {
+                // The frame base of 32-bit code is ebp, below which the slots lie.
+                CodegenOperand f = op_reg(R_SP);
+                emit_modrm_insn(ctx, code, cur, t, &f, 0x00, 0x40, 0x80, 0, 0x8D, 0, 32);
+                regcache_clear(ctx, t);
+            } else {
+                emit_rr(cur, 64, 0x89, -1, R_SP, t);
+                regcache_record_copy(ctx, *cur, t, R_SP);
+            }
             sum_form(res, R_SP, t, 1, sum, width);
         }
         return;
@@ -654,10 +660,12 @@ void emit_int_binop(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur,
     binop(ctx, code, item - CG_I_ADD32, cur, preferred, 32);
 }
 
+#if defined(_WIN64)
 void emit_int64_binop(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur, int preferred)
 {
     binop(ctx, code, item - CG_I_ADD64, cur, preferred, 64);
 }
+#endif
 
 // Negation and bitwise not of 32 and 64 bits.
 void emit_unary_op(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur)
@@ -672,6 +680,12 @@ void emit_unary_op(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur)
         emit_float_negate(ctx, code, item, cur);
         return;
     }
+#if !defined(_WIN64)
+    if (item == 76 || item == 77) {
+        gen32_unary64(ctx, code, item == 76, cur);
+        return;
+    }
+#endif
     CodegenOperand* o = operand_take(ctx, code, cur, n - 1, 1);
     CodegenOperand res = op_reg(R_NONE);
     if (op_is_const(o)) {
@@ -686,4 +700,3 @@ void emit_unary_op(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur)
     operand_push(ctx, &res);
 }
 
-#endif

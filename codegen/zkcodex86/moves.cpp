@@ -1,7 +1,6 @@
 // Width movers that bring a taken operand's value into a general register by
 // the shortest form its shape allows, the integer conversions applied when an
 // operand is taken, and the return of a value in the result register.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -78,7 +77,8 @@ static void lea_into(CompileContext* ctx, uint8_t* code, uint8_t** cur, int targ
     } else if (width == 32) {
         m.disp = (int32_t)m.disp;
     }
-    if (m.scale == 0 && m.disp == 0 && m.base != R_NONE) {
+    // In 32-bit code a frame address is below ebp, never esp itself.
+    if (m.scale == 0 && m.disp == 0 && m.base != R_NONE && !(CG_32 && m.base == R_SP)) {
         if (m.base != target)
             emit_rr(cur, 64, 0x89, -1, m.base, target);
     } else {
@@ -134,15 +134,7 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
     }
     if ((o->kind == OPK_DATA || o->kind == OPK_SYMBOL) && o->base == R_NONE && o->scale == 0) {
         int r = obtain(ctx, code, cur, wanted, mode);
-        cg_byte(cur, r >= 8 ? 0x49 : 0x48);
-        cg_byte(cur, 0xB8 + (r & 7));
-        int32_t field = (int32_t)(*cur - code);
-        int64_t value = o->disp;
-        if (o->kind == OPK_DATA)
-            cg_list_add(ctx, &g->data_refs, field, CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
-        else
-            value = emit_symbol_ref(ctx, (int32_t)o->disp, field, 8);
-        cg_u64(cur, (uint64_t)value);
+        emit_mov_imm_ptr(ctx, code, cur, r, o->kind, o->disp);
         regcache_clear(ctx, r);
         return r;
     }
@@ -242,10 +234,7 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
         a.scale = 0;
         a.index = R_NONE;
         int t = r;
-        cg_byte(cur, t >= 8 ? 0x49 : 0x48);
-        cg_byte(cur, 0xB8 + (t & 7));
-        cg_list_add(ctx, &g->data_refs, (int32_t)(*cur - code), CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
-        cg_u64(cur, (uint64_t)a.disp);
+        emit_mov_imm_ptr(ctx, code, cur, t, OPK_DATA, a.disp);
         m.base = (uint8_t)t;
         m.disp = 0;
         m.kind = OPK_EXPR;
@@ -258,11 +247,8 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
 static void emit_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* a)
 {
     if (a->kind == OPK_DATA) {
-        cg_byte(cur, r >= 8 ? 0x49 : 0x48);
-        cg_byte(cur, 0xB8 + (r & 7));
-        cg_list_add(ctx, &ctx->codegen->data_refs, (int32_t)(*cur - code), CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
-        cg_u64(cur, (uint64_t)a->disp);
-    } else if (a->disp == 0) {
+        emit_mov_imm_ptr(ctx, code, cur, r, OPK_DATA, a->disp);
+    } else if (a->disp == 0 && !CG_32) {
         emit_rr(cur, 64, 0x89, -1, R_SP, r);
     } else {
         emit_modrm_insn(ctx, code, cur, r, a, 0x00, 0x40, 0x80, 0, 0x8D, 0, 64);
@@ -272,7 +258,7 @@ static void emit_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
 // In the checking mode: r - rsp must be the displacement, else ud2.
 static void check_frame_address(CompileContext* ctx, uint8_t** cur, int r, const CodegenOperand* a)
 {
-    if (!ctx->codegen->cache_check || a->kind != OPK_EXPR)
+    if (!ctx->codegen->cache_check || a->kind != OPK_EXPR || CG_32)
         return;
     emit_rr(cur, 64, 0x29, -1, R_SP, r);  // sub r, rsp
     emit_rr(cur, 64, 0x81, -1, 7, r);     // cmp r, disp
@@ -429,6 +415,12 @@ void emit_convert(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOper
         return;
     }
     int fw = from / 2, tw = to / 2;  // 0 byte, 1 word, 2 dword, 3 qword
+#if !defined(_WIN64)
+    if (fw == 3 || tw == 3) {
+        gen32_convert64(ctx, code, cur, o, from, to);
+        return;
+    }
+#endif
     if (tw < fw) {
         if (fw == 3) {
             int r = emit_move64(ctx, code, cur, o, R_NONE, 0, R_NONE);
@@ -499,4 +491,3 @@ void emit_return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t** c
     g->operand_count = k;
 }
 
-#endif

@@ -2,7 +2,6 @@
 // taking an operand ready for use, reloading spilled registers, loading into
 // a register, and the temporary frame slots. Loads consult the
 // register-content cache (regcache.cpp).
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -163,7 +162,7 @@ void operand_reload(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOp
         if (had_load || o->deref_count)
             o->deref_count++;  // the slot holds the address: one more indirection
         else
-            o->load_op = (spilled == CG_I_LDF || spilled == CG_I_LDD) ? spilled : CG_I_LD64;
+            o->load_op = (spilled == CG_I_LDF || spilled == CG_I_LDD) ? spilled : CG_I_LDPTR;
         o->base_spilled = 0;
         return;
     }
@@ -194,7 +193,7 @@ CodegenOperand* operand_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, 
     o->index_spilled = 0;
     if (o->deref_count && !o->load_op) {
         o->deref_count--;
-        o->load_op = CG_I_LD64;
+        o->load_op = CG_I_LDPTR;
     }
     while (o->deref_count) {
         o->deref_count--;
@@ -346,4 +345,3 @@ int xmm_operand_spill(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
     return 1;
 }
 
-#endif

@@ -4,7 +4,6 @@
 // 128-aligned code base) and keeps the 16 bytes behind its start for itself,
 // since the instructions that read it read 128 bits; the bytes past the
 // constant stay zero.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -24,4 +23,3 @@ int32_t pool_data_place(CompileContext* ctx, uint64_t bits, int size, int alignm
     return position;
 }
 
-#endif

@@ -2,7 +2,6 @@
 // areas, and the pre-pass over its intermediate code (jump chains shortened,
 // dead jumps and returns made filler, jump targets marked, call arguments and
 // the outgoing argument area counted).
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -526,4 +525,3 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
     return table && g->candidate_count ? table : NULL;
 }
 
-#endif

@@ -1,17 +1,18 @@
 // Register allocator: which registers are taken, the order in which they are
 // tried, wanted registers (moving their holders), spilling of the oldest
 // operand and giving registers back.
-#if defined(_WIN64)
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "zkcodegen.h"
 
+#if defined(_WIN64)
 const uint8_t scratch_regs[CG_SCRATCH_COUNT] = {R_AX, R_CX, R_DX, R_8, R_9, R_10, R_11};
 const uint8_t preserved_regs[CG_PRESERVED_COUNT] = {R_BX, R_SI, R_DI, R_BP, R_12, R_13, R_14, R_15};
 const uint8_t want_order[CG_WANT_COUNT] = {R_AX, R_CX, R_DX, R_8, R_9, R_10, R_11, R_BX,
                                            R_SI, R_DI, R_BP, R_12, R_13, R_14, R_15};
+#endif
 const char* const reg_names[16] = {"rax", "rcx", "rdx", "rbx", "rsp", "rbp", "rsi", "rdi",
                                    "r8",  "r9",  "r10", "r11", "r12", "r13", "r14", "r15"};
 
@@ -342,4 +343,3 @@ void reg_free_xmm(CompileContext* ctx, int x)
     g->reg_in_use[CG_XMM_BASE + x] = 0;
 }
 
-#endif

@@ -6,7 +6,6 @@
 // the exact target, and for a target that is not a private frame slot every
 // value of static data, of address-taken frame slots and of memory reached
 // through a register.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -390,4 +389,3 @@ void regcache_check_hit(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r
     cg_byte(cur, 0x0B);
 }
 
-#endif

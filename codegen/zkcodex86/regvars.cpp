@@ -3,7 +3,6 @@
 // (double and float) for a whole pass; parameters are loaded at entry, and a
 // reference to such a slot with the item after it becomes an operation on
 // the register.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -536,4 +535,3 @@ int32_t gen_reg_var_access(CompileContext* ctx, uint8_t* code, uint8_t** cur, co
     return pos;
 }
 
-#endif

@@ -1,6 +1,5 @@
 // Stores of 8 to 64 bits and of struct values, stores of immediates, and the
 // zero fill of a block.
-#if defined(_WIN64)
 #include <stdlib.h>
 #include <string.h>
 
@@ -71,11 +70,7 @@ static void load_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
         return;
     }
     if ((m.kind == OPK_DATA || m.kind == OPK_EXPR) && m.base == R_NONE && m.scale == 0) {
-        cg_byte(cur, 0x48);
-        cg_byte(cur, 0xB8 + target);
-        if (m.kind == OPK_DATA)
-            cg_list_add(ctx, &ctx->codegen->data_refs, (int32_t)(*cur - code), CG_STEP_DATA_REFS, CG_LINE_DATA_REFS);
-        cg_u64(cur, (uint64_t)m.disp);
+        emit_mov_imm_ptr(ctx, code, cur, target, m.kind, m.disp);
         return;
     }
     emit_modrm_insn(ctx, code, cur, target, &m, 0x00, 0x40, 0x80, 0, 0x8D, 0, 64);
@@ -178,6 +173,10 @@ const uint8_t* emit_store(CompileContext* ctx, uint8_t* code, int item, uint8_t*
     CodegenOperand* addr = operand_take_reg(ctx, code, cur, n - 1);
     CodegenOperand* val = operand_take(ctx, code, cur, n - 2, 1);
     operand_reload(ctx, code, cur, val);
+#if !defined(_WIN64)
+    if (item == CG_I_ST64 || (item == CG_I_STD && val->kind != OPK_DOUBLE))
+        return gen32_store64(ctx, code, item, cur, ir);
+#endif
     int64_t size = addr->block_size;
     addr->load_op = 0;
     int next = *ir;
@@ -223,6 +222,11 @@ const uint8_t* emit_store(CompileContext* ctx, uint8_t* code, int item, uint8_t*
             } else {
                 held = emit_move32(ctx, code, cur, val, R_NONE, 0, R_NONE);
             }
+#if !defined(_WIN64)
+            if (width == 8)
+                emit_store_byte(ctx, code, addr, held, cur);
+            else
+#endif
             emit_modrm_insn(ctx, code, cur, held, addr, 0x00, 0x40, 0x80, 0, width == 8 ? 0x88 : 0x89, 0, width);
             regcache_update(ctx, *cur, addr, held, store_load_item(width));
         }
@@ -322,4 +326,3 @@ void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n
     g->operand_count = k - 1;
 }
 
-#endif

@@ -1,7 +1,6 @@
 // The switch's machine code: the indexed jump of item 13 through a table of
 // absolute code addresses, and the tables placed behind the function's code,
 // each covered by one run of the relocation list.
-#if defined(_WIN64)
 #include <string.h>
 
 #include "zkcodegen.h"
@@ -36,6 +35,24 @@ void gen_switch_jump(CompileContext* ctx, uint8_t* code, uint8_t** cur, SwitchGe
     CodegenOperand* o = operand_take(ctx, code, cur, k, 1);
     int index = emit_move64(ctx, code, cur, o, R_NONE, 0, R_NONE);
     g->operand_count = k;
+    if (CG_32) {
+        // jmp dword [index * 4 + table]: the table's address is the displacement.
+        cg_byte(cur, CG_JMP_INDIRECT);
+        cg_byte(cur, CG_JMP_MOD00 + 4);
+        cg_byte(cur, 0x80 + 8 * index + 5);
+        int32_t placeholder = (int32_t)(*cur - code);
+        cg_u32(cur, 0);
+        if (s->next >= 4 * s->jump_count && s->next >= 0) {
+            SwitchRecord* sr = (SwitchRecord*)(s->jump_records + s->next);
+            sr->position = placeholder;
+            sr->ir_offset = x + 1 + read32(s->ir + x + 1);
+            s->next -= 2;
+        } else {
+            codegen_internal_error(ctx, "switch ERROR.", x, placeholder, __LINE__);
+        }
+        reg_free(ctx, index);
+        return;
+    }
     int table = reg_alloc(ctx, code, cur);
     if (table < 0 || table == index) {
         codegen_internal_error(ctx, "switch ERROR.", x, (int32_t)(*cur - code), __LINE__);
@@ -87,7 +104,7 @@ void gen_switch_tables(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f,
         }
         cg_list_add(ctx, &g->relocs, sr->position, CG_STEP_RELOCS, __LINE__);
         int64_t at = (int64_t)start + bytes * (CG_SWITCH_ENTRY / 4);
-        memcpy(base + sr->position, &at, 8);
+        memcpy(base + sr->position, &at, CG_SWITCH_ENTRY);
     }
     for (int32_t k = 0; k < count; k++) {
         int32_t target = read32(s->ir + s->len + 4 * k);
@@ -96,11 +113,10 @@ void gen_switch_tables(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f,
             codegen_internal_error(ctx, "switch ERROR.", target, start, __LINE__);
             pos = 0;
         }
-        memcpy(base + start + CG_SWITCH_ENTRY * k, &pos, 8);
+        memcpy(base + start + CG_SWITCH_ENTRY * k, &pos, CG_SWITCH_ENTRY);
     }
     cg_list_add(ctx, &g->relocs, (int32_t)(CG_RELOC_RUN | (uint32_t)count), CG_STEP_RELOCS, __LINE__);
     cg_list_add(ctx, &g->relocs, start, CG_STEP_RELOCS, __LINE__);
     code->length = start + CG_SWITCH_ENTRY * count;
     cr->table_word_count = count;
 }
-#endif

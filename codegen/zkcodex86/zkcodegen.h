@@ -17,11 +17,26 @@ enum {
     R_NONE = 128,
     CG_XMM_BASE = 32,          // index of xmm0 in the register state
     CG_REG_SLOTS = 64,
+#if defined(_WIN64)
     CG_SCRATCH_COUNT = 7,
     CG_PRESERVED_COUNT = 8,
     CG_WANT_COUNT = 15,
     CG_WANT_PRESERVED = 7,     // start index of the preserved registers in want_order
+#else
+    CG_SCRATCH_COUNT = 3,      // eax, ecx, edx
+    CG_PRESERVED_COUNT = 3,    // ebx, esi, edi
+    CG_WANT_COUNT = 6,
+    CG_WANT_PRESERVED = 3,
+#endif
 };
+
+// The 32-bit build generates x86-32 code (gen32_*.cpp and the *32.cpp files
+// hold what differs); the shared emitters test CG_32 where the two differ.
+#if defined(_WIN64)
+enum { CG_32 = 0, CG_I_LDPTR = 39 };
+#else
+enum { CG_32 = 1, CG_I_LDPTR = 36 };  // the load of a pointer-sized value
+#endif
 
 // Operand kinds.
 enum {
@@ -100,7 +115,7 @@ enum {
     CG_DATA_LINE = 64,          // static data starts on a cache line of its own
     CG_ANALYSIS_FACTOR = 22,
     CG_CALL_NEST_MAX = 32,
-    CG_SWITCH_ENTRY = 8,
+    CG_SWITCH_ENTRY = CG_32 ? 4 : 8,
     CG_PASS_LIMIT = 64,          // jump-sizing passes before every jump is made long
     CG_PASS_HARD_LIMIT = 80,     // passes after which the function is reported
     CG_CHAIN_LIMIT = 64,         // jumps followed along one jump chain
@@ -311,6 +326,7 @@ struct CodegenState {
     int32_t listing_count;
     FrameObject* frame_objects; // the context's frame objects sorted by function
     int32_t frame_object_count; // how many of the context's list the sorted copy holds
+    PositionList support_sites; // 32-bit code: E8 fields that name a support routine
 };
 
 // Generator positions for the internal-error report (one generator at a time).
@@ -321,6 +337,8 @@ extern int32_t cg_errpos;
 // write nothing past it and set cg_code_overflow instead.
 extern uint8_t* cg_code_end;
 extern int cg_code_overflow;
+// 32-bit code: frame slots lie this many bytes below ebp's origin of them.
+extern int32_t cg_frame_bias;
 // Every table of the generator grows through cg_realloc; with cg_alloc_budget
 // at 0 or above, only that many more growths succeed (-1: no limit), so that
 // a failed growth can be shown.
@@ -389,6 +407,9 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
 // Instruction encoding.
 void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg, const CodegenOperand* m,
                      int t00, int t01, int t10, int prefix, int opcode, int opcode2, int width);
+// mov r, pointer-sized immediate (REX.W B8+r imm64; B8+r imm32 in 32-bit
+// code); a data offset joins data_refs, a symbol goes through emit_symbol_ref.
+void emit_mov_imm_ptr(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, int kind, int64_t value);
 void emit_op_imm32(CompileContext* ctx, uint8_t* code, uint8_t** cur, int opcode, int kind, int32_t value,
                    int width);
 int emit_load_imm(CompileContext* ctx, uint8_t* code, uint8_t** cur, int64_t value, int width, int wanted,
@@ -525,12 +546,13 @@ int32_t emit_block_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
                                   int item, uint8_t** cur, int mark, int branch);
 
 // Binds the extern symbol that an item's payload names (bit 30 set) and
-// rewrites the payload; 0.
-ZKAPI int ZK_STD ZK_compile_function_set_extern(CompileContext* ctx, int32_t* payload, int flag, int base);
+// rewrites the payload; 0. These three are C functions of the default
+// convention, as compiled programs reach them through the inner-function table.
+ZK_EXTERN_C int ZK_compile_function_set_extern(CompileContext* ctx, int32_t* payload, int flag, int base);
 
 // Static-data items of 4 and 8 bytes: their data positions.
-ZKAPI int ZK_STD ZK_compile_set_float_GlobalVar(CompileContext* ctx, int32_t bits, int alignment);
-ZKAPI int ZK_STD ZK_compile_set_double_GlobalVar(CompileContext* ctx, int64_t bits, int alignment);
+ZK_EXTERN_C int ZK_compile_set_float_GlobalVar(CompileContext* ctx, int32_t bits, int alignment);
+ZK_EXTERN_C int ZK_compile_set_double_GlobalVar(CompileContext* ctx, int64_t bits, int alignment);
 
 // Constant pools: the data position of a float or double constant.
 int32_t float_pool_get(CompileContext* ctx, uint32_t bits, int alignment);
@@ -552,5 +574,43 @@ void emit_jump_record(uint8_t* code, int32_t ir_offset, int32_t ir_disp, int32_t
                       uint8_t** cur, uint8_t* marks);
 void label_fixup_add(CompileContext* ctx, int32_t position, int32_t addend, int32_t id, int size, int absolute,
                      int32_t addend2, int32_t id2);
+
+// The x86-32 generator's own parts (gen32_function.cpp, calls32.cpp, moves32.cpp, intops32.cpp).
+void gen32_frame(CompileContext* ctx, FunctionRecord* f);
+void gen32_prologue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask);
+void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask);
+void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc);
+void gen32_call_inner(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t id);
+void gen32_esp_op(uint8_t** cur, int digit, int32_t a);
+// The items whose 32-bit form differs from the shared walk; false for the others.
+bool gen32_item(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_t* p);
+// Support routines of 32-bit code (support32.cpp), by number.
+enum {
+    CG_SUP_ALLMUL = 0, CG_SUP_ALLDIV = 1, CG_SUP_AULLDIV = 2, CG_SUP_ALLREM = 3, CG_SUP_AULLREM = 4,
+    CG_SUP_ALLSHL = 5, CG_SUP_AULLSHR = 6, CG_SUP_ALLSHR = 7, CG_SUP_UL2D = 8, CG_SUP_ALLOCA = 9,
+    CG_SUP_FTOL = 10, CG_SUPPORT_COUNT = 11,
+    CG_STEP_SUPPORT_SITES = 64,
+};
+// E8 whose field holds the routine number; the site joins the support-site list.
+void gen32_support_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, int index);
+// Appends each routine that a site names, once, and patches every site to it.
+void gen32_append_support(CompileContext* ctx, ByteBuffer* code);
+const uint8_t* gen32_support_bytes(int index, int32_t* length);
+// 64-bit integers in register pairs (intops32.cpp).
+void gen32_unary64(CompileContext* ctx, uint8_t* code, bool neg, uint8_t** cur);
+void gen32_convert64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int from, int to);
+// Makes o a register pair (a 32-bit value is extended, signed or not).
+void gen32_to_pair(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, bool is_signed);
+// A byte-addressable register (eax, ecx, edx or ebx), allocated.
+int reg_alloc_byte(CompileContext* ctx, uint8_t* code, uint8_t** cur);
+const uint8_t* gen32_store64(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur, const uint8_t* ir);
+void gen32_load_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* m, int32_t k);
+// Stores the low byte of any general register r at m (esi and edi through a borrowed byte register).
+void emit_store_byte(CompileContext* ctx, uint8_t* code, const CodegenOperand* m, int r, uint8_t** cur);
+void gen32_update64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* t, CodegenOperand* v, int op);
+// Pushes the 8 bytes at o's address, high dword first (o's registers released by the caller).
+void emit_push_operand(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* o);
+// Brings the int64 operand at stack position k into edx:eax (both allocated).
+void operand_to_edx_eax(CompileContext* ctx, uint8_t* code, uint8_t** cur, int k);
 
 #endif

@@ -8,16 +8,9 @@
 #include "zkinternal.h"
 #include "libsrc.h"
 #include "zkir.h"
-#if defined(_WIN64)
 #include "zkcodegen.h"
-#endif
 
 ZkGenUnitFn zk_gen_unit_hook;
-
-static void not_built(CompileContext* ctx, const char* what, int line)
-{
-    ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)what, line, (int64_t)(intptr_t)"not built yet", 0, -1);
-}
 
 static bool list_push(ZkIntList* l, int32_t v, int step)
 {
@@ -109,7 +102,6 @@ static void link_startup_call(CompileContext* ctx, int begin_at)
     }
 }
 
-#if defined(_WIN64)
 // The pre-pass of one function for the vm target: data references placed,
 // externs bound; the IR stays the code.
 static void vm_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base)
@@ -123,13 +115,11 @@ static void vm_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base
     gen_prepass(ctx, f, data_base, marks, NULL, &stats, libsrc_asm_library);
     free(marks);
 }
-#endif
 
 // The vm target's code is its IR, after the pre-pass of every function and
 // of the start-up function.
 static bool generate_vm(CompileContext* ctx)
 {
-#if defined(_WIN64)
     if (!cg_state(ctx)) {
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VM_PREPASS, 0, 0, 0, -1);
         return false;
@@ -145,10 +135,6 @@ static bool generate_vm(CompileContext* ctx)
     memset(&ctx->main_ir, 0, sizeof ctx->main_ir);
     merge_into_root_context(ctx, 0);
     return true;
-#else
-    not_built(ctx, "finish_compile_link: vm", __LINE__);
-    return false;
-#endif
 }
 
 // Slot 0 of the code library of zkcode.cpp: (object, context, start-up

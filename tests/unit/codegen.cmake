@@ -7,3 +7,6 @@ zk_unit_test(codegen_encoding_test codegen_encoding_test.cpp)
 zk_unit_test(codegen_run_test codegen_run_test.cpp)
 # Variables in preserved registers: update and store encodings, parameters, doubles, calls.
 zk_unit_test(codegen_regvars_test codegen_regvars_test.cpp)
+# The x86-32 encoders and emitters against objdump's reading of their bytes
+# (the 64-bit build skips it).
+zk_unit_test(codegen_encoding32_test codegen_encoding32_test.cpp)

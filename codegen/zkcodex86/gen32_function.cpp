@@ -1,0 +1,287 @@
+// The x86-32 function generator's own parts: the ebp frame, prologue and
+// epilogue, callee-pops returns, the clean-up after calls, results in
+// edx:eax and st(0), and the items whose 32-bit form differs from the
+// shared walk of gen_function.cpp.
+//
+// Frame: push ebp; mov ebp, esp; sub esp, u; push ebx/esi/edi. Frame
+// operands keep the shared frame-base number (R_SP) with offsets from the
+// bottom of the u bytes (locals, then temporaries); the encoder addresses
+// them from ebp, u bytes lower (cg_frame_bias). Parameters lie at
+// [ebp + 8] up, which is u + 8 above that bottom.
+#if !defined(_WIN64)
+#include <string.h>
+
+#include "zkcodegen.h"
+
+static int32_t rd32(const uint8_t* p)
+{
+    int32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+static bool saved(CodegenState* g, uint64_t mask, int r)
+{
+    return (mask & (1ull << r)) || g->reg_vars[r].slot_kind;
+}
+
+static int saved_count(CodegenState* g, uint64_t mask)
+{
+    int k = 0;
+    for (int i = 0; i < CG_PRESERVED_COUNT; i++)
+        if (saved(g, mask, preserved_regs[i]))
+            k++;
+    return k;
+}
+
+// op esp, a with the digit of 83 / 81 (0 add, 5 sub).
+void gen32_esp_op(uint8_t** cur, int digit, int32_t a)
+{
+    if (a >= -128 && a <= 127) {
+        cg_byte(cur, 0x83);
+        cg_byte(cur, 0xC4 + 8 * digit);
+        cg_byte(cur, a);
+    } else {
+        cg_byte(cur, 0x81);
+        cg_byte(cur, 0xC4 + 8 * digit);
+        cg_u32(cur, (uint32_t)a);
+    }
+}
+
+void gen32_frame(CompileContext* ctx, FunctionRecord* f)
+{
+    CodegenState* g = ctx->codegen;
+    int32_t u = (f->frame_size + g->temp_size + 3) & ~3;
+    g->frame_total = u;
+    g->outgoing_size = 0;
+    cg_frame_bias = u;
+}
+
+// sub esp, u; a frame of a page or more is entered page by page, each page
+// touched, so that the stack's guard page is never jumped over.
+static void lower_esp(uint8_t** cur, int32_t u)
+{
+    if (u >= CG_PAGE) {
+        int32_t pages = u / CG_PAGE;
+        cg_byte(cur, 0xB8);
+        cg_u32(cur, (uint32_t)pages);
+        gen32_esp_op(cur, 5, CG_PAGE);
+        // test [esp], esp; dec eax; jnz back to the sub
+        static const uint8_t probe_loop[] = {0x85, 0x24, 0x24, 0x48, 0x75, (uint8_t)-11};
+        for (uint8_t b : probe_loop)
+            cg_byte(cur, b);
+        u -= pages * CG_PAGE;
+    }
+    if (u == 4)
+        cg_byte(cur, 0x51);  // push ecx
+    else if (u)
+        gen32_esp_op(cur, 5, u);
+}
+
+void gen32_prologue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask)
+{
+    CodegenState* g = ctx->codegen;
+    cg_byte(cur, 0x55);  // push ebp
+    cg_byte(cur, 0x89);  // mov ebp, esp
+    cg_byte(cur, 0xE5);
+    lower_esp(cur, g->frame_total);
+    for (int i = 0; i < CG_PRESERVED_COUNT; i++)
+        if (saved(g, mask, preserved_regs[i]))
+            cg_byte(cur, 0x50 + preserved_regs[i]);
+    reg_vars_load_params(ctx, f, cur, code);
+    if (f->alloca_slot) {
+        CodegenOperand slot = op_reg(R_SP);
+        slot.disp = f->alloca_slot & CG_ALLOCA_SLOT_MASK;
+        emit_store_imm(ctx, 0xC7, 0, code, cur, &slot, 0, 32, 0);
+    }
+}
+
+// The bytes that the function removes from the stack when it returns.
+static int32_t callee_pops(CompileContext* ctx, FunctionRecord* f)
+{
+    if (f->param_area_size <= 0 || !zk_sym_valid(ctx, f->function))
+        return 0;
+    uint32_t flags = zk_sym(ctx, f->function)->flags;
+    if (flags & (ZK_SF_STDCALL | ZK_SF_FASTCALL))
+        return f->param_area_size;
+    if ((flags & ZK_SF_VIRTUAL) && !(flags & (ZK_SF_STATIC | ZK_SF_VARIADIC)))
+        return f->param_area_size;
+    return 0;
+}
+
+void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask)
+{
+    CodegenState* g = ctx->codegen;
+    int k = saved_count(g, mask);
+    if (k) {
+        // lea esp, [ebp - u - 4k]: the saved registers, whatever the calls left.
+        int32_t d = -g->frame_total - 4 * k;
+        cg_byte(cur, 0x8D);
+        if (d >= -128) {
+            cg_byte(cur, 0x65);
+            cg_byte(cur, d);
+        } else {
+            cg_byte(cur, 0xA5);
+            cg_u32(cur, (uint32_t)d);
+        }
+        for (int i = CG_PRESERVED_COUNT - 1; i >= 0; i--)
+            if (saved(g, mask, preserved_regs[i]))
+                cg_byte(cur, 0x58 + preserved_regs[i]);
+    }
+    (void)code;
+    cg_byte(cur, 0x89);  // mov esp, ebp
+    cg_byte(cur, 0xEC);
+    cg_byte(cur, 0x5D);  // pop ebp
+    int32_t n = callee_pops(ctx, f);
+    if (n) {
+        cg_byte(cur, 0xC2);
+        cg_byte(cur, n & 0xFF);
+        cg_byte(cur, (n >> 8) & 0xFF);
+    } else {
+        cg_byte(cur, 0xC3);
+    }
+}
+
+// After a call: the caller removes the arguments unless the callee does.
+void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc)
+{
+    int32_t area = rd32(desc + CG_CALL_AREA);
+    int kind = desc[CG_CALL_KIND];
+    if (kind >= 64 || area <= 0)
+        return;
+    if (area == 4) {
+        cg_byte(cur, 0x59);  // pop ecx
+        regcache_clear(ctx, R_CX);
+    } else {
+        gen32_esp_op(cur, 0, area);
+    }
+}
+
+// A call of an inner function: E8 with the id, resolved at load time.
+void gen32_call_inner(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t id)
+{
+    CodegenState* g = ctx->codegen;
+    cg_byte(cur, 0xE8);
+    cg_list_add(ctx, &g->fixups, (int32_t)(*cur - code), CG_STEP_FIXUPS, CG_LINE_FIXUPS);
+    cg_u32(cur, (uint32_t)id);
+}
+
+// A float or double result in st(0): stored into a new temporary slot, which
+// becomes the operand.
+static void result_from_st0(CompileContext* ctx, uint8_t* code, uint8_t** cur, bool dbl)
+{
+    int32_t s = temp_slot_reserve(ctx, 8);
+    CodegenOperand m = op_reg(R_SP);
+    m.disp = s;
+    regcache_forget_store(ctx, &m, 8);
+    emit_modrm_insn(ctx, code, cur, 3, &m, 0x00, 0x40, 0x80, 0, dbl ? 0xDD : 0xD9, 0, 32);  // fstp
+    CodegenOperand o = m;
+    operand_push(ctx, &o);
+    operand_top(ctx, 0)->load_op = dbl ? CG_I_LDD : CG_I_LDF;
+}
+
+// The return value: eax, edx:eax, or st(0) for float and double.
+static void return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur)
+{
+    CodegenState* g = ctx->codegen;
+    int k = g->operand_count - 1;
+    if (item == CG_I_RETV64) {
+        operand_to_edx_eax(ctx, code, cur, k);
+        reg_free(ctx, R_AX);
+        reg_free(ctx, R_DX);
+        g->operand_count = k;
+        return;
+    }
+    if (item != CG_I_RETVD && item != CG_I_RETVF) {
+        emit_return_value(ctx, code, item, cur);
+        return;
+    }
+    bool dbl = item == CG_I_RETVD;
+    CodegenOperand* o = operand_take(ctx, code, cur, k, 1);
+    CodegenOperand m = *o;
+    if (o->kind == OPK_DOUBLE || o->kind == OPK_FLOAT) {
+        // Through a temporary slot into st(0).
+        bool od = o->kind == OPK_DOUBLE;
+        int32_t s = temp_slot_reserve(ctx, 8);
+        m = op_reg(R_SP);
+        m.disp = s;
+        emit_modrm_insn(ctx, code, cur, o->base, &m, 0x00, 0x40, 0x80, od ? 0xF2 : 0xF3, 0x0F, 0x11, 32);
+        reg_free_xmm(ctx, o->base);
+        emit_modrm_insn(ctx, code, cur, 0, &m, 0x00, 0x40, 0x80, 0, od ? 0xDD : 0xD9, 0, 32);
+    } else if (o->load_op == CG_I_LDD || o->load_op == CG_I_LDF) {
+        m.load_op = 0;
+        operand_release_regs(ctx, o);
+        emit_modrm_insn(ctx, code, cur, 0, &m, 0x00, 0x40, 0x80, 0, o->load_op == CG_I_LDD ? 0xDD : 0xD9, 0, 32);
+    } else if (op_is_const(o)) {
+        // Constant bits: stored into a slot, then loaded.
+        int32_t s = temp_slot_reserve(ctx, 8);
+        CodegenOperand t = op_reg(R_SP);
+        t.disp = s;
+        regcache_forget_store(ctx, &t, 8);
+        emit_store_imm(ctx, 0xC7, 0, code, cur, &t, (int32_t)o->disp, 32, 0);
+        if (dbl) {
+            t.disp = s + 4;
+            emit_store_imm(ctx, 0xC7, 0, code, cur, &t, (int32_t)(o->disp >> 32), 32, 0);
+            t.disp = s;
+        }
+        emit_modrm_insn(ctx, code, cur, 0, &t, 0x00, 0x40, 0x80, 0, dbl ? 0xDD : 0xD9, 0, 32);
+    } else {
+        codegen_internal_error(ctx, "return value ERROR.", item, (int32_t)(*cur - code), __LINE__);
+        operand_release_regs(ctx, o);
+    }
+    g->operand_count = k;
+}
+
+bool gen32_item(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_t* p)
+{
+    CodegenState* g = ctx->codegen;
+    int item = p[0];
+    switch (item) {
+    case CG_I_RES64: {
+        reg_want(ctx, code, cur, R_AX, 0);
+        reg_want(ctx, code, cur, R_DX, 0);
+        CodegenOperand o = op_reg(R_AX);
+        o.index = R_DX;
+        o.kind = OPK_PAIR;
+        operand_push(ctx, &o);
+        return true;
+    }
+    case CG_I_RESD:
+    case CG_I_RESF:
+        result_from_st0(ctx, code, cur, item == CG_I_RESD);
+        return true;
+    case CG_I_RETV64:
+    case CG_I_RETVD:
+    case CG_I_RETVF:
+        if (g->operand_count > 0)
+            return_value(ctx, code, item, cur);
+        return true;
+    case CG_I_LD8:
+    case CG_I_LD16:
+    case CG_I_LD32:
+    case CG_I_LD64:
+    case CG_I_LDF:
+    case CG_I_LDD:
+    case CG_I_STRUCT: {
+        // A pointer is a 32-bit value: a load of a value whose load is
+        // pending makes that load an indirection.
+        CodegenOperand* o = operand_top(ctx, 0);
+        if (!o)
+            return true;
+        if (o->load_op) {
+            o->load_op = 0;
+            o->deref_count++;
+        }
+        if (o->conv_count && (item == CG_I_LDF || item == CG_I_LDD))
+            o = operand_take(ctx, code, cur, g->operand_count - 1, 1);
+        o->load_op = (uint8_t)item;
+        if (item == CG_I_STRUCT)
+            o->block_size = rd32(p + 1);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+#endif

@@ -1,0 +1,204 @@
+// The x86-32 generator's encodings against the disassembler: each case is
+// code written through the 32-bit build's encoders and emitters, the bytes
+// they must write, and i686-w64-mingw32-objdump's reading of those bytes
+// (objdump -D -b binary -mi386 -M intel), recorded beside them.
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <string.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core_support.h"
+#include "zkcodegen.h"
+
+#if !defined(_WIN64)
+
+namespace {
+
+struct EncCase {
+    const char* disassembly;  // objdump's text of the bytes
+    const char* hex;
+    std::function<void(CompileContext*, uint8_t*, uint8_t**)> write;
+};
+
+CodegenOperand mem(int base, int index, int scale, int32_t disp)
+{
+    CodegenOperand m = op_reg(base);
+    m.index = (uint8_t)index;
+    m.scale = (uint64_t)scale;
+    m.disp = disp;
+    return m;
+}
+
+CodegenOperand data(int32_t offset)
+{
+    CodegenOperand m = op_reg(R_NONE);
+    m.kind = OPK_DATA;
+    m.disp = offset;
+    return m;
+}
+
+std::string hex_of(const uint8_t* b, const uint8_t* e)
+{
+    std::string s;
+    char t[4];
+    for (const uint8_t* p = b; p < e; p++) {
+        snprintf(t, sizeof t, p == b ? "%02x" : " %02x", *p);
+        s += t;
+    }
+    return s;
+}
+
+class Encoding32 : public ::testing::Test {
+protected:
+    CompileContext ctx;
+    void SetUp() override
+    {
+        begin_own(&ctx, "encoding32.c", 0);
+        cg_state(&ctx);
+        cg_frame_bias = 16;
+    }
+    void TearDown() override { ZK_compile_end(&ctx, ZK_END_FREE); }
+    std::string run(const EncCase& c, std::vector<int> busy = {})
+    {
+        uint8_t buf[64];
+        uint8_t* cur = buf;
+        memset(ctx.codegen->reg_in_use, 0, sizeof ctx.codegen->reg_in_use);
+        memset(ctx.codegen->reg_cache, 0, sizeof ctx.codegen->reg_cache);
+        for (int r : busy)
+            ctx.codegen->reg_in_use[r] = 1;
+        c.write(&ctx, buf, &cur);
+        return hex_of(buf, cur);
+    }
+};
+
+// Frame slots are addressed from ebp (cg_frame_bias below it), static data
+// by a 32-bit displacement, and no REX byte is ever written.
+TEST_F(Encoding32, ModrmFormsOfTheThirtyTwoBitBuild)
+{
+    const EncCase cases[] = {
+        {"mov eax,DWORD PTR [ebp-0x8]", "8b 45 f8",
+         [](CompileContext* c, uint8_t* b, uint8_t** cur) {
+             CodegenOperand m = mem(R_SP, R_NONE, 0, 8);
+             emit_modrm_insn(c, b, cur, R_AX, &m, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
+         }},
+        {"mov DWORD PTR [ebp+0x8],esi", "89 75 08",
+         [](CompileContext* c, uint8_t* b, uint8_t** cur) {
+             CodegenOperand m = mem(R_SP, R_NONE, 0, 24);
+             emit_modrm_insn(c, b, cur, R_SI, &m, 0x00, 0x40, 0x80, 0, 0x89, 0, 64);
+         }},
+        {"mov ecx,DWORD PTR ds:0x40", "8b 0d 40 00 00 00",
+         [](CompileContext* c, uint8_t* b, uint8_t** cur) {
+             CodegenOperand m = data(0x40);
+             emit_modrm_insn(c, b, cur, R_CX, &m, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
+         }},
+        {"mov edx,DWORD PTR [eax*4+0x40]", "8b 14 85 40 00 00 00",
+         [](CompileContext* c, uint8_t* b, uint8_t** cur) {
+             CodegenOperand m = data(0x40);
+             m.index = R_AX;
+             m.scale = 4;
+             emit_modrm_insn(c, b, cur, R_DX, &m, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
+         }},
+        {"push DWORD PTR [ebx+0x4]", "ff 73 04",
+         [](CompileContext* c, uint8_t* b, uint8_t** cur) {
+             CodegenOperand m = mem(R_BX, R_NONE, 0, 4);
+             emit_modrm_insn(c, b, cur, 6, &m, 0x00, 0x40, 0x80, 0, 0xFF, 0, 32);
+         }},
+        {"mov esi,edi", "89 fe",
+         [](CompileContext*, uint8_t*, uint8_t** cur) { emit_rr(cur, 64, 0x89, -1, R_DI, R_SI); }},
+        {"mov WORD PTR [ecx],ax", "66 89 01",
+         [](CompileContext* c, uint8_t* b, uint8_t** cur) {
+             CodegenOperand m = mem(R_CX, R_NONE, 0, 0);
+             emit_modrm_insn(c, b, cur, R_AX, &m, 0x00, 0x40, 0x80, 0, 0x89, 0, 16);
+         }},
+        {"fstp QWORD PTR [ebp-0x10]", "dd 5d f0",
+         [](CompileContext* c, uint8_t* b, uint8_t** cur) {
+             CodegenOperand m = mem(R_SP, R_NONE, 0, 0);
+             emit_modrm_insn(c, b, cur, 3, &m, 0x00, 0x40, 0x80, 0, 0xDD, 0, 32);
+         }},
+    };
+    for (const EncCase& c : cases)
+        EXPECT_EQ(run(c), c.hex) << c.disassembly;
+    EXPECT_GE(ctx.codegen->data_refs.count, 2);
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
+// Block copies and fills go by dwords; esp adjustments use the short form
+// when the count fits a byte.
+TEST_F(Encoding32, StringCopiesAndStackAdjustments)
+{
+    const EncCase cases[] = {
+        {"mov ecx,0x3; rep movs DWORD PTR es:[edi],DWORD PTR ds:[esi]; movs WORD PTR es:[edi],WORD PTR ds:[esi]; "
+         "movs BYTE PTR es:[edi],BYTE PTR ds:[esi]",
+         "b9 03 00 00 00 f3 a5 66 a5 a4",
+         [](CompileContext* c, uint8_t*, uint8_t** cur) { emit_rep_fill_copy(c, cur, 0, 15); }},
+        {"stos DWORD PTR es:[edi],eax", "ab",
+         [](CompileContext* c, uint8_t*, uint8_t** cur) { emit_rep_fill_copy(c, cur, 1, 4); }},
+        {"add esp,0x10", "83 c4 10", [](CompileContext*, uint8_t*, uint8_t** cur) { gen32_esp_op(cur, 0, 16); }},
+        {"sub esp,0x200", "81 ec 00 02 00 00",
+         [](CompileContext*, uint8_t*, uint8_t** cur) { gen32_esp_op(cur, 5, 0x200); }},
+        {"call <routine 1>", "e8 01 00 00 00",
+         [](CompileContext* c, uint8_t* b, uint8_t** cur) { gen32_support_call(c, b, cur, CG_SUP_ALLDIV); }},
+    };
+    for (const EncCase& c : cases)
+        EXPECT_EQ(run(c), c.hex) << c.disassembly;
+    EXPECT_EQ(ctx.codegen->support_sites.count, 1);
+}
+
+// A byte store of esi or edi goes through a byte register: a free one, else
+// one that the destination does not use, saved around the store.
+TEST_F(Encoding32, ByteStoresOfRegistersWithoutAByteForm)
+{
+    struct Row {
+        const char* disassembly;
+        const char* hex;
+        int source;
+        CodegenOperand dest;
+        std::vector<int> busy;
+    };
+    const Row rows[] = {
+        {"mov eax,esi; mov BYTE PTR [ebx],al", "89 f0 88 03", R_SI, mem(R_BX, R_NONE, 0, 0), {}},
+        {"mov edx,edi; mov BYTE PTR [ebp-0xc],dl", "89 fa 88 55 f4", R_DI, mem(R_SP, R_NONE, 0, 4),
+         {R_AX, R_CX}},
+        // All four busy, the destination based on ecx: edx is borrowed, not ecx.
+        {"push edx; mov edx,esi; mov BYTE PTR [ecx],dl; pop edx", "52 89 f2 88 11 5a", R_SI,
+         mem(R_CX, R_NONE, 0, 0), {R_AX, R_CX, R_DX, R_BX}},
+        {"mov BYTE PTR [esi],cl", "88 0e", R_CX, mem(R_SI, R_NONE, 0, 0), {R_CX}},
+    };
+    for (const Row& r : rows) {
+        CodegenOperand d = r.dest;
+        int s = r.source;
+        EncCase c = {r.disassembly, r.hex,
+                     [&](CompileContext* x, uint8_t* b, uint8_t** cur) { emit_store_byte(x, b, &d, s, cur); }};
+        EXPECT_EQ(run(c, r.busy), r.hex) << r.disassembly;
+    }
+}
+
+// The support routines: each is whole (ends in its return) and keeps the
+// registers that compiled code expects kept.
+TEST(SupportRoutines32, EachEndsWithItsReturn)
+{
+    const int pops[CG_SUPPORT_COUNT] = {16, 16, 16, 16, 16, 0, 0, 0, 8, 0, 0};
+    for (int i = 0; i < CG_SUPPORT_COUNT; i++) {
+        int32_t n = 0;
+        const uint8_t* b = gen32_support_bytes(i, &n);
+        ASSERT_TRUE(b && n > 0) << i;
+        EXPECT_LT(n, 200) << i;
+        if (pops[i])
+            EXPECT_TRUE(n >= 3 && b[n - 3] == 0xC2 && b[n - 2] == pops[i] && b[n - 1] == 0) << i;
+        else
+            EXPECT_EQ(b[n - 1], 0xC3) << i;
+    }
+}
+
+}  // namespace
+
+#else
+
+TEST(Encoding32, ThirtyTwoBitOnly)
+{
+    GTEST_SKIP() << "the x86-32 encoders are built in the 32-bit library only";
+}
+
+#endif
