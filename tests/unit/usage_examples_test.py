@@ -144,7 +144,8 @@ time: 14 ms
     # source and what compiles it: zkfunc.cpp, zka.h, zkapi.h, zk.cmp and
     # include/ beside zkapi64.dll.
     ("elsewhere", "copy prog.away/words.exe zk22.away/zkapi64.dll ship2", 0, "", ""),
-    ("elsewhere", "../ship2/words.exe", 3, """exebuild - 262 -- inner function 1072694303 not found
+    ("elsewhere", "../ship2/words.exe", 3, """exebuild - 262 -- inner function 1072694303 not found (its library \
+source zkfunc.cpp could not be loaded)
 gloabe_size = -1   run error   
 """, "ZK22.000118: zkfunc.cpp - File Not Found.\n"),
     ("elsewhere", "copy zk22.away/zkfunc.cpp zk22.away/zka.h zk22.away/zkapi.h zk22.away/zk.cmp zk22.away/include "
@@ -165,7 +166,7 @@ VARIABLE = [
     (re.compile(r"- has been generated\. \(\d+\)$"), "- has been generated. (N)"),
     (re.compile(r"\(built [A-Z][a-z]{2} [ \d]\d \d{4}\)$"), "(built DATE)"),
     (re.compile(r"^exebuild - \d+ -- "), "exebuild - N -- "),
-    (re.compile(r"inner function \d+ not found$"), "inner function N not found"),
+    (re.compile(r"inner function \d+ not found"), "inner function N not found"),
 ]
 
 
