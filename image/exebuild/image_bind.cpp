@@ -9,6 +9,7 @@
 #include "run_environment.h"
 #include "zklibrary.h"
 #include "zkinternal.h"
+#include "innerfunc.h"
 
 static bool range_in(int64_t offset, int64_t length, int64_t limit)
 {
@@ -259,7 +260,10 @@ static int bind_fixups(char* code_base, int code_length, const int32_t* fixups, 
         }
         void* fn = ZK_get_a_innerfunc(content);
         if (!fn) {
-            printf("%s - %d -- inner function %d not found\n", ZK_IMAGE_SOURCE_NAME, __LINE__, content);
+            // Past the built-in rows the function comes from zkfunc.cpp: say so.
+            bool second = (uint32_t)content - ZK_INNER_ID_BASE >= (uint32_t)innerfunc_table.count;
+            printf("%s - %d -- inner function %d not found%s\n", ZK_IMAGE_SOURCE_NAME, __LINE__, content,
+                   second && !innerfunc_table2 ? " (its library source zkfunc.cpp could not be loaded)" : "");
             fflush(stdout);
             return 1;
         }

@@ -122,31 +122,39 @@ static void resolved_name(const char* name, char* out)
 
 // Sources of one file name in two directories share a cache file (its name
 // is taken relative to the work directory): a cached image serves only the
-// source it was compiled from, the first file its source list names.
+// source it was compiled from, the first file its source list names after
+// the directory. An image that names none (only module references) is not
+// contradicted.
 static bool compiled_from(const char* image, int length, const char* source)
 {
     int offset = 0;
     const ImageHeader* h = ZK_get_exe_head(image, length, &offset);
     if (!h || h->sources_offset < 0 || h->sources_length < 0)
         return false;
-    const char* p = (const char*)h + ZK_IMAGE_HEADER_SIZE + h->sources_offset;
-    const char* end = p + h->sources_length;
+    const char* list = (const char*)h + ZK_IMAGE_HEADER_SIZE + h->sources_offset;
+    const char* end = list + h->sources_length;
     if (end > image + length)
         return false;
-    while (p + 2 <= end) {
+    const char* p = list;
+    for (int k = 0; k < 2; k++) {
+        if (p + 2 > end)
+            return false;
         int16_t n;
         memcpy(&n, p, 2);
+        if (n == 0)
+            return true;
         if (n < 1 || p + ZK_RECORD_NAME_AT + n > end || p[ZK_RECORD_NAME_AT + n - 1] != 0)
             return false;
-        const char* name = p + ZK_RECORD_NAME_AT;
-        size_t len = strlen(name);
-        if (len && name[len - 1] != '/') {
-            char a[ZK_PATH_MAX], b[ZK_PATH_MAX];
-            resolved_name(name, a);
-            resolved_name(source, b);
-            return _stricmp(a, b) == 0;
+        if (k == 0) {
+            p += ZK_RECORD_NAME_AT + n;  // the directory record
+            if (h->module_count > 0 && h->first_module_offset <= 0)
+                return true;
+            continue;
         }
-        p += ZK_RECORD_NAME_AT + n;
+        char a[ZK_PATH_MAX], b[ZK_PATH_MAX];
+        resolved_name(p + ZK_RECORD_NAME_AT, a);
+        resolved_name(source, b);
+        return _stricmp(a, b) == 0;
     }
     return false;
 }

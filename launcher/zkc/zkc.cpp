@@ -52,12 +52,12 @@ static unsigned long __stdcall script_thread(void* param)
 {
     ScriptRequest* request = (ScriptRequest*)param;
     char* object = (char*)ZK_htmlLoad((intptr_t)request->name, 0, 0, 0, 0, 0, request->mode, 2, 0);
-    if (!object)
-        script_not_loaded = 1;
     if (object) {
         /* The engine object's CPU field: the byte after its table pointer. */
         object[sizeof(void*)] = (char)request->cpu;
         request->error_count = (int)ZK_htmlFree(object, 0, 0);
+    } else {
+        script_not_loaded = 1;
     }
     return 0;
 }

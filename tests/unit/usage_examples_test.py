@@ -110,6 +110,15 @@ Z:/home/me/prog/uselib.exe - has been generated. (114132)
 time: 24 ms
 """, ""),
     ("prog", "uselib.exe", 0, "twice(21) = 42\n", ""),
+    ("prog", "zk22 words.c", 0, BANNER + """
+
+Z:/home/me/prog/words.c
+Z:/home/me/prog/words.c - compiled OK.
+Z:/home/me/prog/words.exe - has been generated. (114178)
+
+time: 20 ms
+""", ""),
+    ("prog", "words.exe", 0, "ship\n", ""),
     # Errors: on the console, and in z.err beside the library.
     ("prog", "zk22 broken.c", 1, BANNER + """
 
@@ -131,6 +140,17 @@ time: 14 ms
     ("elsewhere", "copy zk22.away/zkapi64.dll ship", 0, "", ""),
     ("elsewhere", "../ship/hello.exe", 0, "Hello, world! 42\n", ""),
     ("elsewhere", "../ship/uselib.exe", 0, "twice(21) = 42\n", ""),
+    # A program that calls a function of zkfunc.cpp needs that library
+    # source and what compiles it: zkfunc.cpp, zka.h, zkapi.h, zk.cmp and
+    # include/ beside zkapi64.dll.
+    ("elsewhere", "copy prog.away/words.exe zk22.away/zkapi64.dll ship2", 0, "", ""),
+    ("elsewhere", "../ship2/words.exe", 3, """exebuild - 262 -- inner function 1072694303 not found (its library \
+source zkfunc.cpp could not be loaded)
+gloabe_size = -1   run error   
+""", "ZK22.000118: zkfunc.cpp - File Not Found.\n"),
+    ("elsewhere", "copy zk22.away/zkfunc.cpp zk22.away/zka.h zk22.away/zkapi.h zk22.away/zk.cmp zk22.away/include "
+     "ship2", 0, "", ""),
+    ("elsewhere", "../ship2/words.exe", 0, "ship\n", ""),
     ("elsewhere", "remove ship/mylib.dll", 0, "", ""),
     ("elsewhere", "../ship/uselib.exe", 3, """exebuild - 408 -- module Z:/home/me/prog/mylib.dll: not found
 exebuild - 34 -- unknown: twice not found
@@ -146,6 +166,7 @@ VARIABLE = [
     (re.compile(r"- has been generated\. \(\d+\)$"), "- has been generated. (N)"),
     (re.compile(r"\(built [A-Z][a-z]{2} [ \d]\d \d{4}\)$"), "(built DATE)"),
     (re.compile(r"^exebuild - \d+ -- "), "exebuild - N -- "),
+    (re.compile(r"inner function \d+ not found"), "inner function N not found"),
 ]
 
 
@@ -183,7 +204,11 @@ def run_step(work, install, directory, command, env):
         target = os.path.join(work, words[-1])
         os.makedirs(target, exist_ok=True)
         for name in words[1:-1]:
-            shutil.copy(os.path.join(work, name), target)
+            source = os.path.join(work, name)
+            if os.path.isdir(source):
+                shutil.copytree(source, os.path.join(target, os.path.basename(name)))
+            else:
+                shutil.copy(source, target)
         return 0, "", ""
     if words[0] == "remove":
         # "X.away" moves the directory X aside (as if on another machine).
@@ -197,7 +222,10 @@ def run_step(work, install, directory, command, env):
         argv = ["wine", os.path.join(install, "zk22.exe")] + words[1:]
     else:
         argv = ["wine", os.path.normpath(os.path.join(cwd, words[0]))] + words[1:]
-    p = subprocess.run(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+    try:
+        p = subprocess.run(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+    except subprocess.TimeoutExpired:
+        return -1, "", "(no end within 120 s)\n"
     shown = []
     for data in (p.stdout, p.stderr):
         text = data.decode("latin-1").replace("\r\n", "\n")
