@@ -117,6 +117,23 @@ static const char* op_text(MessageWork* w, int64_t code)
 }
 static int32_t attr_symbol(int64_t a) { return a ? ((AttrRecord*)(intptr_t)a)->symbol : 0; }
 
+enum { ZK_RESULT_TYPE_FLAGS = ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_CONST | ZK_SF_VOLATILE | ZK_SF_SIGNED |
+                              ZK_SF_LONG | ZK_SF_MEMBER_POINTER };
+
+// The type a return value must have: a function's record shown by its result type alone.
+static const char* result_type(MessageWork* w, int64_t a)
+{
+    AttrRecord* f = (AttrRecord*)(intptr_t)a;
+    if (!f || !(f->flags & ZK_SF_FUNCTION))
+        return attr_type(w, a);
+    AttrRecord r = *f;
+    r.symbol = 0;
+    r.owner = 0;
+    r.dimension_count = 0;
+    r.flags &= ZK_RESULT_TYPE_FLAGS;
+    return attr_type(w, (int64_t)(intptr_t)&r);
+}
+
 // File name of a file index, else the compile's source name.
 static const char* file_of(CompileContext* ctx, int file)
 {
@@ -389,7 +406,7 @@ static bool render_special(MessageWork* w, int n)
         if (a[3] < ZK_ARG_SYMBOL_FROM) {
             add_text(w, op_text(w, a[3]));
             add_text(w, a[1] ? attr_type(w, a[1]) : "initializer-list");
-            add_text(w, attr_type(w, a[2]));
+            add_text(w, a[3] == ZK_OP_RETURN ? result_type(w, a[2]) : attr_type(w, a[2]));
             add_int(w, a[4]);
             see(w, attr_symbol(a[1]));
             see(w, attr_symbol(a[2]));

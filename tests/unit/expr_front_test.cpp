@@ -92,6 +92,8 @@ TEST(ExprFront, MessagesWithNumbersArgumentsAndLines)
           "unName" },
         { "a call through a function pointer", "int main() {\n int (*fp)(int, int) = 0;\n return fp(1);\n}\n",
           "(3):error C2660: function does not take 1 arguments", "unName" },
+        { "a return value of another type", "char *g(void) { return 1.5; }\nint main() {\n return 0;\n}\n",
+          "(1):error C2440: 'return': cannot convert from 'double' to 'char *'\n        see expr.c (1): char *g()", "" },
         { "sizeof of a function", "int f(void) { return 1; }\nint main() {\n return (int)sizeof f;\n}\n",
           "(3):error C2070", "" },
         { "static_assert fails", "int main() {\n static_assert(1 == 2, \"one is not two\");\n return 0;\n}\n",
