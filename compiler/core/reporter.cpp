@@ -709,7 +709,7 @@ static bool render_special(MessageWork* w, int n)
             // A directive, or without one the nesting of class definitions.
             const char* d = pp_directive_name((int)a[3]);
             char* t = take_area(w);
-            snprintf(t, ZK_ARG_AREA, *d ? "#%s" : "class", d);
+            snprintf(t, ZK_ARG_AREA, "%s%s", *d ? "#" : "class", d);
             add_text(w, t);
             add_int(w, a[2]);
             add_int(w, a[4]);
@@ -718,8 +718,7 @@ static bool render_special(MessageWork* w, int n)
             add_int(w, a[2]);
             add_int(w, a[3]);
         }
-        if (n != 4182 || macro_record_valid(ctx, a[1]))
-            note_macro_defined(w, a[1]);
+        note_macro_defined(w, a[1]);
         return true;
     case 1112: {
         // The generator's own line, when the site gives one.
