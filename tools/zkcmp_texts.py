@@ -65,7 +65,7 @@ TEXTS = {
     2057: 'a constant expression was expected',
     2058: "an integer constant is needed here",
     2059: "syntax error near '{}'",
-    2060: "syntax error: '{}' expected before '{}'",
+    2060: "syntax error: '{}' expected near {}",
     2061: "'{}' is not allowed here",
     2062: "'{}' is not expected here",
     2063: "'{}' is not a function",

@@ -433,17 +433,25 @@ static bool render_special(MessageWork* w, int n)
         }
         add_int(w, a[4]);
         return true;
-    case 2060:
+    case 2060: {
         add_text(w, char_text(w, a[3], false));
-        if (a[1] == 0) {
-            add_text(w, char_text(w, a[4], false));
-        } else if (a[2] && a[1] <= ZK_NAME_NOT_FOUND) {
-            add_text(w, a[1] == ZK_NAME_NOT_FOUND ? name_of(w, a[2]) : symbol_name(w, a[2]));
-        } else {
-            add_text(w, name_of(w, a[1]));
-        }
+        const char* before;
+        if (a[1] == 0)
+            before = char_text(w, a[4], false);
+        else if (a[2] && a[1] <= ZK_NAME_NOT_FOUND)
+            before = a[1] == ZK_NAME_NOT_FOUND ? name_of(w, a[2]) : symbol_name(w, a[2]);
+        else
+            before = name_of(w, a[1]);
+        // What follows is quoted; a blank there means the text ended first.
+        char* t = take_area(w);
+        if ((unsigned char)before[0] <= ' ')
+            snprintf(t, ZK_ARG_AREA, "the end of the text");
+        else
+            snprintf(t, ZK_ARG_AREA, "'%s'", before);
+        add_text(w, t);
         add_int(w, a[4]);
         return true;
+    }
     case 2061: case 2087: case 4616:
         add_text(w, name_of(w, a[1] == ZK_NAME_NOT_FOUND ? a[2] : a[1]));
         add_int(w, a[3]);

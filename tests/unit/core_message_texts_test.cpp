@@ -11,7 +11,7 @@ namespace {
 
 // Forms of the four arguments, by message number: T a type record, S a
 // variable, F a function, E a member of a class, N a name, s a text, L its
-// length, d a count, C a character, O an operator code, M a macro record,
+// length, d a count, C a character, B a blank, O an operator code, M a macro record,
 // K the not-found name mark, V a pointer to a 64-bit value, 0 nothing.
 // Unlisted numbers take counts.
 struct MessageForms {
@@ -152,6 +152,7 @@ protected:
         case 'L': return 6;
         case 'd': return 3;
         case 'C': return 'x';
+        case 'B': return ' ';
         case 'O': return ZK_OP_ASSIGN;
         case 'M': return macro;
         case 'K': return ZK_NAME_NOT_FOUND;
@@ -233,6 +234,8 @@ TEST_F(MessageTexts, NamesOfSymbolsTypesMacrosAndOperators)
         { 4182, "0dI", "#include nested too deeply (3 levels)" },
         { 4182, "0dR", "class nested too deeply (3 levels)" },
         { 4182, "MdI", "#include nested too deeply" },
+        { 2060, "00CC", "syntax error: 'x' expected near 'x'" },
+        { 2060, "00CB", "syntax error: 'x' expected near the end of the text" },
         { 2100, "0d", "C2100: cannot be dereferenced" },      // a value without a symbol
         { 2102, "0d", "C2102: this is not an lvalue" },
         { 2513, "0O", "C2513: the operator '=' cannot take this operand" },
