@@ -391,7 +391,7 @@ TEXTS = {
     6001: 'in function {} ({}): {}',
     6002: 'in member function {} ({}): {}',
     6003: 'bit-field width',
-    6004: "character '{}'",
+    6004: "character {}",
     6005: 'first given at {} ({}): {}',
     6006: 'first given at {} ({}): {}',
     6007: "conversion",

@@ -97,7 +97,7 @@ const MessageForms kForms[] = {
     { "4369", "VNd" },
 };
 
-enum { kNoDirective = -1 };  // 4182 without a directive row: nested class definitions
+enum { kNoDirective = -1 };  // 4182 without a directive row: nested class definitions; 2059: a character
 
 bool listed(const char* list, int n)
 {
@@ -234,6 +234,7 @@ TEST_F(MessageTexts, NamesOfSymbolsTypesMacrosAndOperators)
         { 4182, "0dI", "#include nested too deeply (3 levels)" },
         { 4182, "0dR", "class nested too deeply (3 levels)" },
         { 4182, "MdI", "#include nested too deeply" },
+        { 2059, "0RC", "syntax error near 'character x'" },  // a mark below 0: a character
         { 2060, "00CC", "syntax error: 'x' expected near 'x'" },
         { 2060, "00CB", "syntax error: 'x' expected near the end of the text" },
         { 2100, "0d", "C2100: cannot be dereferenced" },      // a value without a symbol
