@@ -80,6 +80,8 @@ TEST(ExprFront, MessagesWithNumbersArgumentsAndLines)
           "(4):error C2039: 'b' is not a member of 'P'", "unName" },
         { "pointer to an unnamed struct", "typedef struct { int a; } P, *PP;\nint main() {\n PP q = 0;\n int *i = q;\n return 0;\n}\n",
           "(4):error C2440: '=': cannot convert from 'P *q' to 'int *i'", "unName" },
+        { "unnamed struct of a block", "int main() {\n typedef struct { int a; } L;\n L l;\n l = 1;\n return 0;\n}\n",
+          "(4):error C2440: '=': cannot convert from 'int' to 'L l'", "unName" },
         { "unnamed enum by its typedef", "typedef enum { RED, GREEN } Colour;\nint main() {\n Colour c = RED;\n int *i = c;\n return 0;\n}\n",
           "cannot convert from 'Colour c' to 'int *i'", "unName" },
         { "a tagged struct keeps its key", "struct T { int a; };\ntypedef struct T TT;\nint main() {\n TT t;\n t = 1;\n return 0;\n}\n",
