@@ -67,7 +67,8 @@ static const char* raw_text(int64_t v) { return v ? (const char*)(intptr_t)v : "
 static const char* name_of(MessageWork* w, int64_t id)
 {
     char* t = take_area(w);
-    ZK_compile_get_name_varpos(w->ctx, (int)id, t, ZK_ARG_AREA, 0);
+    if (id != ZK_NAME_NONE)  // a site that has no name passes none
+        ZK_compile_get_name_varpos(w->ctx, (int)id, t, ZK_ARG_AREA, 0);
     return t;
 }
 static const char* symbol_name(MessageWork* w, int64_t s)
