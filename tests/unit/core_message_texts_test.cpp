@@ -10,10 +10,10 @@
 namespace {
 
 // Forms of the four arguments, by message number: T a type record, S a
-// variable, F a function, E a member of a class, N a name, s a text, L its
-// length, d a count, C a character, B a blank, O an operator code, M a macro record,
-// K the not-found name mark, V a pointer to a 64-bit value, 0 nothing.
-// Unlisted numbers take counts.
+// variable, F a function, E a member of a class, H a symbol holding a name in
+// its text field, N a name, s a text, L its length, d a count, C a character,
+// B a blank, O an operator code, M a macro record, K the not-found name mark,
+// V a pointer to a 64-bit value, 0 nothing. Unlisted numbers take counts.
 struct MessageForms {
     const char* numbers;
     const char* forms;
@@ -72,7 +72,8 @@ const MessageForms kForms[] = {
     { "2387 2759 2760", "s0d" },
     { "2433", "NNd" },
     { "2450", "NT" },
-    { "2460 3855 4029", "SS" },
+    { "3855 4029", "SS" },
+    { "2460", "SH" },
     { "2485 3602", "sL" },
     { "2513", "SO" },
     { "2573", "SSdd" },
@@ -135,6 +136,8 @@ protected:
         int shape = make_symbol(&ctx, "Shape", ZK_TC_STRUCT, ZK_TC_STRUCT, ZK_SF_DEFINED, -1);
         member = make_symbol(&ctx, "side", ZK_TC_INT, ZK_TC_INT, 0, 0);
         zk_sym(&ctx, member)->owner = shape;
+        holder = make_symbol(&ctx, "holder", ZK_TC_INT, ZK_TC_INT, 0, 0);
+        zk_sym(&ctx, holder)->text_offset = name;
         pp_define_number(&ctx, "LIMIT", "4", 0);
         macro = pp_macro_of(&ctx, intern(&ctx, "LIMIT"));
     }
@@ -148,6 +151,7 @@ protected:
         case 'F': return function;
         case 'N': return name;
         case 'E': return member;
+        case 'H': return holder;
         case 's': return (int64_t)(intptr_t)"sample";
         case 'L': return 6;
         case 'd': return 3;
@@ -178,7 +182,7 @@ protected:
     }
 
     CompileContext ctx;
-    int function = 0, variable = 0, member = 0, name = 0;
+    int function = 0, variable = 0, member = 0, holder = 0, name = 0;
     int32_t macro = 0;
     AttrRecord record;
     int64_t value = 300;
