@@ -67,7 +67,8 @@ static const char* raw_text(int64_t v) { return v ? (const char*)(intptr_t)v : "
 static const char* name_of(MessageWork* w, int64_t id)
 {
     char* t = take_area(w);
-    ZK_compile_get_name_varpos(w->ctx, (int)id, t, ZK_ARG_AREA, 0);
+    if (id != ZK_NAME_NONE)  // a site that has no name passes none
+        ZK_compile_get_name_varpos(w->ctx, (int)id, t, ZK_ARG_AREA, 0);
     return t;
 }
 static const char* symbol_name(MessageWork* w, int64_t s)
@@ -116,6 +117,23 @@ static const char* op_text(MessageWork* w, int64_t code)
     return t;
 }
 static int32_t attr_symbol(int64_t a) { return a ? ((AttrRecord*)(intptr_t)a)->symbol : 0; }
+
+enum { ZK_RESULT_TYPE_FLAGS = ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_CONST | ZK_SF_VOLATILE | ZK_SF_SIGNED |
+                              ZK_SF_LONG | ZK_SF_MEMBER_POINTER };
+
+// The type a return value must have: a function's record shown by its result type alone.
+static const char* result_type(MessageWork* w, int64_t a)
+{
+    AttrRecord* f = (AttrRecord*)(intptr_t)a;
+    if (!f || !(f->flags & ZK_SF_FUNCTION))
+        return attr_type(w, a);
+    AttrRecord r = *f;
+    r.symbol = 0;
+    r.owner = 0;
+    r.dimension_count = 0;
+    r.flags &= ZK_RESULT_TYPE_FLAGS;
+    return attr_type(w, (int64_t)(intptr_t)&r);
+}
 
 // File name of a file index, else the compile's source name.
 static const char* file_of(CompileContext* ctx, int file)
@@ -389,7 +407,7 @@ static bool render_special(MessageWork* w, int n)
         if (a[3] < ZK_ARG_SYMBOL_FROM) {
             add_text(w, op_text(w, a[3]));
             add_text(w, a[1] ? attr_type(w, a[1]) : "initializer-list");
-            add_text(w, attr_type(w, a[2]));
+            add_text(w, a[3] == ZK_OP_RETURN ? result_type(w, a[2]) : attr_type(w, a[2]));
             add_int(w, a[4]);
             see(w, attr_symbol(a[1]));
             see(w, attr_symbol(a[2]));
@@ -416,17 +434,25 @@ static bool render_special(MessageWork* w, int n)
         }
         add_int(w, a[4]);
         return true;
-    case 2060:
+    case 2060: {
         add_text(w, char_text(w, a[3], false));
-        if (a[1] == 0) {
-            add_text(w, char_text(w, a[4], false));
-        } else if (a[2] && a[1] <= ZK_NAME_NOT_FOUND) {
-            add_text(w, a[1] == ZK_NAME_NOT_FOUND ? name_of(w, a[2]) : symbol_name(w, a[2]));
-        } else {
-            add_text(w, name_of(w, a[1]));
-        }
+        const char* before;
+        if (a[1] == 0)
+            before = char_text(w, a[4], false);
+        else if (a[2] && a[1] <= ZK_NAME_NOT_FOUND)
+            before = a[1] == ZK_NAME_NOT_FOUND ? name_of(w, a[2]) : symbol_name(w, a[2]);
+        else
+            before = name_of(w, a[1]);
+        // What follows is quoted; a blank there means the text ended first.
+        char* t = take_area(w);
+        if ((unsigned char)before[0] <= ' ')
+            snprintf(t, ZK_ARG_AREA, "the end of the text");
+        else
+            snprintf(t, ZK_ARG_AREA, "'%s'", before);
+        add_text(w, t);
         add_int(w, a[4]);
         return true;
+    }
     case 2061: case 2087: case 4616:
         add_text(w, name_of(w, a[1] == ZK_NAME_NOT_FOUND ? a[2] : a[1]));
         add_int(w, a[3]);
@@ -692,7 +718,7 @@ static bool render_special(MessageWork* w, int n)
             // A directive, or without one the nesting of class definitions.
             const char* d = pp_directive_name((int)a[3]);
             char* t = take_area(w);
-            snprintf(t, ZK_ARG_AREA, *d ? "#%s" : "class", d);
+            snprintf(t, ZK_ARG_AREA, "%s%s", *d ? "#" : "class", d);
             add_text(w, t);
             add_int(w, a[2]);
             add_int(w, a[4]);
@@ -701,8 +727,7 @@ static bool render_special(MessageWork* w, int n)
             add_int(w, a[2]);
             add_int(w, a[3]);
         }
-        if (n != 4182 || macro_record_valid(ctx, a[1]))
-            note_macro_defined(w, a[1]);
+        note_macro_defined(w, a[1]);
         return true;
     case 1112: {
         // The generator's own line, when the site gives one.

@@ -191,8 +191,11 @@ int type_display_name(CompileContext* ctx, int32_t t)
     int32_t pos = t;
     for (int i = 0; i < ZK_TYPEDEF_SEARCH; i++) {
         pos += ZK_SYMBOL_OVERHEAD + zk_sym(ctx, pos)->children_length;
-        if (!zk_sym_valid(ctx, pos) || zk_sym(ctx, pos)->children_length < 0)
-            break;
+        int32_t head = 0;
+        if (zk_sym_valid(ctx, pos))
+            memcpy(&head, ctx->symbol_store + pos, sizeof head);
+        if (!zk_sym_valid(ctx, pos) || head == ZK_SCOPE_MARKER || zk_sym(ctx, pos)->children_length < 0)
+            break;  // the end of the store or of the scope
         SymbolRecord* r = zk_sym(ctx, pos);
         if (r->kind == ZK_KIND_TYPE_NAME && r->type == t && r->pointer_level == 0 && r->dimension_count == 0 &&
             zk_sym_name(ctx, pos) > 0)

@@ -10,10 +10,10 @@
 namespace {
 
 // Forms of the four arguments, by message number: T a type record, S a
-// variable, F a function, E a member of a class, N a name, s a text, L its
-// length, d a count, C a character, O an operator code, M a macro record,
-// K the not-found name mark, V a pointer to a 64-bit value, 0 nothing.
-// Unlisted numbers take counts.
+// variable, F a function, E a member of a class, H a symbol holding a name in
+// its text field, N a name, s a text, L its length, d a count, C a character,
+// B a blank, O an operator code, M a macro record, K the not-found name mark,
+// V a pointer to a 64-bit value, 0 nothing. Unlisted numbers take counts.
 struct MessageForms {
     const char* numbers;
     const char* forms;
@@ -72,7 +72,8 @@ const MessageForms kForms[] = {
     { "2387 2759 2760", "s0d" },
     { "2433", "NNd" },
     { "2450", "NT" },
-    { "2460 3855 4029", "SS" },
+    { "3855 4029", "SS" },
+    { "2460", "SH" },
     { "2485 3602", "sL" },
     { "2513", "SO" },
     { "2573", "SSdd" },
@@ -97,7 +98,7 @@ const MessageForms kForms[] = {
     { "4369", "VNd" },
 };
 
-enum { kNoDirective = -1 };  // 4182 without a directive row: nested class definitions
+enum { kNoDirective = -1 };  // 4182 without a directive row: nested class definitions; 2059: a character
 
 bool listed(const char* list, int n)
 {
@@ -135,6 +136,8 @@ protected:
         int shape = make_symbol(&ctx, "Shape", ZK_TC_STRUCT, ZK_TC_STRUCT, ZK_SF_DEFINED, -1);
         member = make_symbol(&ctx, "side", ZK_TC_INT, ZK_TC_INT, 0, 0);
         zk_sym(&ctx, member)->owner = shape;
+        holder = make_symbol(&ctx, "holder", ZK_TC_INT, ZK_TC_INT, 0, 0);
+        zk_sym(&ctx, holder)->text_offset = name;
         pp_define_number(&ctx, "LIMIT", "4", 0);
         macro = pp_macro_of(&ctx, intern(&ctx, "LIMIT"));
     }
@@ -148,10 +151,12 @@ protected:
         case 'F': return function;
         case 'N': return name;
         case 'E': return member;
+        case 'H': return holder;
         case 's': return (int64_t)(intptr_t)"sample";
         case 'L': return 6;
         case 'd': return 3;
         case 'C': return 'x';
+        case 'B': return ' ';
         case 'O': return ZK_OP_ASSIGN;
         case 'M': return macro;
         case 'K': return ZK_NAME_NOT_FOUND;
@@ -177,7 +182,7 @@ protected:
     }
 
     CompileContext ctx;
-    int function = 0, variable = 0, member = 0, name = 0;
+    int function = 0, variable = 0, member = 0, holder = 0, name = 0;
     int32_t macro = 0;
     AttrRecord record;
     int64_t value = 300;
@@ -233,6 +238,9 @@ TEST_F(MessageTexts, NamesOfSymbolsTypesMacrosAndOperators)
         { 4182, "0dI", "#include nested too deeply (3 levels)" },
         { 4182, "0dR", "class nested too deeply (3 levels)" },
         { 4182, "MdI", "#include nested too deeply" },
+        { 2059, "0RC", "syntax error near 'character x'" },  // a mark below 0: a character
+        { 2060, "00CC", "syntax error: 'x' expected near 'x'" },
+        { 2060, "00CB", "syntax error: 'x' expected near the end of the text" },
         { 2100, "0d", "C2100: cannot be dereferenced" },      // a value without a symbol
         { 2102, "0d", "C2102: this is not an lvalue" },
         { 2513, "0O", "C2513: the operator '=' cannot take this operand" },

@@ -44,8 +44,9 @@ TEST_F(ExprTest, OperandChecksReportNumberAndDetail)
         run(c.toks);
         SCOPED_TRACE(c.what);
         EXPECT_GT(ctx.error_count, 0u);
-        if (c.in_context)
+        if (c.in_context) {
             EXPECT_EQ(c.detail, ctx.operand_detail);
+        }
         for (const char* part : c.parts)
             EXPECT_NE(messages().find(part), std::string::npos) << part << "\n" << messages();
         EXPECT_EQ(std::string::npos, messages().find(" (" + std::to_string(c.detail) + ")")) << messages();
