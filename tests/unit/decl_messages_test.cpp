@@ -56,6 +56,14 @@ TEST(DeclarationMessages, ReportedAtTheirLines)
         { "a parameter list not closed", "int (*f)(int;\nint main() { return 0; }\n", "decl.c (1):error C2143" },
         { "an array too large", "int m[0x7fffffff][16];\nint main() { return 0; }\n", "decl.c (1):error C2118" },
         { "sizeof at file scope", "int n;\nsizeof(int);\nint main() { return 0; }\n", "decl.c (2):error C2059" },
+        // Elements of a flexible array member: refused where the object cannot grow to hold them.
+        { "a local with a flexible array member",
+          "struct F { int n; int a[]; };\nint main()\n{\n    struct F f = { 2, { 1, 2 } };\n    return f.n;\n}\n",
+          "decl.c (4):error C2078" },
+        { "a static object that another one follows",
+          "struct G { int n; int* p; int a[]; };\nstruct G x = { 1, (int[]){ 5 }, { 1, 2 } };\n"
+          "int main() { return 0; }\n",
+          "decl.c (2):error C2078" },
     };
     for (const Case& c : cases) {
         std::string text = compile_messages(c.source);
