@@ -670,11 +670,18 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
     if (prior && prior >= block_scope_start(ctx) && (d->bits & ZK_DS_TYPEDEF) &&
         zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME) {
         // A typedef of a name that already names a type: the same type declares nothing new.
-        if (typedef_differs(ctx, prior, d))
-            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, ZK_SITE_TYPEDEF_AGAIN, 0, 0, line);
-        *name_slot = name;
-        *next = c;
-        return prior;
+        bool differs = typedef_differs(ctx, prior, d);
+        // The built-in header's own typedefs of the pointer-width types were made for the width
+        // it was saved with: a compile for another width declares them anew.
+        int file = (int)(zk_sym(ctx, prior)->file_line & ZK_POS_FILE_MASK);
+        if (!differs || file >= ctx->builtin_header_files) {
+            if (differs)
+                ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, ZK_SITE_TYPEDEF_AGAIN, 0, 0, line);
+            *name_slot = name;
+            *next = c;
+            return prior;
+        }
+        prior = 0;
     }
     if (prior && prior >= block_scope_start(ctx) && ctx->scope_depth == 0 && !(d->bits & ZK_DS_TYPEDEF) &&
         !(zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && zk_sym(ctx, prior)->kind < ZK_KIND_CLASS_BASE) {

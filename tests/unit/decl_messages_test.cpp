@@ -18,6 +18,15 @@ static std::string compile_messages(const char* source)
     return text;
 }
 
+// An error of the front end: any but the code generator's report that it is not built (32-bit build).
+static bool front_end_error(const std::string& text)
+{
+    for (size_t p = text.find(":error C"); p != std::string::npos; p = text.find(":error C", p + 1))
+        if (text.compare(p + 8, 4, "1112") != 0)
+            return true;
+    return false;
+}
+
 TEST(DeclarationMessages, ReportedAtTheirLines)
 {
     struct Case {
@@ -151,7 +160,7 @@ TEST(DeclarationMessages, TypedefNamedAgain)
         if (c.message)
             EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
         else
-            EXPECT_EQ(std::string::npos, text.find("error")) << c.what << ":\n" << text;
+            EXPECT_FALSE(front_end_error(text)) << c.what << ":\n" << text;
     }
 }
 
@@ -175,7 +184,7 @@ TEST(DeclarationMessages, CDeclaratorFormsAccepted)
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
         std::string text = compile_messages(full.c_str());
-        EXPECT_EQ(std::string::npos, text.find("error")) << src << "\n" << text;
+        EXPECT_FALSE(front_end_error(text)) << src << "\n" << text;
     }
 }
 
