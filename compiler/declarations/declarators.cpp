@@ -611,6 +611,16 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
             return 0;
         }
         int32_t record = function_type_record(ctx, d, d->pointer_level, pstart, plen, area);
+        if (record && prior && prior >= block_scope_start(ctx) && zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME) {
+            // A function typedef named again: the same type declares nothing new.
+            SymbolRecord* p = zk_sym(ctx, prior);
+            if (p->type_code != ZK_TC_FUNCTION || p->pointer_level ||
+                function_type_compare(ctx, p->type_link, record))
+                ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, ZK_SITE_TYPEDEF_AGAIN, 0, 0, line);
+            *name_slot = name;
+            *next = (char)next_significant(ctx, text, position, end);
+            return prior;
+        }
         int32_t t = record ? ZK_compile_create_variable(ctx, name, line, 0, 0) : 0;
         if (!t)
             return 0;

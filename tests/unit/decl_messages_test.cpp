@@ -153,6 +153,11 @@ TEST(DeclarationMessages, TypedefNamedAgain)
         { "a function pointer of other parameters", "typedef int (*F)(int);\ntypedef int (*F)(char*);\n",
           "decl.c (2):error C2371" },
         { "a pointer, then a scalar", "typedef int* P;\ntypedef int P;\n", "decl.c (2):error C2371" },
+        { "the same function type", "typedef int F(int, char*);\ntypedef int F(int, char*);\n", NULL },
+        { "a function type of another result", "typedef int F(int);\ntypedef long long F(int);\n",
+          "decl.c (2):error C2371" },
+        { "a function type of other parameters", "typedef int F(int);\ntypedef int F(double);\n",
+          "decl.c (2):error C2371" },
     };
     for (const Case& c : cases) {
         std::string full = std::string(c.source) + "int main() { return 0; }\n";
