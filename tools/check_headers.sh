@@ -24,13 +24,13 @@ typedef unsigned short _uint16;
 typedef unsigned int _uint32;
 typedef unsigned long long _uint64;
 #if defined(_WIN64)
-#define size_t _uint64
-#define uintptr_t _uint64
-#define intptr_t _int64
+typedef _uint64 size_t;
+typedef _uint64 uintptr_t;
+typedef _int64 intptr_t;
 #else
-#define size_t _uint32
-#define uintptr_t _uint32
-#define intptr_t _int32
+typedef _uint32 size_t;
+typedef _uint32 uintptr_t;
+typedef _int32 intptr_t;
 #endif
 #ifndef _stdcall
 #define _stdcall __attribute__((stdcall))

@@ -213,6 +213,9 @@ ZKAPI void ZK_STD ZK_compile_begin(CompileContext* ctx, CompileContext* parent, 
     int index = compile_enter_file(ctx, file_name ? file_name : "");
     if (index >= 0)
         ctx->current_file = index;
+    // The files entered before the source are those of the built-in header's state.
+    if (index > ctx->builtin_header_files && !ctx->settings.builtin_header_flag)
+        ctx->builtin_header_files = index;
     option_lines_finish(ctx, source, length, &options);
     if (!ctx->include_paths && (mode == ZK_MODE_SET || mode == ZK_MODE_RECODE || mode == ZK_MODE_FRONT_ONLY)) {
         char* set = NULL;

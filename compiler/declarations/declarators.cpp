@@ -113,17 +113,24 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
     }
     int in_list = ctx->in_parameter_list;
     ctx->in_parameter_list = 1;
-    if (next_significant(ctx, text, position, end) == '(')
+    bool unprototyped = false;
+    if (next_significant(ctx, text, position, end) == '(') {
         (*position)++;
-    else
+        // In C, "()" declares a function without saying its parameters.
+        int p = *position, l = ctx->current_line;
+        unprototyped = ctx->settings.c_mode_depth && next_significant(ctx, text, &p, end) == ')';
+        ctx->current_line = l;
+    } else {
         nesting->failed = 1;
+    }
     if (!nesting->failed)
         compile_block(ctx, text, position, end, &scratch, &area, NULL, 0, 0, nesting, ZK_BLOCK_PARAMETERS);
     ctx->in_parameter_list = in_list;
     free(scratch.data);
     int psize = ctx->target.pointer_size > 0 ? ctx->target.pointer_size : 8;
     int bytes = area & ~ZK_ARGS_VARIADIC;
-    *area_size = ((bytes + psize - 1) / psize * psize) | (area & ZK_ARGS_VARIADIC);
+    *area_size = ((bytes + psize - 1) / psize * psize) | (area & ZK_ARGS_VARIADIC) |
+                 (unprototyped ? ZK_ARGS_UNPROTOTYPED : 0);
     if (!nesting->failed) {
         *block_start = start;
         *block_length = ctx->symbol_store_length - start;
@@ -203,20 +210,11 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         memcpy(ctx->symbol_store + f + ZK_PARAM_RESERVE - ZK_SYMBOL_TRAILER, &t, sizeof t);
         ctx->symbol_store_length = f + ZK_PARAM_RESERVE;
     }
-    // In C, "()" declares the function without saying its parameters.
-    bool unprototyped = false;
-    if (ctx->settings.c_mode_depth) {
-        int p = *position, l = ctx->current_line;
-        if (next_significant(ctx, text, &p, end) == '(') {
-            p++;
-            unprototyped = next_significant(ctx, text, &p, end) == ')';
-        }
-        ctx->current_line = l;
-    }
     StatementNesting params;
     memset(&params, 0, sizeof params);
     int start = 0, length = 0, area = 0;
     read_parameter_list(ctx, text, position, end, existing ? f : 0, &start, &length, &area, &params);
+    bool unprototyped = (area & ZK_ARGS_UNPROTOTYPED) != 0;
     SymbolRecord* r = zk_sym(ctx, f);
     if (params.failed) {
         if (!existing) {
@@ -528,6 +526,8 @@ int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int r
     t->flags = ZK_SF_FUNCTION | ((d->bits & ZK_DS_LONG) ? ZK_SF_LONG : 0);
     if (d->bits & ZK_DS_BOOL)
         t->type = ZK_TS_BOOL;
+    if (area & ZK_ARGS_UNPROTOTYPED)
+        t->flags |= ZK_SF_NO_PROTOTYPE;
     if (area & ZK_ARGS_VARIADIC)
         t->flags |= ZK_SF_VARIADIC;
     else if (d->bits & ZK_DS_STDCALL)
@@ -633,6 +633,16 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
             return 0;
         }
         int32_t record = function_type_record(ctx, d, d->pointer_level, pstart, plen, area);
+        if (record && prior && prior >= block_scope_start(ctx) && zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME) {
+            // A function typedef named again: the same type declares nothing new.
+            SymbolRecord* p = zk_sym(ctx, prior);
+            if (p->type_code != ZK_TC_FUNCTION || p->pointer_level ||
+                function_type_compare(ctx, p->type_link, record))
+                ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, ZK_SITE_TYPEDEF_AGAIN, 0, 0, line);
+            *name_slot = name;
+            *next = (char)next_significant(ctx, text, position, end);
+            return prior;
+        }
         int32_t t = record ? ZK_compile_create_variable(ctx, name, line, 0, 0) : 0;
         if (!t)
             return 0;
@@ -702,11 +712,18 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
     if (prior && prior >= block_scope_start(ctx) && (d->bits & ZK_DS_TYPEDEF) &&
         zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME) {
         // A typedef of a name that already names a type: the same type declares nothing new.
-        if (typedef_differs(ctx, prior, d))
-            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, ZK_SITE_TYPEDEF_AGAIN, 0, 0, line);
-        *name_slot = name;
-        *next = c;
-        return prior;
+        bool differs = typedef_differs(ctx, prior, d);
+        // The built-in header's own typedefs of the pointer-width types were made for the width
+        // it was saved with: a compile for another width declares them anew.
+        int file = (int)(zk_sym(ctx, prior)->file_line & ZK_POS_FILE_MASK);
+        if (!differs || file >= ctx->builtin_header_files) {
+            if (differs)
+                ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, ZK_SITE_TYPEDEF_AGAIN, 0, 0, line);
+            *name_slot = name;
+            *next = c;
+            return prior;
+        }
+        prior = 0;
     }
     if (prior && prior >= block_scope_start(ctx) && ctx->scope_depth == 0 && !(d->bits & ZK_DS_TYPEDEF) &&
         !(zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && zk_sym(ctx, prior)->kind < ZK_KIND_CLASS_BASE) {

@@ -52,6 +52,7 @@ struct Init {
     int line;
     int depth;
     bool chained;       // the last member designator went on into the member ([n] or .m)
+    int extent;         // end of the elements given to a flexible array member, 0 when none
 };
 
 static int peekc(Init* in)
@@ -654,6 +655,8 @@ static int init_array(Init* in, const InitType* t, int offset, bool braced, int 
         }
         break;
     }
+    if (bound < 0 && count > 0 && offset + count * esize > in->extent)
+        in->extent = offset + count * esize;  // a flexible array member given elements
     return count;
 }
 
@@ -1000,6 +1003,19 @@ int array_init_count(CompileContext* ctx, const char* text, int pos, int end, in
     return count;
 }
 
+// Elements given to a flexible array member lie past the object: a static object that is the last
+// of the static data grows to hold them, as gcc's does; anything else is refused.
+static void flexible_extent(CompileContext* ctx, int32_t symbol, int size, int extent, bool is_static, int line)
+{
+    SymbolRecord* r = zk_sym(ctx, symbol);
+    if (is_static && r->address >= 0 && (int64_t)r->address + size == ctx->static_data_size &&
+        (int64_t)r->address + extent <= ZK_OBJECT_SIZE_MAX) {
+        ctx->static_data_size = r->address + extent;
+        return;
+    }
+    ZK_compile_err(ZK_MSG_TOO_MANY_INITIALIZERS, ctx, symbol, ZK_MSG_EXCESS_INIT_ARG_ARRAY, 0, 0, line);
+}
+
 void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
                                 int32_t symbol, bool is_static, int line)
 {
@@ -1034,6 +1050,8 @@ void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int e
     if (!is_static && is_aggregate(&t))
         zero_fill(&in, 0, t.size);
     init_value(&in, &t, 0);
+    if (in.extent > t.size)
+        flexible_extent(ctx, symbol, t.size, in.extent, is_static, line);
     if (guard_start >= 0)
         static_guard_close(ctx, ir, guard_start, body_start, displacement);
     zk_sym(ctx, symbol)->flags |= ZK_SF_DEFINED;

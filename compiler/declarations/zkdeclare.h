@@ -150,8 +150,8 @@ enum {
 
 // Room reserved behind a symbol while its parameter list is read.
 enum { ZK_PARAM_RESERVE = 14344, ZK_PARAM_FILLER_BACK = 14340, ZK_PARAM_SCRATCH_IR = 4096 };
-// The variadic mark in an argument area size.
-enum { ZK_ARGS_VARIADIC = 0x40000000 };
+// The marks in an argument area size: "..." ends the list; a C list "()" names no parameters.
+enum { ZK_ARGS_VARIADIC = 0x40000000, ZK_ARGS_UNPROTOTYPED = 0x20000000 };
 // Internal numbers of message 1111 at the declaration sites.
 enum { ZK_OOM_PARAM_STORE = 3892, ZK_OOM_FUNCTION_GROW = 13066 };
 

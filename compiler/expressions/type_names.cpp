@@ -123,14 +123,23 @@ static int64_t read_dimension(CompileContext* ctx, char* text, int32_t* pos, int
     return a.kind == ZK_TC_INT64 || a.kind == ZK_TC_UINT64 ? a.constant : (int64_t)(int32_t)a.constant;
 }
 
+// Words that may stand between struct and its "{": the tag and attribute lists.
+enum { ZK_TYPE_HEAD_WORDS = 4 };
+
 // After struct, union or enum: a member list follows, directly or after the tag.
 static bool defines_type(CompileContext* ctx, const char* text, int32_t q, int32_t end)
 {
     int line = ctx->current_line;
-    int c = expr_next(ctx, text, &q, end);
-    if (c == ZK_TOK_NAME && q + ZK_TOK_WORD_SIZE <= end) {
-        q += ZK_TOK_WORD_SIZE;
+    int c = 0;
+    for (int names = 0; names < ZK_TYPE_HEAD_WORDS; names++) {
         c = expr_next(ctx, text, &q, end);
+        if (c != ZK_TOK_NAME || q + ZK_TOK_WORD_SIZE > end)
+            break;
+        // The tag, and attribute lists before or after it.
+        bool attribute = at_attribute(ctx, text, q, end);
+        q += ZK_TOK_WORD_SIZE;
+        if (attribute && expr_next(ctx, text, &q, end) == '(')
+            q = skip_balanced(ctx, text, q + 1, end, ZK_SKIP_MATCHING_PAREN);
     }
     ctx->current_line = line;
     return c == '{';

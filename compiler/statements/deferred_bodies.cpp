@@ -132,6 +132,7 @@ static void compile_record(CompileContext* ctx, char* text, DeferredBodyRecord* 
     memset(&params, 0, sizeof params);
     int symbol = r->function;
     read_parameter_list(ctx, text, &p, r->text_start, symbol, &start, &length, &area, &params);
+    area &= ~ZK_ARGS_UNPROTOTYPED;  // a mark of the declaration, not a size
     if (!params.failed) {
         ctx->current_line = r->line + r->line_delta;
         ctx->special_member_kind = r->state;

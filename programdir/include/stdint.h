@@ -1,4 +1,4 @@
-/* Integer types of given widths. intptr_t and uintptr_t are predefined;
+/* Integer types of given widths. intptr_t and uintptr_t are typedefs of the prelude;
    intmax_t and uintmax_t come with the built-in header. */
 #ifndef __ZK_STDINT_H
 #define __ZK_STDINT_H

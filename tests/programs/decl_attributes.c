@@ -67,6 +67,10 @@ int main(void)
     CHECK(printf_like("abc") == 'a');
     CHECK(square(7) == 49 && add(2, 3) == 5 && weak_one() == 1);
     CHECK(maybe_stop(4) == 4);
+    /* A packed structure defined inside a type name. */
+    char bytes[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+    CHECK(sizeof(struct __attribute__((packed)) { char c; int i; }) == 5);
+    CHECK(((struct __attribute__((packed)) { char c; short s; }*)bytes)->s == 0x0302);
     printf("%d failures\n", failures);
     if (failures)
         stop_here(1);

@@ -19,6 +19,13 @@ double halve();
 
 static int call_later(void) { return scaled(3, 4); }
 
+/* Pointers to functions declared with (): any arguments, with the default promotions. */
+static int add3(int a, int b, int c) { return a + b + c; }
+static double half_of(double d) { return d / 2; }
+int (*any_args)() = add3;
+typedef double (*Unknown)();
+struct Ops { int (*op)(); Unknown h; };
+
 int main(void)
 {
     CHECK(twice(4) == 8);
@@ -44,6 +51,13 @@ int main(void)
     float f = 1.5f;
     CHECK(wrapper2(c, f) == 18);
     CHECK(halve(5.0) == 2.5);
+    struct Ops ops = { add3, half_of };
+    float three = 3.0f;
+    CHECK(any_args(1, 2, 3) == 6);
+    CHECK(ops.op(c, 1, 2) == 12);
+    CHECK(ops.h(three) == 1.5);
+    Unknown u = half_of;
+    CHECK(u(1.0) == 0.5);
     printf("%d failures\n", failures);
     return 0;
 }

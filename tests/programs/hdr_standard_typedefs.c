@@ -52,7 +52,9 @@ int main(void)
     CHECK(sizeof(int32_t) == 4 && sizeof(uint32_t) == 4 && sizeof(int64_t) == 8 && sizeof(uint64_t) == 8);
     CHECK((int8_t)200 == -56 && (uint8_t)300 == 44);
     CHECK(sizeof(time_t) == 8 && sizeof(clock_t) == 4 && sizeof(off_t) == 4);
-    CHECK(sizeof(max_align_t) >= sizeof(double));
+    CHECK(sizeof(max_align_t) == (sizeof(void*) == 8 ? 32 : 24));
+    max_align_t aligned[2];
+    CHECK((char*)&aligned[1] - (char*)&aligned[0] == sizeof(max_align_t));
     CHECK(sum(3, 1, 2, 3) == 6);
     int arr[10];
     ptrdiff_t d = &arr[7] - &arr[2];

@@ -18,6 +18,15 @@ static std::string compile_messages(const char* source)
     return text;
 }
 
+// An error of the front end: any but the code generator's report that it is not built (32-bit build).
+static bool front_end_error(const std::string& text)
+{
+    for (size_t p = text.find(":error C"); p != std::string::npos; p = text.find(":error C", p + 1))
+        if (text.compare(p + 8, 4, "1112") != 0)
+            return true;
+    return false;
+}
+
 TEST(DeclarationMessages, ReportedAtTheirLines)
 {
     struct Case {
@@ -62,6 +71,14 @@ TEST(DeclarationMessages, ReportedAtTheirLines)
         { "a parameter list not closed", "int (*f)(int;\nint main() { return 0; }\n", "decl.c (1):error C2143" },
         { "an array too large", "int m[0x7fffffff][16];\nint main() { return 0; }\n", "decl.c (1):error C2118" },
         { "sizeof at file scope", "int n;\nsizeof(int);\nint main() { return 0; }\n", "decl.c (2):error C2059" },
+        // Elements of a flexible array member: refused where the object cannot grow to hold them.
+        { "a local with a flexible array member",
+          "struct F { int n; int a[]; };\nint main()\n{\n    struct F f = { 2, { 1, 2 } };\n    return f.n;\n}\n",
+          "decl.c (4):error C2078" },
+        { "a static object that another one follows",
+          "struct G { int n; int* p; int a[]; };\nstruct G x = { 1, (int[]){ 5 }, { 1, 2 } };\n"
+          "int main() { return 0; }\n",
+          "decl.c (2):error C2078" },
     };
     for (const Case& c : cases) {
         std::string text = compile_messages(c.source);
@@ -142,6 +159,11 @@ TEST(DeclarationMessages, TypedefNamedAgain)
         { "a function pointer of other parameters", "typedef int (*F)(int);\ntypedef int (*F)(char*);\n",
           "decl.c (2):error C2371" },
         { "a pointer, then a scalar", "typedef int* P;\ntypedef int P;\n", "decl.c (2):error C2371" },
+        { "the same function type", "typedef int F(int, char*);\ntypedef int F(int, char*);\n", NULL },
+        { "a function type of another result", "typedef int F(int);\ntypedef long long F(int);\n",
+          "decl.c (2):error C2371" },
+        { "a function type of other parameters", "typedef int F(int);\ntypedef int F(double);\n",
+          "decl.c (2):error C2371" },
     };
     for (const Case& c : cases) {
         std::string full = std::string(c.source) + "int main() { return 0; }\n";
@@ -149,7 +171,7 @@ TEST(DeclarationMessages, TypedefNamedAgain)
         if (c.message)
             EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
         else
-            EXPECT_EQ(std::string::npos, text.find("error")) << c.what << ":\n" << text;
+            EXPECT_FALSE(front_end_error(text)) << c.what << ":\n" << text;
     }
 }
 
@@ -173,7 +195,7 @@ TEST(DeclarationMessages, CDeclaratorFormsAccepted)
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
         std::string text = compile_messages(full.c_str());
-        EXPECT_EQ(std::string::npos, text.find("error")) << src << "\n" << text;
+        EXPECT_FALSE(front_end_error(text)) << src << "\n" << text;
     }
 }
 
