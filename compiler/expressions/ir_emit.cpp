@@ -362,13 +362,38 @@ static int bitfield_promoted_kind(int kind, int width, bool is_signed)
     return kind;
 }
 
+// Whether a bit-field reads back signed: by its declared type, with an
+// enumeration of non-negative enumerators counting as unsigned.
+static bool bitfield_signed(CompileContext* ctx, const AttrRecord* a)
+{
+    return (a->kind & 1) == 0 && !(a->kind == ZK_TC_INT && enum_unsigned(ctx, a->type_symbol));
+}
+
+// The descriptor becomes that of the field's loaded value.
+static void bitfield_value_type(CompileContext* ctx, AttrRecord* a, int w)
+{
+    bool is_signed = bitfield_signed(ctx, a);
+    int promoted = bitfield_promoted_kind(a->kind, w, is_signed);
+    bool declared_signed = (a->kind & 1) == 0;
+    if (promoted != a->kind || declared_signed != is_signed) {
+        a->kind = a->type_code = (uint8_t)promoted;
+        a->type_symbol = 0;
+    }
+}
+
+void ir_bitfield_promote(CompileContext* ctx, AttrRecord* a)
+{
+    int b, w;
+    if (bitfield_of(ctx, a, &b, &w))
+        bitfield_value_type(ctx, a, w);
+}
+
 // The value of a bit-field: its unit loaded by the width of its declared
 // type (never past the object), then shifted and masked.
 static void load_bitfield(CompileContext* ctx, AttrRecord* a, ByteBuffer* code, int b, int w)
 {
     int cls = a->kind / 2;  // 0 8-bit, 1 16-bit, 2 32-bit, 3 64-bit
-    bool is_signed = (a->kind & 1) == 0 && !(a->kind == ZK_TC_INT && enum_unsigned(ctx, a->type_symbol));
-    int promoted = bitfield_promoted_kind(a->kind, w, is_signed);
+    bool is_signed = bitfield_signed(ctx, a);
     ir_byte(ctx, code, unit_load[cls]);
     if (cls == 3) {
         if (is_signed) {
@@ -382,19 +407,15 @@ static void load_bitfield(CompileContext* ctx, AttrRecord* a, ByteBuffer* code, 
             ir_item64(ctx, code, ZK_IR_INT64, (int64_t)field_mask(64, w, 0));
             ir_byte(ctx, code, ZK_IR_AND64);
         }
-        if (promoted != a->kind) {
+        int promoted = bitfield_promoted_kind(a->kind, w, is_signed);
+        if (promoted != a->kind)
             ir_convert(ctx, code, a->kind, promoted);
-            a->kind = a->type_code = (uint8_t)promoted;
-            a->type_symbol = 0;
-        }
+        bitfield_value_type(ctx, a, w);
         return;
     }
     if (cls < 2)
         ir_convert(ctx, code, a->kind, ZK_TC_INT);
-    if (promoted != a->kind || (a->kind & 1) == is_signed) {
-        a->kind = a->type_code = (uint8_t)promoted;
-        a->type_symbol = 0;
-    }
+    bitfield_value_type(ctx, a, w);
     if (is_signed) {
         ir_item32(ctx, code, ZK_IR_INT32, 32 - w - b);
         ir_byte(ctx, code, ZK_IR_SHL32);

@@ -198,9 +198,15 @@ static int rank(int k)
 
 // The type of a conditional expression from its two operands (C's rules:
 // the usual arithmetic conversions, or the pointer operand's type).
-static void conditional_type(CompileContext* ctx, const AttrRecord* second, const AttrRecord* third,
-                             AttrRecord* t)
+static void conditional_type(CompileContext* ctx, const AttrRecord* second_operand,
+                             const AttrRecord* third_operand, AttrRecord* t)
 {
+    // A bit-field operand takes part with the type of its value.
+    AttrRecord second_value = *second_operand, third_value = *third_operand;
+    ir_bitfield_promote(ctx, &second_value);
+    ir_bitfield_promote(ctx, &third_value);
+    const AttrRecord* second = &second_value;
+    const AttrRecord* third = &third_value;
     if (arithmetic(second) && arithmetic(third)) {
         *t = *second;
         t->symbol = 0;

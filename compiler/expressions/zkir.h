@@ -405,6 +405,9 @@ int32_t alloc_slot(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_
 int32_t ir_temp_slot(CompileContext* ctx, ByteBuffer* code, int32_t* frame);
 void ir_store_to_slot(CompileContext* ctx, ByteBuffer* code, int32_t id);
 void ir_zero_fill(CompileContext* ctx, ByteBuffer* code, int32_t start, int32_t end);
+// A bit-field's descriptor becomes that of its loaded value (the promoted
+// type); no code. Other descriptors are left as they are.
+void ir_bitfield_promote(CompileContext* ctx, AttrRecord* a);
 // Passes a structure value (its code ending with item 40): 1, 2, 4 and 8
 // bytes as a scalar loaded by its size, other sizes as the address of a copy;
 // the descriptor then describes that scalar or address.

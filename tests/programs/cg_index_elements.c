@@ -139,6 +139,17 @@ typedef struct { int a, b, c; } T12;
 static int grid_get(T12 (*g)[3], int r, int c) { return g[r][c].b; }
 static void grid_put(T12 (*g)[3], int r, int c, int v) { g[r][c].c = v; g[r][c].a += v; }
 
+/* The pointer spelled through a typedef, as an array parameter, and one
+   level further away. */
+typedef T12* T12P;
+typedef T12 T12Row[3];
+static int via_typedef(T12P p, int i) { return p[i].b; }
+static int via_array(T12 a[], int i) { return a[i].c + (*a).b; }
+static int via_row(T12Row a, int i) { return a[i].b; }
+static int via_pointer(T12** pp, int i) { return (*pp)[i].b + pp[0][i].c; }
+static T12 copy_typedef(T12P p, int i) { return p[i]; }
+static T12 copy_row(T12Row a, int i) { return *(a + i); }
+
 int main(void)
 {
     T12 g[4][3];
@@ -159,6 +170,13 @@ int main(void)
             grid_put(g, r, c, r + c);
             CHECK_N(12, g[r][c].c == r + c && g[r][c].a == 2 * r + c);
         }
+    for (c = 0; c < 3; c++) {
+        T12* row = g[1];
+        T12 t = copy_typedef(row, c), u = copy_row(g[2], c);
+        CHECK_N(12, via_typedef(row, c) == 10 + c && via_row(g[2], c) == 20 + c);
+        CHECK_N(12, via_array(row, c) == g[1][c].c + 10 && via_pointer(&row, c) == 10 + c + g[1][c].c);
+        CHECK_N(12, t.a == g[1][c].a && t.b == 10 + c && t.c == g[1][c].c && u.b == 20 + c);
+    }
     printf("%d failures\n", failures);
     return 0;
 }

@@ -1,4 +1,4 @@
-/* Structures of every size class passed and returned by value, beside
+/* Structures and unions of every size class passed and returned by value, beside
    parameters of every class: returns of parameters, of locals, of members
    and of elements; results passed straight on as arguments; calls through
    pointers. Small results come back in rax, others through a hidden pointer. */
@@ -22,6 +22,8 @@ typedef struct { int a[4]; double d; } S24;
 typedef struct { char c[33]; } S33;
 typedef struct { double d[3]; float f; int i; char c; } S40;
 typedef struct { long long v[8]; } S64;
+typedef union { double d; long long l; } U8;
+typedef union { int i[3]; float f; } U12;
 
 static void fill_S1(S1* s, int k) { s->a = (char)(k * 3 + 1); }
 static long long sum_S1(S1 s) { return s.a; }
@@ -57,10 +59,14 @@ static void fill_S33(S33* s, int k) { int i; for (i = 0; i < 33; i++) s->c[i] = 
 static long long sum_S33(S33 s) { int i; long long t = 0; for (i = 0; i < 33; i++) t = t * 3 + s.c[i]; return t; }
 static void fill_S40(S40* s, int k) { s->d[0] = k; s->d[1] = -k * 0.5; s->d[2] = k * 4.0; s->f = k + 0.5f; s->i = k * 9; s->c = (char)k; }
 static long long sum_S40(S40 s) { return (long long)(s.d[0] + 3 * s.d[1] + 5 * s.d[2] + 7 * s.f) + 11LL * s.i + s.c; }
+static void fill_U8(U8* s, int k) { s->l = 0x300000000LL + k; }
+static long long sum_U8(U8 s) { return s.l; }
+static void fill_U12(U12* s, int k) { s->i[0] = k; s->i[1] = k * 7; s->i[2] = -k; }
+static long long sum_U12(U12 s) { return s.i[0] + 10LL * s.i[1] + 100LL * s.i[2]; }
 static void fill_S64(S64* s, int k) { int i; for (i = 0; i < 8; i++) s->v[i] = (long long)k << (i * 4); }
 static long long sum_S64(S64 s) { int i; long long t = 0; for (i = 0; i < 8; i++) t ^= s.v[i] + i; return t; }
 
-#define TYPES(X) X(S1) X(S2) X(S3) X(S4) X(F4) X(S5) X(S6) X(S7) X(S8) X(D8) X(M8) X(S10) X(S12) X(S16) X(S24) X(S33) X(S40) X(S64)
+#define TYPES(X) X(S1) X(S2) X(S3) X(S4) X(F4) X(S5) X(S6) X(S7) X(S8) X(D8) X(M8) X(S10) X(S12) X(S16) X(S24) X(S33) X(S40) X(S64) X(U8) X(U12)
 
 #define FUNCS(T) \
 typedef struct { int tag; T t; double after; } W_##T; \

@@ -92,6 +92,11 @@ int main(void)
 
     /* As a choice and as an argument. */
     CHECK((minus < 0 ? s.u13 - 2 : 0) == -1);
+    CHECK((long long)(minus > 0 ? p->u13 : -2) == -2);
+    CHECK((long long)(minus > 0 ? s.u32 : -2) == 4294967294LL);
+    CHECK((long long)(minus > 0 ? s.ull13 : -2) == -2 && (long long)(minus < 0 ? -3 : s.us) == -3);
+    CHECK(sizeof(minus ? s.uc : s.ull13) == sizeof(int) && (minus ? s.colour : -1) == 1);
+    CHECK((long long)(minus ? s.u13 - 2 : s.u32) == 4294967295LL);
     printf("%d %d %d %lld %d\n", s.u13 - 2, s.uc - 1, s.us, (long long)(s.ull13 - 8192), s.colour);
     printf("%d failures\n", failures);
     return 0;
