@@ -402,6 +402,37 @@ int check_binary_operands(CompileContext* ctx, ByteBuffer* code, int32_t left_en
     return 0;
 }
 
+void check_pointer_compound_assign(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
+                                   int target_result, int op)
+{
+    (void)target_result;  // a target that is no lvalue has its own message at the store
+    ctx->operand_detail = 0;
+    bool t_pointer = target->pointer_level > 0;
+    if (zk_is_pointer(value) || is_array(value)) {
+        ctx->operand_detail = ZK_DETAIL_COMPOUND_POINTER_VALUE;
+        report_operand_error(ctx, target, value, op, ZK_MSG_CONVERSION);
+        return;
+    }
+    if (t_pointer && (op == ZK_OP_ADD || op == ZK_OP_SUB)) {
+        if (is_floating(value->kind)) {
+            report_operand_error(ctx, target, value, op, ZK_MSG_POINTER_PLUS_FLOAT);
+        } else if (zk_is_class_kind(value->kind)) {
+            ctx->operand_detail = ZK_DETAIL_FLOAT_BITS;
+            report_operand_error(ctx, value, target, op, ZK_MSG_CLASS_POINTER_PLUS);
+        } else if (zk_is_void_pointer(target)) {
+            ctx->operand_detail = ZK_DETAIL_COMPOUND_VOID;
+            report_operand_error(ctx, target, value, op, ZK_MSG_VOID_POINTER_MINUS);
+        } else if (code && ir_room(ctx, code, ZK_IR_ROOM)) {
+            ir_scale_index(ctx, code, target, value);
+        }
+    } else if (t_pointer) {
+        ctx->operand_detail = ZK_DETAIL_COMPOUND_POINTER_OP;
+        report_operand_error(ctx, target, value, op, ZK_MSG_CONVERSION);
+        return;
+    }
+    error_binary_operand_types(ctx, target, value, op);
+}
+
 int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
                             int target_result, int value_result, const char* address_code,
                             int32_t address_length, int op)

@@ -80,6 +80,16 @@ TEST(ExprFront, MessagesWithNumbersArgumentsAndLines)
           "(2):error C2338: static assertion failed", "" },
         { "?: without :", "int main() {\n int c = 1;\n return c ? 1 ;\n}\n", "(3):error C2059", "" },
         { "division by a constant zero", "int main() {\n return 7 / 0;\n}\n", "(2):error C2124", "" },
+        { "pointer += double", "int main() {\n int a[2], *p = a;\n double d = 1.5;\n p += d;\n return 0;\n}\n",
+          "(4):error C2111", "" },
+        { "pointer += pointer", "int main() {\n int a[2], *p = a, *q = a;\n p += q;\n return 0;\n}\n",
+          "(3):error C2440: '+': cannot convert from 'int *q' to 'int *p' (579)", "" },
+        { "pointer |= int", "int main() {\n int a[2], *p = a;\n p |= 1;\n return 0;\n}\n",
+          "(3):error C2440: '|': cannot convert from 'int' to 'int *p' (527)", "" },
+        { "void pointer += int", "int main() {\n int a[2];\n void* v = a;\n v += 1;\n return 0;\n}\n",
+          "(4):error C2036: 'void *v'", "" },
+        { "pointer -= int is fine", "int main() {\n int a[4], *p = a + 3;\n p -= 2;\n p += 'a' - 'a';\n"
+          " return (int)(p - a) - 1;\n}\n", "", "error" },
         { "floating operand of %", "int main() {\n double d = 1.5;\n int i = 3;\n return i % d;\n}\n",
           "(4):error C2297", "" },
     };
