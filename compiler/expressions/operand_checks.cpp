@@ -433,6 +433,18 @@ void check_pointer_compound_assign(CompileContext* ctx, ByteBuffer* code, AttrRe
     error_binary_operand_types(ctx, target, value, op);
 }
 
+// True when t points to an array whose elements s points to: the address of an array
+// (&v, &m[1]) has the array's first element's type here, and the same address.
+static bool array_pointer_from_element(CompileContext* ctx, const AttrRecord* t, const AttrRecord* s)
+{
+    if (t->type_code != ZK_TC_ARRAY || t->pointer_level != 1 || is_array(s) || s->pointer_level < 1 ||
+        !zk_sym_valid(ctx, t->type_link))
+        return false;
+    const SymbolRecord* a = zk_sym(ctx, t->type_link);
+    return s->pointer_level == a->pointer_level + 1 && s->type_code == a->type_code &&
+           (!zk_is_class_kind(a->type_code) || s->type_symbol == a->type);
+}
+
 int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
                             int target_result, int value_result, const char* address_code,
                             int32_t address_length, int op)
@@ -450,6 +462,8 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
     else if (target->type_code == ZK_TC_ARRAY && target->pointer_level == 1 && value->dimension_count > 1 &&
              (is_array(value) || value->pointer_level == 1))
         f = 0;  // a pointer to a row from an array of rows
+    else if (array_pointer_from_element(ctx, target, value))
+        f = 0;
     else if (zk_is_void_pointer(target))
         f = (sl || zk_is_zero(value) || value->type_code == ZK_TC_FUNCTION) ? 0 : ZK_DETAIL_VOID_TARGET;
     else if (zk_is_void_pointer(value) && tl)
@@ -502,6 +516,8 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
         d = 2916;
     else if (is_function(v) && t->type_code == ZK_TC_FUNCTION && t->pointer_level == 1)
         d = 0;  // a function returned as a pointer to a function
+    else if (array_pointer_from_element(ctx, t, v))
+        d = 0;
     else if (zk_is_void_pointer(t))
         d = (!sl && !zk_is_zero(v) && v->type_code != ZK_TC_FUNCTION) ? 3270 : 0;
     else if (tl && sl) {
@@ -544,6 +560,8 @@ int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg,
     else if (param->type_code == ZK_TC_ARRAY && param->pointer_level == 1 && arg->dimension_count > 1 &&
              (is_array(arg) || arg->pointer_level == 1))
         d = 0;  // an array of rows for a pointer to a row
+    else if (array_pointer_from_element(ctx, param, arg))
+        d = 0;
     else if (zk_is_void_pointer(arg) && tl)
         d = 0;
     else if (tl && !sl)
