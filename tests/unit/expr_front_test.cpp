@@ -131,6 +131,10 @@ TEST(ExprFront, ConstTargetsAndConstPointeesAreReported)
         { "pointer member of an object through a pointer to const", "struct P { char* s; };\n"
           "int f(const struct P* p, char* b) {\n p->s = b;\n *p->s = 'x';\n return 0;\n}\n"
           "int main() { struct P q; char b[2]; return f(&q, b); }\n", "(3):error C2166: 's'", "(4):error" },
+        { "const pointer typedef", "typedef char* STR;\nint main() {\n char b[2];\n const STR t = b;\n"
+          " t = b;\n return 0;\n}\n", "(5):error C2166: 't'", "" },
+        { "typedef of a pointer to const", "typedef const char* CSTR;\nint main() {\n char b[2];\n CSTR s = b;\n"
+          " *s = 'x';\n return 0;\n}\n", "(5):error C2166: 's'", "" },
         { "const member", "struct P { const int x; int y; };\nint main() {\n struct P p = { 1, 2 };\n"
           " p.x = 2;\n return 0;\n}\n", "(4):error C2166: 'x'", "" },
         { "initialisation drops const", "int main() {\n const char* s = \"ab\";\n char* t = s;\n return *t;\n}\n",
@@ -178,6 +182,9 @@ TEST(ExprFront, ConstCorrectCodeCompilesWithoutMessages)
             " struct P q = { 1, \"q\" };\n"
             " const struct P* pq = &q;\n"
             " char* end = 0;\n"
+            " typedef char* STR;\n"
+            " const STR fixed_target = buf;\n"
+            " *fixed_target = 'w';\n"
             " s = buf;\n"
             " s++;\n"
             " q.name = s;\n"
