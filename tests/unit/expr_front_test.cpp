@@ -241,6 +241,10 @@ TEST(ExprFront, DeadOperandsAndDistinctPointers)
         { "dead right of ||", "int main() {\n int a = 1 || 7 % 0;\n return a;\n}\n", "", "C2124" },
         { "dead branch of ?:", "int main() {\n int a = 1 ? 2 : 7 / 0;\n return a + (0 ? 1 / 0 : 1);\n}\n", "",
           "C2124" },
+        { "#if with dead divisions", "#if 0 && (1 / 0)\n#endif\n#if 1 || (1 % 0)\n#endif\n#if 1 ? 2 : 1 / 0\n#endif\n"
+          "int main() { return 0; }\n", "", "C1017" },
+        { "#if with a live division", "#if 0 || 2 % 0\n#endif\nint main() { return 0; }\n",
+          "(1):preErr C1017", "" },
         { "live division by zero", "int main() {\n int a = 1 && 7 / 0;\n return a;\n}\n", "(2):error C2124", "" },
         { "distinct pointer types", "int main() {\n unsigned short a = 1;\n short b = 2;\n"
           " unsigned short* pa = &a;\n return pa == &b;\n}\n",
