@@ -287,7 +287,8 @@ static bool branchless_select(CompileContext* ctx, ByteBuffer* code, AttrRecord*
         zk_is_pointer(second) || zk_is_pointer(third) || (t->kind != ZK_TC_INT && t->kind != ZK_TC_UINT))
         return false;
     int32_t branch_at = false_branch - 1;
-    if (branch_at < 1 || (uint8_t)code->data[branch_at] != ZK_IR_BRANCH || !zk_ir_is_compare((uint8_t)code->data[branch_at - 1]))
+    if (branch_at < 1 || (uint8_t)code->data[branch_at] != ZK_IR_BRANCH ||
+        !zk_ir_is_compare((uint8_t)code->data[branch_at - 1]))
         return false;
     uint32_t k2 = (uint32_t)second->constant, k3 = (uint32_t)third->constant;
     code->length = branch_at;  // the compare stays: 1 when the condition is false

@@ -487,7 +487,8 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
                target->type_symbol != value->type_symbol) {
         f = 3051;
     }
-    if (!f && tl && sl && target->type_code != ZK_TC_FUNCTION && !is_function(value) && qualifiers_dropped(target, value))
+    if (!f && tl && sl && target->type_code != ZK_TC_FUNCTION && !is_function(value) &&
+        qualifiers_dropped(target, value))
         f = zk_is_void_pointer(target) ? ZK_DETAIL_VOID_QUALIFIERS : ZK_DETAIL_ASSIGN_QUALIFIERS;
     ctx->operand_detail = f;
     int m = 0;
