@@ -433,6 +433,83 @@ void check_pointer_compound_assign(CompileContext* ctx, ByteBuffer* code, AttrRe
     error_binary_operand_types(ctx, target, value, op);
 }
 
+// The parameter records of a function or function type, in order.
+static int function_params(CompileContext* ctx, int32_t f, int32_t* params, int max)
+{
+    SymbolRecord* r = zk_sym(ctx, f);
+    int32_t p = f + ZK_SYMBOL_HEAD, stop = p + r->children_length;
+    int n = 0;
+    while (p + ZK_SYMBOL_OVERHEAD <= stop && n < max) {
+        SymbolRecord* c = zk_sym(ctx, p);
+        int32_t len = c->children_length + ZK_SYMBOL_OVERHEAD;
+        if (c->children_length < 0 || p + len > stop)
+            break;
+        if (!(c->flags & ZK_SF_HIDDEN_PARAM) && c->kind <= ZK_KIND_ALIAS)
+            params[n++] = p;
+        p += len;
+    }
+    return n;
+}
+
+// True when two records describe different types for a function's result or parameter:
+// type code, pointer level (an array parameter is a pointer), the consts below the top
+// level, and the structure for structure types.
+static bool function_part_differs(const SymbolRecord* a, const SymbolRecord* b)
+{
+    int la = a->pointer_level + (a->kind == ZK_TC_ARRAY ? 1 : 0);
+    int lb = b->pointer_level + (b->kind == ZK_TC_ARRAY ? 1 : 0);
+    if (a->type_code != b->type_code || la != lb)
+        return true;
+    if (zk_is_class_kind(a->type_code) && a->type != b->type)
+        return true;
+    if (la <= 0 || la >= ZK_QUAL_LEVEL_MAX || a->type_code == ZK_TC_FUNCTION)
+        return false;
+    unsigned below = (1u << la) - 1;
+    return (qualifier_levels(a->qualifiers) & below) != (qualifier_levels(b->qualifiers) & below);
+}
+
+// True when a function (or function type) f does not have the function type g: another
+// result, parameter count, parameter type or variadic form. A list without parameters
+// (an old-style declaration) matches any.
+static bool function_types_differ(CompileContext* ctx, int32_t f, int32_t g)
+{
+    if (f == g || !zk_sym_valid(ctx, f) || !zk_sym_valid(ctx, g))
+        return false;
+    const SymbolRecord* a = zk_sym(ctx, f);
+    const SymbolRecord* b = zk_sym(ctx, g);
+    if (function_part_differs(a, b))
+        return true;
+    int32_t pa[ZK_FUNCTION_TYPE_PARAMS], pb[ZK_FUNCTION_TYPE_PARAMS];
+    int na = function_params(ctx, f, pa, ZK_FUNCTION_TYPE_PARAMS);
+    int nb = function_params(ctx, g, pb, ZK_FUNCTION_TYPE_PARAMS);
+    if (!na || !nb)
+        return false;
+    if (na != nb || (a->flags & ZK_SF_VARIADIC) != (b->flags & ZK_SF_VARIADIC))
+        return true;
+    for (int i = 0; i < na; i++)
+        if (function_part_differs(zk_sym(ctx, pa[i]), zk_sym(ctx, pb[i])))
+            return true;
+    return false;
+}
+
+// A function pointer given a function or function pointer of another type: detail 1905,
+// a warning in C mode (the value is still stored), an error otherwise.
+static int function_pointer_mismatch(CompileContext* ctx, AttrRecord* target, AttrRecord* value, int op)
+{
+    if (target->type_code != ZK_TC_FUNCTION || target->pointer_level != 1 || (target->flags & ZK_SF_MEMBER_POINTER))
+        return 0;
+    int32_t source = is_function(value) ? value->symbol
+                   : value->type_code == ZK_TC_FUNCTION && value->pointer_level == 1 ? value->type_link : 0;
+    if (!source || !function_types_differ(ctx, source, target->type_link))
+        return 0;
+    ctx->operand_detail = ZK_DETAIL_FUNCTION_TYPES;
+    bool c_mode = ctx->settings.c_mode_depth > 0;
+    if (c_mode && ctx->report_mode < ZK_REPORT_NONE)
+        ctx->settings.warning_flag = 1;
+    report_operand_error(ctx, target, value, op, ZK_MSG_CONVERSION);
+    return c_mode ? 0 : ZK_DETAIL_FUNCTION_TYPES;
+}
+
 // True when t points to an array whose elements s points to: the address of an array
 // (&v, &m[1]) has the array's first element's type here, and the same address.
 static bool array_pointer_from_element(CompileContext* ctx, const AttrRecord* t, const AttrRecord* s)
@@ -490,9 +567,13 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
     if (!f && tl && sl && target->type_code != ZK_TC_FUNCTION && !is_function(value) &&
         qualifiers_dropped(target, value))
         f = zk_is_void_pointer(target) ? ZK_DETAIL_VOID_QUALIFIERS : ZK_DETAIL_ASSIGN_QUALIFIERS;
+    if (!f)
+        f = function_pointer_mismatch(ctx, target, value, op);
     ctx->operand_detail = f;
     int m = 0;
-    if (f)
+    if (f == ZK_DETAIL_FUNCTION_TYPES)
+        m = ZK_MSG_CONVERSION;  // reported as it was found
+    else if (f)
         m = report_operand_error(ctx, target, value, op, ZK_MSG_CONVERSION);
     else if (target_result != ZK_LEVEL_ADDRESS && target->type_code != ZK_TC_FUNCTION && !is_function(target)) {
         ctx->operand_detail = ZK_DETAIL_NOT_LVALUE;

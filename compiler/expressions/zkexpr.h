@@ -84,6 +84,8 @@ enum {
     ZK_DETAIL_COMPOUND_POINTER_VALUE = 579,  // a pointer value of a compound assignment
     ZK_DETAIL_COMPOUND_POINTER_OP = 527,     // an operator other than += and -= on a pointer target
     ZK_DETAIL_COMPOUND_VOID = 3,             // 2036: += or -= on a void pointer
+    ZK_DETAIL_FUNCTION_TYPES = 1905,         // a function pointer given a function of another type
+    ZK_FUNCTION_TYPE_PARAMS = 64,            // parameters compared between function types
     ZK_DETAIL_CONST_OBJECT = 1009,     // 2166: a store into a const object
     ZK_DETAIL_ASSIGN_QUALIFIERS = 378, // a pointer assigned drops a const of its pointee
     ZK_DETAIL_VOID_QUALIFIERS = 377,   // the same for a void pointer target

@@ -263,6 +263,38 @@ TEST(ExprFront, DeadOperandsAndDistinctPointers)
     }
 }
 
+// A function pointer given a function of another type is warning 1905 in C; the same
+// function types, old-style lists and top-level consts of parameters give nothing.
+TEST(ExprFront, FunctionPointersOfAnotherTypeWarn)
+{
+    const char* prelude = "static int one(int x) { return x; }\nstatic double twice(double x) { return 2 * x; }\n"
+                          "static int two(int a, int b) { return a + b; }\nstatic int fixed(const int x) { return x; }\n"
+                          "static int text(const char* s) { return *s; }\n";
+    const Case cases[] = {
+        { "another result and parameter", "int main() {\n int (*p)(int) = twice;\n return p != 0;\n}\n",
+          "(7):warning C2440", "error" },
+        { "another parameter count", "int main() {\n int (*p)(int);\n p = two;\n return p != 0;\n}\n",
+          "(8):warning C2440", "error" },
+        { "pointer to pointer", "int main() {\n int (*q)(int, int) = two;\n int (*p)(int);\n p = q;\n"
+          " return p != 0;\n}\n", "(9):warning C2440", "error" },
+        { "a pointee const differs", "int main() {\n int (*p)(char*) = text;\n return p != 0;\n}\n",
+          "(7):warning C2440", "error" },
+        { "the same type", "int main() {\n int (*p)(int) = one;\n int (*q)(int) = &one;\n p = q;\n"
+          " int (*r)(const char*) = text;\n return p(1) + q(1) + r(\"a\");\n}\n", "", "C2440" },
+        { "a top-level const", "int main() {\n int (*p)(int) = fixed;\n return p(2);\n}\n", "", "C2440" },
+        { "an old-style list", "int main() {\n int (*p)() = two;\n return p != 0;\n}\n", "", "C2440" },
+    };
+    for (const Case& c : cases) {
+        Front f(std::string(prelude) + c.source);
+        SCOPED_TRACE(c.what);
+        if (*c.expected)
+            EXPECT_NE(f.messages().find(c.expected), std::string::npos) << f.messages();
+        if (*c.absent)
+            EXPECT_EQ(f.messages().find(c.absent), std::string::npos) << f.messages();
+        EXPECT_EQ(f.ctx->error_count, 0u) << f.messages();
+    }
+}
+
 TEST(ExprFront, CastsConditionalsAndLiteralsCompileWithoutMessages)
 {
     Front f("struct P { int x, y; };\n"
