@@ -492,22 +492,31 @@ static bool function_types_differ(CompileContext* ctx, int32_t f, int32_t g)
     return false;
 }
 
-// A function pointer given a function or function pointer of another type: detail 1905,
-// a warning in C mode (the value is still stored), an error otherwise.
-static int function_pointer_mismatch(CompileContext* ctx, AttrRecord* target, AttrRecord* value, int op)
+void check_function_pointer_conversion(CompileContext* ctx, AttrRecord* target, AttrRecord* value, int* detail,
+                                       int assignment)
 {
+    (void)assignment;
     if (target->type_code != ZK_TC_FUNCTION || target->pointer_level != 1 || (target->flags & ZK_SF_MEMBER_POINTER))
-        return 0;
+        return;
     int32_t source = is_function(value) ? value->symbol
                    : value->type_code == ZK_TC_FUNCTION && value->pointer_level == 1 ? value->type_link : 0;
-    if (!source || !function_types_differ(ctx, source, target->type_link))
+    if (source && function_types_differ(ctx, source, target->type_link))
+        *detail = ZK_DETAIL_FUNCTION_TYPES;
+}
+
+// Detail 1905 is a warning in C mode (the value is still stored) and an error otherwise.
+static int function_pointer_mismatch(CompileContext* ctx, AttrRecord* target, AttrRecord* value, int op)
+{
+    int d = 0;
+    check_function_pointer_conversion(ctx, target, value, &d, 1);
+    if (!d)
         return 0;
-    ctx->operand_detail = ZK_DETAIL_FUNCTION_TYPES;
+    ctx->operand_detail = d;
     bool c_mode = ctx->settings.c_mode_depth > 0;
     if (c_mode && ctx->report_mode < ZK_REPORT_NONE)
         ctx->settings.warning_flag = 1;
     report_operand_error(ctx, target, value, op, ZK_MSG_CONVERSION);
-    return c_mode ? 0 : ZK_DETAIL_FUNCTION_TYPES;
+    return c_mode ? 0 : d;
 }
 
 // True when t points to an array whose elements s points to: the address of an array

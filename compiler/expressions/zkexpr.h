@@ -130,6 +130,10 @@ int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end
 int check_binary_operands(CompileContext* ctx, ByteBuffer* code, int32_t left_end, AttrRecord* left,
                           AttrRecord* right, int left_result, int right_result, int op);
 int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg, int number, ByteBuffer* code);
+// Writes detail 1905 into *detail when a function pointer target is given a function or a
+// function pointer of another function type.
+void check_function_pointer_conversion(CompileContext* ctx, AttrRecord* target, AttrRecord* value, int* detail,
+                                       int assignment);
 // Checks (and for += and -= scales) the value of a compound assignment in place to a pointer target.
 void check_pointer_compound_assign(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
                                    int target_result, int op);
