@@ -171,10 +171,8 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
                 zk_sym(ctx, result->symbol)->flags |= ZK_SF_DEFINED;
             ir_store_convert(ctx, code, result, &value, frame, ZK_OP_ASSIGN);
         } else if (in_place) {
-            if (zk_is_pointer(result) && (op == ZK_OP_ADD || op == ZK_OP_SUB) && !zk_is_pointer(&value))
-                ir_scale_index(ctx, code, result, &value);
-            else if (zk_is_pointer(result) || zk_is_pointer(&value))
-                check_binary_operands(ctx, NULL, right_start, &target_copy, &value, target_result, rr, op);
+            if (zk_is_pointer(result) || zk_is_pointer(&value) || value.kind == ZK_TC_ARRAY)
+                check_pointer_compound_assign(ctx, code, result, &value, lr, op);
             ir_store_convert(ctx, code, result, &value, frame, op);
         } else {
             if (op == ZK_OP_ADD || op == ZK_OP_SUB)

@@ -58,6 +58,23 @@ void warn_uninit_use(CompileContext* ctx, AttrRecord* a)
         s->flags |= ZK_SF_DEFINED;
 }
 
+// The one-dimensional array that a pointer to an array points to (*pv), decayed: a pointer
+// to its element type, as the array type record describes the element.
+static void array_pointer_to_element(CompileContext* ctx, AttrRecord* a)
+{
+    if (a->type_code != ZK_TC_ARRAY || a->pointer_level != 1 || !zk_sym_valid(ctx, a->type_link))
+        return;
+    const SymbolRecord* t = zk_sym(ctx, a->type_link);
+    if (t->dimension_count != 1 || t->type_code == ZK_TC_ARRAY || t->type_code == ZK_TC_FUNCTION)
+        return;
+    a->type_code = t->type_code;
+    a->type_symbol = t->type;
+    a->pointer_level = (uint8_t)(t->pointer_level + 1);
+    a->type_link = t->type_link;
+    a->dimension_count = 0;
+    a->symbol = 0;
+}
+
 void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* result)
 {
     if (*result != ZK_LEVEL_ADDRESS)
@@ -70,6 +87,7 @@ void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* res
         a->size = array_operand_element_size(ctx, a);
         a->kind = ZK_TC_POINTER;
         a->pointer_level++;
+        array_pointer_to_element(ctx, a);
     }
     *result = ZK_LEVEL_VALUE;
 }

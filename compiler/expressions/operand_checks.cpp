@@ -402,6 +402,135 @@ int check_binary_operands(CompileContext* ctx, ByteBuffer* code, int32_t left_en
     return 0;
 }
 
+void check_pointer_compound_assign(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
+                                   int target_result, int op)
+{
+    (void)target_result;  // a target that is no lvalue has its own message at the store
+    ctx->operand_detail = 0;
+    bool t_pointer = target->pointer_level > 0;
+    if (zk_is_pointer(value) || is_array(value)) {
+        ctx->operand_detail = ZK_DETAIL_COMPOUND_POINTER_VALUE;
+        report_operand_error(ctx, target, value, op, ZK_MSG_CONVERSION);
+        return;
+    }
+    if (t_pointer && (op == ZK_OP_ADD || op == ZK_OP_SUB)) {
+        if (is_floating(value->kind)) {
+            report_operand_error(ctx, target, value, op, ZK_MSG_POINTER_PLUS_FLOAT);
+        } else if (zk_is_class_kind(value->kind)) {
+            ctx->operand_detail = ZK_DETAIL_FLOAT_BITS;
+            report_operand_error(ctx, value, target, op, ZK_MSG_CLASS_POINTER_PLUS);
+        } else if (zk_is_void_pointer(target)) {
+            ctx->operand_detail = ZK_DETAIL_COMPOUND_VOID;
+            report_operand_error(ctx, target, value, op, ZK_MSG_VOID_POINTER_MINUS);
+        } else if (code && ir_room(ctx, code, ZK_IR_ROOM)) {
+            ir_scale_index(ctx, code, target, value);
+        }
+    } else if (t_pointer) {
+        ctx->operand_detail = ZK_DETAIL_COMPOUND_POINTER_OP;
+        report_operand_error(ctx, target, value, op, ZK_MSG_CONVERSION);
+        return;
+    }
+    error_binary_operand_types(ctx, target, value, op);
+}
+
+// The parameter records of a function or function type, in order.
+static int function_params(CompileContext* ctx, int32_t f, int32_t* params, int max)
+{
+    SymbolRecord* r = zk_sym(ctx, f);
+    int32_t p = f + ZK_SYMBOL_HEAD, stop = p + r->children_length;
+    int n = 0;
+    while (p + ZK_SYMBOL_OVERHEAD <= stop && n < max) {
+        SymbolRecord* c = zk_sym(ctx, p);
+        int32_t len = c->children_length + ZK_SYMBOL_OVERHEAD;
+        if (c->children_length < 0 || p + len > stop)
+            break;
+        if (!(c->flags & ZK_SF_HIDDEN_PARAM) && c->kind <= ZK_KIND_ALIAS)
+            params[n++] = p;
+        p += len;
+    }
+    return n;
+}
+
+// True when two records describe different types for a function's result or parameter:
+// type code, pointer level (an array parameter is a pointer), the consts below the top
+// level, and the structure for structure types.
+static bool function_part_differs(const SymbolRecord* a, const SymbolRecord* b)
+{
+    int la = a->pointer_level + (a->kind == ZK_TC_ARRAY ? 1 : 0);
+    int lb = b->pointer_level + (b->kind == ZK_TC_ARRAY ? 1 : 0);
+    if (a->type_code != b->type_code || la != lb)
+        return true;
+    if (zk_is_class_kind(a->type_code) && a->type != b->type)
+        return true;
+    if (la <= 0 || la >= ZK_QUAL_LEVEL_MAX || a->type_code == ZK_TC_FUNCTION)
+        return false;
+    unsigned below = (1u << la) - 1;
+    return (qualifier_levels(a->qualifiers) & below) != (qualifier_levels(b->qualifiers) & below);
+}
+
+// True when a function (or function type) f does not have the function type g: another
+// result, parameter count, parameter type or variadic form. A list without parameters
+// (an old-style declaration) matches any.
+static bool function_types_differ(CompileContext* ctx, int32_t f, int32_t g)
+{
+    if (f == g || !zk_sym_valid(ctx, f) || !zk_sym_valid(ctx, g))
+        return false;
+    const SymbolRecord* a = zk_sym(ctx, f);
+    const SymbolRecord* b = zk_sym(ctx, g);
+    if (function_part_differs(a, b))
+        return true;
+    int32_t pa[ZK_FUNCTION_TYPE_PARAMS], pb[ZK_FUNCTION_TYPE_PARAMS];
+    int na = function_params(ctx, f, pa, ZK_FUNCTION_TYPE_PARAMS);
+    int nb = function_params(ctx, g, pb, ZK_FUNCTION_TYPE_PARAMS);
+    if (!na || !nb)
+        return false;
+    if (na != nb || (a->flags & ZK_SF_VARIADIC) != (b->flags & ZK_SF_VARIADIC))
+        return true;
+    for (int i = 0; i < na; i++)
+        if (function_part_differs(zk_sym(ctx, pa[i]), zk_sym(ctx, pb[i])))
+            return true;
+    return false;
+}
+
+void check_function_pointer_conversion(CompileContext* ctx, AttrRecord* target, AttrRecord* value, int* detail,
+                                       int assignment)
+{
+    (void)assignment;
+    if (target->type_code != ZK_TC_FUNCTION || target->pointer_level != 1 || (target->flags & ZK_SF_MEMBER_POINTER))
+        return;
+    int32_t source = is_function(value) ? value->symbol
+                   : value->type_code == ZK_TC_FUNCTION && value->pointer_level == 1 ? value->type_link : 0;
+    if (source && function_types_differ(ctx, source, target->type_link))
+        *detail = ZK_DETAIL_FUNCTION_TYPES;
+}
+
+// Detail 1905 is a warning in C mode (the value is still stored) and an error otherwise.
+static int function_pointer_mismatch(CompileContext* ctx, AttrRecord* target, AttrRecord* value, int op)
+{
+    int d = 0;
+    check_function_pointer_conversion(ctx, target, value, &d, 1);
+    if (!d)
+        return 0;
+    ctx->operand_detail = d;
+    bool c_mode = ctx->settings.c_mode_depth > 0;
+    if (c_mode && ctx->report_mode < ZK_REPORT_NONE)
+        ctx->settings.warning_flag = 1;
+    report_operand_error(ctx, target, value, op, ZK_MSG_CONVERSION);
+    return c_mode ? 0 : d;
+}
+
+// True when t points to an array whose elements s points to: the address of an array
+// (&v, &m[1]) has the array's first element's type here, and the same address.
+static bool array_pointer_from_element(CompileContext* ctx, const AttrRecord* t, const AttrRecord* s)
+{
+    if (t->type_code != ZK_TC_ARRAY || t->pointer_level != 1 || is_array(s) || s->pointer_level < 1 ||
+        !zk_sym_valid(ctx, t->type_link))
+        return false;
+    const SymbolRecord* a = zk_sym(ctx, t->type_link);
+    return s->pointer_level == a->pointer_level + 1 && s->type_code == a->type_code &&
+           (!zk_is_class_kind(a->type_code) || s->type_symbol == a->type);
+}
+
 int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
                             int target_result, int value_result, const char* address_code,
                             int32_t address_length, int op)
@@ -419,6 +548,8 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
     else if (target->type_code == ZK_TC_ARRAY && target->pointer_level == 1 && value->dimension_count > 1 &&
              (is_array(value) || value->pointer_level == 1))
         f = 0;  // a pointer to a row from an array of rows
+    else if (array_pointer_from_element(ctx, target, value))
+        f = 0;
     else if (zk_is_void_pointer(target))
         f = (sl || zk_is_zero(value) || value->type_code == ZK_TC_FUNCTION) ? 0 : ZK_DETAIL_VOID_TARGET;
     else if (zk_is_void_pointer(value) && tl)
@@ -442,11 +573,16 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
                target->type_symbol != value->type_symbol) {
         f = 3051;
     }
-    if (!f && tl && sl && target->type_code != ZK_TC_FUNCTION && !is_function(value) && qualifiers_dropped(target, value))
+    if (!f && tl && sl && target->type_code != ZK_TC_FUNCTION && !is_function(value) &&
+        qualifiers_dropped(target, value))
         f = zk_is_void_pointer(target) ? ZK_DETAIL_VOID_QUALIFIERS : ZK_DETAIL_ASSIGN_QUALIFIERS;
+    if (!f)
+        f = function_pointer_mismatch(ctx, target, value, op);
     ctx->operand_detail = f;
     int m = 0;
-    if (f)
+    if (f == ZK_DETAIL_FUNCTION_TYPES)
+        m = ZK_MSG_CONVERSION;  // reported as it was found
+    else if (f)
         m = report_operand_error(ctx, target, value, op, ZK_MSG_CONVERSION);
     else if (target_result != ZK_LEVEL_ADDRESS && target->type_code != ZK_TC_FUNCTION && !is_function(target)) {
         ctx->operand_detail = ZK_DETAIL_NOT_LVALUE;
@@ -471,6 +607,8 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
         d = 2916;
     else if (is_function(v) && t->type_code == ZK_TC_FUNCTION && t->pointer_level == 1)
         d = 0;  // a function returned as a pointer to a function
+    else if (array_pointer_from_element(ctx, t, v))
+        d = 0;
     else if (zk_is_void_pointer(t))
         d = (!sl && !zk_is_zero(v) && v->type_code != ZK_TC_FUNCTION) ? 3270 : 0;
     else if (tl && sl) {
@@ -513,6 +651,8 @@ int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg,
     else if (param->type_code == ZK_TC_ARRAY && param->pointer_level == 1 && arg->dimension_count > 1 &&
              (is_array(arg) || arg->pointer_level == 1))
         d = 0;  // an array of rows for a pointer to a row
+    else if (array_pointer_from_element(ctx, param, arg))
+        d = 0;
     else if (zk_is_void_pointer(arg) && tl)
         d = 0;
     else if (tl && !sl)

@@ -633,8 +633,9 @@ static bool is_alloca_call(CompileContext* ctx, int32_t callee)
     return name && zk_sym_name(ctx, callee) == name;
 }
 
-// _alloca(n) calls ZK_alloca(&head, n) with the head of the function's alloca chain, which
-// the function's epilogue frees; the saved callee item gets the inner function's id.
+// _alloca(n) calls the inner function ZK_alloca: the saved callee item gets its id. On the
+// 64-bit layout it takes the head of the function's alloca chain as well (ZK_alloca(&head, n)),
+// which the function's epilogue frees; the other layouts mark the function as using alloca.
 // Returns the argument bytes added.
 static int32_t alloca_call(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* callee_item, AttrRecord* r)
 {
@@ -644,6 +645,7 @@ static int32_t alloca_call(CompileContext* ctx, ByteBuffer* code, int32_t* frame
     }
     if (ctx->target.pointer_size != 8) {
         ctx->narrow_alloca = 1;
+        zk_ir_write32(callee_item + 1, ZK_INNER_ALLOCA_ID);
         return 0;
     }
     if (!ctx->alloca_slot)

@@ -81,6 +81,11 @@ enum {
     ZK_DETAIL_ARG_LEVEL1 = 1792,
     ZK_DETAIL_ARG_VOID_TARGET = 23,
     ZK_DETAIL_ARG_CLASS = 6,
+    ZK_DETAIL_COMPOUND_POINTER_VALUE = 579,  // a pointer value of a compound assignment
+    ZK_DETAIL_COMPOUND_POINTER_OP = 527,     // an operator other than += and -= on a pointer target
+    ZK_DETAIL_COMPOUND_VOID = 3,             // 2036: += or -= on a void pointer
+    ZK_DETAIL_FUNCTION_TYPES = 1905,         // a function pointer given a function of another type
+    ZK_FUNCTION_TYPE_PARAMS = 64,            // parameters compared between function types
     ZK_DETAIL_CONST_OBJECT = 1009,     // 2166: a store into a const object
     ZK_DETAIL_ASSIGN_QUALIFIERS = 378, // a pointer assigned drops a const of its pointee
     ZK_DETAIL_VOID_QUALIFIERS = 377,   // the same for a void pointer target
@@ -125,6 +130,13 @@ int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end
 int check_binary_operands(CompileContext* ctx, ByteBuffer* code, int32_t left_end, AttrRecord* left,
                           AttrRecord* right, int left_result, int right_result, int op);
 int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg, int number, ByteBuffer* code);
+// Writes detail 1905 into *detail when a function pointer target is given a function or a
+// function pointer of another function type.
+void check_function_pointer_conversion(CompileContext* ctx, AttrRecord* target, AttrRecord* value, int* detail,
+                                       int assignment);
+// Checks (and for += and -= scales) the value of a compound assignment in place to a pointer target.
+void check_pointer_compound_assign(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
+                                   int target_result, int op);
 
 // Negates the compare before a trailing item 19 (or at the end).
 void ir_negate_final_branch(ByteBuffer* code);

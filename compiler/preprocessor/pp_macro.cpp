@@ -713,8 +713,14 @@ int pp_substitute_param(CompileContext* ctx, char* text, int position, int end, 
 {
     int k = byte_at(text, position + 1, end);
     int p = position + 2;
-    if (!args || (k & 0x7F) >= args->count)
+    if (!args)
         return p;
+    if ((k & 0x7F) >= args->count) {
+        // A stringized argument that was not given (no variadic arguments) is "".
+        if (k & ZK_MACRO_PARAM_STRINGIZED)
+            pp_emit_string(ctx, out, "", 0, 0, last_literal);
+        return p;
+    }
     int n = 0;
     const char* a = token_range_trim(NULL, args->text[k & 0x7F], args->length[k & 0x7F], &n);
     if (k & ZK_MACRO_PARAM_STRINGIZED) {
@@ -726,6 +732,11 @@ int pp_substitute_param(CompileContext* ctx, char* text, int position, int end, 
             // The variadic arguments with their commas, blanks kept where the source had them.
             for (int i = args->params; i < args->count; i++) {
                 if (i > args->params) {
+                    // White space before the comma stays one blank, as after it.
+                    int len = 0;
+                    const char* prev = token_range_trim(NULL, args->text[i - 1], args->length[i - 1], &len);
+                    if (prev + len < args->text[i - 1] + args->length[i - 1])
+                        pp_put(ctx, s, " ", 1);
                     pp_put(ctx, s, ",", 1);
                     if (args->blank_before[i])
                         pp_put(ctx, s, " ", 1);

@@ -1032,6 +1032,30 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
     return declaration_end(b);
 }
 
+// The consts of a declaration that names a type name: the type name's own, and a const
+// written before it, which belongs to the named type as a whole (const before a pointer
+// typedef makes the pointer itself const, not what it points to).
+static void type_name_consts(SpecifierState* st, const SymbolRecord* t)
+{
+    int level = st->pointer_level;
+    if (level + t->pointer_level >= ZK_QUAL_LEVEL_MAX || t->type_code == ZK_TC_FUNCTION)
+        return;
+    unsigned written = st->const_count ? qualifier_levels(short_text_hash(st->const_positions, st->const_count)) : 0;
+    unsigned set = (written & ((1u << level) - 1)) | ((unsigned)qualifier_levels(t->qualifiers) << level);
+    if ((written >> level) & 1)
+        set |= 1u << (level + t->pointer_level);
+    if (set == written)
+        return;
+    st->const_positions[0] = (uint8_t)(set & 1);
+    st->const_count = 1;
+    for (int l = 1, previous = 0; l < ZK_QUAL_LEVEL_MAX && st->const_count < ZK_CONST_POSITIONS; l++) {
+        if (set & (1u << l)) {
+            st->const_positions[st->const_count++] = (uint8_t)(l - previous);
+            previous = l;
+        }
+    }
+}
+
 // A type name read as a specifier: the bits of its type code, its class or
 // enumeration, its array or function type, and its pointer levels.
 static bool type_name_specifier(Block* b, int32_t type)
@@ -1072,10 +1096,7 @@ static bool type_name_specifier(Block* b, int32_t type)
         b->spec.start_line = b->line;
         b->spec.start_position = b->pos;
     }
-    if (!b->spec.const_count && (t->qualifiers & 1)) {
-        b->spec.const_positions[0] = 1;
-        b->spec.const_count = 1;
-    }
+    type_name_consts(&b->spec, t);
     if (bits & (ZK_DS_STRUCT | ZK_DS_UNION | ZK_DS_CLASS)) {
         int32_t c = t->type;
         for (int guard = 0; zk_sym_valid(ctx, c) && zk_sym(ctx, c)->type != c && guard < 8; guard++)

@@ -93,6 +93,21 @@ int main(void)
         CHECK(r == 0 && g == 9);
     }
 
+    {
+        /* a zero operand folds the level only when the other side has no effects */
+        int x, y, z, calls = 0;
+        g = 0;
+        if (g++ & 0)
+            x = 1;
+        x = (calls++, 0) * 5;
+        y = (calls++, 7) & 0;
+        z = 0 * (g++, 3);
+        while ((calls++, g) & 0)
+            ;
+        for (; (g += 2, 1) & 0;)
+            ;
+        CHECK(g == 4 && calls == 3 && x == 0 && y == 0 && z == 0);
+    }
     printf("%d failures\n", failures);
     return 0;
 }

@@ -106,6 +106,16 @@ TEST(ExprFront, MessagesWithNumbersArgumentsAndLines)
           "(2):error C2338: static assertion failed", "" },
         { "?: without :", "int main() {\n int c = 1;\n return c ? 1 ;\n}\n", "(3):error C2059", "" },
         { "division by a constant zero", "int main() {\n return 7 / 0;\n}\n", "(2):error C2124", "" },
+        { "pointer += double", "int main() {\n int a[2], *p = a;\n double d = 1.5;\n p += d;\n return 0;\n}\n",
+          "(4):error C2111", "" },
+        { "pointer += pointer", "int main() {\n int a[2], *p = a, *q = a;\n p += q;\n return 0;\n}\n",
+          "(3):error C2440: '+': cannot convert from 'int *q' to 'int *p' (579)", "" },
+        { "pointer |= int", "int main() {\n int a[2], *p = a;\n p |= 1;\n return 0;\n}\n",
+          "(3):error C2440: '|': cannot convert from 'int' to 'int *p' (527)", "" },
+        { "void pointer += int", "int main() {\n int a[2];\n void* v = a;\n v += 1;\n return 0;\n}\n",
+          "(4):error C2036: 'void *v'", "" },
+        { "pointer -= int is fine", "int main() {\n int a[4], *p = a + 3;\n p -= 2;\n p += 'a' - 'a';\n"
+          " return (int)(p - a) - 1;\n}\n", "", "error" },
         { "floating operand of %", "int main() {\n double d = 1.5;\n int i = 3;\n return i % d;\n}\n",
           "(4):error C2297", "" },
     };
@@ -147,6 +157,10 @@ TEST(ExprFront, ConstTargetsAndConstPointeesAreReported)
         { "pointer member of an object through a pointer to const", "struct P { char* s; };\n"
           "int f(const struct P* p, char* b) {\n p->s = b;\n *p->s = 'x';\n return 0;\n}\n"
           "int main() { struct P q; char b[2]; return f(&q, b); }\n", "(3):error C2166: 's'", "(4):error" },
+        { "const pointer typedef", "typedef char* STR;\nint main() {\n char b[2];\n const STR t = b;\n"
+          " t = b;\n return 0;\n}\n", "(5):error C2166: 't'", "" },
+        { "typedef of a pointer to const", "typedef const char* CSTR;\nint main() {\n char b[2];\n CSTR s = b;\n"
+          " *s = 'x';\n return 0;\n}\n", "(5):error C2166: 's'", "" },
         { "const member", "struct P { const int x; int y; };\nint main() {\n struct P p = { 1, 2 };\n"
           " p.x = 2;\n return 0;\n}\n", "(4):error C2166: 'x'", "" },
         { "initialisation drops const", "int main() {\n const char* s = \"ab\";\n char* t = s;\n return *t;\n}\n",
@@ -194,6 +208,9 @@ TEST(ExprFront, ConstCorrectCodeCompilesWithoutMessages)
             " struct P q = { 1, \"q\" };\n"
             " const struct P* pq = &q;\n"
             " char* end = 0;\n"
+            " typedef char* STR;\n"
+            " const STR fixed_target = buf;\n"
+            " *fixed_target = 'w';\n"
             " s = buf;\n"
             " s++;\n"
             " q.name = s;\n"
@@ -250,6 +267,10 @@ TEST(ExprFront, DeadOperandsAndDistinctPointers)
         { "dead right of ||", "int main() {\n int a = 1 || 7 % 0;\n return a;\n}\n", "", "C2124" },
         { "dead branch of ?:", "int main() {\n int a = 1 ? 2 : 7 / 0;\n return a + (0 ? 1 / 0 : 1);\n}\n", "",
           "C2124" },
+        { "#if with dead divisions", "#if 0 && (1 / 0)\n#endif\n#if 1 || (1 % 0)\n#endif\n#if 1 ? 2 : 1 / 0\n#endif\n"
+          "int main() { return 0; }\n", "", "C1017" },
+        { "#if with a live division", "#if 0 || 2 % 0\n#endif\nint main() { return 0; }\n",
+          "(1):preErr C1017", "" },
         { "live division by zero", "int main() {\n int a = 1 && 7 / 0;\n return a;\n}\n", "(2):error C2124", "" },
         { "distinct pointer types", "int main() {\n unsigned short a = 1;\n short b = 2;\n"
           " unsigned short* pa = &a;\n return pa == &b;\n}\n",
@@ -265,6 +286,38 @@ TEST(ExprFront, DeadOperandsAndDistinctPointers)
             EXPECT_NE(f.messages().find(c.expected), std::string::npos) << f.messages();
         if (*c.absent)
             EXPECT_EQ(f.messages().find(c.absent), std::string::npos) << f.messages();
+    }
+}
+
+// A function pointer given a function of another type is warning 1905 in C; the same
+// function types, old-style lists and top-level consts of parameters give nothing.
+TEST(ExprFront, FunctionPointersOfAnotherTypeWarn)
+{
+    const char* prelude = "static int one(int x) { return x; }\nstatic double twice(double x) { return 2 * x; }\n"
+                          "static int two(int a, int b) { return a + b; }\nstatic int fixed(const int x) { return x; }\n"
+                          "static int text(const char* s) { return *s; }\n";
+    const Case cases[] = {
+        { "another result and parameter", "int main() {\n int (*p)(int) = twice;\n return p != 0;\n}\n",
+          "(7):warning C2440", "error" },
+        { "another parameter count", "int main() {\n int (*p)(int);\n p = two;\n return p != 0;\n}\n",
+          "(8):warning C2440", "error" },
+        { "pointer to pointer", "int main() {\n int (*q)(int, int) = two;\n int (*p)(int);\n p = q;\n"
+          " return p != 0;\n}\n", "(9):warning C2440", "error" },
+        { "a pointee const differs", "int main() {\n int (*p)(char*) = text;\n return p != 0;\n}\n",
+          "(7):warning C2440", "error" },
+        { "the same type", "int main() {\n int (*p)(int) = one;\n int (*q)(int) = &one;\n p = q;\n"
+          " int (*r)(const char*) = text;\n return p(1) + q(1) + r(\"a\");\n}\n", "", "C2440" },
+        { "a top-level const", "int main() {\n int (*p)(int) = fixed;\n return p(2);\n}\n", "", "C2440" },
+        { "an old-style list", "int main() {\n int (*p)() = two;\n return p != 0;\n}\n", "", "C2440" },
+    };
+    for (const Case& c : cases) {
+        Front f(std::string(prelude) + c.source);
+        SCOPED_TRACE(c.what);
+        if (*c.expected)
+            EXPECT_NE(f.messages().find(c.expected), std::string::npos) << f.messages();
+        if (*c.absent)
+            EXPECT_EQ(f.messages().find(c.absent), std::string::npos) << f.messages();
+        EXPECT_EQ(f.ctx->error_count, 0u) << f.messages();
     }
 }
 
