@@ -9,11 +9,6 @@ void ir_emit_scope_dtors(CompileContext* ctx, ByteBuffer* out, void* list, int c
     (void)ctx, (void)out, (void)list, (void)count, (void)frame_size;
 }
 
-void import_emit_unload(CompileContext* ctx, ByteBuffer* out)
-{
-    (void)ctx, (void)out;
-}
-
 void name_tree_free(NamespaceNode* node)
 {
     (void)node;
