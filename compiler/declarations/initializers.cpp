@@ -274,7 +274,20 @@ static void init_scalar(Init* in, const InitType* t, int offset)
     AttrRecord v;
     memset(&v, 0, sizeof v);
     uint8_t stop = 0;
-    int level = compile_assignment_expr(ctx, code, in->text, in->pos, in->end, in->frame, &v, &stop, 0);
+    int level;
+    int32_t library_at = *in->pos;
+    bool library_target = !braced && t->level == 1 && !t->ndims &&
+                          (t->code == ZK_TC_VOID || (t->code >= ZK_TC_STRUCT && t->code <= ZK_TC_CLASS) ||
+                           t->code == ZK_TC_FUNCTION);
+    if (library_target && code && expr_next(ctx, in->text, &library_at, in->end) &&
+        library_load_starts(in->text, library_at, in->end)) {
+        // A pointer initialised from <file>: the library that the program loads.
+        *in->pos = library_at;
+        target_attr(in, t, &v);
+        level = compile_library_load(ctx, in->text, in->pos, in->end, code) ? ZK_LEVEL_VALUE : ZK_LEVEL_ERROR;
+    } else {
+        level = compile_assignment_expr(ctx, code, in->text, in->pos, in->end, in->frame, &v, &stop, 0);
+    }
     if (braced) {
         if (peekc(in) == ',')
             (*in->pos)++;

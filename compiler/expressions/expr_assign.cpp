@@ -124,7 +124,17 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
                   result->kind != ZK_TC_ARRAY;
     if (braced)
         (*pos)++;
-    int rr = compile_assignment_expr(ctx, code, text, pos, end, frame, &value, &inner_stop, 0);
+    int rr;
+    int32_t library_at = *pos;
+    if (op == ZK_OP_ASSIGN && !braced && library_load_target(result) && expr_next(ctx, text, &library_at, end) &&
+        library_load_starts(text, library_at, end)) {
+        *pos = library_at;
+        value = *result;
+        value.code = NULL;
+        rr = compile_library_load(ctx, text, pos, end, code) ? ZK_LEVEL_VALUE : ZK_LEVEL_ERROR;
+    } else {
+        rr = compile_assignment_expr(ctx, code, text, pos, end, frame, &value, &inner_stop, 0);
+    }
     if (braced) {
         if (expr_next(ctx, text, pos, end) == ',')
             (*pos)++;

@@ -191,6 +191,11 @@ int compile_compound_literal(CompileContext* ctx, ByteBuffer* code, char* text, 
 int compile_init_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                        int32_t* frame, AttrRecord* value, AttrRecord* target, uint8_t* stop);
 int expr_keyword_of(CompileContext* ctx, int32_t id);
+// The library-load expression (p = <file>, <file> static): the target test,
+// the start test, and the load code leaving the loaded pointer as the value.
+bool library_load_target(const AttrRecord* target);
+bool library_load_starts(const char* text, int32_t pos, int32_t end);
+int compile_library_load(CompileContext* ctx, char* text, int32_t* pos, int32_t end, ByteBuffer* code);
 int32_t expr_size_of_kind(CompileContext* ctx, int kind);
 // Member selection with . (arrow false) or -> at *pos on the object r of level result lr.
 int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,

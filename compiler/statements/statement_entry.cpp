@@ -4,11 +4,6 @@
 
 #include "zkstatements.h"
 
-void import_emit_unload(CompileContext* ctx, ByteBuffer* out)
-{
-    (void)ctx, (void)out;
-}
-
 void name_tree_free(NamespaceNode* node)
 {
     (void)node;

@@ -139,6 +139,10 @@ enum {
     ZK_STARTUP_ROOM = 128,
     ZK_STARTUP_GROW = 0x10000,
     ZK_INNER_LOAD_LIBRARY = 0x3FF00000,
+    ZK_INNER_FREE_LIBRARY = 0x3FF00001,
+    ZK_INNER_EXP_FREE = 0x3FF00004,
+    ZK_UNLOAD_ROOM = 64,                // free bytes of the end function's code before each release
+    ZK_CALL_RESULT_VOID_FLAG = 0x8B,    // void result with the call flag
     ZK_INNER_GET_PROC = 0x3FF00002,
     ZK_INNER_ZKC_MALLOC = 0x3FF00007,
     ZK_INNER_ZKC_FREE = 0x3FF00008,
@@ -159,6 +163,7 @@ enum {
     ZK_LOAD_TAG_STATIC = 3,
     ZK_LOAD_TAG_POP = 26,
     ZK_OOM_LOAD_CODE = 2907,
+    ZK_OOM_UNLOAD_CODE = 2909,
 
     // Sites of out-of-memory reports.
     ZK_OOM_RELOC_MERGE = 2921,

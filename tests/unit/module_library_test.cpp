@@ -636,6 +636,70 @@ TEST(LinkLibraries, SystemLibraryLoadedAtStartUpOnce)
 // bound to the modules' exports at load time; a 'static' library runs after
 // its file is gone; an export the library no longer has is reported in z.mem
 // and as its message, and nothing runs.
+// A pointer set from <file> loads the library when the statement runs, or
+// with "static" while compiling (the image then carries it); the library's
+// exit handler runs when the program's end releases it.
+TEST(LinkLibraries, LibraryLoadExpressions)
+{
+    SourceFile lib("module_lib_load.c", "int atexit(void* handler);\n"
+                                        "struct Api { int (*twice)(int); int loads; };\n"
+                                        "static int twice(int x) { return x + x; }\n"
+                                        "static struct Api api = { twice, 0 };\n"
+                                        "void bye(void) { printf(\"released %d\\n\", api.loads); }\n"
+                                        "int main(void** out, int value) { api.loads++; atexit(bye); *out = &api; "
+                                        "return value; }\n");
+    const std::string head = "struct Api { int (*twice)(int); int loads; };\n";
+    const std::string tail = "    printf(\"%d %d\\n\", a ? a->twice(21) : -1, a ? a->loads : -1);\n    return 0;\n}\n";
+    struct Case {
+        const char* what;
+        const char* file_scope;
+        const char* body;
+        bool embedded;
+    } cases[] = {
+        {"assigned", "", "    struct Api* a = 0;\n    a = <module_lib_load.c>;\n", false},
+        {"initialised", "", "    struct Api* a = <module_lib_load.c>;\n", false},
+        {"void pointer", "", "    void* v;\n    struct Api* a;\n    v = <module_lib_load.c>;\n    a = v;\n", false},
+        {"file scope", "struct Api* g = <module_lib_load.c>;\n", "    struct Api* a = g;\n", false},
+        {"local static", "", "    static struct Api* a = <module_lib_load.c>;\n", false},
+        {"at compile time", "", "    struct Api* a = <module_lib_load.c> static;\n", true},
+        {"file scope at compile time", "static void* g = <module_lib_load.c> static;\n",
+         "    struct Api* a = (struct Api*)g;\n", true},
+    };
+    for (const Case& c : cases) {
+        SourceFile prog("module_lib_load_prog.c", head + c.file_scope + "int main() {\n" + c.body + tail);
+        Compiled out;
+        compile_file(prog.name, &out, false);
+        ASSERT_NE(out.image, nullptr) << c.what << ":\n" << out.messages;
+        std::string image(out.image, (size_t)out.length);
+        std::string printed = run_printed(image);
+        EXPECT_NE(printed.find("42 1\nreleased 1\n"), std::string::npos) << c.what << ": " << printed;
+        if (c.embedded) {
+            // The embedded copy serves without the file.
+            std::string kept = text_of(test_bin_dir() + "/" + lib.name);
+            remove((test_bin_dir() + "/" + lib.name).c_str());
+            char cache[ZK_PATH_MAX];
+            if (image_cache_path(lib.name.c_str(), cache))
+                remove(cache);
+            printed = run_printed(image);
+            EXPECT_NE(printed.find("42 1\nreleased 1\n"), std::string::npos) << c.what << ": " << printed;
+            write_file(test_bin_dir() + "/" + lib.name, kept.data(), kept.size());
+        }
+    }
+
+    // A missing library: loaded while compiling it is an error; loaded at run time it compiles.
+    SourceFile missing("module_lib_load_none.c", "int main() {\n    void* p = <module_lib_no_such.c> static;\n"
+                                                 "    return p != 0;\n}\n");
+    Compiled none;
+    compile_file(missing.name, &none, false);
+    EXPECT_EQ(none.image, nullptr);
+    EXPECT_NE(none.messages.find("C3007"), std::string::npos) << none.messages;
+    SourceFile later_load("module_lib_load_later.c", "int main() {\n    void* p;\n    if (0)\n"
+                                                     "        p = <module_lib_no_such.c>;\n    return 0;\n}\n");
+    Compiled compiled;
+    compile_file(later_load.name, &compiled, false);
+    EXPECT_NE(compiled.image, nullptr) << compiled.messages;
+}
+
 TEST(LinkLibraries, ProgramCallsItsLibraries)
 {
     SourceFile a("module_lib_ca.c", "int twice(int x) { return x + x; }\nint main() { return 0; }\n");
