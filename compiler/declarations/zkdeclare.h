@@ -196,7 +196,6 @@ int32_t qualified_member_find(CompileContext* ctx, int32_t cls, int name, int li
 bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const char* text, int pos, int end);
 // Bases and virtual tables (single inheritance).
 struct MemberLayout;
-enum { ZK_PURE_CALL_STATUS = 3 };
 int32_t class_base_of(CompileContext* ctx, int32_t cls);
 int32_t class_base_offset(CompileContext* ctx, int32_t cls);
 int32_t class_base_clause(CompileContext* ctx, char* text, int* pos, int end);
@@ -384,10 +383,10 @@ struct DeclState {
     int32_t live_capacity;
     ZkIntList live_labels;        // {label name, live objects there} of the function being compiled
     int32_t static_dtor_capacity; // of the context's list of static objects to destroy
+    int32_t defining_name;        // name of the class whose member list is open
     void* vtables;                // VtableRow records: each class's virtual table in the static data
     int32_t vtable_count;
     int32_t vtable_capacity;
-    int32_t pure_handler;         // the function that a pure slot calls, once built
 };
 DeclState* decl_state(CompileContext* ctx);
 // Offset at which the innermost open scope's records begin.

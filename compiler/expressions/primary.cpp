@@ -256,6 +256,11 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
                 r->type_symbol = ZK_TS_BOOL;
                 return constant_operand(ctx, code, r, ZK_TC_UCHAR, keyword_is(keyword, "true") ? 1 : 0, 1);
             }
+            if (keyword_is(keyword, "new") || keyword_is(keyword, "delete")) {
+                *pos += ZK_TOK_WORD_SIZE;
+                return keyword_is(keyword, "new") ? compile_new(ctx, code, text, pos, end, frame, r)
+                                                  : compile_delete(ctx, code, text, pos, end, frame, r);
+            }
             if (keyword_is(keyword, "nullptr")) {
                 *pos += ZK_TOK_WORD_SIZE;
                 r->type_symbol = ZK_TS_NULLPTR;

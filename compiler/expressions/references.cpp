@@ -43,3 +43,14 @@ void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, At
             ir_push_add_imm(ctx, out, base);
     }
 }
+
+void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* value, const AttrRecord* target)
+{
+    if (value->pointer_level != 1 || target->pointer_level != 1 || !class_code(value->type_code) ||
+        !class_code(target->type_code) || value->type_symbol == target->type_symbol ||
+        (value->flags & ZK_SF_FUNCTION))
+        return;
+    int32_t offset = base_offset_find(ctx, value->type_symbol, target->type_symbol);
+    if (offset)
+        ir_push_add_imm(ctx, code, offset);
+}

@@ -1020,6 +1020,8 @@ int statement_name(Block* b)
     int next_pos = ZK_compile_get_nextchar(ctx, b->text, after, b->end, &next);
     ctx->current_line = line;
     int32_t qualifier = status != ZK_NAME_NOT_FOUND ? class_of_type_name(ctx, slot) : 0;
+    if (!qualifier && in_member_list(b) && name == open_class_name(ctx))
+        qualifier = ctx->defining_class;  // T( as the first member of T: its constructor
     if (qualifier && (next == '(' || next == ':')) {
         int done = special_member_statement(b, qualifier, after, false);
         if (done >= 0)

@@ -662,6 +662,27 @@ void function_exit_destroy(CompileContext* ctx, ByteBuffer* ir, int32_t function
     free(self.data);
 }
 
+// The position of the ',' or ';' that ends a declarator's initialiser at pos.
+static int skip_initializer_end(CompileContext* ctx, char* text, int pos, int end)
+{
+    int depth = 0;
+    for (int p = pos; p < end;) {
+        unsigned char u = (unsigned char)text[p];
+        if (u <= ZK_TOK_PASTE) {
+            p += item_length(u);
+            continue;
+        }
+        if (u == '(' || u == '{' || u == '[')
+            depth++;
+        else if (u == ')' || u == '}' || u == ']')
+            depth--;
+        else if (depth <= 0 && (u == ',' || u == ';'))
+            return p;
+        p++;
+    }
+    return end;
+}
+
 // A local class object (or array of them) just given its slot: built from
 // "(args)", "= value" or by its default constructor, and listed for
 // destruction. False when the object is left to the plain initialiser.
@@ -678,6 +699,10 @@ bool local_object_init(Block* b, int32_t s, char next)
     int count = r->kind == ZK_TC_ARRAY ? object_element_count(ctx, cls, r->size) : 1;
     if (r->kind != ZK_TC_ARRAY && !class_code(r->kind))
         return false;
+    if (!abstract_creation_check(ctx, cls, ctx->current_line)) {
+        b->pos = skip_initializer_end(ctx, b->text, b->pos, b->end);
+        return true;
+    }
     bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
     if (!build && !dies && next != '(')
         return false;
@@ -774,6 +799,10 @@ bool static_object_init(Block* b, int32_t s, char next)
         return false;
     int32_t cls = r->type;
     int count = r->kind == ZK_TC_ARRAY ? object_element_count(ctx, cls, r->size) : 1;
+    if (!abstract_creation_check(ctx, cls, ctx->current_line)) {
+        b->pos = skip_initializer_end(ctx, b->text, b->pos, b->end);
+        return true;
+    }
     bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
     if (!build && !dies && next != '(')
         return false;
@@ -861,4 +890,28 @@ bool reference_init(Block* b, int32_t s, char next)
     deferred_flush(ctx, b->ir, &marks, 0);
     zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
     return true;
+}
+
+// The object at `where` destroyed as delete does: through its table when its destructor is virtual.
+void destroy_object_virtual(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where)
+{
+    int32_t dtor = special_member(ctx, cls, ZK_NAME_DESTRUCTOR);
+    int slot = dtor ? vtable_slot_of(ctx, cls, dtor) : -1;
+    if (slot < 0) {
+        destroy_object(ctx, ir, cls, where, 1, 0);
+        return;
+    }
+    ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
+    put_code(ctx, ir, where);
+    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+    put_code(ctx, ir, where);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    if (slot)
+        ir_push_add_imm(ctx, ir, (int64_t)slot * ctx->target.pointer_size);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    AttrRecord r;
+    ZK_compile_parapos_to_pattr(ctx, dtor, &r, 0);
+    r.symbol = dtor;
+    ir_emit_call(ctx, ir, ctx->target.pointer_size, -1, -1, 0, &r, 0, 0);
+    zk_sym(ctx, dtor)->flags |= ZK_SF_USED;
 }
