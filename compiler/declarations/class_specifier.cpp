@@ -538,6 +538,7 @@ static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int e
         return r;
     class_finish(ctx, r, size, &m, head_code, line);
     vtable_write(ctx, r);
+    class_copy_mark(ctx, r);
     if (!ctx->defining_class) {
         layout_member_offsets(ctx, r, 0);
         nested_types_visible(ctx, r);

@@ -282,6 +282,7 @@ static void local_initializer(Block* b, int32_t s, int name_pos)
         b->pos = saved_pos;
     ir_discard_result(ctx, b->ir, &a, level);
     deferred_flush(ctx, b->ir, &marks, 0);
+    ir_flush_temp_dtors(ctx, b->ir);
     zk_sym(ctx, s)->qualifiers = qualifiers;
     zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
 }
@@ -1129,6 +1130,7 @@ int statement_expression(Block* b, bool began_with_name)
     }
     ir_discard_result(ctx, b->ir, &a, level);
     deferred_flush_keep_branch(ctx, b->ir, &marks);
+    ir_flush_temp_dtors(ctx, b->ir);
     if (level == ZK_LEVEL_ERROR && !began_with_name)
         error_syntax_at_token(ctx, b->text, start, b->end, ';', ZK_SITE_EXPR_FAILED);
     if (b->kind == ZK_BLOCK_FOR_INIT || b->kind == ZK_BLOCK_FOR_STEP) {
