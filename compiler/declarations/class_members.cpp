@@ -248,8 +248,8 @@ int special_member_statement(Block* b, int32_t cls, int name_end, bool tilde)
         int p = name_end;
         if (tilde) {
             p = ZK_compile_get_nextchar(ctx, b->text, p, b->end, &c);
-            if ((unsigned char)c != ZK_TOK_NAME ||
-                class_of_type_name(ctx, symbol_of_name(ctx, zk_ir_read32(b->text + p + 1))) != cls) {
+            int id = (unsigned char)c == ZK_TOK_NAME ? zk_ir_read32(b->text + p + 1) : 0;
+            if (!id || (id != open_class_name(ctx) && class_of_type_name(ctx, symbol_of_name(ctx, id)) != cls)) {
                 ctx->current_line = line;
                 return -1;
             }
@@ -333,4 +333,9 @@ bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const
     bool parameters = c == ')' || starts_type_name(ctx, text, p, end);  // T x(); declares a function
     ctx->current_line = line;
     return !parameters;
+}
+
+int open_class_name(CompileContext* ctx)
+{
+    return ctx->defining_class && ctx->decl ? ctx->decl->defining_name : 0;
 }

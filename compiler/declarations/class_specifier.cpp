@@ -413,8 +413,14 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
     memset(&nesting, 0, sizeof nesting);
     int frame = 0;
     class_layout_open(ctx, r, base, virtual_seen, &frame, m);
+    DeclState* ds = decl_state(ctx);
+    int32_t outer_name = ds ? ds->defining_name : 0;
+    if (ds)
+        ds->defining_name = name;
     (*pos)++;
     compile_block(ctx, text, pos, end, &scratch, &frame, m, 0, name, &nesting, block_kind);
+    if (ds)
+        ds->defining_name = outer_name;
     if (scratch.length + ZK_IR_ROOM > ZK_MEMBER_SCRATCH)
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_MEMBER_LIST, 0, 0, 0, -1);  // the list's code did not fit
     free(scratch_data);
@@ -590,6 +596,7 @@ static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int e
         return r;
     class_finish(ctx, r, size, &m, head_code, line);
     vtable_write(ctx, r);
+    class_copy_mark(ctx, r);
     if (!ctx->defining_class) {
         layout_member_offsets(ctx, r, 0);
         nested_types_visible(ctx, r);

@@ -312,73 +312,15 @@ static int32_t global_function(CompileContext* ctx, const char* name)
     return zk_sym_valid(ctx, s) && (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) ? s : 0;
 }
 
-static void call_named(CompileContext* ctx, ByteBuffer* ir, int32_t f, int32_t area)
-{
-    AttrRecord r;
-    ZK_compile_parapos_to_pattr(ctx, f, &r, 0);
-    r.symbol = f;
-    ir_emit_call(ctx, ir, area, -1, -1, 0, &r, f, 0);
-    zk_sym(ctx, f)->flags |= ZK_SF_USED;
-}
-
-// The pure-call handler: writes its message to the error stream and ends the
-// program with status 3. Built once, at file scope, as a function of its own.
-static int32_t pure_call_handler(CompileContext* ctx)
-{
-    DeclState* d = decl_state(ctx);
-    if (!d || ctx->current_function || ctx->in_function_body || ctx->settings.drop_ir)
-        return 0;
-    if (d->pure_handler)
-        return d->pure_handler;
-    int32_t err = global_function(ctx, "ZK_stderr"), put = global_function(ctx, "fputs"),
-            leave = global_function(ctx, "exit");
-    if (!err || !put || !leave)
-        return 0;
-    static const char text[] = "pure virtual function called\n";
-    int32_t message = (ctx->static_data_size + 7) & ~7;
-    ctx->static_data_size = message + (int32_t)sizeof text;
-    data_write_raw(ctx, message, text, (int32_t)sizeof text);
-    ByteBuffer* ir = &ctx->main_ir;
-    int start = ir->length;
-    int psize = ctx->target.pointer_size;
-    ir_item32(ctx, ir, ZK_IR_FRAME, psize);
-    ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
-    call_named(ctx, ir, err, 0);
-    ir_item32(ctx, ir, ZK_IR_LOCAL_SLOT, 0);
-    ir_byte(ctx, ir, ctx->target.ir_store_pointer);
-    ir_byte(ctx, ir, ZK_IR_POP);
-    ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
-    ir_item32(ctx, ir, ZK_IR_LOCAL_SLOT, 0);
-    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
-    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
-    ir_item32(ctx, ir, ZK_IR_STATIC, message);
-    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
-    call_named(ctx, ir, put, 2 * psize);
-    ir_byte(ctx, ir, ZK_IR_POP);
-    ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
-    ir_item32(ctx, ir, ZK_IR_INT32, ZK_PURE_CALL_STATUS);
-    ir_arg_item(ctx, ir, ZK_IR_AK_32);
-    call_named(ctx, ir, leave, psize);
-    ir_byte(ctx, ir, ZK_IR_RETURN);
-    int s = 0;
-    ZK_compile_set_funcpara(ctx, &s, 0, "zk_pure_call", 12, ZK_TC_VOID);
-    if (!s)
-        return 0;
-    zk_sym(ctx, s)->address = start;
-    int32_t* needed = ctx->global_needed;
-    int needed_count = ctx->global_needed_count;
-    ctx->global_needed = NULL;
-    ctx->global_needed_count = 0;
-    add_function_record(ctx, start, ir->length - start, 0, s, psize, 0, 0, needed, needed_count, 0);
-    d->pure_handler = s;
-    return s;
-}
-
+// A pure slot holds the library's abort: a call that reaches it ends the
+// program with the library's message and status 3, not a jump to address 0.
 void ir_push_pure_call_handler(CompileContext* ctx, ByteBuffer* ir)
 {
-    int32_t h = pure_call_handler(ctx);
-    if (h)
+    int32_t h = global_function(ctx, "abort");
+    if (h) {
+        zk_sym(ctx, h)->flags |= ZK_SF_USED;
         ir_item32(ctx, ir, ZK_IR_FUNC_ADDR, ZK_compile_get_defpos(ctx, h));
-    else
+    } else {
         ir_item64(ctx, ir, ZK_IR_INT64, 0);
+    }
 }

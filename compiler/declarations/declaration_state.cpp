@@ -31,6 +31,7 @@ void decl_state_free(CompileContext* ctx)
     free(d->designators);
     free(d->live_objects);
     free(d->vtables);
+    free(d->temp_objects);
     free(ctx->static_dtors);
     ctx->static_dtors = NULL;
     ctx->static_dtor_count = 0;

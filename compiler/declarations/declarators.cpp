@@ -6,6 +6,7 @@
 
 #include "zkdeclare.h"
 #include "zkir.h"
+#include "zkexpr.h"
 
 enum {
     ZK_SITE_SECOND_BODY = 22,
@@ -108,7 +109,7 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
         SymbolRecord* f = zk_sym(ctx, function);
         int32_t n = zk_sym_valid(ctx, f->type) ? zk_sym(ctx, f->type)->size : f->size;
         if (f->kind >= ZK_TC_STRUCT && f->kind <= ZK_TC_CLASS && !f->pointer_level &&
-            !(n == 1 || n == 2 || n == 4 || n == 8))
+            !class_result_in_register(ctx, function, f->type, n))
             area += ctx->target.pointer_size;
     }
     int in_list = ctx->in_parameter_list;

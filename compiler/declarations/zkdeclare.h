@@ -196,7 +196,6 @@ int32_t qualified_member_find(CompileContext* ctx, int32_t cls, int name, int li
 bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const char* text, int pos, int end);
 // Bases and virtual tables (single inheritance).
 struct MemberLayout;
-enum { ZK_PURE_CALL_STATUS = 3 };
 int32_t class_base_of(CompileContext* ctx, int32_t cls);
 int32_t class_base_offset(CompileContext* ctx, int32_t cls);
 int32_t class_base_clause(CompileContext* ctx, char* text, int* pos, int end);
@@ -240,8 +239,12 @@ enum : uint32_t {
     ZK_CF_PRIVATE_REGION = 0x4,
     ZK_CF_INSTANCE = 0x20,
     ZK_CF_OFFSETS_ABSOLUTE = 0x400,
-    ZK_CF_VTABLE = 0x800,         // the object begins with a virtual-table pointer (its own or its base's)
+    ZK_CF_HAS_DESTRUCTOR = 0x800, // destroyed by a destructor (its own or its members')
+    ZK_CF_VTABLE = 0x4000,        // the object begins with a virtual-table pointer (its own or its base's)
     ZK_CF_ABSTRACT = 0x2000,      // a pure virtual function is not overridden
+    ZK_CF_HAS_CONSTRUCTOR = 0x8000, // copied by a copy constructor of its own
+    // Objects of these classes travel by address and come back through a result pointer.
+    ZK_CF_NONTRIVIAL = ZK_CF_HAS_DESTRUCTOR | ZK_CF_HAS_CONSTRUCTOR | ZK_CF_VTABLE,
     ZK_CF_ZERO_ARRAY = 0x80000,
     ZK_CF_STATIC_INITS = 0x800000,
     ZK_CF_EMPTY = 0x40000000,
@@ -390,10 +393,13 @@ struct DeclState {
     int32_t live_capacity;
     ZkIntList live_labels;        // {label name, live objects there} of the function being compiled
     int32_t static_dtor_capacity; // of the context's list of static objects to destroy
+    int32_t defining_name;        // name of the class whose member list is open
+    void* temp_objects;           // LiveObject records of the temporaries of the open full expression
+    int32_t temp_count;
+    int32_t temp_capacity;
     void* vtables;                // VtableRow records: each class's virtual table in the static data
     int32_t vtable_count;
     int32_t vtable_capacity;
-    int32_t pure_handler;         // the function that a pure slot calls, once built
 };
 DeclState* decl_state(CompileContext* ctx);
 // Offset at which the innermost open scope's records begin.

@@ -208,8 +208,12 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                         kind = operand_size_class(ctx, out, &arg) | ZK_IR_AK_VARIADIC;
                         area += arg_space(ctx, &arg);
                     }
+                    bool copied = false;
                     if (zk_is_class_kind(arg.kind) && !arg.pointer_level && !(arg.flags & ZK_SF_FUNCTION)) {
-                        if (ctx->target.pointer_size == 8)
+                        copied = class_argument_copy(ctx, frame, out, &arg);
+                        if (copied)
+                            arg.pointer_level = 1;  // the copy travels as its address
+                        else if (ctx->target.pointer_size == 8)
                             ir_push_struct_arg(ctx, frame, out, &arg);
                     }
                     if (part && !scan && frame && deferred_grown(ctx, &marks)) {

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "zkir.h"
+#include "zkexpr.h"
 
 static bool layout64(CompileContext* ctx) { return ctx->target.pointer_size == 8; }
 
@@ -615,6 +616,8 @@ void ir_store_convert(CompileContext* ctx, ByteBuffer* code, AttrRecord* dest, A
                       int op)
 {
     (void)frame;
+    if (op == ZK_OP_ASSIGN)
+        class_pointer_to_base(ctx, code, value, dest);
     int d = pointerish(dest) ? ZK_TC_POINTER : dest->kind;
     int v = pointerish(value) ? ZK_TC_POINTER : value->kind;
     if (d == ZK_TC_POINTER)

@@ -103,6 +103,10 @@ int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t call
         }
     } else {
         ir_push_object_ptr(ctx, code, 0);  // named without an object inside a member function
+        int32_t self = zk_sym_valid(ctx, ctx->current_function) ? zk_sym(ctx, ctx->current_function)->owner : 0;
+        int32_t owner = zk_sym(ctx, callee)->owner;
+        if (self && owner && self != owner)
+            ir_push_add_imm(ctx, code, base_offset_find(ctx, self, owner));  // a member of a base
     }
     ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
     return ctx->target.pointer_size;
@@ -139,4 +143,47 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
     }
     ir_push_local_ref(ctx, code, (int32_t)(ZK_SLOT_MEMBER | (uint32_t)ms->address));
     return ZK_LEVEL_ADDRESS;
+}
+
+enum { ZK_MSG_DESTRUCTOR_NAME = 2300, ZK_MSG_DESTRUCTOR_CALL = 2660, ZK_AT_DESTRUCTOR_CALL = 55 };
+
+int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                             AttrRecord* r, int lr, bool arrow)
+{
+    int line = ctx->current_line;
+    (*pos)++;
+    int c = expr_next(ctx, text, pos, end);
+    int32_t named = 0;
+    if (c == ZK_TOK_NAME && *pos + ZK_TOK_WORD_SIZE <= end) {
+        int id = zk_ir_read32(text + *pos + 1);
+        int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+        named = id == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(ctx, s);
+        *pos += ZK_TOK_WORD_SIZE;
+    }
+    bool is_class = zk_is_class_kind(r->type_code) && r->pointer_level == (arrow ? 1 : 0);
+    int32_t cls = is_class ? r->type_symbol : 0;
+    if (!cls || named != cls) {
+        ZK_compile_err(ZK_MSG_DESTRUCTOR_NAME, ctx, cls, named, 0, 0, line);
+        r->kind = r->type_code = ZK_KIND_UNDECLARED;
+        return ZK_LEVEL_VALUE;
+    }
+    if (arrow) {
+        load_operand(ctx, code, r, &lr);
+        r->pointer_level = 0;
+        r->kind = r->type_code;
+    }
+    int32_t dtor = 0;
+    class_members_named(ctx, cls, ZK_NAME_DESTRUCTOR, &dtor, 1);
+    if (dtor)
+        return member_function_select(ctx, code, r, dtor);
+    // No destructor of its own: the call does nothing; "()" must follow.
+    ir_discard_value(ctx, code);
+    int32_t p = *pos;
+    if (expr_next(ctx, text, &p, end) == '(' && (p++, expr_next(ctx, text, &p, end) == ')'))
+        *pos = p + 1;
+    else
+        ZK_compile_err(ZK_MSG_DESTRUCTOR_CALL, ctx, cls, 0, ZK_AT_DESTRUCTOR_CALL, 0, line);
+    memset(r, 0, sizeof *r);
+    r->kind = r->type_code = ZK_TC_VOID;
+    return ZK_LEVEL_VALUE;
 }

@@ -20,6 +20,8 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     *pos += arrow ? 2 : 1;
     int c = expr_next(ctx, text, pos, end);
     int32_t name = 0;
+    if (c == '~')
+        return explicit_destructor_call(ctx, code, text, pos, end, r, lr, arrow);
     if ((c == ZK_TOK_NAME || c == ZK_TOK_SYMBOL) && *pos + ZK_TOK_WORD_SIZE <= end) {
         int32_t v = zk_ir_read32(text + *pos + 1);
         name = c == ZK_TOK_NAME ? v : (zk_sym_valid(ctx, v) ? zk_sym_name(ctx, v) : 0);

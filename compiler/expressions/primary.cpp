@@ -258,6 +258,11 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
                 r->type_symbol = ZK_TS_BOOL;
                 return constant_operand(ctx, code, r, ZK_TC_UCHAR, keyword_is(keyword, "true") ? 1 : 0, 1);
             }
+            if (keyword_is(keyword, "new") || keyword_is(keyword, "delete")) {
+                *pos += ZK_TOK_WORD_SIZE;
+                return keyword_is(keyword, "new") ? compile_new(ctx, code, text, pos, end, frame, r)
+                                                  : compile_delete(ctx, code, text, pos, end, frame, r);
+            }
             if (keyword_is(keyword, "nullptr")) {
                 *pos += ZK_TOK_WORD_SIZE;
                 r->type_symbol = ZK_TS_NULLPTR;
@@ -743,7 +748,7 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     int32_t struct_size = 0, result_slot = 0;
     int32_t return_size = class_result ? r->size : 0;
     bool in_register = class_result && ctx->target.pointer_size == 8 &&
-                       (return_size == 1 || return_size == 2 || return_size == 4 || return_size == 8);
+                       class_result_in_register(ctx, callee, r->type_symbol, return_size);
     if (class_result && !in_register) {
         struct_size = return_size;
         result_slot = alloc_slot(ctx, code, frame, return_size < 8 ? (return_size + 3) & ~3 : (return_size + 7) & ~7);
@@ -751,6 +756,7 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         ir_arg_item(ctx, code, ZK_IR_AK_MEMBER_POINTER);
         area += ctx->target.pointer_size;
         r->temp_slot = result_slot;
+        temp_object_add(ctx, result_slot, r->type_symbol);  // the result dies with the full expression
     }
     if (member)
         area += member_this_argument(ctx, code, callee, &object);
@@ -809,7 +815,9 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
             !zk_sym(ctx, r->symbol)->pointer_level && !zk_sym(ctx, r->symbol)->dimension_count) {
             uint32_t home = (uint32_t)zk_sym(ctx, r->symbol)->address;
             int32_t n = r->size;
-            if (home >= ZK_SLOT_PARAM && home <= ZK_SLOT_PARAM_END && !(n == 1 || n == 2 || n == 4 || n == 8)) {
+            uint32_t class_flags = zk_sym_valid(ctx, r->type_symbol) ? zk_sym(ctx, r->type_symbol)->flags : 0;
+            bool by_address = !(n == 1 || n == 2 || n == 4 || n == 8) || (class_flags & (ZK_SF_EXTERN | ZK_SF_ASM));
+            if (home >= ZK_SLOT_PARAM && home <= ZK_SLOT_PARAM_END && by_address) {
                 ir_byte(ctx, code, ZK_IR_LOAD64);
                 r->address_loaded = 1;
             }

@@ -2,6 +2,7 @@
 // address or to a temporary holding a value, as arguments and results.
 #include <string.h>
 
+#include "zkdeclare.h"
 #include "zkexpr.h"
 
 static bool class_code(int code) { return code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS; }
@@ -42,4 +43,30 @@ void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, At
         if (base)
             ir_push_add_imm(ctx, out, base);
     }
+}
+
+void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* value, const AttrRecord* target)
+{
+    if (value->pointer_level != 1 || target->pointer_level != 1 || !class_code(value->type_code) ||
+        !class_code(target->type_code) || value->type_symbol == target->type_symbol ||
+        (value->flags & ZK_SF_FUNCTION))
+        return;
+    int32_t offset = base_offset_find(ctx, value->type_symbol, target->type_symbol);
+    if (offset)
+        ir_push_add_imm(ctx, code, offset);
+}
+
+// Class flags that keep a small class result out of the result register.
+enum { ZK_CLASS_RESULT_BY_POINTER = ZK_CF_INSTANCE | ZK_CF_NONTRIVIAL };
+
+// A class result of `size` bytes from `function` comes back in the result
+// register (else through a hidden result pointer): the same test at the call,
+// in the parameter list and at the return.
+bool class_result_in_register(CompileContext* ctx, int32_t function, int32_t cls, int32_t size)
+{
+    if (!(size == 1 || size == 2 || size == 4 || size == 8))
+        return false;
+    if (zk_sym_valid(ctx, function) && zk_sym(ctx, function)->owner)
+        return false;
+    return !(zk_sym_valid(ctx, cls) && (zk_sym(ctx, cls)->flags & ZK_CLASS_RESULT_BY_POINTER));
 }

@@ -161,6 +161,20 @@ bool member_virtual_callee(CompileContext* ctx, AttrRecord* r, int32_t callee, B
                            ByteBuffer* out);
 int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t callee, const ByteBuffer* object);
 int this_argument_test(CompileContext* ctx, int function);
+// o.~T() and p->~T() at the '~': the destructor called like a member function.
+int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                             AttrRecord* r, int lr, bool arrow);
+// new and delete expressions, after their keyword.
+int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
+                AttrRecord* r);
+int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
+                   AttrRecord* r);
+// A pointer to a class converted to a pointer to its base: the base's offset added.
+void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* value, const AttrRecord* target);
+void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls);
+// A class argument copied by its copy constructor into a temporary whose address is passed.
+bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, AttrRecord* arg);
+bool class_result_in_register(CompileContext* ctx, int32_t function, int32_t cls, int32_t size);
 // References: a value's address as a reference's (the operand becomes a pointer value).
 bool reference_bind(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRecord* v, int* lr);
 void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, AttrRecord* arg, int* lr,

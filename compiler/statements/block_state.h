@@ -76,6 +76,8 @@ int class_access_label(Block* b);
 bool local_object_init(Block* b, int32_t s, char next);
 bool static_object_init(Block* b, int32_t s, char next);
 bool reference_init(Block* b, int32_t s, char next);
+// The name of the class whose member list is open (0 when none).
+int open_class_name(CompileContext* ctx);
 // Constructors and destructors declared or defined: -1 when the statement is none.
 int special_member_statement(Block* b, int32_t cls, int name_end, bool tilde);
 int declaration_punctuation(Block* b, char c);

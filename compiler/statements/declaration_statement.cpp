@@ -285,6 +285,7 @@ static void local_initializer(Block* b, int32_t s, int name_pos)
         b->pos = saved_pos;
     ir_discard_result(ctx, b->ir, &a, level);
     deferred_flush(ctx, b->ir, &marks, 0);
+    ir_flush_temp_dtors(ctx, b->ir);
     zk_sym(ctx, s)->qualifiers = qualifiers;
     zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
 }
@@ -1161,6 +1162,8 @@ int statement_name(Block* b)
     int next_pos = ZK_compile_get_nextchar(ctx, b->text, after, b->end, &next);
     ctx->current_line = line;
     int32_t qualifier = status != ZK_NAME_NOT_FOUND ? class_of_type_name(ctx, slot) : 0;
+    if (!qualifier && in_member_list(b) && name == open_class_name(ctx))
+        qualifier = ctx->defining_class;  // T( as the first member of T: its constructor
     if (qualifier && (next == '(' || next == ':')) {
         int done = special_member_statement(b, qualifier, after, false);
         if (done >= 0)
@@ -1268,6 +1271,7 @@ int statement_expression(Block* b, bool began_with_name)
     }
     ir_discard_result(ctx, b->ir, &a, level);
     deferred_flush_keep_branch(ctx, b->ir, &marks);
+    ir_flush_temp_dtors(ctx, b->ir);
     if (level == ZK_LEVEL_ERROR && !began_with_name)
         error_syntax_at_token(ctx, b->text, start, b->end, ';', ZK_SITE_EXPR_FAILED);
     if (b->kind == ZK_BLOCK_FOR_INIT || b->kind == ZK_BLOCK_FOR_STEP) {

@@ -313,6 +313,64 @@ static int32_t choose_constructor(CompileContext* ctx, int32_t cls, int args, bo
 
 static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
                               const ByteBuffer* where, int depth);
+bool object_copy_construct(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* dest);
+
+// The implicit copy constructor: the object's bytes copied, then each member
+// and base whose class copies by a constructor of its own copied by it.
+static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, int32_t source,
+                          const ByteBuffer* where)
+{
+    int32_t size = zk_sym(ctx, cls)->size;
+    ir_push_varref(ctx, ir, source);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    ir_item32(ctx, ir, ZK_IR_STRUCT_VALUE, size);
+    put_code(ctx, ir, where);
+    ir_item32(ctx, ir, ZK_IR_BLOCK_STORE, size);
+    ir_byte(ctx, ir, ZK_IR_POP);
+    ByteBuffer at = { NULL, 0, 0 };
+    auto copy_part = [&](int32_t part, int32_t offset) {
+        if (!(zk_sym(ctx, part)->flags & ZK_CF_HAS_CONSTRUCTOR) || !offset_code(ctx, where, offset, &at))
+            return;
+        ir_push_varref(ctx, ir, source);
+        ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+        if (offset)
+            ir_push_add_imm(ctx, ir, offset);
+        object_copy_construct(ctx, ir, frame, part, &at);
+    };
+    if (int32_t base = class_base_of(ctx, cls))
+        copy_part(base, class_base_offset(ctx, cls));
+    members_each(ctx, cls, [&](int32_t m) {
+        int count = 1;
+        int32_t c = member_object_class(ctx, m, &count);
+        if (c && count == 1)
+            copy_part(c, zk_sym(ctx, m)->address);
+        return true;
+    });
+    free(at.data);
+}
+
+// The source of a copy (form 1: "(x)", form 2: x alone at *pos): its address kept in a temporary.
+static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, char* text, int* pos, int end,
+                           int form)
+{
+    char c = 0;
+    if (form == ZK_INIT_GROUP)
+        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c) + 1;
+    AttrRecord v;
+    memset(&v, 0, sizeof v);
+    uint8_t stop = 0;
+    int lr = compile_assignment_expr(ctx, ir, text, pos, end, frame, &v, &stop, 0);
+    reference_to_object(&v, &lr);
+    if (ir->length >= ZK_IR_LEN_WORD && (uint8_t)ir->data[ir->length - 1] == ZK_IR_STRUCT_VALUE)
+        ir->length -= ZK_IR_LEN_WORD;
+    int32_t source = ir_temp_slot(ctx, ir, frame);
+    if (form == ZK_INIT_GROUP) {
+        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+        if (c == ')')
+            (*pos)++;
+    }
+    return source;
+}
 
 // Builds `count` objects of class cls from `where` on: by the constructor
 // that fits the arguments (form 1: the group "(...)" at *pos, form 2: one
@@ -327,6 +385,13 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
     if (args < 0)
         args = 0;
     bool has_user = special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) != 0;
+    if (args == 1 && count == 1 && !(zk_sym(ctx, cls)->flags & ZK_CF_HAS_CONSTRUCTOR) &&
+        argument_is_class(ctx, text, *pos, end, cls, form == ZK_INIT_BARE)) {
+        // A copy without a copy constructor of its own: the implicit one.
+        int32_t source = copy_source(ctx, ir, frame, text, pos, end, form);
+        implicit_copy(ctx, ir, frame, cls, source, where);
+        return true;
+    }
     if (!has_user) {
         if (args > 0) {
             ZK_compile_err(ZK_MSG_NO_CONSTRUCTOR, ctx, cls, cls, ZK_AT_NO_CONSTRUCTOR, 0, -1);
@@ -662,6 +727,27 @@ void function_exit_destroy(CompileContext* ctx, ByteBuffer* ir, int32_t function
     free(self.data);
 }
 
+// The position of the ',' or ';' that ends a declarator's initialiser at pos.
+static int skip_initializer_end(CompileContext* ctx, char* text, int pos, int end)
+{
+    int depth = 0;
+    for (int p = pos; p < end;) {
+        unsigned char u = (unsigned char)text[p];
+        if (u <= ZK_TOK_PASTE) {
+            p += item_length(u);
+            continue;
+        }
+        if (u == '(' || u == '{' || u == '[')
+            depth++;
+        else if (u == ')' || u == '}' || u == ']')
+            depth--;
+        else if (depth <= 0 && (u == ',' || u == ';'))
+            return p;
+        p++;
+    }
+    return end;
+}
+
 // A local class object (or array of them) just given its slot: built from
 // "(args)", "= value" or by its default constructor, and listed for
 // destruction. False when the object is left to the plain initialiser.
@@ -678,6 +764,10 @@ bool local_object_init(Block* b, int32_t s, char next)
     int count = r->kind == ZK_TC_ARRAY ? object_element_count(ctx, cls, r->size) : 1;
     if (r->kind != ZK_TC_ARRAY && !class_code(r->kind))
         return false;
+    if (!abstract_creation_check(ctx, cls, ctx->current_line)) {
+        b->pos = skip_initializer_end(ctx, b->text, b->pos, b->end);
+        return true;
+    }
     bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
     if (!build && !dies && next != '(')
         return false;
@@ -687,6 +777,7 @@ bool local_object_init(Block* b, int32_t s, char next)
         ir_push_varref(ctx, &where, r->address);
         construct_declared(ctx, b->ir, &b->frame, cls, &where, count, b->text, &b->pos, b->end, next,
                            r->kind == ZK_TC_ARRAY);
+        ir_flush_temp_dtors(ctx, b->ir);
         free(where.data);
         zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
     }
@@ -774,6 +865,10 @@ bool static_object_init(Block* b, int32_t s, char next)
         return false;
     int32_t cls = r->type;
     int count = r->kind == ZK_TC_ARRAY ? object_element_count(ctx, cls, r->size) : 1;
+    if (!abstract_creation_check(ctx, cls, ctx->current_line)) {
+        b->pos = skip_initializer_end(ctx, b->text, b->pos, b->end);
+        return true;
+    }
     bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
     if (!build && !dies && next != '(')
         return false;
@@ -788,6 +883,7 @@ bool static_object_init(Block* b, int32_t s, char next)
         ctx->in_function_body = 1;  // the start-up code is a function body of its own
         construct_declared(ctx, ir, &frame, cls, &where, count, b->text, &b->pos, b->end, next,
                            r->kind == ZK_TC_ARRAY);
+        ir_flush_temp_dtors(ctx, ir);
         ctx->in_function_body = in_body;
         free(where.data);
         if (frame > d->startup_frame_size)
@@ -820,6 +916,8 @@ bool static_object_init(Block* b, int32_t s, char next)
 void ir_emit_scope_dtors(CompileContext* ctx, ByteBuffer* out, void* list, int count, int* frame_size)
 {
     (void)frame_size;
+    if (!list)
+        return;
     ByteBuffer at = { NULL, 0, 0 };
     for (int i = count - 1; i >= 0; i--) {
         LiveObject l = ((LiveObject*)list)[i];
@@ -860,5 +958,158 @@ bool reference_init(Block* b, int32_t s, char next)
     }
     deferred_flush(ctx, b->ir, &marks, 0);
     zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
+    return true;
+}
+
+// The object at `where` destroyed as delete does: through its table when its destructor is virtual.
+void destroy_object_virtual(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where)
+{
+    int32_t dtor = special_member(ctx, cls, ZK_NAME_DESTRUCTOR);
+    int slot = dtor ? vtable_slot_of(ctx, cls, dtor) : -1;
+    if (slot < 0) {
+        destroy_object(ctx, ir, cls, where, 1, 0);
+        return;
+    }
+    ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
+    put_code(ctx, ir, where);
+    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+    put_code(ctx, ir, where);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    if (slot)
+        ir_push_add_imm(ctx, ir, (int64_t)slot * ctx->target.pointer_size);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    AttrRecord r;
+    ZK_compile_parapos_to_pattr(ctx, dtor, &r, 0);
+    r.symbol = dtor;
+    ir_emit_call(ctx, ir, ctx->target.pointer_size, -1, -1, 0, &r, 0, 0);
+    zk_sym(ctx, dtor)->flags |= ZK_SF_USED;
+}
+
+// A class with a copy constructor or destructor of its own: its objects are
+// passed by address and copied by the constructor, never as bare bytes.
+bool class_copy_nontrivial(CompileContext* ctx, int32_t cls)
+{
+    return zk_sym_valid(ctx, cls) && (zk_sym(ctx, cls)->flags & ZK_CF_NONTRIVIAL);
+}
+
+// Marks a finished class whose copies need its constructor or destructor.
+void class_copy_mark(CompileContext* ctx, int32_t cls)
+{
+    int32_t list[ZK_SPECIAL_MAX];
+    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
+    bool copy = false;
+    for (int i = 0; i < n && !copy; i++) {
+        int32_t params[ZK_IR_MAX_ARGS];
+        if (function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) == 1) {
+            SymbolRecord* p = zk_sym(ctx, params[0]);
+            copy = (p->flags & ZK_SF_REFERENCE) && p->type == cls;
+        }
+    }
+    int32_t base = class_base_of(ctx, cls);
+    if (copy || (base && (zk_sym(ctx, base)->flags & ZK_CF_HAS_CONSTRUCTOR)))
+        zk_sym(ctx, cls)->flags |= ZK_CF_HAS_CONSTRUCTOR;
+    if (class_needs_destruction(ctx, cls, 0))
+        zk_sym(ctx, cls)->flags |= ZK_CF_HAS_DESTRUCTOR;
+}
+
+// A temporary object of the full expression being compiled, destroyed at its end.
+void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d || !class_needs_destruction(ctx, cls, 0))
+        return;
+    if (d->temp_count >= d->temp_capacity &&
+        !ZK_growRealloc(&d->temp_objects, d->temp_count, &d->temp_capacity, 1, (int)sizeof(LiveObject),
+                        ZK_LIVE_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_LIVE_OBJECTS, 0, 0, 0, -1);
+        return;
+    }
+    LiveObject* l = (LiveObject*)d->temp_objects + d->temp_count++;
+    l->address = slot;
+    l->cls = cls;
+    l->count = 1;
+    l->depth = ctx->scope_depth;
+}
+
+// The end of a full expression: its temporaries destroyed, the last made first.
+void ir_flush_temp_dtors(CompileContext* ctx, ByteBuffer* ir)
+{
+    DeclState* d = ctx->decl;
+    if (!d || !d->temp_count)
+        return;
+    ByteBuffer at = { NULL, 0, 0 };
+    for (int i = d->temp_count - 1; i >= 0; i--) {
+        LiveObject l = ((LiveObject*)d->temp_objects)[i];
+        at.length = 0;
+        ir_push_varref(ctx, &at, l.address);
+        destroy_object(ctx, ir, l.cls, &at, 1, 0);
+    }
+    free(at.data);
+    d->temp_count = 0;
+}
+
+// A class argument passed by value whose class copies by its constructor: the
+// copy is built in a temporary (destroyed at the end of the full expression)
+// and its address passed. The code in `out` ends with the source object's value.
+bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, AttrRecord* arg)
+{
+    int32_t cls = arg->type_symbol;
+    if (!frame || !class_copy_nontrivial(ctx, cls) || out->length < ZK_IR_LEN_WORD ||
+        (uint8_t)out->data[out->length - 1] != ZK_IR_STRUCT_VALUE)
+        return false;
+    out->length -= ZK_IR_LEN_WORD;  // the object's address stays
+    int32_t size = zk_sym(ctx, cls)->size;
+    int32_t source = ir_temp_slot(ctx, out, frame);
+    int32_t copy = alloc_slot(ctx, out, frame, size < 8 ? (size + 3) & ~3 : (size + 7) & ~7);
+    ByteBuffer where = { NULL, 0, 0 };
+    ir_push_varref(ctx, &where, copy);
+    int32_t ctor = choose_constructor(ctx, cls, 1, true);
+    if (ctor) {
+        ir_byte(ctx, out, ZK_IR_CALL_OPEN);
+        ir_push_varref(ctx, out, source);
+        ir_byte(ctx, out, ctx->target.ir_load_pointer);
+        ir_arg_item(ctx, out, ZK_IR_AK_POINTER);
+        put_code(ctx, out, &where);
+        ir_arg_item(ctx, out, ZK_IR_AK_POINTER);
+        AttrRecord r;
+        ZK_compile_parapos_to_pattr(ctx, ctor, &r, 0);
+        r.symbol = ctor;
+        ir_emit_call(ctx, out, 2 * ctx->target.pointer_size, -1, -1, 0, &r, ctor, 0);
+        zk_sym(ctx, ctor)->flags |= ZK_SF_USED;
+    } else {
+        ir_push_varref(ctx, out, source);
+        ir_byte(ctx, out, ctx->target.ir_load_pointer);
+        ir_item32(ctx, out, ZK_IR_STRUCT_VALUE, size);
+        put_code(ctx, out, &where);
+        ir_item32(ctx, out, ZK_IR_BLOCK_STORE, size);
+        ir_byte(ctx, out, ZK_IR_POP);
+    }
+    free(where.data);
+    temp_object_add(ctx, copy, cls);
+    ir_push_varref(ctx, out, copy);
+    return true;
+}
+
+// The object whose address the IR stack holds copied into the object at
+// `dest` by the class's copy constructor; false (nothing written) when the
+// class has none.
+bool object_copy_construct(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* dest)
+{
+    int32_t ctor = zk_sym_valid(ctx, cls) && (zk_sym(ctx, cls)->flags & ZK_CF_HAS_CONSTRUCTOR)
+                       ? choose_constructor(ctx, cls, 1, true) : 0;
+    if (!ctor || !frame)
+        return false;
+    int32_t source = ir_temp_slot(ctx, ir, frame);
+    ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
+    ir_push_varref(ctx, ir, source);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+    put_code(ctx, ir, dest);
+    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+    AttrRecord r;
+    ZK_compile_parapos_to_pattr(ctx, ctor, &r, 0);
+    r.symbol = ctor;
+    ir_emit_call(ctx, ir, 2 * ctx->target.pointer_size, -1, -1, 0, &r, ctor, 0);
+    zk_sym(ctx, ctor)->flags |= ZK_SF_USED;
     return true;
 }

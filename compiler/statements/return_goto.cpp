@@ -179,10 +179,21 @@ static int return_structure(Block* b, AttrRecord* r, AttrRecord* v, int level)
     int slot = this_argument_test(ctx, b->function) ? ctx->target.pointer_size : 0;
     if (!block_ir_room(b, ZK_IR_ROOM))
         return ZK_TC_POINTER;
-    // The copy's source is the structure at the value's address, which for a
-    // parameter that arrives by address is read from its slot first.
-    if (level == ZK_LEVEL_ADDRESS)
+    if (level == ZK_LEVEL_ADDRESS) {
+        // A class with a copy constructor of its own builds its result by it.
+        ByteBuffer dest = { NULL, 0, 0 };
+        ir_item32(ctx, &dest, ZK_IR_PARAM_SLOT, slot);
+        ir_byte(ctx, &dest, ctx->target.ir_load_pointer);
+        bool copied = object_copy_construct(ctx, b->ir, &b->frame, r->type_symbol, &dest);
+        free(dest.data);
+        if (copied) {
+            push_result_pointer(b, slot);
+            return ZK_TC_POINTER;
+        }
+        // The copy's source is the structure at the value's address, which for a
+        // parameter that arrives by address is read from its slot first.
         ir_load_value(ctx, v, b->ir);
+    }
     push_result_pointer(b, slot);
     block_put8(b, ZK_IR_BLOCK_STORE);
     block_put32(b, r->size);
@@ -259,6 +270,7 @@ int statement_return(Block* b, int keyword)
         }
     }
     deferred_flush_keep_branch(ctx, b->ir, &marks);
+    ir_flush_temp_dtors(ctx, b->ir);
     function_exit_destroy(ctx, b->ir, b->function, false);
     if (block_ir_room(b, ZK_IR_ROOM))
         block_put8(b, return_item(ctx, result_kind));

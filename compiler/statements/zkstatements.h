@@ -312,6 +312,7 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
                       int count, char* text, int* pos, int end, int form, int depth);
 void destroy_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int count, int depth);
 void destroy_object_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
+void destroy_object_virtual(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
 void live_object_add(CompileContext* ctx, int32_t address, int32_t cls, int count);
 void live_objects_destroy(CompileContext* ctx, ByteBuffer* ir, int depth, bool drop);
 void live_objects_forget(CompileContext* ctx, int depth);
@@ -319,6 +320,12 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
                           int32_t function);
 void function_exit_destroy(CompileContext* ctx, ByteBuffer* ir, int32_t function, bool drop);
 void destructor_prologue(CompileContext* ctx, ByteBuffer* ir, int32_t function);
+bool class_copy_nontrivial(CompileContext* ctx, int32_t cls);
+void class_copy_mark(CompileContext* ctx, int32_t cls);
+void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls);
+void ir_flush_temp_dtors(CompileContext* ctx, ByteBuffer* ir);
+bool object_copy_construct(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* dest);
+
 void live_label_mark(CompileContext* ctx, int name);
 void live_objects_goto(CompileContext* ctx, ByteBuffer* ir, const char* text, int pos, int end, int name);
 void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBuffer* out);

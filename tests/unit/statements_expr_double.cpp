@@ -293,3 +293,29 @@ int32_t ir_scan_calls(CompileContext*, const ByteBuffer*, int32_t, int32_t)
 {
     return 0;
 }
+
+// What the class-object code of the statement compiler reaches in the
+// expression compiler; these tests declare no class objects.
+int32_t alloc_slot(CompileContext*, ByteBuffer*, int32_t*, int32_t) { return 0; }
+int check_operand_conversion(CompileContext*, AttrRecord*, AttrRecord*, ByteBuffer*, int32_t*, int value_result, int,
+                             int)
+{
+    return value_result;
+}
+int32_t compile_call_args(CompileContext*, char*, int32_t*, int32_t, int32_t*, ByteBuffer*, int32_t, uint8_t*, int,
+                          int*, int*, int*, const char*, int32_t)
+{
+    return 0;
+}
+int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
+{
+    char c = 0;
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    return *pos >= end ? 0 : (unsigned char)c;
+}
+int function_parameters(CompileContext*, int32_t, int32_t*, int) { return 0; }
+int ir_emit_call(CompileContext*, ByteBuffer*, int32_t, int, int, int, AttrRecord*, int32_t, int32_t) { return 0; }
+void ir_push_object_ptr(CompileContext*, ByteBuffer*, int32_t) {}
+void ir_push_operand(CompileContext*, AttrRecord*, const AttrRecord*, ByteBuffer*) {}
+void reference_to_object(AttrRecord*, int*) {}
+bool starts_type_name(CompileContext*, const char*, int32_t, int32_t) { return false; }

@@ -1,0 +1,344 @@
+// new and delete: storage from malloc (a failed allocation gives a null
+// pointer and builds nothing), objects built by their constructors or from
+// "(value)", arrays with their element count kept ahead of the elements
+// when the elements have a destructor; delete destroys (through the table
+// for a virtual destructor) and frees; placement new builds at an address.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkdeclare.h"
+#include "zkexpr.h"
+
+enum {
+    ZK_MSG_NEW_TYPE = 2061,
+    ZK_AT_NEW_TYPE = 1400,
+    ZK_MSG_DELETE_OPERAND = 2541,
+    ZK_ARRAY_COOKIE = 8,
+};
+
+static bool class_code(int code) { return code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS; }
+
+static int32_t library_function(CompileContext* ctx, const char* name)
+{
+    int id = ZK_hashFindA(ctx->name_hash, name, (int)strlen(name));
+    if (!id)
+        return 0;
+    int32_t s = name_global_symbol(ctx, id);
+    return zk_sym_valid(ctx, s) && (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) ? s : 0;
+}
+
+static void call_library(CompileContext* ctx, ByteBuffer* code, int32_t f, int32_t area)
+{
+    AttrRecord r;
+    ZK_compile_parapos_to_pattr(ctx, f, &r, 0);
+    r.symbol = f;
+    ir_emit_call(ctx, code, area, -1, -1, 0, &r, f, 0);
+    zk_sym(ctx, f)->flags |= ZK_SF_USED;
+}
+
+static void push_slot_pointer(CompileContext* ctx, ByteBuffer* code, int32_t slot)
+{
+    ir_push_varref(ctx, code, slot);
+    ir_byte(ctx, code, ctx->target.ir_load_pointer);
+}
+
+// A branch over what follows when the pointer in slot is null; returns the field to patch.
+static int32_t skip_if_null(CompileContext* ctx, ByteBuffer* code, int32_t slot)
+{
+    push_slot_pointer(ctx, code, slot);
+    if (ctx->target.pointer_size == 8)
+        ir_item64(ctx, code, ZK_IR_INT64, 0);
+    else
+        ir_item32(ctx, code, ZK_IR_INT32, 0);
+    ir_byte(ctx, code, ctx->target.ir_branch_ne_pointer - 1);  // equal: the item before "not equal"
+    ir_item32(ctx, code, ZK_IR_BRANCH, 0);
+    return code->length - ZK_IR_LEN_WORD + 1;
+}
+
+static void patch_here(ByteBuffer* code, int32_t field)
+{
+    if (field > 0 && field + 4 <= code->length)
+        zk_ir_write32(code->data + field, code->length - field);
+}
+
+// Runs `body` on the address of each element between the pointers in slots
+// `first` and `last` (the last first when `reverse`), element by element.
+template <typename F>
+static void element_loop(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t first, int32_t last,
+                         int32_t size, bool reverse, F body)
+{
+    int32_t cursor = alloc_slot(ctx, code, frame, ctx->target.pointer_size);
+    push_slot_pointer(ctx, code, reverse ? last : first);
+    ir_store_to_slot(ctx, code, cursor);
+    ir_item32(ctx, code, ZK_IR_JUMP, 0);
+    int32_t to_test = code->length - ZK_IR_LEN_WORD + 1;
+    ir_byte(ctx, code, ZK_IR_LOOP_BEGIN);
+    int32_t head = code->length;
+    if (reverse)
+        ir_update_var_by_const(ctx, code, cursor, -(int64_t)size, 0);
+    ByteBuffer at = { NULL, 0, 0 };
+    push_slot_pointer(ctx, &at, cursor);
+    body(&at);
+    free(at.data);
+    if (!reverse)
+        ir_update_var_by_const(ctx, code, cursor, size, 0);
+    patch_here(code, to_test);
+    push_slot_pointer(ctx, code, cursor);
+    push_slot_pointer(ctx, code, reverse ? first : last);
+    ir_byte(ctx, code, ctx->target.ir_branch_ne_pointer);
+    ir_item32(ctx, code, ZK_IR_BRANCH, 0);
+    int32_t back = code->length - ZK_IR_LEN_WORD + 1;
+    zk_ir_write32(code->data + back, head - back);
+    ir_byte(ctx, code, ZK_IR_LOOP_END);
+}
+
+// The count of new T[n], brought to the pointer width: true when one was read.
+static bool element_count(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                          int32_t* frame)
+{
+    (*pos)++;
+    AttrRecord n;
+    memset(&n, 0, sizeof n);
+    uint8_t stop = 0;
+    int lr = compile_assignment_expr(ctx, code, text, pos, end, frame, &n, &stop, 0);
+    if (lr == ZK_LEVEL_ERROR)
+        return false;
+    load_operand(ctx, code, &n, &lr);
+    if (ctx->target.pointer_size == 8 && n.kind <= ZK_TC_UINT)
+        ir_widen_constant(ctx, code, &n);
+    if (expr_next(ctx, text, pos, end) == ']')
+        (*pos)++;
+    else
+        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ']', 26, -1);
+    return true;
+}
+
+// A scalar built from "(value)" at *pos into the object at `where`.
+static void scalar_init(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                        int32_t* frame, AttrRecord* type, const ByteBuffer* where)
+{
+    (*pos)++;
+    AttrRecord v;
+    memset(&v, 0, sizeof v);
+    int lr = ZK_LEVEL_CONSTANT;
+    if (expr_next(ctx, text, pos, end) == ')') {
+        v.kind = v.type_code = ZK_TC_INT;
+        v.size = 4;
+        ir_push_operand(ctx, &v, NULL, code);
+    } else {
+        uint8_t stop = 0;
+        lr = compile_assignment_expr(ctx, code, text, pos, end, frame, &v, &stop, 0);
+    }
+    if (lr != ZK_LEVEL_ERROR) {
+        reference_to_object(&v, &lr);
+        load_operand(ctx, code, &v, &lr);
+        AttrRecord target = *type;
+        target.value_class = 0;
+        check_operand_conversion(ctx, &v, &target, code, frame, lr, 1, ZK_CONTEXT_ARGUMENT);
+        if (ir_room(ctx, code, where->length + ZK_IR_ROOM)) {
+            memcpy(code->data + code->length, where->data, (size_t)where->length);
+            code->length += where->length;
+        }
+        ir_store_typed(ctx, code, &target, NULL, 0, ZK_OP_ASSIGN);
+        ir_byte(ctx, code, ZK_IR_POP);
+    }
+    if (expr_next(ctx, text, pos, end) == ')')
+        (*pos)++;
+    else
+        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ')', 26, -1);
+}
+
+int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
+                AttrRecord* r)
+{
+    int line = ctx->current_line;
+    int psize = ctx->target.pointer_size;
+    int32_t place = 0;
+    if (expr_next(ctx, text, pos, end) == '(') {
+        // new (address) T: the object is built where the address points.
+        (*pos)++;
+        AttrRecord a;
+        memset(&a, 0, sizeof a);
+        uint8_t stop = 0;
+        int lr = compile_assignment_expr(ctx, code, text, pos, end, frame, &a, &stop, 0);
+        load_operand(ctx, code, &a, &lr);
+        place = ir_temp_slot(ctx, code, frame);
+        if (expr_next(ctx, text, pos, end) == ')')
+            (*pos)++;
+    }
+    // The type ends at a '[' of new T[n]: the count is an expression of its own.
+    int32_t type_end = end, p = *pos;
+    for (int guard = 0; guard < 256; guard++) {
+        int c = expr_next(ctx, text, &p, end);
+        if (c == ZK_TOK_NAME || c == ZK_TOK_SYMBOL)
+            p += ZK_TOK_WORD_SIZE;
+        else if (c == '*' || c == ':')
+            p++;
+        else {
+            if (c == '[')
+                type_end = p;
+            break;
+        }
+    }
+    ctx->current_line = line;
+    AttrRecord type;
+    int64_t elements = 1;
+    if (!read_type_name(ctx, text, pos, type_end, &type, &elements)) {
+        ZK_compile_err(ZK_MSG_NEW_TYPE, ctx, 0, 0, ZK_AT_NEW_TYPE, 0, line);
+        r->kind = r->type_code = ZK_KIND_UNDECLARED;
+        return ZK_LEVEL_VALUE;
+    }
+    bool constant_count = type.kind == ZK_TC_ARRAY || elements > 1;
+    type.kind = type.pointer_level ? ZK_TC_POINTER : type.type_code;
+    type.dimension_count = 0;
+    bool is_class = class_code(type.type_code) && !type.pointer_level && zk_sym_valid(ctx, type.type_symbol);
+    int32_t cls = is_class ? type.type_symbol : 0;
+    int32_t size = type.pointer_level ? psize : cls ? zk_sym(ctx, cls)->size
+                 : type.size > 0 ? type.size : 1;
+    if (cls && !abstract_creation_check(ctx, cls, line)) {
+        r->kind = r->type_code = ZK_KIND_UNDECLARED;
+        return ZK_LEVEL_VALUE;
+    }
+    // new T[3]: the type reader took the constant count as the type's dimension.
+    bool array = constant_count || expr_next(ctx, text, pos, end) == '[';
+    bool dies = cls && array && class_needs_destruction(ctx, cls, 0);
+    int32_t count = 0, object = 0;
+    if (place) {
+        object = place;
+    } else {
+        int32_t malloc_fn = library_function(ctx, "malloc");
+        if (!malloc_fn) {
+            ZK_compile_err(ZK_MSG_NEW_TYPE, ctx, 0, 0, ZK_AT_NEW_TYPE, 0, line);
+            return ZK_LEVEL_ERROR;
+        }
+        if (constant_count) {
+            if (psize == 8)
+                ir_item64(ctx, code, ZK_IR_INT64, elements);
+            else
+                ir_item32(ctx, code, ZK_IR_INT32, (int32_t)elements);
+            count = ir_temp_slot(ctx, code, frame);
+        } else if (array) {
+            if (!element_count(ctx, code, text, pos, end, frame))
+                return ZK_LEVEL_ERROR;
+            count = ir_temp_slot(ctx, code, frame);
+        }
+        ir_byte(ctx, code, ZK_IR_CALL_OPEN);
+        if (array) {
+            ir_push_varref(ctx, code, count);
+            ir_byte(ctx, code, ctx->target.ir_load_pointer);
+            ir_mul_imm(ctx, code, size);
+            if (dies)
+                ir_push_add_imm(ctx, code, ZK_ARRAY_COOKIE);
+        } else if (psize == 8) {
+            ir_item64(ctx, code, ZK_IR_INT64, size);
+        } else {
+            ir_item32(ctx, code, ZK_IR_INT32, size);
+        }
+        ir_arg_item(ctx, code, psize == 8 ? ZK_IR_AK_64 : ZK_IR_AK_32);
+        call_library(ctx, code, malloc_fn, psize);
+        object = ir_temp_slot(ctx, code, frame);
+    }
+    int32_t skip = place ? 0 : skip_if_null(ctx, code, object);
+    if (dies) {
+        // The count stands ahead of the elements, for delete[].
+        push_slot_pointer(ctx, code, count);
+        push_slot_pointer(ctx, code, object);
+        ir_byte(ctx, code, ctx->target.ir_store_pointer);
+        ir_byte(ctx, code, ZK_IR_POP);
+        ir_update_var_by_const(ctx, code, object, ZK_ARRAY_COOKIE, 0);
+    }
+    ByteBuffer where = { NULL, 0, 0 };
+    push_slot_pointer(ctx, &where, object);
+    if (array && cls && class_needs_construction(ctx, cls, 0)) {
+        push_slot_pointer(ctx, code, count);
+        ir_mul_imm(ctx, code, size);
+        push_slot_pointer(ctx, code, object);
+        ir_byte(ctx, code, ctx->target.ir_add_pointer);
+        int32_t last = ir_temp_slot(ctx, code, frame);
+        element_loop(ctx, code, frame, object, last, size, false, [&](const ByteBuffer* at) {
+            construct_object(ctx, code, frame, cls, at, 1, NULL, NULL, 0, ZK_INIT_NONE, 0);
+        });
+    } else if (cls && !array) {
+        int form = expr_next(ctx, text, pos, end) == '(' ? ZK_INIT_GROUP : ZK_INIT_NONE;
+        construct_object(ctx, code, frame, cls, &where, 1, text, pos, end, form, 0);
+    } else if (!array && expr_next(ctx, text, pos, end) == '(') {
+        scalar_init(ctx, code, text, pos, end, frame, &type, &where);
+    }
+    free(where.data);
+    patch_here(code, skip);
+    push_slot_pointer(ctx, code, object);
+
+    memset(r, 0, sizeof *r);
+    r->kind = ZK_TC_POINTER;
+    r->type_code = type.type_code;
+    r->type_symbol = type.type_symbol;
+    r->pointer_level = (uint8_t)(type.pointer_level + 1);
+    r->size = type.size;
+    r->flags = type.flags & ZK_SF_LONG;
+    return ZK_LEVEL_VALUE;
+}
+
+int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
+                   AttrRecord* r)
+{
+    int line = ctx->current_line;
+    bool array = false;
+    int32_t p = *pos;
+    if (expr_next(ctx, text, &p, end) == '[') {
+        p++;
+        if (expr_next(ctx, text, &p, end) == ']') {
+            array = true;
+            *pos = p + 1;
+        }
+    }
+    AttrRecord v;
+    memset(&v, 0, sizeof v);
+    int lr = compile_unary_primary(ctx, code, text, pos, end, frame, &v);
+    if (lr == ZK_LEVEL_ERROR)
+        return ZK_LEVEL_ERROR;
+    reference_to_object(&v, &lr);
+    load_operand(ctx, code, &v, &lr);
+    if (!v.pointer_level) {
+        ZK_compile_err(ZK_MSG_DELETE_OPERAND, ctx, (int64_t)(intptr_t)&v, 0, 0, 0, line);
+        ir_discard_value(ctx, code);
+        memset(r, 0, sizeof *r);
+        r->kind = r->type_code = ZK_TC_VOID;
+        return ZK_LEVEL_VALUE;
+    }
+    int32_t free_fn = library_function(ctx, "free");
+    int32_t object = ir_temp_slot(ctx, code, frame);
+    int32_t skip = skip_if_null(ctx, code, object);
+    int32_t cls = v.pointer_level == 1 && class_code(v.type_code) && zk_sym_valid(ctx, v.type_symbol) ? v.type_symbol : 0;
+    bool dies = cls && class_needs_destruction(ctx, cls, 0);
+    int32_t block = object;
+    if (dies && array) {
+        int32_t size = zk_sym(ctx, cls)->size;
+        push_slot_pointer(ctx, code, object);
+        ir_push_add_imm(ctx, code, -ZK_ARRAY_COOKIE);
+        block = ir_temp_slot(ctx, code, frame);
+        push_slot_pointer(ctx, code, block);
+        ir_byte(ctx, code, ctx->target.ir_load_pointer);
+        ir_mul_imm(ctx, code, size);
+        push_slot_pointer(ctx, code, object);
+        ir_byte(ctx, code, ctx->target.ir_add_pointer);
+        int32_t last = ir_temp_slot(ctx, code, frame);
+        element_loop(ctx, code, frame, object, last, size, true, [&](const ByteBuffer* at) {
+            destroy_object(ctx, code, cls, at, 1, 0);
+        });
+    } else if (dies) {
+        ByteBuffer where = { NULL, 0, 0 };
+        push_slot_pointer(ctx, &where, object);
+        destroy_object_virtual(ctx, code, cls, &where);
+        free(where.data);
+    }
+    if (free_fn) {
+        ir_byte(ctx, code, ZK_IR_CALL_OPEN);
+        push_slot_pointer(ctx, code, block);
+        ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
+        call_library(ctx, code, free_fn, ctx->target.pointer_size);
+    }
+    patch_here(code, skip);
+    memset(r, 0, sizeof *r);
+    r->kind = r->type_code = ZK_TC_VOID;
+    return ZK_LEVEL_VALUE;
+}
