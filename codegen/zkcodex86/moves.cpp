@@ -456,6 +456,10 @@ void emit_return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t** c
     CodegenState* g = ctx->codegen;
     if (g->operand_count <= 0)
         return;
+#if !defined(_WIN64)
+    if (gen32_return_value(ctx, code, item, cur))
+        return;
+#endif
     int k = g->operand_count - 1;
     CodegenOperand* o = operand_take(ctx, code, cur, k, 1);
     if (o->kind == OPK_DOUBLE || o->kind == OPK_FLOAT) {
