@@ -101,13 +101,13 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
     ByteBuffer scratch = { NULL, 0, 0 };
     int area = 0;
     // A structure result that is no scalar comes back through a hidden
-    // pointer, passed first: the parameters' slots follow it. In 32-bit code
-    // every structure result does (as the call site passes it).
+    // pointer, passed first: the parameters' slots follow it (in both builds:
+    // one of 1, 2, 4 or 8 bytes is returned in the result register or pair).
     if (zk_sym_valid(ctx, function)) {
         SymbolRecord* f = zk_sym(ctx, function);
         int32_t n = zk_sym_valid(ctx, f->type) ? zk_sym(ctx, f->type)->size : f->size;
-        bool scalar = ctx->target.pointer_size == 8 && (n == 1 || n == 2 || n == 4 || n == 8);
-        if (f->kind >= ZK_TC_STRUCT && f->kind <= ZK_TC_CLASS && !f->pointer_level && !scalar)
+        if (f->kind >= ZK_TC_STRUCT && f->kind <= ZK_TC_CLASS && !f->pointer_level &&
+            !(n == 1 || n == 2 || n == 4 || n == 8))
             area = ctx->target.pointer_size;
     }
     int in_list = ctx->in_parameter_list;

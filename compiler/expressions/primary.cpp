@@ -673,7 +673,7 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     bool class_result = zk_is_class_kind(r->kind) && !r->pointer_level && !(r->flags & ZK_SF_MEMBER_POINTER);
     int32_t struct_size = 0, result_slot = 0;
     int32_t return_size = class_result ? r->size : 0;
-    bool in_register = class_result && ctx->target.pointer_size == 8 &&
+    bool in_register = class_result &&
                        (return_size == 1 || return_size == 2 || return_size == 4 || return_size == 8);
     if (class_result && !in_register) {
         struct_size = return_size;
