@@ -25,6 +25,12 @@ static bool fits8(int64_t v)
     return v >= -128 && v <= 127;
 }
 
+// A pending load of 8 bytes: a 64-bit integer, a double, or an 8-byte structure.
+static bool load_is_8_bytes(const CodegenOperand* o)
+{
+    return o->load_op == CG_I_LD64 || o->load_op == CG_I_LDD || (o->load_op == CG_I_STRUCT && o->block_size == 8);
+}
+
 static CodegenOperand pair_of(int lo, int hi)
 {
     CodegenOperand o = op_reg(lo);
@@ -70,7 +76,7 @@ void gen32_to_pair(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
     if (o->kind == OPK_PAIR)
         return;
     int lo, hi;
-    if (o->load_op == CG_I_LD64 || o->load_op == CG_I_LDD) {
+    if (load_is_8_bytes(o)) {
         CodegenOperand m = *o;
         m.load_op = 0;
         operand_release_regs(ctx, o);
@@ -146,7 +152,7 @@ static void push64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
         }
         return;
     }
-    if (o->load_op == CG_I_LD64) {
+    if (load_is_8_bytes(o)) {
         CodegenOperand m = *o;
         m.load_op = 0;
         operand_release_regs(ctx, o);
@@ -494,7 +500,7 @@ void gen32_update64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOp
             else
                 cg_u32(cur, (uint32_t)halves[k]);
         }
-    } else if (v->load_op == CG_I_LD64) {
+    } else if (load_is_8_bytes(v)) {
         CodegenOperand m = *v;
         m.load_op = 0;
         int r = reg_alloc_except_operand(ctx, code, cur, t);
@@ -535,7 +541,7 @@ const uint8_t* gen32_store64(CompileContext* ctx, uint8_t* code, int item, uint8
         emit_store_imm(ctx, 0xC7, 0, code, cur, &a, (int32_t)v, 32, 0);
         a.disp += 4;
         emit_store_imm(ctx, 0xC7, 0, code, cur, &a, (int32_t)(v >> 32), 32, 0);
-    } else if (val->load_op == CG_I_LD64 || val->load_op == CG_I_LDD) {
+    } else if (load_is_8_bytes(val)) {
         CodegenOperand m = *val;
         m.load_op = 0;
         int t = reg_alloc_except_operand(ctx, code, cur, addr);
