@@ -407,7 +407,7 @@ int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     int res = R_NONE;
     int m = mark;
     if (!branch) {
-        res = reg_alloc(ctx, code, cur);
+        res = reg_alloc_byte(ctx, code, cur);
         m = CG_MARK_SHORT;
     }
     int32_t to_target[2] = {0, 0};

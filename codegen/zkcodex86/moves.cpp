@@ -384,11 +384,21 @@ static void extend(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
             r = s;
             if (reg_is_preserved_in_use(ctx, s))
                 r = reg_alloc(ctx, code, cur);
+            if (CG_32 && src_width == 8 && s >= 4) {
+                // Only eax to ebx have a low byte in 32-bit code: the value moves to one.
+                int b = reg_alloc_byte(ctx, code, cur);
+                emit_rr(cur, 32, 0x89, -1, s, b);
+                if (r != s)
+                    reg_free(ctx, r);
+                if (!reg_is_preserved_in_use(ctx, s))
+                    reg_free(ctx, s);
+                s = r = b;
+            }
         }
         int rex = (width == 64 ? 0x48 : 0) | (r >= 8 ? 0x44 : 0) | (s >= 8 ? 0x41 : 0);
         if (src_width == 8 && ((s >= 4 && s <= 7) || (r >= 4 && r <= 7)))
             rex |= 0x40;  // the low byte of rsp..rdi, not ah..bh
-        if (rex)
+        if (rex && !CG_32)
             cg_byte(cur, rex);
         if (op2 != 0x63)
             cg_byte(cur, 0x0F);
