@@ -182,7 +182,8 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
     }
     if (o->scale == 1 && o->disp == 0 && b != R_NONE && o->kind == OPK_EXPR) {
         int x = o->index;
-        if (wanted == R_NONE || wanted == x || (wanted == b && b != R_SP)) {
+        // 32-bit code: a frame base is ebp below the slots, so it is added by the lea.
+        if (!(CG_32 && b == R_SP) && (wanted == R_NONE || wanted == x || (wanted == b && b != R_SP))) {
             int r = wanted != R_NONE ? wanted : (b == R_AX ? R_AX : x);
             int other = r == x ? b : x;
             if (wanted == R_NONE && reg_is_preserved_in_use(ctx, r)) {
