@@ -150,7 +150,6 @@ void gen_unit(CompileContext* ctx, StartFunctionBuilder start, ByteBuffer* code,
     gen32_append_support(ctx, code);
 #endif
     apply_label_fixups(ctx, code);
-    { const char* dd = getenv("ZK_DBG_DUMP"); if (dd) { FILE* df = fopen(dd, "wb"); if (df) { fwrite(code->data, 1, code->length, df); fclose(df); } } } // DBGDUMP
     pad_to_data_line(ctx, code);
     free(analysis);
     CodegenState* g = ctx->codegen;
