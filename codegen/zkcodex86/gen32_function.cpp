@@ -67,7 +67,7 @@ static void lower_esp(uint8_t** cur, int32_t u)
         cg_u32(cur, (uint32_t)pages);
         gen32_esp_op(cur, 5, CG_PAGE);
         // test [esp], esp; dec eax; jnz back to the sub
-        static const uint8_t probe_loop[] = {0x85, 0x24, 0x24, 0x48, 0x75, (uint8_t)-11};
+        static const uint8_t probe_loop[] = {0x85, 0x24, 0x24, 0x48, 0x75, (uint8_t)-12};
         for (uint8_t b : probe_loop)
             cg_byte(cur, b);
         u -= pages * CG_PAGE;
@@ -180,8 +180,9 @@ static void result_from_st0(CompileContext* ctx, uint8_t* code, uint8_t** cur, b
     operand_top(ctx, 0)->load_op = dbl ? CG_I_LDD : CG_I_LDF;
 }
 
-// The return value: eax, edx:eax, or st(0) for float and double.
-static void return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur)
+// The return value in edx:eax, or in st(0) for float and double; false for
+// the other items, whose value goes to eax as in 64-bit code.
+bool gen32_return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur)
 {
     CodegenState* g = ctx->codegen;
     int k = g->operand_count - 1;
@@ -190,12 +191,10 @@ static void return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t**
         reg_free(ctx, R_AX);
         reg_free(ctx, R_DX);
         g->operand_count = k;
-        return;
+        return true;
     }
-    if (item != CG_I_RETVD && item != CG_I_RETVF) {
-        emit_return_value(ctx, code, item, cur);
-        return;
-    }
+    if (item != CG_I_RETVD && item != CG_I_RETVF)
+        return false;
     bool dbl = item == CG_I_RETVD;
     CodegenOperand* o = operand_take(ctx, code, cur, k, 1);
     CodegenOperand m = *o;
@@ -230,6 +229,7 @@ static void return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t**
         operand_release_regs(ctx, o);
     }
     g->operand_count = k;
+    return true;
 }
 
 bool gen32_item(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_t* p)
@@ -249,12 +249,6 @@ bool gen32_item(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_t
     case CG_I_RESD:
     case CG_I_RESF:
         result_from_st0(ctx, code, cur, item == CG_I_RESD);
-        return true;
-    case CG_I_RETV64:
-    case CG_I_RETVD:
-    case CG_I_RETVF:
-        if (g->operand_count > 0)
-            return_value(ctx, code, item, cur);
         return true;
     case CG_I_LD8:
     case CG_I_LD16:

@@ -210,7 +210,7 @@ void gen_op_int(CompileContext* ctx, uint8_t* code, int op, int type, uint8_t** 
         update_float(ctx, code, cur, t, v, op, type == ZK_TC_DOUBLE);
 #if !defined(_WIN64)
     } else if (width == 64) {
-        gen32_update64(ctx, code, cur, t, v, op);
+        gen32_update64(ctx, code, cur, t, v, op, type);
 #endif
     } else if (!width) {
         codegen_internal_error(ctx, "update ERROR.", type, (int32_t)(*cur - code), __LINE__);

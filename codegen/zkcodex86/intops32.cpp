@@ -25,6 +25,12 @@ static bool fits8(int64_t v)
     return v >= -128 && v <= 127;
 }
 
+// A pending load of 8 bytes: a 64-bit integer, a double, or an 8-byte structure.
+static bool load_is_8_bytes(const CodegenOperand* o)
+{
+    return o->load_op == CG_I_LD64 || o->load_op == CG_I_LDD || (o->load_op == CG_I_STRUCT && o->block_size == 8);
+}
+
 static CodegenOperand pair_of(int lo, int hi)
 {
     CodegenOperand o = op_reg(lo);
@@ -70,7 +76,7 @@ void gen32_to_pair(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
     if (o->kind == OPK_PAIR)
         return;
     int lo, hi;
-    if (o->load_op == CG_I_LD64 || o->load_op == CG_I_LDD) {
+    if (load_is_8_bytes(o)) {
         CodegenOperand m = *o;
         m.load_op = 0;
         operand_release_regs(ctx, o);
@@ -146,7 +152,7 @@ static void push64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
         }
         return;
     }
-    if (o->load_op == CG_I_LD64) {
+    if (load_is_8_bytes(o)) {
         CodegenOperand m = *o;
         m.load_op = 0;
         operand_release_regs(ctx, o);
@@ -241,9 +247,7 @@ void emit_int64_binop(CompileContext* ctx, uint8_t* code, int item, uint8_t** cu
             cg_byte(cur, (int)(r->disp & 0xFF));
             regcache_clear(ctx, R_CX);
         } else if (r->load_op) {
-            CodegenOperand m = *r;
-            operand_load_reg(ctx, code, cur, &m, R_CX, CG_I_LD32);
-            operand_release_regs(ctx, r);
+            operand_load_reg(ctx, code, cur, r, R_CX, CG_I_LD32);  // takes over r's registers
         } else if (r->kind == OPK_PAIR) {
             int lo = r->base;
             reg_free(ctx, r->index);
@@ -401,7 +405,7 @@ int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     int res = R_NONE;
     int m = mark;
     if (!branch) {
-        res = reg_alloc(ctx, code, cur);
+        res = reg_alloc_byte(ctx, code, cur);
         m = CG_MARK_SHORT;
     }
     int32_t to_target[2] = {0, 0};
@@ -463,8 +467,75 @@ int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
 
 // [t] op= v for a 64-bit t (item 16 on types 6 and 7), dword by dword; the
 // carry goes from the low dword into the high one.
-void gen32_update64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* t, CodegenOperand* v, int op)
+// [t] op= v for the operations that go through a support routine: the
+// value at t in edx:eax (multiply, divide, remainder: pushed), stored back.
+static void update64_by_routine(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* t,
+                                CodegenOperand* v, int op, bool is_unsigned)
 {
+    bool shift = op == 8 || op == 9;
+    int routine;
+    if (shift) {
+        if (op_is_const(v)) {
+            reg_want(ctx, code, cur, R_CX, 0);
+            cg_byte(cur, 0xB1);  // mov cl, count
+            cg_byte(cur, (int)(v->disp & 0xFF));
+            regcache_clear(ctx, R_CX);
+        } else if (v->kind == OPK_PAIR) {
+            int lo = v->base;
+            reg_free(ctx, v->index);
+            if (lo != R_CX) {
+                reg_want(ctx, code, cur, R_CX, 0);
+                emit_rr(cur, 32, 0x89, -1, lo, R_CX);
+                reg_free(ctx, lo);
+                regcache_clear(ctx, R_CX);
+            }
+        } else if (v->load_op) {
+            operand_load_reg(ctx, code, cur, v, R_CX, CG_I_LD32);  // takes over v's registers
+        } else {
+            emit_move32(ctx, code, cur, v, R_CX, 0, R_NONE);
+        }
+        v->kind = OPK_EXPR;
+        v->base = v->index = R_NONE;
+        v->load_op = 0;
+        reg_want(ctx, code, cur, R_AX, 0);
+        reg_want(ctx, code, cur, R_DX, 0);
+        gen32_load_half(ctx, code, cur, R_AX, t, 0);
+        gen32_load_half(ctx, code, cur, R_DX, t, 4);
+        routine = op == 8 ? CG_SUP_ALLSHL : is_unsigned ? CG_SUP_AULLSHR : CG_SUP_ALLSHR;
+    } else {
+        push64(ctx, code, cur, v);
+        v->kind = OPK_EXPR;
+        v->base = v->index = R_NONE;
+        v->load_op = 0;
+        emit_push_operand(ctx, code, cur, t);
+        reg_want(ctx, code, cur, R_AX, CG_WANT_PRESERVED);
+        reg_want(ctx, code, cur, R_DX, CG_WANT_PRESERVED);
+        reg_want(ctx, code, cur, R_CX, CG_WANT_PRESERVED);
+        reg_free(ctx, R_CX);
+        routine = op == 2 ? CG_SUP_ALLMUL
+                  : op == 3 ? (is_unsigned ? CG_SUP_AULLDIV : CG_SUP_ALLDIV)
+                            : (is_unsigned ? CG_SUP_AULLREM : CG_SUP_ALLREM);
+    }
+    routine_call(ctx, code, cur, routine);
+    // The target's registers may have moved while eax, ecx and edx were claimed.
+    CodegenOperand d = *t;
+    emit_modrm_insn(ctx, code, cur, R_AX, &d, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);
+    d.disp += 4;
+    emit_modrm_insn(ctx, code, cur, R_DX, &d, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);
+    if (shift)
+        reg_free(ctx, R_CX);
+    reg_free(ctx, R_AX);
+    reg_free(ctx, R_DX);
+}
+
+void gen32_update64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* t, CodegenOperand* v, int op,
+                    int type)
+{
+    if (op == 2 || op == 3 || op == 4 || op == 8 || op == 9) {
+        update64_by_routine(ctx, code, cur, t, v, op, type == ZK_TC_UINT64);
+        regcache_forget_store(ctx, t, 8);
+        return;
+    }
     // Per operation code of item 16: the 81/83 digits and the op r/m, r opcodes of the two halves.
     static const int8_t lo_digit[8] = {0, 5, -1, -1, -1, 4, 6, 1}, hi_digit[8] = {2, 3, -1, -1, -1, 4, 6, 1};
     static const uint8_t lo_op[8] = {0x01, 0x29, 0, 0, 0, 0x21, 0x31, 0x09},
@@ -494,7 +565,7 @@ void gen32_update64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOp
             else
                 cg_u32(cur, (uint32_t)halves[k]);
         }
-    } else if (v->load_op == CG_I_LD64) {
+    } else if (load_is_8_bytes(v)) {
         CodegenOperand m = *v;
         m.load_op = 0;
         int r = reg_alloc_except_operand(ctx, code, cur, t);
@@ -535,7 +606,7 @@ const uint8_t* gen32_store64(CompileContext* ctx, uint8_t* code, int item, uint8
         emit_store_imm(ctx, 0xC7, 0, code, cur, &a, (int32_t)v, 32, 0);
         a.disp += 4;
         emit_store_imm(ctx, 0xC7, 0, code, cur, &a, (int32_t)(v >> 32), 32, 0);
-    } else if (val->load_op == CG_I_LD64 || val->load_op == CG_I_LDD) {
+    } else if (load_is_8_bytes(val)) {
         CodegenOperand m = *val;
         m.load_op = 0;
         int t = reg_alloc_except_operand(ctx, code, cur, addr);

@@ -182,7 +182,8 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
     }
     if (o->scale == 1 && o->disp == 0 && b != R_NONE && o->kind == OPK_EXPR) {
         int x = o->index;
-        if (wanted == R_NONE || wanted == x || (wanted == b && b != R_SP)) {
+        // 32-bit code: a frame base is ebp below the slots, so it is added by the lea.
+        if (!(CG_32 && b == R_SP) && (wanted == R_NONE || wanted == x || (wanted == b && b != R_SP))) {
             int r = wanted != R_NONE ? wanted : (b == R_AX ? R_AX : x);
             int other = r == x ? b : x;
             if (wanted == R_NONE && reg_is_preserved_in_use(ctx, r)) {
@@ -384,11 +385,21 @@ static void extend(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
             r = s;
             if (reg_is_preserved_in_use(ctx, s))
                 r = reg_alloc(ctx, code, cur);
+            if (CG_32 && src_width == 8 && s >= 4) {
+                // Only eax to ebx have a low byte in 32-bit code: the value moves to one.
+                int b = reg_alloc_byte(ctx, code, cur);
+                emit_rr(cur, 32, 0x89, -1, s, b);
+                if (r != s)
+                    reg_free(ctx, r);
+                if (!reg_is_preserved_in_use(ctx, s))
+                    reg_free(ctx, s);
+                s = r = b;
+            }
         }
         int rex = (width == 64 ? 0x48 : 0) | (r >= 8 ? 0x44 : 0) | (s >= 8 ? 0x41 : 0);
         if (src_width == 8 && ((s >= 4 && s <= 7) || (r >= 4 && r <= 7)))
             rex |= 0x40;  // the low byte of rsp..rdi, not ah..bh
-        if (rex)
+        if (rex && !CG_32)
             cg_byte(cur, rex);
         if (op2 != 0x63)
             cg_byte(cur, 0x0F);
@@ -456,6 +467,10 @@ void emit_return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t** c
     CodegenState* g = ctx->codegen;
     if (g->operand_count <= 0)
         return;
+#if !defined(_WIN64)
+    if (gen32_return_value(ctx, code, item, cur))
+        return;
+#endif
     int k = g->operand_count - 1;
     CodegenOperand* o = operand_take(ctx, code, cur, k, 1);
     if (o->kind == OPK_DOUBLE || o->kind == OPK_FLOAT) {

@@ -110,6 +110,11 @@ void operand_pop(CompileContext* ctx, uint8_t** cur)
             reg_free(ctx, o->base);
         if (o->scale != 0 && !o->index_spilled)
             reg_free(ctx, o->index);
+    } else if (o->kind == OPK_PAIR) {
+        if (!o->base_spilled)
+            reg_free(ctx, o->base);
+        if (!o->index_spilled)
+            reg_free(ctx, o->index);
     } else if (o->kind == OPK_DOUBLE || o->kind == OPK_FLOAT) {
         reg_free_xmm(ctx, o->base);
     }

@@ -43,12 +43,13 @@ static int store_width(int item)
 static void copy_unrolled(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* src,
                           CodegenOperand* dst, int64_t n)
 {
-    int t = reg_alloc(ctx, code, cur);
+    // 32-bit code: by dwords, through a register with a byte form.
+    int t = CG_32 ? reg_alloc_byte(ctx, code, cur) : reg_alloc(ctx, code, cur);
     CodegenOperand s = *src, d = *dst;
     s.load_op = d.load_op = 0;
     int64_t left = n;
     while (left > 0) {
-        int w = left >= 8 ? 64 : left >= 4 ? 32 : left >= 2 ? 16 : 8;
+        int w = left >= 8 && !CG_32 ? 64 : left >= 4 ? 32 : left >= 2 ? 16 : 8;
         emit_modrm_insn(ctx, code, cur, t, &s, 0x00, 0x40, 0x80, 0, w == 8 ? 0x8A : 0x8B, 0, w);
         emit_modrm_insn(ctx, code, cur, t, &d, 0x00, 0x40, 0x80, 0, w == 8 ? 0x88 : 0x89, 0, w);
         s.disp += w / 8;
@@ -64,7 +65,7 @@ static void load_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
 {
     CodegenOperand m = *o;
     m.load_op = 0;
-    if (m.kind == OPK_EXPR && m.scale == 0 && m.disp == 0 && m.base != R_NONE) {
+    if (m.kind == OPK_EXPR && m.scale == 0 && m.disp == 0 && m.base != R_NONE && !(CG_32 && m.base == R_SP)) {
         if (m.base != target)
             emit_rr(cur, 64, 0x89, -1, m.base, target);
         return;

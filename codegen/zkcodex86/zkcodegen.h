@@ -607,7 +607,9 @@ const uint8_t* gen32_store64(CompileContext* ctx, uint8_t* code, int item, uint8
 void gen32_load_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* m, int32_t k);
 // Stores the low byte of any general register r at m (esi and edi through a borrowed byte register).
 void emit_store_byte(CompileContext* ctx, uint8_t* code, const CodegenOperand* m, int r, uint8_t** cur);
-void gen32_update64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* t, CodegenOperand* v, int op);
+void gen32_update64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* t, CodegenOperand* v, int op,
+                    int type);
+bool gen32_return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur);
 // Pushes the 8 bytes at o's address, high dword first (o's registers released by the caller).
 void emit_push_operand(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* o);
 // Brings the int64 operand at stack position k into edx:eax (both allocated).

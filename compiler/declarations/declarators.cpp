@@ -104,8 +104,9 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
     // A member function's object pointer comes first.
     int area = this_argument_test(ctx, function) ? ctx->target.pointer_size : 0;
     // A structure result that is no scalar comes back through a hidden
-    // pointer, passed first: the parameters' slots follow it.
-    if (zk_sym_valid(ctx, function) && ctx->target.pointer_size == 8) {
+    // pointer, passed first: the parameters' slots follow it (in both builds:
+    // one of 1, 2, 4 or 8 bytes is returned in the result register or pair).
+    if (zk_sym_valid(ctx, function)) {
         SymbolRecord* f = zk_sym(ctx, function);
         int32_t n = zk_sym_valid(ctx, f->type) ? zk_sym(ctx, f->type)->size : f->size;
         if (f->kind >= ZK_TC_STRUCT && f->kind <= ZK_TC_CLASS && !f->pointer_level &&

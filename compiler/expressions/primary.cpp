@@ -747,8 +747,7 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     bool class_result = zk_is_class_kind(r->kind) && !r->pointer_level && !(r->flags & ZK_SF_MEMBER_POINTER);
     int32_t struct_size = 0, result_slot = 0;
     int32_t return_size = class_result ? r->size : 0;
-    bool in_register = class_result && ctx->target.pointer_size == 8 &&
-                       class_result_in_register(ctx, callee, r->type_symbol, return_size);
+    bool in_register = class_result && class_result_in_register(ctx, callee, r->type_symbol, return_size);
     if (class_result && !in_register) {
         struct_size = return_size;
         result_slot = alloc_slot(ctx, code, frame, return_size < 8 ? (return_size + 3) & ~3 : (return_size + 7) & ~7);
