@@ -56,6 +56,12 @@ TEST(DeclarationMessages, ReportedAtTheirLines)
         { "a parameter list not closed", "int (*f)(int;\nint main() { return 0; }\n", "decl.c (1):error C2143" },
         { "an array too large", "int m[0x7fffffff][16];\nint main() { return 0; }\n", "decl.c (1):error C2118" },
         { "sizeof at file scope", "int n;\nsizeof(int);\nint main() { return 0; }\n", "decl.c (2):error C2059" },
+        { "an array declarator without its name", "int [1];\nint main() { return 0; }\n",
+          "decl.c (1):error C2143: syntax error: '(' expected before '['" },
+        { "a local array without its name", "int main()\n{\n    int [2];\n    return 0;\n}\n",
+          "decl.c (3):error C2143" },
+        { "a second declarator without its name", "int x, [3];\nint main() { return 0; }\n",
+          "decl.c (1):error C2143" },
     };
     for (const Case& c : cases) {
         std::string text = compile_messages(c.source);
