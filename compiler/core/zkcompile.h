@@ -555,6 +555,9 @@ struct CompileContext {
     uint8_t pp_number_suppression;
     uint8_t pp_once_flag;
     int32_t pp_include_depth;
+    int32_t* pp_include_counts;    // inclusions of each include-file index in this compile
+    int32_t pp_include_count_capacity;
+    uint8_t pp_include_depth_told;  // the include depth limit was reported in this compile
     int32_t pp_newlines_owed;
     int32_t* pp_expansion_stack;
     int32_t pp_expansion_top;

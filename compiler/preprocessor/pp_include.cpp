@@ -120,6 +120,34 @@ static void put_file_line(CompileContext* ctx, ByteBuffer* out, int file, int li
     pp_put_marker(ctx, out, ZK_TOK_FILE_LINE, v, 8);
 }
 
+// Counts one more inclusion of file INDEX; false past the total one file may
+// have, reported once per file (a file including itself twice is a tree of
+// 2^256 inclusions that the depth limit alone does not stop).
+static bool inclusion_counted(CompileContext* ctx, int index)
+{
+    if (index >= ctx->pp_include_count_capacity) {
+        int want = index + 64;
+        int32_t* grown = (int32_t*)realloc(ctx->pp_include_counts, (size_t)want * sizeof(int32_t));
+        if (!grown) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+            return false;
+        }
+        memset(grown + ctx->pp_include_count_capacity, 0,
+               (size_t)(want - ctx->pp_include_count_capacity) * sizeof(int32_t));
+        ctx->pp_include_counts = grown;
+        ctx->pp_include_count_capacity = want;
+    }
+    int32_t* c = &ctx->pp_include_counts[index];
+    if (*c >= ZK_INCLUDE_FILE_MAX) {
+        if (*c == ZK_INCLUDE_FILE_MAX)
+            ZK_compile_err(ZK_MSG_NESTING, ctx, 0, ZK_INCLUDE_FILE_MAX, ZK_DIR_INCLUDE, 0, -1);
+        *c = ZK_INCLUDE_FILE_MAX + 1;
+        return false;
+    }
+    (*c)++;
+    return true;
+}
+
 // Reads one found file into the output between its file and line markers.
 static void include_file(CompileContext* ctx, const char* path, ByteBuffer* out, int* last_literal,
                          MacroArgTable* args, uint8_t* cond, int region)
@@ -129,6 +157,8 @@ static void include_file(CompileContext* ctx, const char* path, ByteBuffer* out,
         return;
     IncludeFileRecord* r = file_record(ctx, index);
     if (r && (r->flags & ZK_INCLUDE_ONCE))
+        return;
+    if (!inclusion_counted(ctx, index))
         return;
     if (ctx->settings.builtin_header_flag && ctx->builtin_header_files < index + 1)
         ctx->builtin_header_files = index + 1;
@@ -300,7 +330,10 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
                 MacroArgTable* args, uint8_t* cond)
 {
     if (ctx->pp_include_depth >= ZK_INCLUDE_DEPTH_MAX) {
-        ZK_compile_err(ZK_MSG_NESTING, ctx, 0, ctx->pp_include_depth, ZK_DIR_INCLUDE, 0, -1);
+        // Told once: a file including itself meets the limit at every leaf of its tree.
+        if (!ctx->pp_include_depth_told)
+            ZK_compile_err(ZK_MSG_NESTING, ctx, 0, ctx->pp_include_depth, ZK_DIR_INCLUDE, 0, -1);
+        ctx->pp_include_depth_told = 1;
         return;
     }
     int p = 0;

@@ -91,6 +91,7 @@ enum {
     ZK_DATA_NAME_MAX = 1023,       // a data-file name in a string literal
     ZK_IF_PAREN_MAX = 128,         // parentheses nested in a condition
     ZK_INCLUDE_DEPTH_MAX = 256,
+    ZK_INCLUDE_FILE_MAX = 1024,      // inclusions of one file in one compile
     ZK_INCLUDE_PATH_MAX = 260,
     ZK_INCLUDE_DIR_MAX = 517,
     ZK_PP_CPU_DEFAULT = 4,

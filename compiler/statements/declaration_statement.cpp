@@ -1350,8 +1350,8 @@ int declaration_punctuation(Block* b, char c)
     if (typed && c == '(')
         return paren_declarator(b);
     if (typed && (c == '&' || c == '[')) {
-        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"declarator", 0,
-                       (int64_t)(intptr_t)"not built yet", 0, b->line);
+        // A declarator without its name: a syntax error at the token that stands for it.
+        error_syntax_at_token(ctx, b->text, b->pos, b->end, '(', 0);
         ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
         if (block_at(b, ';'))
             b->pos++;

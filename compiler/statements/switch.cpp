@@ -381,7 +381,7 @@ struct ChainBranch {
 // The state of one switch being finished.
 struct Dispatch {
     Block* b;
-    CaseTable* table;
+    int level;          // index of its case table; the stack may move while the body compiles
     Selector sel;
     int s0;             // body start as first compiled
     int body_length;
@@ -391,9 +391,14 @@ struct Dispatch {
     int chain_count;
 };
 
+static CaseTable* table_of(const Dispatch* d)
+{
+    return &((CaseTable*)d->b->ctx->case_tables)[d->level];
+}
+
 static int find_runs(Dispatch* d)
 {
-    CaseTable* t = d->table;
+    CaseTable* t = table_of(d);
     d->runs = (SwitchRun*)malloc(sizeof(SwitchRun) * (size_t)(t->count / ZK_SWITCH_RUN_MIN + 1));
     if (!d->runs) {
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, d->b->ctx, ZK_OOM_SWITCH_RUNS, 0, 0, 0, -1);
@@ -420,8 +425,8 @@ static int write_run(Dispatch* d, SwitchRun* r, int* out_of_range)
     Block* b = d->b;
     CompileContext* ctx = b->ctx;
     SwitchLists* l = ctx->switch_lists;
-    uint64_t first = (uint64_t)d->table->entries[r->first].value;
-    uint64_t span = (uint64_t)d->table->entries[r->end - 1].value - first;
+    uint64_t first = (uint64_t)table_of(d)->entries[r->first].value;
+    uint64_t span = (uint64_t)table_of(d)->entries[r->end - 1].value - first;
     if (!block_ir_room(b, ZK_SWITCH_ROOM))
         return -1;
     block_patch(b, *out_of_range, b->ir->length);
@@ -462,7 +467,7 @@ static void write_compare(Dispatch* d, int entry)
     if (!block_ir_room(b, ZK_SWITCH_ROOM))
         return;
     load_slot(b, &d->sel);
-    put_int64(b, d->table->entries[entry].value);
+    put_int64(b, table_of(d)->entries[entry].value);
     block_put8(b, ZK_IR_EQ64);
     block_put8(b, ZK_IR_BRANCH);
     d->chain[d->chain_count].field = b->ir->length;
@@ -483,14 +488,14 @@ static void fill_run_words(Dispatch* d, int nb, int no_case_target)
     SwitchLists* l = d->b->ctx->switch_lists;
     for (int k = 0; k < d->run_count; k++) {
         SwitchRun* r = &d->runs[k];
-        uint64_t first = (uint64_t)d->table->entries[r->first].value;
-        uint64_t span = (uint64_t)d->table->entries[r->end - 1].value - first;
+        uint64_t first = (uint64_t)table_of(d)->entries[r->first].value;
+        uint64_t span = (uint64_t)table_of(d)->entries[r->end - 1].value - first;
         int e = r->first;
         for (uint64_t w = 0; w <= span && r->first_word + (int64_t)w < l->table_word_count; w++) {
-            while (e < r->end && (uint64_t)d->table->entries[e].value < first + w)
+            while (e < r->end && (uint64_t)table_of(d)->entries[e].value < first + w)
                 e++;
-            int target = e < r->end && (uint64_t)d->table->entries[e].value == first + w
-                             ? moved(d, d->table->entries[e].position, nb)
+            int target = e < r->end && (uint64_t)table_of(d)->entries[e].value == first + w
+                             ? moved(d, table_of(d)->entries[e].position, nb)
                              : no_case_target;
             l->table_words[r->first_word + w] = target - r->count_field;
         }
@@ -501,7 +506,7 @@ static void fill_run_words(Dispatch* d, int nb, int no_case_target)
 static int write_dispatch(Dispatch* d)
 {
     Block* b = d->b;
-    CaseTable* t = d->table;
+    CaseTable* t = table_of(d);
     qsort(t->entries, (size_t)t->count, sizeof(CaseEntry), compare_case_values);
     if (find_runs(d) < 0)
         return -1;
@@ -539,9 +544,9 @@ static int write_dispatch(Dispatch* d)
 // The highest target of the dispatch, for the test whether code ends in a jump.
 static int highest_target(const Dispatch* d, int nb)
 {
-    int top = d->table->default_position ? moved(d, d->table->default_position, nb) : nb + d->body_length;
-    for (int i = 0; i < d->table->count; i++) {
-        int p = moved(d, d->table->entries[i].position, nb);
+    int top = table_of(d)->default_position ? moved(d, table_of(d)->default_position, nb) : nb + d->body_length;
+    for (int i = 0; i < table_of(d)->count; i++) {
+        int p = moved(d, table_of(d)->entries[i].position, nb);
         if (p > top)
             top = p;
     }
@@ -585,13 +590,13 @@ int statement_switch(Block* b, int keyword)
     d.b = b;
     int kind = selector_compile(b, keyword, &d.sel);
     bool opened = loop_levels_open(ctx, false);
-    d.table = opened ? case_level_open(ctx, kind) : NULL;
-    if (!d.table) {
+    if (!opened || !case_level_open(ctx, kind)) {
         if (opened)
             level_close(ctx->break_lists, &ctx->break_depth);
         statement_body_skip(b);
         return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
     }
+    d.level = ctx->case_depth;
     SwitchLists* l = ctx->switch_lists;
     BreakList* co = innermost(ctx->continue_lists, ctx->continue_depth);
     int continues = co ? co->count : 0, gotos = ctx->goto_count, body_labels = ctx->label_count;

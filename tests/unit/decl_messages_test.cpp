@@ -79,6 +79,12 @@ TEST(DeclarationMessages, ReportedAtTheirLines)
           "struct G { int n; int* p; int a[]; };\nstruct G x = { 1, (int[]){ 5 }, { 1, 2 } };\n"
           "int main() { return 0; }\n",
           "decl.c (2):error C2078" },
+        { "an array declarator without its name", "int [1];\nint main() { return 0; }\n",
+          "decl.c (1):error C2143: syntax error: '(' expected before '['" },
+        { "a local array without its name", "int main()\n{\n    int [2];\n    return 0;\n}\n",
+          "decl.c (3):error C2143" },
+        { "a second declarator without its name", "int x, [3];\nint main() { return 0; }\n",
+          "decl.c (1):error C2143" },
     };
     for (const Case& c : cases) {
         std::string text = compile_messages(c.source);

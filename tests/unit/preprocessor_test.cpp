@@ -565,6 +565,46 @@ TEST_F(PreInclude, OnceAndRepeatedIncludes)
     EXPECT_EQ(3, n);
 }
 
+// Inclusion trees that the depth limit alone would not end: each compile ends
+// with one message per limit, however large the tree; a header included as
+// often as the total allows is read every time.
+TEST_F(PreInclude, InclusionTotalsOfOneFile)
+{
+    write_text(dir + "self2.h", "#include \"self2.h\"\n#include \"self2.h\"\n");
+    write_text(dir + "ping.h", "#include \"pong.h\"\n#include \"pong.h\"\n");
+    write_text(dir + "pong.h", "#include \"ping.h\"\n#include \"ping.h\"\n");
+    write_text(dir + "plain.h", "p\n");
+    std::string times_1024, times_1025;
+    for (int i = 0; i < 1024; i++)
+        times_1024 += "#include \"plain.h\"\n";
+    times_1025 = times_1024 + "#include \"plain.h\"\n";
+    struct Case {
+        std::string src;
+        int messages_4182;   // lines of message 4182
+        int words;           // words of text read
+    };
+    const Case cases[] = {
+        { "#include \"self2.h\"\n", 2, 0 },
+        { "#include \"ping.h\"\n", 2, 0 },
+        { times_1024, 0, 1024 },
+        { times_1025, 1, 1024 },
+    };
+    for (const Case& c : cases) {
+        begin(main_name.c_str());
+        run(c.src, main_name.c_str());
+        std::string m = messages();
+        int n = 0;
+        for (size_t at = m.find("C4182:"); at != std::string::npos; at = m.find("C4182:", at + 1))
+            n++;
+        EXPECT_EQ(c.messages_4182, n) << c.src.substr(0, 40) << ": " << m.substr(0, 300);
+        std::string t = text();
+        int words = 0;
+        for (size_t at = t.find('p'); at != std::string::npos; at = t.find('p', at + 1))
+            words++;
+        EXPECT_EQ(c.words, words) << c.src.substr(0, 40);
+    }
+}
+
 TEST_F(PreInclude, IncludedCFileIsMarkedAsC)
 {
     write_text(dir + "part.c", "int c;\n");
