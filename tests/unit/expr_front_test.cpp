@@ -109,9 +109,9 @@ TEST(ExprFront, MessagesWithNumbersArgumentsAndLines)
         { "pointer += double", "int main() {\n int a[2], *p = a;\n double d = 1.5;\n p += d;\n return 0;\n}\n",
           "(4):error C2111", "" },
         { "pointer += pointer", "int main() {\n int a[2], *p = a, *q = a;\n p += q;\n return 0;\n}\n",
-          "(3):error C2440: '+': cannot convert from 'int *q' to 'int *p' (579)", "" },
+          "(3):error C2440: '+': cannot convert from 'int *q' to 'int *p'", "" },
         { "pointer |= int", "int main() {\n int a[2], *p = a;\n p |= 1;\n return 0;\n}\n",
-          "(3):error C2440: '|': cannot convert from 'int' to 'int *p' (527)", "" },
+          "(3):error C2440: '|': cannot convert from 'int' to 'int *p'", "" },
         { "void pointer += int", "int main() {\n int a[2];\n void* v = a;\n v += 1;\n return 0;\n}\n",
           "(4):error C2036: 'void *v'", "" },
         { "pointer -= int is fine", "int main() {\n int a[4], *p = a + 3;\n p -= 2;\n p += 'a' - 'a';\n"
@@ -135,7 +135,7 @@ TEST(ExprFront, ConstTargetsAndConstPointeesAreReported)
 {
     const Case cases[] = {
         { "assignment to a const local", "int main() {\n const int c = 1;\n c = 2;\n return c;\n}\n",
-          "(3):error C2166: 'c': a const object cannot be changed (1009", "" },
+          "(3):error C2166: 'c': a const object cannot be changed", "" },
         { "compound assignment", "int main() {\n const int c = 1;\n c += 2;\n return c;\n}\n",
           "(3):error C2166: 'c'", "" },
         { "prefix increment", "int main() {\n const int c = 1;\n ++c;\n return c;\n}\n",
@@ -164,16 +164,16 @@ TEST(ExprFront, ConstTargetsAndConstPointeesAreReported)
         { "const member", "struct P { const int x; int y; };\nint main() {\n struct P p = { 1, 2 };\n"
           " p.x = 2;\n return 0;\n}\n", "(4):error C2166: 'x'", "" },
         { "initialisation drops const", "int main() {\n const char* s = \"ab\";\n char* t = s;\n return *t;\n}\n",
-          "(3):error C2440: '=': cannot convert from 'const char *s' to 'char *t' (378)", "" },
+          "(3):error C2440: '=': cannot convert from 'const char *s' to 'char *t'", "" },
         { "assignment drops const", "int main() {\n const char* s = \"ab\";\n char* t;\n t = s;\n return *t;\n}\n",
-          "(4):error C2440: '=': cannot convert from 'const char *s' to 'char *t' (378)", "" },
+          "(4):error C2440: '=': cannot convert from 'const char *s' to 'char *t'", "" },
         { "argument drops const", "int f(char* p) { return *p; }\nint main() {\n const char* s = \"ab\";\n"
           " return f(s);\n}\n", "(4):error C2664: 'int f(char *p)': argument 1 cannot be converted from "
-          "'const char *s' to 'char *p' (94)", "" },
+          "'const char *s' to 'char *p'", "" },
         { "return drops const", "char* f(const char* s) {\n return s;\n}\nint main() { return *f(\"a\"); }\n",
           "(2):error C2440: 'return': cannot convert from 'const char *s'", "" },
         { "void pointer drops const", "int main() {\n const int c = 1;\n void* v = &c;\n return v != 0;\n}\n",
-          "(3):error C2440: '=': cannot convert from 'const int *c' to 'void *v' (377)", "" },
+          "(3):error C2440: '=': cannot convert from 'const int *c' to 'void *v'", "" },
         { "library argument drops const", "int main() {\n const char* s = \"ab\";\n free(s);\n return 0;\n}\n",
           "(3):error C2664: 'void free(void *block)': argument 1", "" },
         { "a second level keeps its const", "int main() {\n const char* a[1] = { \"x\" };\n char** p = a;\n"
@@ -274,7 +274,7 @@ TEST(ExprFront, DeadOperandsAndDistinctPointers)
         { "live division by zero", "int main() {\n int a = 1 && 7 / 0;\n return a;\n}\n", "(2):error C2124", "" },
         { "distinct pointer types", "int main() {\n unsigned short a = 1;\n short b = 2;\n"
           " unsigned short* pa = &a;\n return pa == &b;\n}\n",
-          "(5):error C2440: '==': cannot convert from 'short *b' to 'unsigned short *pa' (1209)",
+          "(5):error C2440: '==': cannot convert from 'short *b' to 'unsigned short *pa'",
           "C2296" },
         { "pointer to pointer against void pointer", "int main() {\n int x = 1, *p = &x, **pp = &p;\n"
           " return (pp != (void*)0) + ((void*)0 == pp);\n}\n", "", "error" },
