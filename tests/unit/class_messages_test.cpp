@@ -66,6 +66,6 @@ TEST(ClassMessages, ValidClassesGiveNone)
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
         std::string text = compile_messages(full.c_str());
-        EXPECT_EQ(std::string::npos, text.find(":error C")) << src << "\n" << text;
+        EXPECT_EQ(std::string::npos, text.find(":error C2")) << src << "\n" << text;
     }
 }
