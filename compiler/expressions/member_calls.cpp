@@ -187,3 +187,38 @@ int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, 
     r->kind = r->type_code = ZK_TC_VOID;
     return ZK_LEVEL_VALUE;
 }
+
+// T(args) in an expression: a temporary object built by T's constructor in a
+// slot of its own, destroyed at the end of the full expression; the operand
+// is the object.
+int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
+                     AttrRecord* r, int32_t cls)
+{
+    int line = ctx->current_line;
+    if (!abstract_creation_check(ctx, cls, line)) {
+        r->kind = r->type_code = ZK_KIND_UNDECLARED;
+        return ZK_LEVEL_VALUE;
+    }
+    int32_t size = zk_sym(ctx, cls)->size;
+    int32_t slot = alloc_slot(ctx, code, frame, size < 8 ? (size + 3) & ~3 : (size + 7) & ~7);
+    ByteBuffer where = { NULL, 0, 0 };
+    ir_push_varref(ctx, &where, slot);
+    construct_object(ctx, code, frame, cls, &where, 1, text, pos, end, ZK_INIT_GROUP, 0);
+    free(where.data);
+    temp_object_add(ctx, slot, cls);
+    memset(r, 0, sizeof *r);
+    SymbolRecord* c = zk_sym(ctx, cls);
+    r->kind = r->type_code = c->type_code;
+    r->type_symbol = cls;
+    r->size = size;
+    r->temp_slot = slot;
+    ir_push_varref(ctx, code, slot);
+    return ZK_LEVEL_ADDRESS;
+}
+
+bool class_has_constructor(CompileContext* ctx, int32_t cls)
+{
+    int32_t f = 0;
+    return zk_sym_valid(ctx, cls) && zk_sym(ctx, cls)->size > 0 &&
+           class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, &f, 1) > 0;
+}

@@ -297,6 +297,10 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         int member = qualified_name_at(ctx, text, *pos, end);
         if (member >= 0)
             return qualified_member_operand(ctx, code, pos, text, cls, member, r);
+        int32_t p = *pos;
+        if (frame && !ctx->defining_class && !ctx->in_parameter_list && expr_next(ctx, text, &p, end) == '(' &&
+            class_has_constructor(ctx, cls))
+            return temporary_object(ctx, code, text, pos, end, frame, r, cls);
     }
     if (sym->kind == ZK_KIND_TYPE_NAME || sym->kind >= ZK_KIND_TEMPLATE)
         return compile_type_in_expression(ctx, code, text, pos, end, frame, r, 0);

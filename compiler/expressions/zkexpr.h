@@ -172,6 +172,9 @@ int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
 // A pointer to a class converted to a pointer to its base: the base's offset added.
 void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* value, const AttrRecord* target);
 void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls);
+bool class_has_constructor(CompileContext* ctx, int32_t cls);
+int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
+                     AttrRecord* r, int32_t cls);
 // A class argument copied by its copy constructor into a temporary whose address is passed.
 bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, AttrRecord* arg);
 bool class_result_in_register(CompileContext* ctx, int32_t function, int32_t cls, int32_t size);

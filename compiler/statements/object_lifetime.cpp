@@ -672,6 +672,15 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
     int list = c == ':' ? p : -1;
     int body = list >= 0 ? init_list_body(ctx, text, list, end) : p;
     ByteBuffer at = { NULL, 0, 0 };
+    int delegated = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, cls));
+    if (delegated >= 0) {
+        // T(...) : T(args): the other constructor builds everything, the bases only once.
+        this_member_code(ctx, 0, &at);
+        construct_object(ctx, ir, frame, cls, &at, 1, text, &delegated, end, ZK_INIT_GROUP, 0);
+        free(at.data);
+        *pos = body >= 0 ? body + 1 : p;
+        return;
+    }
     int32_t base = class_base_of(ctx, cls);
     if (base) {
         int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, base));

@@ -1,0 +1,71 @@
+// Messages of classes through the whole front end: objects of abstract
+// classes, constructors that cannot be chosen for an object, a base or a
+// member (each reported, the compile failing), and valid classes giving none.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+
+#include "zkcompile.h"
+
+static std::string compile_messages(const char* source)
+{
+    char* out = NULL;
+    int n = ZK_cppCompile(&out, source, (int)strlen(source), ZK_BUILD_CPU | ZK_CC_MODULE, "cls.cpp",
+                          ZK_BASE_DEFAULT);
+    std::string text = n <= 0 && out ? std::string(out) : std::string();
+    free(out);
+    return text;
+}
+
+TEST(ClassMessages, ReportedAtTheirLines)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* message;
+    } cases[] = {
+        { "an abstract object", "struct A { virtual int f() = 0; };\nint main()\n{\n    A a;\n    return 0;\n}\n",
+          "cls.cpp (4):error C2259" },
+        { "an override with fewer parameters leaves the class abstract",
+          "struct A { virtual int f(int x) = 0; };\nstruct C : A { int f() { return 1; } };\n"
+          "int main()\n{\n    C c;\n    return 0;\n}\n",
+          "cls.cpp (5):error C2259" },
+        { "new of an abstract class", "struct A { virtual void g() = 0; };\nint main()\n{\n    A* p = new A;\n"
+          "    return 0;\n}\n",
+          "cls.cpp (4):error C2259" },
+        { "no constructor for the arguments", "struct T { T(int a) {} };\nint main()\n{\n    T t(1, 2);\n"
+          "    return 0;\n}\n",
+          "cls.cpp (4):error C2512" },
+        { "no default constructor for a base",
+          "struct A { A(int x) {} };\nstruct D : A {\n    int k;\n    D() : k(1) {}\n};\nint main() { D d; return 0; }\n",
+          "cls.cpp (4):error C2512: 'A'" },
+        { "no default constructor for a member",
+          "struct M { M(int a, int b) {} };\nstruct D {\n    M m;\n    D() {}\n};\nint main() { D d; return 0; }\n",
+          "cls.cpp (4):error C2512: 'M'" },
+        { "a destructor call naming another class",
+          "struct A { ~A() {} };\nstruct B { };\nint main()\n{\n    A a;\n    a.~B();\n    return 0;\n}\n",
+          "cls.cpp (6):error C2300" },
+    };
+    for (const Case& c : cases) {
+        std::string text = compile_messages(c.source);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+    }
+}
+
+TEST(ClassMessages, ValidClassesGiveNone)
+{
+    const char* sources[] = {
+        "struct P { int x; int get() const { return x; } static int n; void set(int v); };\n"
+        "int P::n = 1;\nvoid P::set(int v) { x = v; }\n",
+        "class C { public: C(int a) : v(a) {} ~C() {} private: int v; protected: int w; };\nC c(3);\n",
+        "struct B { virtual ~B() {} virtual int f() const { return 1; } };\n"
+        "struct D : public B { int f() const override { return 2; } };\nint use() { D d; B& b = d; return b.f(); }\n",
+        "struct A { virtual int f() = 0; };\nstruct E : A { int f() { return 3; } };\nint make() { E e; return e.f(); }\n",
+    };
+    for (const char* src : sources) {
+        std::string full = std::string(src) + "int main() { return 0; }\n";
+        std::string text = compile_messages(full.c_str());
+        EXPECT_EQ(std::string::npos, text.find(":error C2")) << src << "\n" << text;
+    }
+}
