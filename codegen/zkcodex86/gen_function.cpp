@@ -1069,6 +1069,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         g->outgoing_size = o;
 #else
         gen32_frame(ctx, f);
+        (void)variadic, (void)a;  // the 32-bit frame has no home area and no rsp adjustment
 #endif
         mask = g->used_regs_mask;
         if (pass_room(ctx, &ps, CG_ITEM_ROOM)) {
