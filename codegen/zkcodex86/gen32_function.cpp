@@ -78,9 +78,59 @@ static void lower_esp(uint8_t** cur, int32_t u)
         gen32_esp_op(cur, 5, u);
 }
 
+// Fastcall: how many leading parameters (at most two) are dword integers or
+// pointers, which arrive in ecx and edx.
+static int fastcall_register_params(CompileContext* ctx, FunctionRecord* f)
+{
+    if (!zk_sym_valid(ctx, f->function) || !(zk_sym(ctx, f->function)->flags & ZK_SF_FASTCALL))
+        return 0;
+    int k = 0;
+    while (k < 2 && k < f->param_kind_count &&
+           (f->param_kinds[k] <= ZK_TC_UINT || f->param_kinds[k] == ZK_TC_POINTER))
+        k++;
+    return k;
+}
+
+void gen32_fastcall_registers(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, int32_t callee)
+{
+    if (!(desc[CG_CALL_KIND] & ZK_IR_RF_FASTCALL))
+        return;
+    int params = desc[ZK_IR_TAIL_FN_PARAMS];
+    int32_t area;
+    memcpy(&area, desc + CG_CALL_AREA, 4);
+    int k = params == ZK_IR_FN_ARG_NONE ? area / 4 : params & ~ZK_IR_FN_ARG_CONVENTION;
+    // A function of this compile: its parameter kinds decide, as in its prologue.
+    for (int i = 0; callee >= 0 && i < ctx->function_record_count; i++)
+        if (ctx->function_records[i].ir_start == callee) {
+            k = fastcall_register_params(ctx, &ctx->function_records[i]);
+            break;
+        }
+    if (k > 2)
+        k = 2;
+    if (k > area / 4)
+        k = area / 4;
+    // The first argument lies at the top of the stack, the second below it.
+    if (k >= 1)
+        cg_byte(cur, 0x59);  // pop ecx
+    if (k >= 2)
+        cg_byte(cur, 0x5A);  // pop edx
+    regcache_clear(ctx, R_CX);
+    regcache_clear(ctx, R_DX);
+}
+
 void gen32_prologue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask)
 {
     CodegenState* g = ctx->codegen;
+    int k = fastcall_register_params(ctx, f);
+    if (k) {
+        // The register arguments go back below the return address, where the
+        // parameter slots expect them; ret n removes them with the others.
+        cg_byte(cur, 0x58);  // pop eax
+        if (k >= 2)
+            cg_byte(cur, 0x52);  // push edx
+        cg_byte(cur, 0x51);      // push ecx
+        cg_byte(cur, 0x50);      // push eax
+    }
     cg_byte(cur, 0x55);  // push ebp
     cg_byte(cur, 0x89);  // mov ebp, esp
     cg_byte(cur, 0xE5);

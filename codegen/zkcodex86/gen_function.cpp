@@ -204,6 +204,9 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
         bool reference = c >= (int32_t)ZK_DEFPOS_REFERENCE;
         if (reference)
             defpos_resolve(ctx, c, &c, &addend);
+#if !defined(_WIN64)
+        gen32_fastcall_registers(ctx, cur, p + ZK_IR_CALL_TAIL, c >= 0 && c < CG_INNER_ID ? c : -1);
+#endif
         // A definition record that names no function of this compile is no import either.
         if ((reference && c < 0) || (c >= 0 && c < CG_INNER_ID && !cg_function_known(ctx, c))) {
             codegen_internal_error(ctx, "call target ERROR.", c, (int32_t)(*cur - ps->code), __LINE__);
@@ -237,6 +240,18 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
             codegen_internal_error(ctx, "regCnt ERROR.", n, (int32_t)(*cur - ps->code), CG_LINE_REGCNT);
         } else {
             CodegenOperand* o = operand_take(ctx, ps->code, cur, n - 1, 1);
+#if !defined(_WIN64)
+            if (p[ZK_IR_CALL_INDIRECT_TAIL + CG_CALL_KIND] & ZK_IR_RF_FASTCALL) {
+                // The address goes to eax, so that ecx and edx can take the arguments.
+                int r = emit_move32(ctx, ps->code, cur, o, R_AX, 0, R_NONE);
+                gen32_fastcall_registers(ctx, cur, p + ZK_IR_CALL_INDIRECT_TAIL, -1);
+                emit_rr(cur, 32, 0xFF, -1, 2, r);
+                reg_free(ctx, r);
+                g->operand_count = n - 1;
+                gen_call_done(ctx, ps->code, cur);
+                return;
+            }
+#endif
             CodegenOperand m = *o;
             int held = R_NONE;  // a scratch register that holds the loaded function address
             if (o->load_op == CG_I_LDPTR) {
@@ -1054,6 +1069,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         g->outgoing_size = o;
 #else
         gen32_frame(ctx, f);
+        (void)variadic, (void)a;  // the 32-bit frame has no home area and no rsp adjustment
 #endif
         mask = g->used_regs_mask;
         if (pass_room(ctx, &ps, CG_ITEM_ROOM)) {

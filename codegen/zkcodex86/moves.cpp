@@ -117,7 +117,6 @@ static int lea_target(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
 static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int wanted,
                       int mode, int hint, int width)
 {
-    CodegenState* g = ctx->codegen;
     int w = width < 32 ? 32 : width;
     if (o->load_op) {
         if (mode == 2 && wanted != R_NONE) {

@@ -175,6 +175,59 @@ TEST_F(Encoding32, ByteStoresOfRegistersWithoutAByteForm)
     }
 }
 
+// ebx as the borrowed byte register is marked in the used-register mask, so
+// that the prologue saves it (the function is then generated again).
+TEST_F(Encoding32, ABorrowedEbxIsSavedByThePrologue)
+{
+    CodegenOperand d = mem(R_CX, R_NONE, 0, 0);
+    ctx.codegen->used_regs_mask = 0;
+    EncCase c = {"mov ebx,esi; mov BYTE PTR [ecx],bl", "89 f3 88 19",
+                 [&](CompileContext* x, uint8_t* b, uint8_t** cur) { emit_store_byte(x, b, &d, R_SI, cur); }};
+    EXPECT_EQ(run(c, {R_AX, R_CX, R_DX}), c.hex);
+    EXPECT_TRUE(ctx.codegen->used_regs_mask & (1ull << R_BX));
+}
+
+// An 8- or 16-bit argument is loaded by its own width (movzx), never read
+// as the dword that would pass the end of the object.
+TEST_F(Encoding32, NarrowArgumentsAreLoadedWithExtendingMoves)
+{
+    const struct {
+        int load;
+        const char* disassembly;
+        const char* hex;
+    } rows[] = {
+        {CG_I_LD8, "movzx eax,BYTE PTR [ebp-0x4]; push eax", "0f b6 45 fc 50"},
+        {CG_I_LD16, "movzx eax,WORD PTR [ebp-0x4]; push eax", "0f b7 45 fc 50"},
+        {CG_I_LD32, "push DWORD PTR [ebp-0x4]", "ff 75 fc"},
+    };
+    const uint8_t arg[5] = {CG_I_ARG, ZK_IR_AK_8, 0, 0, CG_I_ARG};
+    for (const auto& r : rows) {
+        EncCase c = {r.disassembly, r.hex, [&](CompileContext* x, uint8_t* b, uint8_t** cur) {
+                         CodegenOperand o = mem(R_SP, R_NONE, 0, 12);
+                         x->codegen->operand_count = 0;
+                         operand_push(x, &o);
+                         operand_top(x, 0)->load_op = (uint8_t)r.load;
+                         gen_op_call(x, b, cur, arg);
+                     }};
+        EXPECT_EQ(run(c), r.hex) << r.disassembly;
+        EXPECT_EQ(ctx.codegen->operand_count, 0);
+    }
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
+// A support-routine call site that cannot be recorded is out of memory
+// (1111): the compile fails rather than keep an E8 holding a routine number.
+TEST_F(Encoding32, ASupportSiteThatCannotBeRecordedIsOutOfMemory)
+{
+    uint8_t buf[16];
+    uint8_t* cur = buf;
+    cg_alloc_budget = 0;
+    gen32_support_call(&ctx, buf, &cur, CG_SUP_ALLMUL);
+    cg_alloc_budget = -1;
+    EXPECT_EQ(ctx.error_count, 1u);
+    EXPECT_EQ(ctx.codegen->support_sites.count, 0);
+}
+
 // The support routines: each is whole (ends in its return) and keeps the
 // registers that compiled code expects kept.
 TEST(SupportRoutines32, EachEndsWithItsReturn)

@@ -380,20 +380,14 @@ TEST(ImagePlainRun, ExitRoutineRunsAfterTheEntry)
 TEST(ImageRunModes, TestBuildScriptAndWideArguments)
 {
     // A test build started without a record tells the web engine (zkweb.cpp
-    // of the program directory) before it runs; the 32-bit build cannot
-    // compile the engine, and the run fails.
+    // of the program directory) before it runs; both builds compile the engine.
     TestImage test_build;
     test_build.code = code_store_absolute((const void*)&g_ran, 1);
     test_build.run_mode = ZK_RUN_TEST_BUILD;
     Bytes image = build_image(test_build);
     g_ran = 0;
-#if defined(_WIN64)
     EXPECT_EQ(ZK_functionRun((const char*)image.data(), (int)image.size(), 0, 0, 0, 0, NULL, NULL), 0);
     EXPECT_EQ(g_ran, 1);
-#else
-    EXPECT_EQ(ZK_functionRun((const char*)image.data(), (int)image.size(), 0, 0, 0, 0, NULL, NULL), 3);
-    EXPECT_EQ(g_ran, 0);
-#endif
     g_ran = 0;
     EXPECT_EQ(ZK_functionRun((const char*)image.data(), (int)image.size(), 0, 0, 0, 0, ZK_RUN_RESULT_QUIET, NULL), 0);
     EXPECT_EQ(g_ran, 1);
