@@ -319,3 +319,8 @@ void ir_push_object_ptr(CompileContext*, ByteBuffer*, int32_t) {}
 void ir_push_operand(CompileContext*, AttrRecord*, const AttrRecord*, ByteBuffer*) {}
 void reference_to_object(AttrRecord*, int*) {}
 bool starts_type_name(CompileContext*, const char*, int32_t, int32_t) { return false; }
+// The keyword row of a name: the test sources spell keywords only.
+int expr_keyword_of(CompileContext*, int32_t id)
+{
+    return id >= ZK_NAME_KEYWORD_BASE && id < ZK_NAME_ASSEMBLER_BASE ? id : 0;
+}
