@@ -481,7 +481,8 @@ static bool render_special(MessageWork* w, int n)
     case 2079: {
         add_text(w, message_arg_text(ctx, a[1], a[2], 0, take_area(w), ZK_ARG_AREA));
         add_text(w, code_text(w, a[3] + ZK_TC_STRUCT, 0));
-        add_text(w, symbol_name(w, a[4]));
+        const char* type_name = symbol_name(w, a[4]);
+        add_text(w, *type_name ? type_name : "<anonymous>");  // a struct written without a name
         at(w, a[4]);
         return true;
     }
