@@ -30,6 +30,8 @@ enum {
     ZK_ARG_KEYWORD_SHIFT = 16,      // 2248: the keyword in bits 16 to 19
     ZK_ARG_KEYWORD_MASK = 0xF,
     ZK_ARG_RECORD_2752 = 88,        // 2752's argument records are 88 bytes
+    ZK_ARG_NAME_SHOWN = 200,        // longer names are cut with "..." so that the line stays readable
+    ZK_ARG_TYPE_SHOWN = 1000,       // the same for type texts
 };
 
 // Work of one message: argument texts, the rendered arguments and the notes.
@@ -64,12 +66,20 @@ static void add_int(MessageWork* w, int64_t v) { add_arg(w, zk_arg_int(v)); }
 
 static const char* raw_text(int64_t v) { return v ? (const char*)(intptr_t)v : ""; }
 
+// Cuts a rendered text of an area after `shown` characters, marked with "...".
+static const char* cut_long(char* t, int shown)
+{
+    if ((int)strnlen(t, (size_t)shown + 1) > shown)
+        memcpy(t + shown, "...", 4);
+    return t;
+}
+
 static const char* name_of(MessageWork* w, int64_t id)
 {
     char* t = take_area(w);
     if (id != ZK_NAME_NONE)  // a site that has no name passes none
         ZK_compile_get_name_varpos(w->ctx, (int)id, t, ZK_ARG_AREA, 0);
-    return t;
+    return cut_long(t, ZK_ARG_NAME_SHOWN);
 }
 static const char* symbol_name(MessageWork* w, int64_t s)
 {
@@ -81,19 +91,19 @@ static const char* symbol_name(MessageWork* w, int64_t s)
         ZK_compile_get_name_varpos(ctx, shown, t, ZK_ARG_AREA, 0);
     else if (!zk_sym_valid(ctx, (int)s) || shown > ZK_NAME_FIRST_ANONYMOUS)
         ZK_compile_get_name_parapos(ctx, (int)s, t, ZK_ARG_AREA, 0);
-    return t;
+    return cut_long(t, ZK_ARG_NAME_SHOWN);
 }
 static const char* symbol_type(MessageWork* w, int64_t s)
 {
     char* t = take_area(w);
     ZK_compile_typeStr_from_parapos(w->ctx, (int)s, t, ZK_ARG_AREA, 0);
-    return t;
+    return cut_long(t, ZK_ARG_TYPE_SHOWN);
 }
 static const char* attr_type(MessageWork* w, int64_t a)
 {
     char* t = take_area(w);
     ZK_compile_typeStr_from_pattr(w->ctx, (AttrRecord*)(intptr_t)a, t, ZK_ARG_AREA, 0);
-    return t;
+    return cut_long(t, ZK_ARG_TYPE_SHOWN);
 }
 static const char* code_text(MessageWork* w, int64_t code, int64_t s)
 {

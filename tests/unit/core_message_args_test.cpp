@@ -48,6 +48,8 @@ bool has_control_byte(const std::string& m)
     return false;
 }
 
+std::string repeated(char c, int n) { return std::string((size_t)n, c); }
+
 TEST(MessageArguments, RenderAsTextOneLineHolds)
 {
     // Sources named by their full path, so that an include beside them is found.
@@ -58,6 +60,7 @@ TEST(MessageArguments, RenderAsTextOneLineHolds)
     ASSERT_TRUE(f);
     fputs("int first = 1;\nint first = 2;\n", f);
     fclose(f);
+    const std::string cut_q = "'" + repeated('q', 200) + "...'", cut_p = repeated('p', 200) + "...";
     struct Case {
         std::string src;
         const char* file;
@@ -67,6 +70,11 @@ TEST(MessageArguments, RenderAsTextOneLineHolds)
         // File names keep their blanks, missing or found.
         { "#include \"no such file.h\"\n", inc.c_str(), "'no such file.h'", NULL },
         { "#include \"msg blank.h\"\n", inc.c_str(), "msg blank.h (2):", NULL },
+        // Long names are kept and cut with "..." in the line.
+        { "int main() { return " + repeated('q', 32768) + "; }\n", "long.c", cut_q.c_str(), "C1111" },
+        { "int f(int " + repeated('p', 32768) + ", int " + repeated('p', 32768) + ");\n", "long.c", cut_p.c_str(),
+          "zeroName" },
+        { "int main() { return " + repeated('q', 5000) + "; }\n", "long.c", cut_q.c_str(), NULL },
         // An incomplete struct is named, without a note about a place it was never declared.
         { "struct CI;\nint main() { return sizeof(struct CI); }\n", "ci.c", "undefined type struct 'CI'", "zka.h" },
         // A string token shows as written, escapes kept.
