@@ -491,8 +491,10 @@ static bool render_special(MessageWork* w, int n)
     case 2079: {
         add_text(w, message_arg_text(ctx, a[1], a[2], 0, take_area(w), ZK_ARG_AREA));
         add_text(w, code_text(w, a[3] + ZK_TC_STRUCT, 0));
-        const char* type_name = symbol_name(w, a[4]);
-        add_text(w, *type_name ? type_name : "<anonymous>");  // a struct written without a name
+        // A tag declared nowhere is named by the first argument; one written without a name is anonymous.
+        const char* type_name = zk_sym_valid(ctx, (int)a[4]) ? symbol_name(w, a[4])
+                              : a[1] == ZK_NAME_NOT_FOUND ? name_of(w, a[2]) : "";
+        add_text(w, *type_name ? type_name : "<anonymous>");
         at(w, a[4]);
         return true;
     }

@@ -77,6 +77,8 @@ TEST(MessageArguments, RenderAsTextOneLineHolds)
         { "int main() { return " + repeated('q', 5000) + "; }\n", "long.c", cut_q.c_str(), NULL },
         // An incomplete struct is named, without a note about a place it was never declared.
         { "struct CI;\nint main() { return sizeof(struct CI); }\n", "ci.c", "undefined type struct 'CI'", "zka.h" },
+        { "int main() { return sizeof(struct DI); }\n", "ci.c", "'DI' uses the undefined type struct 'DI'", "''" },
+        { "int main() { return sizeof(union UI); }\n", "ci.c", "undefined type union 'UI'", "zka.h" },
         // A string token shows as written, escapes kept.
         { "int main() { int x = 5 \"%d\\n\"; return 0; }\n", "str.c", "'\"%d\\n\"'", NULL },
         { "int main() { int x = 5 \"a\\tb\\x01\\\"\"; return 0; }\n", "str.c", "'\"a\\tb\\x01\\\"\"'", NULL },
