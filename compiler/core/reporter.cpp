@@ -102,7 +102,18 @@ static const char* symbol_type(MessageWork* w, int64_t s)
 static const char* attr_type(MessageWork* w, int64_t a)
 {
     char* t = take_area(w);
-    ZK_compile_typeStr_from_pattr(w->ctx, (AttrRecord*)(intptr_t)a, t, ZK_ARG_AREA, 0);
+    int n = ZK_compile_typeStr_from_pattr(w->ctx, (AttrRecord*)(intptr_t)a, t, ZK_ARG_AREA, 0);
+    if (a && (n == 0 || t[0] == ' ' || t[0] == '*')) {
+        // An operand that an earlier error left without a type.
+        static const char unknown[] = "<unknown type>";
+        int k = (int)sizeof unknown - 1;
+        if (n > ZK_ARG_AREA - 1 - k)
+            n = ZK_ARG_AREA - 1 - k;
+        memmove(t + k + (n && t[0] == '*'), t, (size_t)n + 1);
+        memcpy(t, unknown, (size_t)k);
+        if (n && t[k + 1] == '*')
+            t[k] = ' ';
+    }
     return cut_long(t, ZK_ARG_TYPE_SHOWN);
 }
 static const char* code_text(MessageWork* w, int64_t code, int64_t s)

@@ -92,6 +92,7 @@ TEST(MessageArguments, RenderAsTextOneLineHolds)
         { "int main() { int a = undeclared_y; int *p = &a; p = undeclared_y * 2; return 0; }\n", "type.c",
           "undeclared_y", "''" },
         { "int main() { return sizeof(struct ); }\n", "anon.c", "struct '<anonymous>'", "''" },
+        { "int main() { int *p = 0; p = p->zz % 3; return 0; }\n", "type.c", "type '<unknown type> *p'", "' *" },
     };
     for (const Case& c : cases) {
         std::string m = compile_messages(c.src, c.file);
