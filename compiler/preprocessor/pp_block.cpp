@@ -768,7 +768,7 @@ int pp_expand_text_name(CompileContext* ctx, char* text, int position, int end, 
 {
     // A joined name of a macro is expanded with the rest of the text for its arguments.
     if (length > 0 && pp_ident_start(joined, 0, length) && pp_ident_length(joined, 0, length) == length) {
-        int id = pp_intern(ctx, joined, length);
+        int id = ZK_hashAddA(&ctx->name_hash, joined, length);
         int32_t rec = pp_macro_of(ctx, id);
         if (rec > 0 && !pp_on_expansion_stack(ctx, id))
             return pp_expand_macro(ctx, text, position, end, out, rec, id, last_literal, args, cond, arg_mode);
@@ -1118,7 +1118,7 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 p += 3;
                 continue;
             }
-            int id = pp_intern(ctx, text + p, n);
+            int id = ZK_hashAddA(&ctx->name_hash, text + p, n);
             if (ctx->pp_if_mode && n == 7 && memcmp(text + p, "defined", 7) == 0) {
                 p = pp_defined_operator(ctx, text, p + n, end, out);
                 continue;

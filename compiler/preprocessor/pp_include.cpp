@@ -537,7 +537,7 @@ static int quoted_macro_name(CompileContext* ctx, const char* text, int from, in
     skip_blanks(text, &q, to);
     if (q < to)
         return 0;
-    return pp_intern(ctx, text + p, n);
+    return ZK_hashAddA(&ctx->name_hash, text + p, n);
 }
 
 // push_macro saves {name id, record offset, the record's length and position

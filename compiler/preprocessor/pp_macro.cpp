@@ -134,7 +134,7 @@ static bool encode_body(CompileContext* ctx, const char* text, int p, int length
                 p = q + n;
                 continue;
             }
-            int id = n ? pp_intern(ctx, text + q, n) : 0;
+            int id = n ? ZK_hashAddA(&ctx->name_hash, text + q, n) : 0;
             int k = -1;
             for (int i = 0; id && i < count; i++)
                 if (params[i] == id)
@@ -159,7 +159,7 @@ static bool encode_body(CompileContext* ctx, const char* text, int p, int length
                 p += n;
                 continue;
             }
-            int id = pp_intern(ctx, text + p, n);
+            int id = ZK_hashAddA(&ctx->name_hash, text + p, n);
             int k = -1;
             for (int i = 0; id && i < count; i++)
                 if (params[i] == id)
@@ -194,7 +194,7 @@ void pp_define(CompileContext* ctx, char* text, int length, int line)
         ZK_compile_err(ZK_MSG_DEFINE_NAME, ctx, 0, 0, 0, 0, line);
         return;
     }
-    int id = pp_intern(ctx, text + p, n);
+    int id = ZK_hashAddA(&ctx->name_hash, text + p, n);
     if (!id) {
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, line);
         return;
@@ -220,7 +220,7 @@ void pp_define(CompileContext* ctx, char* text, int length, int line)
             }
             if (!variadic && pp_ident_start(text, p, length) && count < ZK_MACRO_MAX_ARGS) {
                 int k = pp_ident_length(text, p, length);
-                int pid = pp_intern(ctx, text + p, k);
+                int pid = ZK_hashAddA(&ctx->name_hash, text + p, k);
                 for (int i = 0; i < count; i++) {
                     if (params[i] == pid) {
                         char name[128];

@@ -152,11 +152,6 @@ int pp_expand_text_name(CompileContext* ctx, char* text, int position, int end, 
 int skip_comment(CompileContext* ctx, const char* text, int* position, int end, int second, int quiet);
 bool pp_ident_start(const char* text, int pos, int end);
 int pp_ident_length(const char* text, int pos, int end);
-// The name id of an identifier; characters past the longest name the hash holds are not significant.
-inline int pp_intern(CompileContext* ctx, const char* name, int n)
-{
-    return ZK_hashAddA(&ctx->name_hash, name, n < ZK_HASH_MAX_NAME ? n : ZK_HASH_MAX_NAME);
-}
 // Length of the number at the position as C's preprocessor sees it (digits,
 // letters, dots, and signs after e, E, p or P); 0 when none starts there.
 int pp_number_length(const char* text, int pos, int end);

@@ -70,11 +70,11 @@ TEST(MessageArguments, RenderAsTextOneLineHolds)
         // File names keep their blanks, missing or found.
         { "#include \"no such file.h\"\n", inc.c_str(), "'no such file.h'", NULL },
         { "#include \"msg blank.h\"\n", inc.c_str(), "msg blank.h (2):", NULL },
-        // Long names are kept and cut with "..." in the line.
-        { "int main() { return " + repeated('q', 32768) + "; }\n", "long.c", cut_q.c_str(), "C1111" },
-        { "int f(int " + repeated('p', 32768) + ", int " + repeated('p', 32768) + ");\n", "long.c", cut_p.c_str(),
-          "zeroName" },
+        // Long names are cut with "..." in the line; one longer than the name hash holds is refused.
         { "int main() { return " + repeated('q', 5000) + "; }\n", "long.c", cut_q.c_str(), NULL },
+        { "int f(int " + repeated('p', 5000) + ", int " + repeated('p', 5000) + ");\n", "long.c", cut_p.c_str(),
+          NULL },
+        { "int f(int " + repeated('p', 32768) + ");\n", "long.c", "C1111", "zeroName" },
         // An incomplete struct is named, without a note about a place it was never declared.
         { "struct CI;\nint main() { return sizeof(struct CI); }\n", "ci.c", "undefined type struct 'CI'", "zka.h" },
         { "int main() { return sizeof(struct DI); }\n", "ci.c", "'DI' uses the undefined type struct 'DI'", "''" },
