@@ -847,6 +847,19 @@ static void message_file_name(CompileContext* ctx, char* out)
     out[d + n] = 0;
 }
 
+// Prints a text whose lines end in CR LF; the text-mode stream adds the CR itself.
+static void print_lines(const char* p, int n)
+{
+    int from = 0;
+    for (int i = 0; i + 1 < n; i++)
+        if (p[i] == '\r' && p[i + 1] == '\n') {
+            fwrite(p + from, 1, (size_t)(i - from), stdout);
+            from = i + 1;
+        }
+    fwrite(p + from, 1, (size_t)(n - from), stdout);
+    fflush(stdout);
+}
+
 ZKAPI void ZK_STD ZK_compile_err(int n, CompileContext* ctx, int64_t a1, int64_t a2, int64_t a3, int64_t a4,
                                  int line)
 {
@@ -922,8 +935,7 @@ ZKAPI void ZK_STD ZK_compile_err(int n, CompileContext* ctx, int64_t a1, int64_t
     ctx->settings.message_in_progress = was_in_progress;
     ctx->settings.warning_flag = 0;
     if (ctx->settings.compile_mode != ZK_MODE_SILENT && ctx->message_text && ctx->message_length > start) {
-        fwrite(ctx->message_text + start, 1, (size_t)(ctx->message_length - start), stdout);
-        fflush(stdout);
+        print_lines(ctx->message_text + start, ctx->message_length - start);
     }
     free(areas);
     free(w);

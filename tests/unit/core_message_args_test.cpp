@@ -6,6 +6,7 @@
 #include <string.h>
 #include <string>
 #include <direct.h>
+#include <io.h>
 
 #include "zkcompile.h"
 
@@ -104,6 +105,32 @@ TEST(MessageArguments, RenderAsTextOneLineHolds)
         EXPECT_LT(m.size(), 20000u) << head;
     }
     remove("msg blank.h");
+}
+
+// The printed lines end in one CR LF each, as the stored message text does.
+TEST(MessageArguments, PrintedLinesEndInOneLineEnd)
+{
+    fflush(stdout);
+    int saved = _dup(1);
+    ASSERT_GE(saved, 0);
+    ASSERT_TRUE(freopen("msg_printed.txt", "w", stdout));
+    std::string stored = compile_messages("int main() { return y; }\n", "printed.c");
+    fflush(stdout);
+    _dup2(saved, 1);
+    _close(saved);
+    FILE* f = fopen("msg_printed.txt", "rb");
+    ASSERT_TRUE(f);
+    std::string printed;
+    for (int c; (c = fgetc(f)) != EOF;)
+        printed.push_back((char)c);
+    fclose(f);
+    remove("msg_printed.txt");
+    size_t at = stored.find("C2065");
+    ASSERT_NE(std::string::npos, at);
+    size_t from = stored.rfind('\n', at) + 1;
+    std::string line = stored.substr(from, stored.find('\n', at) + 1 - from);
+    EXPECT_NE(std::string::npos, printed.find(line)) << printed;
+    EXPECT_EQ(std::string::npos, printed.find("\r\r")) << printed;
 }
 
 }  // namespace
