@@ -195,6 +195,8 @@ static void note_symbol(MessageWork* w, int64_t s, bool with_type)
     int line = 0;
     if (!declaration_place(ctx, (int32_t)s, &file, &line))
         return;
+    if (line == 0 && zk_sym(ctx, (int)s)->file_line == 0)
+        return;  // a record made without a place: nothing to point at
     const char* text = with_type ? symbol_type(w, s) : symbol_name(w, s);
     if (!*text)
         text = symbol_type(w, s);  // an unnamed record is shown by its type
