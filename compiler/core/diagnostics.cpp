@@ -9,6 +9,7 @@
 #include "zkinternal.h"
 #include "run_environment.h"
 #include "msgformat.h"
+#include "zkpreprocess.h"
 
 #define ZK_ERROR_FILE "z.err"
 
@@ -169,6 +170,57 @@ static void defuse_percent(char* s)
             *s = ' ';
 }
 
+// A string literal of the pool as it could be written: quoted, with the
+// escapes of its control bytes, quotes and backslashes, so it stays on one line.
+static void literal_text(CompileContext* ctx, int32_t off, bool wide, char* buffer, int capacity)
+{
+    if (capacity <= 0)
+        return;
+    buffer[0] = 0;
+    if (!ctx || !ctx->string_pool || off < 0 || (int64_t)off + ZK_POOL_HEAD > ctx->string_pool_used)
+        return;
+    int32_t len;
+    memcpy(&len, ctx->string_pool + off, 4);
+    if (len < 0 || (int64_t)off + ZK_POOL_HEAD + len > ctx->string_pool_used)
+        len = 0;
+    const unsigned char* t = (const unsigned char*)ctx->string_pool + off + ZK_POOL_HEAD;
+    int step = wide ? 2 : 1;
+    len -= len % step;
+    while (len >= step && t[len - step] == 0 && t[len - 1] == 0)
+        len -= step;  // the terminator is not part of what was written
+    int k = 0;
+    enum { ROOM_FOR_TAIL = 10 };  // an escape, "...", the closing quote and the NUL
+    if (capacity < ROOM_FOR_TAIL + 3)
+        return;
+    if (wide)
+        buffer[k++] = 'L';
+    buffer[k++] = '"';
+    for (int i = 0; i < len; i += step) {
+        if (k >= capacity - ROOM_FOR_TAIL) {
+            memcpy(buffer + k, "...", 3);
+            k += 3;
+            break;
+        }
+        unsigned c = wide ? (unsigned)(t[i] | t[i + 1] << 8) : t[i];
+        if (c > 0xFF) {
+            k += snprintf(buffer + k, 7, "\\u%04x", c);
+            continue;
+        }
+        const char* esc = c == '\n' ? "\\n" : c == '\t' ? "\\t" : c == '\r' ? "\\r" : c == '\\' ? "\\\\"
+                          : c == '"' ? "\\\"" : NULL;
+        if (esc) {
+            memcpy(buffer + k, esc, 2);
+            k += 2;
+        } else if (c < ' ' || c == 0x7F) {
+            k += snprintf(buffer + k, 5, "\\x%02x", c);
+        } else {
+            buffer[k++] = (char)c;
+        }
+    }
+    buffer[k++] = '"';
+    buffer[k] = 0;
+}
+
 int token_text_at(CompileContext* ctx, const char* p, int available, char* buffer, int capacity)
 {
     if (capacity <= 0 || available <= 0)
@@ -221,11 +273,11 @@ int token_text_at(CompileContext* ctx, const char* p, int available, char* buffe
         }
         if (b == ZK_TOK_STRING || b == ZK_TOK_WSTRING) {
             ZK_GetMsgLine(ZK_NOTE_TOKEN_KIND, note, sizeof note);
-            int32_t off = read_i32(p + 1);
-            const char* lit = "";
-            if (ctx && ctx->string_pool && off >= 0 && off + 5 < ctx->string_pool_used)
-                lit = ctx->string_pool + off + 5;
-            snprintf(buffer, (size_t)capacity, "string %s: %s", note, b == ZK_TOK_STRING ? lit : "");
+            char lit[ZK_MSG_AREA / 4];
+            lit[0] = 0;
+            if (b == ZK_TOK_STRING)
+                literal_text(ctx, read_i32(p + 1), false, lit, sizeof lit);
+            snprintf(buffer, (size_t)capacity, "string %s: %s", note, lit);
             defuse_percent(buffer);
             return size;
         }
@@ -285,12 +337,9 @@ int error_syntax_at_token(CompileContext* ctx, const char* text, int position, i
     switch (b) {
     case ZK_TOK_NAME: ZK_compile_get_name_varpos(ctx, read_i32(text + pos + 1), token, sizeof token, 0); break;
     case ZK_TOK_SYMBOL: ZK_compile_get_name_parapos(ctx, read_i32(text + pos + 1), token, sizeof token, 0); break;
-    case ZK_TOK_STRING: case ZK_TOK_WSTRING: {
-        int32_t off = read_i32(text + pos + 1);
-        if (ctx->string_pool && off >= 0 && off + 5 < ctx->string_pool_used)
-            copy_cut(token, sizeof token, ctx->string_pool + off + 5);
+    case ZK_TOK_STRING: case ZK_TOK_WSTRING:
+        literal_text(ctx, read_i32(text + pos + 1), b == ZK_TOK_WSTRING, token, sizeof token);
         break;
-    }
     case ZK_TOK_CHAR: snprintf(token, sizeof token, "%d", (unsigned char)text[pos + 1]); break;
     case ZK_TOK_WCHAR: { int16_t w; memcpy(&w, text + pos + 1, 2); snprintf(token, sizeof token, "%d", w); break; }
     case ZK_TOK_INT: case ZK_TOK_UINT: snprintf(token, sizeof token, "%d", read_i32(text + pos + 1)); break;

@@ -30,6 +30,8 @@ enum {
     ZK_ARG_KEYWORD_SHIFT = 16,      // 2248: the keyword in bits 16 to 19
     ZK_ARG_KEYWORD_MASK = 0xF,
     ZK_ARG_RECORD_2752 = 88,        // 2752's argument records are 88 bytes
+    ZK_ARG_NAME_SHOWN = 200,        // longer names are cut with "..." so that the line stays readable
+    ZK_ARG_TYPE_SHOWN = 1000,       // the same for type texts
 };
 
 // Work of one message: argument texts, the rendered arguments and the notes.
@@ -64,12 +66,20 @@ static void add_int(MessageWork* w, int64_t v) { add_arg(w, zk_arg_int(v)); }
 
 static const char* raw_text(int64_t v) { return v ? (const char*)(intptr_t)v : ""; }
 
+// Cuts a rendered text of an area after `shown` characters, marked with "...".
+static const char* cut_long(char* t, int shown)
+{
+    if ((int)strnlen(t, (size_t)shown + 1) > shown)
+        memcpy(t + shown, "...", 4);
+    return t;
+}
+
 static const char* name_of(MessageWork* w, int64_t id)
 {
     char* t = take_area(w);
     if (id != ZK_NAME_NONE)  // a site that has no name passes none
         ZK_compile_get_name_varpos(w->ctx, (int)id, t, ZK_ARG_AREA, 0);
-    return t;
+    return cut_long(t, ZK_ARG_NAME_SHOWN);
 }
 static const char* symbol_name(MessageWork* w, int64_t s)
 {
@@ -81,19 +91,30 @@ static const char* symbol_name(MessageWork* w, int64_t s)
         ZK_compile_get_name_varpos(ctx, shown, t, ZK_ARG_AREA, 0);
     else if (!zk_sym_valid(ctx, (int)s) || shown > ZK_NAME_FIRST_ANONYMOUS)
         ZK_compile_get_name_parapos(ctx, (int)s, t, ZK_ARG_AREA, 0);
-    return t;
+    return cut_long(t, ZK_ARG_NAME_SHOWN);
 }
 static const char* symbol_type(MessageWork* w, int64_t s)
 {
     char* t = take_area(w);
     ZK_compile_typeStr_from_parapos(w->ctx, (int)s, t, ZK_ARG_AREA, 0);
-    return t;
+    return cut_long(t, ZK_ARG_TYPE_SHOWN);
 }
 static const char* attr_type(MessageWork* w, int64_t a)
 {
     char* t = take_area(w);
-    ZK_compile_typeStr_from_pattr(w->ctx, (AttrRecord*)(intptr_t)a, t, ZK_ARG_AREA, 0);
-    return t;
+    int n = ZK_compile_typeStr_from_pattr(w->ctx, (AttrRecord*)(intptr_t)a, t, ZK_ARG_AREA, 0);
+    if (a && (n == 0 || t[0] == ' ' || t[0] == '*')) {
+        // An operand that an earlier error left without a type.
+        static const char unknown[] = "<unknown type>";
+        int k = (int)sizeof unknown - 1;
+        if (n > ZK_ARG_AREA - 1 - k)
+            n = ZK_ARG_AREA - 1 - k;
+        memmove(t + k + (n && t[0] == '*'), t, (size_t)n + 1);
+        memcpy(t, unknown, (size_t)k);
+        if (n && t[k + 1] == '*')
+            t[k] = ' ';
+    }
+    return cut_long(t, ZK_ARG_TYPE_SHOWN);
 }
 static const char* code_text(MessageWork* w, int64_t code, int64_t s)
 {
@@ -174,6 +195,8 @@ static void note_symbol(MessageWork* w, int64_t s, bool with_type)
     int line = 0;
     if (!declaration_place(ctx, (int32_t)s, &file, &line))
         return;
+    if (line == 0 && zk_sym(ctx, (int)s)->file_line == 0)
+        return;  // a record made without a place: nothing to point at
     const char* text = with_type ? symbol_type(w, s) : symbol_name(w, s);
     if (!*text)
         text = symbol_type(w, s);  // an unnamed record is shown by its type
@@ -481,7 +504,10 @@ static bool render_special(MessageWork* w, int n)
     case 2079: {
         add_text(w, message_arg_text(ctx, a[1], a[2], 0, take_area(w), ZK_ARG_AREA));
         add_text(w, code_text(w, a[3] + ZK_TC_STRUCT, 0));
-        add_text(w, symbol_name(w, a[4]));
+        // A tag declared nowhere is named by the first argument; one written without a name is anonymous.
+        const char* type_name = zk_sym_valid(ctx, (int)a[4]) ? symbol_name(w, a[4])
+                              : a[1] == ZK_NAME_NOT_FOUND ? name_of(w, a[2]) : "";
+        add_text(w, *type_name ? type_name : "<anonymous>");
         at(w, a[4]);
         return true;
     }
@@ -823,6 +849,19 @@ static void message_file_name(CompileContext* ctx, char* out)
     out[d + n] = 0;
 }
 
+// Prints a text whose lines end in CR LF; the text-mode stream adds the CR itself.
+static void print_lines(const char* p, int n)
+{
+    int from = 0;
+    for (int i = 0; i + 1 < n; i++)
+        if (p[i] == '\r' && p[i + 1] == '\n') {
+            fwrite(p + from, 1, (size_t)(i - from), stdout);
+            from = i + 1;
+        }
+    fwrite(p + from, 1, (size_t)(n - from), stdout);
+    fflush(stdout);
+}
+
 ZKAPI void ZK_STD ZK_compile_err(int n, CompileContext* ctx, int64_t a1, int64_t a2, int64_t a3, int64_t a4,
                                  int line)
 {
@@ -898,8 +937,7 @@ ZKAPI void ZK_STD ZK_compile_err(int n, CompileContext* ctx, int64_t a1, int64_t
     ctx->settings.message_in_progress = was_in_progress;
     ctx->settings.warning_flag = 0;
     if (ctx->settings.compile_mode != ZK_MODE_SILENT && ctx->message_text && ctx->message_length > start) {
-        fwrite(ctx->message_text + start, 1, (size_t)(ctx->message_length - start), stdout);
-        fflush(stdout);
+        print_lines(ctx->message_text + start, ctx->message_length - start);
     }
     free(areas);
     free(w);

@@ -483,6 +483,23 @@ static int size_constant(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, i
     return ZK_LEVEL_CONSTANT;
 }
 
+// The name written after the struct, union or class keyword of a type name, or 0.
+static int written_tag_name(CompileContext* ctx, char* text, int32_t p, int32_t end)
+{
+    for (int c; (c = expr_next(ctx, text, &p, end)) == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= end;) {
+        int kw = expr_keyword_of(ctx, zk_ir_read32(text + p + 1));
+        p += ZK_TOK_WORD_SIZE;
+        int row = kw ? kw - ZK_NAME_KEYWORD_BASE : 0;
+        if (row == ZK_KW_STRUCT || row == ZK_KW_UNION || row == ZK_KW_CLASS) {
+            if (expr_next(ctx, text, &p, end) == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= end &&
+                !expr_keyword_of(ctx, zk_ir_read32(text + p + 1)))
+                return zk_ir_read32(text + p + 1);
+            return 0;
+        }
+    }
+    return 0;
+}
+
 static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                           AttrRecord* r, bool align)
 {
@@ -496,6 +513,7 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
     if (expr_next(ctx, text, &p, end) == '(') {
         int32_t q = p + 1;
         int64_t elements = 1;
+        int32_t type_start = q;
         if (starts_type_name(ctx, text, (expr_next(ctx, text, &q, end), q), end) &&
             read_type_name(ctx, text, &q, end, &a, &elements) && expr_next(ctx, text, &q, end) == ')') {
             *pos = q + 1;
@@ -504,9 +522,12 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
             } else {
                 size = a.pointer_level ? ctx->target.pointer_size : size_of_operand(ctx, &a);
                 size *= elements;
-                if (!a.pointer_level && zk_is_class_kind(a.type_code) && size == 0)
-                    ZK_compile_err(ZK_MSG_INCOMPLETE, ctx, 0, a.type_symbol, a.type_code - ZK_TC_STRUCT,
-                                   a.type_symbol, -1);
+                if (!a.pointer_level && zk_is_class_kind(a.type_code) && size == 0) {
+                    // A tag declared nowhere has no symbol: the message names it as written.
+                    int tag = a.type_symbol ? 0 : written_tag_name(ctx, text, type_start, q);
+                    ZK_compile_err(ZK_MSG_INCOMPLETE, ctx, tag ? ZK_NAME_NOT_FOUND : 0, tag ? tag : a.type_symbol,
+                                   a.type_code - ZK_TC_STRUCT, a.type_symbol, -1);
+                }
             }
             done = true;
         }

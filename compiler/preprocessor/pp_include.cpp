@@ -326,6 +326,16 @@ static bool macro_file_name(CompileContext* ctx, const char* text, int p, int le
     return ok;
 }
 
+// Copies n bytes of a quoted file name; its blanks and tabs stand as fillers in the directive's text.
+static void copy_include_name(char* name, const char* text, int n)
+{
+    for (int k = 0; k < n; k++) {
+        char c = text[k];
+        name[k] = c == ZK_TOK_BLANK ? ' ' : c == ZK_TOK_TAB ? '\t' : c;
+    }
+    name[n] = 0;
+}
+
 void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, int* last_literal,
                 MacroArgTable* args, uint8_t* cond)
 {
@@ -370,12 +380,11 @@ void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, in
             n--;
         if (n > ZK_INCLUDE_PATH_MAX) {
             // A name that does not fit names no file: never a shorter one.
-            snprintf(name, sizeof name, "%.*s", ZK_INCLUDE_PATH_MAX, text + start);
+            copy_include_name(name, text + start, ZK_INCLUDE_PATH_MAX);
             ZK_compile_err(ZK_MSG_INCLUDE_MISSING, ctx, (int64_t)(intptr_t)name, 0, 0, 0, -1);
             return;
         }
-        memcpy(name, text + start, (size_t)n);
-        name[n] = 0;
+        copy_include_name(name, text + start, n);
         p++;
         while (p < length && (unsigned char)text[p] <= ZK_TOK_BLANK)
             p++;

@@ -11,3 +11,5 @@ foreach(t core_life_test core_names_test core_token_test core_inner_test core_me
 endforeach()
 # zk.cmp is the file that the message texts give, and every reported number has a text.
 add_test(NAME message_texts_written COMMAND python3 ${CMAKE_SOURCE_DIR}/tools/gen_zkcmp.py --check)
+# Message arguments of whole compiles: names, file names and tokens as one line holds them.
+zk_unit_test(core_message_args_test core_message_args_test.cpp)

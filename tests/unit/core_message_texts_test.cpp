@@ -1,6 +1,7 @@
 // Every numbered message of zk.cmp rendered with sample arguments of the forms
 // its number takes: the line names its arguments and shows no internal numbers.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -249,6 +250,19 @@ TEST_F(MessageTexts, NamesOfSymbolsTypesMacrosAndOperators)
         std::string line = render(c.n, c.forms);
         EXPECT_NE(std::string::npos, line.find(c.shown)) << line;
     }
+}
+
+// A record made without a place gets no note pointing at line 0 of the first file.
+TEST_F(MessageTexts, NoNoteForARecordWithoutAPlace)
+{
+    int tag = make_symbol(&ctx, "Tag", ZK_TC_STRUCT, ZK_TC_STRUCT, 0, -1);
+    zk_sym(&ctx, tag)->file_line = 0;
+    int start = ctx.message_length;
+    ZK_compile_err(2079, &ctx, 0, tag, 0, tag, 9);
+    std::string all = message_of(&ctx).substr((size_t)start);
+    EXPECT_NE(std::string::npos, all.find("undefined type struct 'Tag'")) << all;
+    EXPECT_EQ(std::string::npos, all.find("(0)")) << all;
+    EXPECT_EQ(1, (int)std::count(all.begin(), all.end(), '\n')) << all;
 }
 
 }  // namespace
