@@ -204,6 +204,7 @@ TEXTS = {
     2536: "'{}': an array cannot be captured by value",
     2537: 'unknown linkage',
     2539: "'{}': a nested capture is not allowed",
+    2541: "'{}': only a pointer can be deleted",
     2548: "'{}': parameter {} needs a default argument",
     2552: "'{}': this class cannot be initialised with a list",
     2555: "'{}': the result type differs from '{}'",
