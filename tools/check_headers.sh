@@ -112,7 +112,7 @@ _Static_assert(offsetof(struct hostent, h_addr_list) == P(24, 12), "h_addr_list"
 int main(void) { return 0; }
 EOF
 
-flags=(-U__stdcall -U__cdecl -U__fastcall -U__declspec -fsyntax-only -std=gnu11 -nostdinc -fno-builtin -Wall -Werror -Wno-unused-function -Wno-builtin-declaration-mismatch)
+flags=(-U__stdcall -U__cdecl -U__fastcall -U__declspec -fsyntax-only -std=gnu11 -nostdinc -fno-builtin -Wall -Werror -Wno-unused-function -Wno-builtin-declaration-mismatch -Wno-unknown-pragmas)
 # zka.h is seen first by every compile, as the saved state makes it.
 "$cc" "${flags[@]}" -I "$src/programdir/include" -include "$work/prelude.h" -include "$work/zka.h" \
     -I "$work" "$work/sizes.c"

@@ -293,3 +293,8 @@ int32_t ir_scan_calls(CompileContext*, const ByteBuffer*, int32_t, int32_t)
 {
     return 0;
 }
+
+// The library-load expression is not part of the double.
+bool library_load_target(const AttrRecord*) { return false; }
+bool library_load_starts(const char*, int32_t, int32_t) { return false; }
+int compile_library_load(CompileContext*, char*, int32_t*, int32_t, ByteBuffer*) { return 0; }
