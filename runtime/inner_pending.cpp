@@ -1,20 +1,11 @@
 // Stand-ins for the functions of inner-function rows that other parts of the
-// library provide. Each answers as a failure (0, NULL or -1) so that no row is
-// ever NULL; each goes when its real function is linked in.
+// library will provide. Each answers as a failure (0, NULL or -1) so that no
+// row is ever NULL; each goes when its real function is linked in.
 #include <windows.h>
 #include <stdint.h>
 
 #include "zkrt.h"
 #include "libsrc.h"
-
-#if defined(_WIN64)
-#define ZK_PENDING_SYMBOL(name) #name
-#else
-#define ZK_PENDING_SYMBOL(name) "_" #name
-#endif
-#define ZK_PENDING(name, value) \
-    extern "C" intptr_t zk_pending_##name(void) __asm__(ZK_PENDING_SYMBOL(name)); \
-    extern "C" intptr_t zk_pending_##name(void) { return value; }
 
 // Namespace lookup of the compiler's services: until namespaces are built no
 // name is found in one (0). Exported with the signatures callers use.

@@ -106,14 +106,40 @@ SIZE(int16_t, 2);
 SIZE(int32_t, 4);
 SIZE(int64_t, 8);
 SIZE(intmax_t, 8);
+SIZE(SECURITY_ATTRIBUTES, P(24, 12));
+SIZE(OVERLAPPED, P(32, 20));
+SIZE(WIN32_FIND_DATAA, 320);
+SIZE(WIN32_FIND_DATAW, 592);
+SIZE(STARTUPINFOA, P(104, 68));
+SIZE(PROCESS_INFORMATION, P(24, 16));
+SIZE(SYSTEM_INFO, P(48, 36));
+SIZE(MEMORYSTATUSEX, 64);
+SIZE(MEMORY_BASIC_INFORMATION, P(48, 28));
+SIZE(TIME_ZONE_INFORMATION, 172);
+SIZE(CONSOLE_SCREEN_BUFFER_INFO, 22);
+SIZE(INPUT_RECORD, 20);
+SIZE(WNDCLASSA, P(72, 40));
+SIZE(WNDCLASSEXA, P(80, 48));
+SIZE(MSG, P(48, 28));
+SIZE(PAINTSTRUCT, P(72, 64));
+SIZE(CREATESTRUCTA, P(80, 48));
+SIZE(TEXTMETRICA, 56);
+SIZE(LOGFONTA, 60);
+SIZE(LOGBRUSH, P(16, 12));
+SIZE(BITMAP, P(32, 24));
+SIZE(BITMAPINFO, 44);
+SIZE(BITMAPFILEHEADER, 14);
 _Static_assert(offsetof(struct sockaddr_in, sin_addr) == 4, "sin_addr");
 _Static_assert(offsetof(struct servent, s_port) == P(24, 8), "s_port");
 _Static_assert(offsetof(struct _stat64, st_size) == 24, "st_size");
 _Static_assert(offsetof(struct hostent, h_addr_list) == P(24, 12), "h_addr_list");
+_Static_assert(offsetof(MSG, pt) == P(36, 20), "MSG pt");
+_Static_assert(offsetof(BITMAPFILEHEADER, bfOffBits) == 10, "bfOffBits");
+_Static_assert(offsetof(OVERLAPPED, hEvent) == P(24, 16), "hEvent");
 int main(void) { return 0; }
 EOF
 
-flags=(-U__stdcall -U__cdecl -U__fastcall -U__declspec -fsyntax-only -std=gnu11 -nostdinc -fno-builtin -Wall -Werror -Wno-unused-function -Wno-builtin-declaration-mismatch)
+flags=(-U__stdcall -U__cdecl -U__fastcall -U__declspec -fsyntax-only -std=gnu11 -nostdinc -fno-builtin -Wall -Werror -Wno-unused-function -Wno-builtin-declaration-mismatch -Wno-unknown-pragmas)
 # zka.h is seen first by every compile, as the saved state makes it.
 "$cc" "${flags[@]}" -I "$src/programdir/include" -include "$work/prelude.h" -include "$work/zka.h" \
     -I "$work" "$work/sizes.c"

@@ -279,8 +279,13 @@ static void init_scalar(Init* in, const InitType* t, int offset)
     bool library_target = !braced && t->level == 1 && !t->ndims &&
                           (t->code == ZK_TC_VOID || (t->code >= ZK_TC_STRUCT && t->code <= ZK_TC_CLASS) ||
                            t->code == ZK_TC_FUNCTION);
-    if (library_target && code && expr_next(ctx, in->text, &library_at, in->end) &&
-        library_load_starts(in->text, library_at, in->end)) {
+    char first = 0;
+    if (library_target && code) {
+        int line = ctx->current_line;
+        library_at = ZK_compile_get_nextchar(ctx, in->text, library_at, in->end, &first);
+        ctx->current_line = line;
+    }
+    if (library_target && code && first == '<' && library_load_starts(in->text, library_at, in->end)) {
         // A pointer initialised from <file>: the library that the program loads.
         *in->pos = library_at;
         target_attr(in, t, &v);

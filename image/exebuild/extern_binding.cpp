@@ -282,8 +282,8 @@ static ExternRecord* extern_record_of(CompileContext* ctx, int32_t symbol, int32
 
 // The extern record of the symbol that a definition-reference payload names,
 // when no source defines it, it is no inner function and no library module
-// gives it, and a system library named by the sources exports it; its slot
-// is made (start-up code fetches the address into it once). NULL otherwise.
+// gives it, and a system library named by the sources exports it; NULL
+// otherwise.
 static ExternRecord* system_symbol_record(CompileContext* ctx, int32_t payload, bool function)
 {
     if (payload < 0 || !(payload & (int32_t)ZK_DEFPOS_REFERENCE))
@@ -320,46 +320,41 @@ static ExternRecord* system_symbol_record(CompileContext* ctx, int32_t payload, 
         LibraryRecord* lib = &libs[k];
         if (!lib->native_handle || lib->handle_slot < 0 || !mapped_library_exports(lib->native_handle, name))
             continue;
-        ExternRecord* r = extern_record_of(ctx, s, lib->handle_slot);
-        if (r && r->slot < 0)
-            bind_imported_symbol(ctx, r);
-        return r && r->slot >= 0 ? r : NULL;
+        return extern_record_of(ctx, s, lib->handle_slot);
     }
     return NULL;
 }
 
-// A call item (tag, callee, three free bytes, tail, tag) of a system library's
-// function: the call item becomes the slot's address, a pointer load and a
-// call through it; the call's tail stays where it is.
-static void bind_system_call(CompileContext* ctx, uint8_t* item)
+int extern_operand_bind(CompileContext* ctx, uint8_t* payload, int record_flag, int32_t offset, ExternRecord* record)
 {
-    int32_t c;
-    memcpy(&c, item + ZK_IR_CALL_CALLEE, 4);
-    ExternRecord* r = system_symbol_record(ctx, c, true);
-    if (!r)
-        return;
-    item[0] = ZK_IR_TAG_STATIC;
-    memcpy(item + 1, &r->slot, 4);
-    item[5] = ZK_IR_TAG_STATIC;
-    item[6] = (uint8_t)ctx->target.ir_load_pointer;
-    item[7] = ZK_IR_CALL_INDIRECT;
-    item[ZK_IR_LEN_CALL - 1] = ZK_IR_CALL_INDIRECT;
-}
-
-// A function address (item 5) or a variable's address (item 3) of a system
-// library taken as a value: the item becomes the value held in the slot, an
-// address item of the static data whose offset is final (item 8) with the
-// load mark.
-static void bind_system_address(CompileContext* ctx, uint8_t* item)
-{
-    int32_t v;
-    memcpy(&v, item + ZK_IR_PAYLOAD, 4);
-    ExternRecord* r = system_symbol_record(ctx, v, item[0] == ZK_IR_FUNC_ADDR);
-    if (!r)
-        return;
-    int32_t loaded = (int32_t)(((uint32_t)(ctx->constant_area_used + r->slot)) | ZK_IR_ADDRESS_LOAD);
+    (void)record_flag;
+    if (!record)
+        return 1;
+    if (record->slot < 0)
+        bind_imported_symbol(ctx, record);
+    if (record->slot < 0)
+        return 1;
+    uint8_t* item = payload - ZK_IR_PAYLOAD;
+    if (item[0] == ZK_IR_CALL) {
+        // The call item becomes the slot's address, a pointer load and a call through
+        // it; the call's tail stays where it is.
+        item[0] = ZK_IR_TAG_STATIC;
+        memcpy(item + 1, &record->slot, 4);
+        item[5] = ZK_IR_TAG_STATIC;
+        item[6] = (uint8_t)ctx->target.ir_load_pointer;
+        item[7] = ZK_IR_CALL_INDIRECT;
+        item[ZK_IR_LEN_CALL - 1] = ZK_IR_CALL_INDIRECT;
+        return 0;
+    }
+    if (item[0] != ZK_IR_FUNC_ADDR && item[0] != ZK_IR_STATIC)
+        return 1;
+    // An address taken as a value: the value held in the slot, an address item of the
+    // static data whose offset is final (item 8) with the load mark.
+    int32_t at = ctx->constant_area_used + record->slot + (offset > 0 ? offset : 0);
+    int32_t loaded = (int32_t)((uint32_t)at | ZK_IR_ADDRESS_LOAD);
     item[0] = item[ZK_IR_LEN_WORD - 1] = ZK_IR_STRING;
-    memcpy(item + ZK_IR_PAYLOAD, &loaded, 4);
+    memcpy(payload, &loaded, 4);
+    return 0;
 }
 
 // Binds the calls and values of system-library symbols in a stretch of IR.
@@ -369,10 +364,16 @@ static void bind_system_items(CompileContext* ctx, uint8_t* ir, int32_t length)
         int32_t n = zk_ir_item_length(ir + x, length - x);
         if (n <= 0)
             break;
-        if (ir[x] == ZK_IR_CALL && n == ZK_IR_LEN_CALL)
-            bind_system_call(ctx, ir + x);
-        else if ((ir[x] == ZK_IR_FUNC_ADDR || ir[x] == ZK_IR_STATIC) && n == ZK_IR_LEN_WORD)
-            bind_system_address(ctx, ir + x);
+        bool call = ir[x] == ZK_IR_CALL && n == ZK_IR_LEN_CALL;
+        bool address = (ir[x] == ZK_IR_FUNC_ADDR || ir[x] == ZK_IR_STATIC) && n == ZK_IR_LEN_WORD;
+        if (call || address) {
+            uint8_t* payload = ir + x + ZK_IR_PAYLOAD;
+            int32_t v;
+            memcpy(&v, payload, 4);
+            ExternRecord* r = system_symbol_record(ctx, v, call || ir[x] == ZK_IR_FUNC_ADDR);
+            if (r)
+                extern_operand_bind(ctx, payload, 0, -1, r);
+        }
         x += n;
     }
 }

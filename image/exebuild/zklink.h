@@ -242,6 +242,10 @@ int32_t library_import_of_symbol(CompileContext* ctx, int32_t symbol);
 // Extern binding of symbols of system libraries and the allocation operators.
 ExternRecord* extern_record_add(CompileContext* ctx, int32_t symbol, int32_t library_slot);
 void bind_imported_symbol(CompileContext* ctx, ExternRecord* record);
+// Makes the item whose payload is given refer to the record's slot (made first
+// when it has none): a call through the slot, an address as the value in it
+// (plus offset, -1 none); 0, or 1 for an item it cannot rebind.
+int extern_operand_bind(CompileContext* ctx, uint8_t* payload, int record_flag, int32_t offset, ExternRecord* record);
 // Calls of functions that a system library named by the sources exports go through
 // slots the start-up code fills; run before the start-up function is built.
 void extern_bind_system_calls(CompileContext* ctx);

@@ -377,10 +377,6 @@ typedef struct _OSVERSIONINFOA {
 #define ERROR_IO_PENDING 997L
 #define ERROR_CLASS_ALREADY_EXISTS 1410L
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
 /* Files and directories. */
 HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD creation,
                           DWORD flags, HANDLE template_file);
@@ -552,9 +548,6 @@ int WINAPI WideCharToMultiByte(UINT code_page, DWORD flags, LPCWSTR wide, int le
 UINT WINAPI GetACP(void);
 UINT WINAPI GetOEMCP(void);
 
-#ifdef __cplusplus
-}
-#endif
 
 #ifdef UNICODE
 #define CreateFile CreateFileW

@@ -106,10 +106,6 @@ typedef BOOL(WINAPI* PHANDLER_ROUTINE)(DWORD event);
 #define SHIFT_PRESSED 0x10
 #define ATTACH_PARENT_PROCESS ((DWORD)-1)
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
 BOOL WINAPI AllocConsole(void);
 BOOL WINAPI FreeConsole(void);
 BOOL WINAPI AttachConsole(DWORD process);
@@ -140,9 +136,6 @@ BOOL WINAPI ReadConsoleInputA(HANDLE console, PINPUT_RECORD records, DWORD count
 BOOL WINAPI PeekConsoleInputA(HANDLE console, PINPUT_RECORD records, DWORD count, LPDWORD read);
 BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
 
-#ifdef __cplusplus
-}
-#endif
 
 #ifdef UNICODE
 #define WriteConsole WriteConsoleW

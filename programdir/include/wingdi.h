@@ -211,10 +211,6 @@ typedef struct tagBITMAPFILEHEADER {
 #define GDI_ERROR 0xFFFFFFFFL
 #define HGDI_ERROR ((HANDLE)(LONG_PTR)-1)
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
 /* Device contexts. */
 HDC WINAPI CreateCompatibleDC(HDC dc);
 BOOL WINAPI DeleteDC(HDC dc);
@@ -282,9 +278,6 @@ BOOL WINAPI StretchBlt(HDC dc, int x, int y, int width, int height, HDC source, 
 BOOL WINAPI PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL WINAPI GdiFlush(void);
 
-#ifdef __cplusplus
-}
-#endif
 
 #ifdef UNICODE
 #define TextOut TextOutW

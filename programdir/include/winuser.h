@@ -353,10 +353,6 @@ typedef struct tagMINMAXINFO {
 #define DT_CALCRECT 0x00000400
 #define DT_NOPREFIX 0x00000800
 
-#ifdef __cplusplus
-extern "C" {
-#endif
-
 /* Message boxes and sounds. */
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
@@ -474,9 +470,6 @@ BOOL WINAPI IsCharUpperA(CHAR c);
 BOOL WINAPI IsCharLowerA(CHAR c);
 int WINAPIV wsprintfA(LPSTR buffer, LPCSTR format, ...);
 
-#ifdef __cplusplus
-}
-#endif
 
 #define CreateWindowA(class_name, title, style, x, y, width, height, parent, menu, instance, parameter) \
     CreateWindowExA(0L, class_name, title, style, x, y, width, height, parent, menu, instance, parameter)

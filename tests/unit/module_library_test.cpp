@@ -686,6 +686,17 @@ TEST(LinkLibraries, LibraryLoadExpressions)
         }
     }
 
+    // A function pointer takes the library's function.
+    SourceFile fn_lib("module_lib_load_fn.c", "static int thrice(int x) { return 3 * x; }\n"
+                                              "int main(void** out, int value) { *out = (void*)thrice; return value; }\n");
+    SourceFile fn_prog("module_lib_load_fnp.c", "int main() {\n    int (*f)(int) = <module_lib_load_fn.c>;\n"
+                                                "    printf(\"%d\\n\", f ? f(14) : -1);\n    return 0;\n}\n");
+    Compiled fn_out;
+    compile_file(fn_prog.name, &fn_out, false);
+    ASSERT_NE(fn_out.image, nullptr) << fn_out.messages;
+    std::string fn_printed = run_printed(std::string(fn_out.image, (size_t)fn_out.length));
+    EXPECT_NE(fn_printed.find("42\n"), std::string::npos) << fn_printed;
+
     // A missing library: loaded while compiling it is an error; loaded at run time it compiles.
     SourceFile missing("module_lib_load_none.c", "int main() {\n    void* p = <module_lib_no_such.c> static;\n"
                                                  "    return p != 0;\n}\n");

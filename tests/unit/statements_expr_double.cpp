@@ -319,8 +319,7 @@ void ir_push_object_ptr(CompileContext*, ByteBuffer*, int32_t) {}
 void ir_push_operand(CompileContext*, AttrRecord*, const AttrRecord*, ByteBuffer*) {}
 void reference_to_object(AttrRecord*, int*) {}
 bool starts_type_name(CompileContext*, const char*, int32_t, int32_t) { return false; }
-// The keyword row of a name: the test sources spell keywords only.
-int expr_keyword_of(CompileContext*, int32_t id)
-{
-    return id >= ZK_NAME_KEYWORD_BASE && id < ZK_NAME_ASSEMBLER_BASE ? id : 0;
-}
+// The library-load expression is not part of the double.
+bool library_load_target(const AttrRecord*) { return false; }
+bool library_load_starts(const char*, int32_t, int32_t) { return false; }
+int compile_library_load(CompileContext*, char*, int32_t*, int32_t, ByteBuffer*) { return 0; }
