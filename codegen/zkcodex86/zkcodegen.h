@@ -546,13 +546,13 @@ int32_t emit_block_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
                                   int item, uint8_t** cur, int mark, int branch);
 
 // Binds the extern symbol that an item's payload names (bit 30 set) and
-// rewrites the payload; 0. These three are C functions of the default
-// convention, as compiled programs reach them through the inner-function table.
-ZK_EXTERN_C int ZK_compile_function_set_extern(CompileContext* ctx, int32_t* payload, int flag, int base);
+// rewrites the payload; 0. These three are rows of the inner-function table,
+// stdcall in the 32-bit build as every row of the compiler services.
+ZKAPI int ZK_STD ZK_compile_function_set_extern(CompileContext* ctx, int32_t* payload, int flag, int base);
 
 // Static-data items of 4 and 8 bytes: their data positions.
-ZK_EXTERN_C int ZK_compile_set_float_GlobalVar(CompileContext* ctx, int32_t bits, int alignment);
-ZK_EXTERN_C int ZK_compile_set_double_GlobalVar(CompileContext* ctx, int64_t bits, int alignment);
+ZKAPI int ZK_STD ZK_compile_set_float_GlobalVar(CompileContext* ctx, int32_t bits, int alignment);
+ZKAPI int ZK_STD ZK_compile_set_double_GlobalVar(CompileContext* ctx, int64_t bits, int alignment);
 
 // Constant pools: the data position of a float or double constant.
 int32_t float_pool_get(CompileContext* ctx, uint32_t bits, int alignment);
