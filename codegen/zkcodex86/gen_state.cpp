@@ -35,6 +35,7 @@ void codegen_tables_free(CompileContext* ctx)
     free(g->double_pool);
     free(g->listings);
     free(g->frame_objects);
+    free(g->function_order);
     free(g);
     ctx->codegen = NULL;
 }
