@@ -135,10 +135,16 @@ static int32_t tag_lookup(CompileContext* ctx, int name, bool here)
     DeclState* d = ctx->decl;
     if (!d || name <= 0)
         return 0;
-    int32_t floor = here ? block_scope_start(ctx) : ZK_STORE_START;
+    // The open scope's start is a walk back through the store: taken only
+    // when a record of the name is there to be judged by it.
+    int32_t floor = -1;
     for (int i = d->tags.count - 2; i >= 0; i -= 2) {
         int32_t r = d->tags.data[i + 1];
-        if (d->tags.data[i] != name || !zk_sym_valid(ctx, r) || r < floor)
+        if (d->tags.data[i] != name || !zk_sym_valid(ctx, r))
+            continue;
+        if (floor < 0)
+            floor = here ? block_scope_start(ctx) : ZK_STORE_START;
+        if (r < floor)
             continue;
         SymbolRecord* s = zk_sym(ctx, r);
         if (s->kind == ZK_KIND_TYPE_NAME && zk_sym_name(ctx, r) == name)
