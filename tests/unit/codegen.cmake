@@ -7,3 +7,5 @@ zk_unit_test(codegen_encoding_test codegen_encoding_test.cpp)
 zk_unit_test(codegen_run_test codegen_run_test.cpp)
 # Variables in preserved registers: update and store encodings, parameters, doubles, calls.
 zk_unit_test(codegen_regvars_test codegen_regvars_test.cpp)
+# Finding the function record of an IR start.
+zk_unit_test(codegen_function_order_test codegen_function_order_test.cpp)
