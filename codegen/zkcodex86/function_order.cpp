@@ -6,15 +6,20 @@
 
 #include "zkcodegen.h"
 
-static const FunctionRecord* sort_records;
+// One entry of the sort: the start travels with the index, so that the
+// comparison needs nothing outside the two entries (compiles may run at once).
+struct OrderEntry {
+    int32_t start;
+    int32_t index;
+};
 
 static int by_ir_start(const void* a, const void* b)
 {
-    int32_t i = *(const int32_t*)a, j = *(const int32_t*)b;
-    int32_t x = sort_records[i].ir_start, y = sort_records[j].ir_start;
-    if (x != y)
-        return x < y ? -1 : 1;
-    return i < j ? -1 : (i > j ? 1 : 0);  // equal starts keep the record order
+    const OrderEntry* x = (const OrderEntry*)a;
+    const OrderEntry* y = (const OrderEntry*)b;
+    if (x->start != y->start)
+        return x->start < y->start ? -1 : 1;
+    return x->index < y->index ? -1 : (x->index > y->index ? 1 : 0);  // equal starts keep the record order
 }
 
 // The index is built over one array of one count; records added or a new
@@ -22,15 +27,21 @@ static int by_ir_start(const void* a, const void* b)
 static bool order_build(CompileContext* ctx, CodegenState* g)
 {
     int32_t n = ctx->function_record_count;
-    int32_t* order = (int32_t*)realloc(g->function_order, (size_t)(n > 0 ? n : 1) * sizeof(int32_t));
-    if (!order)
+    OrderEntry* sorted = (OrderEntry*)malloc((size_t)(n > 0 ? n : 1) * sizeof(OrderEntry));
+    int32_t* order = sorted ? (int32_t*)realloc(g->function_order, (size_t)(n > 0 ? n : 1) * sizeof(int32_t)) : NULL;
+    if (!order) {
+        free(sorted);
         return false;
-    for (int32_t i = 0; i < n; i++)
-        order[i] = i;
-    sort_records = ctx->function_records;
-    qsort(order, (size_t)n, sizeof(int32_t), by_ir_start);
-    sort_records = NULL;
+    }
     g->function_order = order;
+    for (int32_t i = 0; i < n; i++) {
+        sorted[i].start = ctx->function_records[i].ir_start;
+        sorted[i].index = i;
+    }
+    qsort(sorted, (size_t)n, sizeof(OrderEntry), by_ir_start);
+    for (int32_t i = 0; i < n; i++)
+        order[i] = sorted[i].index;
+    free(sorted);
     g->function_order_count = n;
     g->function_order_records = ctx->function_records;
     return true;
