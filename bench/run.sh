@@ -89,6 +89,33 @@ if [ "${#growth[@]}" -ge 2 ]; then
     echo " (flat = linear)"
 fi
 echo
+echo "## Compile growth by shape (ZK_cppCompile in memory, best of $runs; a flat cost per 1,000 is linear)"
+printf "%-10s %8s %8s %10s %14s\n" shape count lines "zk ms" "ms per 1,000"
+for shape in functions:10000:20000:40000:80000 locals:12500:25000:50000:100000; do
+    kind=${shape%%:*}
+    sizes=${shape#*:}
+    first=""
+    last=""
+    for n in ${sizes//:/ }; do
+        n=$((n / scale))
+        src=$work/$kind$n.c
+        python3 "$top/bench/gen_shapes.py" "$kind" "$n" "$src"
+        lines=$(wc -l < "$src")
+        r=$runs
+        [ "$n" -ge 40000 ] && r=1
+        if ! wine bench_speed.exe compile "Z:$src" $r > "$work/c.out" 2> "$work/c.err"; then
+            printf "%-10s %8s not compiled: %s\n" "$kind" "$n" "$(zk_message "$work/c.out" "$src")"
+            continue
+        fi
+        zk=$(tail -n 1 "$work/c.err" | awk '{ print $1 }')
+        per=$(awk -v t="$zk" -v n="$n" 'BEGIN { printf "%.3f", t * 1000 / n }')
+        [ -z "$first" ] && first=$per
+        last=$per
+        printf "%-10s %8s %8s %10s %14s\n" "$kind" "$n" "$lines" "$(fmt "$zk")" "$per"
+    done
+    [ -n "$first" ] && echo "$kind: cost per 1,000 at the largest size / at the smallest: $(ratio "$last" "$first") (goal at most 1.20)"
+done
+echo
 echo "## Memory"
 if [ -n "${mem:-}" ]; then
     echo "$mem" | awk '{ printf "compile of gen100000.c: peak working set %.1f MiB (process before the compile %.1f MiB)\n", $2 / 1024, $3 / 1024 }'

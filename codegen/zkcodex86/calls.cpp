@@ -425,10 +425,7 @@ bool cg_function_known(CompileContext* ctx, int32_t id)
     // at, is appended at the IR's end once every other function is generated.
     if (id == ctx->main_ir.length)
         return true;
-    for (int i = 0; i < ctx->function_record_count; i++)
-        if (ctx->function_records[i].ir_start == id)
-            return true;
-    return false;
+    return cg_function_record_find(ctx, id, false) >= 0;
 }
 
 int64_t emit_symbol_ref(CompileContext* ctx, int32_t ref, int32_t position, int size)

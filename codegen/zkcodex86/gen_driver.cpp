@@ -58,10 +58,8 @@ int32_t cg_function_code_position(CompileContext* ctx, int32_t id)
     if (!g)
         return -1;
     int n = g->code_record_count < ctx->function_record_count ? g->code_record_count : ctx->function_record_count;
-    for (int i = 0; i < n; i++)
-        if (ctx->function_records[i].ir_start == id)
-            return g->code_records[i].ir_start;
-    return -1;
+    int32_t i = cg_function_record_find(ctx, id, false);
+    return i >= 0 && i < n ? g->code_records[i].ir_start : -1;
 }
 
 static void store_sized(uint8_t* p, int64_t v, int size)

@@ -36,6 +36,7 @@ void codegen_tables_free(CompileContext* ctx)
     free(g->listings);
     free(g->frame_objects);
     free(g->support_sites.data);
+    free(g->function_order);
     free(g);
     ctx->codegen = NULL;
 }

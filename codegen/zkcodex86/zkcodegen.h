@@ -327,6 +327,9 @@ struct CodegenState {
     FrameObject* frame_objects; // the context's frame objects sorted by function
     int32_t frame_object_count; // how many of the context's list the sorted copy holds
     PositionList support_sites; // 32-bit code: E8 fields that name a support routine
+    int32_t* function_order;    // function record indexes by IR start (cg_function_record_find)
+    int32_t function_order_count;
+    const FunctionRecord* function_order_records;  // the array the order was built over
 };
 
 // Generator positions for the internal-error report (one generator at a time).
@@ -379,6 +382,9 @@ void codegen_internal_error(CompileContext* ctx, const char* text, int64_t value
 void codegen_out_of_memory(CompileContext* ctx, int line);
 // Code position of the function with that id, or -1.
 int32_t cg_function_code_position(CompileContext* ctx, int32_t id);
+// Index of the function record whose IR start is id (the first such record, or
+// the last when last is set); -1 when there is none.
+int32_t cg_function_record_find(CompileContext* ctx, int32_t id, bool last);
 
 // Pre-pass and frame layout.
 RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr,

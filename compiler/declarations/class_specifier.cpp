@@ -9,6 +9,8 @@
 
 enum {
     ZK_TYPE_NAME_STEP = 16,
+    ZK_TAG_ENTRY = 3,          // words of a tags entry
+    ZK_TAG_NAME_BUCKETS = 4999,
     ZK_ALIGN_CODE_MAX = 14,
     ZK_SITE_CLASS_NO_NAME = 2059,
     ZK_SITE_ENUMERATOR_SYNTAX = 444,
@@ -120,13 +122,22 @@ static void tag_add(CompileContext* ctx, int name, int32_t record)
     if (!d || name <= 0)
         return;
     ZkIntList* l = &d->tags;
-    if (l->count + 2 > l->capacity &&
-        !ZK_growRealloc((void**)&l->data, l->count, &l->capacity, 2, 4, ZK_TYPE_NAME_STEP * 2)) {
+    if (!d->tag_names)
+        d->tag_names = ZK_hashInit(ZK_TAG_NAME_BUCKETS);
+    int id = d->tag_names ? ZK_hashAddA(&d->tag_names, (const char*)&name, 4) : 0;
+    if (!id || (l->count + ZK_TAG_ENTRY > l->capacity &&
+                !ZK_growRealloc((void**)&l->data, l->count, &l->capacity, ZK_TAG_ENTRY, 4,
+                                ZK_TYPE_NAME_STEP * ZK_TAG_ENTRY))) {
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TYPE_NAME_LIST, 0, 0, 0, -1);
         return;
     }
+    // The name's entries are chained newest first; 0 in the hash word is none, so it holds index + 1.
+    int32_t* newest = (int32_t*)((char*)d->tag_names + id + ZK_HASH_ID_VALUE1);
+    int32_t at = l->count;
     l->data[l->count++] = name;
     l->data[l->count++] = record;
+    l->data[l->count++] = *newest - 1;
+    *newest = at + 1;
 }
 
 // The newest class or enumeration record of a name still in the store (in the open scope when `here`).
@@ -135,10 +146,19 @@ static int32_t tag_lookup(CompileContext* ctx, int name, bool here)
     DeclState* d = ctx->decl;
     if (!d || name <= 0)
         return 0;
-    int32_t floor = here ? block_scope_start(ctx) : ZK_STORE_START;
-    for (int i = d->tags.count - 2; i >= 0; i -= 2) {
+    // The open scope's start is a walk back through the store: taken only
+    // when a record of the name is there to be judged by it.
+    int32_t floor = -1;
+    int id = d->tag_names ? ZK_hashFindA(d->tag_names, (const char*)&name, 4) : 0;
+    int32_t first = id ? *(int32_t*)((char*)d->tag_names + id + ZK_HASH_ID_VALUE1) - 1 : -1;
+    for (int32_t i = first, guard = 0; i >= 0 && i + ZK_TAG_ENTRY <= d->tags.count && guard < d->tags.count;
+         i = d->tags.data[i + 2], guard++) {
         int32_t r = d->tags.data[i + 1];
-        if (d->tags.data[i] != name || !zk_sym_valid(ctx, r) || r < floor)
+        if (d->tags.data[i] != name || !zk_sym_valid(ctx, r))
+            continue;
+        if (floor < 0)
+            floor = here ? block_scope_start(ctx) : ZK_STORE_START;
+        if (r < floor)
             continue;
         SymbolRecord* s = zk_sym(ctx, r);
         if (s->kind == ZK_KIND_TYPE_NAME && zk_sym_name(ctx, r) == name)

@@ -28,6 +28,7 @@ void decl_state_free(CompileContext* ctx)
     ZK_FREE_LIST(d->array_types);
     ZK_FREE_LIST(d->type_records);
     ZK_FREE_LIST(d->tags);
+    free(d->tag_names);
     free(d->designators);
     free(d->live_objects);
     free(d->vtables);

@@ -379,7 +379,9 @@ struct DeclState {
     int32_t type_name_capacity;
     ZkIntList array_types;        // array type records
     ZkIntList type_records;       // function type records
-    ZkIntList tags;               // {name, record} of every class and enumeration name declared
+    ZkIntList tags;               // {name, record, previous index of the name} of every class and
+                                  // enumeration name declared
+    NameHashTable* tag_names;     // a tag's name (4 bytes) to the index of its newest entry in tags
     void* designators;            // DesignatorRecord records of the open brace lists
     int32_t designator_count;
     int32_t designator_capacity;

@@ -54,7 +54,7 @@ void add_function_record(CompileContext* ctx, int ir_start, int ir_length, int t
     if (ctx->error_count) {
         free(needed);
         free(ctx->position_records);
-    } else if (ctx->function_record_count % ZK_FUNCTION_RECORD_STEP == 0 &&
+    } else if (ctx->function_record_count >= ctx->function_record_capacity &&
                !ZK_growRealloc((void**)&ctx->function_records, ctx->function_record_count,
                                &ctx->function_record_capacity, ZK_FUNCTION_RECORD_STEP, sizeof(FunctionRecord),
                                ZK_FUNCTION_RECORD_STEP)) {
@@ -102,12 +102,31 @@ void add_function_record(CompileContext* ctx, int ir_start, int ir_length, int t
     ctx->position_mark = 0;
 }
 
-// Appends v to a list that grows by step whenever its count is a multiple of it;
-// a list that cannot grow is reported, since a dropped entry would lose code.
+// The lists below keep no capacity: one holds step entries, and doubles each
+// time its count reaches step times a power of two, so that a long list is
+// copied a few times and not once per step. A count that was cut back finds
+// its block at least as large as the rule says.
+static bool list_full(int32_t count, int step)
+{
+    if (count == 0)
+        return true;
+    if (count < step || count % step)
+        return false;
+    int32_t k = count / step;
+    return (k & (k - 1)) == 0;
+}
+
+static size_t list_grown(int32_t count, int step)
+{
+    return count ? 2 * (size_t)count : (size_t)step;
+}
+
+// Appends v to a list; a list that cannot grow is reported, since a dropped
+// entry would lose code.
 static void list_append(CompileContext* ctx, int32_t** list, int32_t* count, int32_t v, int step, int oom_site)
 {
-    if (*count % step == 0) {
-        int32_t* grown = (int32_t*)realloc(*list, ((size_t)*count + (size_t)step) * sizeof(int32_t));
+    if (list_full(*count, step)) {
+        int32_t* grown = (int32_t*)realloc(*list, list_grown(*count, step) * sizeof(int32_t));
         if (!grown) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, oom_site, 0, 0, 0, -1);
             return;
@@ -137,9 +156,9 @@ void position_check_record(CompileContext* ctx, int flag, int value2, int value1
 {
     if (ctx->settings.drop_ir)
         return;
-    if (ctx->position_record_count % ZK_POSITION_STEP == 0) {
+    if (list_full(ctx->position_record_count, ZK_POSITION_STEP)) {
         int32_t* grown = (int32_t*)realloc(ctx->position_records,
-                                           ((size_t)ctx->position_record_count + ZK_POSITION_STEP) * sizeof(int32_t));
+                                           list_grown(ctx->position_record_count, ZK_POSITION_STEP) * sizeof(int32_t));
         if (!grown) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_POSITION, 0, 0, 0, -1);
             return;

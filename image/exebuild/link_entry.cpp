@@ -63,19 +63,15 @@ static void arm_add_to_immediates(char* p, int64_t add)
 // Code position of the function whose IR start is id (last record first), -1 when none.
 static int32_t function_code_position(CompileContext* ctx, int32_t id)
 {
-    for (int i = ctx->function_record_count - 1; i >= 0; i--)
-        if (ctx->function_records[i].ir_start == id)
-            return i < ctx->code_record_count ? ctx->code_records[i].ir_start : -1;
-    return -1;
+    int32_t i = cg_function_record_find(ctx, id, true);
+    return i >= 0 && i < ctx->code_record_count ? ctx->code_records[i].ir_start : -1;
 }
 
 // Symbol of the function whose IR start is id, 0 when none.
 static int32_t function_symbol(CompileContext* ctx, int32_t id)
 {
-    for (int i = ctx->function_record_count - 1; i >= 0; i--)
-        if (ctx->function_records[i].ir_start == id)
-            return ctx->function_records[i].function;
-    return 0;
+    int32_t i = cg_function_record_find(ctx, id, true);
+    return i >= 0 ? ctx->function_records[i].function : 0;
 }
 
 ZKAPI int ZK_STD ZK_compile_get_asmcode_pos_frvmcode(CompileContext* ctx, int ir_position)

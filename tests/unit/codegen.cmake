@@ -10,3 +10,5 @@ zk_unit_test(codegen_regvars_test codegen_regvars_test.cpp)
 # The x86-32 encoders and emitters against objdump's reading of their bytes
 # (the 64-bit build skips it).
 zk_unit_test(codegen_encoding32_test codegen_encoding32_test.cpp)
+# Finding the function record of an IR start.
+zk_unit_test(codegen_function_order_test codegen_function_order_test.cpp)

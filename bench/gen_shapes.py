@@ -1,0 +1,39 @@
+#!/usr/bin/env python3
+"""Writes a C source of one shape for the compile-growth benchmark:
+  functions N OUT   N small functions, each called from main
+  locals N OUT      one function of N local variables, each used
+Both print one number, so a compile that goes wrong shows in the output."""
+import sys
+
+
+def functions(n):
+    text = ["#include <stdio.h>\n"]
+    for i in range(n):
+        text.append(f"static int f{i}(int x)\n{{\n    return x * {i % 7 + 1} + {i % 11};\n}}\n")
+    text.append("int main(void)\n{\n    unsigned s = 0;\n")
+    for i in range(n):
+        text.append(f"    s = s * 3 + f{i}({i % 5});\n")
+    text.append('    printf("%u\\n", s);\n    return 0;\n}\n')
+    return text
+
+
+def locals_(n):
+    text = ["#include <stdio.h>\n", "static unsigned many(unsigned x)\n{\n"]
+    for i in range(n):
+        text.append(f"    unsigned v{i} = x + {i % 13};\n")
+    text.append("    unsigned s = 0;\n")
+    for i in range(n):
+        text.append(f"    s = s * 3 + v{i};\n")
+    text.append("    return s;\n}\n")
+    text.append('int main(void)\n{\n    printf("%u\\n", many(7));\n    return 0;\n}\n')
+    return text
+
+
+def main():
+    shape, n, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    text = {"functions": functions, "locals": locals_}[shape](n)
+    with open(out, "w") as f:
+        f.write("".join(text))
+
+
+main()
