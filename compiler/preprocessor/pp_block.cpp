@@ -1284,8 +1284,12 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                     if (va_empty(args))
                         result = ZK_PP_VA_EMPTY;
                     for (int k = args->params; k < args->count; k++) {
-                        if (k > args->params)
+                        if (k > args->params) {
                             pp_put(ctx, out, ",", 1);
+                            // The blank after a comma stays, for a later # to spell.
+                            if (args->blank_before[k])
+                                put_filler(ctx, out, ZK_TOK_BLANK);
+                        }
                         int n = 0;
                         const char* a = token_range_trim(ctx, args->text[k], args->length[k], &n);
                         pp_expand_argument(ctx, a, n, out, last_literal, args, cond, arg_mode);

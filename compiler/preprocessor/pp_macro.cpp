@@ -514,6 +514,7 @@ static int pp_expand_args(CompileContext* ctx, char* text, int position, int end
                 for (int k = enclosing->params; k < enclosing->count && table->count < ZK_MACRO_MAX_ARGS; k++) {
                     table->text[table->count] = enclosing->text[k];
                     table->length[table->count] = enclosing->length[k];
+                    table->blank_before[table->count] = enclosing->blank_before[k];
                     table->empty_va[table->count++] = 0;
                 }
                 if (enclosing->count <= enclosing->params && table->count < ZK_MACRO_MAX_ARGS) {

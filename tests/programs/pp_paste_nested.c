@@ -76,6 +76,10 @@ int main(void)
     CHECK(CALLV(3) == 3);
     CHECK(CALLV(4, 1, 2) == 4);
     CHECK(strcmp(XSTR(CALLV(5)), "sum(5)") == 0);
+    /* Passed-on variable arguments keep the blanks after their commas. */
+    CHECK(strcmp(XSTR(CALLV(5, 6)), "sum(5, 6)") == 0);
+    CHECK(strcmp(XSTR(CALLV(5, 6,7)), "sum(5, 6,7)") == 0);
+    CHECK(strcmp(XSTR(SUMV(5,  6)), "sum(5, 6)") == 0);
     CHECK(PVA(a, 1) == 5);
     CHECK(VAP(a) == 5);
     CHECK(HV(2) == 6);
