@@ -28,6 +28,9 @@
 #define TWICE(p, v) F(p##LE(v))
 
 #define WS(s) F(L##s)
+#define NUM(a, b) F(a##b)
+#define FR(N) F(N##.5)
+#define K(N) F(K##N ())
 
 static int sum(int n, ...) { return n; }
 #define SUMV(...) sum(__VA_ARGS__)
@@ -70,6 +73,12 @@ int main(void)
     CHECK(VAL(2) == 22);
     CHECK(TWICE(DOUB, 3) == 6);
     CHECK(strcmp(XSTR(VAL(1)), "11") == 0);
+    /* Pasted numbers. */
+    CHECK(NUM(1, 2) == 12);
+    CHECK(NUM(0x, 1f) == 31);
+    CHECK(FR(1) == 1.5);
+    /* A pasted name of the macro being expanded stays a name. */
+    CHECK(strcmp(XSTR(K()), "K ()") == 0);
     /* A pasted wide literal. */
     CHECK(sizeof(WS("ab")) == 3 * sizeof(wchar_t));
     /* Pasting with the variable arguments. */
