@@ -768,8 +768,9 @@ static int do_paste(CompileContext* ctx, char* text, int p, int end, ByteBuffer*
         p = pp_expand_text_name(ctx, text, p, end, paste->data, paste->length, out, last_literal, args, cond,
                                 arg_mode);
     } else {
+        // Walked whole: a comma from pasted variable arguments stays in the argument.
         int q = 0;
-        preprocess_block(ctx, paste->data, &q, paste->length, out, last_literal, NULL, cond, arg_mode, 0);
+        preprocess_block(ctx, paste->data, &q, paste->length, out, last_literal, NULL, cond, 0, 0);
     }
     ctx->pp_pool_used = saved;
     return p;
