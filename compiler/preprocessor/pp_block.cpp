@@ -742,8 +742,11 @@ static void paste_operand(CompileContext* ctx, const char* text, int* position, 
 }
 
 // A paste in a macro body: the operand at the position and every "## operand" after it.
+// Inside an inner call's arguments (not a body of its own) the parentheses and
+// commas that delimit the arguments are no operands, and the joined text stays
+// an argument's text, expanded when it is substituted.
 static int do_paste(CompileContext* ctx, char* text, int p, int end, ByteBuffer* out, int* last_literal,
-                    MacroArgTable* args, uint8_t* cond, int arg_mode)
+                    MacroArgTable* args, uint8_t* cond, int arg_mode, bool body)
 {
     int saved = ctx->pp_pool_used;
     ByteBuffer* paste = pp_borrow(ctx);
@@ -754,11 +757,21 @@ static int do_paste(CompileContext* ctx, char* text, int p, int end, ByteBuffer*
         p++;
         while (p < end && (unsigned char)text[p] <= ZK_TOK_BLANK && text[p] != ZK_TOK_NEWLINE)
             p++;
+        int c = byte_at(text, p, end);
+        if (!body && (c == '(' || c == ')' || c == ','))
+            break;
         if (p < end)
             paste_operand(ctx, text, &p, end, paste, args);
     }
     pp_finish_output(ctx, paste);
-    p = pp_expand_text_name(ctx, text, p, end, paste->data, paste->length, out, last_literal, args, cond, arg_mode);
+    if (body) {
+        p = pp_expand_text_name(ctx, text, p, end, paste->data, paste->length, out, last_literal, args, cond,
+                                arg_mode);
+    } else {
+        // Walked whole: a comma from pasted variable arguments stays in the argument.
+        int q = 0;
+        preprocess_block(ctx, paste->data, &q, paste->length, out, last_literal, NULL, cond, 0, 0);
+    }
     ctx->pp_pool_used = saved;
     return p;
 }
@@ -1031,6 +1044,9 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
     bool active = cond_active(cond);
     bool raw = ctx->pp_macro_nesting == 0 && !arg_mode && !ctx->pp_if_mode && own_name == 0;
     bool body = own_name != 0;
+    // "##" stands only in replacement lists: met while an inner call's
+    // arguments are collected, it is still pasted before that call rescans.
+    bool pastes = body || arg_mode;
     int p = *position, depth = 0, code = ZK_PP_END, result = ZK_PP_END;
     int comment_start = -1, comment_end = -1;
     while (p < end) {
@@ -1075,8 +1091,8 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
         bool wide = c == 'L' && (byte_at(text, p + 1, end) == '"' || byte_at(text, p + 1, end) == '\'' ||
                                  byte_at(text, p + 1, end) == '`');
         if (wide || c == '"' || c == '\'' || c == '`') {
-            if (body && operand_end(text, p, end) < end && byte_at(text, operand_end(text, p, end), end) == ZK_TOK_PASTE) {
-                p = do_paste(ctx, text, p, end, out, last_literal, args, cond, arg_mode);
+            if (pastes && operand_end(text, p, end) < end && byte_at(text, operand_end(text, p, end), end) == ZK_TOK_PASTE) {
+                p = do_paste(ctx, text, p, end, out, last_literal, args, cond, arg_mode, body);
                 continue;
             }
             // While arguments are collected literals stay as written, for # and ## to see.
@@ -1091,10 +1107,11 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
             p += n ? n : c < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)c) : 1;
             continue;
         }
-        if (body && c != ',' && (c >= ZK_TOKEN_TEXT || c == ZK_TOK_NAME || c == ZK_TOK_MACRO_PARAM ||
-                                 c == ZK_TOK_BUILTIN) &&
+        if (pastes && c != ',' && (c >= ZK_TOKEN_TEXT || c == ZK_TOK_NAME || c == ZK_TOK_MACRO_PARAM ||
+                                   c == ZK_TOK_BUILTIN) &&
+            !(arg_mode && (c == '(' || c == ')')) &&
             byte_at(text, operand_end(text, p, end), end) == ZK_TOK_PASTE && operand_end(text, p, end) < end) {
-            p = do_paste(ctx, text, p, end, out, last_literal, args, cond, arg_mode);
+            p = do_paste(ctx, text, p, end, out, last_literal, args, cond, arg_mode, body);
             continue;
         }
         if (pp_ident_start(text, p, end)) {
@@ -1268,8 +1285,12 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                     if (va_empty(args))
                         result = ZK_PP_VA_EMPTY;
                     for (int k = args->params; k < args->count; k++) {
-                        if (k > args->params)
+                        if (k > args->params) {
                             pp_put(ctx, out, ",", 1);
+                            // The blank after a comma stays, for a later # to spell.
+                            if (args->blank_before[k])
+                                put_filler(ctx, out, ZK_TOK_BLANK);
+                        }
                         int n = 0;
                         const char* a = token_range_trim(ctx, args->text[k], args->length[k], &n);
                         pp_expand_argument(ctx, a, n, out, last_literal, args, cond, arg_mode);

@@ -488,14 +488,33 @@ static int pp_expand_args(CompileContext* ctx, char* text, int position, int end
             p = q + 1;
             break;
         }
+        // ", ## __VA_ARGS__": the comma before goes with empty variable arguments.
+        bool comma_paste = table->count > 0 && byte_at(text, q, end) == ZK_TOK_PASTE;
+        if (comma_paste) {
+            q++;
+            skip_fillers(text, &q, end);
+        }
         if (byte_at(text, q, end) == ZK_TOK_BUILTIN && byte_at(text, q + 1, end) == ZK_BI_VA_ARGS && enclosing &&
             enclosing->variadic) {
             int r = q + 2;
             skip_fillers(text, &r, end);
+            int va_length = 0;
+            if (enclosing->count == enclosing->params + 1)
+                token_range_trim(NULL, enclosing->text[enclosing->params], enclosing->length[enclosing->params],
+                                 &va_length);
+            bool va_empty = enclosing->count <= enclosing->params ||
+                            (enclosing->count == enclosing->params + 1 && va_length == 0);
+            if (comma_paste && va_empty && (byte_at(text, r, end) == ',' || byte_at(text, r, end) == ')')) {
+                p = r + 1;
+                if (text[r] == ')')
+                    break;
+                continue;
+            }
             if (byte_at(text, r, end) == ',' || byte_at(text, r, end) == ')') {
                 for (int k = enclosing->params; k < enclosing->count && table->count < ZK_MACRO_MAX_ARGS; k++) {
                     table->text[table->count] = enclosing->text[k];
                     table->length[table->count] = enclosing->length[k];
+                    table->blank_before[table->count] = enclosing->blank_before[k];
                     table->empty_va[table->count++] = 0;
                 }
                 if (enclosing->count <= enclosing->params && table->count < ZK_MACRO_MAX_ARGS) {
