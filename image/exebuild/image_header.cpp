@@ -234,6 +234,9 @@ const char* image_body_check(const ImageHeader* h, const char* body, int body_le
     for (int i = 0; i < h->piece_count; i++) {
         if (!range_in(pieces[i].offset, pieces[i].length, h->memory_size))
             return "piece";
+        // The data ranges lie behind the code piece: none is written over the code.
+        if (i > 0 && pieces[i].offset < pieces[0].length)
+            return "piece";
         bytes += pieces[i].length;
     }
     if (!range_in(h->code_offset, bytes, body_length))

@@ -538,6 +538,8 @@ TEST(ImageDamage, ADamagedImageFailsCleanlyAndNothingRuns)
         {"one relocation fewer", [](Bytes& b, int&) { image_header_of(b)->reloc_count--; }, BAD, "damaged"},
         {"relocation list read from the fixups", [](Bytes& b, int&) { image_header_of(b)->reloc_offset += 4; }, BAD,
          "damaged"},
+        {"a data piece over the code", [](Bytes& b, int&) { body_word(b, 8)[0] = body_word(b, 4)[0] - 4; }, BAD,
+         "damaged"},
         {"pieces' bytes behind a gap", [](Bytes& b, int&) { image_header_of(b)->code_offset += 8; }, BAD, "damaged"},
         {"constant list read from the fixups",
          [](Bytes& b, int&) { image_header_of(b)->constants_offset = image_header_of(b)->fixup_offset; }, BAD,
