@@ -124,7 +124,7 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
                   result->kind != ZK_TC_ARRAY;
     if (braced)
         (*pos)++;
-    int rr = compile_assignment_expr(ctx, code, text, pos, end, frame, &value, &inner_stop, 0);
+    int rr = compile_nested_assignment(ctx, code, text, pos, end, frame, &value, &inner_stop);
     if (braced) {
         if (expr_next(ctx, text, pos, end) == ',')
             (*pos)++;

@@ -297,7 +297,15 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
     AttrRecord second;
     memset(&second, 0, sizeof second);
     uint8_t stop = 0;
+    // The second operand nests as operands do (a chain of them in #if too).
+    if (ctx->expression_depth >= ZK_EXPRESSION_DEPTH_MAX) {
+        if (ctx->expression_depth == ZK_EXPRESSION_DEPTH_MAX)
+            ZK_compile_err(ZK_MSG_EXPRESSION_TOO_DEEP, ctx, ZK_EXPRESSION_DEPTH_MAX, 0, 0, 0, -1);
+        return ZK_LEVEL_ERROR;
+    }
+    ctx->expression_depth++;
     int lr2 = compile_comma_expr(ctx, code, text, pos, end, frame, &second, &stop, 0);
+    ctx->expression_depth--;
     if (stop != ':') {
         if (stop && stop < ZK_TOKEN_TEXT)
             error_syntax_at_token(ctx, text, *pos, end, ':', ZK_AT_COLON_MARKER);
@@ -323,7 +331,7 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
     AttrRecord third;
     memset(&third, 0, sizeof third);
     uint8_t stop3 = 0;
-    int lr3 = compile_assignment_expr(ctx, code, text, pos, end, frame, &third, &stop3, 0);
+    int lr3 = compile_nested_assignment(ctx, code, text, pos, end, frame, &third, &stop3);
     if (lr3 == ZK_LEVEL_ERROR) {
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, stop3, ZK_AT_THIRD, -1);
         return ZK_LEVEL_ERROR;

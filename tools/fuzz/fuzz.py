@@ -42,13 +42,15 @@ def run(cmd, timeout, cwd):
         return None, e.stdout or b'', e.stderr or b'', True
 
 
-def classify(rc, out, err, timed_out):
+def classify(rc, out, err, timed_out, done=None):
+    """DONE, when given, is the text that a finished success prints: a status 0
+    without it (a compile that stopped half-way) is a silent failure."""
     if timed_out:
         return 'hang'
     if b'Unhandled exception' in err or b'Unhandled page fault' in err or b'wine: Unhandled' in err:
         return 'crash'
     if rc == 0:
-        return 'silent' if ERRORS.search(out) else 'success'
+        return 'silent' if ERRORS.search(out) or (done and done not in out) else 'success'
     text = (out + err).strip()
     return 'refused' if text else 'silent'
 
@@ -77,7 +79,7 @@ def source_case(args, index, seeds, work):
     with open(path, 'wb') as f:
         f.write(mutated)
     rc, out, err, timed_out = run(['wine', os.path.join(args.bin, 'zk22.exe'), wine_path(path)], args.timeout, d)
-    outcome = classify(rc, out, err, timed_out)
+    outcome = classify(rc, out, err, timed_out, b'compiled OK')
     if outcome not in BAD:
         shutil.rmtree(d, ignore_errors=True)
     return 'source', kind, outcome, '%s from %s' % (path, name), rc
@@ -123,7 +125,7 @@ def main():
     ap.add_argument('--seed', type=int, default=22)
     ap.add_argument('--jobs', type=int, default=max(2, (os.cpu_count() or 4) // 2))
     ap.add_argument('--timeout', type=float, default=60)
-    ap.add_argument('--nest', type=int, default=100, help='deepest nesting that a source case builds')
+    ap.add_argument('--nest', type=int, default=2000, help='deepest nesting that a source case builds')
     ap.add_argument('--work', default=None, help='where failing cases are kept (default: a new temporary folder)')
     args = ap.parse_args()
     os.environ.setdefault('WINEDEBUG', '-all')
