@@ -91,7 +91,12 @@ TEST(NestingLimits, DeepSourcesEndWithAMessage)
     for (auto& c : cases) {
         CompileJob ok{nested(c.kind, c.inside), "", 0};
         ASSERT_TRUE(compile_small_stack(&ok)) << c.kind;
+        // No nesting message and no error of the front end (the 32-bit build has no code generator).
+        EXPECT_EQ(ok.messages.find(c.says), std::string::npos) << c.kind << " " << c.inside;
+        EXPECT_EQ(ok.messages.find("error C2"), std::string::npos) << c.kind << ":\n" << ok.messages.substr(0, 400);
+#if defined(_WIN64)
         EXPECT_GT(ok.length, 0) << c.kind << " " << c.inside << ":\n" << ok.messages.substr(0, 400);
+#endif
         CompileJob deep{nested(c.kind, c.past), "", 0};
         ASSERT_TRUE(compile_small_stack(&deep)) << c.kind;
         EXPECT_LE(deep.length, 0) << c.kind << " " << c.past;
