@@ -42,6 +42,18 @@ def run(cmd, timeout, cwd):
         return None, e.stdout or b'', e.stderr or b'', True
 
 
+def run_case(cmd, timeout, cwd, done=None):
+    """Runs one case; a case that timed out runs once more with twice the
+    time, so that a machine busy with the other cases is not taken for a hang."""
+    outcome, rc = None, None
+    for t in (timeout, 2 * timeout):
+        rc, out, err, timed_out = run(cmd, t, cwd)
+        outcome = classify(rc, out, err, timed_out, done)
+        if outcome != 'hang':
+            break
+    return outcome, rc
+
+
 def classify(rc, out, err, timed_out, done=None):
     """DONE, when given, is the text that a finished success prints: a status 0
     without it (a compile that stopped half-way) is a silent failure."""
@@ -78,8 +90,8 @@ def source_case(args, index, seeds, work):
     path = os.path.join(d, own)
     with open(path, 'wb') as f:
         f.write(mutated)
-    rc, out, err, timed_out = run(['wine', os.path.join(args.bin, 'zk22.exe'), wine_path(path)], args.timeout, d)
-    outcome = classify(rc, out, err, timed_out, b'compiled OK')
+    outcome, rc = run_case(['wine', os.path.join(args.bin, 'zk22.exe'), wine_path(path)], args.timeout, d,
+                           b'compiled OK')
     if outcome not in BAD:
         shutil.rmtree(d, ignore_errors=True)
     return 'source', kind, outcome, '%s from %s' % (path, name), rc
@@ -110,8 +122,7 @@ def image_case(args, index, images, work):
     path = os.path.join(d, 'case%05d.exe' % index)
     with open(path, 'wb') as f:
         f.write(damaged)
-    rc, out, err, timed_out = run(['wine', path], args.timeout, d)
-    outcome = classify(rc, out, err, timed_out)
+    outcome, rc = run_case(['wine', path], args.timeout, d)
     if outcome not in BAD:
         shutil.rmtree(d, ignore_errors=True)
     return 'image', kind, outcome, '%s from %s' % (path, name), rc
