@@ -560,6 +560,7 @@ ZKAPI void ZK_STD ZK_compile_end(CompileContext* ctx, int end_type)
     ZK_FREE(ctx->pp_include_counts);
     ctx->pp_include_count_capacity = 0;
     ctx->pp_include_depth_told = 0;
+    ctx->block_depth_told = 0;
     ZK_FREE(ctx->body_texts);
     ZK_FREE(ctx->name_hash);
     ZK_FREE(ctx->symbol_store);

@@ -593,6 +593,8 @@ struct CompileContext {
     // index, line} triples; freed by that check).
     uint8_t scan_overflow;
     int32_t expression_depth;
+    int32_t block_depth;           // nested compile_block calls
+    uint8_t block_depth_told;      // their limit was reported in this compile
     int32_t compound_literal_count;    // hidden variables of compound literals made
     int32_t builtin_counter;           // the next value of __COUNTER__
     int32_t* needed_virtuals;

@@ -133,7 +133,7 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
         value.code = NULL;
         rr = compile_library_load(ctx, text, pos, end, code) ? ZK_LEVEL_VALUE : ZK_LEVEL_ERROR;
     } else {
-        rr = compile_assignment_expr(ctx, code, text, pos, end, frame, &value, &inner_stop, 0);
+        rr = compile_nested_assignment(ctx, code, text, pos, end, frame, &value, &inner_stop);
     }
     if (braced) {
         if (expr_next(ctx, text, pos, end) == ',')

@@ -344,11 +344,19 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
     AttrRecord second;
     memset(&second, 0, sizeof second);
     uint8_t stop = 0;
+    // The second operand nests as operands do (a chain of them in #if too).
+    if (ctx->expression_depth >= ZK_EXPRESSION_DEPTH_MAX) {
+        if (ctx->expression_depth == ZK_EXPRESSION_DEPTH_MAX)
+            ZK_compile_err(ZK_MSG_EXPRESSION_TOO_DEEP, ctx, ZK_EXPRESSION_DEPTH_MAX, 0, 0, 0, -1);
+        return ZK_LEVEL_ERROR;
+    }
+    ctx->expression_depth++;
     ctx->dead_operand_depth += state == 0;
     uint8_t noreturn = ctx->noreturn_seen;  // a call in one branch does not end the path
     int lr2 = compile_comma_expr(ctx, code, text, pos, end, frame, &second, &stop, 0);
     ctx->noreturn_seen = noreturn;
     ctx->dead_operand_depth -= state == 0;
+    ctx->expression_depth--;
     if (stop != ':') {
         if (stop && stop < ZK_TOKEN_TEXT)
             error_syntax_at_token(ctx, text, *pos, end, ':', ZK_AT_COLON_MARKER);
@@ -375,7 +383,7 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
     memset(&third, 0, sizeof third);
     uint8_t stop3 = 0;
     ctx->dead_operand_depth += state == 1;
-    int lr3 = compile_assignment_expr(ctx, code, text, pos, end, frame, &third, &stop3, 0);
+    int lr3 = compile_nested_assignment(ctx, code, text, pos, end, frame, &third, &stop3);
     ctx->noreturn_seen = noreturn;
     ctx->dead_operand_depth -= state == 1;
     if (lr3 == ZK_LEVEL_ERROR) {

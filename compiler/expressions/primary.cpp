@@ -873,6 +873,22 @@ int compile_unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int
     return r;
 }
 
+// The right operand of an assignment and the third operand of '?:' nest as
+// operands do: chains of them share the same bound.
+int compile_nested_assignment(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                              int32_t* frame, AttrRecord* result, uint8_t* stop)
+{
+    if (ctx->expression_depth >= ZK_EXPRESSION_DEPTH_MAX) {
+        if (ctx->expression_depth == ZK_EXPRESSION_DEPTH_MAX)
+            ZK_compile_err(ZK_MSG_EXPRESSION_TOO_DEEP, ctx, ZK_EXPRESSION_DEPTH_MAX, 0, 0, 0, -1);
+        return ZK_LEVEL_ERROR;
+    }
+    ctx->expression_depth++;
+    int r = compile_assignment_expr(ctx, code, text, pos, end, frame, result, stop, 0);
+    ctx->expression_depth--;
+    return r;
+}
+
 // <file>: the size of the file the include search finds, as an int constant; the found
 // name is kept for a brace list that embeds the file's bytes.
 static int file_size_primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,

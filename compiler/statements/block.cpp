@@ -556,6 +556,15 @@ void compile_block(CompileContext* ctx, char* text, int* position, int end, Byte
     b.member_list_class = member_list_class;
     b.nesting = nesting;
     b.kind = block_kind;
+    if (ctx->block_depth >= ZK_BLOCK_DEPTH_MAX) {
+        // Deeper would run the stack out: the rest of the range is not compiled.
+        if (!ctx->block_depth_told)
+            ZK_compile_err(ZK_MSG_STATEMENT_NESTING, ctx, 0, ZK_BLOCK_DEPTH_MAX, 0, 0, -1);
+        ctx->block_depth_told = 1;
+        *position = end;
+        return;
+    }
+    ctx->block_depth++;
     for (;;) {
         int before = b.pos;
         int r = block_step(&b);
@@ -568,6 +577,7 @@ void compile_block(CompileContext* ctx, char* text, int* position, int end, Byte
         if (b.pos <= before)
             pass_stuck_token(&b);
     }
+    ctx->block_depth--;
     if (frame_size)
         *frame_size = b.frame > b.high_water ? b.frame : b.high_water;
     *position = b.pos;

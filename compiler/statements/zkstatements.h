@@ -24,6 +24,9 @@ enum BlockKind {
 
 // Kinds of the open statement bodies in a nesting record.
 enum { ZK_NEST_THEN = 0, ZK_NEST_ELSE = 1, ZK_NEST_LOOP = 2, ZK_NEST_DO = 3, ZK_NEST_MAX = 255 };
+// Nested compile_block calls of one compile: bounded so that the deepest text
+// stays well inside the smallest stack that runs the compiler (1 MiB).
+enum { ZK_BLOCK_DEPTH_MAX = 512 };
 
 // The statement nesting record handed down every block compile.
 struct StatementNesting {
@@ -211,6 +214,7 @@ enum {
     ZK_MSG_LABEL_TWICE = 2045,
     ZK_MSG_NO_LOOP = 2046,
     ZK_MSG_SYNTAX_ERROR = 2059,
+    ZK_MSG_STATEMENT_NESTING = 4182,
     ZK_MSG_NO_PAREN = 2060,
     ZK_MSG_NOT_IN_FUNCTION = 2061,
     ZK_MSG_UNDECLARED = 2065,

@@ -261,7 +261,7 @@ static int bind_fixups(char* code_base, int code_length, const int32_t* fixups, 
         void* fn = ZK_get_a_innerfunc(content);
         if (!fn) {
             // Past the built-in rows the function comes from zkfunc.cpp: say so.
-            bool second = (uint32_t)content - ZK_INNER_ID_BASE >= (uint32_t)innerfunc_table.count;
+            bool second = content >= ZK_INNER_ID_BASE && content - ZK_INNER_ID_BASE >= innerfunc_table.count;
             printf("%s - %d -- inner function %d not found%s\n", ZK_IMAGE_SOURCE_NAME, __LINE__, content,
                    second && !innerfunc_table2 ? " (its library source zkfunc.cpp could not be loaded)" : "");
             fflush(stdout);

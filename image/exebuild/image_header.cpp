@@ -198,6 +198,8 @@ static const char* lists_check(const ImageHeader* h, const char* body, int body_
             return "fixup";
     }
     int64_t at = h->constants_offset;
+    if (at != (int64_t)h->fixup_offset + (int64_t)h->fixup_count * ZK_LIST_ENTRY_SIZE)
+        return "constant blocks";
     for (;;) {
         if (!range_in(at, 4, body_length))
             return "constant blocks";
@@ -221,7 +223,7 @@ const char* image_body_check(const ImageHeader* h, const char* body, int body_le
 {
     if (h->piece_count < 1 || !range_in(0, (int64_t)h->piece_count * ZK_PIECE_ENTRY_SIZE, body_length))
         return "piece table";
-    if (h->code_offset < (int64_t)h->piece_count * ZK_PIECE_ENTRY_SIZE || h->code_offset > body_length)
+    if (h->code_offset != (int64_t)h->piece_count * ZK_PIECE_ENTRY_SIZE || h->code_offset > body_length)
         return "piece table";
     if (h->memory_size < 0)
         return "memory size";
@@ -232,15 +234,20 @@ const char* image_body_check(const ImageHeader* h, const char* body, int body_le
     for (int i = 0; i < h->piece_count; i++) {
         if (!range_in(pieces[i].offset, pieces[i].length, h->memory_size))
             return "piece";
+        // The data ranges lie behind the code piece: none is written over the code.
+        if (i > 0 && pieces[i].offset < pieces[0].length)
+            return "piece";
         bytes += pieces[i].length;
     }
     if (!range_in(h->code_offset, bytes, body_length))
         return "pieces past the body";
     if (h->exit_offset < 0 || (h->exit_offset != 0 && h->exit_offset >= pieces[0].length))
         return "exit routine";
-    if (h->reloc_count < 0 || !range_in(h->reloc_offset, (int64_t)h->reloc_count * ZK_LIST_ENTRY_SIZE, body_length))
+    if (h->reloc_count < 0 || !range_in(h->reloc_offset, (int64_t)h->reloc_count * ZK_LIST_ENTRY_SIZE, body_length) ||
+        h->reloc_offset != h->code_offset + bytes)
         return "relocation list";
-    if (h->fixup_count < 0 || !range_in(h->fixup_offset, (int64_t)h->fixup_count * ZK_LIST_ENTRY_SIZE, body_length))
+    if (h->fixup_count < 0 || !range_in(h->fixup_offset, (int64_t)h->fixup_count * ZK_LIST_ENTRY_SIZE, body_length) ||
+        h->fixup_offset != (int64_t)h->reloc_offset + (int64_t)h->reloc_count * ZK_LIST_ENTRY_SIZE)
         return "fixup list";
     if (!range_in(h->exports_offset, h->exports_length, body_length))
         return "export table";

@@ -7,3 +7,5 @@ zk_api_test(stmt_messages_test stmt_messages_test.cpp)
 zk_unit_test(stmt_switch_test stmt_switch_test.cpp)
 zk_unit_test(stmt_order_test stmt_order_test.cpp)
 zk_unit_test(stmt_return_test stmt_return_test.cpp)
+# Nesting limits: deep sources on a 1 MiB stack end with a message.
+zk_api_test(nesting_limits_test nesting_limits_test.cpp)

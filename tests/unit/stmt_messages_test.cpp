@@ -241,7 +241,9 @@ TEST(Limits, TooManyOpenBodiesAreReportedNotDropped)
         ifs += "if (x < 5)\n";
     ifs += "x = 1;\n    return x;\n}\n";
     Front f(ifs);
-    EXPECT_TRUE(f.reported(1111)) << f.messages().substr(0, 2000);
+    // Nesting too deep, not a claim that memory ran out.
+    EXPECT_TRUE(f.reported(4182)) << f.messages().substr(0, 2000);
+    EXPECT_FALSE(f.reported(1111)) << f.messages().substr(0, 2000);
     EXPECT_EQ(0, f.ctx->function_record_count);
     EXPECT_EQ(0, f.ctx->scope_depth);
 }

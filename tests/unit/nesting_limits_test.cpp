@@ -1,0 +1,105 @@
+// Deeply nested sources compiled on a thread with a 1 MiB stack, the smallest
+// that runs the compiler: past the nesting limits each ends with its message,
+// never with a stack overflow; just inside them each compiles.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+
+#include "zkcompile.h"
+
+struct CompileJob {
+    std::string source;
+    std::string messages;
+    int length;
+};
+
+static DWORD WINAPI compile_job(void* arg)
+{
+    CompileJob* job = (CompileJob*)arg;
+    char* out = NULL;
+    job->length = ZK_cppCompile(&out, job->source.c_str(), (int)job->source.size(), ZK_BUILD_CPU | ZK_CC_MODULE,
+                                "nest.c", ZK_BASE_DEFAULT);
+    job->messages = job->length <= 0 && out ? std::string(out) : std::string();
+    free(out);
+    return 0;
+}
+
+// Compiles on a thread of its own with a 1 MiB stack; false when the thread crashed.
+static bool compile_small_stack(CompileJob* job)
+{
+    HANDLE t = CreateThread(NULL, 1 << 20, compile_job, job, STACK_SIZE_PARAM_IS_A_RESERVATION, NULL);
+    if (!t)
+        return false;
+    WaitForSingleObject(t, INFINITE);
+    DWORD code = 1;
+    GetExitCodeThread(t, &code);
+    CloseHandle(t);
+    return code == 0;
+}
+
+static std::string times(const char* s, int n)
+{
+    std::string r;
+    for (int i = 0; i < n; i++)
+        r += s;
+    return r;
+}
+
+// One construct nested n deep inside a function f.
+static std::string nested(const std::string& kind, int n)
+{
+    std::string body;
+    if (kind == "blocks")
+        body = times("{", n) + "x++;" + times("}", n);
+    else if (kind == "while")
+        body = times("while (x < 0) ", n) + "x++;";
+    else if (kind == "else if")
+        body = "if (x) x++; " + times("else if (x == 2) x++; ", n);
+    else if (kind == "?: third")
+        body = "x = " + times("x ? 1 : ", n) + "0;";
+    else if (kind == "?: second")
+        body = "x = " + times("x ? ", n) + "1" + times(" : 0", n) + ";";
+    else if (kind == "= chain")
+        body = "int y; " + times("y = ", n) + "x; x = y;";
+    else if (kind == "parentheses")
+        body = "x = " + times("(", n) + "1" + times(")", n) + ";";
+    std::string src = "int f(int x) { " + body + " return x; }\n";
+    if (kind == "#if ?:")
+        src = "#if " + times("1 ? ", n) + "1" + times(" : 0", n) + "\nint f(int x) { return x; }\n#endif\n";
+    return src + "int main() { return f(1); }\n";
+}
+
+TEST(NestingLimits, DeepSourcesEndWithAMessage)
+{
+    const struct {
+        const char* kind;
+        int inside;        // a depth that compiles
+        int past;          // a depth far past the limit
+        const char* says;
+    } cases[] = {
+        {"blocks", 400, 6000, "C4182"},
+        {"while", 200, 2000, "C4182"},
+        {"else if", 200, 3000, "C4182"},
+        {"?: third", 100, 1500, "C1027"},
+        {"?: second", 100, 1500, "C1027"},
+        {"= chain", 100, 5000, "C1027"},
+        {"parentheses", 100, 5000, "C1027"},
+        {"#if ?:", 100, 1500, "C1017"},
+    };
+    for (auto& c : cases) {
+        CompileJob ok{nested(c.kind, c.inside), "", 0};
+        ASSERT_TRUE(compile_small_stack(&ok)) << c.kind;
+        // No nesting message and no error of the front end (the 32-bit build has no code generator).
+        EXPECT_EQ(ok.messages.find(c.says), std::string::npos) << c.kind << " " << c.inside;
+        EXPECT_EQ(ok.messages.find("error C2"), std::string::npos) << c.kind << ":\n" << ok.messages.substr(0, 400);
+#if defined(_WIN64)
+        EXPECT_GT(ok.length, 0) << c.kind << " " << c.inside << ":\n" << ok.messages.substr(0, 400);
+#endif
+        CompileJob deep{nested(c.kind, c.past), "", 0};
+        ASSERT_TRUE(compile_small_stack(&deep)) << c.kind;
+        EXPECT_LE(deep.length, 0) << c.kind << " " << c.past;
+        EXPECT_NE(deep.messages.find(c.says), std::string::npos) << c.kind << ":\n" << deep.messages.substr(0, 400);
+    }
+}

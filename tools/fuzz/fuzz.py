@@ -1,0 +1,171 @@
+#!/usr/bin/env python3
+"""Fuzzing of the compiler and the loader: mutated sources are compiled and
+damaged images are run, each in its own Wine process under a timeout, and
+every outcome is classified:
+  refused  - a non-zero status with a message (the sound answer to bad input)
+  success  - status 0 (a mutated source may still be a valid program)
+  crash    - an unhandled exception
+  hang     - the timeout ended the process
+  silent   - a failure without any message, or a failed compile reported as a success
+Exits 1 when any case crashed, hung or failed silently. Seeds are fixed, so a
+run of the same counts repeats its cases exactly."""
+import argparse
+import collections
+import concurrent.futures
+import os
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import damage_image  # noqa: E402
+import mutate_source  # noqa: E402
+
+TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
+BAD = ('crash', 'hang', 'silent')
+ERRORS = re.compile(rb' - ([1-9][0-9]*) error\(s\)')
+
+
+def wine_path(p):
+    return 'Z:' + os.path.abspath(p).replace('\\', '/')
+
+
+def run(cmd, timeout, cwd):
+    try:
+        p = subprocess.run(cmd, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                           timeout=timeout)
+        return p.returncode, p.stdout, p.stderr, False
+    except subprocess.TimeoutExpired as e:
+        return None, e.stdout or b'', e.stderr or b'', True
+
+
+def run_case(cmd, timeout, cwd, done=None):
+    """Runs one case; a case that timed out runs once more with twice the
+    time, so that a machine busy with the other cases is not taken for a hang."""
+    outcome, rc = None, None
+    for t in (timeout, 2 * timeout):
+        rc, out, err, timed_out = run(cmd, t, cwd)
+        outcome = classify(rc, out, err, timed_out, done)
+        if outcome != 'hang':
+            break
+    return outcome, rc
+
+
+def classify(rc, out, err, timed_out, done=None):
+    """DONE, when given, is the text that a finished success prints: a status 0
+    without it (a compile that stopped half-way) is a silent failure."""
+    if timed_out:
+        return 'hang'
+    if b'Unhandled exception' in err or b'Unhandled page fault' in err or b'wine: Unhandled' in err:
+        return 'crash'
+    if rc == 0:
+        return 'silent' if ERRORS.search(out) or (done and done not in out) else 'success'
+    text = (out + err).strip()
+    return 'refused' if text else 'silent'
+
+
+def seed_sources():
+    names = sorted(f for f in os.listdir(os.path.join(TOP, 'tests', 'programs')) if f.endswith('.c'))
+    out = []
+    for n in names:
+        data = open(os.path.join(TOP, 'tests', 'programs', n), 'rb').read()
+        # Small programs keep each case quick; check.h is inlined so a case stands alone.
+        if len(data) <= 6000 and b'#include "' not in data.replace(b'#include "check.h"', b''):
+            data = data.replace(b'#include "check.h"', open(os.path.join(TOP, 'tests', 'programs', 'check.h'),
+                                                            'rb').read())
+            out.append((n, data))
+    return out
+
+
+def source_case(args, index, seeds, work):
+    rng = random.Random(args.seed * 1000003 + index)
+    name, text = seeds[rng.randrange(len(seeds))]
+    own = 'case%05d.c' % index
+    kind, mutated = mutate_source.source_mutation(text, rng, own, args.nest)
+    d = os.path.join(work, 's%05d' % index)
+    os.makedirs(d, exist_ok=True)
+    path = os.path.join(d, own)
+    with open(path, 'wb') as f:
+        f.write(mutated)
+    outcome, rc = run_case(['wine', os.path.join(args.bin, 'zk22.exe'), wine_path(path)], args.timeout, d,
+                           b'compiled OK')
+    if outcome not in BAD:
+        shutil.rmtree(d, ignore_errors=True)
+    return 'source', kind, outcome, '%s from %s' % (path, name), rc
+
+
+def build_seed_images(args, work):
+    """Executables of a few small programs, compiled once."""
+    d = os.path.join(work, 'seeds')
+    os.makedirs(d, exist_ok=True)
+    images = []
+    for n in sorted(os.listdir(os.path.join(TOP, 'tools', 'fuzz', 'seeds'))):
+        src = os.path.join(TOP, 'tools', 'fuzz', 'seeds', n)
+        shutil.copy(src, os.path.join(d, n))
+        rc, out, err, _ = run(['wine', os.path.join(args.bin, 'zk22.exe'), wine_path(os.path.join(d, n))], 120, d)
+        exe = os.path.join(d, os.path.splitext(n)[0] + '.exe')
+        if rc != 0 or not os.path.exists(exe):
+            sys.exit('fuzz: seed %s did not compile:\n%s%s' % (n, out.decode('latin-1'), err.decode('latin-1')))
+        images.append((n, open(exe, 'rb').read()))
+    return images
+
+
+def image_case(args, index, images, work):
+    rng = random.Random(args.seed * 1000033 + index)
+    name, data = images[rng.randrange(len(images))]
+    kind, damaged = damage_image.image_damage(data, rng)
+    d = os.path.join(work, 'i%05d' % index)
+    os.makedirs(d, exist_ok=True)
+    path = os.path.join(d, 'case%05d.exe' % index)
+    with open(path, 'wb') as f:
+        f.write(damaged)
+    outcome, rc = run_case(['wine', path], args.timeout, d)
+    if outcome not in BAD:
+        shutil.rmtree(d, ignore_errors=True)
+    return 'image', kind, outcome, '%s from %s' % (path, name), rc
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split('\n')[0])
+    ap.add_argument('--bin', default=os.path.join(TOP, 'build', 'x64', 'bin'))
+    ap.add_argument('--sources', type=int, default=300)
+    ap.add_argument('--images', type=int, default=200)
+    ap.add_argument('--seed', type=int, default=22)
+    ap.add_argument('--jobs', type=int, default=max(2, (os.cpu_count() or 4) // 2))
+    ap.add_argument('--timeout', type=float, default=60)
+    ap.add_argument('--nest', type=int, default=2000, help='deepest nesting that a source case builds')
+    ap.add_argument('--work', default=None, help='where failing cases are kept (default: a new temporary folder)')
+    args = ap.parse_args()
+    os.environ.setdefault('WINEDEBUG', '-all')
+    os.environ['ZK_BOX_STDERR'] = '1'
+    args.bin = os.path.abspath(args.bin)
+    work = args.work or tempfile.mkdtemp(prefix='zkfuzz-')
+    os.makedirs(work, exist_ok=True)
+    seeds = seed_sources()
+    images = build_seed_images(args, work) if args.images else []
+    tally = collections.Counter()
+    bad = []
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        jobs = [pool.submit(source_case, args, i, seeds, work) for i in range(args.sources)]
+        jobs += [pool.submit(image_case, args, i, images, work) for i in range(args.images)]
+        for j in concurrent.futures.as_completed(jobs):
+            what, kind, outcome, where, rc = j.result()
+            tally[(what, outcome)] += 1
+            if outcome in BAD:
+                bad.append((what, kind, outcome, where, rc))
+    for what, count in (('source', args.sources), ('image', args.images)):
+        parts = ', '.join('%s %d' % (o, tally[(what, o)]) for o in ('refused', 'success') + BAD)
+        print('fuzz: %d %ss: %s' % (count, what, parts))
+    for b in sorted(bad):
+        print('fuzz: %s %s: %s (%s, status %s)' % (b[0], b[2], b[3], b[1], b[4]))
+    if not bad and not args.work:
+        shutil.rmtree(work, ignore_errors=True)
+    print('%d passed, %d failed' % (args.sources + args.images - len(bad), len(bad)))
+    return 1 if bad else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs the fuzzer against the 64-bit build: the fixed slice by default
+# (300 sources, 200 images), or 10,000 of each with --long. Other arguments
+# go to fuzz.py as they stand.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+source "$top/tools/wine-env.sh"
+args=()
+for a in "$@"; do
+    case $a in
+        --long) args+=(--sources 10000 --images 10000 --nest 8000) ;;
+        *) args+=("$a") ;;
+    esac
+done
+exec python3 "$top/tools/fuzz/fuzz.py" --bin "$top/build/x64/bin" "${args[@]}"
