@@ -85,6 +85,11 @@ TEST(DeclarationMessages, ReportedAtTheirLines)
           "decl.c (3):error C2143" },
         { "a second declarator without its name", "int x, [3];\nint main() { return 0; }\n",
           "decl.c (1):error C2143" },
+        { "no value after = at file scope", "int x = ;\nint main() { return 0; }\n", "decl.c (1):error C2059" },
+        { "no value after = in a list", "int y = 1, x = , z;\nint main() { return 0; }\n",
+          "decl.c (1):error C2059" },
+        { "no value after = in a function", "int main()\n{\n    int x = ;\n    return 0;\n}\n",
+          "decl.c (3):error C2059" },
     };
     for (const Case& c : cases) {
         std::string text = compile_messages(c.source);

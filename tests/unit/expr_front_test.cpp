@@ -178,6 +178,18 @@ TEST(ExprFront, ConstTargetsAndConstPointeesAreReported)
           "(3):error C2664: 'void free(void *block)': argument 1", "" },
         { "a second level keeps its const", "int main() {\n const char* a[1] = { \"x\" };\n char** p = a;\n"
           " return **p;\n}\n", "(3):error C2440", "" },
+        { "a const pointer local", "int g;\nint main() {\n int* const p = &g;\n p = 0;\n return *p;\n}\n",
+          "(4):error C2166: 'p'", "" },
+        { "a const pointer parameter", "int f(char* const e) {\n e++;\n e += 1;\n return 0;\n}\n"
+          "int main() { return f(0); }\n", "(3):error C2166: 'e'", "" },
+        { "a const pointer to pointer", "int main() {\n char* b = 0;\n char** const pp = &b;\n pp = 0;\n"
+          " return 0;\n}\n", "(4):error C2166: 'pp'", "" },
+        { "a const level between two pointers", "int main() {\n char* b = 0;\n char* const* pp = &b;\n"
+          " *pp = 0;\n return 0;\n}\n", "(4):error C2166", "" },
+        { "a global const scalar", "const int k = 3;\nint main() {\n k = 4;\n return k;\n}\n",
+          "(3):error C2166: 'k'", "" },
+        { "compound store into a global const scalar", "const double k = 3;\nint main() {\n k *= 2;\n"
+          " return 0;\n}\n", "(3):error C2166: 'k'", "" },
     };
     for (const Case& c : cases) {
         Front f(c.source);
@@ -211,6 +223,11 @@ TEST(ExprFront, ConstCorrectCodeCompilesWithoutMessages)
             " typedef char* STR;\n"
             " const STR fixed_target = buf;\n"
             " *fixed_target = 'w';\n"
+            " char* const at = buf;\n"
+            " *at = 'v';\n"
+            " at[1] = 'u';\n"
+            " char* const* const fixed_rows = &p;\n"
+            " **fixed_rows = 't';\n"
             " s = buf;\n"
             " s++;\n"
             " q.name = s;\n"
