@@ -306,6 +306,38 @@ TEST(ExprFront, DeadOperandsAndDistinctPointers)
     }
 }
 
+// Arithmetic and logical operators on a structure or union object are refused with the
+// operand's type; the same operators on its members and through a pointer to it are fine.
+TEST(ExprFront, StructureOperandsOfArithmeticAreRefused)
+{
+    const char* head = "struct S { int a; };\nunion U { int i; float f; };\nint main() {\n struct S s = { 1 };\n"
+                       " union U u;\n u.i = 2;\n";
+    const Case cases[] = {
+        { "postfix increment", "s++;\n", "(7):error C2296: '++': not allowed with a left operand of type 'struct S s'",
+          "" },
+        { "postfix decrement", "s--;\n", "(7):error C2296: '--'", "" },
+        { "prefix increment", "++s;\n", "(7):error C2296: '++'", "" },
+        { "prefix decrement of a union", "--u;\n", "(7):error C2296: '--': not allowed with a left operand of "
+          "type 'union U u'", "" },
+        { "negation", "return -s;\n", "(7):error C2296: '-'", "" },
+        { "unary plus", "s = +s;\n", "(7):error C2296: '+'", "" },
+        { "logical not", "return !s;\n", "(7):error C2296: '!'", "" },
+        { "complement of a union", "return ~u;\n", "(7):error C2296: '~'", "" },
+        { "addition", "return s + 1;\n", "(7):error C2440", "" },
+        { "members and pointers", "struct S* p = &s;\n s.a++;\n --p->a;\n p++;\n return -s.a + !p + ~u.i + "
+          "+p->a;\n", "", "error" },
+    };
+    for (const Case& c : cases) {
+        std::string source = std::string(head) + " " + c.source + " return 0;\n}\n";
+        Front f(source.c_str());
+        SCOPED_TRACE(c.what);
+        if (*c.expected)
+            EXPECT_NE(f.messages().find(c.expected), std::string::npos) << f.messages();
+        if (*c.absent)
+            EXPECT_EQ(f.messages().find(c.absent), std::string::npos) << f.messages();
+    }
+}
+
 // A function pointer given a function of another type is warning 1905 in C; the same
 // function types, old-style lists and top-level consts of parameters give nothing.
 TEST(ExprFront, FunctionPointersOfAnotherTypeWarn)
