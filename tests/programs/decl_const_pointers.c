@@ -20,6 +20,11 @@ size_t off_y = offsetof(struct T, in.y);
 size_t off_d = offsetof(struct T, d);
 size_t off_arr2 = (size_t)&((struct T*)0)->arr[2];
 int size_q = sizeof(((struct T*)0)->q);
+const int**** const* p8;
+int* const* const* const p3 = 0;
+struct S { char* const name; int* const v; };
+int k0 = 3;
+struct S gs = { "n", &k0 };
 char n0[] = "ab", n1[] = "cd";
 char* const names[] = { n0, n1 };
 
@@ -51,6 +56,15 @@ int main(int argc, char* const* argv)
     CHECK(names[0][0] == 'x' && rows[1][1] == 'd');
     const char* const fixed = "const";
     CHECK(fixed[4] == 't');
+    int* volatile vp = &k0;
+    *vp = 4;
+    CHECK(k0 == 4);
+    *gs.v = 5;
+    CHECK(k0 == 5 && gs.name[0] == 'n' && p8 == 0 && p3 == 0);
+    struct S ls = { n1, &x };
+    *ls.v = 11;
+    ls.name[0] = 'z';
+    CHECK(x == 11 && n1[0] == 'z');
     CHECK(off_q == 4 && off_y == 24 && off_d == 32 && off_arr2 == 16 && size_q == 4);
     printf("%d %d %d %d %d\n", (int)off_q, (int)off_y, (int)off_d, size_q, (int)off_arr2);
     printf("%s\n", failures ? "failed" : "ok");

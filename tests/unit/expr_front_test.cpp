@@ -186,6 +186,10 @@ TEST(ExprFront, ConstTargetsAndConstPointeesAreReported)
           " return 0;\n}\n", "(4):error C2166: 'pp'", "" },
         { "a const level between two pointers", "int main() {\n char* b = 0;\n char* const* pp = &b;\n"
           " *pp = 0;\n return 0;\n}\n", "(4):error C2166", "" },
+        { "a const pointer member", "struct S { char* const name; int* const v; };\nint k;\nint main() {\n"
+          " struct S s = { \"n\", &k };\n *s.v = 1;\n s.v = 0;\n return 0;\n}\n", "(6):error C2166: 'v'", "(5):error" },
+        { "an element of an array of const pointers", "int main() {\n char* const a[2] = { 0, 0 };\n a[0] = 0;\n"
+          " return 0;\n}\n", "(3):error C2166: 'a'", "" },
         { "a global const scalar", "const int k = 3;\nint main() {\n k = 4;\n return k;\n}\n",
           "(3):error C2166: 'k'", "" },
         { "compound store into a global const scalar", "const double k = 3;\nint main() {\n k *= 2;\n"
