@@ -276,6 +276,7 @@ static void init_scalar(Init* in, const InitType* t, int offset)
     uint8_t stop = 0;
     int level;
     int32_t library_at = *in->pos;
+    uint32_t errors_before = ctx->error_count;
     bool library_target = !braced && t->level == 1 && !t->ndims &&
                           (t->code == ZK_TC_VOID || (t->code >= ZK_TC_STRUCT && t->code <= ZK_TC_CLASS) ||
                            t->code == ZK_TC_FUNCTION);
@@ -303,8 +304,12 @@ static void init_scalar(Init* in, const InitType* t, int offset)
             skip_to_close(in);
         }
     }
-    if (level == ZK_LEVEL_ERROR)
+    if (level == ZK_LEVEL_ERROR) {
+        // No value at all ("int x = ;"): the failed expression has given no message of its own.
+        if (ctx->error_count == errors_before)
+            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, stop ? stop : ';', ZK_AT_ASSIGN, -1);
         return;
+    }
     bool is_pointer = t->level > 0;
     if (in->is_static && level == ZK_LEVEL_CONSTANT && (!is_string_value(&v) || is_pointer)) {
         code->length = start;  // the value is data, not code

@@ -117,12 +117,8 @@ void specifier_keyword_apply(CompileContext* ctx, SpecifierState* st, int row, i
     if (st->pointer_level > 0 && !allowed_after_pointer(row))
         ZK_compile_err(ZK_MSG_SPECIFIER_AFTER_POINTER, ctx, keyword, 0, ZK_SITE_KEYWORD_AFTER_POINTER, 0,
                        st->start_line);
-    uint8_t after = st->lookahead;
     st->lookahead = 0;
-    // After a '*', a const or volatile followed by a name, ')' or ',' qualifies the pointer itself.
-    if ((row == ZK_KW_CONST || row == ZK_KW_VOLATILE) && st->pointer_level > 0 &&
-        (after == ZK_TOK_NAME || after == ')' || after == ','))
-        return;
+    // After a '*', a const qualifies that pointer level: add_const records it there.
     if (row == ZK_KW_CONST) {
         add_const(ctx, st);
         return;

@@ -88,6 +88,10 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
     ctx->assignment_depth++;
     ctx->statement_expression = 0;
     reference_to_object(result, &lr);
+    // A const variable read as its constant value is still an object: a store into it is 2166, not 2106.
+    bool const_variable = lr == ZK_LEVEL_CONSTANT && zk_sym_valid(ctx, result->symbol) &&
+                          (zk_sym(ctx, result->symbol)->flags & ZK_SF_CONST) &&
+                          (zk_sym(ctx, result->symbol)->qualifiers & 1);
     bool in_place = in_place_form(ctx, result, op);
     bool writable = (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER;
     // A compound assignment reads and writes its target: an address computed
@@ -197,8 +201,9 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
             code->length += target_length;
         }
         if (op == ZK_OP_ASSIGN) {
-            check_assign_conversion(ctx, NULL, result, &value, lr, rr, NULL, 0, ZK_OP_ASSIGN);
-        } else if (lr != ZK_LEVEL_ADDRESS) {
+            check_assign_conversion(ctx, NULL, result, &value, const_variable ? ZK_LEVEL_ADDRESS : lr, rr, NULL, 0,
+                                    ZK_OP_ASSIGN);
+        } else if (lr != ZK_LEVEL_ADDRESS && !const_variable) {
             ctx->operand_detail = ZK_DETAIL_NOT_LVALUE;
             report_operand_error(ctx, result, &value, op, ZK_MSG_NOT_LVALUE);
         } else if (result->kind == ZK_TC_ARRAY) {
@@ -206,7 +211,8 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
             report_operand_error(ctx, result, &value, op, ZK_MSG_CONVERSION);
         }
         ir_store_typed(ctx, code, result, target_code, target_length, store_op);
-        if (lr == ZK_LEVEL_ADDRESS && zk_sym_valid(ctx, result->symbol) && qualifier_const_object(result))
+        if (const_variable ||
+            (lr == ZK_LEVEL_ADDRESS && zk_sym_valid(ctx, result->symbol) && qualifier_const_object(result)))
             ZK_compile_err(ZK_MSG_CONST_OBJECT, ctx, result->symbol, ZK_DETAIL_CONST_OBJECT, 0, 0, -1);
         else if (lr == ZK_LEVEL_ADDRESS && (result->flags & ZK_SF_FUNCTION))
             ZK_compile_err(ZK_MSG_NOT_ASSIGNABLE, ctx, (int64_t)(intptr_t)result, 5, 0, 0, -1);

@@ -11,6 +11,7 @@ enum {
     ZK_MSG_NOT_A_MEMBER = 2039,
     ZK_AT_MEMBER_NAME = 291,
     ZK_AT_MEMBER_MISSING = 1718,
+    ZK_MSG_NOT_IN_STARTUP = 1001,
 };
 
 int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
@@ -44,6 +45,9 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;
     }
+    // ((struct T*)0)->m read by a static initialiser: start-up code would read a fixed address.
+    bool constant_base = arrow && lr == ZK_LEVEL_CONSTANT && ctx->address_of_depth == 0 &&
+                         (code == &ctx->static_init_ir || code == &ctx->startup_ir);
     if (arrow) {
         load_operand(ctx, code, r, &lr);
         r->pointer_level = 0;
@@ -102,5 +106,7 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     if (qualifiers & ZK_QUAL_BASE_CONST)  // a member of a const object is const itself
         r->qualifiers = qualifier_with_outer_const(r->qualifiers, r->kind == ZK_TC_ARRAY ? 0 : r->pointer_level);
     r->value_class = 0;
+    if (constant_base && ms->kind != ZK_KIND_ALIAS && !(ms->flags & ZK_SF_STATIC) && r->kind != ZK_TC_ARRAY)
+        ZK_compile_err(ZK_MSG_NOT_IN_STARTUP, ctx, (int64_t)(intptr_t)r, 0, 0, 0, line);
     return ZK_LEVEL_ADDRESS;
 }

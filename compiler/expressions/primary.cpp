@@ -361,6 +361,11 @@ static int unary_operator(CompileContext* ctx, ByteBuffer* code, char* text, int
     // A logical operand (a || b) is still a pair of jump lists: make it the int 0 or 1 first.
     if (ctx->false_count != false_mark || ctx->true_count != true_mark)
         jumplists_to_bool(ctx, code, false_mark, true_mark, frame, r);
+    if (!zk_is_pointer(r) && zk_is_class_kind(r->kind)) {
+        // + - ! ~ take a number (! also a pointer): a structure or union object is refused.
+        ZK_compile_err(ZK_MSG_FLOAT_LEFT, ctx, (int64_t)(intptr_t)r, op, 0, 0, -1);
+        return ZK_LEVEL_VALUE;
+    }
     if (op == '+') {
         load_operand(ctx, code, r, &lr);
         return lr;
@@ -472,12 +477,23 @@ static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_
     return ZK_LEVEL_ADDRESS;
 }
 
+// ++ and -- change a number or a pointer: a structure or union object is refused with its type.
+static bool incdec_operand_refused(CompileContext* ctx, AttrRecord* r, char op)
+{
+    if (r->pointer_level > 0 || !zk_is_class_kind(r->kind))
+        return false;
+    ZK_compile_err(ZK_MSG_FLOAT_LEFT, ctx, (int64_t)(intptr_t)r, op, op, 0, -1);
+    return true;
+}
+
 static int prefix_increment(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                             int32_t* frame, AttrRecord* r, char op)
 {
     *pos += 2;
     int32_t start = code->length;
     int lr = compile_unary_primary(ctx, code, text, pos, end, frame, r);
+    if (lr != ZK_LEVEL_ERROR && incdec_operand_refused(ctx, r, op))
+        return lr;
     if (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS || qualifier_const_object(r)) {
         if (lr != ZK_LEVEL_ERROR)
             ZK_compile_err(ZK_MSG_INCREMENT_LVALUE, ctx, op, op, 0, 0, -1);
@@ -842,9 +858,10 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
     int c = expr_next(ctx, text, pos, end);
     while ((c == '+' || c == '-') && peek(text, *pos, end, 1) == c && lr != ZK_LEVEL_ERROR) {
         *pos += 2;
-        if (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS || qualifier_const_object(r)) {
+        bool refused = incdec_operand_refused(ctx, r, (char)c);
+        if (!refused && (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS || qualifier_const_object(r))) {
             ZK_compile_err(ZK_MSG_INCREMENT_LVALUE, ctx, c, c, 0, 0, -1);
-        } else {
+        } else if (!refused) {
             compile_post_incdec(ctx, code, start, frame, r, c == '+' ? 0 : 1, ctx->statement_expression);
             if (zk_sym_valid(ctx, r->symbol))
                 zk_sym(ctx, r->symbol)->flags |= ZK_SF_DEFINED;

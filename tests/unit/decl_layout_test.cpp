@@ -400,7 +400,8 @@ TEST(StaticData, AddressesAreDataFixups)
 }
 
 // Const positions: the base type's const, and consts between pointer levels; a const right
-// before the declarator's name qualifies the pointer itself and is not kept.
+// before the declarator's name qualifies the pointer itself and is kept at that level, so a
+// store into that pointer is refused.
 TEST(Specifiers, ConstPositionCodes)
 {
     DeclUnit u("const int* const p = 0; int const** q; char* const* r; const char* const* const s = 0;\n"
@@ -409,7 +410,7 @@ TEST(Specifiers, ConstPositionCodes)
     struct Case {
         const char* name;
         int code;
-    } cases[] = { { "p", 1 }, { "q", 1 }, { "r", 2 }, { "s", 3 }, { "t", 0 }, { "k", 1 } };
+    } cases[] = { { "p", 3 }, { "q", 1 }, { "r", 2 }, { "s", 11 }, { "t", 2 }, { "k", 1 } };
     for (const Case& c : cases)
         EXPECT_EQ(c.code, zk_sym(&u.ctx, global_symbol(&u.ctx, c.name))->qualifiers) << c.name;
 }

@@ -85,6 +85,17 @@ TEST(DeclarationMessages, ReportedAtTheirLines)
           "decl.c (3):error C2143" },
         { "a second declarator without its name", "int x, [3];\nint main() { return 0; }\n",
           "decl.c (1):error C2143" },
+        { "a member read through a null pointer at file scope",
+          "struct T { int a; int q; };\nint a = 1;\nint b = ((struct T*)0)->q;\nint main() { return 0; }\n",
+          "decl.c (3):error C1001" },
+        { "a nested member read through a fixed address",
+          "struct T { int a; struct { int x; } in; };\nint b = ((struct T*)16)->in.x + 1;\nint main() { return 0; }\n",
+          "decl.c (2):error C1001" },
+        { "no value after = at file scope", "int x = ;\nint main() { return 0; }\n", "decl.c (1):error C2059" },
+        { "no value after = in a list", "int y = 1, x = , z;\nint main() { return 0; }\n",
+          "decl.c (1):error C2059" },
+        { "no value after = in a function", "int main()\n{\n    int x = ;\n    return 0;\n}\n",
+          "decl.c (3):error C2059" },
     };
     for (const Case& c : cases) {
         std::string text = compile_messages(c.source);
@@ -101,6 +112,9 @@ TEST(DeclarationMessages, ValidLayoutAndInitialisersGiveNone)
         "int d[] = {[5] = 1, [2] = 3};\nstruct T { int x, y; } t = {.y = 1, .x = 2};\n",
         "struct B { int a : 3, b : 4; int : 0; char c : 2; } b = {1, 2, 3};\n",
         "int f(void) { int z = {{3}}; int w[] = {}; return z; }\n",
+        "struct T { int a; int q[2]; };\nunsigned long long o = (unsigned long long)&((struct T*)0)->q[1];\n"
+        "int* base = ((struct T*)0)->q;\nint s = sizeof(((struct T*)0)->a);\n"
+        "int f(struct T* p) { return p ? ((struct T*)0 == p) + p->a : 0; }\n",
     };
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";

@@ -178,6 +178,22 @@ TEST(ExprFront, ConstTargetsAndConstPointeesAreReported)
           "(3):error C2664: 'void free(void *block)': argument 1", "" },
         { "a second level keeps its const", "int main() {\n const char* a[1] = { \"x\" };\n char** p = a;\n"
           " return **p;\n}\n", "(3):error C2440", "" },
+        { "a const pointer local", "int g;\nint main() {\n int* const p = &g;\n p = 0;\n return *p;\n}\n",
+          "(4):error C2166: 'p'", "" },
+        { "a const pointer parameter", "int f(char* const e) {\n e++;\n e += 1;\n return 0;\n}\n"
+          "int main() { return f(0); }\n", "(3):error C2166: 'e'", "" },
+        { "a const pointer to pointer", "int main() {\n char* b = 0;\n char** const pp = &b;\n pp = 0;\n"
+          " return 0;\n}\n", "(4):error C2166: 'pp'", "" },
+        { "a const level between two pointers", "int main() {\n char* b = 0;\n char* const* pp = &b;\n"
+          " *pp = 0;\n return 0;\n}\n", "(4):error C2166", "" },
+        { "a const pointer member", "struct S { char* const name; int* const v; };\nint k;\nint main() {\n"
+          " struct S s = { \"n\", &k };\n *s.v = 1;\n s.v = 0;\n return 0;\n}\n", "(6):error C2166: 'v'", "(5):error" },
+        { "an element of an array of const pointers", "int main() {\n char* const a[2] = { 0, 0 };\n a[0] = 0;\n"
+          " return 0;\n}\n", "(3):error C2166: 'a'", "" },
+        { "a global const scalar", "const int k = 3;\nint main() {\n k = 4;\n return k;\n}\n",
+          "(3):error C2166: 'k'", "" },
+        { "compound store into a global const scalar", "const double k = 3;\nint main() {\n k *= 2;\n"
+          " return 0;\n}\n", "(3):error C2166: 'k'", "" },
     };
     for (const Case& c : cases) {
         Front f(c.source);
@@ -211,6 +227,11 @@ TEST(ExprFront, ConstCorrectCodeCompilesWithoutMessages)
             " typedef char* STR;\n"
             " const STR fixed_target = buf;\n"
             " *fixed_target = 'w';\n"
+            " char* const at = buf;\n"
+            " *at = 'v';\n"
+            " at[1] = 'u';\n"
+            " char* const* const fixed_rows = &p;\n"
+            " **fixed_rows = 't';\n"
             " s = buf;\n"
             " s++;\n"
             " q.name = s;\n"
@@ -281,6 +302,38 @@ TEST(ExprFront, DeadOperandsAndDistinctPointers)
     };
     for (const Case& c : cases) {
         Front f(c.source);
+        SCOPED_TRACE(c.what);
+        if (*c.expected)
+            EXPECT_NE(f.messages().find(c.expected), std::string::npos) << f.messages();
+        if (*c.absent)
+            EXPECT_EQ(f.messages().find(c.absent), std::string::npos) << f.messages();
+    }
+}
+
+// Arithmetic and logical operators on a structure or union object are refused with the
+// operand's type; the same operators on its members and through a pointer to it are fine.
+TEST(ExprFront, StructureOperandsOfArithmeticAreRefused)
+{
+    const char* head = "struct S { int a; };\nunion U { int i; float f; };\nint main() {\n struct S s = { 1 };\n"
+                       " union U u;\n u.i = 2;\n";
+    const Case cases[] = {
+        { "postfix increment", "s++;\n", "(7):error C2296: '++': not allowed with a left operand of type 'struct S s'",
+          "" },
+        { "postfix decrement", "s--;\n", "(7):error C2296: '--'", "" },
+        { "prefix increment", "++s;\n", "(7):error C2296: '++'", "" },
+        { "prefix decrement of a union", "--u;\n", "(7):error C2296: '--': not allowed with a left operand of "
+          "type 'union U u'", "" },
+        { "negation", "return -s;\n", "(7):error C2296: '-'", "" },
+        { "unary plus", "s = +s;\n", "(7):error C2296: '+'", "" },
+        { "logical not", "return !s;\n", "(7):error C2296: '!'", "" },
+        { "complement of a union", "return ~u;\n", "(7):error C2296: '~'", "" },
+        { "addition", "return s + 1;\n", "(7):error C2440", "" },
+        { "members and pointers", "struct S* p = &s;\n s.a++;\n --p->a;\n p++;\n return -s.a + !p + ~u.i + "
+          "+p->a;\n", "", "error" },
+    };
+    for (const Case& c : cases) {
+        std::string source = std::string(head) + " " + c.source + " return 0;\n}\n";
+        Front f(source.c_str());
         SCOPED_TRACE(c.what);
         if (*c.expected)
             EXPECT_NE(f.messages().find(c.expected), std::string::npos) << f.messages();
