@@ -50,8 +50,12 @@ int linkage_extern(Block* b)
         ZK_compile_err(ZK_MSG_UNKNOWN_LINKAGE, ctx, (int64_t)(intptr_t)(linkage ? linkage : ""), 0, 0, 0, b->line);
     b->pos = p + ZK_TOK_WORD_SIZE;
     if (!block_at(b, '{')) {
-        // One declaration: the keyword stands as the extern specifier.
-        specifier_keyword_apply(ctx, &b->spec, ZK_KW_EXTERN, b->kind, b->line);
+        // One declaration: the keyword stands as the extern specifier, except before a typedef.
+        line = ctx->current_line;
+        int q = ZK_compile_get_nextchar(ctx, b->text, b->pos, b->end, &c);
+        ctx->current_line = line;
+        if (q >= b->end || keyword_row_at(ctx, b->text, q, b->end) != ZK_KW_TYPEDEF)
+            specifier_keyword_apply(ctx, &b->spec, ZK_KW_EXTERN, b->kind, b->line);
         return ZK_GO_ON;
     }
     b->pos++;

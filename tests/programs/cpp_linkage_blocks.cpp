@@ -17,6 +17,8 @@ extern "C" int atoi(const char*);
 extern "C" int linkage_declared_only;
 extern "C++" int linkage_plus(int x) { return x + 1; }
 extern "C" int linkage_one(int x) { return x - 1; }
+extern "C" typedef int (*linkage_op)(int);
+extern "C" const int linkage_limit = 4;
 
 extern "C" {
     extern "C++" {
@@ -43,6 +45,10 @@ int main(void)
     CHECK(linkage_declared_only == 11);
     CHECK(linkage_plus(1) == 2);
     CHECK(linkage_one(1) == 0);
+    linkage_op op = linkage_twice;
+    CHECK(op(linkage_limit) == 8);
+    op = linkage_one;
+    CHECK(op(linkage_limit) == 3);
     CHECK(linkage_inner(4) == 40);
     CHECK(linkage_after_inner() == 8);
     struct LinkPoint p = { 1, 2 };
