@@ -541,6 +541,8 @@ ZKAPI void ZK_STD ZK_compile_end(CompileContext* ctx, int end_type)
         name_tree_free(ctx->namespace_root);
         ZK_FREE(ctx->namespace_root);
     }
+    ZK_FREE(ctx->extern_markers);
+    ctx->extern_marker_capacity = 0;
     link_tables_free(ctx);
     codegen_tables_free(ctx);
     free(ctx->frame_objects);

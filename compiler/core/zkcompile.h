@@ -434,6 +434,8 @@ struct CompileContext {
     uint32_t current_namespace;
     NamespaceNode* namespace_root;
     void* namespace_path;
+    int32_t* extern_markers;      // namespace of each open extern "C" { block
+    int32_t extern_marker_capacity;
     int32_t symbol_gap_end;
     int32_t entry_function;
     int32_t option_lines_end;

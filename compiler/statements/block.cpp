@@ -259,6 +259,8 @@ static int block_end_brace(Block* b)
 {
     if (b->spec.pointer_level)
         ZK_compile_err(ZK_MSG_SYNTAX_ERROR, b->ctx, 0, 0, '*', ZK_SITE_POINTER_BRACE, -1);
+    if (linkage_block_close(b))
+        return ZK_GO_ON;
     switch (b->kind) {
     case ZK_BLOCK_COMPOUND:
         case_block_close(b->ctx);
@@ -389,6 +391,11 @@ static int keyword_token(Block* b, int row)
 {
     if (is_statement_keyword(row))
         return statement_keyword(b, row);
+    if (row == ZK_KW_EXTERN) {
+        int r = linkage_extern(b);
+        if (r >= 0)
+            return r;
+    }
     if (is_specifier_keyword(row)) {
         if (specifier_state_empty(&b->spec)) {
             b->statement_start = b->pos;
@@ -577,6 +584,7 @@ void compile_block(CompileContext* ctx, char* text, int* position, int end, Byte
         if (b.pos <= before)
             pass_stuck_token(&b);
     }
+    linkage_blocks_unclosed(&b);
     ctx->block_depth--;
     if (frame_size)
         *frame_size = b.frame > b.high_water ? b.frame : b.high_water;

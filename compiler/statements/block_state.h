@@ -24,6 +24,7 @@ struct Block {
     int start_error_count;
     SpecifierState spec;
     void* type_out;          // block kind 11: the AttrRecord of the type read
+    int extern_open;         // extern blocks opened by this call and not yet closed
 };
 
 // What a statement handler asks of the loop.
@@ -45,6 +46,13 @@ int semicolon_end(Block* b);
 int statement_body_semicolon(Block* b);
 void after_compound_body(Block* b);
 int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end);
+
+// extern followed by a linkage string: -1 when no string follows (a plain specifier).
+int linkage_extern(Block* b);
+// "}" at file or namespace scope closing an extern block; false when none is open here.
+bool linkage_block_close(Block* b);
+// The end of a block compiler call with extern blocks still open.
+void linkage_blocks_unclosed(Block* b);
 
 // Break and continue levels shared by the loops and the switch.
 BreakList* innermost(void* lists, int depth);

@@ -1,2 +1,4 @@
 # Messages of C++ classes through the whole front end.
 zk_api_test(class_messages_test class_messages_test.cpp)
+# Messages of linkage strings and extern blocks.
+zk_api_test(linkage_messages_test linkage_messages_test.cpp)
