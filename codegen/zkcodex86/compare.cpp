@@ -147,19 +147,8 @@ static int32_t compare(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r
     }
     g->operand_count -= 2;
     int cc = kCondition[rel];
-    if (branch) {
-        if (mark == CG_MARK_NEAR) {
-            cg_byte(cur, 0x0F);
-            cg_byte(cur, 0x80 + cc);
-            int32_t pos = (int32_t)(*cur - code);
-            cg_u32(cur, 0);
-            return pos;
-        }
-        cg_byte(cur, 0x70 + cc);
-        int32_t pos = (int32_t)(*cur - code);
-        cg_byte(cur, 0);
-        return pos;
-    }
+    if (branch)
+        return emit_jcc(code, cur, cc, mark);
     if (rel <= 5) {
         if (res >= 8)
             cg_byte(cur, 0x41);
@@ -230,19 +219,8 @@ int32_t emit_block_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     operand_release_regs(ctx, r);
     g->operand_count -= 2;
     int cc = item == CG_I_OBJEQ ? 0x4 : 0x5;
-    if (branch) {
-        if (mark == CG_MARK_NEAR) {
-            cg_byte(cur, 0x0F);
-            cg_byte(cur, 0x80 + cc);
-            int32_t pos = (int32_t)(*cur - code);
-            cg_u32(cur, 0);
-            return pos;
-        }
-        cg_byte(cur, 0x70 + cc);
-        int32_t pos = (int32_t)(*cur - code);
-        cg_byte(cur, 0);
-        return pos;
-    }
+    if (branch)
+        return emit_jcc(code, cur, cc, mark);
     if (res >= 8)
         cg_byte(cur, 0x41);
     else if (res >= 4)

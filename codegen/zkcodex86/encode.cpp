@@ -44,6 +44,21 @@ void cg_u32(uint8_t** cur, uint32_t v)
     *cur += 4;
 }
 
+int32_t emit_jcc(uint8_t* code, uint8_t** cur, int cc, int mark)
+{
+    if (mark == CG_MARK_NEAR) {
+        cg_byte(cur, 0x0F);
+        cg_byte(cur, 0x80 + cc);
+        int32_t at = (int32_t)(*cur - code);
+        cg_u32(cur, 0);
+        return at;
+    }
+    cg_byte(cur, 0x70 + cc);
+    int32_t at = (int32_t)(*cur - code);
+    cg_byte(cur, 0);
+    return at;
+}
+
 void cg_u64(uint8_t** cur, uint64_t v)
 {
     if (!code_fits(*cur, 8))

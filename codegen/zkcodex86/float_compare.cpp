@@ -10,22 +10,6 @@
 // Condition nibbles after comis a, b.
 enum { CC_B = 0x2, CC_AE = 0x3, CC_E = 0x4, CC_NE = 0x5, CC_BE = 0x6, CC_A = 0x7, CC_P = 0xA, CC_NP = 0xB };
 
-// jcc with a zero displacement; returns the offset of its field.
-static int32_t jump_cc(uint8_t* code, uint8_t** cur, int cc, int mark)
-{
-    if (mark == CG_MARK_NEAR) {
-        cg_byte(cur, 0x0F);
-        cg_byte(cur, 0x80 + cc);
-        int32_t at = (int32_t)(*cur - code);
-        cg_u32(cur, 0);
-        return at;
-    }
-    cg_byte(cur, 0x70 + cc);
-    int32_t at = (int32_t)(*cur - code);
-    cg_byte(cur, 0);
-    return at;
-}
-
 static int byte_reg_rex(int r)
 {
     return r >= 8 ? 0x41 : r >= 4 ? 0x40 : 0;
@@ -127,12 +111,12 @@ int32_t emit_float_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
             // Unordered skips the je.
             cg_byte(cur, 0x70 + CC_P);
             cg_byte(cur, mark == CG_MARK_NEAR ? 6 : 2);
-            return jump_cc(code, cur, CC_E, mark);
+            return emit_jcc(code, cur, CC_E, mark);
         }
-        int32_t at = jump_cc(code, cur, cc, mark);
+        int32_t at = emit_jcc(code, cur, cc, mark);
         if (rel == 5) {
             if (second)
-                *second = jump_cc(code, cur, CC_P, mark);
+                *second = emit_jcc(code, cur, CC_P, mark);
             else
                 codegen_internal_error(ctx, "float compare ERROR.", item, (int32_t)(*cur - code), __LINE__);
         }

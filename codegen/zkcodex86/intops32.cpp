@@ -361,22 +361,6 @@ static const uint8_t kCond[10] = {0xE, 0xD, 0xC, 0xF, 0x4, 0x5, 0x6, 0x3, 0x2, 0
 static const uint8_t kHighStrict[10] = {0xC, 0xF, 0xC, 0xF, 0, 0, 0x2, 0x7, 0x2, 0x7};
 static const uint8_t kLowUnsigned[10] = {0x6, 0x3, 0x2, 0x7, 0x4, 0x5, 0x6, 0x3, 0x2, 0x7};
 
-// jcc to the target: short or near by the mark; the field's position.
-static int32_t jcc(uint8_t* code, uint8_t** cur, int cc, int mark)
-{
-    if (mark == CG_MARK_NEAR) {
-        cg_byte(cur, 0x0F);
-        cg_byte(cur, 0x80 + cc);
-        int32_t pos = (int32_t)(*cur - code);
-        cg_u32(cur, 0);
-        return pos;
-    }
-    cg_byte(cur, 0x70 + cc);
-    int32_t pos = (int32_t)(*cur - code);
-    cg_byte(cur, 0);
-    return pos;
-}
-
 // cmp of register x with half k of R (constant, memory or pair).
 static void cmp_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int x, const CodegenOperand* r, int k)
 {
@@ -416,20 +400,20 @@ int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
         skip = (int32_t)(*cur - code);
         cg_byte(cur, 0);
         cmp_half(ctx, code, cur, l->index, r, 1);
-        to_target[0] = jcc(code, cur, 0x4, m);
+        to_target[0] = emit_jcc(code, cur, 0x4, m);
     } else if (rel == 5) {
         cmp_half(ctx, code, cur, l->base, r, 0);
-        to_target[0] = jcc(code, cur, 0x5, m);
+        to_target[0] = emit_jcc(code, cur, 0x5, m);
         cmp_half(ctx, code, cur, l->index, r, 1);
-        to_target[1] = jcc(code, cur, 0x5, m);
+        to_target[1] = emit_jcc(code, cur, 0x5, m);
     } else {
         cmp_half(ctx, code, cur, l->index, r, 1);
-        to_target[0] = jcc(code, cur, kHighStrict[rel], m);
+        to_target[0] = emit_jcc(code, cur, kHighStrict[rel], m);
         cg_byte(cur, 0x75);  // jne: the high halves decided against
         skip = (int32_t)(*cur - code);
         cg_byte(cur, 0);
         cmp_half(ctx, code, cur, l->base, r, 0);
-        to_target[1] = jcc(code, cur, kLowUnsigned[rel], m);
+        to_target[1] = emit_jcc(code, cur, kLowUnsigned[rel], m);
     }
     (void)kCond;
     if (skip)

@@ -5,23 +5,6 @@
 
 #include "zkcodegen.h"
 
-// Loads dword [m + k] into r through the register-content cache.
-static void load_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* m, int32_t k)
-{
-    CodegenOperand a = *m;
-    a.load_op = 0;
-    a.disp += k;
-    if (regcache_record(ctx, *cur, r, &a, CG_I_LD32)) {
-        int h = regcache_find(ctx, &a, CG_I_LD32, r);
-        if (h == R_NONE) {
-            emit_modrm_insn(ctx, code, cur, r, &a, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
-            return;
-        }
-        emit_rr(cur, 32, 0x89, -1, h, r);
-    }
-    regcache_check_hit(ctx, code, cur, r, &a, CG_I_LD32);
-}
-
 void operand_to_edx_eax(CompileContext* ctx, uint8_t* code, uint8_t** cur, int k)
 {
     CodegenState* g = ctx->codegen;
@@ -76,11 +59,11 @@ void operand_to_edx_eax(CompileContext* ctx, uint8_t* code, uint8_t** cur, int k
         CodegenOperand* now = &g->operands[k];
         (void)now;
         if (m.base == R_AX || (m.scale && m.index == R_AX)) {
-            load_half(ctx, code, cur, R_DX, &m, 4);
-            load_half(ctx, code, cur, R_AX, &m, 0);
+            gen32_load_half(ctx, code, cur, R_DX, &m, 4);
+            gen32_load_half(ctx, code, cur, R_AX, &m, 0);
         } else {
-            load_half(ctx, code, cur, R_AX, &m, 0);
-            load_half(ctx, code, cur, R_DX, &m, 4);
+            gen32_load_half(ctx, code, cur, R_AX, &m, 0);
+            gen32_load_half(ctx, code, cur, R_DX, &m, 4);
         }
     } else if (op_is_const(o)) {
         reg_want(ctx, code, cur, R_AX, 0);

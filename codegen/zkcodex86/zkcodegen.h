@@ -429,6 +429,8 @@ void reg_restore_dx(CompileContext* ctx, int parked, uint8_t** cur, int* result)
 void emit_rr(uint8_t** cur, int width, int op1, int op2, int reg, int rm);
 void cg_byte(uint8_t** cur, int b);
 void cg_u32(uint8_t** cur, uint32_t v);
+// jcc with a zero displacement, short or near by the mark; the offset of its field.
+int32_t emit_jcc(uint8_t* code, uint8_t** cur, int cc, int mark);
 void cg_u64(uint8_t** cur, uint64_t v);
 void cg_list_add(CompileContext* ctx, PositionList* list, int32_t value, int step, int line);
 
