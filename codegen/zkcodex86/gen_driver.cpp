@@ -125,16 +125,8 @@ static void pad_to_data_line(CompileContext* ctx, ByteBuffer* code)
     int pad = (int)((CG_DATA_LINE - end % CG_DATA_LINE) % CG_DATA_LINE);
     if (!pad)
         return;
-    if ((int64_t)code->length + pad > code->capacity) {
-        int64_t cap = (int64_t)code->length + pad;
-        char* p = cap <= INT32_MAX ? (char*)cg_realloc(code->data, (size_t)cap) : NULL;
-        if (!p) {
-            codegen_out_of_memory(ctx, __LINE__);
-            return;
-        }
-        code->data = p;
-        code->capacity = (int32_t)cap;
-    }
+    if (!cg_code_room(ctx, code, pad))
+        return;
     memset(code->data + code->length, 0xCC, (size_t)pad);
     code->length += pad;
 }

@@ -457,7 +457,7 @@ CodeRecord* func_code_record_new(CompileContext* ctx)
     return r;
 }
 
-static bool code_room(CompileContext* ctx, ByteBuffer* code, int64_t need)
+bool cg_code_room(CompileContext* ctx, ByteBuffer* code, int64_t need)
 {
     int64_t want = (int64_t)code->length + need;
     if (want <= code->capacity)
@@ -517,7 +517,7 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
     }
     // Room for the padding and the function: every item writes at most a few dozen bytes.
     int64_t need = (start - code->length) + 32 * (int64_t)len + 4096 + 16 * (int64_t)f->table_word_count;
-    if (code_room(ctx, code, need) && start > code->length) {
+    if (cg_code_room(ctx, code, need) && start > code->length) {
         memset(code->data + code->length, 0, (size_t)(start - code->length));
         code->length = (int32_t)start;
     }

@@ -147,16 +147,8 @@ void gen32_append_support(CompileContext* ctx, ByteBuffer* code)
         }
         if (at[index] < 0) {
             int32_t n = kRoutines[index].length;
-            if ((int64_t)code->length + n > code->capacity) {
-                int64_t cap = (int64_t)code->capacity + (n > CG_CODE_RESERVE_MIN ? n : CG_CODE_RESERVE_MIN);
-                char* p = cap <= INT32_MAX ? (char*)cg_realloc(code->data, (size_t)cap) : NULL;
-                if (!p) {
-                    codegen_out_of_memory(ctx, __LINE__);
-                    return;
-                }
-                code->data = p;
-                code->capacity = (int32_t)cap;
-            }
+            if (!cg_code_room(ctx, code, n))
+                return;
             at[index] = code->length;
             memcpy(code->data + code->length, kRoutines[index].bytes, (size_t)n);
             code->length += n;

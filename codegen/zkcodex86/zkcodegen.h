@@ -380,6 +380,9 @@ typedef void (*StartupEntryFn)(CompileContext* ctx, int32_t source, int32_t targ
 extern StartupEntryFn cg_startup_entry;
 void codegen_internal_error(CompileContext* ctx, const char* text, int64_t value, int32_t position, int line);
 void codegen_out_of_memory(CompileContext* ctx, int line);
+// Room for need more bytes at the end of the code buffer (it grows at least to twice its length);
+// false, with message 1111, when it cannot grow.
+bool cg_code_room(CompileContext* ctx, ByteBuffer* code, int64_t need);
 // Code position of the function with that id, or -1.
 int32_t cg_function_code_position(CompileContext* ctx, int32_t id);
 // Index of the function record whose IR start is id (the first such record, or

@@ -578,8 +578,10 @@ static bool typedef_differs(CompileContext* ctx, int32_t prior, const DeclSpecRe
     return valid != t_valid || type != t->type;
 }
 
-int32_t function_parameter_symbol(CompileContext* ctx, char* text, int* position, int end, int name,
-                                  const DeclSpecRecord* d, int line)
+// The parameter list after a name and the function type record it makes; 0 when the list
+// cannot be read (reported) or the record cannot be made.
+static int32_t function_type_after_name(CompileContext* ctx, char* text, int* position, int end,
+                                        const DeclSpecRecord* d)
 {
     StatementNesting params;
     memset(&params, 0, sizeof params);
@@ -589,7 +591,13 @@ int32_t function_parameter_symbol(CompileContext* ctx, char* text, int* position
         error_syntax_at_token(ctx, text, *position, end, ')', ZK_SITE_TYPEDEF_PAREN);
         return 0;
     }
-    int32_t link = function_type_record(ctx, d, d->pointer_level, pstart, plen, area);
+    return function_type_record(ctx, d, d->pointer_level, pstart, plen, area);
+}
+
+int32_t function_parameter_symbol(CompileContext* ctx, char* text, int* position, int end, int name,
+                                  const DeclSpecRecord* d, int line)
+{
+    int32_t link = function_type_after_name(ctx, text, position, end, d);
     int32_t s = link ? ZK_compile_create_variable(ctx, name, line, 0, 0) : 0;
     if (!s)
         return 0;
@@ -626,15 +634,7 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
     int line = ctx->current_line;
     if (c == '(' && (d->bits & ZK_DS_TYPEDEF)) {
         // A typedef of a function type: the type record, and the name that stands for it.
-        StatementNesting params;
-        memset(&params, 0, sizeof params);
-        int pstart = 0, plen = 0, area = 0;
-        read_parameter_list(ctx, text, position, end, 0, &pstart, &plen, &area, &params);
-        if (params.failed) {
-            error_syntax_at_token(ctx, text, *position, end, ')', ZK_SITE_TYPEDEF_PAREN);
-            return 0;
-        }
-        int32_t record = function_type_record(ctx, d, d->pointer_level, pstart, plen, area);
+        int32_t record = function_type_after_name(ctx, text, position, end, d);
         if (record && prior && prior >= block_scope_start(ctx) && zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME) {
             // A function typedef named again: the same type declares nothing new.
             SymbolRecord* p = zk_sym(ctx, prior);

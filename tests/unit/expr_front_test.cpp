@@ -50,6 +50,17 @@ struct Case {
     const char* absent;     // a part that must not be there, or ""
 };
 
+// Compiles one case's source and checks its expected and absent parts.
+static void check_case(const Case& c, const std::string& source)
+{
+    Front f(source);
+    SCOPED_TRACE(c.what);
+    if (*c.expected)
+        EXPECT_NE(f.messages().find(c.expected), std::string::npos) << f.messages();
+    if (*c.absent)
+        EXPECT_EQ(f.messages().find(c.absent), std::string::npos) << f.messages();
+}
+
 TEST(ExprFront, MessagesWithNumbersArgumentsAndLines)
 {
     const Case cases[] = {
@@ -119,14 +130,8 @@ TEST(ExprFront, MessagesWithNumbersArgumentsAndLines)
         { "floating operand of %", "int main() {\n double d = 1.5;\n int i = 3;\n return i % d;\n}\n",
           "(4):error C2297", "" },
     };
-    for (const Case& c : cases) {
-        Front f(c.source);
-        SCOPED_TRACE(c.what);
-        if (*c.expected)
-            EXPECT_NE(f.messages().find(c.expected), std::string::npos) << f.messages();
-        if (*c.absent)
-            EXPECT_EQ(f.messages().find(c.absent), std::string::npos) << f.messages();
-    }
+    for (const Case& c : cases)
+        check_case(c, c.source);
 }
 
 // Stores into const objects, and pointer conversions that would lose a const of the
@@ -300,14 +305,8 @@ TEST(ExprFront, DeadOperandsAndDistinctPointers)
         { "pointer to pointer against void pointer", "int main() {\n int x = 1, *p = &x, **pp = &p;\n"
           " return (pp != (void*)0) + ((void*)0 == pp);\n}\n", "", "error" },
     };
-    for (const Case& c : cases) {
-        Front f(c.source);
-        SCOPED_TRACE(c.what);
-        if (*c.expected)
-            EXPECT_NE(f.messages().find(c.expected), std::string::npos) << f.messages();
-        if (*c.absent)
-            EXPECT_EQ(f.messages().find(c.absent), std::string::npos) << f.messages();
-    }
+    for (const Case& c : cases)
+        check_case(c, c.source);
 }
 
 // Arithmetic and logical operators on a structure or union object are refused with the
@@ -331,15 +330,8 @@ TEST(ExprFront, StructureOperandsOfArithmeticAreRefused)
         { "members and pointers", "struct S* p = &s;\n s.a++;\n --p->a;\n p++;\n return -s.a + !p + ~u.i + "
           "+p->a;\n", "", "error" },
     };
-    for (const Case& c : cases) {
-        std::string source = std::string(head) + " " + c.source + " return 0;\n}\n";
-        Front f(source.c_str());
-        SCOPED_TRACE(c.what);
-        if (*c.expected)
-            EXPECT_NE(f.messages().find(c.expected), std::string::npos) << f.messages();
-        if (*c.absent)
-            EXPECT_EQ(f.messages().find(c.absent), std::string::npos) << f.messages();
-    }
+    for (const Case& c : cases)
+        check_case(c, std::string(head) + " " + c.source + " return 0;\n}\n");
 }
 
 // A function pointer given a function of another type is warning 1905 in C; the same
