@@ -36,9 +36,7 @@ CSMITH_OPTIONS = ["--max-funcs", "6", "--max-block-depth", "4", "--max-expr-comp
 
 
 def header_dir(work):
-    """csmith's run-time headers, with the function-name macro written without the
-    parentheses around the name (each safe_* function is then defined by a plain
-    name; the parenthesised form is a case of its own, see --plain-headers)."""
+    """csmith's run-time headers as they stand, copied once into the work folder."""
     d = os.path.join(work, "include")
     if os.path.isdir(d):
         return d
@@ -48,13 +46,6 @@ def header_dir(work):
         if os.path.isfile(src):
             shutil.copy(src, d)
     return d
-
-
-def unparenthesise(d):
-    p = os.path.join(d, "random_inc.h")
-    text = open(p, encoding="latin-1").read()
-    text = text.replace("#define FUNC_NAME(x) (safe_##x)", "#define FUNC_NAME(x) safe_##x")
-    open(p, "w", encoding="latin-1").write(text)
 
 
 def run(cmd, timeout, cwd=None):
@@ -138,8 +129,6 @@ def main():
     ap.add_argument("--runner", default=os.path.join(TOP, "build", "x64", "bin", "program_runner.exe"))
     ap.add_argument("--work", help="work directory (default: a new temporary one)")
     ap.add_argument("--keep", action="store_true", help="keep the files of agreeing programs too")
-    ap.add_argument("--plain-headers", action="store_true",
-                    help="csmith's headers as they stand (functions named in parentheses)")
     ap.add_argument("--csmith-default", action="store_true", help="csmith's own size and depth limits")
     args = ap.parse_args()
     for tool in ("csmith", GCC, "wine"):
@@ -159,8 +148,6 @@ def main():
     args.work = os.path.abspath(args.work or tempfile.mkdtemp(prefix="csmith_diff."))
     os.makedirs(args.work, exist_ok=True)
     headers = header_dir(args.work)
-    if not args.plain_headers:
-        unparenthesise(headers)
     seeds = parse_seeds(args)
     counts, failures = {}, []
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
