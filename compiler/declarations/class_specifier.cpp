@@ -300,10 +300,12 @@ static int trailing_attributes(CompileContext* ctx, char* text, int open, int en
 }
 
 // The enumerator list after "{": records of kind 18 that follow the enumeration's record.
-static void enumerator_list(CompileContext* ctx, char* text, int* pos, int end, int32_t e, int code)
+static void enumerator_list(CompileContext* ctx, char* text, int* pos, int end, int32_t e, int code,
+                            int64_t* low, int64_t* high)
 {
     int64_t value = -1;
     bool any = false;
+    *low = *high = 0;
     for (;;) {
         int c = next_char(ctx, text, pos, end);
         if (c == '}') {
@@ -357,6 +359,10 @@ static void enumerator_list(CompileContext* ctx, char* text, int* pos, int end, 
         }
         if (advance)
             value = v;
+        if (!any || v < *low)
+            *low = v;
+        if (!any || v > *high)
+            *high = v;
         any = true;
         c = next_char(ctx, text, pos, end);
         if (c == ',') {
@@ -373,7 +379,20 @@ static void enumerator_list(CompileContext* ctx, char* text, int* pos, int end, 
     }
 }
 
-static int32_t enum_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int line)
+// The smallest integer type that holds every value from low to high, unsigned when none is negative.
+static int packed_enum_code(int64_t low, int64_t high)
+{
+    if (low >= 0)
+        return high <= 0xFF ? ZK_TC_UCHAR : high <= 0xFFFF ? ZK_TC_USHORT : high <= 0xFFFFFFFFLL ? ZK_TC_UINT
+                                                                                                : ZK_TC_UINT64;
+    if (low >= -0x80 && high <= 0x7F)
+        return ZK_TC_CHAR;
+    if (low >= -0x8000 && high <= 0x7FFF)
+        return ZK_TC_SHORT;
+    return low >= INT32_MIN && high <= INT32_MAX ? ZK_TC_INT : ZK_TC_INT64;
+}
+
+static int32_t enum_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int line, bool packed)
 {
     int32_t e = type_record_create(ctx, name, line);
     if (!e)
@@ -388,7 +407,17 @@ static int32_t enum_definition(CompileContext* ctx, char* text, int* pos, int en
     zk_class_align(s) = 4;
     link_redeclarations(ctx, name, e, false);
     (*pos)++;
-    enumerator_list(ctx, text, pos, end, e, ZK_TC_INT);
+    int64_t low = 0, high = 0;
+    enumerator_list(ctx, text, pos, end, e, ZK_TC_INT, &low, &high);
+    if (packed) {
+        // packed: the enumeration takes the smallest type that holds its values.
+        static const int sizes[] = { 1, 1, 2, 2, 4, 4, 8, 8 };
+        int tc = packed_enum_code(low, high);
+        s = zk_sym(ctx, e);
+        s->type_code = (uint8_t)tc;
+        s->size = sizes[tc];
+        zk_class_align(s) = (uint8_t)sizes[tc];
+    }
     return e;
 }
 
@@ -707,9 +736,10 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
     }
     int32_t r;
     if (is_enum) {
-        r = enum_definition(ctx, text, pos, end, name, line);
-        *size_out = 4;
-        *align_out = ZK_TC_INT;
+        trailing_attributes(ctx, text, *pos, end, &attributes, &head_code);
+        r = enum_definition(ctx, text, pos, end, name, line, (attributes & ZK_ATTR_PACKED) != 0);
+        *size_out = r ? zk_sym(ctx, r)->size : 4;
+        *align_out = r ? zk_sym(ctx, r)->type_code : ZK_TC_INT;
     } else {
         int size = 0;
         trailing_attributes(ctx, text, *pos, end, &attributes, &head_code);

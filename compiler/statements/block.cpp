@@ -283,6 +283,7 @@ static int punctuation_statement(Block* b, char c)
     case '{': return compound_statement(b);
     case '}': return block_end_brace(b);
     case ';':
+        empty_declaration_check(b);
         specifier_state_reset(&b->spec);
         if (b->kind == ZK_BLOCK_STATEMENT)
             return statement_body_semicolon(b);

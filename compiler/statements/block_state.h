@@ -83,6 +83,8 @@ int class_access_label(Block* b);
 // A local class object built and listed for destruction; false when left to the plain initialiser.
 bool local_object_init(Block* b, int32_t s, char next);
 bool static_object_init(Block* b, int32_t s, char next);
+// A declaration of a type alone before ";": int *; lacks its name, int; declares nothing.
+void empty_declaration_check(Block* b);
 bool reference_init(Block* b, int32_t s, char next);
 // The name of the class whose member list is open (0 when none).
 int open_class_name(CompileContext* ctx);

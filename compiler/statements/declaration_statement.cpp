@@ -1286,6 +1286,23 @@ int statement_expression(Block* b, bool began_with_name)
     return ZK_GO_ON;
 }
 
+void empty_declaration_check(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    if (specifier_state_empty(&b->spec) || b->kind == ZK_BLOCK_PARAMETERS ||
+        !(type_pending(b, ';') || (b->spec.bits & ZK_DS_VOID)))
+        return;
+    if (b->spec.pointer_level > b->spec.type_pointer_level) {
+        // int *; : the declarator lacks its name.
+        error_syntax_at_token(ctx, b->text, b->pos, b->end, '(', 0);
+    } else if (!b->spec.class_seen && !(b->spec.bits & ZK_DS_TYPEDEF)) {
+        // int; declares nothing: a warning in C, an error in C++.
+        if (ctx->settings.c_mode_depth)
+            ctx->settings.warning_flag = 1;
+        ZK_compile_err(ZK_MSG_DECLARES_NOTHING, ctx, 0, 0, 0, 0, b->spec.start_line ? b->spec.start_line : -1);
+    }
+}
+
 // Punctuation after specifiers: pointer stars, the end of a parameter, a type alone.
 int declaration_punctuation(Block* b, char c)
 {
@@ -1343,6 +1360,7 @@ int declaration_punctuation(Block* b, char c)
         return ZK_RETURN;
     }
     if (typed && c == ';') {
+        empty_declaration_check(b);
         specifier_state_reset(&b->spec);
         b->pos++;
         return ZK_GO_ON;

@@ -256,3 +256,45 @@ TEST(DeclarationMessages, Attributes)
         }
     }
 }
+
+// A type written alone before ";": a pointer without its name is a syntax error; a type
+// that declares nothing is a warning in C (as gcc gives) and an error in C++.
+TEST(DeclarationMessages, EmptyDeclarations)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* source;
+        const char* message;  // NULL: neither message
+    } cases[] = {
+        { "a pointer at file scope", "decl.c", "int *;\n", "decl.c (1):error C2143: syntax error: '(' expected before ';'" },
+        { "a pointer to a structure", "decl.c", "struct X;\nstruct X **;\n", "decl.c (2):error C2143" },
+        { "a pointer in a function", "decl.c", "int f(void)\n{\n    char *;\n    return 0;\n}\n",
+          "decl.c (3):error C2143" },
+        { "a pointer member", "decl.c", "struct S { int a; int *; };\n", "decl.c (1):error C2143" },
+        { "int alone", "decl.c", "int;\n", "decl.c (1):warning C2208: a declaration declares nothing" },
+        { "const int alone", "decl.c", "\nconst int;\n", "decl.c (2):warning C2208" },
+        { "int alone in a function", "decl.c", "int f(void)\n{\n    unsigned;\n    return 0;\n}\n",
+          "decl.c (3):warning C2208" },
+        { "int alone in a structure", "decl.c", "struct S { int; int a; };\n", "decl.c (1):warning C2208" },
+        { "int alone in C++", "decl.cpp", "int;\n", "decl.cpp (1):error C2208" },
+        { "a tag declared", "decl.c", "struct X;\nunion U;\nenum E { A };\n", NULL },
+        { "a tag defined", "decl.c", "struct Y { int a; };\nstruct { int b; };\n", NULL },
+        { "a typedef", "decl.c", "typedef int T;\ntypedef struct Y { int a; } Y;\n", NULL },
+    };
+    for (const Case& c : cases) {
+        // A later error makes the compile fail, so that its messages come back.
+        std::string full = std::string(c.source) + "int later = missing;\nint main() { return 0; }\n";
+        char* out = NULL;
+        int n = ZK_cppCompile(&out, full.c_str(), (int)full.size(), ZK_BUILD_CPU | ZK_CC_MODULE, c.file,
+                              ZK_BASE_DEFAULT);
+        std::string text = n <= 0 && out ? std::string(out) : std::string();
+        free(out);
+        if (c.message) {
+            EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+        } else {
+            EXPECT_EQ(text.find(" C2208"), std::string::npos) << c.what << ":\n" << text;
+            EXPECT_EQ(text.find(" C2143"), std::string::npos) << c.what << ":\n" << text;
+        }
+    }
+}
