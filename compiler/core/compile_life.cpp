@@ -339,7 +339,8 @@ static void needed_list_compile(CompileContext* ctx, char* stream, ByteBuffer* i
 void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir)
 {
     for (int i = 0; i <= ctx->function_record_count; i++) {
-        if (ctx->global_needed_count) {
+        // A static object placed from this list may need more: drained until empty.
+        while (ctx->global_needed_count) {
             int32_t* list = ctx->global_needed;
             int count = ctx->global_needed_count;
             ctx->global_needed = NULL;

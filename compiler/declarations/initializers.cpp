@@ -223,8 +223,17 @@ static bool static_address_code(CompileContext* ctx, const ByteBuffer* code, int
     if (n < ZK_IR_LEN_WORD || p[0] != ZK_IR_STATIC || p[ZK_IR_LEN_WORD - 1] != ZK_IR_STATIC)
         return false;
     int32_t base = zk_ir_read32((const char*)p + ZK_IR_PAYLOAD);
-    if (base < 0 || ((uint32_t)base & ZK_DEFPOS_REFERENCE))
+    if (base < 0)
         return false;
+    // An object not placed yet: its definition reference takes the constant, and the link binds it.
+    char* reference = NULL;
+    if ((uint32_t)base & ZK_DEFPOS_REFERENCE) {
+        int32_t at = base & ~(int32_t)ZK_DEFPOS_REFERENCE;
+        if (!ctx->def_refs.data || (int64_t)at + ZK_DEFREF_MIN_SIZE > ctx->def_refs.length ||
+            ctx->def_refs.data[at + ZK_DEFREF_COPY_FLAG])
+            return false;
+        reference = ctx->def_refs.data + at;
+    }
     int64_t add = 0;
     if (n == ZK_IR_LEN_WORD) {
         *target = base;
@@ -238,7 +247,17 @@ static bool static_address_code(CompileContext* ctx, const ByteBuffer* code, int
         add = zk_ir_read64((const char*)q + ZK_IR_PAYLOAD);
     else
         return false;
-    if (p[n - 1] != (uint8_t)ctx->target.ir_add_pointer || base + add < 0 || base + add > INT32_MAX)
+    if (p[n - 1] != (uint8_t)ctx->target.ir_add_pointer)
+        return false;
+    if (reference) {
+        int64_t sum = zk_ir_read32(reference + ZK_DEFREF_ADDEND) + add;
+        if (sum < INT32_MIN || sum > INT32_MAX)
+            return false;
+        zk_ir_write32(reference + ZK_DEFREF_ADDEND, (int32_t)sum);
+        *target = base;
+        return true;
+    }
+    if (base + add < 0 || base + add > INT32_MAX)
         return false;
     *target = (int32_t)(base + add);
     return true;

@@ -160,3 +160,94 @@ int32_t scan_constant_name(CompileContext* ctx, char* text, int32_t pos, int32_t
     }
     return 0;
 }
+
+// Steps over a comment at pos ("/*" or "//"), counting its lines; the position after it.
+static int32_t skip_comment_at(CompileContext* ctx, const char* text, int32_t pos, int32_t end)
+{
+    bool line_comment = text[pos + 1] == '/';
+    pos += 2;
+    while (pos < end) {
+        if (line_comment ? (uint8_t)text[pos] == ZK_TOK_NEWLINE
+                         : text[pos] == '*' && pos + 1 < end && text[pos + 1] == '/')
+            return line_comment ? pos : pos + 2;
+        if ((uint8_t)text[pos] == ZK_TOK_NEWLINE)
+            ctx->current_line++;
+        pos++;
+    }
+    return end;
+}
+
+int scan_token_lines(CompileContext* ctx, char* text, int32_t pos, int32_t end)
+{
+    int line = ctx->current_line, file = ctx->current_file;
+    int result = 0, depth = 0;
+    bool operand = false;       // the last token ends an operand: a '[' after it is a subscript
+    bool element_start = true;  // at the start of the initialiser or of a brace-list element
+    if (expr_next(ctx, text, &pos, end) == '=')
+        pos++;
+    for (;;) {
+        int c = expr_next(ctx, text, &pos, end);
+        if (!c)
+            break;
+        if (c == '/' && pos + 1 < end && (text[pos + 1] == '*' || text[pos + 1] == '/')) {
+            pos = skip_comment_at(ctx, text, pos, end);
+            continue;
+        }
+        bool start = element_start;
+        element_start = false;
+        if (c == ZK_TOK_NAME || c == ZK_TOK_SYMBOL) {
+            uint8_t marker = (uint8_t)c;
+            int32_t after = scan_constant_name(ctx, text, pos, end, NULL, &marker, start);
+            if (!after)
+                break;  // the name needs code
+            pos = after;
+            operand = true;
+            continue;
+        }
+        if (c < ZK_TOKEN_TEXT) {
+            pos += zk_marker_size((uint8_t)c);  // a number, a string or a character
+            operand = true;
+            continue;
+        }
+        if ((c == ',' || c == ';') && depth == 0) {
+            result = 1;
+            break;
+        }
+        if (c == '[' && (operand || !start))
+            break;  // a subscript, or a lambda's capture list
+        if (c == '<' && start)
+            break;  // a <file> element
+        if (c == '(' || c == '[') {
+            depth++;
+        } else if (c == '{') {
+            depth++;
+            element_start = true;
+        } else if (c == ')' || c == ']' || c == '}') {
+            if (--depth < 0) {
+                result = 1;
+                break;
+            }
+            pos++;
+            int after = c == ')' ? expr_next(ctx, text, &pos, end) : 0;
+            if (after == '{' || after == '(')
+                break;  // a compound literal, or a call through a parenthesised name
+            operand = true;
+            continue;
+        } else if (c == ',') {
+            element_start = true;
+        } else if ((c == '.' || (c == '-' && pos + 1 < end && text[pos + 1] == '>'))) {
+            // A member name after '.' or '->' (a designator, an offset idiom) is no lookup.
+            pos += c == '.' ? 1 : 2;
+            int32_t p = pos;
+            if (expr_next(ctx, text, &p, end) == ZK_TOK_NAME)
+                pos = p + ZK_TOK_WORD_SIZE;
+            operand = true;
+            continue;
+        }
+        operand = false;
+        pos++;
+    }
+    ctx->current_line = line;
+    ctx->current_file = file;
+    return result;
+}

@@ -230,6 +230,10 @@ int fold_string_subscript(CompileContext* ctx, char* text, int32_t* pos, int32_t
 // the next significant byte.
 int32_t scan_constant_name(CompileContext* ctx, char* text, int32_t pos, int32_t end, int* out, uint8_t* marker,
                            int first);
+// The initialiser from pos (its "=" or its first token) to the "," or ";" that ends it: 1 when it
+// holds constants only (numbers, strings, constant names, types, function addresses), 0 when it
+// needs code (a variable, a call, a subscript, a compound literal). The line is restored.
+int scan_token_lines(CompileContext* ctx, char* text, int32_t pos, int32_t end);
 // Unused-symbol and undefined-function reports, and the needed virtual
 // functions that the second one checks.
 void check_unused_symbols(CompileContext* ctx);

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "block_state.h"
+#include "zkexpr.h"
 
 enum {
     ZK_EXPORT_VAR_STEP = 64,
@@ -146,15 +147,97 @@ static bool kept_in_memory(const SymbolRecord* r, const DeclSpecRecord* d)
     return !r->pointer_level && r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS;
 }
 
-// Gives a declared object its size, its storage and the flags of its specifiers.
-static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char next, bool shaped)
+// A file-scope object that has its storage, or waits for it as a deferred static definition.
+static bool file_object_defined(CompileContext* ctx, int32_t s)
+{
+    SymbolRecord* r = zk_sym(ctx, s);
+    if (r->flags & ZK_SF_FUNCTION)
+        return false;
+    if (r->address != -1 && (uint32_t)r->address < ZK_SLOT_MEMBER)
+        return true;
+    DeferredBodyRecord* w = deferred_body_find(ctx, s);
+    return w && w->state == ZK_BODY_STATIC_OBJECT;
+}
+
+// A file-scope object that can wait for its storage until code needs it: one whose type needs
+// no construction and whose initialiser, when it has one, holds constants only. Its place and
+// its initial value are then made when the compile order reaches it, and never when nothing
+// uses it.
+static bool static_deferrable(Block* b, int32_t s, const DeclSpecRecord* d, char next)
+{
+    CompileContext* ctx = b->ctx;
+    SymbolRecord* r = zk_sym(ctx, s);
+    if (b->kind != ZK_BLOCK_UNIT || ctx->scope_depth != 0 || ctx->in_function_body || ctx->defining_class ||
+        ctx->current_namespace || ctx->settings.compile_all || ctx->settings.builtin_header_flag ||
+        ctx->settings.drop_ir || b->text != ctx->token_stream.data)
+        return false;  // only the source's own text stays until the compile order reaches it
+    if ((d->bits & (ZK_DS_TYPEDEF | ZK_DS_EXTERN)) || r->owner ||
+        (r->flags & (ZK_SF_FUNCTION | ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_MEMBER_POINTER)))
+        return false;
+    bool class_object = r->type_code >= ZK_TC_STRUCT && r->type_code <= ZK_TC_CLASS && !r->pointer_level;
+    if (class_object && !ctx->settings.c_mode_depth)
+        return false;  // a C++ class object may need construction
+    bool array = r->kind == ZK_TC_ARRAY && r->dimension_count;
+    if (array && zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD) < 0)
+        return false;  // its size is not known yet
+    // A const scalar with a value becomes a named constant at once.
+    if (!array && !r->pointer_level && r->kind <= ZK_TC_LAST_INTEGER + 2 && (r->qualifiers & 1))
+        return false;
+    if (next != '=' && next != ',' && next != ';')
+        return false;
+    return scan_token_lines(ctx, b->text, b->pos, b->end) != 0;
+}
+
+// Registers a deferred static definition: its size, alignment and the initialiser text from
+// the "=", which is passed over here; a tentative definition gains its initialiser when a
+// later declaration gives one.
+static void static_defer(Block* b, int32_t s, const DeclSpecRecord* d, char next, int size, int align)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line, start = b->pos;
+    if (next == '=')
+        skip_initializer(b);
+    int stop = next == '=' ? b->pos : start;
+    zk_sym(ctx, s)->flags |= ZK_SF_STATIC | (next == '=' ? ZK_SF_DEFINED : 0);
+    zk_sym(ctx, s)->flags &= ~(uint32_t)ZK_SF_EXTERN;
+    DeferredBodyRecord* w = deferred_body_find(ctx, s);
+    if (w) {
+        if (w->state == ZK_BODY_STATIC_OBJECT && next == '=' && w->text_end <= w->text_start) {
+            w->text_start = start;
+            w->text_end = stop;
+            w->line = line;
+            w->file = (uint16_t)ctx->current_file;
+        }
+        return;
+    }
+    w = deferred_body_register(ctx, s, line, 0, next);
+    if (!w)
+        return;
+    memset(w, 0, sizeof *w);
+    w->function = s;
+    w->text_start = start;
+    w->text_end = stop;
+    w->declarator_start = size;
+    w->line = line;
+    w->file = (uint16_t)ctx->current_file;
+    w->state = ZK_BODY_STATIC_OBJECT;
+    w->init_flags = d->bits & ~(uint64_t)ZK_DS_EXTERN;
+    w->alignment = align > 0 ? align : 1;
+    w->namespace_node = (int32_t)ctx->current_namespace;
+    w->store_length = ctx->symbol_store_length;
+    w->private_scope_number = ctx->private_scope_number;
+}
+
+// Gives a declared object its size, its storage and the flags of its specifiers; true when
+// the object is a deferred static definition, whose initialiser waits with it.
+static bool object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char next, bool shaped)
 {
     CompileContext* ctx = b->ctx;
     SymbolRecord* r = zk_sym(ctx, s);
     int psize = ctx->target.pointer_size;
     if ((d->bits & ZK_DS_EXTERN) && next != '=' && ctx->scope_depth > 0 &&
         name_global_symbol(ctx, zk_sym_name(ctx, s)) == s)
-        return;  // the file-scope object named again by an extern inside a function
+        return false;  // the file-scope object named again by an extern inside a function
     // An array parameter keeps the pointer its declarator made it (unsigned char a[], int m[][3]).
     if (r->kind != ZK_TC_ARRAY && !shaped && r->pointer_level == d->pointer_level) {
         int kind = d->pointer_level ? ZK_TC_POINTER : d->base_type_code;
@@ -177,7 +260,8 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
             size = 0;
         }
     }
-    if (d->bits & ZK_DS_EXTERN)
+    // extern after the definition names the object defined: it stays defined.
+    if ((d->bits & ZK_DS_EXTERN) && !(ctx->scope_depth == 0 && file_object_defined(ctx, s)))
         r->flags |= ZK_SF_EXTERN;
     if (b->kind == ZK_BLOCK_PARAMETERS) {
         int offset = align_up(b->frame & ~ZK_ARGS_VARIADIC, psize);
@@ -189,7 +273,7 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         if (kept_in_memory(r, d))
             frame_object_add(ctx, ZK_IR_PARAM_SLOT, offset, slot);
         b->frame = (b->frame & ZK_ARGS_VARIADIC) | (offset + slot);
-        return;
+        return false;
     }
     int pending = d->alignment > ctx->pending_alignment ? d->alignment : ctx->pending_alignment;
     if (next != ',')
@@ -197,7 +281,7 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
     if (in_member_list(b) && (d->bits & ZK_DS_STATIC)) {
         r->address = -1;  // a static data member: its storage comes with its definition
         r->flags |= ZK_SF_STATIC;
-        return;
+        return false;
     }
     if (MemberLayout* m = member_layout(b)) {
         member_unit_close(m, &b->frame, b->kind == ZK_BLOCK_UNION);
@@ -223,7 +307,7 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         } else {
             b->frame = offset + size;
         }
-        return;
+        return false;
     }
     if (pending > align) {
         align = pending;
@@ -233,11 +317,18 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
     bool is_static = (d->bits & ZK_DS_STATIC) || ctx->scope_depth == 0;
     if (is_static) {
         if ((d->bits & ZK_DS_EXTERN) && next != '=') {
-            r->address = -1;
-            return;
+            if (!(ctx->scope_depth == 0 && file_object_defined(ctx, s)))
+                r->address = -1;
+            return false;
         }
         if (r->address != -1 && (uint32_t)r->address < ZK_SLOT_MEMBER)
-            return;  // a file-scope object declared again keeps its place
+            return false;  // a file-scope object declared again keeps its place
+        if (static_deferrable(b, s, d, next)) {
+            static_defer(b, s, d, next, size, align);
+            return true;
+        }
+        if (DeferredBodyRecord* w = deferred_body_find(ctx, s))
+            w->state = ZK_BODY_DONE;  // declared before and deferred: placed now with this initialiser
         int offset = align_up(ctx->static_data_size, align);
         if ((int64_t)offset + size > ZK_OBJECT_SIZE_MAX) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_DATA_IMAGE, 0, 0, 0, b->spec.start_line);
@@ -250,18 +341,19 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
             exported_var_add(ctx, s);
         r = zk_sym(ctx, s);
         r->flags |= ZK_SF_STATIC;
-        return;
+        return false;
     }
     if ((d->bits & ZK_DS_EXTERN) && next != '=') {
         r->flags |= ZK_SF_INLINE;  // an extern declaration inside a function
         r->address = -1;
-        return;
+        return false;
     }
     int offset = align_up(b->frame, align);
     r->address = (int32_t)(ZK_SLOT_LOCAL | (uint32_t)offset);
     b->frame = offset + size;
     if (kept_in_memory(r, d))
         frame_object_add(ctx, ZK_IR_LOCAL_SLOT, offset, size);
+    return false;
 }
 
 // Initialises a local object by compiling "name = value" from the name token.
@@ -984,7 +1076,8 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
             ZK_compile_err(ZK_MSG_UNKNOWN_SIZE, ctx, s, 0, 0, 0, b->spec.start_line);
         }
     }
-    object_storage(b, s, &d, next, shaped);
+    if (object_storage(b, s, &d, next, shaped))
+        return declaration_end(b);  // a deferred static definition: its initialiser was passed over
     // A label of an open switch may jump past this declaration (checked at the label).
     if (b->kind >= ZK_BLOCK_COMPOUND && b->kind <= ZK_BLOCK_STATEMENT && !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN)))
         case_decl_add(ctx, s, next == '=');

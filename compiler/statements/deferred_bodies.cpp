@@ -150,9 +150,36 @@ static void compile_record(CompileContext* ctx, char* text, DeferredBodyRecord* 
     ctx->special_member_kind = 0;
 }
 
+// Places a deferred static object at the end of the static data and compiles its
+// initialiser into the start-up code. A body compiled for its messages only gives the
+// object no lasting place.
+static void compile_static_record(CompileContext* ctx, char* text, const DeferredBodyRecord* r, ByteBuffer* out)
+{
+    int32_t s = r->function;
+    if (!zk_sym_valid(ctx, s) || zk_sym(ctx, s)->address != -1)
+        return;  // placed meanwhile
+    int align = r->alignment > 1 ? r->alignment : 1;
+    int offset = (ctx->static_data_size + align - 1) / align * align;
+    SymbolRecord* sym = zk_sym(ctx, s);
+    sym->address = offset;
+    sym->flags &= ~(uint32_t)ZK_SF_EXTERN;
+    ctx->static_data_size = offset + (r->declarator_start > 0 ? r->declarator_start : 0);
+    if (r->text_end > r->text_start) {
+        int32_t function = ctx->current_function;
+        int in_body = ctx->in_function_body;
+        ctx->current_function = 0;  // what the initialiser needs is needed by the program
+        ctx->in_function_body = 0;
+        int pos = r->text_start, frame = 0;
+        compile_object_initializer(ctx, text, &pos, r->text_end, out, &frame, s, true, r->line);
+        ctx->current_function = function;
+        ctx->in_function_body = in_body;
+    }
+    if (ctx->settings.drop_ir)
+        zk_sym(ctx, s)->address = -1;
+}
+
 void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBuffer* out)
 {
-    (void)out;
     if (!ctx || !text || ctx->settings.builtin_header_flag)
         return;
     int first = 0, last = ctx->deferred_body_count;
@@ -173,8 +200,8 @@ void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBu
         if ((ctx->settings.drop_ir || ctx->settings.compile_all) && r->file < ctx->first_own_file)
             continue;
         if (state == ZK_BODY_STATIC_OBJECT) {
-            ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"deferred static object", 0,
-                           (int64_t)(intptr_t)"not built yet", 0, r->line);
+            DeferredBodyRecord copy = *r;
+            compile_static_record(ctx, text, &copy, out);
             continue;
         }
         if (!symbol && !ctx->settings.compile_all && r->text_place == 1)

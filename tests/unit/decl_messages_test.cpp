@@ -7,6 +7,7 @@
 #include <string>
 
 #include "zkcompile.h"
+#include "zkimage.h"
 
 static std::string compile_messages(const char* source)
 {
@@ -296,5 +297,41 @@ TEST(DeclarationMessages, EmptyDeclarations)
             EXPECT_EQ(text.find(" C2208"), std::string::npos) << c.what << ":\n" << text;
             EXPECT_EQ(text.find(" C2143"), std::string::npos) << c.what << ":\n" << text;
         }
+    }
+}
+
+// A file-scope object takes static data only when code needs it: an object that nothing uses
+// gets none, whether or not it is initialised, and one that is used gets it however it is reached.
+TEST(DeferredStatics, StaticDataOnlyForWhatCodeNeeds)
+{
+    const int big = 1 << 16;
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* source;
+        bool holds;  // the image's memory holds the big array
+    } cases[] = {
+        { "unused and initialised", "decl.c", "static char big[65536] = {1, 2};\nint main() { return 0; }\n", false },
+        { "unused and tentative", "decl.c", "char big[65536];\nchar big[65536];\nint main() { return 0; }\n", false },
+        { "unused in C++", "decl.cpp", "char big[65536] = {1};\nint main() { return 0; }\n", false },
+        { "used only by a function nothing calls", "decl.c",
+          "char big[65536] = {1};\nint f(void) { return big[0]; }\nint main() { return 0; }\n", false },
+        { "used by main", "decl.c", "char big[65536] = {1};\nint main() { return big[0]; }\n", true },
+        { "used by a called function", "decl.c",
+          "int f(void);\nint main() { return f(); }\nchar big[65536];\nint f(void) { return big[1]; }\n", true },
+        { "reached through another object's initialiser", "decl.c",
+          "char big[65536];\nchar* p = &big[1];\nint main() { return *p; }\n", true },
+        { "reached through an initialiser that is itself deferred", "decl.c",
+          "char big[65536];\nchar* get(void) { return big; }\nchar* (*fp)(void) = get;\nint main() { return fp()[0]; }\n",
+          true },
+    };
+    for (const Case& c : cases) {
+        char* out = NULL;
+        int n = ZK_cppCompile(&out, c.source, (int)strlen(c.source), ZK_BUILD_CPU | ZK_CC_MODULE, c.file,
+                              ZK_BASE_DEFAULT);
+        ASSERT_GT(n, (int)sizeof(ImageHeader)) << c.what << ":\n" << (out ? out : "");
+        const ImageHeader* h = (const ImageHeader*)out;
+        EXPECT_EQ(c.holds, h->memory_size >= big) << c.what << ": memory " << h->memory_size;
+        free(out);
     }
 }

@@ -314,6 +314,8 @@ int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
     return *pos >= end ? 0 : (unsigned char)c;
 }
 int function_parameters(CompileContext*, int32_t, int32_t*, int) { return 0; }
+// No initialiser is judged constant here: every file-scope object is placed where it stands.
+int scan_token_lines(CompileContext*, char*, int32_t, int32_t) { return 0; }
 int ir_emit_call(CompileContext*, ByteBuffer*, int32_t, int, int, int, AttrRecord*, int32_t, int32_t) { return 0; }
 void ir_push_object_ptr(CompileContext*, ByteBuffer*, int32_t) {}
 void ir_push_operand(CompileContext*, AttrRecord*, const AttrRecord*, ByteBuffer*) {}
