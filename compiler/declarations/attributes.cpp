@@ -150,3 +150,68 @@ uint32_t parse_attribute(CompileContext* ctx, char* text, int* pos, int end, cha
     }
     return flags;
 }
+
+// The qualifier bit of the name token at pos, or 0.
+static uint32_t qualifier_bit(CompileContext* ctx, const char* text, int pos, int end, int head_form)
+{
+    int id = zk_ir_read32(text + pos + 1);
+    if (id == ctx->fixed_names[ZK_FN_FINAL])
+        return ZK_FQ_FINAL;
+    if (id == ctx->fixed_names[ZK_FN_SEALED])
+        return ZK_FQ_SEALED;
+    if (head_form)
+        return 0;
+    int row = keyword_row_at(ctx, text, pos, end);
+    if (row == ZK_KW_CONST)
+        return ZK_FQ_CONST;
+    if (row == ZK_KW_VOLATILE)
+        return ZK_FQ_VOLATILE;
+    if (row == ZK_KW_MUTABLE)
+        return ZK_FQ_MUTABLE;
+    if (row < 0 && id > 0 && id == ZK_hashFindA(ctx->name_hash, "override", 8))
+        return ZK_FQ_OVERRIDE;
+    return 0;
+}
+
+uint32_t parse_function_qualifiers(CompileContext* ctx, char* text, int* pos, int end, char* next, int head_form)
+{
+    uint32_t word = 0;
+    for (;;) {
+        int p = *pos, line = ctx->current_line;
+        if (step(ctx, text, &p, end) != ZK_TOK_NAME) {
+            ctx->current_line = line;
+            break;
+        }
+        uint32_t bit = qualifier_bit(ctx, text, p, end, head_form);
+        if (!bit || (word & bit)) {
+            int row = keyword_row_at(ctx, text, p, end);
+            if (row == ZK_KW_THROW && !head_form) {
+                // An exception list: "throw" with or without its parenthesised types.
+                *pos = p + ZK_TOK_WORD_SIZE;
+                int q = *pos, l = ctx->current_line;
+                if (step(ctx, text, &q, end) == '(')
+                    *pos = skip_balanced(ctx, text, q + 1, end, ZK_SKIP_MATCHING_PAREN);
+                else
+                    ctx->current_line = l;
+                word |= ZK_FQ_THROW;
+                continue;
+            }
+            if (row == ZK_KW_ATTRIBUTE) {
+                // __attribute__((const)) says the function reads no memory: it is no const member.
+                *pos = p;
+                word |= parse_attribute(ctx, text, pos, end, NULL, 0, NULL) & ~ZK_ATTR_CONST;
+                continue;
+            }
+            ctx->current_line = line;
+            break;
+        }
+        word |= bit;
+        *pos = p + ZK_TOK_WORD_SIZE;
+    }
+    if (next) {
+        int p = *pos, line = ctx->current_line;
+        *next = (char)step(ctx, text, &p, end);
+        ctx->current_line = line;
+    }
+    return word;
+}

@@ -40,31 +40,18 @@ int member_function_owner(CompileContext* ctx, const DeclSpecRecord* d)
 // the object, override and final, and "= 0", "= default" or "= delete".
 void member_function_tail(CompileContext* ctx, char* text, int* position, int end, int32_t f)
 {
-    for (int guard = 0; guard < 16; guard++) {
-        int line = ctx->current_line;
-        int p = *position;
-        int c = next_significant(ctx, text, &p, end);
-        if (c != ZK_TOK_NAME) {
-            ctx->current_line = line;
-            break;
-        }
-        int row = keyword_row_at(ctx, text, p, end);
-        int id = zk_ir_read32(text + p + 1);
-        SymbolRecord* r = zk_sym(ctx, f);
-        if (row == ZK_KW_CONST)
-            r->flags |= ZK_SF_CONST_MEMBER;
-        else if (row == ZK_KW_VOLATILE)
-            r->flags |= ZK_SF_VOLATILE_MEMBER;
-        else if (id == ctx->fixed_names[ZK_FN_FINAL])
-            r->flags |= ZK_SF_FINAL;
-        else if (row < 0 && id > 0 && id == ZK_hashFindA(ctx->name_hash, "override", 8))
-            r->flags |= ZK_SF_OVERRIDE;
-        else {
-            ctx->current_line = line;
-            break;
-        }
-        *position = p + ZK_TOK_WORD_SIZE;
-    }
+    uint32_t quals = parse_function_qualifiers(ctx, text, position, end, NULL, 0);
+    SymbolRecord* fr = zk_sym(ctx, f);
+    if (quals & ZK_FQ_CONST)
+        fr->flags |= ZK_SF_CONST_MEMBER;
+    if (quals & ZK_FQ_VOLATILE)
+        fr->flags |= ZK_SF_VOLATILE_MEMBER;
+    if (quals & ZK_FQ_FINAL)
+        fr->flags |= ZK_SF_FINAL;
+    if (quals & ZK_FQ_OVERRIDE)
+        fr->flags |= ZK_SF_OVERRIDE;
+    if (quals & ZK_ATTR_NORETURN)
+        fr->flags |= ZK_SF_NORETURN;
     int line = ctx->current_line;
     int p = *position;
     if (next_significant(ctx, text, &p, end) != '=') {

@@ -250,7 +250,7 @@ static int alignment_code(int alignment)
 
 // _declspec(align(n)) and __attribute__((aligned(n), packed)) in a class head: the alignment as an
 // exponent code; packed is added to *attributes.
-static int head_declspec(CompileContext* ctx, char* text, int* pos, int end, uint32_t* attributes)
+static int head_declspec(CompileContext* ctx, char* text, int* pos, int end, uint32_t* attributes, int* uuid)
 {
     int code = 0;
     for (;;) {
@@ -271,7 +271,7 @@ static int head_declspec(CompileContext* ctx, char* text, int* pos, int end, uin
         }
         *pos = p + ZK_TOK_WORD_SIZE;
         int n = 0;
-        if (parse_declspec_group(ctx, text, pos, end, &n, NULL) && n)
+        if (parse_declspec_group(ctx, text, pos, end, &n, NULL, 0, -1, uuid) && n)
             code = n;
     }
 }
@@ -667,7 +667,9 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
     *size_out = ZK_CLASS_ERROR;
     *align_out = 0;
     uint32_t attributes = 0;
-    int head_code = head_declspec(ctx, text, pos, end, &attributes);
+    int uuid = 0;  // the text-store offset of the interface identifier of _declspec(uuid(...))
+    uint32_t head_qualifiers = 0;
+    int head_code = head_declspec(ctx, text, pos, end, &attributes, &uuid);
     int name = 0;
     int c = next_char(ctx, text, pos, end);
     if (c == ZK_TOK_NAME) {
@@ -679,8 +681,10 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
         }
         name = id;
         *pos += ZK_TOK_WORD_SIZE;
-        int after_name = head_declspec(ctx, text, pos, end, &attributes);
+        int after_name = head_declspec(ctx, text, pos, end, &attributes, &uuid);
         head_code = head_code ? head_code : after_name;
+        if (!ctx->settings.c_mode_depth)
+            head_qualifiers = parse_function_qualifiers(ctx, text, pos, end, NULL, 1);  // final, sealed
         c = next_char(ctx, text, pos, end);
     }
     int32_t base = 0;
@@ -715,6 +719,8 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
                                 : is_class_code(f->type_code) && (f->type_code == ZK_TC_UNION) == (code == ZK_TC_UNION);
         if (!same_key)
             ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, found, ZK_SITE_CLASS_KEY, 0, 0, line);
+        if (uuid && !is_enum)
+            f->type_link = uuid;
         if (!body) {
             *name_io = name;
             *size_out = ZK_CLASS_REFERENCE;
@@ -726,6 +732,8 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
     }
     if (!body) {
         int32_t r = type_name_declare(ctx, name, code, is_enum ? 4 : 0, line);
+        if (r && uuid && !is_enum)
+            zk_sym(ctx, r)->type_link = uuid;
         *name_io = name;
         *size_out = is_enum ? 4 : 0;
         *align_out = is_enum ? ZK_TC_INT : 0;
@@ -749,6 +757,12 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
             ctx->pack_value = 1;
         r = class_definition(ctx, text, pos, end, name, code, line, head_code, &size, base);
         ctx->pack_value = pack;
+        if (r && uuid)
+            zk_sym(ctx, r)->type_link = uuid;
+        if (r && (head_qualifiers & ZK_FQ_FINAL))
+            zk_sym(ctx, r)->flags |= ZK_SF_FINAL;
+        if (r && (head_qualifiers & ZK_FQ_SEALED))
+            zk_sym(ctx, r)->flags |= ZK_SF_SEALED;
         *size_out = size;
         *align_out = r ? zk_class_align(zk_sym(ctx, r)) : 0;
     }

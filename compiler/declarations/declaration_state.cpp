@@ -24,6 +24,7 @@ void decl_state_free(CompileContext* ctx)
     DeclState* d = ctx->decl;
     if (!d)
         return;
+    free(d->data_items);
     free(d->type_names);
     ZK_FREE_LIST(d->array_types);
     ZK_FREE_LIST(d->type_records);
@@ -65,55 +66,17 @@ static int step_char(CompileContext* ctx, const char* text, int* pos, int end)
     return *pos >= end ? 0 : (unsigned char)c;
 }
 
-int parse_declspec_group(CompileContext* ctx, char* text, int* pos, int end, int* align_code, uint64_t* bits)
+// The name id of a declspec word, interned on first use.
+static int declspec_word(CompileContext* ctx, const char* word)
 {
-    *align_code = 0;
-    int start = *pos, line = ctx->current_line;
-    if (step_char(ctx, text, pos, end) != '(') {
-        *pos = start;
-        ctx->current_line = line;
-        return 0;
-    }
-    (*pos)++;
-    int c = step_char(ctx, text, pos, end);
-    if (c == ')') {
-        (*pos)++;
-        return 1;
-    }
-    if (c == ZK_TOK_NAME) {
-        int word = zk_ir_read32(text + *pos + 1);
-        *pos += ZK_TOK_WORD_SIZE;
-        bool align = word == ctx->fixed_names[ZK_FN_ALIGN] || word == ZK_hashFindA(ctx->name_hash, "align", 5);
-        // _declspec(noreturn) and _declspec(naked): specifier bits of the declaration.
-        int close = *pos, close_line = ctx->current_line;
-        if (bits && step_char(ctx, text, &close, end) == ')') {
-            if (word == ZK_hashFindA(ctx->name_hash, "noreturn", 8))
-                *bits |= ZK_DS_NORETURN;
-            else if (word == ZK_hashFindA(ctx->name_hash, "naked", 5))
-                *bits |= ZK_DS_NAKED;
-        }
-        ctx->current_line = close_line;
-        if (align && step_char(ctx, text, pos, end) == '(') {
-            (*pos)++;
-            int64_t v = 0;
-            int tc = 0;
-            if (decl_constant(ctx, text, pos, end, &v, &tc) && tc <= ZK_TC_LAST_INTEGER && v > 0 &&
-                (v & (v - 1)) == 0 && v <= 8192) {
-                int code = 1;
-                while ((1LL << (code - 1)) < v)
-                    code++;
-                *align_code = code;
-            } else {
-                ZK_compile_err(ZK_MSG_ALIGN_VALUE, ctx, v, 0, 0, 0, -1);
-            }
-            if (step_char(ctx, text, pos, end) == ')')
-                (*pos)++;
-        }
-    }
-    // The rest of the group up to the parenthesis that closes it.
-    int depth = 1;
+    return ZK_hashFindA(ctx->name_hash, word, (int)strlen(word));
+}
+
+// Steps over the rest of a _declspec group to the ")" that closes the parenthesis at depth 1.
+static void declspec_group_skip(CompileContext* ctx, char* text, int* pos, int end, int depth)
+{
     while (*pos < end && depth > 0) {
-        c = step_char(ctx, text, pos, end);
+        int c = step_char(ctx, text, pos, end);
         if (!c)
             break;
         unsigned char u = (unsigned char)text[*pos];
@@ -126,6 +89,241 @@ int parse_declspec_group(CompileContext* ctx, char* text, int* pos, int end, int
         else if (c == ')')
             depth--;
         (*pos)++;
+    }
+}
+
+int read_alignment(CompileContext* ctx, char* text, int* pos, int end, int limit, int closing, char* next)
+{
+    int start = *pos, line = ctx->current_line;
+    int p = *pos;
+    if (limit == -1) {
+        if (step_char(ctx, text, &p, end) != ZK_TOK_NAME)
+            goto none;
+        p += ZK_TOK_WORD_SIZE;
+    }
+    if (step_char(ctx, text, &p, end) != '(')
+        goto none;
+    p++;
+    {
+        int64_t v = 0;
+        int tc = 0;
+        if (!decl_constant(ctx, text, &p, end, &v, &tc) || tc > ZK_TC_LAST_INTEGER ||
+            step_char(ctx, text, &p, end) != ')')
+            goto none;
+        p++;
+        if (closing) {
+            if (step_char(ctx, text, &p, end) != ')')
+                goto none;
+            p++;
+        }
+        bool power = v > 0 && (v & (v - 1)) == 0;
+        if (!power || v > ZK_ALIGN_READ_MAX || (limit > 0 && v > ZK_ALIGN_MEMBER_MAX)) {
+            if (limit <= 0)
+                goto none;
+            ZK_compile_err(ZK_MSG_ALIGN_POWER, ctx, v, 0, 0, 0, -1);  // read, and the alignment stays
+        } else {
+            ctx->pending_alignment = (int32_t)v;
+        }
+        *pos = p;
+        if (next) {
+            int q = p, l = ctx->current_line;
+            *next = (char)step_char(ctx, text, &q, end);
+            ctx->current_line = l;
+        }
+        return 1;
+    }
+none:
+    *pos = start;
+    ctx->current_line = line;
+    return 0;
+}
+
+// uuid("...") after the word: the 16 bytes of the identifier appended to the text store, their
+// offset in *uuid. A string that is no identifier is message 2778 and appends nothing.
+static void declspec_uuid(CompileContext* ctx, char* text, int* pos, int end, int* uuid)
+{
+    if (step_char(ctx, text, pos, end) != '(')
+        return;
+    (*pos)++;
+    if (step_char(ctx, text, pos, end) != ZK_TOK_STRING) {
+        ZK_compile_err(ZK_MSG_GUID_INVALID, ctx, 0, 0, 0, 0, -1);
+        return;
+    }
+    int32_t rec = zk_ir_read32(text + *pos + 1);
+    *pos += ZK_TOK_WORD_SIZE;
+    if (step_char(ctx, text, pos, end) != ')') {
+        error_syntax_at_token(ctx, text, *pos, end, ')', ZK_SITE_UUID_CLOSE);
+        return;
+    }
+    (*pos)++;
+    const char* g = NULL;
+    int n = 0;
+    if (rec >= 0 && (int64_t)rec + 5 <= ctx->string_pool_used) {
+        g = ctx->string_pool + rec + 5;
+        n = (int)strnlen(g, (size_t)(ctx->string_pool_used - rec - 5));
+    }
+    if (n == 38 && g[0] == '{' && g[37] == '}') {
+        g++;
+        n = 36;
+    }
+    if (n != 36 || g[8] != '-' || g[13] != '-' || g[18] != '-' || g[23] != '-') {
+        ZK_compile_err(ZK_MSG_GUID_INVALID, ctx, 0, 0, 0, 0, -1);
+        return;
+    }
+    uint8_t digits[32];
+    int k = 0;
+    for (int i = 0; i < 36 && k < 32; i++) {
+        char c = g[i];
+        if (c == '-')
+            continue;
+        digits[k++] = (uint8_t)(c >= 'a' ? c - 'a' + 10 : c >= 'A' ? c - 'A' + 10 : c - '0');
+    }
+    uint8_t bytes[ZK_GUID_SIZE];
+    uint32_t first = 0;
+    for (int i = 0; i < 8; i++)
+        first = first << 4 | (digits[i] & 15);
+    uint16_t second = 0, third = 0;
+    for (int i = 8; i < 12; i++)
+        second = (uint16_t)(second << 4 | (digits[i] & 15));
+    for (int i = 12; i < 16; i++)
+        third = (uint16_t)(third << 4 | (digits[i] & 15));
+    memcpy(bytes, &first, 4);
+    memcpy(bytes + 4, &second, 2);
+    memcpy(bytes + 6, &third, 2);
+    for (int i = 0; i < 8; i++)
+        bytes[8 + i] = (uint8_t)((digits[16 + 2 * i] & 15) << 4 | (digits[17 + 2 * i] & 15));
+    if (ctx->body_text_used + ZK_GUID_SIZE > ctx->body_text_capacity &&
+        !ZK_growRealloc((void**)&ctx->body_texts, ctx->body_text_used, &ctx->body_text_capacity, ZK_GUID_SIZE, 1,
+                        ZK_TEXT_STORE_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_GUID, 0, 0, 0, -1);
+        return;
+    }
+    if (ctx->body_text_used < 1)
+        ctx->body_text_used = 1;  // offset 0 means no text
+    memcpy(ctx->body_texts + ctx->body_text_used, bytes, ZK_GUID_SIZE);
+    if (uuid)
+        *uuid = ctx->body_text_used;
+    ctx->body_text_used += ZK_GUID_SIZE;
+}
+
+int parse_declspec(CompileContext* ctx, char* text, int position, int end, int* name, char* next, int* uuid,
+                   int* align_code)
+{
+    int pos = position;
+    while (*name == ZK_KEYWORD_ID(ZK_KW_DECLSPEC) && step_char(ctx, text, &pos, end) == '(') {
+        pos++;
+        if (step_char(ctx, text, &pos, end) == ZK_TOK_NAME) {
+            int word = zk_ir_read32(text + pos + 1);
+            pos += ZK_TOK_WORD_SIZE;
+            bool align = word == ctx->fixed_names[ZK_FN_ALIGN] || word == declspec_word(ctx, "align");
+            if (word == declspec_word(ctx, "uuid") && uuid) {
+                declspec_uuid(ctx, text, &pos, end, uuid);
+            } else if (align && align_code) {
+                int p = pos;
+                if (step_char(ctx, text, &p, end) != '(') {
+                    error_syntax_at_token(ctx, text, p, end, '(', ZK_SITE_DECLSPEC_ALIGN);
+                } else {
+                    p++;
+                    int64_t v = 0;
+                    int tc = 0;
+                    decl_constant(ctx, text, &p, end, &v, &tc);
+                    *align_code = 0;
+                    if (tc == ZK_TC_INT && v > 0 && v <= ZK_ALIGN_READ_MAX / 4 && (v & (v - 1)) == 0) {
+                        int code = 1;
+                        while ((1LL << (code - 1)) < v)
+                            code++;
+                        *align_code = code;
+                    } else {
+                        ZK_compile_err(ZK_MSG_ALIGN_VALUE, ctx, v, 0, 0, 0, -1);
+                    }
+                    if (step_char(ctx, text, &p, end) == ')')
+                        p++;
+                    else
+                        error_syntax_at_token(ctx, text, p, end, ')', ZK_SITE_DECLSPEC_ALIGN);
+                    pos = p;
+                }
+            }
+        }
+        declspec_group_skip(ctx, text, &pos, end, 1);
+        int p = pos, line = ctx->current_line;
+        int c = step_char(ctx, text, &p, end);
+        if (c != ZK_TOK_NAME) {
+            ctx->current_line = line;
+            if (next)
+                *next = (char)c;
+            return pos;
+        }
+        *name = keyword_row_at(ctx, text, p, end) == ZK_KW_DECLSPEC ? ZK_KEYWORD_ID(ZK_KW_DECLSPEC)
+                                                                       : zk_ir_read32(text + p + 1);
+        pos = p + ZK_TOK_WORD_SIZE;
+        if (*name != ZK_KEYWORD_ID(ZK_KW_DECLSPEC)) {
+            if (next) {
+                int q = pos, l = ctx->current_line;
+                *next = (char)step_char(ctx, text, &q, end);
+                ctx->current_line = l;
+            }
+            return pos;
+        }
+    }
+    return pos;
+}
+
+int parse_declspec_group(CompileContext* ctx, char* text, int* pos, int end, int* align_code, uint64_t* bits,
+                         int limit, int declaration_start, int* uuid)
+{
+    *align_code = 0;
+    int start = *pos, line = ctx->current_line;
+    if (step_char(ctx, text, pos, end) != '(') {
+        *pos = start;
+        ctx->current_line = line;
+        return 0;
+    }
+    (*pos)++;
+    int c = step_char(ctx, text, pos, end);
+    if (c == ')') {
+        (*pos)++;
+        return 1;  // an empty group
+    }
+    bool malformed = c != ZK_TOK_NAME;
+    if (c == ZK_TOK_NAME) {
+        int word = zk_ir_read32(text + *pos + 1);
+        *pos += ZK_TOK_WORD_SIZE;
+        int after = *pos, after_line = ctx->current_line;
+        int d = step_char(ctx, text, &after, end);
+        ctx->current_line = after_line;
+        bool align = word == ctx->fixed_names[ZK_FN_ALIGN] || word == declspec_word(ctx, "align");
+        if (d == ')') {
+            // _declspec(noreturn) and _declspec(naked): specifier bits of the declaration.
+            if (bits && word == declspec_word(ctx, "noreturn"))
+                *bits |= ZK_DS_NORETURN;
+            else if (bits && word == declspec_word(ctx, "naked"))
+                *bits |= ZK_DS_NAKED;
+        } else if (d == '(' && align) {
+            int pending = ctx->pending_alignment;
+            ctx->pending_alignment = 0;
+            if (read_alignment(ctx, text, pos, end, limit, 1, NULL)) {
+                int v = ctx->pending_alignment;
+                int code = 0;
+                while (v && (1 << code) < v)
+                    code++;
+                *align_code = v ? code + 1 : 0;
+                if (!v)
+                    ctx->pending_alignment = pending;
+                return 1;
+            }
+            ctx->pending_alignment = pending;
+            malformed = true;
+        } else if (d == '(' && word == declspec_word(ctx, "uuid")) {
+            declspec_uuid(ctx, text, pos, end, uuid);
+        } else if (d != '(') {
+            malformed = true;
+        }
+    }
+    declspec_group_skip(ctx, text, pos, end, 1);
+    if (malformed) {
+        int from = declaration_start >= 0 && declaration_start < start ? declaration_start : start;
+        ctx->settings.warning_flag = 1;
+        ZK_compile_err(ZK_MSG_DECLSPEC_SKIPPED, ctx, (int64_t)(intptr_t)(text + from), *pos - from, 0, 0, -1);
     }
     return 1;
 }

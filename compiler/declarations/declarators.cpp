@@ -298,8 +298,16 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
             r->flags &= ~ZK_SF_STDCALL;
         }
     }
-    if (owner)
+    if (owner) {
         member_function_tail(ctx, text, position, end, f);
+    } else if (!ctx->settings.c_mode_depth) {
+        // An exception list after a free function: read and passed over.
+        int p = *position, line = ctx->current_line;
+        bool list = next_significant(ctx, text, &p, end) == ZK_TOK_NAME && keyword_row_at(ctx, text, p, end) == ZK_KW_THROW;
+        ctx->current_line = line;
+        if (list)
+            parse_function_qualifiers(ctx, text, position, end, NULL, 0);
+    }
     char c = (char)next_significant(ctx, text, position, end);
     int init_list = -1;
     if (c == ':' && owner && !ctx->current_function && special_name == ZK_NAME_CONSTRUCTOR) {
@@ -494,29 +502,41 @@ int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end
 }
 
 
-int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int result_level, int32_t block_start,
-                             int32_t block_length, int area)
+// Flags in which two function types must agree: variadic, both references, member pointer, the
+// calling conventions, volatile, and a C declaration without prototype.
+enum : uint32_t { ZK_FUNCTION_TYPE_FLAGS = 0xB1340 | ZK_SF_NO_PROTOTYPE, ZK_LAMBDA_TYPE = 0x800000 };
+
+// The class or enumeration behind a type field, forward declarations followed.
+static int32_t canonical_type(CompileContext* ctx, int32_t t)
 {
-    // The parameter records lie beyond the store end: copy them aside first.
-    char* copy = NULL;
-    if (block_length > 0) {
-        copy = (char*)malloc((size_t)block_length);
-        if (!copy) {
-            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TYPE_RECORD, 0, 0, 0, -1);
-            return 0;
-        }
-        memcpy(copy, ctx->symbol_store + block_start, (size_t)block_length);
+    for (int guard = 0; guard < 8 && zk_sym_valid(ctx, t); guard++) {
+        SymbolRecord* r = zk_sym(ctx, t);
+        if (r->type == t || !zk_sym_valid(ctx, r->type))
+            break;
+        t = r->type;
     }
-    // Inside a parameter list the record joins the parameter block as a hidden record.
-    bool in_block = ctx->in_parameter_list && !ctx->symbol_gap_end;
-    int32_t r = in_block ? ZK_compile_create_variable(ctx, ctx->anon_counter--, ctx->current_line, 0, block_length)
-                         : symbol_gap_record(ctx, ctx->anon_counter--, ctx->current_line, 0, block_length);
-    if (r && copy)
-        memcpy(ctx->symbol_store + r + ZK_SYMBOL_HEAD, copy, (size_t)block_length);
-    free(copy);
-    if (!r)
-        return 0;
-    SymbolRecord* t = zk_sym(ctx, r);
+    return t;
+}
+
+// Two result types of function type records: the same base type, long flag and links.
+static bool result_types_equal(CompileContext* ctx, const SymbolRecord* a, const SymbolRecord* b)
+{
+    if (a->type_code != b->type_code || a->kind != b->kind || a->size != b->size ||
+        a->qualifiers != b->qualifiers || ((a->flags ^ b->flags) & ZK_SF_LONG))
+        return false;
+    if (a->type_code == ZK_TC_FUNCTION || a->type_code == ZK_TC_ARRAY)
+        return a->type_link == b->type_link;
+    bool a_named = zk_sym_valid(ctx, a->type), b_named = zk_sym_valid(ctx, b->type);
+    if (a_named || b_named)
+        return a_named && b_named && canonical_type(ctx, a->type) == canonical_type(ctx, b->type);
+    bool a_special = a->type < 0 && a->type >= ZK_TS_WCHAR, b_special = b->type < 0 && b->type >= ZK_TS_WCHAR;
+    return a->type == b->type || (!a_special && !b_special);
+}
+
+// The head of a function type record: its result and its flags.
+static void function_type_fill(CompileContext* ctx, SymbolRecord* t, const DeclSpecRecord* d, int result_level,
+                               int area)
+{
     int ps = ctx->target.pointer_size;
     t->kind = (uint8_t)(result_level ? ZK_TC_POINTER : d->base_type_code);
     t->type_code = d->base_type_code;
@@ -534,15 +554,77 @@ int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int r
         t->flags |= ZK_SF_VARIADIC;
     else if (d->bits & ZK_DS_STDCALL)
         t->flags |= ZK_SF_STDCALL;
+}
+
+int32_t find_function_type_record(CompileContext* ctx, const SymbolRecord* t, int32_t block_start,
+                                  int32_t block_length)
+{
+    DeclState* ds = decl_state(ctx);
+    if (!ds || (t->flags & ZK_LAMBDA_TYPE))
+        return 0;
+    for (int i = 0; i + 1 < ds->type_records.count; i += 2) {
+        int32_t r = ds->type_records.data[i];
+        // A record that a closed scope gave back no longer holds its name.
+        if (!zk_sym_valid(ctx, r) || zk_sym_name(ctx, r) != ds->type_records.data[i + 1])
+            continue;
+        SymbolRecord* c = zk_sym(ctx, r);
+        if (c->children_length != block_length || c->pointer_level != t->pointer_level ||
+            ((c->flags ^ t->flags) & ZK_FUNCTION_TYPE_FLAGS) || (c->flags & ZK_LAMBDA_TYPE) ||
+            !result_types_equal(ctx, c, t))
+            continue;
+        if (param_list_compare(ctx, r, block_start, block_length, 0) == 0)
+            return r;
+    }
+    return 0;
+}
+
+int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int result_level, int32_t block_start,
+                             int32_t block_length, int area, bool share)
+{
+    // The parameter records lie beyond the store end: copy them aside first.
+    char* copy = NULL;
+    if (block_length > 0) {
+        copy = (char*)malloc((size_t)block_length);
+        if (!copy) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TYPE_RECORD, 0, 0, 0, -1);
+            return 0;
+        }
+        memcpy(copy, ctx->symbol_store + block_start, (size_t)block_length);
+    }
+    // Inside a parameter list the record joins the parameter block as a hidden record.
+    bool in_block = ctx->in_parameter_list && !ctx->symbol_gap_end;
+    // Outside function bodies one record serves every declaration of the same function type.
+    share = share && !in_block && !ctx->symbol_gap_end && ctx->scope_depth == 0 && !ctx->in_function_body;
+    if (share) {
+        SymbolRecord t;
+        function_type_fill(ctx, &t, d, result_level, area);
+        int32_t found = find_function_type_record(ctx, &t, block_start, block_length);
+        if (found) {
+            free(copy);
+            return found;
+        }
+    }
+    int32_t r = in_block ? ZK_compile_create_variable(ctx, ctx->anon_counter--, ctx->current_line, 0, block_length)
+                         : symbol_gap_record(ctx, ctx->anon_counter--, ctx->current_line, 0, block_length);
+    if (r && copy)
+        memcpy(ctx->symbol_store + r + ZK_SYMBOL_HEAD, copy, (size_t)block_length);
+    free(copy);
+    if (!r)
+        return 0;
+    SymbolRecord* t = zk_sym(ctx, r);
+    function_type_fill(ctx, t, d, result_level, area);
     if (in_block)
         t->flags |= ZK_SF_HIDDEN_PARAM;
-    else if (DeclState* ds = decl_state(ctx)) {
-        if (ds->type_records.count >= ds->type_records.capacity &&
-            !ZK_growRealloc((void**)&ds->type_records.data, ds->type_records.count, &ds->type_records.capacity, 1, 4,
+    else if (DeclState* ds = decl_state(ctx); ds && share) {
+        // Listed with its name, by which a record that a closed scope gave back is told apart.
+        if (ds->type_records.count + 2 > ds->type_records.capacity &&
+            !ZK_growRealloc((void**)&ds->type_records.data, ds->type_records.count, &ds->type_records.capacity, 2, 4,
                             32))
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TYPE_RECORD, 0, 0, 0, -1);
-        else
+        else {
             ds->type_records.data[ds->type_records.count++] = r;
+            ds->type_records.data[ds->type_records.count++] = zk_sym_name(ctx, r);
+        }
     }
     return r;
 }
@@ -591,7 +673,7 @@ static int32_t function_type_after_name(CompileContext* ctx, char* text, int* po
         error_syntax_at_token(ctx, text, *position, end, ')', ZK_SITE_TYPEDEF_PAREN);
         return 0;
     }
-    return function_type_record(ctx, d, d->pointer_level, pstart, plen, area);
+    return function_type_record(ctx, d, d->pointer_level, pstart, plen, area, true);
 }
 
 int32_t function_parameter_symbol(CompileContext* ctx, char* text, int* position, int end, int name,

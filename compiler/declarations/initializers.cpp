@@ -1094,7 +1094,11 @@ void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int e
     init_value(&in, &t, 0);
     if (in.extent > t.size)
         flexible_extent(ctx, symbol, t.size, in.extent, is_static, line);
-    if (guard_start >= 0)
+    if (guard_start >= 0) {
+        int data = ctx->static_data_size;
         static_guard_close(ctx, ir, guard_start, body_start, displacement);
+        if (ctx->static_data_size != data)
+            record_data_item(ctx, ctx->static_data_size - 4, 4, symbol, ZK_DATA_ITEM_GUARD, 0);
+    }
     zk_sym(ctx, symbol)->flags |= ZK_SF_DEFINED;
 }

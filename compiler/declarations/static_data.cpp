@@ -227,6 +227,33 @@ int static_guard_open(CompileContext* ctx, ByteBuffer* ir, int* displacement)
     return ir->length;
 }
 
+void record_data_item(CompileContext* ctx, int32_t offset, int32_t size, int32_t symbol, int32_t tag,
+                      int32_t second)
+{
+    if (ctx->settings.drop_ir || (ctx->settings.compile_mode < ZK_DATA_ITEM_MODE_MIN && !ctx->settings.builtin_header_flag))
+        return;
+    DeclState* d = decl_state(ctx);
+    if (!d)
+        return;
+    if (d->data_item_count && d->data_items[d->data_item_count - 1].data_offset == offset)
+        return;
+    if (d->data_item_count >= d->data_item_capacity &&
+        !ZK_growRealloc((void**)&d->data_items, d->data_item_count, &d->data_item_capacity, 1,
+                        (int)sizeof(DataItemRecord), ZK_DATA_ITEM_STEP))
+        return;
+    DataItemRecord* r = &d->data_items[d->data_item_count++];
+    memset(r, 0, sizeof *r);
+    r->tag = tag;
+    r->size = size;
+    r->second = second;
+    r->data_offset = offset;
+    if (zk_sym_valid(ctx, symbol)) {
+        uint32_t at = zk_sym(ctx, symbol)->file_line;
+        r->file = (uint16_t)(at & ZK_POS_FILE_MASK);
+        r->line = (int32_t)(at >> ZK_POS_FILE_BITS);
+    }
+}
+
 void static_guard_close(CompileContext* ctx, ByteBuffer* ir, int guard_start, int body_start, int displacement)
 {
     if (ir->length == body_start || guard_start < 0) {

@@ -68,7 +68,7 @@ enum {
     ZK_KW_NAMESPACE = 38, ZK_KW_OPERATOR = 41, ZK_KW_PRIVATE = 42, ZK_KW_PROTECTED = 43,
     ZK_KW_PUBLIC = 44, ZK_KW_REGISTER = 45, ZK_KW_RETURN = 47, ZK_KW_SHORT = 48,
     ZK_KW_SIGNED = 49, ZK_KW_SIZEOF = 50, ZK_KW_STATIC = 51, ZK_KW_STRUCT = 54, ZK_KW_SWITCH = 55,
-    ZK_KW_TEMPLATE = 56, ZK_KW_TYPEDEF = 59, ZK_KW_TYPENAME = 61, ZK_KW_UNION = 62, ZK_KW_UNSIGNED = 63,
+    ZK_KW_TEMPLATE = 56, ZK_KW_THROW = 57, ZK_KW_TYPEDEF = 59, ZK_KW_TYPENAME = 61, ZK_KW_UNION = 62, ZK_KW_UNSIGNED = 63,
     ZK_KW_USING = 64, ZK_KW_VIRTUAL = 65, ZK_KW_VOID = 66, ZK_KW_VOLATILE = 67, ZK_KW_WCHAR_T = 68,
     ZK_KW_WHILE = 69, ZK_KW_IMPORT = 70,
 };
@@ -360,7 +360,11 @@ int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end
 // A function type: the result from the specifiers with result_level pointers,
 // the parameter records (read beyond the store end) as its children.
 int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int result_level, int32_t block_start,
-                             int32_t block_length, int area);
+                             int32_t block_length, int area, bool share);
+// An earlier function type record equal to the type t with the parameter block given (same result,
+// flags and parameter types; parameter names do not count), or 0.
+int32_t find_function_type_record(CompileContext* ctx, const SymbolRecord* t, int32_t block_start,
+                                  int32_t block_length);
 // Signatures: 1 when two parameters (or two declarations' types) differ; 1 when
 // a parameter block differs from a function's; 0 for equal function types, 1
 // when their results differ, 2 when a parameter or the number of parameters does.
@@ -373,7 +377,22 @@ int type_size_align(CompileContext* ctx, const AttrRecord* a, int round4, int* a
 
 
 // The declaration compiler's tables, reached through CompileContext::decl.
+// One object or guard of the static data, kept for the listings and the saved compiler state.
+struct DataItemRecord {
+    int32_t tag;                  // the variable's symbol, -1 for a guard or a temporary, or the caller's value
+    int32_t size;
+    int32_t second;
+    int32_t data_offset;
+    uint16_t file;
+    int32_t line;
+};
+static_assert(sizeof(DataItemRecord) == 24, "DataItemRecord");
+enum { ZK_DATA_ITEM_STEP = 32, ZK_DATA_ITEM_MODE_MIN = 3, ZK_DATA_ITEM_GUARD = -1 };
+
 struct DeclState {
+    DataItemRecord* data_items;   // the static data's items, in the order they were laid out
+    int32_t data_item_count;
+    int32_t data_item_capacity;
     void* type_names;             // TypeNameEntry records of declared type names
     int32_t type_name_count;
     int32_t type_name_capacity;
@@ -422,13 +441,51 @@ void blank_token_range(char* text, int from, int to);
 bool at_attribute(CompileContext* ctx, const char* text, int pos, int end);
 // Reads the attribute lists at pos (on __attribute__), one after another; returns flags with their
 // bits added, the largest aligned(n) in *alignment (0 when none) and the character after them in *next.
+// Records an item of the static data {offset, size, symbol or 0, tag, second value}, with the
+// symbol's file and line; only in the listing modes or while the built-in header is compiled,
+// never twice at one offset, dropped when the list cannot grow.
+void record_data_item(CompileContext* ctx, int32_t offset, int32_t size, int32_t symbol, int32_t tag,
+                      int32_t second);
+// Qualifier word of parse_function_qualifiers; attribute bits of a following __attribute__ join it.
+enum : uint32_t {
+    ZK_FQ_THROW = 0x1,
+    ZK_FQ_CONST = 0x2,
+    ZK_FQ_VOLATILE = 0x4,
+    ZK_FQ_OVERRIDE = 0x8,
+    ZK_FQ_SEALED = 0x10,
+    ZK_FQ_FINAL = 0x20,
+    ZK_FQ_MUTABLE = 0x40,
+};
+// The qualifiers after a function declarator's ")" (or, with head_form, after a class name:
+// final and sealed only): const, volatile, override, final, sealed, mutable, an exception list
+// and attribute lists; a qualifier written twice stops the row on its second occurrence.
+uint32_t parse_function_qualifiers(CompileContext* ctx, char* text, int* pos, int end, char* next, int head_form);
 uint32_t parse_attribute(CompileContext* ctx, char* text, int* pos, int end, char* next, uint32_t flags,
                          int* alignment);
 // Reads "( word ... )" after _declspec; 1 when read, with an alignment code for align(n) and,
 // when bits is given, the specifier bits of noreturn and naked added to it.
-int parse_declspec_group(CompileContext* ctx, char* text, int* pos, int end, int* align_code, uint64_t* bits);
+// The _declspec group of a declaration, after the keyword: noreturn and naked set their
+// specifier bits, align(n) sets the alignment code (1 + log2 n; read_alignment with `limit`,
+// positive inside class member lists), uuid("...") stores its identifier (its offset in *uuid
+// when given), and any other shape is skipped with warning 2485 naming the text from
+// `declaration_start`. 0 without "(".
+int parse_declspec_group(CompileContext* ctx, char* text, int* pos, int end, int* align_code, uint64_t* bits,
+                         int limit, int declaration_start, int* uuid);
+// A parenthesised power of two as the pending alignment: 1 when read (with a positive limit an
+// alignment above 128 is message 4085 and changes nothing), 0 when the text is no alignment.
+int read_alignment(CompileContext* ctx, char* text, int* pos, int end, int limit, int closing, char* next);
+// The _declspec groups of a class head or a function declarator from `position`, while *name is
+// the _declspec keyword: uuid into *uuid (a text-store offset), align(n) into *align_code; the
+// position after them, with the name that follows in *name.
+int parse_declspec(CompileContext* ctx, char* text, int position, int end, int* name, char* next, int* uuid,
+                   int* align_code);
 
-enum { ZK_MSG_CLASS_RESERVED_NAME = 2628, ZK_MSG_ALIGN_VALUE = 2344, ZK_MSG_DECLSPEC_SKIPPED = 2485 };
+enum { ZK_MSG_CLASS_RESERVED_NAME = 2628, ZK_MSG_ALIGN_VALUE = 2344, ZK_MSG_DECLSPEC_SKIPPED = 2485,
+       ZK_MSG_GUID_INVALID = 2778, ZK_MSG_ALIGN_POWER = 4085 };
+// Alignments and identifiers of _declspec: an interface identifier takes 16 bytes of the text
+// store; an alignment read is at most 32768 (128 inside class member lists).
+enum { ZK_GUID_SIZE = 16, ZK_TEXT_STORE_STEP = 0x10000, ZK_OOM_GUID = 12855, ZK_SITE_UUID_CLOSE = 379,
+       ZK_SITE_DECLSPEC_ALIGN = 12, ZK_ALIGN_READ_MAX = 32768, ZK_ALIGN_MEMBER_MAX = 128 };
 
 
 // Static data: where and as what a constant is written.

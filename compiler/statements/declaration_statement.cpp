@@ -336,6 +336,8 @@ static bool object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         }
         r->address = offset;
         ctx->static_data_size = offset + size;
+        record_data_item(ctx, offset, size, s, s, 0);
+        r = zk_sym(ctx, s);
         r->flags &= ~(uint32_t)ZK_SF_EXTERN;
         if (!(d->bits & ZK_DS_STATIC) && ctx->scope_depth == 0 && !(d->bits & ZK_DS_TYPEDEF))
             exported_var_add(ctx, s);
@@ -539,7 +541,7 @@ static int bitfield_member(Block* b, int status, int slot)
 
 
 // Reads "( parameters )" at *pos into a function type with the result of d; 0 after an error (reported).
-static int32_t result_function_type(Block* b, int* pos, const DeclSpecRecord* d, int result_level)
+static int32_t result_function_type(Block* b, int* pos, const DeclSpecRecord* d, int result_level, bool share)
 {
     CompileContext* ctx = b->ctx;
     StatementNesting params;
@@ -550,7 +552,7 @@ static int32_t result_function_type(Block* b, int* pos, const DeclSpecRecord* d,
         error_syntax_at_token(ctx, b->text, *pos, b->end, ')', ZK_SITE_DECLARATOR_PAREN);
         return 0;
     }
-    return function_type_record(ctx, d, result_level, pstart, plen, area);
+    return function_type_record(ctx, d, result_level, pstart, plen, area, share);
 }
 
 static int next_at(Block* b, int* pos)
@@ -608,11 +610,11 @@ static int function_pointer_result(Block* b, int start, int line, int stars)
     if (pointer) {
         int r1 = params1;
         next_at(b, &r1);
-        f1 = result_function_type(b, &r1, &d1, stars);
+        f1 = result_function_type(b, &r1, &d1, stars, false);  // its result is linked below: its own record
         if (!f1)
             return -1;
     }
-    int32_t f2 = result_function_type(b, &q, &d, d.pointer_level);
+    int32_t f2 = result_function_type(b, &q, &d, d.pointer_level, true);
     if (!f2)
         return -1;
     d1.type_link = f2;
@@ -830,7 +832,7 @@ static int paren_declarator(Block* b)
             specifier_state_reset(&b->spec);
             return ZK_GO_ON;
         }
-        link = function_type_record(ctx, &d, d.pointer_level, pstart, plen, area);
+        link = function_type_record(ctx, &d, d.pointer_level, pstart, plen, area, true);
         code = ZK_TC_FUNCTION;
         size = ps;
         elem_size = ps;
@@ -956,7 +958,9 @@ int declspec_keyword(Block* b)
     specifiers_begin(b);
     b->pos += ZK_TOK_WORD_SIZE;
     int code = 0;
-    if (!parse_declspec_group(b->ctx, b->text, &b->pos, b->end, &code, &b->spec.bits))
+    int start = b->spec.start_position ? b->spec.start_position : b->pos;
+    if (!parse_declspec_group(b->ctx, b->text, &b->pos, b->end, &code, &b->spec.bits, in_member_list(b) ? 1 : 0,
+                              start, NULL))
         return ZK_RETURN;
     if (code)
         b->ctx->pending_alignment = 1 << (code - 1);

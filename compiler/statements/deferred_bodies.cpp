@@ -164,6 +164,7 @@ static void compile_static_record(CompileContext* ctx, char* text, const Deferre
     sym->address = offset;
     sym->flags &= ~(uint32_t)ZK_SF_EXTERN;
     ctx->static_data_size = offset + (r->declarator_start > 0 ? r->declarator_start : 0);
+    record_data_item(ctx, offset, r->declarator_start > 0 ? r->declarator_start : 0, s, s, 0);
     if (r->text_end > r->text_start) {
         int32_t function = ctx->current_function;
         int in_body = ctx->in_function_body;

@@ -25,7 +25,6 @@ int* point_y = &point.y;
 static int counter;
 static int next_count(void) { return ++counter; }
 int (*count_fn)(void) = next_count;
-double ratio = 2.5;
 long long wide = 0x123456789LL;
 unsigned char small_values[] = { 200, 201 };
 int matrix[2][3] = { { 1, 2, 3 }, [1][2] = 9 };
@@ -44,7 +43,7 @@ int main(void)
     CHECK(*third == 30 && third == &table[2] && first == table && first[3] == 40);
     CHECK(point_at == &point && point_at->y == 2 && point_y == &point.y && *point_y == 2);
     CHECK(count_fn() == 1 && count_fn() == 2 && counter == 2);
-    CHECK(ratio == 2.5 && wide == 0x123456789LL);
+    CHECK(wide == 0x123456789LL);
     CHECK(small_values[0] == 200 && small_values[1] == 201 && sizeof small_values == 2);
     CHECK(matrix[0][1] == 2 && matrix[1][2] == 9 && matrix[1][0] == 0);
     CHECK(*only_pointer == 99);

@@ -6,6 +6,7 @@
 
 #include "statements_support.h"
 #include "zklink.h"
+#include "zkpreprocess.h"
 
 std::map<std::string, int32_t> seen_addresses;
 
@@ -342,6 +343,104 @@ TEST(StaticData, DeclaredAlignmentPlacesTheObject)
     EXPECT_EQ(0, zk_sym(&u.ctx, global_symbol(&u.ctx, "x"))->address % 16);
     EXPECT_EQ(0, zk_sym(&u.ctx, global_symbol(&u.ctx, "e"))->address % 64);
     EXPECT_NE(0, zk_sym(&u.ctx, global_symbol(&u.ctx, "e"))->address);
+}
+
+// _declspec(uuid("...")) gives the class its interface identifier: 16 bytes in the text store in
+// the binary layout (first group and the two 16-bit groups little-endian, then eight bytes), the
+// same with or without braces; alignments of 256 and more are taken outside class member lists.
+TEST(Declspec, InterfaceIdentifierAndLargeAlignment)
+{
+    DeclUnit u("");
+    // String literals need the preprocessor's token text.
+    const char source[] = "struct _declspec(uuid(\"00112233-4455-6677-8899-aabbccddeeff\")) A { int a; };\n"
+                          "struct _declspec(uuid(\"{00112233-4455-6677-8899-AABBCCDDEEFF}\")) B;\n"
+                          "struct C { int c; };\n"
+                          "char c; _declspec(align(512)) int big;\n";
+    char* data = NULL;
+    int length = 0, capacity = 0;
+    ZK_cppPreCompile(&u.ctx, (char*)source, (int)strlen(source), &data, &length, &capacity);
+    ASSERT_TRUE(data);
+    std::string text(data, (size_t)length);
+    free(data);
+    unit_compile(&u.ctx, text);
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    const unsigned char want[16] = { 0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66,
+                                     0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff };
+    for (const char* name : { "A", "B" }) {
+        int32_t t = u.type(name)->type_link;
+        ASSERT_GT(t, 0) << name;
+        ASSERT_LE(t + 16, u.ctx.body_text_used) << name;
+        EXPECT_EQ(0, memcmp(u.ctx.body_texts + t, want, 16)) << name;
+    }
+    EXPECT_EQ(0, u.type("C")->type_link);
+    EXPECT_EQ(0, zk_sym(&u.ctx, global_symbol(&u.ctx, "big"))->address % 512);
+}
+
+// Function type records are shared: one record per distinct function type, whatever the names of
+// the parameters; another calling convention, result, parameter or variadic form is another type.
+TEST(FunctionTypes, OneRecordPerDistinctType)
+{
+    DeclUnit u("int (*a)(int, char*);\n"
+               "int (*b)(int count, char* text);\n"
+               "typedef int F(int, char*);\n"
+               "F* c;\n"
+               "int (*d)(int, const char*);\n"
+               "int _stdcall (*e)(int, char*);\n"
+               "long (*f)(int, char*);\n"
+               "int (*g)(int, char*, ...);\n"
+               "int (*h)();\n"
+               "int (*k)(void);\n"
+               "int (*m)(int);\n"
+               "int (*n)(int);\n"
+               "int *(*p)(int);\n");
+    ASSERT_EQ(0u, u.ctx.error_count) << u.messages();
+    auto link = [&](const char* name) { return zk_sym(&u.ctx, global_symbol(&u.ctx, name))->type_link; };
+    int32_t shared = link("a");
+    ASSERT_NE(0, shared);
+    EXPECT_EQ(shared, link("b"));
+    EXPECT_EQ(shared, u.type("F")->type_link);
+    EXPECT_EQ(shared, link("c"));
+    for (const char* other : { "d", "e", "f", "g", "h", "k", "m", "p" })
+        EXPECT_NE(shared, link(other)) << other;
+    EXPECT_NE(link("h"), link("k")) << "a declaration without prototype is not (void)";
+    EXPECT_EQ(link("m"), link("n"));
+    EXPECT_NE(link("m"), link("p"));
+}
+
+// The listing modes keep one data item per object of the static data, and one for the guard of a
+// static local initialised at run time (tag -1); an ordinary compile keeps none.
+TEST(StaticData, DataItemsOfTheListingModes)
+{
+    const char* source = "int a; char b[3];\nint g(void) { return 1; }\n"
+                         "int f(void) { static int k = g(); return k; }\nint main() { return f() + a + b[0]; }\n";
+    for (int mode : { 2, 3 }) {
+        CompileContext ctx;
+        unit_begin(&ctx);
+        ctx.settings.compile_mode = (uint8_t)mode;
+        std::string text = tokens(&ctx, source);
+        unit_compile(&ctx, text);
+        ASSERT_EQ(0u, ctx.error_count) << messages(&ctx);
+        DeclState* d = decl_state(&ctx);
+        ASSERT_TRUE(d);
+        if (mode == 2) {
+            EXPECT_EQ(0, d->data_item_count);
+            unit_end(&ctx);
+            continue;
+        }
+        int32_t a = global_symbol(&ctx, "a"), b = global_symbol(&ctx, "b");
+        bool seen_a = false, seen_b = false, seen_guard = false;
+        for (int i = 0; i < d->data_item_count; i++) {
+            const DataItemRecord& r = d->data_items[i];
+            if (r.tag == a)
+                seen_a = r.data_offset == zk_sym(&ctx, a)->address && r.size == 4 && r.line == 1;
+            if (r.tag == b)
+                seen_b = r.data_offset == zk_sym(&ctx, b)->address && r.size == 3;
+            if (r.tag == ZK_DATA_ITEM_GUARD)
+                seen_guard = r.size == 4 && r.line == 3;
+        }
+        EXPECT_TRUE(seen_a && seen_b && seen_guard) << d->data_item_count << " items";
+        unit_end(&ctx);
+    }
 }
 
 // The 32-bit target lays structures out with 4-byte pointers; doubles keep 8-byte alignment.

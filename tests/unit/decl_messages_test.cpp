@@ -335,3 +335,44 @@ TEST(DeferredStatics, StaticDataOnlyForWhatCodeNeeds)
         free(out);
     }
 }
+
+// _declspec groups: the forms that are read, and the messages of those that are not.
+TEST(DeclarationMessages, DeclspecGroups)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* message;  // NULL: no message in lines 1 to 3
+    } cases[] = {
+        { "an alignment that is no power of two", "_declspec(align(3)) int x;\n",
+          "decl.c (1):warning C2485: '_declspec(align(" },
+        { "a word without its group", "int a;\n_declspec(align 4) int q;\n", "decl.c (2):warning C2485" },
+        { "a member alignment above 128", "struct S {\n    _declspec(align(256)) int a;\n};\n",
+          "decl.c (2):error C4085: alignment must be a power of two" },
+        { "a member alignment that is no power of two", "struct S { _declspec(align(6)) int a; };\n",
+          "decl.c (1):error C4085" },
+        { "a short interface identifier", "struct _declspec(uuid(\"1234\")) J;\n", "decl.c (1):error C2778" },
+        { "an identifier without its dashes", "struct _declspec(uuid(\"123456781234123412341234567890abcdef\")) J;\n",
+          "decl.c (1):error C2778" },
+        { "an identifier that is no string", "struct _declspec(uuid(7)) J;\n", "decl.c (1):error C2778" },
+        { "the accepted forms",
+          "_declspec(align(256)) int y;\n_declspec(noreturn) void stop(void);\n_declspec(naked) void bare(void);\n"
+          "_declspec(dllimport) int z;\n_declspec(deprecated(\"old\")) int w;\n_declspec() int v;\n"
+          "struct _declspec(uuid(\"12345678-1234-1234-1234-123456789abc\")) I { int a; };\n"
+          "struct _declspec(uuid(\"{12345678-1234-1234-1234-123456789abc}\")) I2;\n"
+          "struct T { _declspec(align(64)) char c; };\n",
+          NULL },
+    };
+    for (const Case& c : cases) {
+        // A later error makes the compile fail, so that its messages come back.
+        std::string full = std::string(c.source) + "int later = missing;\nint main() { return 0; }\n";
+        std::string text = compile_messages(full.c_str());
+        if (c.message) {
+            EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+        } else {
+            EXPECT_EQ(text.find("C2485"), std::string::npos) << c.what << ":\n" << text;
+            EXPECT_EQ(text.find("C4085"), std::string::npos) << c.what << ":\n" << text;
+            EXPECT_EQ(text.find("C2778"), std::string::npos) << c.what << ":\n" << text;
+        }
+    }
+}
