@@ -693,6 +693,42 @@ int32_t function_parameter_symbol(CompileContext* ctx, char* text, int* position
     return s;
 }
 
+// A file-scope array declared again (extern int a[3]; after int a[3] = {...}, or the definition
+// after extern int a[];): with the same element type and dimensions (a first one may be left
+// open) it names the same object, which takes a first dimension that it lacked. The record just
+// made is given back when it is the store's last; prior, or s when they are different objects.
+static int32_t file_array_again(CompileContext* ctx, int32_t s, int32_t prior, const DeclSpecRecord* d)
+{
+    if (!s || !prior || s == prior || ctx->scope_depth != 0 || d->block_kind != ZK_BLOCK_UNIT ||
+        (d->bits & ZK_DS_TYPEDEF) ||
+        !zk_sym_valid(ctx, prior) || prior < block_scope_start(ctx))
+        return s;
+    SymbolRecord* p = zk_sym(ctx, prior);
+    SymbolRecord* r = zk_sym(ctx, s);
+    if ((p->flags & ZK_SF_FUNCTION) || p->kind != ZK_TC_ARRAY || r->kind != ZK_TC_ARRAY ||
+        p->type_code != r->type_code || p->pointer_level != r->pointer_level ||
+        p->dimension_count != r->dimension_count || p->type != r->type || p->type_link != r->type_link ||
+        s + ZK_SYMBOL_OVERHEAD + r->children_length != ctx->symbol_store_length)
+        return s;
+    for (int k = 1; k < r->dimension_count; k++)
+        if (dim_of(ctx, prior, k) != dim_of(ctx, s, k))
+            return s;
+    int32_t first = dim_of(ctx, s, 0), had = dim_of(ctx, prior, 0);
+    if (had >= 0 && first >= 0 && had != first) {
+        ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, ZK_SITE_OTHER_TYPE, 0, 0, ctx->current_line);
+        return s;
+    }
+    if (had < 0 && first >= 0) {
+        zk_ir_write32(ctx->symbol_store + prior + ZK_SYMBOL_HEAD, first);
+        p->size = r->size;
+    }
+    int name = zk_sym_name(ctx, s);
+    ctx->symbol_store_length = s;
+    if (name > 0 && name_hash_id(ctx, name))
+        memcpy((char*)ctx->name_hash + name + ZK_HASH_ID_VALUE2, &prior, 4);
+    return prior;
+}
+
 int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int end, int name_status,
                             int* name_slot, char* next, DeclSpecRecord* d, StatementNesting* nesting,
                             int* frame_size, int passed_symbol, DeclaratorList* list)
@@ -785,7 +821,10 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         int32_t s = array_declarator(ctx, text, position, end, name, prior, d);
         *name_slot = name;
         *next = (char)next_significant(ctx, text, position, end);
-        return s;
+        int32_t same = file_array_again(ctx, s, prior, d);
+        if (same != s && *next == '=' && (zk_sym(ctx, same)->flags & ZK_SF_DEFINED))
+            ZK_compile_err(ZK_MSG_REDEFINITION, ctx, same, ZK_SITE_REDEFINED, 0, 0, line);
+        return same;
     }
     if (c == '(') {
         int32_t s = function_parameter_symbol(ctx, text, position, end, name, d, line);

@@ -32,6 +32,16 @@ int only_from_initialiser = 99;
 int* only_pointer = &only_from_initialiser;
 int used_in_later_function(void);
 int a_second, a_third = 3, *a_pointer = &a_third;
+/* Arrays declared again name the same object; a later declaration may give the first dimension. */
+int again[3] = { 1, 2, 3 };
+extern int again[3];
+extern int open_first[];
+int open_first[4] = { 5, 6, 7, 8 };
+extern int open_later[];
+static int use_open_later(void) { return open_later[1]; }
+int open_later[2] = { 9, 10 };
+char grid[2][3] = { "ab", "cd" };
+extern char grid[][3];
 
 int main(void)
 {
@@ -50,6 +60,9 @@ int main(void)
     CHECK(a_second == 0 && *a_pointer == 3 && a_pointer == &a_third);
     CHECK(defined_later == 5 && used_in_later_function() == 6);
     CHECK(sizeof never_used == sizeof(int) && sizeof never_used_array == 4096);
+    CHECK(again[2] == 3 && sizeof again == 3 * sizeof(int));
+    CHECK(open_first[3] == 8 && sizeof open_first == 4 * sizeof(int));
+    CHECK(use_open_later() == 10 && strcmp(grid[1], "cd") == 0 && sizeof grid == 6);
     tentative = 8;
     CHECK(tentative == 8);
     printf("%d failures\n", failures);
