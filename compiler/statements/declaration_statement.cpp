@@ -741,6 +741,7 @@ static int paren_declarator(Block* b)
     int start = b->pos, line = ctx->current_line;
     b->pos++;
     int stars = 0;
+    uint64_t convention = 0;  // (_stdcall *f)(...): the convention of the function pointed to
     for (;;) {
         char c = block_next(b);
         if (c == '*') {
@@ -751,6 +752,8 @@ static int paren_declarator(Block* b)
         int row = (unsigned char)c == ZK_TOK_NAME ? keyword_row_at(ctx, b->text, b->pos, b->end) : -1;
         if (row == ZK_KW_CONST || row == ZK_KW_VOLATILE || row == ZK_KW_CDECL || row == ZK_KW_STDCALL ||
             row == ZK_KW_FASTCALL) {
+            if (row == ZK_KW_STDCALL && !stars)
+                convention = ZK_DS_STDCALL;
             b->pos += ZK_TOK_WORD_SIZE;
             continue;
         }
@@ -832,7 +835,9 @@ static int paren_declarator(Block* b)
             specifier_state_reset(&b->spec);
             return ZK_GO_ON;
         }
+        d.bits |= convention;
         link = function_type_record(ctx, &d, d.pointer_level, pstart, plen, area, true);
+        d.bits &= ~convention;
         code = ZK_TC_FUNCTION;
         size = ps;
         elem_size = ps;

@@ -386,6 +386,7 @@ TEST(FunctionTypes, OneRecordPerDistinctType)
                "F* c;\n"
                "int (*d)(int, const char*);\n"
                "int _stdcall (*e)(int, char*);\n"
+               "int (_stdcall *e2)(int, char*);\n"
                "long (*f)(int, char*);\n"
                "int (*g)(int, char*, ...);\n"
                "int (*h)();\n"
@@ -404,6 +405,8 @@ TEST(FunctionTypes, OneRecordPerDistinctType)
         EXPECT_NE(shared, link(other)) << other;
     EXPECT_NE(link("h"), link("k")) << "a declaration without prototype is not (void)";
     EXPECT_EQ(link("m"), link("n"));
+    EXPECT_EQ(link("e"), link("e2")) << "the convention written inside the parentheses";
+    EXPECT_TRUE(zk_sym(&u.ctx, link("e2"))->flags & ZK_SF_STDCALL);
     EXPECT_NE(link("m"), link("p"));
 }
 
