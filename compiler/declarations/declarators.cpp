@@ -554,6 +554,8 @@ static void function_type_fill(CompileContext* ctx, SymbolRecord* t, const DeclS
         t->flags |= ZK_SF_VARIADIC;
     else if (d->bits & ZK_DS_STDCALL)
         t->flags |= ZK_SF_STDCALL;
+    else if (d->bits & ZK_DS_FASTCALL)
+        t->flags |= ZK_SF_FASTCALL;
 }
 
 int32_t find_function_type_record(CompileContext* ctx, const SymbolRecord* t, int32_t block_start,

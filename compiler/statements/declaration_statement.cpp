@@ -707,7 +707,9 @@ static bool parameter_list_follows(Block* b)
     bool list = c == ')';
     if (c == ZK_TOK_NAME) {
         int row = keyword_row_at(ctx, b->text, p, b->end);
-        if (row >= 0) {
+        if (row == ZK_KW_CDECL || row == ZK_KW_STDCALL || row == ZK_KW_FASTCALL) {
+            list = false;  // (_stdcall *f)(...): a declarator with its calling convention
+        } else if (row >= 0) {
             list = is_specifier_keyword(row) || row == ZK_KW_STRUCT || row == ZK_KW_UNION || row == ZK_KW_ENUM;
         } else {
             int id = zk_ir_read32(b->text + p + 1);
@@ -752,8 +754,8 @@ static int paren_declarator(Block* b)
         int row = (unsigned char)c == ZK_TOK_NAME ? keyword_row_at(ctx, b->text, b->pos, b->end) : -1;
         if (row == ZK_KW_CONST || row == ZK_KW_VOLATILE || row == ZK_KW_CDECL || row == ZK_KW_STDCALL ||
             row == ZK_KW_FASTCALL) {
-            if (row == ZK_KW_STDCALL && !stars)
-                convention = ZK_DS_STDCALL;
+            if ((row == ZK_KW_STDCALL || row == ZK_KW_FASTCALL) && !stars)
+                convention = row == ZK_KW_STDCALL ? ZK_DS_STDCALL : ZK_DS_FASTCALL;
             b->pos += ZK_TOK_WORD_SIZE;
             continue;
         }
