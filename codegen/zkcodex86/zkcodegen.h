@@ -22,7 +22,11 @@ enum {
     CG_PRESERVED_COUNT = 8,
     CG_WANT_COUNT = 15,
     CG_WANT_PRESERVED = 7,     // start index of the preserved registers in want_order
+    CG_XMM_COUNT = 16,
+    CG_XMM_PRESERVED = 6,      // xmm6 up survive calls
 #else
+    CG_XMM_COUNT = 8,
+    CG_XMM_PRESERVED = 8,      // no xmm register survives a call
     CG_SCRATCH_COUNT = 3,      // eax, ecx, edx
     CG_PRESERVED_COUNT = 3,    // ebx, esi, edi
     CG_WANT_COUNT = 6,
