@@ -188,7 +188,6 @@ std::string run_printed(const std::string& image)
 
 }  // namespace
 
-#if defined(_WIN64)
 TEST(ModuleLibrary, LoadedByNameOnceExportsByNameReleasedByCount)
 {
     SourceFile lib("module_lib_twice.c", twice_source);
@@ -263,7 +262,6 @@ TEST(ModuleLibrary, ModuleOfCppLoadKeepsItsCodeUntilFree)
     EXPECT_EQ(head->module_count, 0);
     ZK_cppFree(m);
 }
-#endif
 
 extern "C" {
 void* zk_dlopen(const char* name);
