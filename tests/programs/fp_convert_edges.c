@@ -121,6 +121,28 @@ static void unsigned_int(void)
     }
 }
 
+// Conversions truncate whatever rounding the control word asks for, and
+// leave the control word as it was.
+static void rounding_control(void)
+{
+    static const unsigned modes[] = {_RC_UP, _RC_DOWN, _RC_NEAR};
+    int i;
+    unsigned saved = _controlfp(0, 0);
+    for (i = 0; i < 3; i++) {
+        volatile double up = 2.9, down = -2.9, big = 13835058055282163712.0;
+        volatile float f = 2.75f;
+        _controlfp(modes[i], _MCW_RC);
+        CHECK((int)up == 2);
+        CHECK((int)down == -2);
+        CHECK((long long)down == -2);
+        CHECK((unsigned)up == 2u);
+        CHECK((unsigned long long)big == 13835058055282163712ULL);
+        CHECK((short)f == 2);
+        CHECK((_controlfp(0, 0) & _MCW_RC) == modes[i]);
+    }
+    _controlfp(saved, _MCW_RC);
+}
+
 int main(void)
 {
     exact_values();
@@ -128,6 +150,7 @@ int main(void)
     truncated();
     folded();
     unsigned_int();
+    rounding_control();
 #if !defined(_WIN64)
     // The same with the x87 unit at double precision: the results do not change.
     _controlfp(_PC_53, _MCW_PC);
