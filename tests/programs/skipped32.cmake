@@ -10,8 +10,6 @@ zk_skip_32("checks an 8-byte time_t and dates past 2038, which the 32-bit C run-
     hdr_time)
 zk_skip_32("prints the 64-bit build's predefined macros and target; it needs a 32-bit expected output of its own"
     pp_options)
-zk_skip_32("structures returned by value in registers, and passed on as arguments, as the 32-bit convention has them"
-    cg_struct_values)
 zk_skip_32("C++ classes: the hidden this, member calls and object lifetimes are built for the 64-bit build only"
     cpp_class_values cpp_constructor_chains cpp_member_functions cpp_new_delete cpp_object_lifetime
     cpp_static_objects cpp_temporaries cpp_virtual_calls)
