@@ -17,5 +17,3 @@ zk_skip_32("_alloca: the 32-bit generator does not yet handle the inner alloca c
     expr_alloca)
 zk_skip_32("the address of a Windows library's function or variable as a value: bound by the 64-bit start-up code only"
     link_system_values)
-zk_skip_32("the window program's WinMain ends with status 1 in the 32-bit build although its checks pass"
-    win_window_paint)
