@@ -5,7 +5,10 @@
 # code's speed with the register-content cache (ZKnr) and the variables in
 # registers (ZKnv) switched off. Times are best of a few runs; only ratios
 # taken in the same run mean much on a shared machine.
-# bench/run.sh [--quick]   (--quick: smaller inputs, one run each)
+# The 32-bit build's generated code runs beside i686-w64-mingw32-gcc -O0 and
+# -O1 in a table of its own at the end.
+# bench/run.sh [--quick] [--32]   (--quick: smaller inputs, one run each;
+#                                  --32: the 32-bit table only)
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build/x64
@@ -14,7 +17,13 @@ work=$build/bench_work
 gcc=x86_64-w64-mingw32-gcc
 runs=3
 scale=1
-[ "${1:-}" = "--quick" ] && { runs=1; scale=10; }
+only32=0
+for a in "$@"; do
+    case $a in
+        --quick) runs=1; scale=10 ;;
+        --32) only32=1 ;;
+    esac
+done
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-x86_64.cmake" \
@@ -53,6 +62,10 @@ zk_message() {
 
 echo "ZK22 benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, runs=$runs"
 echo
+# program and benchmark input of the generated-code tables
+inputs="loops:15000 sieve:10000000 fib:36 matmul:500 sort:8000000 strings:1000000 hash:4000000 nbody:3000000 calc:100000 textstat:4000000 regint:20000 regfloat:800"
+printf 'int main(void) { return 0; }\n' > "$work/empty.c"
+if [ $only32 = 0 ]; then
 echo "## Compile speed (this system: ZK_cppCompile in memory, timed in-process under wine;"
 echo "## gcc: native x86_64-w64-mingw32-gcc -c to an object, wall time)"
 printf "%-14s %8s %10s %10s %10s %12s %9s %9s\n" source lines "zk ms" "gcc-O0 ms" "gcc-O1 ms" "zk lines/s" "O0/zk" "O1/zk"
@@ -126,13 +139,10 @@ fi
 echo
 echo "## Generated-code speed (run time in ms, best of $runs; zk: ZK_functionRun timed in-process;"
 echo "## gcc: child process timed by bench_speed, less the start-up of an empty program)"
-printf 'int main(void) { return 0; }\n' > "$work/empty.c"
 $gcc -O2 -o "$work/empty.exe" "$work/empty.c"
 start=$(for ((i = 0; i < 5; i++)); do wine bench_speed.exe exec "Z:$work/empty.exe" 2>&1 >/dev/null; done | minimum)
 echo "start-up of an empty program: $(fmt "$start") ms"
 printf "%-9s %9s %10s %10s %10s %10s %8s %8s %8s  %s\n" program input "zk ms" "gcc-O0" "gcc-O1" "gcc-O2" "zk/O0" "zk/O1" "zk/O2" output
-# program and benchmark input
-inputs="loops:15000 sieve:10000000 fib:36 matmul:500 sort:8000000 strings:1000000 hash:4000000 nbody:3000000 calc:100000 textstat:4000000 regint:20000 regfloat:800"
 # Kept for the table of the code generator's options: gcc run times gcc_ms[name-Ox] and inputs args[name].
 declare -A gcc_ms args
 for item in $inputs; do
@@ -217,3 +227,61 @@ for name in loops sieve fib matmul nbody regint regfloat; do
 done
 echo
 echo "nr/zk, nv/zk, both/zk above 1: the cache, the register variables or both make the code faster."
+fi
+
+# The 32-bit build: zkapi32's generated code against i686-w64-mingw32-gcc.
+build32=$top/build/x86
+bin32=$build32/bin
+gcc32=i686-w64-mingw32-gcc
+if [ ! -f "$build32/CMakeCache.txt" ]; then
+    cmake -S "$top" -B "$build32" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-i686.cmake" \
+          -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 1
+fi
+echo
+echo "## Generated-code speed, 32-bit build (run time in ms, best of $runs, inputs as above; zk32: zkapi32's"
+echo "## ZK_functionRun timed in-process; gcc32: i686-w64-mingw32-gcc, less the start-up of an empty program)"
+if ! cmake --build "$build32" -j "$(nproc)" -- --no-print-directory >/dev/null 2>&1; then
+    echo "the 32-bit build failed"
+    exit 1
+fi
+cd "$bin32" || exit 1
+$gcc32 -O2 -o "$work/empty32.exe" "$work/empty.c"
+start32=$(for ((i = 0; i < 5; i++)); do wine bench_speed.exe exec "Z:$work/empty32.exe" 2>&1 >/dev/null; done | minimum)
+echo "start-up of an empty 32-bit program: $(fmt "$start32") ms"
+printf "%-9s %9s %10s %10s %10s %8s %8s  %s\n" program input "zk32 ms" "gcc32-O0" "gcc32-O1" "zk/O0" "zk/O1" output
+for item in $inputs; do
+    name=${item%%:*}
+    arg=$((${item#*:} / scale))
+    [ "$name" = fib ] && [ "$scale" != 1 ] && arg=30
+    src=$top/bench/programs/$name.c
+    zk_times=()
+    ok=1
+    for ((i = 0; i < runs; i++)); do
+        if ! wine bench_speed.exe run "Z:$src" "$arg" > "$work/zk32.out" 2> "$work/zk32.err"; then
+            ok=0
+            break
+        fi
+        zk_times+=("$(tail -n 1 "$work/zk32.err")")
+    done
+    if [ $ok = 0 ]; then
+        printf "%-9s %9s not compiled or not run: %s\n" "$name" "$arg" "$(zk_message "$work/zk32.out" "$src")"
+        continue
+    fi
+    zk=$(printf '%s\n' "${zk_times[@]}" | minimum)
+    tr -d '\r' < "$work/zk32.out" | grep -v -x -F "Z:$src" > "$work/zk32.txt"
+    same=same
+    cols=()
+    for opt in -O0 -O1; do
+        exe=$work/${name}32$opt.exe
+        $gcc32 $opt -o "$exe" "$src" -lm
+        t=$(for ((i = 0; i < runs; i++)); do
+                wine bench_speed.exe exec "Z:$exe" "$arg" 2>&1 > "$work/gcc32.out" | tail -n 1
+            done | minimum)
+        tr -d '\r' < "$work/gcc32.out" | cmp -s - "$work/zk32.txt" || same="DIFFERS from gcc32$opt"
+        cols+=("$(awk -v t="$t" -v s="$start32" 'BEGIN { t -= s; if (t < 0.1) t = 0.1; printf "%.1f", t }')")
+    done
+    printf "%-9s %9s %10s %10s %10s %8s %8s  %s\n" "$name" "$arg" "$(fmt "$zk")" "${cols[0]}" "${cols[1]}" \
+        "$(ratio "$zk" "${cols[0]}")" "$(ratio "$zk" "${cols[1]}")" "$same"
+done
+echo
+echo "zk/O0, zk/O1 above 1: the 32-bit build's code runs slower than i686 gcc's."

@@ -78,6 +78,30 @@ ROW __m128 zk_row_mm_cvt_pi2ps(__m128, int64_t) { return _mm_setzero_ps(); }
 // __readfsdword and the MMX rows answer 0.
 ROW intptr_t zk_row_zero(void) { return 0; }
 
+#if !defined(_WIN64)
+// The MMX rows of the 32-bit build: a 64-bit MMX value of 0 in mm0, written
+// through xmm0 to an 8-aligned stack slot and loaded from there; emms gives
+// the x87 stack back (compiled code returns floating values in st(0)), and
+// edx:eax holds the same 0 for callers that take the value from there.
+ROW void mmx_zero_stub(void);
+__asm__(".text\n"
+        ".globl _mmx_zero_stub\n"
+        "_mmx_zero_stub:\n"
+        "    push %ebp\n"
+        "    mov %esp, %ebp\n"
+        "    and $-8, %esp\n"
+        "    sub $8, %esp\n"
+        "    xorps %xmm0, %xmm0\n"
+        "    movq %xmm0, (%esp)\n"
+        "    movq (%esp), %mm0\n"
+        "    emms\n"
+        "    xor %eax, %eax\n"
+        "    xor %edx, %edx\n"
+        "    mov %ebp, %esp\n"
+        "    pop %ebp\n"
+        "    ret\n");
+#endif
+
 #if defined(_WIN64)
 ROW uint64_t zk_row_tzcnt_u64(uint64_t v) { return v ? __builtin_ctzll(v) : 64; }
 ROW uint64_t zk_row_lzcnt_u64(uint64_t v) { return v ? __builtin_clzll(v) : 64; }

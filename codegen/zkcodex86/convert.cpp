@@ -196,6 +196,10 @@ void emit_convert_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codeg
             float_width(ctx, code, cur, o, from);
         return;
     }
+#if !defined(_WIN64)
+    gen32_convert_float(ctx, code, cur, o, from, to);
+    return;
+#endif
     if (ffrom)
         float_to_int(ctx, code, cur, o, from, to);
     else

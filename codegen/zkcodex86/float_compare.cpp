@@ -55,7 +55,8 @@ int32_t emit_float_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     bool unordered_true = rel <= 3 && told && dbl != item_double;
     int res = R_NONE;
     if (!branch) {
-        res = reg_alloc(ctx, code, cur);
+        // setcc needs a byte register: eax to ebx in 32-bit code.
+        res = CG_32 ? reg_alloc_byte(ctx, code, cur) : reg_alloc(ctx, code, cur);
         if (res < 0)
             res = R_AX;
         emit_rr(cur, 32, 0x33, -1, res, res);

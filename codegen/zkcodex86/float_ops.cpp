@@ -62,6 +62,14 @@ void xmm_load_bits(CompileContext* ctx, uint8_t* code, uint8_t** cur, int x, uin
         sse_rr(cur, 0, false, FP_OP_XORP, x, x);
         return;
     }
+    if (CG_32 && dbl) {
+        // No 64-bit general register: the bits come from the double pool.
+        CodegenOperand c = op_reg(R_NONE);
+        c.kind = OPK_DATA;
+        c.disp = double_pool_get(ctx, bits, 0);
+        sse_mem(ctx, code, cur, FP_PREFIX_SD, false, FP_OP_MOVS_LOAD, x, &c);
+        return;
+    }
     int g = reg_alloc(ctx, code, cur);
     if (g < 0)
         g = R_AX;
@@ -102,6 +110,13 @@ int xmm_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* 
         o->load_op = 0;
     } else if (op_is_const(o)) {
         xmm_load_bits(ctx, code, cur, x, (uint64_t)o->disp, dbl);
+    } else if (CG_32 && dbl) {
+        // A double's bits in a register pair (or a dword widened to one) go through a temporary slot.
+        if (o->kind != OPK_PAIR)
+            gen32_to_pair(ctx, code, cur, o, false);
+        operand_to_temp_slot(ctx, code, cur, o, CG_I_LDD);
+        sse_mem(ctx, code, cur, prefix, false, FP_OP_MOVS_LOAD, x, o);
+        o->load_op = 0;
     } else {
         int g = dbl ? emit_move64(ctx, code, cur, o, R_NONE, 0, R_NONE)
                     : emit_move32(ctx, code, cur, o, R_NONE, 0, R_NONE);

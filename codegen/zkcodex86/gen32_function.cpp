@@ -216,6 +216,17 @@ void gen32_call_inner(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t
     cg_u32(cur, (uint32_t)id);
 }
 
+void gen32_drop_unused_st0(uint8_t** cur, const uint8_t* desc, const uint8_t* next, const uint8_t* end)
+{
+    int kind = desc[CG_CALL_KIND] & ZK_IR_RESULT_KIND_MASK;
+    if (kind != ZK_IR_RK_DOUBLE && kind != ZK_IR_RK_FLOAT)
+        return;
+    if (next < end && (*next == CG_I_RESD || *next == CG_I_RESF))
+        return;
+    cg_byte(cur, 0xDD);  // fstp st(0)
+    cg_byte(cur, 0xD8);
+}
+
 // A float or double result in st(0): stored into a new temporary slot, which
 // becomes the operand.
 static void result_from_st0(CompileContext* ctx, uint8_t* code, uint8_t** cur, bool dbl)

@@ -287,6 +287,8 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
     gen_call_done(ctx, ps->code, cur);
 #if !defined(_WIN64)
     gen32_call_cleanup(ctx, cur, p + (item == CG_I_CALL ? ZK_IR_CALL_TAIL : ZK_IR_CALL_INDIRECT_TAIL));
+    gen32_drop_unused_st0(cur, p + (item == CG_I_CALL ? ZK_IR_CALL_TAIL : ZK_IR_CALL_INDIRECT_TAIL),
+                          p + cg_item_length(p), ps->ir + ps->len);
 #endif
 }
 

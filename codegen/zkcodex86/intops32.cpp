@@ -576,9 +576,9 @@ const uint8_t* gen32_store64(CompileContext* ctx, uint8_t* code, int item, uint8
     (void)item;
     CodegenState* g = ctx->codegen;
     int n = g->operand_count;
-    CodegenOperand* addr = operand_take_reg(ctx, code, cur, n - 1);
-    CodegenOperand* val = operand_take(ctx, code, cur, n - 2, 1);
-    operand_reload(ctx, code, cur, val);
+    // emit_store has taken both operands: taken again, a pointer target would be loaded twice.
+    CodegenOperand* addr = &g->operands[n - 1];
+    CodegenOperand* val = &g->operands[n - 2];
     addr->load_op = 0;
     int next = *ir;
     bool shortcut = next >= CG_I_LD8 && next <= CG_I_LD64;

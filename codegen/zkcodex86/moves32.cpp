@@ -56,8 +56,13 @@ void operand_to_edx_eax(CompileContext* ctx, uint8_t* code, uint8_t** cur, int k
         // The address may use eax: load edx first when it does not use edx.
         reg_want(ctx, code, cur, R_AX, 0);
         reg_want(ctx, code, cur, R_DX, 0);
-        CodegenOperand* now = &g->operands[k];
-        (void)now;
+        bool uses_dx = m.base == R_DX || (m.scale && m.index == R_DX);
+        if (uses_dx && (m.base == R_AX || (m.scale && m.index == R_AX))) {
+            // The address needs both: it goes to eax first.
+            emit_modrm_insn(ctx, code, cur, R_AX, &m, 0x00, 0x40, 0x80, 0, 0x8D, 0, 32);
+            regcache_clear(ctx, R_AX);
+            m = op_reg(R_AX);
+        }
         if (m.base == R_AX || (m.scale && m.index == R_AX)) {
             gen32_load_half(ctx, code, cur, R_DX, &m, 4);
             gen32_load_half(ctx, code, cur, R_AX, &m, 0);

@@ -278,17 +278,17 @@ void reg_free(CompileContext* ctx, int r)
 int xmm_alloc(CompileContext* ctx, uint8_t* code, uint8_t** cur)
 {
     CodegenState* g = ctx->codegen;
-    for (int i = 0; i < 16; i++) {
+    for (int i = 0; i < CG_XMM_COUNT; i++) {
         if (!g->reg_in_use[CG_XMM_BASE + i]) {
             g->reg_in_use[CG_XMM_BASE + i] = 1;
-            if (i >= 6)
+            if (i >= CG_XMM_PRESERVED)
                 g->used_regs_mask |= 1ull << (CG_XMM_BASE + i);
             return i;
         }
     }
-    // All sixteen taken: the oldest floating value moves to a temporary slot.
+    // All taken: the oldest floating value moves to a temporary slot.
     for (int k = 0; k < g->operand_count; k++)
-        for (int i = 0; i < 16; i++)
+        for (int i = 0; i < CG_XMM_COUNT; i++)
             if (xmm_operand_spill(ctx, code, cur, &g->operands[k], i))
                 return i;
     codegen_internal_error(ctx, "fpu overflow", 0, cur_pos(code, cur), CG_LINE_FPU_OVERFLOW);
@@ -302,11 +302,12 @@ int xmm_want(CompileContext* ctx, uint8_t** cur, int w, uint8_t* code)
         g->reg_in_use[CG_XMM_BASE + w] = 1;
         return w;
     }
-    for (int i = 6; i < 16; i++) {
+    for (int i = CG_32 ? 0 : CG_XMM_PRESERVED; i < CG_XMM_COUNT; i++) {
         if (g->reg_in_use[CG_XMM_BASE + i])
             continue;
         g->reg_in_use[CG_XMM_BASE + i] = 1;
-        g->used_regs_mask |= 1ull << (CG_XMM_BASE + i);
+        if (i >= CG_XMM_PRESERVED)
+            g->used_regs_mask |= 1ull << (CG_XMM_BASE + i);
         for (int k = 0; k < g->operand_count; k++) {
             CodegenOperand* o = &g->operands[k];
             if ((o->kind == OPK_DOUBLE || o->kind == OPK_FLOAT) && o->base == w)
@@ -333,7 +334,7 @@ int xmm_want(CompileContext* ctx, uint8_t** cur, int w, uint8_t* code)
 void reg_free_xmm(CompileContext* ctx, int x)
 {
     CodegenState* g = ctx->codegen;
-    if (x < 0 || x >= 16 || g->reg_vars[CG_XMM_BASE + x].slot_kind)
+    if (x < 0 || x >= CG_XMM_COUNT || g->reg_vars[CG_XMM_BASE + x].slot_kind)
         return;
     if (!g->reg_in_use[CG_XMM_BASE + x]) {
         char text[64];

@@ -137,14 +137,14 @@ void reg_vars_assign(CompileContext* ctx, FunctionRecord* f, const RegCandidate*
         return;
     // The table is sorted by weight: each class of registers goes to the
     // heaviest candidates of its types.
-    int x = 6;
-    for (int i = 0; i < count && x < 16; i++) {
+    int x = CG_XMM_PRESERVED;
+    for (int i = 0; i < count && x < CG_XMM_COUNT; i++) {
         const RegCandidate* c = &table[i];
         if (!assignable(f, c) || !floating(c->type_code))
             continue;
-        while (x < 16 && (g->used_regs_mask & (1ull << (CG_XMM_BASE + x))))
+        while (x < CG_XMM_COUNT && (g->used_regs_mask & (1ull << (CG_XMM_BASE + x))))
             x++;
-        if (x < 16)
+        if (x < CG_XMM_COUNT)
             take(g, CG_XMM_BASE + x++, c, param_in_reg);
     }
     int k = 0;

@@ -22,7 +22,11 @@ enum {
     CG_PRESERVED_COUNT = 8,
     CG_WANT_COUNT = 15,
     CG_WANT_PRESERVED = 7,     // start index of the preserved registers in want_order
+    CG_XMM_COUNT = 16,
+    CG_XMM_PRESERVED = 6,      // xmm6 up survive calls
 #else
+    CG_XMM_COUNT = 8,
+    CG_XMM_PRESERVED = 8,      // no xmm register survives a call
     CG_SCRATCH_COUNT = 3,      // eax, ecx, edx
     CG_PRESERVED_COUNT = 3,    // ebx, esi, edi
     CG_WANT_COUNT = 6,
@@ -624,6 +628,10 @@ void emit_store_byte(CompileContext* ctx, uint8_t* code, const CodegenOperand* m
 void gen32_update64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* t, CodegenOperand* v, int op,
                     int type);
 bool gen32_return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur);
+// After a call whose float or double result no item takes: fstp st(0), so that the x87 stack stays empty.
+void gen32_drop_unused_st0(uint8_t** cur, const uint8_t* desc, const uint8_t* next, const uint8_t* end);
+// Conversions between integers and float or double in 32-bit code (convert32.cpp).
+void gen32_convert_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int from, int to);
 // Pushes the 8 bytes at o's address, high dword first (o's registers released by the caller).
 void emit_push_operand(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* o);
 // Brings the int64 operand at stack position k into edx:eax (both allocated).

@@ -79,8 +79,12 @@ int compile_enter_file(CompileContext* ctx, const char* name)
 static void set_target(CompileContext* ctx)
 {
     int cpu = ctx->settings.target_cpu;
-    ctx->settings.bit_width = (cpu == ZK_CPU_VM || cpu == ZK_CPU_X64 || cpu == ZK_CPU_ARM) ? 64
-                              : cpu == ZK_CPU_X16 ? 16 : cpu == ZK_CPU_X32 ? 32 : 0;
+    // The vm target takes the type set of the library's own build.
+    ctx->settings.bit_width = cpu == ZK_CPU_VM                          ? (int)(8 * sizeof(void*))
+                              : (cpu == ZK_CPU_X64 || cpu == ZK_CPU_ARM) ? 64
+                              : cpu == ZK_CPU_X16                        ? 16
+                              : cpu == ZK_CPU_X32                        ? 32
+                                                                         : 0;
     switch (ctx->settings.bit_width) {
     case 64: ctx->target = target_64; break;
     case 32: ctx->target = target_32; break;

@@ -95,7 +95,10 @@ static void promote_extra(CompileContext* ctx, ByteBuffer* code, AttrRecord* a)
 // preparation code; the passing code becomes the temporary's load.
 static void hoist_call_argument(CompileContext* ctx, ArgCode* part, AttrRecord* a, int32_t* frame)
 {
+    // A structure passed by value takes its whole size.
+    bool object = zk_is_class_kind(a->kind) && !zk_is_pointer(a);
     int32_t size = zk_is_pointer(a) ? ctx->target.pointer_size
+                 : object ? (a->size < 8 ? (a->size + 3) & ~3 : (a->size + 7) & ~7)
                  : (a->kind >= ZK_TC_INT64 && a->kind <= ZK_TC_DOUBLE) ? 8 : 4;
     int32_t slot = alloc_slot(ctx, &part->pass, frame, size);
     ByteBuffer* prep = &part->prep;

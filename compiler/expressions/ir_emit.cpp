@@ -174,7 +174,30 @@ static void int32_to_int64_item(CompileContext* ctx, ByteBuffer* code, int64_t v
     ir_item64(ctx, code, ZK_IR_INT64, v);
 }
 
-static int64_t extend32(int kind, uint32_t bits)
+// A folded double truncated as the generated code truncates: to 64 bits,
+// unsigned 64-bit from 2^63 through 2^63 and its top bit, out of range the
+// integer indefinite value.
+static int64_t fold_truncate(double x, bool unsigned64)
+{
+    if (x != x)
+        return INT64_MIN;
+    if (unsigned64 && x >= 9223372036854775808.0 && x < 18446744073709551616.0)
+        return (int64_t)(uint64_t)(x - 9223372036854775808.0) + INT64_MIN;
+    if (x >= 9223372036854775808.0 || x < -9223372036854775808.0)
+        return INT64_MIN;
+    return (int64_t)x;
+}
+
+// The same to a target of 32 bits or fewer: unsigned int keeps the low half
+// of the 64-bit truncation, the others get the 32-bit indefinite value out of range.
+static int32_t fold_truncate32(double x, int to)
+{
+    if (to == ZK_TC_UINT)
+        return (int32_t)(uint32_t)(uint64_t)fold_truncate(x, false);
+    return x >= -2147483648.0 && x < 2147483648.0 ? (int32_t)x : INT32_MIN;
+}
+
+static int64_t extend32(int kind, uint32_t bits, bool unsigned64 = false)
 {
     switch (kind) {
     case ZK_TC_CHAR: return (int8_t)bits;
@@ -182,7 +205,7 @@ static int64_t extend32(int kind, uint32_t bits)
     case ZK_TC_SHORT: return (int16_t)bits;
     case ZK_TC_USHORT: return (uint16_t)bits;
     case ZK_TC_UINT: return (int64_t)bits;
-    case ZK_TC_FLOAT: { float f; memcpy(&f, &bits, 4); return (int64_t)f; }
+    case ZK_TC_FLOAT: { float f; memcpy(&f, &bits, 4); return fold_truncate(f, unsigned64); }
     default: return (int32_t)bits;
     }
 }
@@ -632,7 +655,7 @@ void ir_store_convert(CompileContext* ctx, ByteBuffer* code, AttrRecord* dest, A
             if (v == ZK_TC_DOUBLE) {
                 double x;
                 memcpy(&x, &bits, 8);
-                r = to_bool ? (x != 0.0) : (int64_t)(int32_t)x;
+                r = to_bool ? (x != 0.0) : fold_truncate32(x, d);
             } else if (to_bool) {
                 r = bits != 0;
             }
@@ -644,7 +667,7 @@ void ir_store_convert(CompileContext* ctx, ByteBuffer* code, AttrRecord* dest, A
             if (v == ZK_TC_FLOAT) {
                 float f;
                 memcpy(&f, &bits, 4);
-                set_tail32(code, to_bool ? (f != 0.0f) : (int32_t)f);
+                set_tail32(code, to_bool ? (f != 0.0f) : fold_truncate32(f, d));
             } else if (to_bool) {
                 set_tail32(code, bits != 0);
             }
@@ -663,13 +686,13 @@ void ir_store_convert(CompileContext* ctx, ByteBuffer* code, AttrRecord* dest, A
         }
     } else if (d == ZK_TC_INT64 || d == ZK_TC_UINT64) {
         if (ends_int32(code)) {
-            int32_to_int64_item(ctx, code, extend32(vk, (uint32_t)tail32(code)));
+            int32_to_int64_item(ctx, code, extend32(vk, (uint32_t)tail32(code), d == ZK_TC_UINT64));
             folded = true;
         } else if (ends_int64(code) && v == ZK_TC_DOUBLE) {
             int64_t bits = tail64(code);
             double x;
             memcpy(&x, &bits, 8);
-            set_tail64(code, (int64_t)x);
+            set_tail64(code, fold_truncate(x, d == ZK_TC_UINT64));
             folded = true;
         } else if (ends_int64(code) && vk >= ZK_TC_INT64 && vk <= ZK_TC_UINT64) {
             folded = true;

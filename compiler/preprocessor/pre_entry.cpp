@@ -171,8 +171,10 @@ static void define_target_macros(CompileContext* ctx, ByteBuffer* out, int* lite
         target = 0;
     else if (cpu == ZK_CPU_X32)
         target = 1;
-    else if (cpu == ZK_CPU_VM || cpu == ZK_CPU_X64 || cpu == ZK_CPU_ARM)
+    else if (cpu == ZK_CPU_X64 || cpu == ZK_CPU_ARM)
         target = 2;
+    else if (cpu == ZK_CPU_VM)
+        target = sizeof(void*) == 8 ? 2 : 1;  // the type set of the library's own build
     else
         target = width == 16 ? 0 : width == 32 ? 1 : width == 64 ? 2 : -1;
     if (target >= 0)

@@ -34,6 +34,31 @@ ZKAPI int ZK_run_exit_status(void)
     return last_exit_status;
 }
 
+// Calls an image's entry with its four arguments. In 32-bit code a WinMain
+// entry removes them itself (stdcall) and main leaves them (cdecl): esp is
+// kept across the call, so that either returns to an intact frame, and the
+// call is made with esp on a 32-byte boundary, as every run of an image.
+static intptr_t call_entry(ZkEntryFn entry, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4)
+{
+#if defined(_WIN64)
+    return entry(a1, a2, a3, a4);
+#else
+    intptr_t r;
+    __asm__ volatile("movl %%esp, %%esi\n\t"
+                     "andl $-32, %%esp\n\t"
+                     "pushl %[a4]\n\t"
+                     "pushl %[a3]\n\t"
+                     "pushl %[a2]\n\t"
+                     "pushl %[a1]\n\t"
+                     "call *%[f]\n\t"
+                     "movl %%esi, %%esp"
+                     : "=a"(r), [a1] "+c"(a1), [a2] "+d"(a2)
+                     : [f] "a"(entry), [a3] "b"(a3), [a4] "D"(a4)
+                     : "esi", "memory", "cc");
+    return r;
+#endif
+}
+
 // The innermost plain run of the process.
 static FiberRun* current_run;
 
@@ -133,7 +158,7 @@ static void run_entry_and_exit(FiberRun* run)
     current_run = run;
     // A plain run started from a module's entry registers with the run, not the module.
     ModuleHeader* entering = module_entry_begin(NULL);
-    run->status = (int)run->entry(run->a[0], run->a[1], run->a[2], run->a[3]);
+    run->status = (int)call_entry(run->entry, run->a[0], run->a[1], run->a[2], run->a[3]);
     while (run->handler_count > 0)
         run->handlers[--run->handler_count]();
     if (run->exit_routine)
@@ -306,7 +331,7 @@ int image_run(const ImageHeader* header, int length, intptr_t a1, intptr_t a2, i
     ZkEntryFn entry = (ZkEntryFn)record->code_base;
     if (result_arg == record) {
         ModuleHeader* previous = module_entry_begin((ModuleHeader*)record->module_memory);
-        intptr_t value = entry(a1, a2, a3, a4);
+        intptr_t value = call_entry(entry, a1, a2, a3, a4);
         module_entry_end(previous);
         ModuleHeader* m = (ModuleHeader*)record->module_memory;
         m->exit_offset = header->exit_offset;

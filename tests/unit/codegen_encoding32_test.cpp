@@ -3,6 +3,8 @@
 // they must write, and i686-w64-mingw32-objdump's reading of those bytes
 // (objdump -D -b binary -mi386 -M intel), recorded beside them.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <float.h>
 #include <stdint.h>
 #include <string.h>
 #include <functional>
@@ -228,6 +230,66 @@ TEST_F(Encoding32, ASupportSiteThatCannotBeRecordedIsOutOfMemory)
     EXPECT_EQ(ctx.codegen->support_sites.count, 0);
 }
 
+// Conversions between floating values and integers go through the x87 unit
+// and the support routines (the E8 field holds the routine's number until
+// the unit's end): each case converts the operand and leaves what it says.
+TEST_F(Encoding32, ConversionsThroughTheX87Unit)
+{
+    const struct {
+        const char* what;
+        CodegenOperand from;
+        int load;
+        int from_code, to_code;
+        int kind;  // the operand afterwards
+        const char* disassembly;
+        const char* hex;
+    } rows[] = {
+        {"int of a double in a frame slot", mem(R_SP, R_NONE, 0, 8), CG_I_LDD, ZK_TC_DOUBLE, ZK_TC_INT, OPK_EXPR,
+         "fld QWORD PTR [ebp-0x8]; call 0x12; add eax,0x80000000; adc edx,0x0; sub eax,0x80000000; test edx,edx; "
+         "je 0x1e; mov eax,0x80000000",
+         "dd 45 f8 e8 0a 00 00 00 05 00 00 00 80 83 d2 00 2d 00 00 00 80 85 d2 74 05 b8 00 00 00 80"},
+        {"double of an unsigned int in eax", op_reg(R_AX), 0, ZK_TC_UINT, ZK_TC_DOUBLE, OPK_EXPR,
+         "mov DWORD PTR [ebp-0x10],eax; mov DWORD PTR [ebp-0xc],0x0; fild QWORD PTR [ebp-0x10]; "
+         "fstp QWORD PTR [ebp-0x10]",
+         "89 45 f0 c7 45 f4 00 00 00 00 df 6d f0 dd 5d f0"},
+        {"double of an unsigned 64-bit pair", op_reg(R_AX), 0, ZK_TC_UINT64, ZK_TC_DOUBLE, OPK_EXPR,
+         "push edx; push eax; call 0xf; fstp QWORD PTR [ebp-0x10]", "52 50 e8 08 00 00 00 dd 5d f0"},
+        {"unsigned 64-bit of a double in xmm1", op_reg(1), 0, ZK_TC_DOUBLE, ZK_TC_UINT64, OPK_PAIR,
+         "comisd xmm1,QWORD PTR ds:0x0; jb 0x27; subsd xmm1,QWORD PTR ds:0x0; movsd QWORD PTR [ebp-0x10],xmm1; "
+         "fld QWORD PTR [ebp-0x10]; call 0x29; xor edx,0x80000000; jmp 0x34; movsd QWORD PTR [ebp-0x10],xmm1; "
+         "fld QWORD PTR [ebp-0x10]; call 0x3e",
+         "66 0f 2f 0d 00 00 00 00 72 1d f2 0f 5c 0d 00 00 00 00 f2 0f 11 4d f0 dd 45 f0 e8 0a 00 00 00 81 f2 00 00 00 80 eb 0d f2 0f 11 4d f0 dd 45 f0 e8 0a 00 00 00"},
+    };
+    for (const auto& r : rows) {
+        CodegenOperand o = r.from;
+        EncCase c = {r.disassembly, r.hex, [&](CompileContext* x, uint8_t* b, uint8_t** cur) {
+                         x->codegen->operand_count = 0;
+                         x->codegen->temp_used = 0;
+                         memset(x->codegen->reg_in_use + CG_XMM_BASE, 0, 8);
+                         o = r.from;
+                         if (r.from_code == ZK_TC_UINT64) {
+                             o.kind = OPK_PAIR;
+                             o.index = R_DX;
+                             x->codegen->reg_in_use[R_DX] = 1;
+                         }
+                         if (r.from_code == ZK_TC_DOUBLE && !r.load) {
+                             o.kind = OPK_DOUBLE;
+                             x->codegen->reg_in_use[CG_XMM_BASE + 1] = 1;
+                         }
+                         if (o.base == R_AX)
+                             x->codegen->reg_in_use[R_AX] = 1;
+                         operand_push(x, &o);
+                         CodegenOperand* t = operand_top(x, 0);
+                         t->load_op = (uint8_t)r.load;
+                         emit_convert(x, b, cur, t, r.from_code, r.to_code, 0);
+                         o = *t;
+                     }};
+        EXPECT_EQ(run(c), r.hex) << r.what << ": " << r.disassembly;
+        EXPECT_EQ(o.kind, r.kind) << r.what;
+    }
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
 // The support routines: each is whole (ends in its return) and keeps the
 // registers that compiled code expects kept.
 TEST(SupportRoutines32, EachEndsWithItsReturn)
@@ -243,6 +305,35 @@ TEST(SupportRoutines32, EachEndsWithItsReturn)
         else
             EXPECT_EQ(b[n - 1], 0xC3) << i;
     }
+}
+
+// ul2d leaves the unsigned 64-bit value exactly in st(0), whatever precision
+// the program's control word asks for, so that the caller's store rounds once.
+TEST(SupportRoutines32, Ul2dIsExactAtEveryPrecisionControl)
+{
+    int32_t n = 0;
+    const uint8_t* bytes = gen32_support_bytes(CG_SUP_UL2D, &n);
+    void* code = VirtualAlloc(NULL, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
+    ASSERT_NE(code, nullptr);
+    memcpy(code, bytes, (size_t)n);
+    typedef long double(__stdcall * Ul2d)(unsigned long long);
+    Ul2d ul2d = (Ul2d)code;
+    static const unsigned long long values[] = {
+        0, 1, 0x7FFFFFFFFFFFFFFFull, 0x8000000000000000ull, 0x8000000000000401ull, 0x8000008000000001ull,
+        0xFFFFFFFFFFFFFFFFull,
+    };
+    unsigned int saved = _controlfp(0, 0);
+    for (unsigned int pc : {(unsigned)_PC_64, (unsigned)_PC_53, (unsigned)_PC_24}) {
+        _controlfp(pc, _MCW_PC);
+        for (unsigned long long v : values) {
+            long double r = ul2d(v);
+            _controlfp(_PC_64, _MCW_PC);
+            EXPECT_TRUE(r == (long double)v) << std::hex << v << " at precision control " << pc;
+            _controlfp(pc, _MCW_PC);
+        }
+    }
+    _controlfp(saved, _MCW_PC);
+    VirtualFree(code, 0, MEM_RELEASE);
 }
 
 }  // namespace

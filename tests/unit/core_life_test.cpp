@@ -44,8 +44,14 @@ TEST(CompileLife, EmptySourceAtOwnBaseEndsClean)
 TEST(CompileLife, TargetFollowsCpuCode)
 {
     struct Case { int cpu; int width; int pointer; int add; };
+    // The vm target has the type set of the library's own build.
+#if defined(_WIN64)
+    const Case vm = { ZK_CPU_VM, 64, 8, 63 };
+#else
+    const Case vm = { ZK_CPU_VM, 32, 4, 48 };
+#endif
     const Case cases[] = { { ZK_CPU_X64, 64, 8, 63 }, { ZK_CPU_X32, 32, 4, 48 }, { ZK_CPU_X16, 16, 2, 48 },
-                           { ZK_CPU_VM, 64, 8, 63 }, { 9, 0, 0, 0 } };
+                           vm, { 9, 0, 0, 0 } };
     for (const Case& c : cases) {
         CompileContext ctx;
         char src[1] = { 0 };

@@ -32,7 +32,6 @@ static std::string stdout_of(Run run)
     return folded;
 }
 
-#if defined(_WIN64)
 TEST(FirstLight, CppRunCompilesAndRunsAFile)
 {
     const char* src = "int main(){printf(\"%d\\n\", 6*7); return 0;}\n";
@@ -42,7 +41,6 @@ TEST(FirstLight, CppRunCompilesAndRunsAFile)
     EXPECT_EQ(result, 0) << out;
     EXPECT_NE(out.find("42\n"), std::string::npos) << out;
 }
-#endif
 
 TEST(FirstLight, BrokenSourcesGiveTheirMessagesAndNoImage)
 {

@@ -121,8 +121,7 @@ TEST(Headers, KeywordSpellingsCompileWithoutAnyHeader)
 }
 
 // string.h declares the rows of the further table (zkfunc.cpp), which bind
-// by name like the built-in ones (the 32-bit build cannot compile zkfunc.cpp yet).
-#if defined(_WIN64)
+// by name like the built-in ones.
 TEST(Headers, FurtherRowsBindThroughStringH)
 {
     std::string source = "#include <string.h>\nint main(void) { char b[4]; return (int)strlcpy(b, \"x\", 4); }\n";
@@ -147,7 +146,6 @@ TEST(Headers, FurtherRowsBindThroughStringH)
     ZK_compile_end(&ctx, ZK_END_FREE);
     free(ir.data);
 }
-#endif
 
 TEST(Headers, EveryHeaderOfTheIncludeDirectoryIsListed)
 {

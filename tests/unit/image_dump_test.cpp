@@ -141,7 +141,6 @@ TEST(ImageDump, ProgramReadsAFile)
     remove(out.c_str());
 }
 
-#if defined(_WIN64)
 // A compiled program that embeds a 'static' library, dumped.
 TEST(ImageDump, CompiledProgramWithItsLibrary)
 {
@@ -162,4 +161,3 @@ TEST(ImageDump, CompiledProgramWithItsLibrary)
         EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
     remove((test_bin_dir() + "/image_dump_lib.c").c_str());
 }
-#endif

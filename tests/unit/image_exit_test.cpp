@@ -83,7 +83,6 @@ std::string printed_by(Call call)
 
 }  // namespace
 
-#if defined(_WIN64)
 TEST(ImageExit, HandlersRunLastFirstWhileTheImageStands)
 {
     std::string out = run_source("image_exit_main.c", std::string(handlers) +
@@ -143,4 +142,3 @@ TEST(ImageExit, ModuleHandlersRunWhenTheModuleIsReleased)
     if (image_cache_path(name, cache))
         remove(cache);
 }
-#endif

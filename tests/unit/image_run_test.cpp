@@ -590,6 +590,30 @@ TEST(ImageDamage, ADamagedImageFailsCleanlyAndNothingRuns)
     }
 }
 
+// The binder hands a constant block to the program in the third word of its
+// three-word slot (slot + 16 in 64-bit images, slot + 8 in 32-bit ones), as a
+// heap copy of its length word and bytes; the two words before it stay.
+TEST(ImageRun, ConstantBlockLandsInTheThirdWordOfItsSlot)
+{
+    Bytes image = build_image(sound_image());
+    RunResult record;
+    g_ran = 0;
+    ASSERT_EQ(ZK_functionRun((const char*)image.data(), (int)image.size(), 0, 0, 0, 0, &record, NULL), 0);
+    ASSERT_EQ(g_ran, 1);
+    const char* slot = (const char*)record.code_base + 96;
+    void* words[3];
+    memcpy(words, slot, sizeof words);
+    EXPECT_EQ(words[0], nullptr);
+    EXPECT_EQ(words[1], nullptr);
+    ASSERT_NE(words[2], nullptr);
+    const char* copy = (const char*)words[2];
+    int32_t word;
+    memcpy(&word, copy, 4);
+    EXPECT_EQ(word, 3);
+    EXPECT_EQ(std::string(copy + 4, 3), "abc");
+    ZK_cppFree(record.module_memory);
+}
+
 TEST(ImageDamage, CompressedBodyThatDoesNotUnpack)
 {
     TestImage t = sound_image();

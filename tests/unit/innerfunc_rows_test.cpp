@@ -221,6 +221,31 @@ TEST(InnerRowsIntrinsics, BitScansAndInterlocked)
 #endif
 }
 
+// The MMX rows answer 0; in the 32-bit build they are their own stub (0 in
+// mm0 and edx:eax) and leave the x87 unit usable, in the 64-bit build the
+// function that returns 0 (the row of __readfsdword).
+TEST(InnerRowsIntrinsics, MmxRowsGiveZeroAndLeaveTheX87UnitUsable)
+{
+    static const char* const rows[] = {"_mm_setzero_si64", "_m_pcmpgtw", "_m_punpckhwd", "_m_punpcklbw",
+                                       "_m_punpcklwd",     "_m_packssdw", "_m_pcmpgtb",   "_m_packsswb",
+                                       "_mm_cvt_ps2pi"};
+    void* first = inner<void*>(rows[0]);
+    for (const char* name : rows) {
+        void* f = inner<void*>(name);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_EQ(f, first) << name;
+        EXPECT_EQ(((uint64_t(*)(void))f)(), 0u) << name;
+        volatile double d = 1.5;
+        d = d * 3.0;
+        EXPECT_EQ(d, 4.5) << name;
+    }
+#if defined(_WIN64)
+    EXPECT_EQ(first, inner<void*>("__readfsdword"));
+#else
+    EXPECT_NE(first, inner<void*>("__readfsdword"));
+#endif
+}
+
 TEST(InnerRowsThreads, CriticalSectionRows)
 {
     auto init = inner<void(WINAPI*)(CRITICAL_SECTION*)>("InitializeCriticalSection");

@@ -188,7 +188,6 @@ std::string run_printed(const std::string& image)
 
 }  // namespace
 
-#if defined(_WIN64)
 TEST(ModuleLibrary, LoadedByNameOnceExportsByNameReleasedByCount)
 {
     SourceFile lib("module_lib_twice.c", twice_source);
@@ -263,7 +262,6 @@ TEST(ModuleLibrary, ModuleOfCppLoadKeepsItsCodeUntilFree)
     EXPECT_EQ(head->module_count, 0);
     ZK_cppFree(m);
 }
-#endif
 
 extern "C" {
 void* zk_dlopen(const char* name);
@@ -332,7 +330,6 @@ TEST(ModuleLibrary, MissingLibrariesAreReportedAndGiveNothing)
     ZK_ExpFree(&pending, &module);
 }
 
-#if defined(_WIN64)
 // A program that names a library: one module reference per library, a
 // 'static' library embedded, the used flag from the imports.
 TEST(LinkLibraries, ModuleReferencesAndEmbeddedImages)
@@ -497,7 +494,7 @@ TEST(ModuleLibrary, ExeInfoTellsLibrariesProgramsAndNativeFiles)
     EXPECT_EQ(ZK_compile_get_exeInfo("zkdump.exe", 0), ZK_CACHE_NATIVE) << "a plain Windows program";
     // An executable: the console launcher with a program's image behind it.
     std::vector<unsigned char> exe;
-    ASSERT_TRUE(read_file(test_bin_dir() + "/zkd.exp", exe));
+    ASSERT_TRUE(read_file(test_bin_dir() + "/" + ZK_STUB_CONSOLE_NAME, exe));
     EXPECT_EQ(ZK_compile_get_exeInfo((const char*)exe.data(), (int)exe.size()), ZK_CACHE_NATIVE);
     Compiled prog;
     SourceFile p("module_lib_exe.c", "int main() { return 0; }\n");
@@ -756,4 +753,3 @@ TEST(LinkLibraries, ProgramCallsItsLibraries)
     EXPECT_EQ(none.image, nullptr);
     EXPECT_NE(none.messages.find("C4901"), std::string::npos) << none.messages;
 }
-#endif

@@ -12,6 +12,35 @@
 
 namespace {
 
+// The names and sizes of this build's install.
+#if defined(_WIN64)
+const char driver_exe[] = "zk22.exe";
+const char saved_state[] = "zka.exp";
+const char module_image[] = "mod.exp";
+const char other_module[] = "other.exp";
+const char foreign_module[] = "hello.exp";
+const char gui_stub_file[] = "zkw.exp";
+const char banner[] = "ZK22 C/C++ Compiler Version 22.000118 for window x86-64";
+const size_t console_stub = ZK_STUB_CONSOLE_64, gui_stub_length = ZK_STUB_GUI_64;
+const char* const install_files[] = {
+    "zk22.exe", "zk22w.exe", "zkapi64.dll", "zk.cmp", "zka.h", "zkapi.h", "zkfunc.cpp", "zkweb.cpp",
+    "zkdata.cpp", "zkd.exp", "zkw.exp", "zk22.ico",
+};
+#else
+const char driver_exe[] = "zk22c32.exe";
+const char saved_state[] = "zka.e32";
+const char module_image[] = "mod.e32";
+const char other_module[] = "other.e32";
+const char foreign_module[] = "hello.e32";
+const char gui_stub_file[] = "zkw.e32";
+const char banner[] = "ZK22 C/C++ Compiler Version 22.000118 for window x86-32";
+const size_t console_stub = ZK_STUB_32, gui_stub_length = ZK_STUB_32;
+const char* const install_files[] = {
+    "zk22c32.exe", "zk22w32.exe", "zkapi32.dll", "zk.cmp", "zka.h", "zkapi.h", "zkfunc.cpp", "zkweb.cpp",
+    "zkdata.cpp", "zkd.e32", "zkw.e32", "zk22.ico",
+};
+#endif
+
 struct Zkc : ::testing::Test {
     std::string dir;
 
@@ -36,21 +65,15 @@ struct Zkc : ::testing::Test {
         ASSERT_TRUE(write_file(path(name), text, strlen(text)));
     }
 
-    // zk22 with the arguments, run in the work directory.
+    // The driver's launcher with the arguments, run in the work directory.
     int zkc(const std::string& args, std::string* output) const
     {
-        return run_process(bin_dir() + "\\zk22.exe", args, output, dir.c_str());
+        return run_process(bin_dir() + "\\" + driver_exe, args, output, dir.c_str());
     }
 };
 
-const char banner[] = "ZK22 C/C++ Compiler Version 22.000118 for window x86-64";
-
-// The files of an install: the launchers, the library, and the files that
-// live beside it (what a user copies to a machine of their own).
-const char* const install_files[] = {
-    "zk22.exe", "zk22w.exe", "zkapi64.dll", "zk.cmp", "zka.h", "zkapi.h", "zkfunc.cpp", "zkweb.cpp",
-    "zkdata.cpp", "zkd.exp", "zkw.exp", "zk22.ico",
-};
+// install_files (above): the launchers, the library, and the files that live
+// beside it (what a user copies to a machine of their own).
 
 void copy_tree(const std::string& from, const std::string& to)
 {
@@ -116,10 +139,10 @@ TEST_F(Zkc, AFreshInstallPrintsTheSameOnItsFirstCompileAsOnItsSecond)
 {
     source("hello.c", "#include <stdio.h>\nint main() { printf(\"hello\\n\"); return 0; }\n");
     std::string install = fresh_install("zkc_install");
-    std::string zk22 = install + "\\zk22.exe";
+    std::string zk22 = install + "\\" + driver_exe;
     std::string first, second, err;
     ASSERT_EQ(run_process_as_user(zk22, "hello.c", &first, &err, dir.c_str()), 0) << first << err;
-    ASSERT_TRUE(file_exists(install + "\\zka.exp")) << "the first compile builds the saved state";
+    ASSERT_TRUE(file_exists(install + "\\" + saved_state)) << "the first compile builds the saved state";
     ASSERT_EQ(run_process_as_user(zk22, "hello.c", &second, &err, dir.c_str()), 0) << second << err;
     EXPECT_EQ(without_time(first), without_time(second));
     EXPECT_EQ(first.find("zkfunc.cpp"), std::string::npos) << first;
@@ -132,7 +155,7 @@ TEST_F(Zkc, AFreshInstallPrintsTheSameOnItsFirstCompileAsOnItsSecond)
     std::string func = text_of(install + "\\zkfunc.cpp") + broken;
     ASSERT_TRUE(write_file(install + "\\zkfunc.cpp", func.data(), func.size()));
     std::string out;
-    run_process_as_user(install + "\\zk22.exe", "hello.c", &out, &err, dir.c_str());
+    run_process_as_user(install + "\\" + driver_exe, "hello.c", &out, &err, dir.c_str());
     EXPECT_NE(out.find("zkfunc.cpp ("), std::string::npos) << out;
     EXPECT_NE(err.find("ZK22.000118: zkfunc.cpp - File Has Errors."), std::string::npos) << err;
     remove_tree(install);
@@ -179,8 +202,8 @@ TEST_F(Zkc, ItBuildsAnExecutableThatRunsOnItsOwn)
     EXPECT_NE(out.find("hello.exe - has been generated."), std::string::npos) << out;
     std::vector<unsigned char> exe;
     ASSERT_TRUE(read_file(path("hello.exe"), exe));
-    ASSERT_GT(exe.size(), (size_t)ZK_STUB_CONSOLE_64 + ZK_IMAGE_HEADER_SIZE);
-    EXPECT_EQ(memcmp(&exe[ZK_STUB_CONSOLE_64], "ZKos", 4), 0);
+    ASSERT_GT(exe.size(), console_stub + ZK_IMAGE_HEADER_SIZE);
+    EXPECT_EQ(memcmp(&exe[console_stub], "ZKos", 4), 0);
     std::string run;
     EXPECT_EQ(run_process(path("hello.exe"), "a b", &run, dir.c_str()), 5) << run;
     EXPECT_NE(run.find("hello from 3"), std::string::npos) << run;
@@ -233,9 +256,9 @@ TEST_F(Zkc, DashPWritesAModuleImage)
     source("mod.c", "int twice(int x) { return 2 * x; }\nint main() { return 0; }\n");
     std::string out;
     EXPECT_EQ(zkc("-p mod.c", &out), 0) << out;
-    EXPECT_NE(out.find("mod.exp - has been generated."), std::string::npos) << out;
+    EXPECT_NE(out.find(std::string(module_image) + " - has been generated."), std::string::npos) << out;
     std::vector<unsigned char> image;
-    ASSERT_TRUE(read_file(path("mod.exp"), image));
+    ASSERT_TRUE(read_file(path(module_image), image));
     ASSERT_GT(image.size(), (size_t)ZK_IMAGE_HEADER_SIZE);
     EXPECT_EQ(memcmp(image.data(), "ZKos", 4), 0);  // no stub
     EXPECT_FALSE(file_exists(path("mod.exe")));
@@ -305,7 +328,7 @@ TEST_F(Zkc, SourcesOfOneNameInTwoDirectoriesAreNeverMixedUp)
         ASSERT_TRUE(write_file(sub + "\\part.c", part.data(), part.size()));
         ASSERT_TRUE(write_file(sub + "\\main.c", main_text, sizeof main_text - 1));
         std::string out, run;
-        ASSERT_EQ(run_process(install + "\\zk22.exe", "main.c", &out, sub.c_str()), 0) << out;
+        ASSERT_EQ(run_process(install + "\\" + driver_exe, "main.c", &out, sub.c_str()), 0) << out;
         EXPECT_EQ(run_process(sub + "\\main.exe", "", &run, sub.c_str()), 0) << run;
         EXPECT_NE(run.find(std::string("part ") + c.value), std::string::npos) << c.sub << ": " << run;
     }
@@ -321,17 +344,17 @@ TEST_F(Zkc, OnlyOutputsThisSystemWroteAreRemoved)
     std::string out;
     ASSERT_EQ(zkc("lib.c", &out), 0) << out;
     ASSERT_EQ(zkc("-p mod.c", &out), 0) << out;
-    std::string library = text_of(path("lib.dll")), module = text_of(path("mod.exp"));
+    std::string library = text_of(path("lib.dll")), module = text_of(path(module_image));
     struct Case {
         const char* name;
         std::string content;
         bool survives;
     } cases[] = {
         {"hello.dll", "a foreign library\n", true},
-        {"hello.exp", "a foreign file\n", true},
+        {foreign_module, "a foreign file\n", true},
         {"hello.exe", "MZ but no image\n", false},  // the build's own output: written over
         {"other.dll", library, false},              // a library image this system wrote
-        {"other.exp", module, false},               // a module image this system wrote
+        {other_module, module, false},              // a module image this system wrote
     };
     for (const Case& c : cases)
         ASSERT_TRUE(write_file(path(c.name), c.content.data(), c.content.size()));
@@ -346,7 +369,7 @@ TEST_F(Zkc, OnlyOutputsThisSystemWroteAreRemoved)
             EXPECT_NE(text_of(path(c.name)), c.content) << c.name;
     }
     EXPECT_FALSE(file_exists(path("other.dll")));
-    EXPECT_FALSE(file_exists(path("other.exp")));
+    EXPECT_FALSE(file_exists(path(other_module)));
     // A failed build leaves a foreign file of its output's name alone too.
     ASSERT_TRUE(write_file(path("broken.exe"), "foreign", 7));
     source("broken.c", "int main() { return undeclared_name; }\n");
@@ -406,10 +429,10 @@ TEST_F(Zkc, AWinMainSourceGetsTheGuiStub)
     ASSERT_EQ(zkc("gui.c", &out), 0) << out;
     std::vector<unsigned char> exe;
     ASSERT_TRUE(read_file(path("gui.exe"), exe));
-    ASSERT_GT(exe.size(), (size_t)ZK_STUB_GUI_64 + ZK_IMAGE_HEADER_SIZE);
-    EXPECT_EQ(memcmp(&exe[ZK_STUB_GUI_64], "ZKos", 4), 0);
+    ASSERT_GT(exe.size(), gui_stub_length + ZK_IMAGE_HEADER_SIZE);
+    EXPECT_EQ(memcmp(&exe[gui_stub_length], "ZKos", 4), 0);
     std::vector<unsigned char> gui_stub;
-    ASSERT_TRUE(read_file(bin_dir() + "\\zkw.exp", gui_stub));
+    ASSERT_TRUE(read_file(bin_dir() + "\\" + gui_stub_file, gui_stub));
     EXPECT_EQ(memcmp(exe.data(), gui_stub.data(), gui_stub.size()), 0);
     std::string run;
     EXPECT_EQ(run_process(path("gui.exe"), "", &run, dir.c_str()), 9) << run;
