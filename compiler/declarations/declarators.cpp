@@ -532,6 +532,8 @@ int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int r
         t->flags |= ZK_SF_NO_PROTOTYPE;
     if (area & ZK_ARGS_VARIADIC)
         t->flags |= ZK_SF_VARIADIC;
+    else if (d->bits & ZK_DS_FASTCALL)
+        t->flags |= ZK_SF_FASTCALL;
     else if (d->bits & ZK_DS_STDCALL)
         t->flags |= ZK_SF_STDCALL;
     if (in_block)

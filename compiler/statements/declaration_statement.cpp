@@ -647,6 +647,7 @@ static int paren_declarator(Block* b)
     int start = b->pos, line = ctx->current_line;
     b->pos++;
     int stars = 0;
+    uint64_t convention = 0;  // of the function that the pointer names: (__stdcall* p)(...)
     for (;;) {
         char c = block_next(b);
         if (c == '*') {
@@ -657,6 +658,8 @@ static int paren_declarator(Block* b)
         int row = (unsigned char)c == ZK_TOK_NAME ? keyword_row_at(ctx, b->text, b->pos, b->end) : -1;
         if (row == ZK_KW_CONST || row == ZK_KW_VOLATILE || row == ZK_KW_CDECL || row == ZK_KW_STDCALL ||
             row == ZK_KW_FASTCALL) {
+            if (row != ZK_KW_CONST && row != ZK_KW_VOLATILE)
+                convention = row == ZK_KW_STDCALL ? ZK_DS_STDCALL : row == ZK_KW_FASTCALL ? ZK_DS_FASTCALL : 0;
             b->pos += ZK_TOK_WORD_SIZE;
             continue;
         }
@@ -720,6 +723,8 @@ static int paren_declarator(Block* b)
     decl_spec_build(ctx, &b->spec, &d, b->kind, b->member_list_class, next);
     if (d.base_type_code == ZK_TC_NONE)
         d.base_type_code = ZK_TC_INT, d.base_size = 4;
+    if (convention && next == '(')
+        d.bits = (d.bits & ~(uint64_t)(ZK_DS_STDCALL | ZK_DS_FASTCALL)) | convention;
     int ps = ctx->target.pointer_size;
     int32_t link = 0;
     int code, level = stars, size, elem_size = 0;
