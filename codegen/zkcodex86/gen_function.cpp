@@ -205,6 +205,11 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
         if (reference)
             defpos_resolve(ctx, c, &c, &addend);
 #if !defined(_WIN64)
+        if (c == CG_ALLOCA_ID) {
+            gen32_call_alloca(ctx, ps->code, cur);
+            gen_call_done(ctx, ps->code, cur);
+            return;
+        }
         gen32_fastcall_registers(ctx, cur, p + ZK_IR_CALL_TAIL, c >= 0 && c < CG_INNER_ID ? c : -1);
 #endif
         // A definition record that names no function of this compile is no import either.

@@ -77,6 +77,7 @@ enum {
     CG_JUMP_NEXT = 5,           // a displacement that names the next item
     CG_DATA_LOAD = 0x40000000,  // item 3: also load the value at the address
     CG_INNER_ID = 0x3FF00000,   // callee ids from here on are inner functions
+    CG_ALLOCA_ID = 0x3FF00005,
     CG_FREE_ALLOCA_ID = 0x3FF00006,
     CG_STARTUP_FLAGS = 6,       // flags ORed into the symbol of zk_begin
     CG_CAND_NONE = 27,          // register-candidate type of a slot that cannot be one
@@ -626,6 +627,8 @@ void gen32_update64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOp
 bool gen32_return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur);
 // Pushes the 8 bytes at o's address, high dword first (o's registers released by the caller).
 void emit_push_operand(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* o);
+// The call of alloca: the support routine lowers esp by eax bytes; eax receives the block.
+void gen32_call_alloca(CompileContext* ctx, uint8_t* code, uint8_t** cur);
 // Brings the int64 operand at stack position k into edx:eax (both allocated).
 void operand_to_edx_eax(CompileContext* ctx, uint8_t* code, uint8_t** cur, int k);
 

@@ -4,7 +4,7 @@
 # where a later change must meet them. The list empties as they are met.
 zk_skip_32("floating point, its conversions and float/double results: the second half of the 32-bit generator"
     alias_calls alias_clobbers alias_loops alias_stores call_function_designators cg_varargs conf_float
-    conf_init decl_array_params expr_floating expr_pointer_levels expr_structs fix_cond_function fp_arith
+    conf_init decl_array_params expr_alloca expr_floating expr_pointer_levels expr_structs fix_cond_function fp_arith
     fp_calls fp_casts fp_compare fp_convert fp_convert_reg fp_globals fp_lvalues fp_pressure fp_update
     fp_update_mixed hdr_math hdr_varargs hdr_wchar init_local_conversions init_local_convert prog_mixed_c
     rc_alias_store rc_inplace_widths rv_calls rv_loops rv_setjmp stmt_range_for stmt_return_float)
@@ -22,8 +22,6 @@ zk_skip_32("double and float values in static data, structures and arrays: the s
 zk_skip_32("C++ classes: the hidden this, member calls and object lifetimes are built for the 64-bit build only"
     cpp_class_values cpp_constructor_chains cpp_member_functions cpp_new_delete cpp_object_lifetime
     cpp_static_objects cpp_temporaries cpp_virtual_calls)
-zk_skip_32("_alloca: the 32-bit generator does not yet handle the inner alloca call"
-    expr_alloca)
 zk_skip_32("the address of a Windows library's function or variable as a value: bound by the 64-bit start-up code only"
     link_system_values)
 zk_skip_32("the window program's WinMain ends with status 1 in the 32-bit build although its checks pass"
