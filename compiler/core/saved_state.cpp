@@ -439,12 +439,9 @@ static const NameHashTable* names_of_process(const NameHashTable* saved, uint32_
     if (!t)
         return NULL;
     t->capacity = saved->capacity > saved->used ? saved->capacity : saved->used;
-#if defined(_WIN64)
-    // Its names are the further rows programs call by name (the 32-bit build
-    // has no generator to compile zkfunc.cpp yet).
+    // Its names are the further rows programs call by name.
     if (!innerfunc_table2)
         libsrc_load_func();
-#endif
     for (int i = 0; innerfunc_table2 && i < innerfunc_table2_count; i++) {
         const char* name = innerfunc_table2[i].name;
         if (!name)

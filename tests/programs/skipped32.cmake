@@ -10,8 +10,6 @@ zk_skip_32("floating point, its conversions and float/double results: the second
     rc_alias_store rc_inplace_widths rv_calls rv_loops rv_setjmp stmt_range_for stmt_return_float)
 zk_skip_32("declares stdcall Windows functions without __stdcall, which only the 64-bit convention forgives"
     link_system_calls)
-zk_skip_32("strndup has no library row in the 32-bit build (message 4901)"
-    hdr_further_strings)
 zk_skip_32("checks an 8-byte time_t and dates past 2038, which the 32-bit C run-time's time functions do not reach"
     hdr_time)
 zk_skip_32("prints the 64-bit build's predefined macros and target; it needs a 32-bit expected output of its own"
