@@ -613,7 +613,9 @@ static bool parameter_list_follows(Block* b)
     bool list = c == ')';
     if (c == ZK_TOK_NAME) {
         int row = keyword_row_at(ctx, b->text, p, b->end);
-        if (row >= 0) {
+        if (row == ZK_KW_STDCALL || row == ZK_KW_FASTCALL || row == ZK_KW_CDECL) {
+            list = false;  // (__stdcall* f)(...): a pointer declarator with its convention
+        } else if (row >= 0) {
             list = is_specifier_keyword(row) || row == ZK_KW_STRUCT || row == ZK_KW_UNION || row == ZK_KW_ENUM;
         } else {
             int id = zk_ir_read32(b->text + p + 1);
