@@ -1050,7 +1050,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         if (pass >= CG_PASS_LIMIT)
             g->used_regs_mask = seen_mask;
         uint8_t param_in_reg[4] = {0, 0, 0, 0};
-        if (!naked && !CG_32)
+        if (!naked)
             reg_vars_assign(ctx, f, candidates, candidates ? g->candidate_count : 0, param_in_reg);
 #if defined(_WIN64)
         int32_t l = (f->frame_size + g->temp_size + 15) & ~15;

@@ -53,6 +53,8 @@ static bool assignable(const FunctionRecord* f, const RegCandidate* c)
     if (f->alloca_slot && c->slot_kind == RV_LOCAL &&
         c->slot_offset == (int32_t)(f->alloca_slot & CG_ALLOCA_SLOT_MASK))
         return false;
+    if (CG_32)
+        return !floating(c->type_code) && c->type_code <= 5;  // every argument lies on the stack
     if (c->slot_kind == RV_PARAM && c->slot_offset >= 0 && c->slot_offset / 8 < 4) {
         // A register argument is loaded from the register that its kind names.
         int p = c->slot_offset / 8;
@@ -124,8 +126,54 @@ static void take(CodegenState* g, int slot, const RegCandidate* c, uint8_t* para
 {
     memcpy(&g->reg_vars[slot], c, sizeof(RegVarEntry));
     g->reg_in_use[slot] = 1;
-    if (c->slot_kind == RV_PARAM && c->slot_offset >= 0 && c->slot_offset / 8 < 4)
+    if (!CG_32 && c->slot_kind == RV_PARAM && c->slot_offset >= 0 && c->slot_offset / 8 < 4)
         param_in_reg[c->slot_offset / 8] = 1;
+}
+
+// True when the item works on a 64-bit integer, which takes a register pair.
+static bool pair_item(const uint8_t* p)
+{
+    int t = p[0];
+    if (t == CG_I_CONST64 || t == CG_I_ST64 || t == CG_I_LD64 || t == CG_I_RES64 || t == CG_I_RETV64)
+        return true;
+    if ((t >= CG_I_ADD64 && t <= CG_I_OR64 + 2) || (t >= CG_I_CMP64 && t < CG_I_CMPF))
+        return true;
+    if (t == CG_I_CONV)
+        return p[1] / 2 == 3 || p[2] / 2 == 3;
+    return t == CG_I_UPDATE && p[1] / 2 == 3;
+}
+
+// How many variables the function's registers may hold: one where 64-bit
+// integers are worked on, as two pairs and a result need five registers.
+static int var_limit32(CompileContext* ctx, const FunctionRecord* f)
+{
+    const uint8_t* ir = (const uint8_t*)ctx->main_ir.data + f->ir_start;
+    for (int32_t x = 0; x < f->ir_length; x += cg_item_length(ir + x))
+        if (pair_item(ir + x))
+            return 1;
+    return CG_PRESERVED_COUNT;
+}
+
+// x86-32: ebx, esi and edi, the heaviest first; a byte variable only in ebx,
+// as esi and edi have no byte form.
+static void assign32(CompileContext* ctx, const RegCandidate* table, int count, FunctionRecord* f)
+{
+    CodegenState* g = ctx->codegen;
+    uint8_t unused[4];
+    int limit = var_limit32(ctx, f);
+    for (int i = 0; i < count && limit > 0; i++) {
+        const RegCandidate* c = &table[i];
+        if (!assignable(f, c))
+            continue;
+        for (int k = 0; k < CG_PRESERVED_COUNT; k++) {
+            int r = preserved_regs[k];
+            if (g->reg_vars[r].slot_kind || (g->used_regs_mask & (1ull << r)) || (c->type_code < 2 && r != R_BX))
+                continue;
+            take(g, r, c, unused);
+            limit--;
+            break;
+        }
+    }
 }
 
 void reg_vars_assign(CompileContext* ctx, FunctionRecord* f, const RegCandidate* table, int count,
@@ -146,6 +194,10 @@ void reg_vars_assign(CompileContext* ctx, FunctionRecord* f, const RegCandidate*
             x++;
         if (x < 16)
             take(g, CG_XMM_BASE + x++, c, param_in_reg);
+    }
+    if (CG_32) {
+        assign32(ctx, table, count, f);
+        return;
     }
     int k = 0;
     for (int i = 0; i < count && k < CG_PRESERVED_COUNT; i++) {
@@ -185,7 +237,7 @@ void reg_load_param(CompileContext* ctx, FunctionRecord* f, int r, uint8_t** cur
         return;
     int width = var_width(type);
     int p = e->slot_offset / 8;
-    if (p >= 4) {
+    if (CG_32 || p >= 4) {
         CodegenOperand m = param_home(ctx, e->slot_offset);
         emit_modrm_insn(ctx, code, cur, r, &m, 0x00, 0x40, 0x80, 0, width == 8 ? 0x8A : 0x8B, 0, width);
     } else {

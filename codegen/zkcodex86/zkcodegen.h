@@ -331,6 +331,7 @@ struct CodegenState {
     int32_t* function_order;    // function record indexes by IR start (cg_function_record_find)
     int32_t function_order_count;
     const FunctionRecord* function_order_records;  // the array the order was built over
+    uint32_t spill_guard;       // bit r: register r is not spilled (its value is being moved)
 };
 
 // Generator positions for the internal-error report (one generator at a time).
