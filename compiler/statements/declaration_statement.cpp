@@ -184,7 +184,9 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         r->address = (int32_t)(ZK_SLOT_PARAM | (uint32_t)offset);
         // On the 64-bit layout a structure parameter that is no scalar arrives by address.
         int slot = size > psize ? size : psize;
-        if (psize == 8 && !r->pointer_level && r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS)
+        // In 32-bit code one copied by its class's own constructor does so too.
+        if ((psize == 8 || class_copy_nontrivial(ctx, r->type)) && !r->pointer_level && r->kind >= ZK_TC_STRUCT &&
+            r->kind <= ZK_TC_CLASS)
             slot = psize;
         if (kept_in_memory(r, d))
             frame_object_add(ctx, ZK_IR_PARAM_SLOT, offset, slot);
