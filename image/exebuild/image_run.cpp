@@ -125,6 +125,30 @@ extern "C" void zk_run_exit(int code)
     exit(code);
 }
 
+// Calls an image's entry with its four arguments. In 32-bit code the stack
+// pointer is kept around the call: a WinMain declared WINAPI removes its
+// arguments itself, one declared without leaves them.
+static intptr_t entry_call(ZkEntryFn entry, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4)
+{
+#if defined(_WIN64)
+    return entry(a1, a2, a3, a4);
+#else
+    intptr_t args[4] = {a1, a2, a3, a4};
+    intptr_t r;
+    __asm__ volatile("mov %%esp, %%esi\n\t"
+                     "pushl 12(%2)\n\t"
+                     "pushl 8(%2)\n\t"
+                     "pushl 4(%2)\n\t"
+                     "pushl (%2)\n\t"
+                     "call *%1\n\t"
+                     "mov %%esi, %%esp"
+                     : "=a"(r)
+                     : "r"(entry), "r"(args)
+                     : "esi", "ecx", "edx", "memory", "cc");
+    return r;
+#endif
+}
+
 // The entry, then the program's exit handlers in reverse order of
 // registration and its exit routine, all while its image is still there.
 static void run_entry_and_exit(FiberRun* run)
@@ -133,7 +157,7 @@ static void run_entry_and_exit(FiberRun* run)
     current_run = run;
     // A plain run started from a module's entry registers with the run, not the module.
     ModuleHeader* entering = module_entry_begin(NULL);
-    run->status = (int)run->entry(run->a[0], run->a[1], run->a[2], run->a[3]);
+    run->status = (int)entry_call(run->entry, run->a[0], run->a[1], run->a[2], run->a[3]);
     while (run->handler_count > 0)
         run->handlers[--run->handler_count]();
     if (run->exit_routine)
@@ -306,7 +330,7 @@ int image_run(const ImageHeader* header, int length, intptr_t a1, intptr_t a2, i
     ZkEntryFn entry = (ZkEntryFn)record->code_base;
     if (result_arg == record) {
         ModuleHeader* previous = module_entry_begin((ModuleHeader*)record->module_memory);
-        intptr_t value = entry(a1, a2, a3, a4);
+        intptr_t value = entry_call(entry, a1, a2, a3, a4);
         module_entry_end(previous);
         ModuleHeader* m = (ModuleHeader*)record->module_memory;
         m->exit_offset = header->exit_offset;
