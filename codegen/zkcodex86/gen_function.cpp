@@ -1019,6 +1019,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     uint64_t seen_mask = g->used_regs_mask;  // every preserved register used in any pass
     if (!g->cache_off)
         regcache_scan_taken(ctx, ps.ir, ps.len);
+    g->vars32_allowed = 0;
     for (int pass = 0;; pass++) {
         ps.cur = ps.code + start;
         for (int r = 0; r < 16; r++)
@@ -1110,7 +1111,9 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
             if (!reg_is_preserved_in_use(ctx, r))
                 g->reg_in_use[r] = 0;
         bool mask_ok = pass >= CG_PASS_LIMIT ? (g->used_regs_mask & ~mask) == 0 : g->used_regs_mask == mask;
-        if (!changed && g->temp_size == temp_before && mask_ok)
+        bool widened = CG_32 && pass == 0 && !naked &&
+                       reg_vars32_widen(ctx, f, candidates, candidates ? g->candidate_count : 0);
+        if (!changed && g->temp_size == temp_before && mask_ok && !widened)
             break;
         if (pass + 1 >= CG_PASS_LIMIT)
             all_jumps_long(&ps);

@@ -318,10 +318,20 @@ static int move_consume(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codeg
     // A register that the value still needs is never spilled for its own move.
     CodegenState* g = ctx->codegen;
     uint32_t guard = g->spill_guard;
-    if (o->kind <= OPK_CODE && o->base < 16)
+    if (o->kind <= OPK_CODE && o->base < 16 && !o->base_spilled)
         g->spill_guard |= 1u << o->base;
-    if (o->kind <= OPK_CODE && o->scale != 0 && o->index < 16)
+    if (o->kind <= OPK_CODE && o->scale != 0 && o->index < 16 && !o->index_spilled)
         g->spill_guard |= 1u << o->index;
+    if (o->base_spilled || o->index_spilled) {
+        // Spilled while another operand was worked on: its registers come back first.
+        operand_reload(ctx, code, cur, o);
+        o->base_spilled = 0;
+        o->index_spilled = 0;
+        if (o->kind <= OPK_CODE && o->base < 16)
+            g->spill_guard |= 1u << o->base;
+        if (o->kind <= OPK_CODE && o->scale != 0 && o->index < 16)
+            g->spill_guard |= 1u << o->index;
+    }
     int r = width == 64 ? move_address_cached(ctx, code, cur, o, wanted, mode) : -1;
     if (r < 0) {
         r = move_value(ctx, code, cur, o, wanted, mode, hint, width);

@@ -169,11 +169,35 @@ static void assign32(CompileContext* ctx, const RegCandidate* table, int count, 
             int r = preserved_regs[k];
             if (g->reg_vars[r].slot_kind || (g->used_regs_mask & (1ull << r)) || (c->type_code < 2 && r != R_BX))
                 continue;
+            if (r != R_BX && !(g->vars32_allowed & (1ull << r)))
+                continue;  // not before the first pass has shown that no temporary needs it
             take(g, r, c, unused);
             limit--;
             break;
         }
     }
+}
+
+bool reg_vars32_widen(CompileContext* ctx, FunctionRecord* f, const RegCandidate* table, int count)
+{
+    CodegenState* g = ctx->codegen;
+    if (g->vars32_allowed || !table || f->asm_body)
+        return false;
+    uint64_t free_now = 0;
+    for (int k = 1; k < CG_PRESERVED_COUNT; k++)
+        if (!(g->used_regs_mask & (1ull << preserved_regs[k])))
+            free_now |= 1ull << preserved_regs[k];
+    // A candidate that ebx did not take, of a type that esi and edi can hold.
+    bool waiting = false;
+    for (int i = 0; i < count && !waiting; i++) {
+        const RegCandidate* c = &table[i];
+        bool in_bx = g->reg_vars[R_BX].slot_kind == c->slot_kind && g->reg_vars[R_BX].slot_offset == c->slot_offset;
+        waiting = assignable(f, c) && c->type_code >= 2 && !in_bx;
+    }
+    if (!free_now || !waiting)
+        return false;
+    g->vars32_allowed = free_now;
+    return true;
 }
 
 void reg_vars_assign(CompileContext* ctx, FunctionRecord* f, const RegCandidate* table, int count,
@@ -413,6 +437,13 @@ static void update_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
     }
     int r = width == 64 ? emit_move64(ctx, code, cur, v, R_NONE, 0, R_NONE)
                         : emit_move32(ctx, code, cur, v, R_NONE, 0, R_NONE);
+    if (CG_32 && width == 8 && r >= 4) {
+        // esi and edi have no byte form: the value goes through a byte register.
+        int b = reg_alloc_byte(ctx, code, cur);
+        emit_rr(cur, 32, 0x89, -1, r, b);
+        reg_free(ctx, r);
+        r = b;
+    }
     emit_rr(cur, width, opcode, -1, l, r);
     reg_free(ctx, r);
 }

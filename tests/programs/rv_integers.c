@@ -129,6 +129,22 @@ static int pointers(void)
     return s;
 }
 
+/* Three busy counters and a byte sum whose terms need every other register. */
+static int pressure(void)
+{
+    static const int g[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
+    unsigned char c = 0;
+    int s = 0, i, j, k;
+    for (i = 0; i < 50; i++)
+        for (j = 0; j < 3; j++)
+            for (k = 0; k < 2; k++) {
+                c += (unsigned char)(g[(i + j) & 7] * g[(j + k) & 7] + g[(i * k) & 7] * (i ^ j) + (i | k) * (j + 1));
+                c ^= (unsigned char)(i * 7 + g[k] * j);
+                s += g[(i + j) & 7] * g[(j + k) & 7];
+            }
+    return c * 100000 + s;
+}
+
 int main(void)
 {
     printf("widths %d %d\n", widths(5), widths(16));
@@ -144,6 +160,7 @@ int main(void)
     printf("\n");
     printf("wide %lld\n", wide(40));
     printf("pointers %d\n", pointers());
+    printf("pressure %d\n", pressure());
     char buf[32];
     int n = 0;
     for (int i = 0; i < 26; i++)
