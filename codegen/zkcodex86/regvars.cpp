@@ -155,7 +155,8 @@ static int var_limit32(CompileContext* ctx, const FunctionRecord* f)
 }
 
 // x86-32: ebx, esi and edi, the heaviest first; a byte variable only in ebx,
-// as esi and edi have no byte form.
+// as esi and edi have no byte form; only registers that the first pass
+// left to variables (no temporary needed them).
 static void assign32(CompileContext* ctx, const RegCandidate* table, int count, FunctionRecord* f)
 {
     CodegenState* g = ctx->codegen;
@@ -169,7 +170,7 @@ static void assign32(CompileContext* ctx, const RegCandidate* table, int count, 
             int r = preserved_regs[k];
             if (g->reg_vars[r].slot_kind || (g->used_regs_mask & (1ull << r)) || (c->type_code < 2 && r != R_BX))
                 continue;
-            if (r != R_BX && !(g->vars32_allowed & (1ull << r)))
+            if (!(g->vars32_allowed & (1ull << r)))
                 continue;  // not before the first pass has shown that no temporary needs it
             take(g, r, c, unused);
             limit--;
@@ -184,15 +185,14 @@ bool reg_vars32_widen(CompileContext* ctx, FunctionRecord* f, const RegCandidate
     if (g->vars32_allowed || !table || f->asm_body)
         return false;
     uint64_t free_now = 0;
-    for (int k = 1; k < CG_PRESERVED_COUNT; k++)
+    for (int k = 0; k < CG_PRESERVED_COUNT; k++)
         if (!(g->used_regs_mask & (1ull << preserved_regs[k])))
             free_now |= 1ull << preserved_regs[k];
-    // A candidate that ebx did not take, of a type that esi and edi can hold.
+    // A candidate of a type that a free register can hold (a byte only ebx).
     bool waiting = false;
     for (int i = 0; i < count && !waiting; i++) {
         const RegCandidate* c = &table[i];
-        bool in_bx = g->reg_vars[R_BX].slot_kind == c->slot_kind && g->reg_vars[R_BX].slot_offset == c->slot_offset;
-        waiting = assignable(f, c) && c->type_code >= 2 && !in_bx;
+        waiting = assignable(f, c) && (c->type_code >= 2 ? free_now != 0 : (free_now & (1ull << R_BX)) != 0);
     }
     if (!free_now || !waiting)
         return false;

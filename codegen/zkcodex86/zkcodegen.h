@@ -332,7 +332,7 @@ struct CodegenState {
     int32_t function_order_count;
     const FunctionRecord* function_order_records;  // the array the order was built over
     uint32_t spill_guard;       // bit r: register r is not spilled (its value is being moved)
-    uint64_t vars32_allowed;    // 32-bit code: esi and edi bits that may hold variables this pass
+    uint64_t vars32_allowed;    // 32-bit code: preserved registers that may hold variables this pass
 };
 
 // Generator positions for the internal-error report (one generator at a time).
@@ -629,8 +629,8 @@ void gen32_update64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOp
 bool gen32_return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur);
 // Pushes the 8 bytes at o's address, high dword first (o's registers released by the caller).
 void emit_push_operand(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* o);
-// 32-bit code: after the first pass, esi and edi may hold variables when no
-// temporary used them and a candidate waits for them; true: generate again.
+// 32-bit code: after the first pass, ebx, esi and edi may hold variables when
+// no temporary used them and a candidate waits for them; true: generate again.
 bool reg_vars32_widen(CompileContext* ctx, FunctionRecord* f, const RegCandidate* table, int count);
 // The call of alloca: the support routine lowers esp by eax bytes; eax receives the block.
 void gen32_call_alloca(CompileContext* ctx, uint8_t* code, uint8_t** cur);
