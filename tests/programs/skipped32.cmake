@@ -1,7 +1,6 @@
-# The programs that the 32-bit build skips, each group with its reason. The
-# first group waits for floating point, its conversions and the double
-# results of the second half of the 32-bit generator; the others are noted
-# where a later change must meet them. The list empties as they are met.
+# The programs that the 32-bit build skips, each group with its reason: both
+# groups wait for floating point, its conversions and the double results of
+# the second half of the 32-bit generator. The list empties as they are met.
 zk_skip_32("floating point, its conversions and float/double results: the second half of the 32-bit generator"
     alias_calls alias_clobbers alias_loops alias_stores call_function_designators cg_varargs conf_float
     conf_init cpp_class_values cpp_new_delete decl_array_params expr_alloca expr_floating expr_pointer_levels
