@@ -91,12 +91,64 @@ static void push_struct(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codeg
     cg_byte(cur, 0x5F);  // pop edi
 }
 
+// True when the item after this argument is the call of alloca.
+static bool alloca_argument(const uint8_t* item)
+{
+    const uint8_t* next = item + cg_item_length(item);
+    int32_t callee;
+    memcpy(&callee, next + 1, 4);
+    return next[0] == CG_I_CALL && callee == CG_ALLOCA_ID;
+}
+
+// The size of alloca goes to eax, rounded up to a multiple of 4; nothing is pushed.
+static void alloca_size(CompileContext* ctx, uint8_t* code, uint8_t** cur)
+{
+    CodegenState* g = ctx->codegen;
+    CodegenOperand three = op_reg(R_NONE);
+    three.disp = 3;
+    operand_push(ctx, &three);
+    emit_int_binop(ctx, code, CG_I_ADD32, cur, R_NONE);
+    int k = g->operand_count - 1;
+    CodegenOperand* o = operand_take(ctx, code, cur, k, 1);
+    if (op_is_const(o)) {
+        uint32_t s = (uint32_t)o->disp & ~3u;
+        int r = reg_want(ctx, code, cur, R_AX, 0);
+        if (s == 0) {
+            cg_byte(cur, 0x33);  // xor eax, eax
+            cg_byte(cur, 0xC0);
+        } else {
+            cg_byte(cur, 0xB8);
+            cg_u32(cur, s);
+        }
+        reg_free(ctx, r);
+    } else {
+        int r = emit_move32(ctx, code, cur, o, R_AX, 0, R_NONE);
+        cg_byte(cur, 0x24);  // and al, 0xFC
+        cg_byte(cur, 0xFC);
+        reg_free(ctx, r);
+    }
+    regcache_clear(ctx, R_AX);
+    g->operand_count = k;
+}
+
+void gen32_call_alloca(CompileContext* ctx, uint8_t* code, uint8_t** cur)
+{
+    gen32_support_call(ctx, code, cur, CG_SUP_ALLOCA);
+    regcache_forget_scratch(ctx);
+    cg_byte(cur, 0x89);  // mov eax, esp
+    cg_byte(cur, 0xE0);
+}
+
 void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_t* item)
 {
     CodegenState* g = ctx->codegen;
     int k = g->operand_count - 1;
     if (k < 0) {
         codegen_internal_error(ctx, "regCnt ERROR.", k, (int32_t)(*cur - code), __LINE__);
+        return;
+    }
+    if (alloca_argument(item)) {
+        alloca_size(ctx, code, cur);
         return;
     }
     int type = item[1] & CG_ARG_TYPE_MASK;

@@ -205,6 +205,11 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
         if (reference)
             defpos_resolve(ctx, c, &c, &addend);
 #if !defined(_WIN64)
+        if (c == CG_ALLOCA_ID) {
+            gen32_call_alloca(ctx, ps->code, cur);
+            gen_call_done(ctx, ps->code, cur);
+            return;
+        }
         gen32_fastcall_registers(ctx, cur, p + ZK_IR_CALL_TAIL, c >= 0 && c < CG_INNER_ID ? c : -1);
 #endif
         // A definition record that names no function of this compile is no import either.
@@ -1016,6 +1021,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     uint64_t seen_mask = g->used_regs_mask;  // every preserved register used in any pass
     if (!g->cache_off)
         regcache_scan_taken(ctx, ps.ir, ps.len);
+    g->vars32_allowed = 0;
     for (int pass = 0;; pass++) {
         ps.cur = ps.code + start;
         for (int r = 0; r < 16; r++)
@@ -1047,7 +1053,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         if (pass >= CG_PASS_LIMIT)
             g->used_regs_mask = seen_mask;
         uint8_t param_in_reg[4] = {0, 0, 0, 0};
-        if (!naked && !CG_32)
+        if (!naked)
             reg_vars_assign(ctx, f, candidates, candidates ? g->candidate_count : 0, param_in_reg);
 #if defined(_WIN64)
         int32_t l = (f->frame_size + g->temp_size + 15) & ~15;
@@ -1107,7 +1113,9 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
             if (!reg_is_preserved_in_use(ctx, r))
                 g->reg_in_use[r] = 0;
         bool mask_ok = pass >= CG_PASS_LIMIT ? (g->used_regs_mask & ~mask) == 0 : g->used_regs_mask == mask;
-        if (!changed && g->temp_size == temp_before && mask_ok)
+        bool widened = CG_32 && pass == 0 && !naked &&
+                       reg_vars32_widen(ctx, f, candidates, candidates ? g->candidate_count : 0);
+        if (!changed && g->temp_size == temp_before && mask_ok && !widened)
             break;
         if (pass + 1 >= CG_PASS_LIMIT)
             all_jumps_long(&ps);

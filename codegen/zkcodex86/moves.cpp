@@ -184,6 +184,8 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
         // 32-bit code: a frame base is ebp below the slots, so it is added by the lea.
         if (!(CG_32 && b == R_SP) && (wanted == R_NONE || wanted == x || (wanted == b && b != R_SP))) {
             int r = wanted != R_NONE ? wanted : (b == R_AX ? R_AX : x);
+            if (wanted == R_NONE && reg_is_preserved_in_use(ctx, r))
+                r = r == x ? b : x;  // the sum goes into the register that no variable holds
             int other = r == x ? b : x;
             if (wanted == R_NONE && reg_is_preserved_in_use(ctx, r)) {
                 int n = reg_alloc(ctx, code, cur);
@@ -313,12 +315,30 @@ static int move_consume(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codeg
                         int hint, int width)
 {
     bool load = o->load_op != 0;
+    // A register that the value still needs is never spilled for its own move.
+    CodegenState* g = ctx->codegen;
+    uint32_t guard = g->spill_guard;
+    if (o->kind <= OPK_CODE && o->base < 16 && !o->base_spilled)
+        g->spill_guard |= 1u << o->base;
+    if (o->kind <= OPK_CODE && o->scale != 0 && o->index < 16 && !o->index_spilled)
+        g->spill_guard |= 1u << o->index;
+    if (o->base_spilled || o->index_spilled) {
+        // Spilled while another operand was worked on: its registers come back first.
+        operand_reload(ctx, code, cur, o);
+        o->base_spilled = 0;
+        o->index_spilled = 0;
+        if (o->kind <= OPK_CODE && o->base < 16)
+            g->spill_guard |= 1u << o->base;
+        if (o->kind <= OPK_CODE && o->scale != 0 && o->index < 16)
+            g->spill_guard |= 1u << o->index;
+    }
     int r = width == 64 ? move_address_cached(ctx, code, cur, o, wanted, mode) : -1;
     if (r < 0) {
         r = move_value(ctx, code, cur, o, wanted, mode, hint, width);
         if (!load)
             regcache_clear(ctx, r);  // computed or copied: no memory content to note
     }
+    g->spill_guard = guard;
     o->base = R_NONE;
     o->index = R_NONE;
     o->scale = 0;

@@ -64,7 +64,7 @@ int reg_find_preserved(CompileContext* ctx, int kind, int32_t offset, int* type_
 int reg_spill_oldest(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int r)
 {
     CodegenState* g = ctx->codegen;
-    if (g->reg_vars[r].slot_kind || !(int_kind(o) || o->kind == OPK_PAIR))
+    if (g->reg_vars[r].slot_kind || !(int_kind(o) || o->kind == OPK_PAIR) || (g->spill_guard >> r & 1))
         return 0;
     int32_t slot;
     if (o->base == r && !o->base_spilled) {

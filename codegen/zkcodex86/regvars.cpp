@@ -53,6 +53,8 @@ static bool assignable(const FunctionRecord* f, const RegCandidate* c)
     if (f->alloca_slot && c->slot_kind == RV_LOCAL &&
         c->slot_offset == (int32_t)(f->alloca_slot & CG_ALLOCA_SLOT_MASK))
         return false;
+    if (CG_32)
+        return !floating(c->type_code) && c->type_code <= 5;  // every argument lies on the stack
     if (c->slot_kind == RV_PARAM && c->slot_offset >= 0 && c->slot_offset / 8 < 4) {
         // A register argument is loaded from the register that its kind names.
         int p = c->slot_offset / 8;
@@ -124,8 +126,78 @@ static void take(CodegenState* g, int slot, const RegCandidate* c, uint8_t* para
 {
     memcpy(&g->reg_vars[slot], c, sizeof(RegVarEntry));
     g->reg_in_use[slot] = 1;
-    if (c->slot_kind == RV_PARAM && c->slot_offset >= 0 && c->slot_offset / 8 < 4)
+    if (!CG_32 && c->slot_kind == RV_PARAM && c->slot_offset >= 0 && c->slot_offset / 8 < 4)
         param_in_reg[c->slot_offset / 8] = 1;
+}
+
+// True when the item works on a 64-bit integer, which takes a register pair.
+static bool pair_item(const uint8_t* p)
+{
+    int t = p[0];
+    if (t == CG_I_CONST64 || t == CG_I_ST64 || t == CG_I_LD64 || t == CG_I_RES64 || t == CG_I_RETV64)
+        return true;
+    if ((t >= CG_I_ADD64 && t <= CG_I_OR64 + 2) || (t >= CG_I_CMP64 && t < CG_I_CMPF))
+        return true;
+    if (t == CG_I_CONV)
+        return p[1] / 2 == 3 || p[2] / 2 == 3;
+    return t == CG_I_UPDATE && p[1] / 2 == 3;
+}
+
+// How many variables the function's registers may hold: one where 64-bit
+// integers are worked on, as two pairs and a result need five registers.
+static int var_limit32(CompileContext* ctx, const FunctionRecord* f)
+{
+    const uint8_t* ir = (const uint8_t*)ctx->main_ir.data + f->ir_start;
+    for (int32_t x = 0; x < f->ir_length; x += cg_item_length(ir + x))
+        if (pair_item(ir + x))
+            return 1;
+    return CG_PRESERVED_COUNT;
+}
+
+// x86-32: ebx, esi and edi, the heaviest first; a byte variable only in ebx,
+// as esi and edi have no byte form; only registers that the first pass
+// left to variables (no temporary needed them).
+static void assign32(CompileContext* ctx, const RegCandidate* table, int count, FunctionRecord* f)
+{
+    CodegenState* g = ctx->codegen;
+    uint8_t unused[4];
+    int limit = var_limit32(ctx, f);
+    for (int i = 0; i < count && limit > 0; i++) {
+        const RegCandidate* c = &table[i];
+        if (!assignable(f, c))
+            continue;
+        for (int k = 0; k < CG_PRESERVED_COUNT; k++) {
+            int r = preserved_regs[k];
+            if (g->reg_vars[r].slot_kind || (g->used_regs_mask & (1ull << r)) || (c->type_code < 2 && r != R_BX))
+                continue;
+            if (!(g->vars32_allowed & (1ull << r)))
+                continue;  // not before the first pass has shown that no temporary needs it
+            take(g, r, c, unused);
+            limit--;
+            break;
+        }
+    }
+}
+
+bool reg_vars32_widen(CompileContext* ctx, FunctionRecord* f, const RegCandidate* table, int count)
+{
+    CodegenState* g = ctx->codegen;
+    if (g->vars32_allowed || !table || f->asm_body)
+        return false;
+    uint64_t free_now = 0;
+    for (int k = 0; k < CG_PRESERVED_COUNT; k++)
+        if (!(g->used_regs_mask & (1ull << preserved_regs[k])))
+            free_now |= 1ull << preserved_regs[k];
+    // A candidate of a type that a free register can hold (a byte only ebx).
+    bool waiting = false;
+    for (int i = 0; i < count && !waiting; i++) {
+        const RegCandidate* c = &table[i];
+        waiting = assignable(f, c) && (c->type_code >= 2 ? free_now != 0 : (free_now & (1ull << R_BX)) != 0);
+    }
+    if (!free_now || !waiting)
+        return false;
+    g->vars32_allowed = free_now;
+    return true;
 }
 
 void reg_vars_assign(CompileContext* ctx, FunctionRecord* f, const RegCandidate* table, int count,
@@ -146,6 +218,10 @@ void reg_vars_assign(CompileContext* ctx, FunctionRecord* f, const RegCandidate*
             x++;
         if (x < CG_XMM_COUNT)
             take(g, CG_XMM_BASE + x++, c, param_in_reg);
+    }
+    if (CG_32) {
+        assign32(ctx, table, count, f);
+        return;
     }
     int k = 0;
     for (int i = 0; i < count && k < CG_PRESERVED_COUNT; i++) {
@@ -185,7 +261,7 @@ void reg_load_param(CompileContext* ctx, FunctionRecord* f, int r, uint8_t** cur
         return;
     int width = var_width(type);
     int p = e->slot_offset / 8;
-    if (p >= 4) {
+    if (CG_32 || p >= 4) {
         CodegenOperand m = param_home(ctx, e->slot_offset);
         emit_modrm_insn(ctx, code, cur, r, &m, 0x00, 0x40, 0x80, 0, width == 8 ? 0x8A : 0x8B, 0, width);
     } else {
@@ -361,6 +437,13 @@ static void update_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
     }
     int r = width == 64 ? emit_move64(ctx, code, cur, v, R_NONE, 0, R_NONE)
                         : emit_move32(ctx, code, cur, v, R_NONE, 0, R_NONE);
+    if (CG_32 && width == 8 && r >= 4) {
+        // esi and edi have no byte form: the value goes through a byte register.
+        int b = reg_alloc_byte(ctx, code, cur);
+        emit_rr(cur, 32, 0x89, -1, r, b);
+        reg_free(ctx, r);
+        r = b;
+    }
     emit_rr(cur, width, opcode, -1, l, r);
     reg_free(ctx, r);
 }

@@ -81,6 +81,7 @@ enum {
     CG_JUMP_NEXT = 5,           // a displacement that names the next item
     CG_DATA_LOAD = 0x40000000,  // item 3: also load the value at the address
     CG_INNER_ID = 0x3FF00000,   // callee ids from here on are inner functions
+    CG_ALLOCA_ID = 0x3FF00005,
     CG_FREE_ALLOCA_ID = 0x3FF00006,
     CG_STARTUP_FLAGS = 6,       // flags ORed into the symbol of zk_begin
     CG_CAND_NONE = 27,          // register-candidate type of a slot that cannot be one
@@ -334,6 +335,8 @@ struct CodegenState {
     int32_t* function_order;    // function record indexes by IR start (cg_function_record_find)
     int32_t function_order_count;
     const FunctionRecord* function_order_records;  // the array the order was built over
+    uint32_t spill_guard;       // bit r: register r is not spilled (its value is being moved)
+    uint64_t vars32_allowed;    // 32-bit code: preserved registers that may hold variables this pass
 };
 
 // Generator positions for the internal-error report (one generator at a time).
@@ -634,6 +637,11 @@ void gen32_drop_unused_st0(uint8_t** cur, const uint8_t* desc, const uint8_t* ne
 void gen32_convert_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int from, int to);
 // Pushes the 8 bytes at o's address, high dword first (o's registers released by the caller).
 void emit_push_operand(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* o);
+// 32-bit code: after the first pass, ebx, esi and edi may hold variables when
+// no temporary used them and a candidate waits for them; true: generate again.
+bool reg_vars32_widen(CompileContext* ctx, FunctionRecord* f, const RegCandidate* table, int count);
+// The call of alloca: the support routine lowers esp by eax bytes; eax receives the block.
+void gen32_call_alloca(CompileContext* ctx, uint8_t* code, uint8_t** cur);
 // Brings the int64 operand at stack position k into edx:eax (both allocated).
 void operand_to_edx_eax(CompileContext* ctx, uint8_t* code, uint8_t** cur, int k);
 

@@ -552,6 +552,8 @@ static void function_type_fill(CompileContext* ctx, SymbolRecord* t, const DeclS
         t->flags |= ZK_SF_NO_PROTOTYPE;
     if (area & ZK_ARGS_VARIADIC)
         t->flags |= ZK_SF_VARIADIC;
+    else if (d->bits & ZK_DS_FASTCALL)
+        t->flags |= ZK_SF_FASTCALL;
     else if (d->bits & ZK_DS_STDCALL)
         t->flags |= ZK_SF_STDCALL;
     else if (d->bits & ZK_DS_FASTCALL)

@@ -213,7 +213,10 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                     }
                     bool copied = false;
                     if (zk_is_class_kind(arg.kind) && !arg.pointer_level && !(arg.flags & ZK_SF_FUNCTION)) {
+                        int32_t space = arg_space(ctx, &arg);
                         copied = class_argument_copy(ctx, frame, out, &arg);
+                        if (copied)
+                            area += ctx->target.pointer_size - space;
                         if (copied)
                             arg.pointer_level = 1;  // the copy travels as its address
                         else if (ctx->target.pointer_size == 8)

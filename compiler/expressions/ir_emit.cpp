@@ -56,12 +56,8 @@ void ir_push_varref(CompileContext* ctx, ByteBuffer* code, int32_t id)
 // function on the 64-bit layout, else local slot 0.
 static void push_object_slot(CompileContext* ctx, ByteBuffer* code)
 {
-    int32_t f = ctx->current_function;
-    bool param = false;
-    if (zk_sym_valid(ctx, f)) {
-        SymbolRecord* r = zk_sym(ctx, f);
-        param = r->owner && !(r->flags & ZK_SF_STATIC) && layout64(ctx);
-    }
+    // this is the first parameter of a member function that takes it as an argument.
+    bool param = this_argument_test(ctx, ctx->current_function) != 0;
     ir_item32(ctx, code, param ? ZK_IR_PARAM_SLOT : ZK_IR_LOCAL_SLOT, 0);
 }
 

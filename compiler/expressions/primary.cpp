@@ -829,15 +829,19 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
         // A structure parameter larger than a register arrives by address: its slot holds the address.
         // Only the parameter object itself: an element reached through a pointer parameter
         // (p[i], *p) already has its address on the stack.
-        if (lr == ZK_LEVEL_ADDRESS && ctx->target.pointer_size == 8 && zk_is_class_kind(r->kind) &&
+        // In 32-bit code only an object copied by its class's own constructor does so.
+        bool wide = ctx->target.pointer_size == 8;
+        if (lr == ZK_LEVEL_ADDRESS && zk_is_class_kind(r->kind) &&
+            (wide || class_copy_nontrivial(ctx, r->type_symbol)) &&
             !r->pointer_level && !r->address_loaded && zk_sym_valid(ctx, r->symbol) &&
             !zk_sym(ctx, r->symbol)->pointer_level && !zk_sym(ctx, r->symbol)->dimension_count) {
             uint32_t home = (uint32_t)zk_sym(ctx, r->symbol)->address;
             int32_t n = r->size;
             uint32_t class_flags = zk_sym_valid(ctx, r->type_symbol) ? zk_sym(ctx, r->type_symbol)->flags : 0;
-            bool by_address = !(n == 1 || n == 2 || n == 4 || n == 8) || (class_flags & (ZK_SF_EXTERN | ZK_SF_ASM));
+            bool by_address = !wide || !(n == 1 || n == 2 || n == 4 || n == 8) ||
+                              (class_flags & (ZK_SF_EXTERN | ZK_SF_ASM));
             if (home >= ZK_SLOT_PARAM && home <= ZK_SLOT_PARAM_END && by_address) {
-                ir_byte(ctx, code, ZK_IR_LOAD64);
+                ir_byte(ctx, code, ctx->target.ir_load_pointer);
                 r->address_loaded = 1;
             }
         }

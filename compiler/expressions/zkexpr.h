@@ -177,6 +177,7 @@ int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
                      AttrRecord* r, int32_t cls);
 // A class argument copied by its copy constructor into a temporary whose address is passed.
 bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, AttrRecord* arg);
+bool class_copy_nontrivial(CompileContext* ctx, int32_t cls);
 bool class_result_in_register(CompileContext* ctx, int32_t function, int32_t cls, int32_t size);
 // References: a value's address as a reference's (the operand becomes a pointer value).
 bool reference_bind(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRecord* v, int* lr);

@@ -75,6 +75,12 @@ void block_release_frame(Block* b, int frame_before, int labels_before)
         return;
     if (b->frame > b->high_water)
         b->high_water = b->frame;
+    // The head of the alloca chain lives until the function returns.
+    if (b->ctx->alloca_slot) {
+        int head_end = (int)((uint32_t)b->ctx->alloca_slot & ~(uint32_t)ZK_SLOT_LOCAL) + b->ctx->target.pointer_size;
+        if (frame_before < head_end)
+            frame_before = head_end;
+    }
     b->frame = frame_before;
 }
 

@@ -268,7 +268,9 @@ static bool object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         r->address = (int32_t)(ZK_SLOT_PARAM | (uint32_t)offset);
         // On the 64-bit layout a structure parameter that is no scalar arrives by address.
         int slot = size > psize ? size : psize;
-        if (psize == 8 && !r->pointer_level && r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS)
+        // In 32-bit code one copied by its class's own constructor does so too.
+        if ((psize == 8 || class_copy_nontrivial(ctx, r->type)) && !r->pointer_level && r->kind >= ZK_TC_STRUCT &&
+            r->kind <= ZK_TC_CLASS)
             slot = psize;
         if (kept_in_memory(r, d))
             frame_object_add(ctx, ZK_IR_PARAM_SLOT, offset, slot);
@@ -819,6 +821,8 @@ static int paren_declarator(Block* b)
     decl_spec_build(ctx, &b->spec, &d, b->kind, b->member_list_class, next);
     if (d.base_type_code == ZK_TC_NONE)
         d.base_type_code = ZK_TC_INT, d.base_size = 4;
+    if (convention && next == '(')
+        d.bits = (d.bits & ~(uint64_t)(ZK_DS_STDCALL | ZK_DS_FASTCALL)) | convention;
     int ps = ctx->target.pointer_size;
     int32_t link = 0;
     int code, level = stars, size, elem_size = 0;

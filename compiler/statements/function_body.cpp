@@ -19,7 +19,9 @@ int this_argument_test(CompileContext* ctx, int function)
         owner = zk_sym(ctx, f->type)->owner;
     if (!owner || (f->flags & ZK_SF_STATIC))
         return 0;
-    if (ctx->settings.bit_width == 64)
+    // 32-bit code passes this as the first stack argument too: compiled
+    // classes call one another only, so both ends agree on it.
+    if (ctx->settings.bit_width == 64 || ctx->settings.bit_width == 32)
         return 1;
     if (!(f->flags & (ZK_SF_STDCALL | ZK_SF_FASTCALL | ZK_SF_VARIADIC)))
         return 0;

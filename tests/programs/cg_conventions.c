@@ -16,6 +16,14 @@ static int __fastcall fast4(int a, int b, int c, int d) { return a * 1000 + b * 
 static long long __fastcall fast_wide(int a, long long b) { return a + b; }
 static int cdecl2(int a, int b) { return a * b; }
 
+/* Pointers whose function type carries the convention. */
+typedef int (__stdcall* Std3Fn)(int, int, int);
+typedef int (__fastcall* Fast2Fn)(int, int);
+typedef int (__fastcall* Fast4Fn)(int, int, int, int);
+static Std3Fn std_table[2] = { std3, std3 };
+static int through(Fast2Fn f, int a, int b) { return f(a, b); }
+static int through_std(int (__stdcall* f)(int, int, int), int c) { return f(0, 0, c) + f(0, c, 0); }
+
 
 static int by_value(const void* a, const void* b)
 {
@@ -62,6 +70,19 @@ int main(void)
     for (int i = 0; i < 100; i++)
         total += fast2(i, 1) + std3(0, 0, i) + fast1(0);
     CHECK(total, 4950 - 100 + 4950 + 100);
+    Std3Fn sp = std3;
+    Fast2Fn f2 = fast2;
+    Fast4Fn f4 = fast4;
+    int (__stdcall* local_std)(int, int, int) = std3;
+    total = 0;
+    for (int i = 0; i < 100; i++)
+        total += sp(0, 0, i) + f2(i, 1) + f4(0, 0, 0, i) + local_std(0, i, 0) / 10 + std_table[i & 1](0, 0, 1);
+    CHECK(total, 4950 + 4950 - 100 + 4950 + 4950 + 100);
+    CHECK(f4(f2(3, 2), sp(0, 0, 2), through(fast2, 5, 2), std_table[1](0, 0, 4)), 1234);
+    total = 0;
+    for (int i = 0; i < 10; i++)
+        total += through_std(std3, i);
+    CHECK(total, 45 * 11);
 
     /* Callbacks from the C run-time into compiled code. */
     int values[8] = { 5, -3, 9, 0, 12, 7, -8, 1 };

@@ -1,9 +1,15 @@
 // Functions of a Windows library named by #pragma lib, called by their names alone.
 #pragma lib "kernel32.dll"
 #include <stdio.h>
-int MulDiv(int number, int numerator, int denominator);
-unsigned int GetSystemDirectoryA(char* buffer, unsigned int size);
-int lstrlenA(const char* text);
+/* The 64-bit convention is one for all; 32-bit code names the library's own. */
+#ifdef _WIN64
+#define API
+#else
+#define API __stdcall
+#endif
+int API MulDiv(int number, int numerator, int denominator);
+unsigned int API GetSystemDirectoryA(char* buffer, unsigned int size);
+int API lstrlenA(const char* text);
 static int scaled(int v) { return MulDiv(v, 2, 1) + MulDiv(v, 3, 1); }
 int main(void) {
     char dir[260];

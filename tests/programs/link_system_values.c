@@ -10,21 +10,27 @@
 #else
 #define IMPORTED
 #endif
+/* The 64-bit convention is one for all; 32-bit code names the library's own. */
+#ifdef _WIN64
+#define API
+#else
+#define API __stdcall
+#endif
 
-int MulDiv(int number, int numerator, int denominator);
-int lstrlenA(const char* text);
-int lstrcmpA(const char* a, const char* b);
-unsigned long GetCurrentProcessId(void);
-unsigned long GetCurrentThreadId(void);
-int IsCharAlphaA(char c);
-char* CharUpperA(char* text);
+int API MulDiv(int number, int numerator, int denominator);
+int API lstrlenA(const char* text);
+int API lstrcmpA(const char* a, const char* b);
+unsigned long API GetCurrentProcessId(void);
+unsigned long API GetCurrentThreadId(void);
+int API IsCharAlphaA(char c);
+char* API CharUpperA(char* text);
 IMPORTED extern int _fmode;
 IMPORTED extern int __mb_cur_max;
 int ___mb_cur_max_func(void);
 
-typedef int (*Fn3)(int, int, int);
-typedef int (*Text1)(const char*);
-typedef unsigned long (*Id0)(void);
+typedef int (API* Fn3)(int, int, int);
+typedef int (API* Text1)(const char*);
+typedef unsigned long (API* Id0)(void);
 
 static Fn3 g_scale = MulDiv;
 static Fn3 g_table[3] = { MulDiv, 0, MulDiv };
@@ -32,19 +38,19 @@ static Id0 g_ids[] = { GetCurrentProcessId, GetCurrentThreadId };
 struct Ops {
     const char* name;
     Text1 length;
-    int (*compare)(const char*, const char*);
+    int (API* compare)(const char*, const char*);
 };
 static struct Ops g_ops = { "ops", lstrlenA, lstrcmpA };
 static int* g_mode;
 
 static int apply(Fn3 f, int a) { return f(a, 3, 2); }
-static int apply_text(int (*f)(const char*), const char* s) { return f(s); }
+static int apply_text(int (API* f)(const char*), const char* s) { return f(s); }
 static Fn3 pick(int i) { return i ? MulDiv : 0; }
 
 static void check_locals(void)
 {
     Fn3 f = MulDiv;
-    int (*len)(const char*) = lstrlenA;
+    int (API* len)(const char*) = lstrlenA;
     Fn3 twice[2];
     twice[0] = MulDiv;
     twice[1] = f;
@@ -89,8 +95,8 @@ static void check_statics(void)
 
 static void check_two_libraries(void)
 {
-    int (*alpha)(char) = IsCharAlphaA;
-    char* (*upper)(char*) = CharUpperA;
+    int (API* alpha)(char) = IsCharAlphaA;
+    char* (API* upper)(char*) = CharUpperA;
     char text[8] = "mixEd1";
     CHECK(alpha('q') && !alpha('7'));
     CHECK(upper(text) == text && lstrcmpA(text, "MIXED1") == 0);

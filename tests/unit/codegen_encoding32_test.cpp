@@ -217,6 +217,48 @@ TEST_F(Encoding32, NarrowArgumentsAreLoadedWithExtendingMoves)
     EXPECT_EQ(ctx.error_count, 0u);
 }
 
+// The size of alloca goes to eax rounded up to a multiple of 4, nothing
+// pushed; the call is a support site and the block's address is esp.
+TEST_F(Encoding32, AllocaSizeInEaxAndTheSupportCall)
+{
+    const struct {
+        bool constant;
+        int32_t value;
+        const char* disassembly;
+        const char* hex;
+    } rows[] = {
+        {true, 5, "mov eax,0x8", "b8 08 00 00 00"},
+        {true, 0, "xor eax,eax", "33 c0"},
+        {true, 1, "mov eax,0x4", "b8 04 00 00 00"},
+        {false, 12, "mov eax,DWORD PTR [ebp-0x4]; add eax,0x3; and al,0xfc", "8b 45 fc 83 c0 03 24 fc"},
+    };
+    uint8_t ir[10] = {CG_I_ARG, ZK_IR_AK_32, 0, 0, CG_I_ARG, CG_I_CALL};
+    int32_t id = CG_ALLOCA_ID;
+    memcpy(ir + 6, &id, 4);
+    for (const auto& r : rows) {
+        EncCase c = {r.disassembly, r.hex, [&](CompileContext* x, uint8_t* b, uint8_t** cur) {
+                         CodegenOperand o = r.constant ? op_reg(R_NONE) : mem(R_SP, R_NONE, 0, 12);
+                         if (r.constant)
+                             o.disp = r.value;
+                         x->codegen->operand_count = 0;
+                         operand_push(x, &o);
+                         if (!r.constant)
+                             operand_top(x, 0)->load_op = CG_I_LD32;
+                         gen_op_call(x, b, cur, ir);
+                     }};
+        EXPECT_EQ(run(c), r.hex) << r.disassembly;
+        EXPECT_EQ(ctx.codegen->operand_count, 0);
+        EXPECT_FALSE(ctx.codegen->reg_in_use[R_AX]) << r.disassembly;
+    }
+    EncCase call = {"call <routine 9>; mov eax,esp", "e8 09 00 00 00 89 e0",
+                    [&](CompileContext* x, uint8_t* b, uint8_t** cur) { gen32_call_alloca(x, b, cur); }};
+    ctx.codegen->support_sites.count = 0;
+    EXPECT_EQ(run(call), call.hex);
+    ASSERT_EQ(ctx.codegen->support_sites.count, 1);
+    EXPECT_EQ(ctx.codegen->support_sites.data[0], 1);
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
 // A support-routine call site that cannot be recorded is out of memory
 // (1111): the compile fails rather than keep an E8 holding a routine number.
 TEST_F(Encoding32, ASupportSiteThatCannotBeRecordedIsOutOfMemory)
