@@ -404,6 +404,36 @@ struct DeclState {
     int32_t vtable_capacity;
 };
 DeclState* decl_state(CompileContext* ctx);
+
+// Namespaces and qualified names (namespaces.cpp). A qualified name is
+// interned as {count, name ids}; a plain name is its own single component.
+int qualified_name_parts(CompileContext* ctx, int id, int32_t* parts);
+bool qualified_name_is(CompileContext* ctx, int id);
+int name_last_component(CompileContext* ctx, int id);
+// The id of a name of count components (interned when asked; 0 when never
+// interned; -1, reported, past the bound of ZK_QUALIFIED_MAX).
+int qualified_name_id(CompileContext* ctx, const int32_t* parts, int count, bool intern);
+int namespace_member_id(CompileContext* ctx, int node_id, int name, bool intern);
+// The name qualified with the current namespace (itself at file scope).
+int namespace_qualify(CompileContext* ctx, int name);
+// True when a symbol made now at scope depth 0 is a member of the current namespace.
+bool namespace_scope_now(CompileContext* ctx);
+// What a using-declaration stands for, followed through further ones.
+int32_t using_target(CompileContext* ctx, int32_t s);
+int32_t namespace_lookup(CompileContext* ctx, int name);
+int32_t using_namespace_member(CompileContext* ctx, int name, int node_id);
+int32_t using_lookup(CompileContext* ctx, const int32_t* components, int count, int skip);
+// Makes a namespace current with its path (nothing for an unknown node).
+void enter_symbol_namespace(CompileContext* ctx, int node_id);
+// The namespace a symbol was declared in: of its qualified name or its outermost class.
+int definition_namespace(CompileContext* ctx, int32_t s);
+// Rewrites the namespace-qualified names of the statement at pos as single name tokens.
+void namespace_fold_statement(CompileContext* ctx, char* text, int pos, int end);
+// The child arrays of the tree grow through this (tests stand a failing one in).
+extern void* (*zk_namespace_realloc)(void*, size_t);
+ZKAPI int ZK_compile_get_nsvar(CompileContext* ctx, int name, int symbol);
+ZKAPI int ZK_STD ZK_compile_get_namespace_element(CompileContext* ctx, const char* text, int* position, int end,
+                                                  int first, char* ch, int report);
 // Offset at which the innermost open scope's records begin.
 int32_t block_scope_start(CompileContext* ctx);
 // Attribute flags: each known attribute name adds its bit.

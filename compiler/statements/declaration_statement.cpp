@@ -1138,6 +1138,18 @@ bool type_name_in_trial(Block* b)
     return true;
 }
 
+// A name declared in a namespace means that namespace's own: an earlier
+// declaration there, or a new name; never what an enclosing scope binds.
+static void namespace_declarator_name(Block* b, int name, int* status, int* slot)
+{
+    CompileContext* ctx = b->ctx;
+    if (b->kind != ZK_BLOCK_UNIT || !namespace_scope_now(ctx) || qualified_name_is(ctx, name))
+        return;
+    int32_t bound = name_global_symbol(ctx, namespace_qualify(ctx, name));
+    *status = bound ? zk_sym(ctx, bound)->address : ZK_NAME_NOT_FOUND;
+    *slot = bound ? bound : name;
+}
+
 // A name after specifiers, or a name that begins a statement.
 int statement_name(Block* b)
 {
@@ -1192,6 +1204,7 @@ int statement_name(Block* b)
         return declarator(b, zk_sym(ctx, m)->address, m, member_pos);
     }
     if (type_pending(b, next) || (b->spec.bits && b->kind == ZK_BLOCK_UNIT)) {
+        namespace_declarator_name(b, name, &status, &slot);
         b->pos = after;
         return declarator(b, status, slot, name_pos);
     }
