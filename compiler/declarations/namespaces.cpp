@@ -440,31 +440,69 @@ static int namespace_path_start(CompileContext* ctx, const char* text, int* pos,
     return node;
 }
 
-// Rewrites a namespace-qualified name at pos (N::x, A::B::x, ::N::x) as one
-// name token of the qualified name it means; the position of the token that
+// Rewrites a qualified name at pos (N::x, A::B::x, ::N::x) as one name token
+// of the qualified name it means, or a nested type (T::U, N::T::U) as one
+// symbol token of its record; the position of the token that
 // ends the rewritten text, or -1 when the text holds no such name.
 static int fold_at(CompileContext* ctx, char* text, int pos, int end)
 {
     int line = ctx->current_line;
     int p = pos;
     int node = namespace_path_start(ctx, text, &p, end);
-    int last = 0, owner = 0;
-    int id = node > 0 ? namespace_path_walk(ctx, text, &p, end, node, &last, &owner) : 0;
+    int last = 0, owner = 0, id = 0;
+    int32_t s = 0;
+    if (node > 0) {
+        id = namespace_path_walk(ctx, text, &p, end, node, &last, &owner);
+        s = id > 0 ? using_target(ctx, name_global_symbol(ctx, id)) : 0;
+    } else {
+        // A class name followed by "::": its nested types are walked below.
+        p = pos;
+        bool global = double_colon(ctx, text, &p, end);
+        int q = p;
+        int first = name_token(ctx, text, &q, end);
+        int r = q + ZK_TOK_WORD_SIZE;
+        if (first && double_colon(ctx, text, &r, end)) {
+            int status = first;
+            int32_t found = ZK_compile_get_variablename(ctx, &status, global ? 1 : 2);
+            if (status != ZK_NAME_NOT_FOUND && class_of_type_name(ctx, using_target(ctx, found))) {
+                s = using_target(ctx, found);
+                p = q + ZK_TOK_WORD_SIZE;
+            }
+        }
+    }
+    // Types and enumerators nested in classes: A::B::C names one record.
+    bool nested = false;
+    for (int guard = 0; s && guard < ZK_FOLD_GUARD; guard++) {
+        int32_t cls = class_of_type_name(ctx, s);
+        int q = p;
+        if (!cls || !double_colon(ctx, text, &q, end))
+            break;
+        int m = name_token(ctx, text, &q, end);
+        int holder = cls;
+        int32_t member = m ? class_member_lookup(ctx, &holder, m, ZK_LOOKUP_BASES) : 0;
+        SymbolRecord* mr = member ? zk_sym(ctx, member) : NULL;
+        bool enumerator = mr && mr->kind == ZK_KIND_ALIAS && (mr->flags & ZK_ENUMERATOR_FLAG);
+        if (!mr || (mr->kind != ZK_KIND_TYPE_NAME && !enumerator))
+            break;  // any other member is the class's to resolve
+        s = member;
+        p = q + ZK_TOK_WORD_SIZE;
+        nested = true;
+    }
     ctx->current_line = line;
-    if (id <= 0)
+    if (!nested && id <= 0)
         return -1;
-    // The token of the last component becomes the qualified name; what stood before it is blanked.
+    // The token of the last component becomes the name or the type; what stood before it is blanked.
     int at = p - ZK_TOK_WORD_SIZE;
     blank_token_range(text, pos, at);
-    text[at] = ZK_TOK_NAME;
-    zk_ir_write32(text + at + 1, id);
+    text[at] = nested ? ZK_TOK_SYMBOL : ZK_TOK_NAME;
+    zk_ir_write32(text + at + 1, nested ? s : id);
     return at;
 }
 
 // Rewrites every namespace-qualified name of the statement that starts at pos.
 void namespace_fold_statement(CompileContext* ctx, char* text, int pos, int end)
 {
-    if (!ctx->namespace_counter)
+    if (ctx->settings.c_mode_depth)
         return;
     int line = ctx->current_line;
     int depth = 0;
