@@ -112,6 +112,8 @@ int32_t using_target(CompileContext* ctx, int32_t s)
 
 // ---- the tree ----
 
+static bool directive_names(CompileContext* ctx, int node_id);
+
 NamespaceNode* name_tree_find(NamespaceNode* first, NamespaceNode* end, int node_id)
 {
     for (NamespaceNode* n = first; n && n < end; n++) {
@@ -180,10 +182,20 @@ int namespace_member_id(CompileContext* ctx, int node_id, int name, bool intern)
 }
 
 // The symbol bound to a name inside a namespace, using-declarations followed; 0 when none.
-static int32_t namespace_member(CompileContext* ctx, int node_id, int name)
+// A name not bound in the namespace itself is looked for in the nested
+// namespaces that using-directives name (an inline namespace's members).
+static int32_t namespace_member(CompileContext* ctx, int node_id, int name, int depth = 0)
 {
     int id = namespace_member_id(ctx, node_id, name, false);
-    return id ? using_target(ctx, name_global_symbol(ctx, id)) : 0;
+    int32_t s = id ? using_target(ctx, name_global_symbol(ctx, id)) : 0;
+    NamespaceNode* n = s || !ctx->using_list || depth > ZK_QUALIFIED_MAX ? NULL : node_of(ctx, node_id);
+    for (int i = 0; n && !s && n->children && i < n->child_count; i++) {
+        int child = n->children[i].node_id;
+        if (directive_names(ctx, child))
+            s = namespace_member(ctx, child, name, depth + 1);
+        n = node_of(ctx, node_id);
+    }
+    return s;
 }
 
 // The node a namespace or alias symbol stands for; -1 for any other symbol.
@@ -406,6 +418,8 @@ static int namespace_path_walk(CompileContext* ctx, const char* text, int* pos, 
         if (!id)
             return 0;
         int32_t s = using_target(ctx, name_global_symbol(ctx, id));
+        if (!s && (s = namespace_member(ctx, node, c)) != 0)
+            id = zk_sym_name(ctx, s);  // found in an inline or nominated nested namespace
         *pos = p + ZK_TOK_WORD_SIZE;
         int inner = s ? symbol_node(ctx, s) : -1;
         int q = *pos;
