@@ -15,7 +15,6 @@ enum {
     ZK_SITE_NAMESPACE_NAME_END = 1925,
     ZK_SITE_NAMESPACE_NO_NAME = 1923,
     ZK_MSG_NAMESPACE_NOT_HERE = 2870,
-    ZK_MSG_NAME_IN_USE = 2757,
     ZK_MSG_ALIAS_REDEFINED = 2881,
     ZK_SITE_ALIAS_REDEFINED = 22,
     ZK_MSG_UNKNOWN_NAMESPACE = 2871,
@@ -172,8 +171,10 @@ int namespace_member_id(CompileContext* ctx, int node_id, int name, bool intern)
     int32_t parts[ZK_QUALIFIED_MAX + 1];
     int n = node_parts(ctx, node_id, parts);
     if (n >= ZK_QUALIFIED_MAX) {
+        // Such a name was never made; making one is reported, looking for one is not.
         parts[n] = name;
-        name_too_long(ctx, parts, n + 1);
+        if (intern)
+            name_too_long(ctx, parts, n + 1);
         return 0;
     }
     parts[n] = name;
@@ -393,7 +394,7 @@ static int name_token(CompileContext* ctx, const char* text, int* pos, int end)
     if (peek_char(ctx, text, &p, end) != ZK_TOK_NAME || p + ZK_TOK_WORD_SIZE > end)
         return 0;
     int id = zk_ir_read32(text + p + 1);
-    if (id >= ZK_NAME_KEYWORD_BASE)
+    if (id >= ZK_NAME_KEYWORD_BASE || keyword_row_at(ctx, text, p, end) >= 0)
         return 0;
     *pos = p;
     return id;
@@ -721,10 +722,7 @@ static int namespace_named(Block* b, int* last)
     b->pos = p + ZK_TOK_WORD_SIZE;
     int status = id;
     int32_t s = ZK_compile_get_variablename(ctx, &status, global ? 1 : 2);
-    int node = status == ZK_NAME_NOT_FOUND ? -1 : symbol_node(ctx, s);
-    if (node < 0)
-        ZK_compile_err(ZK_MSG_UNKNOWN_NAMESPACE, ctx, id, 0, 0, 0, -1);
-    return node;
+    return status == ZK_NAME_NOT_FOUND ? -1 : symbol_node(ctx, s);
 }
 
 // The ";" that ends a namespace path; a syntax error when another token stands there.
@@ -748,6 +746,7 @@ static int namespace_alias(Block* b, int name)
     int last = 0;
     int node = namespace_named(b, &last);
     if (node < 0) {
+        ZK_compile_err(ZK_MSG_UNKNOWN_NAMESPACE, ctx, last, 0, 0, 0, line);
         ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
         if (block_at(b, ';'))
             b->pos++;

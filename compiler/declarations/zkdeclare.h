@@ -458,6 +458,7 @@ uint32_t parse_attribute(CompileContext* ctx, char* text, int* pos, int end, cha
 // when bits is given, the specifier bits of noreturn and naked added to it.
 int parse_declspec_group(CompileContext* ctx, char* text, int* pos, int end, int* align_code, uint64_t* bits);
 
+enum { ZK_MSG_NAME_IN_USE = 2757 };
 enum { ZK_MSG_CLASS_RESERVED_NAME = 2628, ZK_MSG_ALIGN_VALUE = 2344, ZK_MSG_DECLSPEC_SKIPPED = 2485 };
 
 
