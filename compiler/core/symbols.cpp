@@ -111,7 +111,8 @@ static int32_t walk_back(CompileContext* ctx, int32_t* pos)
     int32_t back;
     memcpy(&back, ctx->symbol_store + *pos - 8, 4);
     int64_t start = (int64_t)*pos - 4 - back;
-    if (back < ZK_SYMBOL_BACK_EXTRA || start < ZK_STORE_START ||
+    // A class whose member list is open ends in a head that reads as a record of its name.
+    if ((back < ZK_SYMBOL_BACK_EXTRA && back != ZK_OPEN_CLASS_BACK) || start < ZK_STORE_START ||
         zk_sym(ctx, (int32_t)start)->children_length != back - ZK_SYMBOL_BACK_EXTRA)
         return 0;
     *pos = (int32_t)start;

@@ -23,19 +23,19 @@ namespace geo {
         enum Color { Red, Black = 5 };
         struct Node {
             int key;
-            int color;
-            int next_key;
+            Color color;
+            Node* next;
         };
         enum { width = 4 };
         static int nodes;
         Node root;
-        Tree() { root.key = 0; root.color = (int)Black; root.next_key = 0; nodes++; }
+        Tree() { root.key = 0; root.color = Black; root.next = 0; nodes++; }
         int depth() const;
     };
     int Tree::nodes = 0;
 }
 
-int geo::Tree::depth() const { return root.next_key ? 2 : 1; }
+int geo::Tree::depth() const { return root.next ? 2 : 1; }
 
 namespace shapes {
     struct Pt { int a; };
@@ -44,6 +44,17 @@ namespace shapes {
 }
 
 struct Pt { int global_only; };
+
+struct List {
+    enum Kind { Head, Link };
+    struct Item {
+        Kind kind;
+        Item* next;
+        int value;
+    };
+    Item first;
+    int length() const { int n = 0; for (const Item* i = &first; i; i = i->next) n++; return n; }
+};
 
 int main(void)
 {
@@ -71,14 +82,24 @@ int main(void)
     geo::Tree::Node n;
     n.key = 8;
     n.color = geo::Tree::Red;
-    n.next_key = 0;
-    t.root.next_key = n.key;
+    n.next = 0;
+    t.root.next = &n;
     CHECK(t.root.color == geo::Tree::Black);
     CHECK(geo::Tree::Black == 5);
     CHECK(geo::Tree::width == 4);
     CHECK(geo::Tree::nodes == 1);
     CHECK(t.depth() == 2);
-    CHECK(t.root.next_key == 8);
+    CHECK(t.root.next->key == 8);
+    CHECK(t.root.next->color == geo::Tree::Red);
+    List l;
+    List::Item second;
+    second.kind = List::Link;
+    second.next = 0;
+    second.value = 2;
+    l.first.kind = List::Head;
+    l.first.next = &second;
+    CHECK(l.length() == 2);
+    CHECK(l.first.next->kind == List::Link && List::Head == 0);
     geo::Tree* tp = new geo::Tree;
     CHECK(geo::Tree::nodes == 2);
     delete tp;
