@@ -70,9 +70,15 @@ ZKAPI int ZK_STD ZK_compile_create_variable(CompileContext* ctx, int name, int l
     r->file_line = (uint32_t)(ctx->current_file & ZK_POS_FILE_MASK) | ((uint32_t)line << ZK_POS_FILE_BITS);
     if (ctx->scope_depth == 0 && name > 0 && name_hash_id(ctx, name)) {
         if (namespace_scope_now(ctx)) {
-            // A name declared in a namespace is bound as its qualified name.
-            name = namespace_qualify(ctx, name);
-            zk_sym_trailer(ctx, s)->name = name;
+            // A name declared in a namespace is bound as its qualified name; one of C
+            // linkage keeps its plain name and is bound under both.
+            int q = namespace_qualify(ctx, name);
+            if (!c_linkage_now(ctx)) {
+                name = q;
+                zk_sym_trailer(ctx, s)->name = name;
+            } else if (q != name && name_hash_id(ctx, q)) {
+                *hash_word(ctx->name_hash, q, ZK_HASH_ID_VALUE2) = s;
+            }
         }
         *hash_word(ctx->name_hash, name, ZK_HASH_ID_VALUE2) = s;
     }

@@ -275,6 +275,12 @@ int namespace_qualify(CompileContext* ctx, int name)
     return id > 0 ? id : name;
 }
 
+void namespace_bind(CompileContext* ctx, int id, int32_t s)
+{
+    if (name_hash_id(ctx, id))
+        memcpy((char*)ctx->name_hash + id + ZK_HASH_ID_VALUE2, &s, 4);
+}
+
 // True when a symbol created now with a plain name is a namespace member.
 bool namespace_scope_now(CompileContext* ctx)
 {

@@ -402,6 +402,9 @@ struct DeclState {
     void* vtables;                // VtableRow records: each class's virtual table in the static data
     int32_t vtable_count;
     int32_t vtable_capacity;
+    uint32_t linkage_stack;       // one bit per open extern block, innermost in bit 0: 1 for "C"
+    int32_t linkage_depth;        // extern blocks open
+    uint8_t c_linkage_next;       // the declaration that extern "C" begins
 };
 DeclState* decl_state(CompileContext* ctx);
 
@@ -418,6 +421,14 @@ int namespace_member_id(CompileContext* ctx, int node_id, int name, bool intern)
 int namespace_qualify(CompileContext* ctx, int name);
 // True when a symbol made now at scope depth 0 is a member of the current namespace.
 bool namespace_scope_now(CompileContext* ctx);
+// Binds a (qualified) name to a symbol, as the symbol's creation binds its own name.
+void namespace_bind(CompileContext* ctx, int id, int32_t s);
+// True while a declaration of C linkage is read: its names keep their plain form.
+bool c_linkage_now(CompileContext* ctx);
+// Extern blocks opened and closed, and a declaration that a linkage string begins.
+void linkage_push(CompileContext* ctx, bool c_linkage);
+void linkage_pop(CompileContext* ctx);
+void linkage_next_declaration(CompileContext* ctx, bool c_linkage);
 // What a using-declaration stands for, followed through further ones.
 int32_t using_target(CompileContext* ctx, int32_t s);
 int32_t namespace_lookup(CompileContext* ctx, int name);

@@ -503,6 +503,8 @@ static int block_step(Block* b)
     if (specifier_state_empty(&b->spec)) {
         b->statement_start = b->pos;
         b->start_error_count = (int)b->ctx->error_count;
+        if (b->ctx->decl)
+            b->ctx->decl->c_linkage_next = 0;  // a linkage string before one declaration lasts for it
         if (!b->ctx->settings.c_mode_depth) {
             namespace_fold_statement(b->ctx, b->text, b->pos, b->end);
             c = block_next(b);  // a folded name starts later, after the blanks

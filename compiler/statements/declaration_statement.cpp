@@ -155,6 +155,9 @@ static void object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
     if ((d->bits & ZK_DS_EXTERN) && next != '=' && ctx->scope_depth > 0 &&
         name_global_symbol(ctx, zk_sym_name(ctx, s)) == s)
         return;  // the file-scope object named again by an extern inside a function
+    if ((d->bits & ZK_DS_EXTERN) && next != '=' && ctx->scope_depth == 0 && (r->flags & ZK_SF_STATIC) &&
+        r->address != -1 && (uint32_t)r->address < ZK_SLOT_MEMBER)
+        return;  // an object defined before and declared extern again keeps its storage
     // An array parameter keeps the pointer its declarator made it (unsigned char a[], int m[][3]).
     if (r->kind != ZK_TC_ARRAY && !shaped && r->pointer_level == d->pointer_level) {
         int kind = d->pointer_level ? ZK_TC_POINTER : d->base_type_code;
@@ -1152,7 +1155,10 @@ static bool namespace_declarator_name(Block* b, int name, int* status, int* slot
     }
     if (b->kind != ZK_BLOCK_UNIT || !namespace_scope_now(ctx) || qualified_name_is(ctx, name))
         return true;
-    int32_t bound = name_global_symbol(ctx, namespace_qualify(ctx, name));
+    int q = namespace_qualify(ctx, name);
+    int32_t bound = name_global_symbol(ctx, q);
+    if (!bound && c_linkage_now(ctx) && (bound = name_global_symbol(ctx, name)) != 0)
+        namespace_bind(ctx, q, bound);  // a function of C linkage is one function wherever it is declared
     *status = bound ? zk_sym(ctx, bound)->address : ZK_NAME_NOT_FOUND;
     *slot = bound ? bound : name;
     return true;
