@@ -804,8 +804,8 @@ int namespace_statement(Block* b)
         return ZK_GO_ON;
     }
     if (c != ZK_TOK_NAME || p + ZK_TOK_WORD_SIZE > b->end) {
-        ZK_compile_err(ZK_MSG_NAMESPACE_SYNTAX, ctx, (int64_t)(intptr_t)"namespace", 0, 0,
-                       ZK_SITE_NAMESPACE_NO_NAME, b->line);
+        ZK_compile_err(ZK_MSG_NAMESPACE_SYNTAX, ctx, 0, ZK_KEYWORD_ID(ZK_KW_NAMESPACE), 0, ZK_SITE_NAMESPACE_NO_NAME,
+                       b->line);
         return ZK_GO_ON;
     }
     int name = zk_ir_read32(b->text + p + 1);
@@ -819,8 +819,7 @@ int namespace_statement(Block* b)
         return namespace_alias(b, name);
     if (next == '{')
         return namespace_definition(b, name, is_inline);
-    ZK_compile_err(ZK_MSG_NAMESPACE_SYNTAX, ctx, (int64_t)(intptr_t)"namespace", 0, 0, ZK_SITE_NAMESPACE_NAME_END,
-                   b->line);
+    ZK_compile_err(ZK_MSG_NAMESPACE_SYNTAX, ctx, 0, name, 0, ZK_SITE_NAMESPACE_NAME_END, b->line);
     return ZK_GO_ON;
 }
 
@@ -888,11 +887,52 @@ static int using_declaration(Block* b, int32_t target, int last)
     return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
 }
 
+// using N = type; is read as typedef type N;: the type's tokens move up to
+// where N stood and N follows them. A type whose declarator would surround
+// the name (a function or array type) is not rewritten.
+static int alias_declaration(Block* b, int using_at, int name_at, int name)
+{
+    CompileContext* ctx = b->ctx;
+    int type_start = b->pos + 1;
+    int semi = type_start;
+    int line = ctx->current_line;
+    ZK_compile_skip_source_code(ctx, b->text, &semi, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+    ctx->current_line = line;
+    bool plain = semi < b->end && b->text[semi] == ';';
+    for (int p = type_start; plain && p < semi; p += zk_marker_size((unsigned char)b->text[p]))
+        if (b->text[p] == '(' || b->text[p] == '[' || b->text[p] == '{')
+            plain = false;
+    if (!plain) {
+        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"alias declaration", 0,
+                       (int64_t)(intptr_t)"not built yet", 0, b->line);
+        return using_skip(b, name);
+    }
+    int newlines = 0;
+    for (int p = name_at + ZK_TOK_WORD_SIZE; p < type_start; p++)
+        newlines += b->text[p] == ZK_TOK_NEWLINE;
+    int type_length = semi - type_start;
+    memmove(b->text + name_at, b->text + type_start, (size_t)type_length);
+    int at = name_at + type_length;
+    b->text[at] = ZK_TOK_NAME;
+    zk_ir_write32(b->text + at + 1, name);
+    at += ZK_TOK_WORD_SIZE;
+    memset(b->text + at, ZK_TOK_BLANK, (size_t)(semi - at));
+    memset(b->text + semi - newlines, ZK_TOK_NEWLINE, (size_t)newlines);
+    ctx->current_line = line - newlines;  // the newlines are counted again where they now stand
+    b->statement_start = using_at;
+    b->spec.start_position = using_at;
+    b->spec.start_line = b->line;
+    specifier_keyword_apply(ctx, &b->spec, ZK_KW_TYPEDEF, b->kind, b->line);
+    b->pos = name_at;
+    return ZK_GO_ON;
+}
+
 // The "using" keyword at the start of a statement.
 int using_statement(Block* b)
 {
     CompileContext* ctx = b->ctx;
     specifier_state_reset(&b->spec);
+    int using_at = b->pos;
     b->pos += ZK_TOK_WORD_SIZE;
     int line = ctx->current_line;
     int p = b->pos;
@@ -914,13 +954,8 @@ int using_statement(Block* b)
     if (!id)
         return using_skip(b, ZK_NAME_NO_NAME);
     b->pos = q + ZK_TOK_WORD_SIZE;
-    if (!global && block_at(b, '=')) {
-        ctx->current_line = line;
-        b->pos = p;
-        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"alias declaration", 0,
-                       (int64_t)(intptr_t)"not built yet", 0, b->line);
-        return using_skip(b, id);
-    }
+    if (!global && block_at(b, '='))
+        return alias_declaration(b, using_at, q, id);
     int status = id;
     int32_t s = ZK_compile_get_variablename(ctx, &status, global ? 1 : 2);
     if (status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s))
@@ -943,5 +978,7 @@ int using_statement(Block* b)
             return using_skip(b, m);
         s = member;
     }
+    if (symbol_node(ctx, s) >= 0)
+        return using_skip(b, last);  // a namespace is named by a using-directive, not a declaration
     return using_declaration(b, using_target(ctx, s), last);
 }

@@ -33,6 +33,12 @@ namespace math {
 
 using math::square;
 
+using count_t = unsigned long;
+using ItemAlias = lib::Item;
+using name_t =
+    const char*;
+namespace math { using real = double; }
+
 int local_directive()
 {
     using namespace math;
@@ -72,6 +78,19 @@ int main(void)
         CHECK(product(1, 9) == 9 && scale(1) == 10);
         Item other = it;
         CHECK(other.id == 5);
+    }
+    count_t big = 4000000000u;
+    CHECK(big == 4000000000u);
+    ItemAlias alias_item;
+    alias_item.id = 6;
+    CHECK(alias_item.id == 6);
+    name_t name = "alias";
+    CHECK(name[0] == 'a');
+    math::real half = 0.5;
+    CHECK(half * 4 == 2.0);
+    {
+        using small = short;
+        CHECK(sizeof(small) == 2);
     }
     lib::version = 4;
     CHECK(tools::version == 4);

@@ -54,7 +54,14 @@ TEST(NamespaceMessages, ReportedAtTheirLines)
           "error C1076: namespace 'left_open' is still open" },
         { "an alias redefined to another namespace", "namespace a { }\nnamespace b { }\nnamespace c = a;\n"
           "namespace c = b;\n", "ns.cpp (4):error C2881" },
-        { "a namespace not followed by a name or brace", "namespace ;\n", "ns.cpp (1):error C2059" },
+        { "a namespace named by a using-declaration", "namespace a { namespace b { } }\nusing a::b;\n",
+          "ns.cpp (2):error C2873: 'a::b'" },
+        { "a line after an alias declaration over two lines", "using text =\n    const char*;\nint f() { return nope; }\n",
+          "ns.cpp (3):error C2065: 'nope'" },
+        { "a namespace not followed by a name or brace", "namespace ;\n",
+          "ns.cpp (1):error C2059: syntax error near 'namespace'" },
+        { "a namespace name followed by neither = nor {", "namespace nb ;\n",
+          "ns.cpp (1):error C2059: syntax error near 'nb'" },
         { "a name of an inner namespace not visible outside", "namespace a { namespace b { int y; } }\n"
           "int g() { return b::y; }\n", "ns.cpp (2):error C2065" },
     };
