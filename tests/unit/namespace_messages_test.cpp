@@ -217,3 +217,97 @@ TEST(NamespaceMessages, DirectiveWithoutRoomInTheSymbolGapFailsTheCompile)
     std::string m(g.ctx.message_text, (size_t)g.ctx.message_length);
     EXPECT_NE(m.find("C1111"), std::string::npos) << m;
 }
+
+namespace {
+
+// A front-end compile whose tables stay for the test.
+struct Compiled {
+    CompileContext* ctx;
+    std::string text;
+    explicit Compiled(const char* source) : ctx((CompileContext*)calloc(1, sizeof(CompileContext))), text(source)
+    {
+        ByteBuffer begin_ir = { 0, 0, 0 };
+        ZK_compile_begin(ctx, NULL, &text[0], (int)text.size(), &begin_ir, "svc.cpp", ZK_MODE_FRONT_ONLY,
+                         ZK_BUILD_CPU, 0, ZK_BASE_DEFAULT);
+        free(begin_ir.data);
+        ByteBuffer ir = { 0, 0, 0 };
+        ZK_compile_source(ctx, &text[0], (int)text.size(), &ir, 1, NULL, NULL);
+        free(ir.data);
+    }
+    ~Compiled()
+    {
+        ZK_compile_end(ctx, ZK_END_FREE);
+        free(ctx);
+    }
+    int id(const char* name) { return ZK_hashFindA(ctx->name_hash, name, (int)strlen(name)); }
+    // The symbol bound to a qualified name given by its components.
+    int32_t bound(std::initializer_list<const char*> parts)
+    {
+        int32_t ids[ZK_QUALIFIED_MAX];
+        int n = 0;
+        for (const char* p : parts)
+            ids[n++] = id(p);
+        int q = qualified_name_id(ctx, ids, n, false);
+        return q > 0 ? name_global_symbol(ctx, q) : 0;
+    }
+};
+
+// Token text of names joined by "::", with a leading "::" when asked.
+std::string qualified_tokens(Compiled& c, std::initializer_list<const char*> parts, bool global)
+{
+    std::string t = global ? "::" : "";
+    bool first = true;
+    for (const char* p : parts) {
+        if (!first)
+            t += "::";
+        first = false;
+        int32_t v = c.id(p);
+        t += (char)ZK_TOK_NAME;
+        t.append((const char*)&v, 4);
+    }
+    return t + ";";
+}
+
+}  // namespace
+
+// The namespace services of the inner-function table: a qualified name read
+// through the tree, and a name looked up in the namespace of a symbol.
+TEST(NamespaceServices, QualifiedNamesAndNamesOfASymbolsNamespace)
+{
+    Compiled c("int k = 1;\nnamespace geo {\n    int k = 2;\n    int f();\n    namespace inner { int k = 3; int g(); }\n}\n"
+               "namespace alias = geo::inner;\n");
+    ASSERT_EQ(c.ctx->error_count, 0u);
+    int32_t geo_k = c.bound({"geo", "k"}), inner_k = c.bound({"geo", "inner", "k"});
+    int32_t f = c.bound({"geo", "f"}), g = c.bound({"geo", "inner", "g"});
+    ASSERT_TRUE(geo_k && inner_k && f && g);
+
+    struct Case {
+        std::initializer_list<const char*> parts;
+        bool global;
+        int32_t expected;
+    } cases[] = {
+        { {"geo", "k"}, false, geo_k },
+        { {"geo", "inner", "k"}, true, inner_k },
+        { {"alias", "k"}, false, inner_k },
+        { {"geo", "nothing"}, false, 0 },
+    };
+    for (const Case& k : cases) {
+        std::string t = qualified_tokens(c, k.parts, k.global);
+        int first = k.global ? 0 : c.id(*k.parts.begin());
+        int pos = k.global ? 0 : ZK_TOK_WORD_SIZE;
+        char ch = 0;
+        int32_t s = ZK_compile_get_namespace_element(c.ctx, t.data(), &pos, (int)t.size(), first, &ch, 0);
+        EXPECT_EQ(s, k.expected) << t.size();
+        if (k.expected) {
+            EXPECT_EQ(pos, (int)t.size() - 1);  // after the last component, on the ";"
+            EXPECT_EQ(ch, ';');
+        }
+    }
+    EXPECT_EQ(c.ctx->error_count, 0u);  // no report was asked for
+
+    // k in the namespace of f is geo's, in that of g inner's; the current namespace stays the file's.
+    EXPECT_EQ(ZK_compile_get_nsvar(c.ctx, c.id("k"), f), geo_k);
+    EXPECT_EQ(ZK_compile_get_nsvar(c.ctx, c.id("k"), g), inner_k);
+    EXPECT_EQ(ZK_compile_get_nsvar(c.ctx, c.id("nothing"), g), 0);
+    EXPECT_EQ(c.ctx->current_namespace, 0u);
+}
