@@ -549,8 +549,8 @@ void namespace_fold_statement(CompileContext* ctx, char* text, int pos, int end)
         }
         if (depth == 0 && (u == ';' || u == '}'))
             break;
-        if (depth == 0 && u == '{' && (previous == ')' || previous == ZK_TOK_NAME))
-            break;  // a body: its statements are read as they are compiled
+        if (depth == 0 && u == '{' && (previous == 0 || previous == ')' || previous == ZK_TOK_NAME))
+            break;  // a body or block: its statements are read as they are compiled
         if (u == '(' || u == '[' || u == '{')
             depth++;
         else if ((u == ')' || u == ']' || u == '}') && depth > 0)

@@ -7,8 +7,8 @@ extern int counter;
 static int hidden = 4;
 extern int hidden;
 int table[3] = { 1, 2, 3 };
-double ratio = 0.5;
-extern double ratio;
+long long wide = 5000000000LL;
+extern long long wide;
 
 static int read_counter(void)
 {
@@ -23,7 +23,7 @@ int main(void)
     CHECK(read_counter() == 9);
     CHECK(hidden == 4);
     CHECK(table[2] == 3 && sizeof table == 3 * sizeof(int));
-    CHECK(ratio == 0.5);
+    CHECK(wide == 5000000000LL);
     int* p = &counter;
     *p = 11;
     CHECK(read_counter() == 11);
