@@ -188,6 +188,17 @@ static int32_t class_scope_lookup(CompileContext* ctx, int name, int32_t c, bool
             if (k != name)
                 continue;
             SymbolRecord* m = zk_sym(ctx, child);
+            if (m->kind == ZK_KIND_USING && zk_sym_valid(ctx, m->address)) {
+                // A base member named by a using-declaration: found as the base's own.
+                int32_t target = m->address, holder = zk_sym_valid(ctx, m->type) ? m->type : c;
+                SymbolRecord* t = zk_sym(ctx, target);
+                if (!(t->flags & (ZK_SF_STATIC | ZK_SF_FUNCTION)) && t->kind < ZK_KIND_TYPE_NAME &&
+                    t->kind != ZK_KIND_ALIAS) {
+                    *member = true;
+                    *base_offset = base_offset_find(ctx, c, holder);
+                }
+                return target;
+            }
             if (!(m->flags & (ZK_SF_STATIC | ZK_SF_FUNCTION)) && m->kind < ZK_KIND_TYPE_NAME && m->kind != ZK_KIND_ALIAS) {
                 if (zk_sym_valid(ctx, ctx->current_function) &&
                     (zk_sym(ctx, ctx->current_function)->flags & ZK_SF_STATIC))

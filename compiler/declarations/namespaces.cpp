@@ -860,7 +860,7 @@ static int using_skip(Block* b, int id)
 }
 
 // using name; at file, namespace or block scope: the name stands for the target here.
-static int using_declaration(Block* b, int32_t target, int last)
+static int using_declaration(Block* b, int32_t target, int last, int32_t holder)
 {
     CompileContext* ctx = b->ctx;
     int line = b->line;
@@ -878,6 +878,10 @@ static int using_declaration(Block* b, int32_t target, int last)
             SymbolRecord* r = zk_sym(ctx, s);
             r->kind = r->type_code = ZK_KIND_USING;
             r->address = target;
+            if (ctx->defining_class) {
+                r->owner = ctx->defining_class;  // a member: the base that holds the target
+                r->type = holder;
+            }
         }
     }
     if (block_at(b, ';'))
@@ -961,6 +965,7 @@ int using_statement(Block* b)
     if (status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s))
         return using_skip(b, id);
     int last = id;
+    int32_t holder = 0;
     // A class followed by "::" and a member name: the member, through the class's bases.
     for (int guard = 0; guard < ZK_FOLD_GUARD; guard++) {
         int32_t cls = class_of_type_name(ctx, using_target(ctx, s));
@@ -972,13 +977,14 @@ int using_statement(Block* b)
             return using_skip(b, last);
         b->pos = r + ZK_TOK_WORD_SIZE;
         last = m;
-        int holder = cls;
-        int32_t member = class_member_lookup(ctx, &holder, m, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
+        int in = cls;
+        int32_t member = class_member_lookup(ctx, &in, m, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
         if (!member)
             return using_skip(b, m);
         s = member;
+        holder = in;
     }
     if (symbol_node(ctx, s) >= 0)
         return using_skip(b, last);  // a namespace is named by a using-directive, not a declaration
-    return using_declaration(b, using_target(ctx, s), last);
+    return using_declaration(b, using_target(ctx, s), last, holder);
 }
