@@ -26,12 +26,10 @@ enum {
     ZK_OOM_NAMESPACE_CHILDREN = 2870,  // internal numbers of message 1111
     ZK_OOM_NAMESPACE_PATH = 2871,
     ZK_OOM_QUALIFIED_NAME = 2872,
-    ZK_OOM_USING_DIRECTIVE = 2873,
     ZK_PATH_WORDS = ZK_QUALIFIED_MAX + 2,  // count, components, the free slot
-    ZK_FOLD_GUARD = 64,
+    ZK_FOLD_GUARD = 64,                    // components read from one qualified name
 };
 
-// ---- qualified names ----
 
 // The components of a name id: a qualified name's ids, else the name itself.
 int qualified_name_parts(CompileContext* ctx, int id, int32_t* parts)
@@ -109,7 +107,6 @@ int32_t using_target(CompileContext* ctx, int32_t s)
     return zk_sym_valid(ctx, s) ? s : 0;
 }
 
-// ---- the tree ----
 
 static bool directive_names(CompileContext* ctx, int node_id);
 
@@ -287,7 +284,6 @@ bool namespace_scope_now(CompileContext* ctx)
     return ctx->current_namespace && ctx->scope_depth == 0 && !ctx->defining_class && !ctx->in_parameter_list;
 }
 
-// ---- lookups ----
 
 // A using-directive on the list names the node.
 static bool directive_names(CompileContext* ctx, int node_id)
@@ -374,7 +370,6 @@ ZKAPI int ZK_compile_get_nsvar(CompileContext* ctx, int name, int symbol)
     return s;
 }
 
-// ---- qualified names in the token text ----
 
 static int peek_char(CompileContext* ctx, const char* text, int* pos, int end)
 {
@@ -609,7 +604,6 @@ ZKAPI int ZK_STD ZK_compile_get_namespace_element(CompileContext* ctx, const cha
     return s;
 }
 
-// ---- the namespace keyword ----
 
 void* (*zk_namespace_realloc)(void*, size_t) = realloc;
 
@@ -848,7 +842,6 @@ void namespace_blocks_unclosed(Block* b)
     }
 }
 
-// ---- the using keyword ----
 
 static int using_skip(Block* b, int id)
 {
