@@ -19,6 +19,8 @@ enum {
     ZK_SITE_ALIAS_REDEFINED = 22,
     ZK_MSG_UNKNOWN_NAMESPACE = 2871,
     ZK_MSG_USING_UNRESOLVED = 2873,
+    ZK_MSG_USING_TWICE = 2875,
+    ZK_MSG_USING_NOT_BASE = 3210,
     ZK_MSG_NOT_IN_NAMESPACE = 2038,
     ZK_MSG_NOT_CLASS_OR_NAMESPACE = 2653,
     ZK_SITE_PATH_SEMICOLON = 1293,
@@ -852,6 +854,25 @@ static int using_skip(Block* b, int id)
     return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
 }
 
+// A using-declaration of the open class for the same target, or 0.
+static int32_t class_using_of(CompileContext* ctx, int name, int32_t target)
+{
+    int32_t first = ctx->defining_class + ZK_SYMBOL_HEAD, pos = ctx->symbol_store_length;
+    for (int guard = 0; pos - ZK_SYMBOL_OVERHEAD >= first && guard < (1 << 20); guard++) {
+        int32_t k, back;
+        memcpy(&k, ctx->symbol_store + pos - 4, 4);
+        memcpy(&back, ctx->symbol_store + pos - 8, 4);
+        int64_t start = (int64_t)pos - 4 - back;
+        if (back < ZK_SYMBOL_BACK_EXTRA || start < first)
+            return 0;
+        pos = (int32_t)start;
+        SymbolRecord* r = zk_sym(ctx, pos);
+        if (k == name && r->kind == ZK_KIND_USING && r->address == target)
+            return pos;
+    }
+    return 0;
+}
+
 // using name; at file, namespace or block scope: the name stands for the target here.
 static int using_declaration(Block* b, int32_t target, int last, int32_t holder)
 {
@@ -863,8 +884,11 @@ static int using_declaration(Block* b, int32_t target, int last, int32_t holder)
     int q = namespace_scope_now(ctx) ? namespace_qualify(ctx, name) : name;
     int status = q;
     int32_t bound = ZK_compile_get_variablename(ctx, &status, 0);
-    if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, bound) && using_target(ctx, bound) == target) {
-        // nothing to add
+    int32_t earlier = ctx->defining_class ? class_using_of(ctx, name, target) : 0;
+    if (earlier) {
+        ZK_compile_err(ZK_MSG_USING_TWICE, ctx, earlier, 1, 0, 0, line);  // the class named it already
+    } else if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, bound) && using_target(ctx, bound) == target) {
+        // already visible here under this name
     } else {
         int32_t s = ZK_compile_create_variable(ctx, q, line, 0, 0);
         if (s) {
@@ -979,5 +1003,17 @@ int using_statement(Block* b)
     }
     if (symbol_node(ctx, s) >= 0)
         return using_skip(b, last);  // a namespace is named by a using-directive, not a declaration
+    if (ctx->defining_class && holder) {
+        // In a class body the member must be one of a base, as the class's own lookup finds it.
+        int in = ctx->defining_class;
+        int32_t via = class_member_lookup(ctx, &in, last, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
+        if (holder == ctx->defining_class || via != s) {
+            ZK_compile_err(ZK_MSG_USING_NOT_BASE, ctx, holder, 0, 0, 0, b->line);
+            ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+            if (block_at(b, ';'))
+                b->pos++;
+            return ZK_GO_ON;
+        }
+    }
     return using_declaration(b, using_target(ctx, s), last, holder);
 }
