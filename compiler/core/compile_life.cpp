@@ -384,8 +384,14 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
         memset(&nesting, 0, sizeof nesting);
         int pos = 0;
         compile_block(ctx, data, &pos, len, ir, &ctx->frame_size_counter, NULL, 0, 0, &nesting, ZK_BLOCK_UNIT);
-        if (ctx->current_namespace)
-            ZK_compile_err(ZK_MSG_OPEN_NAMESPACE, ctx, ctx->current_namespace, 0, 0, 0, -1);
+        if (ctx->current_namespace) {
+            NamespaceNode* root = ctx->namespace_root;
+            NamespaceNode* open = root && root->children
+                                      ? name_tree_find(root->children, root->children + root->child_count,
+                                                       (int)ctx->current_namespace)
+                                      : NULL;
+            ZK_compile_err(ZK_MSG_OPEN_NAMESPACE, ctx, open ? open->namespace_symbol : 0, 0, 0, 0, -1);
+        }
         int file = ctx->current_file;
         if (ctx->settings.compile_all && !ctx->entry_function) {
             int from = ctx->token_stream.length;
@@ -546,6 +552,7 @@ ZKAPI void ZK_STD ZK_compile_end(CompileContext* ctx, int end_type)
         name_tree_free(ctx->namespace_root);
         ZK_FREE(ctx->namespace_root);
     }
+    ZK_FREE(ctx->namespace_path);
     ZK_FREE(ctx->extern_markers);
     ctx->extern_marker_capacity = 0;
     link_tables_free(ctx);

@@ -79,6 +79,16 @@ static int32_t members_lookup(CompileContext* ctx, int32_t* cls, int name, int f
         int32_t child = (int32_t)start;
         pos = child;
         SymbolRecord* m = zk_sym(ctx, child);
+        if (k == name && m->kind == ZK_KIND_USING && zk_sym_valid(ctx, m->address)) {
+            // A using-declaration of the class: the base member it names, in the base that holds it.
+            int32_t target = m->address, holder = m->type;
+            if ((flags & ZK_LOOKUP_TYPES) && zk_sym(ctx, target)->kind != ZK_KIND_TYPE_NAME &&
+                zk_sym(ctx, target)->kind != ZK_KIND_TEMPLATE)
+                continue;
+            if (flags & ZK_LOOKUP_WRITE_CLASS)
+                *cls = zk_sym_valid(ctx, holder) ? holder : c;
+            return target;
+        }
         if (k == name) {
             if ((flags & ZK_LOOKUP_TYPES) && m->kind != ZK_KIND_TYPE_NAME && m->kind != ZK_KIND_TEMPLATE)
                 continue;

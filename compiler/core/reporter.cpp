@@ -740,6 +740,14 @@ static bool render_special(MessageWork* w, int n)
         return true;
     }
     case 4002: case 4003: case 4005: case 4068: case 4182:
+        if (n == 4182 && a[3] == ZK_NESTING_OF_NAMESPACES) {
+            // A qualified name past its bound: its first components and the one that did not fit.
+            char* t = take_area(w);
+            snprintf(t, ZK_ARG_AREA, "'%s::%s'", name_of(w, a[1]), name_of(w, a[4]));
+            add_text(w, t);
+            add_int(w, a[2]);
+            return true;
+        }
         if (n == 4182) {
             // A directive, or without one the nesting of class definitions.
             const char* d = pp_directive_name((int)a[3]);

@@ -202,7 +202,7 @@ void state_save(CompileContext* ctx)
     w_i32(&w, rows ? ctx->text_list_count : 0);
     for (int i = 0; rows && i < ctx->text_list_count; i++)
         w_counted(&w, rows[i].text ? rows[i].length : 0, rows[i].text, 1);
-    w_i32(&w, 0);       // using-directive list head
+    w_i32(&w, ctx->using_list);
     w_i32(&w, ctx->first_own_file);
     w_counted(&w, ctx->include_files_size, ctx->include_files, 1);
     *w.p++ = (char)ctx->pp_once_flag;
@@ -305,6 +305,7 @@ struct StateView {
     const char* body_texts; int32_t body_text_used;
     const char* tree;
     const char* texts; int32_t text_count;
+    int32_t using_list;
     int32_t first_own_file;
     const char* include_files; int32_t include_size;
     uint8_t once;
@@ -402,13 +403,14 @@ static bool state_parse(const char* block, int64_t length, StateView* v)
         r.ok = false;
     for (int i = 0; r.ok && i < v->text_count; i++)
         r_counted(&r, &n, 1);
-    r_i32(&r);
+    v->using_list = r_i32(&r);
     v->first_own_file = r_i32(&r);
     v->include_files = r_counted(&r, &v->include_size, 1);
     const char* once = r_take(&r, 1);
     v->once = once ? (uint8_t)*once : 0;
     // Every byte is accounted for: a block with more or fewer is not this build's.
-    return r.ok && r.left == 0 && v->first_own_file >= 0;
+    return r.ok && r.left == 0 && v->first_own_file >= 0 && v->using_list >= 0 &&
+           (v->using_list == 0 || (v->using_list >= ZK_STORE_START && v->using_list < v->symbol_used));
 }
 
 bool state_check(const char* block, int64_t length)
@@ -469,6 +471,17 @@ static NameHashTable* hash_copy(const NameHashTable* t, int64_t capacity)
     if (c)
         c->capacity = (int32_t)(capacity > t->used ? capacity : t->used);
     return c;
+}
+
+// The highest node id of a tree: the counter the next namespace continues from.
+static int32_t tree_last_id(const StateNode* node, int depth)
+{
+    int32_t last = node ? node->node_id : 0;
+    for (int i = 0; node && node->children && i < node->child_count && depth <= ZK_STATE_TREE_DEPTH; i++) {
+        int32_t id = tree_last_id(&node->children[i], depth + 1);
+        last = id > last ? id : last;
+    }
+    return last;
 }
 
 // The saved tree into the context's root node (made when it has none).
@@ -585,6 +598,8 @@ int state_load(CompileContext* ctx, const char* block, int64_t length)
     ctx->text_list = rows;
     ctx->text_list_count = v.text_count;
     load_tree(ctx, v.tree, block + length);
+    ctx->namespace_counter = tree_last_id(tree_root(ctx), 0);
+    ctx->using_list = v.using_list;
     ctx->first_own_file = v.first_own_file;
     ctx->pp_once_flag = v.once;
     free(ctx->include_files);

@@ -6,6 +6,7 @@
 #include "zkcompile.h"
 #include "zkinternal.h"
 #include "zkstatements.h"
+#include "zkdeclare.h"
 
 // Value words of a name hash entry, by name id.
 static int32_t* hash_word(NameHashTable* t, int id, int field)
@@ -67,8 +68,20 @@ ZKAPI int ZK_STD ZK_compile_create_variable(CompileContext* ctx, int name, int l
     r->address = -1;
     r->children_length = child_length;
     r->file_line = (uint32_t)(ctx->current_file & ZK_POS_FILE_MASK) | ((uint32_t)line << ZK_POS_FILE_BITS);
-    if (ctx->scope_depth == 0 && name > 0 && name_hash_id(ctx, name))
+    if (ctx->scope_depth == 0 && name > 0 && name_hash_id(ctx, name)) {
+        if (namespace_scope_now(ctx)) {
+            // A name declared in a namespace is bound as its qualified name; one of C
+            // linkage keeps its plain name and is bound under both.
+            int q = namespace_qualify(ctx, name);
+            if (!c_linkage_now(ctx)) {
+                name = q;
+                zk_sym_trailer(ctx, s)->name = name;
+            } else if (q != name && name_hash_id(ctx, q)) {
+                *hash_word(ctx->name_hash, q, ZK_HASH_ID_VALUE2) = s;
+            }
+        }
         *hash_word(ctx->name_hash, name, ZK_HASH_ID_VALUE2) = s;
+    }
     return s;
 }
 
@@ -104,7 +117,8 @@ static int32_t walk_back(CompileContext* ctx, int32_t* pos)
     int32_t back;
     memcpy(&back, ctx->symbol_store + *pos - 8, 4);
     int64_t start = (int64_t)*pos - 4 - back;
-    if (back < ZK_SYMBOL_BACK_EXTRA || start < ZK_STORE_START ||
+    // A class whose member list is open ends in a head that reads as a record of its name.
+    if ((back < ZK_SYMBOL_BACK_EXTRA && back != ZK_OPEN_CLASS_BACK) || start < ZK_STORE_START ||
         zk_sym(ctx, (int32_t)start)->children_length != back - ZK_SYMBOL_BACK_EXTRA)
         return 0;
     *pos = (int32_t)start;
@@ -140,6 +154,8 @@ static bool is_enum_type_name(SymbolRecord* s)
 
 static int found(CompileContext* ctx, int* id, int32_t s, bool member, int32_t base_offset = 0)
 {
+    if (zk_sym(ctx, s)->kind == ZK_KIND_USING && using_target(ctx, s))
+        s = using_target(ctx, s);  // a using-declaration stands for its target
     uint32_t a = (uint32_t)zk_sym(ctx, s)->address;
     *id = (int)(member ? (a + (uint32_t)base_offset) | ZK_SLOT_MEMBER : a);
     return s;
@@ -172,6 +188,17 @@ static int32_t class_scope_lookup(CompileContext* ctx, int name, int32_t c, bool
             if (k != name)
                 continue;
             SymbolRecord* m = zk_sym(ctx, child);
+            if (m->kind == ZK_KIND_USING && zk_sym_valid(ctx, m->address)) {
+                // A base member named by a using-declaration: found as the base's own.
+                int32_t target = m->address, holder = zk_sym_valid(ctx, m->type) ? m->type : c;
+                SymbolRecord* t = zk_sym(ctx, target);
+                if (!(t->flags & (ZK_SF_STATIC | ZK_SF_FUNCTION)) && t->kind < ZK_KIND_TYPE_NAME &&
+                    t->kind != ZK_KIND_ALIAS) {
+                    *member = true;
+                    *base_offset = base_offset_find(ctx, c, holder);
+                }
+                return target;
+            }
             if (!(m->flags & (ZK_SF_STATIC | ZK_SF_FUNCTION)) && m->kind < ZK_KIND_TYPE_NAME && m->kind != ZK_KIND_ALIAS) {
                 if (zk_sym_valid(ctx, ctx->current_function) &&
                     (zk_sym(ctx, ctx->current_function)->flags & ZK_SF_STATIC))
@@ -194,7 +221,7 @@ static int32_t class_scope_lookup(CompileContext* ctx, int name, int32_t c, bool
                 return hit;
             }
         }
-        if (any && zk_sym_name(ctx, c) == name)
+        if (any && (zk_sym_name(ctx, c) == name || name_last_component(ctx, zk_sym_name(ctx, c)) == name))
             return c;
         int32_t owner = cr->owner;
         if (cr->kind == ZK_KIND_ALIAS && zk_sym_valid(ctx, cr->type))
@@ -271,11 +298,20 @@ ZKAPI int ZK_STD ZK_compile_get_variablename(CompileContext* ctx, int* id, int m
             step = 4;
             continue;
         }
-        // Step 7: the global symbol of the name.
+        // Step 7: the enclosing namespaces, then the global symbol of the name.
+        if (mode >= 2 && ctx->current_namespace) {
+            int32_t n = namespace_lookup(ctx, name);
+            if (n && mode <= 2)
+                return found(ctx, id, n, false);
+            if (n && mode == 3 && type_walk(ctx, n))
+                return found(ctx, id, type_walk(ctx, n), false);
+        }
         if (name_hash_id(ctx, name)) {
             if (ctx->private_scope && mode == 0)
                 return not_found(id, name);
             int32_t g = name_global_symbol(ctx, name);
+            if (g && zk_sym(ctx, g)->kind == ZK_KIND_USING && using_target(ctx, g))
+                g = using_target(ctx, g);
             if (g) {
                 if (mode <= 2)
                     return found(ctx, id, g, false);
@@ -287,6 +323,16 @@ ZKAPI int ZK_STD ZK_compile_get_variablename(CompileContext* ctx, int* id, int m
                     return found(ctx, id, g, false);
                 }
             }
+        }
+        // Step g: the names that using-directives make visible.
+        if (mode != 0 && ctx->using_list && name_hash_id(ctx, name)) {
+            int32_t parts[ZK_QUALIFIED_MAX];
+            int n = qualified_name_parts(ctx, name, parts);
+            int32_t u = using_lookup(ctx, parts, n, 0);
+            if (u && mode <= 2)
+                return found(ctx, id, u, false);
+            if (u && mode == 3 && type_walk(ctx, u))
+                return found(ctx, id, type_walk(ctx, u), false);
         }
         return not_found(id, name);
     }

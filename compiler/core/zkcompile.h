@@ -121,6 +121,7 @@ enum {
     ZK_NAME_KEYWORD_BASE = 0x40000000,
     ZK_NAME_ASSEMBLER_BASE = 0x400003E8,
     ZK_QUALIFIED_MAX = 31,
+    ZK_NESTING_OF_NAMESPACES = -2, // message 4182: a qualified name past ZK_QUALIFIED_MAX components
     ZK_SCOPE_MARKER = -1,          // name id of a scope marker
 };
 
@@ -255,7 +256,26 @@ struct ZkIntList {
     int32_t capacity;
 };
 struct DeferredBodyRecord;
-struct NamespaceNode;
+
+// One namespace of the tree kept beside the symbol store; the root lives in
+// the context and has node id 0. Nodes live in their parent's child array,
+// which grows by ZK_NAMESPACE_CHILD_STEP nodes.
+struct NamespaceNode {
+    int32_t name;                 // unqualified name id (0 for the root)
+    NamespaceNode* children;
+    int32_t child_count;
+    int32_t namespace_symbol;     // the namespace's kind-30 symbol
+    int32_t node_id;              // 1, 2, 3 ... in order of creation
+    int32_t parent_id;            // node id of the enclosing namespace
+};
+#if defined(_WIN64)
+static_assert(sizeof(NamespaceNode) == 32, "NamespaceNode size");
+#else
+static_assert(sizeof(NamespaceNode) == 24, "NamespaceNode size");
+#endif
+enum { ZK_NAMESPACE_CHILD_STEP = 16 };
+// The node of an id in the array [first, end) and their subtrees, depth first; null when none.
+NamespaceNode* name_tree_find(NamespaceNode* first, NamespaceNode* end, int node_id);
 
 // Parameters of one compile.
 struct CompileSettings {
@@ -436,6 +456,9 @@ struct CompileContext {
     void* namespace_path;
     int32_t* extern_markers;      // namespace of each open extern "C" { block
     int32_t extern_marker_capacity;
+    int32_t namespace_counter;    // the last namespace node id given out
+    int32_t using_list;           // newest using-directive symbol; linked through next
+    int32_t body_store_limit;     // store length at the definition of the deferred body being compiled
     int32_t symbol_gap_end;
     int32_t entry_function;
     int32_t option_lines_end;

@@ -260,8 +260,9 @@ int special_member_statement(Block* b, int32_t cls, int name_end, bool tilde)
     bool dtor = c == '~';
     if (dtor)
         p = ZK_compile_get_nextchar(ctx, b->text, p + 1, b->end, &c);
-    if ((unsigned char)c != ZK_TOK_NAME ||
-        class_of_type_name(ctx, symbol_of_name(ctx, zk_ir_read32(b->text + p + 1))) != cls) {
+    int id = (unsigned char)c == ZK_TOK_NAME ? zk_ir_read32(b->text + p + 1) : 0;
+    if (!id || (class_of_type_name(ctx, symbol_of_name(ctx, id)) != cls &&
+                name_last_component(ctx, zk_sym_name(ctx, cls)) != id)) {
         ctx->current_line = line;
         return -1;
     }

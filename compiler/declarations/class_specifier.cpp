@@ -465,7 +465,7 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
     DeclState* ds = decl_state(ctx);
     int32_t outer_name = ds ? ds->defining_name : 0;
     if (ds)
-        ds->defining_name = name;
+        ds->defining_name = name_last_component(ctx, name);
     (*pos)++;
     compile_block(ctx, text, pos, end, &scratch, &frame, m, 0, name, &nesting, block_kind);
     if (ds)
@@ -607,7 +607,7 @@ static int32_t open_class_named(CompileContext* ctx, int name)
         SymbolRecord* r = zk_sym(ctx, c);
         if (r->file_line != ZK_ADDRESS_NONE)
             break;
-        if (r->text_offset == name)
+        if (r->text_offset == name || name_last_component(ctx, r->text_offset) == name)
             return c;
         c = r->owner;
     }
@@ -679,7 +679,8 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
             ZK_compile_err(ZK_MSG_CLASS_RESERVED_NAME, ctx, id, code, 0, 0, line);
             return 0;
         }
-        name = id;
+        // A class of a namespace is named by its qualified name.
+        name = namespace_scope_now(ctx) ? namespace_qualify(ctx, id) : id;
         *pos += ZK_TOK_WORD_SIZE;
         int after_name = head_declspec(ctx, text, pos, end, &attributes, &uuid);
         head_code = head_code ? head_code : after_name;

@@ -181,6 +181,7 @@ static void register_body(CompileContext* ctx, char* text, int* position, int en
     d->position_mark_file = (uint16_t)ctx->position_mark_file;
     d->owner_class = owner;
     d->namespace_node = (int32_t)ctx->current_namespace;
+    d->using_list = ctx->using_list;
     d->store_length = ctx->symbol_store_length;
     d->private_scope_number = ctx->private_scope_number;
     d->code_alignment = ctx->pending_alignment;

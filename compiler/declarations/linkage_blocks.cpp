@@ -48,6 +48,7 @@ int linkage_extern(Block* b)
     const char* linkage = pool_text(ctx, zk_ir_read32(b->text + p + 1));
     if (!linkage || (strcmp(linkage, "C") != 0 && strcmp(linkage, "C++") != 0))
         ZK_compile_err(ZK_MSG_UNKNOWN_LINKAGE, ctx, (int64_t)(intptr_t)(linkage ? linkage : ""), 0, 0, 0, b->line);
+    bool c_linkage = !linkage || strcmp(linkage, "C++") != 0;  // an unknown linkage is taken as "C
     b->pos = p + ZK_TOK_WORD_SIZE;
     if (!block_at(b, '{')) {
         // One declaration: the keyword stands as the extern specifier, except before a typedef.
@@ -56,6 +57,7 @@ int linkage_extern(Block* b)
         ctx->current_line = line;
         if (q >= b->end || keyword_row_at(ctx, b->text, q, b->end) != ZK_KW_TYPEDEF)
             specifier_keyword_apply(ctx, &b->spec, ZK_KW_EXTERN, b->kind, b->line);
+        linkage_next_declaration(ctx, c_linkage);
         return ZK_GO_ON;
     }
     b->pos++;
@@ -65,7 +67,10 @@ int linkage_extern(Block* b)
         specifier_state_reset(&b->spec);
         return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
     }
+    int open = b->extern_open;
     extern_marker_push(ctx, b);
+    if (b->extern_open > open)
+        linkage_push(ctx, c_linkage);
     line = ctx->current_line;
     int q = ZK_compile_get_nextchar(ctx, b->text, b->pos, b->end, &c);
     if (c == ':' && q + 1 < b->end && b->text[q + 1] == ':')
@@ -82,6 +87,7 @@ bool linkage_block_close(Block* b)
         ctx->extern_markers[b->extern_open - 1] != (int32_t)ctx->current_namespace)
         return false;
     b->extern_open--;
+    linkage_pop(ctx);
     b->pos++;
     return true;
 }
@@ -100,5 +106,41 @@ void linkage_blocks_unclosed(Block* b)
         ctx->current_line = line;
         error_syntax_at_token(ctx, b->text, b->pos, b->end, '}', ZK_SITE_EXTERN_BLOCK_END);
     }
-    b->extern_open = 0;
+    for (; b->extern_open > 0; b->extern_open--)
+        linkage_pop(ctx);
+}
+
+void linkage_push(CompileContext* ctx, bool c_linkage)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d)
+        return;
+    d->linkage_stack = (d->linkage_stack << 1) | (c_linkage ? 1u : 0u);
+    d->linkage_depth++;
+}
+
+void linkage_pop(CompileContext* ctx)
+{
+    DeclState* d = ctx->decl;
+    if (!d || d->linkage_depth <= 0)
+        return;
+    d->linkage_stack >>= 1;
+    d->linkage_depth--;
+}
+
+void linkage_next_declaration(CompileContext* ctx, bool c_linkage)
+{
+    DeclState* d = decl_state(ctx);
+    if (d)
+        d->c_linkage_next = c_linkage ? 1 : 0;
+}
+
+bool c_linkage_now(CompileContext* ctx)
+{
+    DeclState* d = ctx->decl;
+    if (!d)
+        return false;
+    if (d->c_linkage_next)
+        return true;
+    return d->linkage_depth > 0 && (d->linkage_stack & 1u);
 }

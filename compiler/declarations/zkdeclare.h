@@ -421,8 +421,49 @@ struct DeclState {
     void* vtables;                // VtableRow records: each class's virtual table in the static data
     int32_t vtable_count;
     int32_t vtable_capacity;
+    uint32_t linkage_stack;       // one bit per open extern block, innermost in bit 0: 1 for "C"
+    int32_t linkage_depth;        // extern blocks open
+    uint8_t c_linkage_next;       // the declaration that extern "C" begins
 };
 DeclState* decl_state(CompileContext* ctx);
+
+// Namespaces and qualified names (namespaces.cpp). A qualified name is
+// interned as {count, name ids}; a plain name is its own single component.
+int qualified_name_parts(CompileContext* ctx, int id, int32_t* parts);
+bool qualified_name_is(CompileContext* ctx, int id);
+int name_last_component(CompileContext* ctx, int id);
+// The id of a name of count components (interned when asked; 0 when never
+// interned; -1, reported, past the bound of ZK_QUALIFIED_MAX).
+int qualified_name_id(CompileContext* ctx, const int32_t* parts, int count, bool intern);
+int namespace_member_id(CompileContext* ctx, int node_id, int name, bool intern);
+// The name qualified with the current namespace (itself at file scope).
+int namespace_qualify(CompileContext* ctx, int name);
+// True when a symbol made now at scope depth 0 is a member of the current namespace.
+bool namespace_scope_now(CompileContext* ctx);
+// Binds a (qualified) name to a symbol, as the symbol's creation binds its own name.
+void namespace_bind(CompileContext* ctx, int id, int32_t s);
+// True while a declaration of C linkage is read: its names keep their plain form.
+bool c_linkage_now(CompileContext* ctx);
+// Extern blocks opened and closed, and a declaration that a linkage string begins.
+void linkage_push(CompileContext* ctx, bool c_linkage);
+void linkage_pop(CompileContext* ctx);
+void linkage_next_declaration(CompileContext* ctx, bool c_linkage);
+// What a using-declaration stands for, followed through further ones.
+int32_t using_target(CompileContext* ctx, int32_t s);
+int32_t namespace_lookup(CompileContext* ctx, int name);
+int32_t using_namespace_member(CompileContext* ctx, int name, int node_id);
+int32_t using_lookup(CompileContext* ctx, const int32_t* components, int count, int skip);
+// Makes a namespace current with its path (nothing for an unknown node).
+void enter_symbol_namespace(CompileContext* ctx, int node_id);
+// The namespace a symbol was declared in: of its qualified name or its outermost class.
+int definition_namespace(CompileContext* ctx, int32_t s);
+// Rewrites the namespace-qualified names of the statement at pos as single name tokens.
+void namespace_fold_statement(CompileContext* ctx, char* text, int pos, int end);
+// The child arrays of the tree grow through this (tests stand a failing one in).
+extern void* (*zk_namespace_realloc)(void*, size_t);
+ZKAPI int ZK_compile_get_nsvar(CompileContext* ctx, int name, int symbol);
+ZKAPI int ZK_STD ZK_compile_get_namespace_element(CompileContext* ctx, const char* text, int* position, int end,
+                                                  int first, char* ch, int report);
 // Offset at which the innermost open scope's records begin.
 int32_t block_scope_start(CompileContext* ctx);
 // Attribute flags: each known attribute name adds its bit.
@@ -486,6 +527,7 @@ enum { ZK_MSG_CLASS_RESERVED_NAME = 2628, ZK_MSG_ALIGN_VALUE = 2344, ZK_MSG_DECL
 // store; an alignment read is at most 32768 (128 inside class member lists).
 enum { ZK_GUID_SIZE = 16, ZK_TEXT_STORE_STEP = 0x10000, ZK_OOM_GUID = 12855, ZK_SITE_UUID_CLOSE = 379,
        ZK_SITE_DECLSPEC_ALIGN = 12, ZK_ALIGN_READ_MAX = 32768, ZK_ALIGN_MEMBER_MAX = 128 };
+enum { ZK_MSG_NAME_IN_USE = 2757 };
 
 
 // Static data: where and as what a constant is written.

@@ -265,7 +265,7 @@ static int block_end_brace(Block* b)
 {
     if (b->spec.pointer_level)
         ZK_compile_err(ZK_MSG_SYNTAX_ERROR, b->ctx, 0, 0, '*', ZK_SITE_POINTER_BRACE, -1);
-    if (linkage_block_close(b))
+    if (linkage_block_close(b) || namespace_block_close(b))
         return ZK_GO_ON;
     switch (b->kind) {
     case ZK_BLOCK_COMPOUND:
@@ -422,7 +422,8 @@ static int keyword_token(Block* b, int row)
     }
     switch (row) {
     case ZK_KW_STRUCT: case ZK_KW_CLASS: case ZK_KW_UNION: case ZK_KW_ENUM: return class_keyword(b, row);
-    case ZK_KW_NAMESPACE: case ZK_KW_USING: return not_built_statement(b, "namespace");
+    case ZK_KW_NAMESPACE: return namespace_statement(b);
+    case ZK_KW_USING: return using_statement(b);
     case ZK_KW_TEMPLATE: return not_built_statement(b, "template");
     case ZK_KW_ASM: return not_built_statement(b, "asm");
     case ZK_KW_IMPORT: library_import_token(b->ctx, b->text, &b->pos, b->end); return ZK_GO_ON;
@@ -509,6 +510,12 @@ static int block_step(Block* b)
     if (specifier_state_empty(&b->spec)) {
         b->statement_start = b->pos;
         b->start_error_count = (int)b->ctx->error_count;
+        if (b->ctx->decl)
+            b->ctx->decl->c_linkage_next = 0;  // a linkage string before one declaration lasts for it
+        if (!b->ctx->settings.c_mode_depth) {
+            namespace_fold_statement(b->ctx, b->text, b->pos, b->end);
+            c = block_next(b);  // a folded name starts later, after the blanks
+        }
     }
     if ((unsigned char)c == ZK_TOK_NAME) {
         int row = keyword_row_at(b->ctx, b->text, b->pos, b->end);
@@ -592,6 +599,7 @@ void compile_block(CompileContext* ctx, char* text, int* position, int end, Byte
             pass_stuck_token(&b);
     }
     linkage_blocks_unclosed(&b);
+    namespace_blocks_unclosed(&b);
     ctx->block_depth--;
     if (frame_size)
         *frame_size = b.frame > b.high_water ? b.frame : b.high_water;

@@ -25,6 +25,7 @@ struct Block {
     SpecifierState spec;
     void* type_out;          // block kind 11: the AttrRecord of the type read
     int extern_open;         // extern blocks opened by this call and not yet closed
+    int namespace_open;      // namespaces opened by this call and not yet closed
 };
 
 // What a statement handler asks of the loop.
@@ -53,6 +54,12 @@ int linkage_extern(Block* b);
 bool linkage_block_close(Block* b);
 // The end of a block compiler call with extern blocks still open.
 void linkage_blocks_unclosed(Block* b);
+
+// The namespace and using keywords, and the "}" that closes a namespace.
+int namespace_statement(Block* b);
+int using_statement(Block* b);
+bool namespace_block_close(Block* b);
+void namespace_blocks_unclosed(Block* b);
 
 // Break and continue levels shared by the loops and the switch.
 BreakList* innermost(void* lists, int depth);

@@ -1246,6 +1246,29 @@ bool type_name_in_trial(Block* b)
     return true;
 }
 
+// A name declared in a namespace means that namespace's own: an earlier
+// declaration there, or a new name; never what an enclosing scope binds.
+// False (reported) when the name is that of a namespace or alias of this scope.
+static bool namespace_declarator_name(Block* b, int name, int* status, int* slot)
+{
+    CompileContext* ctx = b->ctx;
+    if (b->kind == ZK_BLOCK_UNIT && *status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, *slot) &&
+        (zk_sym(ctx, *slot)->kind == ZK_KIND_NAMESPACE || zk_sym(ctx, *slot)->kind == ZK_KIND_USING_NAMESPACE) &&
+        name_global_symbol(ctx, namespace_qualify(ctx, name)) == *slot) {
+        ZK_compile_err(ZK_MSG_NAME_IN_USE, ctx, *slot, 0, 0, 0, b->line);
+        return false;
+    }
+    if (b->kind != ZK_BLOCK_UNIT || !namespace_scope_now(ctx) || qualified_name_is(ctx, name))
+        return true;
+    int q = namespace_qualify(ctx, name);
+    int32_t bound = name_global_symbol(ctx, q);
+    if (!bound && c_linkage_now(ctx) && (bound = name_global_symbol(ctx, name)) != 0)
+        namespace_bind(ctx, q, bound);  // a function of C linkage is one function wherever it is declared
+    *status = bound ? zk_sym(ctx, bound)->address : ZK_NAME_NOT_FOUND;
+    *slot = bound ? bound : name;
+    return true;
+}
+
 // A name after specifiers, or a name that begins a statement.
 int statement_name(Block* b)
 {
@@ -1301,6 +1324,13 @@ int statement_name(Block* b)
     }
     if (type_pending(b, next) || (b->spec.bits && b->kind == ZK_BLOCK_UNIT)) {
         b->pos = after;
+        if (!namespace_declarator_name(b, name, &status, &slot)) {
+            specifier_state_reset(&b->spec);
+            ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+            if (block_at(b, ';'))
+                b->pos++;
+            return ZK_GO_ON;
+        }
         return declarator(b, status, slot, name_pos);
     }
     bool single_colon = next == ':' && !(next_pos + 1 < b->end && b->text[next_pos + 1] == ':');

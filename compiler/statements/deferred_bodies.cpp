@@ -126,6 +126,13 @@ static void compile_record(CompileContext* ctx, char* text, DeferredBodyRecord* 
     ctx->current_file = r->file;
     ctx->current_line = r->line;
     ctx->member_scope = r->owner_class;
+    // The body sees the namespace it was declared in and the directives in force where it stood.
+    int outer = (int)ctx->current_namespace;
+    int node = definition_namespace(ctx, r->function);
+    enter_symbol_namespace(ctx, node ? node : r->namespace_node);
+    int32_t using_list = ctx->using_list, limit = ctx->body_store_limit;
+    ctx->using_list = r->using_list;
+    ctx->body_store_limit = r->store_length;
     int p = r->declarator_start;
     int start = 0, length = 0, area = 0;
     StatementNesting params;
@@ -148,6 +155,9 @@ static void compile_record(CompileContext* ctx, char* text, DeferredBodyRecord* 
     }
     ctx->member_scope = 0;
     ctx->special_member_kind = 0;
+    ctx->using_list = using_list;
+    ctx->body_store_limit = limit;
+    enter_symbol_namespace(ctx, outer);
 }
 
 // Places a deferred static object at the end of the static data and compiles its
@@ -211,7 +221,6 @@ void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBu
         DeferredBodyRecord copy = *r;   // the array may move while the body is compiled
         ctx->deferred_bodies[i].state = ZK_BODY_DONE;
         compile_record(ctx, text, &copy);
-        ctx->current_namespace = 0;
         ctx->private_scope = 0;
     }
 }

@@ -4,11 +4,6 @@
 
 #include "zkstatements.h"
 
-void name_tree_free(NamespaceNode* node)
-{
-    (void)node;
-}
-
 static void break_stack_free(void** lists, int32_t* depth, int32_t* capacity)
 {
     BreakList* l = (BreakList*)*lists;

@@ -308,3 +308,66 @@ TEST(SavedState, RefusedStateEndsAfterTwoPasses)
     EXPECT_EQ(zk_saved_state, nullptr);
     ZK_compile_end(&ctx, ZK_END_FREE);
 }
+
+namespace {
+
+// A compile of one source on the state in memory; its message text, and its tree through *root.
+std::string compile_on_state(const char* source, CompileContext** kept)
+{
+    CompileContext* ctx = (CompileContext*)calloc(1, sizeof(CompileContext));
+    std::string text = source;
+    ByteBuffer begin_ir = { 0, 0, 0 };
+    ZK_compile_begin(ctx, NULL, &text[0], (int)text.size(), &begin_ir, "ns.cpp", ZK_MODE_FRONT_ONLY, ZK_BUILD_CPU,
+                     0, ZK_BASE_DEFAULT);
+    free(begin_ir.data);
+    ByteBuffer ir = { 0, 0, 0 };
+    ZK_compile_source(ctx, &text[0], (int)text.size(), &ir, 1, NULL, NULL);
+    free(ir.data);
+    std::string m = ctx->message_text ? std::string(ctx->message_text, (size_t)ctx->message_length) : "";
+    *kept = ctx;
+    return m;
+}
+
+void drop_compiled(CompileContext* ctx)
+{
+    ZK_compile_end(ctx, ZK_END_FREE);
+    free(ctx);
+}
+
+}  // namespace
+
+// A state saved after namespaces were declared brings their tree, their
+// qualified names and the using-directives in force into the next compile,
+// which then defines and uses their members.
+TEST(SavedState, NamespacesCarryIntoTheNextCompile)
+{
+    StateFileGuard guard;
+    CompileContext* first = NULL;
+    std::string m = compile_on_state("namespace geo {\n    int twice(int x);\n    struct Pt { int x, y; };\n"
+                                     "    namespace inner { int level = 3; }\n}\nnamespace other { int n = 1; }\n"
+                                     "using namespace geo::inner;\n",
+                                     &first);
+    ASSERT_EQ(first->error_count, 0u) << m;
+    state_save(first);
+    ASSERT_EQ(first->error_count, 0u);
+    int32_t using_list = first->using_list;
+    EXPECT_NE(using_list, 0);
+    drop_compiled(first);
+
+    CompileContext* second = NULL;
+    m = compile_on_state("int geo::twice(int x) { return 2 * x; }\nnamespace geo { int more = 4; }\n"
+                         "namespace added { int k; }\n"
+                         "int main() { geo::Pt p; p.x = geo::twice(level); p.y = other::n; return p.x + geo::more; }\n",
+                         &second);
+    EXPECT_EQ(second->error_count, 0u) << m;
+    EXPECT_EQ(second->using_list, using_list);
+    NamespaceNode* root = second->namespace_root;
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->child_count, 3);  // geo and other from the state, then added
+    EXPECT_EQ(root->children[0].name, ZK_hashFindA(second->name_hash, "geo", 3));
+    EXPECT_EQ(root->children[0].child_count, 1);
+    EXPECT_EQ(root->children[1].node_id, 3);
+    EXPECT_EQ(root->children[2].node_id, 4);  // numbered on from the saved tree
+    EXPECT_EQ(second->namespace_counter, 4);
+    drop_compiled(second);
+}
