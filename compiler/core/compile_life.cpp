@@ -563,6 +563,7 @@ ZKAPI void ZK_STD ZK_compile_end(CompileContext* ctx, int end_type)
     ctx->pp_include_count_capacity = 0;
     ctx->pp_include_depth_told = 0;
     ctx->block_depth_told = 0;
+    ctx->expression_depth_told = 0;
     ZK_FREE(ctx->body_texts);
     ZK_FREE(ctx->name_hash);
     ZK_FREE(ctx->symbol_store);

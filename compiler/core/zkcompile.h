@@ -595,6 +595,7 @@ struct CompileContext {
     // index, line} triples; freed by that check).
     uint8_t scan_overflow;
     int32_t expression_depth;
+    uint8_t expression_depth_told; // the limit was reported: the expression's later messages are counted only
     int32_t block_depth;           // nested compile_block calls
     uint8_t block_depth_told;      // their limit was reported in this compile
     int32_t compound_literal_count;    // hidden variables of compound literals made

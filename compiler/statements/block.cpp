@@ -499,6 +499,7 @@ static int block_step(Block* b)
         return ZK_RETURN + 1;
     }
     b->line = b->ctx->current_line;
+    b->ctx->expression_depth_told = 0;  // a new statement reports again
     if (specifier_state_empty(&b->spec)) {
         b->statement_start = b->pos;
         b->start_error_count = (int)b->ctx->error_count;

@@ -39,6 +39,16 @@ static bool compile_small_stack(CompileJob* job)
     return code == 0;
 }
 
+// Lines of a compile's messages that report an error.
+static int error_lines(const std::string& messages)
+{
+    int n = 0;
+    for (const char* kind : {"):error C", "):preErr C"})
+        for (size_t at = 0; (at = messages.find(kind, at)) != std::string::npos; at++)
+            n++;
+    return n;
+}
+
 static std::string times(const char* s, int n)
 {
     std::string r;
@@ -63,11 +73,13 @@ static std::string nested(const std::string& kind, int n)
         body = "x = " + times("x ? ", n) + "1" + times(" : 0", n) + ";";
     else if (kind == "= chain")
         body = "int y; " + times("y = ", n) + "x; x = y;";
+    else if (kind == "?: in parentheses")
+        body = "x = " + times("(x ? ", n) + "1" + times(" : 0)", n) + ";";
     else if (kind == "parentheses")
         body = "x = " + times("(", n) + "1" + times(")", n) + ";";
     std::string src = "int f(int x) { " + body + " return x; }\n";
     if (kind == "#if ?:")
-        src = "#if " + times("1 ? ", n) + "1" + times(" : 0", n) + "\nint f(int x) { return x; }\n#endif\n";
+        src = "#if " + times("1 ? ", n) + "1" + times(" : 0", n) + "\n#endif\nint f(int x) { return x; }\n";
     return src + "int main() { return f(1); }\n";
 }
 
@@ -78,15 +90,17 @@ TEST(NestingLimits, DeepSourcesEndWithAMessage)
         int inside;        // a depth that compiles
         int past;          // a depth far past the limit
         const char* says;
+        int most;          // error lines at most: the limit's, and what ends the cut-off function
     } cases[] = {
-        {"blocks", 400, 6000, "C4182"},
-        {"while", 200, 2000, "C4182"},
-        {"else if", 200, 3000, "C4182"},
-        {"?: third", 100, 1500, "C1027"},
-        {"?: second", 100, 1500, "C1027"},
-        {"= chain", 100, 5000, "C1027"},
-        {"parentheses", 100, 5000, "C1027"},
-        {"#if ?:", 100, 1500, "C1017"},
+        {"blocks", 400, 6000, "C4182", 3},
+        {"while", 200, 2000, "C4182", 3},
+        {"else if", 200, 3000, "C4182", 3},
+        {"?: third", 100, 1500, "C1027", 1},
+        {"?: second", 100, 1500, "C1027", 1},
+        {"= chain", 100, 5000, "C1027", 1},
+        {"parentheses", 100, 5000, "C1027", 1},
+        {"?: in parentheses", 60, 1500, "C1027", 1},
+        {"#if ?:", 100, 1500, "C1017", 1},
     };
     for (auto& c : cases) {
         CompileJob ok{nested(c.kind, c.inside), "", 0};
@@ -101,5 +115,7 @@ TEST(NestingLimits, DeepSourcesEndWithAMessage)
         ASSERT_TRUE(compile_small_stack(&deep)) << c.kind;
         EXPECT_LE(deep.length, 0) << c.kind << " " << c.past;
         EXPECT_NE(deep.messages.find(c.says), std::string::npos) << c.kind << ":\n" << deep.messages.substr(0, 400);
+        // The limit is told once; the levels unwinding behind it add nothing.
+        EXPECT_LE(error_lines(deep.messages), c.most) << c.kind << ":\n" << deep.messages.substr(0, 800);
     }
 }
