@@ -97,6 +97,7 @@ bool open_scope(Block* b, int oom_site)
     int32_t marker = ZK_SCOPE_MARKER;
     memcpy(ctx->symbol_store + ctx->symbol_store_length, &marker, 4);
     ctx->symbol_store_length += 4;
+    local_index_added(ctx, ctx->symbol_store_length - 4, ZK_SCOPE_MARKER);
     ctx->scope_depth++;
     return true;
 }
@@ -110,6 +111,7 @@ void close_scope(Block* b, int mark)
         live_objects_forget(b->ctx, b->ctx->scope_depth - 1);
     b->ctx->scope_depth--;
     b->ctx->symbol_store_length = mark;
+    local_index_cut(b->ctx, mark);
 }
 
 int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end)
