@@ -13,6 +13,7 @@ struct CompileJob {
     std::string source;
     std::string messages;
     int length;
+    const char* name = "nest.c";
 };
 
 static DWORD WINAPI compile_job(void* arg)
@@ -20,7 +21,7 @@ static DWORD WINAPI compile_job(void* arg)
     CompileJob* job = (CompileJob*)arg;
     char* out = NULL;
     job->length = ZK_cppCompile(&out, job->source.c_str(), (int)job->source.size(), ZK_BUILD_CPU | ZK_CC_MODULE,
-                                "nest.c", ZK_BASE_DEFAULT);
+                                job->name, ZK_BASE_DEFAULT);
     job->messages = job->length <= 0 && out ? std::string(out) : std::string();
     free(out);
     return 0;
@@ -117,5 +118,36 @@ TEST(NestingLimits, DeepSourcesEndWithAMessage)
         EXPECT_NE(deep.messages.find(c.says), std::string::npos) << c.kind << ":\n" << deep.messages.substr(0, 400);
         // The limit is told once; the levels unwinding behind it add nothing.
         EXPECT_LE(error_lines(deep.messages), c.most) << c.kind << ":\n" << deep.messages.substr(0, 800);
+    }
+}
+
+// Class trees whose walk once took time exponential in their depth: a class
+// that holds itself in a definition left open, and a valid tree of classes
+// that each hold two of the class below (only the top one has a destructor).
+TEST(NestingLimits, ClassTreesAreWalkedOnce)
+{
+    std::string tree = "struct S0 { int x; };\n";
+    for (int i = 1; i <= 40; i++)
+        tree += "struct S" + std::to_string(i) + " { struct S" + std::to_string(i - 1) + " a, b; };\n";
+    tree += "struct Top { S40 s; ~Top() {} };\nint main() { Top t; S40 u; return sizeof t.s == sizeof u ? 0 : 1; }\n";
+    const struct {
+        const char* what;
+        std::string source;
+        bool compiles;
+    } cases[] = {
+        {"a class holding itself, left open",
+         "struct Q { int n;\nstruct Q q = {1};\nstruct Q r = {1};\nstruct Q s = {1};\nint main() { return 0; }\n", false},
+        {"two classes holding each other, left open",
+         "struct A { int n;\nstruct B { struct A a1, a2;\nstruct A a3;\nstruct B b1, b2;\n", false},
+        {"a tree of 40 levels", tree, true},
+    };
+    for (auto& c : cases) {
+        CompileJob job{c.source, "", 0, "nest.cpp"};
+        ASSERT_TRUE(compile_small_stack(&job)) << c.what;
+#if defined(_WIN64)
+        EXPECT_EQ(job.length > 0, c.compiles) << c.what << ":\n" << job.messages.substr(0, 400);
+#endif
+        if (!c.compiles)
+            EXPECT_NE(job.messages.find("rror C"), std::string::npos) << c.what << ":\n" << job.messages.substr(0, 400);
     }
 }
