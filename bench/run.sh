@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds what the benchmark needs (64-bit build) and prints its tables:
 # compile speed against MinGW gcc, the speed of generated code against gcc
-# -O0/-O1/-O2, the peak memory of the largest compile, and the generated
+# -O0/-O1/-O2, the peak memory of the largest compile, a cached ZK_cppRun
+# beside a full compile, and the generated
 # code's speed with the register-content cache (ZKnr) and the variables in
 # registers (ZKnv) switched off. Times are best of a few runs; only ratios
 # taken in the same run mean much on a shared machine.
@@ -134,6 +135,15 @@ if [ -n "${mem:-}" ]; then
     echo "$mem" | awk '{ printf "compile of gen100000.c: peak working set %.1f MiB (process before the compile %.1f MiB)\n", $2 / 1024, $3 / 1024 }'
 else
     echo "compile of gen100000.c: not measured (it did not compile)"
+fi
+
+echo
+echo "## Image cache (ZK_cppRun of an unchanged source loads its cached image; best of $runs)"
+cached_src=$work/gen10000.c
+if wine bench_speed.exe cached "Z:$cached_src" $runs > "$work/c.out" 2> "$work/c.err"; then
+    tail -n 1 "$work/c.err" | awk '{ printf "gen10000.c: full compile %.1f ms; cached ZK_cppRun %.2f ms (its run included)\n", $1, $2 }'
+else
+    echo "gen10000.c: cached run failed: $(zk_message "$work/c.out" "$cached_src")"
 fi
 
 echo

@@ -6,6 +6,9 @@
 //                         OPTION" added, as the program runner does), times
 //                         its run by ZK_functionRun
 //   exec EXE [ARGS]       times a child process (inherited standard handles)
+//   cached SOURCE RUNS    times a full compile of SOURCE by ZK_cppCompile and
+//                         a run of it by ZK_cppRun once its image is cached
+//                         (best of RUNS each): prints "compile_ms cached_ms"
 // Times go to stderr as one line so the program's own output stays on stdout.
 #include <windows.h>
 #include <psapi.h>
@@ -16,6 +19,7 @@
 #include "program_source.h"
 #include "zkcompile.h"
 #include "zkimage.h"
+#include "zklink.h"
 
 static double now_ms()
 {
@@ -127,6 +131,45 @@ static int mode_exec(int argc, char** argv)
     return (int)rc;
 }
 
+// The second and later ZK_cppRun of an unchanged source load its image from
+// the cache: their time (the program's own run included) beside a compile.
+static int mode_cached(const char* source, int runs)
+{
+    double compile = 1e30, cached = 1e30;
+    for (int r = 0; r < runs; r++) {
+        char* out = NULL;
+        double t0 = now_ms();
+        int n = ZK_cppCompile(&out, source, 0, ZK_BUILD_CPU | ZK_CC_MODULE, NULL, ZK_BASE_DEFAULT);
+        double t1 = now_ms();
+        free(out);
+        if (n <= 0) {
+            fprintf(stderr, "compile failed\n");
+            return 2;
+        }
+        if (t1 - t0 < compile)
+            compile = t1 - t0;
+    }
+    if (ZK_cppRun(source, 0, 0, 0) != 0) {
+        fprintf(stderr, "run failed\n");
+        return 2;
+    }
+    for (int r = 0; r < runs; r++) {
+        fflush(stdout);
+        double t0 = now_ms();
+        int rc = ZK_cppRun(source, 0, 0, 0);
+        fflush(stdout);
+        double t1 = now_ms();
+        if (rc != 0) {
+            fprintf(stderr, "run failed\n");
+            return 2;
+        }
+        if (t1 - t0 < cached)
+            cached = t1 - t0;
+    }
+    fprintf(stderr, "%.3f %.3f\n", compile, cached);
+    return 0;
+}
+
 int main(int argc, char** argv, char** envp)
 {
     if (argc >= 4 && !strcmp(argv[1], "compile"))
@@ -135,6 +178,9 @@ int main(int argc, char** argv, char** envp)
         return mode_run(argc, argv, envp);
     if (argc >= 3 && !strcmp(argv[1], "exec"))
         return mode_exec(argc, argv);
-    fprintf(stderr, "usage: bench_speed compile SOURCE RUNS | run [-DOPTION]... SOURCE [ARGS] | exec EXE [ARGS]\n");
+    if (argc >= 4 && !strcmp(argv[1], "cached"))
+        return mode_cached(argv[2], atoi(argv[3]));
+    fprintf(stderr, "usage: bench_speed compile SOURCE RUNS | run [-DOPTION]... SOURCE [ARGS] | exec EXE [ARGS] | "
+                    "cached SOURCE RUNS\n");
     return 2;
 }

@@ -25,6 +25,7 @@ void codegen_tables_free(CompileContext* ctx)
         return;
     free(g->code_records);
     free(g->candidates);
+    free(g->candidate_slots);
     free(g->fixups.data);
     free(g->relocs.data);
     free(g->data_refs.data);

@@ -149,16 +149,67 @@ static int candidate_type(int n, int a, int bits, bool* is_unsigned, int update_
     }
 }
 
+static uint32_t candidate_hash(int kind, int32_t offset, int32_t mask)
+{
+    return (((uint32_t)offset * 2654435761u) ^ (uint32_t)kind) & (uint32_t)mask;
+}
+
+// The hash slot of a candidate's slot kind and offset (empty when it is new).
+static int32_t* candidate_slot(CodegenState* g, int kind, int32_t offset)
+{
+    uint32_t i = candidate_hash(kind, offset, g->candidate_slot_mask);
+    for (;;) {
+        int32_t* e = &g->candidate_slots[i];
+        if (*e == 0)
+            return e;
+        const RegCandidate* c = &g->candidates[*e - 1];
+        if (c->slot_kind == kind && c->slot_offset == offset)
+            return e;
+        i = (i + 1) & (uint32_t)g->candidate_slot_mask;
+    }
+}
+
+// Makes the hash hold the table's candidates with room for one more; false
+// when it cannot grow.
+static bool candidate_hash_ready(CodegenState* g)
+{
+    int32_t slots = g->candidate_slots ? g->candidate_slot_mask + 1 : 0;
+    if (g->candidate_hashed == g->candidate_count && 2 * (g->candidate_count + 1) <= slots)
+        return true;
+    int32_t want = slots ? slots : CG_CANDIDATE_SLOTS_FIRST;
+    while (2 * (g->candidate_count + 1) > want)
+        want *= 2;
+    if (want != slots) {
+        int32_t* p = (int32_t*)realloc(g->candidate_slots, (size_t)want * sizeof(int32_t));
+        if (!p)
+            return false;
+        g->candidate_slots = p;
+        g->candidate_slot_mask = want - 1;
+    }
+    memset(g->candidate_slots, 0, (size_t)want * sizeof(int32_t));
+    for (int32_t i = 0; i < g->candidate_count; i++) {
+        const RegCandidate* c = &g->candidates[i];
+        int32_t* e = candidate_slot(g, c->slot_kind, c->slot_offset);
+        if (*e == 0)
+            *e = i + 1;
+    }
+    g->candidate_hashed = g->candidate_count;
+    return true;
+}
+
 // Notes one use of a slot as a register candidate, weighted by loop depth.
 static void candidate_note(CompileContext* ctx, int kind, int32_t offset, int type, bool is_unsigned)
 {
     CodegenState* g = ctx->codegen;
     int depth = g->loop_depth;
     int32_t weight = depth <= 0 ? 1 : depth == 1 ? 10 : depth == 2 ? 100 : 1000;
-    for (int i = 0; i < g->candidate_count; i++) {
-        RegCandidate* c = &g->candidates[i];
-        if (c->slot_kind != kind || c->slot_offset != offset)
-            continue;
+    if (!candidate_hash_ready(g)) {
+        codegen_out_of_memory(ctx, __LINE__);
+        return;
+    }
+    int32_t* e = candidate_slot(g, kind, offset);
+    if (*e) {
+        RegCandidate* c = &g->candidates[*e - 1];
         if (c->type_code == type && c->weight != 0) {
             c->weight += weight;
             if (is_unsigned)
@@ -188,6 +239,8 @@ static void candidate_note(CompileContext* ctx, int kind, int32_t offset, int ty
     c->slot_offset = offset;
     c->weight = type == CG_CAND_NONE ? 0 : weight;
     g->candidate_count++;
+    *e = g->candidate_count;
+    g->candidate_hashed = g->candidate_count;
 }
 
 int reg_candidate_cmp(const void* a, const void* b)
@@ -202,6 +255,7 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
     (void)asm_library;
     CodegenState* g = ctx->codegen;
     g->candidate_count = 0;
+    g->candidate_hashed = -1;  // the hash is filled again on the first note
     memset(stats, 0, sizeof *stats);
     int bits = ctx->target.pointer_size ? 8 * ctx->target.pointer_size : 64;
     bool narrow = bits == 16 || bits == 32;

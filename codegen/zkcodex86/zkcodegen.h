@@ -108,6 +108,7 @@ enum : uint32_t { CG_RELOC_RUN = 0x80000000u, CG_CODEREF_16 = 0x80000000u };
 enum {
     CG_STEP_CODE_RECORDS = 1024,
     CG_STEP_CANDIDATES = 32,
+    CG_CANDIDATE_SLOTS_FIRST = 64,  // first size of the candidates' hash, a power of two
     CG_STEP_DATA_REFS = 1024,
     CG_STEP_CODE_REFS = 32,
     CG_STEP_FIXUPS = 8192,
@@ -337,6 +338,9 @@ struct CodegenState {
     const FunctionRecord* function_order_records;  // the array the order was built over
     uint32_t spill_guard;       // bit r: register r is not spilled (its value is being moved)
     uint64_t vars32_allowed;    // 32-bit code: preserved registers that may hold variables this pass
+    int32_t* candidate_slots;   // open hash of the candidates by slot: index + 1, 0 empty
+    int32_t candidate_slot_mask;
+    int32_t candidate_hashed;   // candidates the hash holds (the table was cut back when fewer are left)
 };
 
 // Generator positions for the internal-error report (one generator at a time).

@@ -172,6 +172,7 @@ ZKAPI void ZK_STD ZK_compile_begin(CompileContext* ctx, CompileContext* parent, 
         ctx->name_hash = ZK_hashInit(ZK_NAME_HASH_BUCKETS);
         ctx->anon_counter = ZK_ANON_START;
         ctx->symbol_store_length = ZK_STORE_START;
+        local_index_drop(ctx);
         ctx->symbol_store_capacity = ZK_STORE_START;
         ctx->macro_store_used = ZK_MACRO_STORE_START;
         ctx->break_depth = ctx->continue_depth = ctx->case_depth = -1;
@@ -575,9 +576,11 @@ ZKAPI void ZK_STD ZK_compile_end(CompileContext* ctx, int end_type)
     ctx->pp_include_count_capacity = 0;
     ctx->pp_include_depth_told = 0;
     ctx->block_depth_told = 0;
+    ctx->expression_depth_told = 0;
     ZK_FREE(ctx->body_texts);
     ZK_FREE(ctx->name_hash);
     ZK_FREE(ctx->symbol_store);
+    local_index_free(ctx);
     ctx->symbol_store_length = ctx->symbol_store_capacity = 0;
     ZK_FREE(ctx->string_pool);
     ZK_FREE(ctx->include_paths);

@@ -876,7 +876,7 @@ ZKAPI void ZK_STD ZK_compile_err(int n, CompileContext* ctx, int64_t a1, int64_t
     if (!ctx || ctx->report_mode >= ZK_REPORT_NONE)
         return;
     bool warning = ctx->settings.warning_flag != 0;
-    if (ctx->report_mode == ZK_REPORT_COUNT) {
+    if (ctx->report_mode == ZK_REPORT_COUNT || ctx->expression_depth_told) {
         // Counted only: a warning stays a warning and its mark does not pass to the next message.
         if (warning)
             ctx->warning_count++;

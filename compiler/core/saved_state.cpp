@@ -585,6 +585,7 @@ int state_load(CompileContext* ctx, const char* block, int64_t length)
     free(ctx->symbol_store);
     ctx->symbol_store = symbols;
     ctx->symbol_store_length = v.symbol_used;
+    local_index_drop(ctx);
     ctx->symbol_store_capacity = 2 * v.symbol_used;
     free(ctx->body_texts);
     ctx->body_texts = body_texts;

@@ -82,6 +82,10 @@ ZKAPI int ZK_STD ZK_compile_create_variable(CompileContext* ctx, int name, int l
         }
         *hash_word(ctx->name_hash, name, ZK_HASH_ID_VALUE2) = s;
     }
+    if (name == ZK_SCOPE_MARKER)
+        local_index_drop(ctx);  // its trailer reads as a marker
+    else
+        local_index_added(ctx, s, name);
     return s;
 }
 
@@ -159,6 +163,29 @@ static int found(CompileContext* ctx, int* id, int32_t s, bool member, int32_t b
     uint32_t a = (uint32_t)zk_sym(ctx, s)->address;
     *id = (int)(member ? (a + (uint32_t)base_offset) | ZK_SLOT_MEMBER : a);
     return s;
+}
+
+// A record of the looked-up name met inside the scopes with `remaining`
+// scope markers still below: the symbol it gives (id set), or 0 to go on.
+static int32_t local_candidate(CompileContext* ctx, int* id, int32_t r, int mode, int remaining)
+{
+    SymbolRecord* s = zk_sym(ctx, r);
+    if (mode == 3) {
+        int32_t t = type_walk(ctx, r);
+        return t ? found(ctx, id, t, false) : 0;
+    }
+    if (mode == 4)
+        return is_enum_type_name(s) ? found(ctx, id, r, false) : 0;
+    if (mode > 4)
+        return 0;
+    uint32_t a = (uint32_t)s->address;
+    if (ctx->lambda_capture_mode == 1 && a >= ZK_SLOT_MEMBER && a <= ZK_SLOT_MEMBER_END && !s->owner)
+        s->flags |= ZK_SF_CAPTURED;
+    if (mode >= 1 && a >= ZK_SLOT_LOCAL && a <= ZK_SLOT_LOCAL_END && (s->flags & ZK_SF_EXTERN))
+        return 0;
+    if (remaining > ctx->lookup_depth || (s->flags & ZK_SF_BELOW_FLOOR) || s->file_line == ZK_ADDRESS_NONE)
+        return found(ctx, id, r, false);
+    return 0;
 }
 
 static int not_found(int* id, int name)
@@ -240,6 +267,22 @@ ZKAPI int ZK_STD ZK_compile_get_variablename(CompileContext* ctx, int* id, int m
     int32_t pos = ctx->symbol_store_length;
     bool member = false;
     int step = (!ctx->member_scope || (ctx->scope_depth == 0 && mode < 2)) ? 4 : (ctx->scope_depth ? 3 : 5);
+    LocalNameIndex* x = remaining > 0 ? local_index_for_lookup(ctx, walk_back) : NULL;
+    if (x) {
+        // The records of the name that the walk below would meet, in its order.
+        bool bottom = false;
+        int32_t floor = local_index_floor(x, mode == 0 ? 1 : remaining, &bottom);
+        int32_t at = ZK_LOCAL_INDEX_NONE, above = 0, r;
+        while (mode != 1 && (r = local_index_next(x, name, floor, &at, &above)) != 0) {
+            int32_t s = local_candidate(ctx, id, r, mode, remaining - above);
+            if (s)
+                return s;
+        }
+        if (bottom || mode == 0)
+            return not_found(id, name);
+        remaining = 0;
+        step = mode == 1 ? 4 : ctx->member_scope ? 5 : 6;
+    }
     for (int guard = 0; guard < (1 << 24); guard++) {
         if (step == 4) {
             step = remaining == 0 ? 7 : 3;
@@ -263,27 +306,9 @@ ZKAPI int ZK_STD ZK_compile_get_variablename(CompileContext* ctx, int* id, int m
                 continue;
             if (zk_sym_name(ctx, r) != name)
                 continue;
-            SymbolRecord* s = zk_sym(ctx, r);
-            if (mode == 3) {
-                int32_t t = type_walk(ctx, r);
-                if (t)
-                    return found(ctx, id, t, false);
-                continue;
-            }
-            if (mode == 4) {
-                if (is_enum_type_name(s))
-                    return found(ctx, id, r, false);
-                continue;
-            }
-            if (mode > 4)
-                continue;
-            uint32_t a = (uint32_t)s->address;
-            if (ctx->lambda_capture_mode == 1 && a >= ZK_SLOT_MEMBER && a <= ZK_SLOT_MEMBER_END && !s->owner)
-                s->flags |= ZK_SF_CAPTURED;
-            if (mode >= 1 && a >= ZK_SLOT_LOCAL && a <= ZK_SLOT_LOCAL_END && (s->flags & ZK_SF_EXTERN))
-                continue;
-            if (remaining > ctx->lookup_depth || (s->flags & ZK_SF_BELOW_FLOOR) || s->file_line == ZK_ADDRESS_NONE)
-                return found(ctx, id, r, false);
+            int32_t s = local_candidate(ctx, id, r, mode, remaining);
+            if (s)
+                return s;
             continue;
         }
         if (step == 5) {

@@ -618,6 +618,8 @@ struct CompileContext {
     // index, line} triples; freed by that check).
     uint8_t scan_overflow;
     int32_t expression_depth;
+    uint8_t expression_depth_told; // the limit was reported: the expression's later messages are counted only
+    struct LocalNameIndex* local_index;  // local names of the symbol store (local_names.cpp), made on first use
     int32_t block_depth;           // nested compile_block calls
     uint8_t block_depth_told;      // their limit was reported in this compile
     int32_t compound_literal_count;    // hidden variables of compound literals made
@@ -866,6 +868,16 @@ bool program_dir_path(char* out, const char* name);
 // Name hash helpers: an id of the context's hash, and a name's global symbol.
 bool name_hash_id(CompileContext* ctx, int id);
 int32_t name_global_symbol(CompileContext* ctx, int id);
+// The index of local names (local_names.cpp): kept by the store's writers.
+enum { ZK_LOCAL_INDEX_NONE = -1 };  // no entry; also where a walk of a name's entries starts
+struct LocalNameIndex;
+void local_index_added(CompileContext* ctx, int32_t position, int32_t name);
+void local_index_cut(CompileContext* ctx, int32_t length);
+void local_index_drop(CompileContext* ctx);
+void local_index_free(CompileContext* ctx);
+LocalNameIndex* local_index_for_lookup(CompileContext* ctx, int32_t (*walk_back)(CompileContext*, int32_t*));
+int32_t local_index_floor(const LocalNameIndex* x, int32_t depth, bool* at_bottom);
+int32_t local_index_next(const LocalNameIndex* x, int32_t name, int32_t floor, int32_t* at, int32_t* markers_above);
 // Appends a finished text to the message text (and prints it, as compile_message).
 void compile_message_text(CompileContext* ctx, const char* text, int n);
 void compile_message_keep(CompileContext* ctx, const char* text, int n);

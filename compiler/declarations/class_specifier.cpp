@@ -448,6 +448,7 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
     s->text_offset = name;
     s->children_length = ZK_OPEN_CLASS_CHILDREN;
     ctx->symbol_store_length = r + ZK_SYMBOL_HEAD;
+    local_index_drop(ctx);
     ctx->scope_depth++;
     int32_t defining = ctx->defining_class, pending = ctx->pending_alignment;
     ctx->defining_class = r;
@@ -493,6 +494,7 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
     SymbolTrailer t = { children + ZK_SYMBOL_BACK_EXTRA, name };
     memcpy(ctx->symbol_store + ctx->symbol_store_length, &t, sizeof t);
     ctx->symbol_store_length += ZK_SYMBOL_TRAILER;
+    local_index_drop(ctx);
     s->type_link = 0;
     s->text_offset = 0;
     *size = block_kind == ZK_BLOCK_UNION ? (m->union_size > frame ? m->union_size : frame) : frame;

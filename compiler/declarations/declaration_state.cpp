@@ -356,6 +356,7 @@ int symbol_gap_record(CompileContext* ctx, int name, int line, int copy_from, in
     int32_t saved = ctx->symbol_store_length;
     int depth = ctx->scope_depth;
     ctx->symbol_store_length = filler;
+    local_index_drop(ctx);
     ctx->scope_depth = depth ? depth : 1;
     int32_t r = ZK_compile_create_variable(ctx, name, line, 0, child_length);
     ctx->scope_depth = depth;
@@ -372,5 +373,6 @@ int symbol_gap_record(CompileContext* ctx, int name, int line, int copy_from, in
     SymbolTrailer t = { gap_end - 4 - rest, 0 };
     memcpy(ctx->symbol_store + gap_end - ZK_SYMBOL_TRAILER, &t, sizeof t);
     ctx->symbol_store_length = saved;
+    local_index_drop(ctx);
     return r;
 }

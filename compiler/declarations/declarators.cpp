@@ -94,9 +94,11 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
     }
     filler_record(ctx, entry_length, ZK_PARAM_RESERVE);
     ctx->symbol_store_length = entry_length + ZK_PARAM_RESERVE;
+    local_index_drop(ctx);
     int32_t marker = ZK_SCOPE_MARKER;
     memcpy(ctx->symbol_store + ctx->symbol_store_length, &marker, 4);
     ctx->symbol_store_length += 4;
+    local_index_drop(ctx);
     ctx->scope_depth++;
     int start = ctx->symbol_store_length;
     nesting->failed = 0;
@@ -141,6 +143,7 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
     }
     ctx->scope_depth--;
     ctx->symbol_store_length = entry_length;
+    local_index_drop(ctx);
 }
 
 static bool is_entry_name(CompileContext* ctx, int name)
@@ -212,6 +215,7 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         SymbolTrailer t = { ZK_PARAM_FILLER_BACK, 0 };
         memcpy(ctx->symbol_store + f + ZK_PARAM_RESERVE - ZK_SYMBOL_TRAILER, &t, sizeof t);
         ctx->symbol_store_length = f + ZK_PARAM_RESERVE;
+        local_index_drop(ctx);
     }
     StatementNesting params;
     memset(&params, 0, sizeof params);
@@ -225,6 +229,7 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
             SymbolTrailer t = { ZK_SYMBOL_BACK_EXTRA, name };
             memcpy(ctx->symbol_store + f + ZK_SYMBOL_HEAD, &t, sizeof t);
             ctx->symbol_store_length = f + ZK_SYMBOL_OVERHEAD;
+            local_index_drop(ctx);
         }
         *function = 0;
         *next = (char)next_significant(ctx, text, position, end);
@@ -288,6 +293,7 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         SymbolTrailer t = { length + ZK_SYMBOL_BACK_EXTRA, name };
         memcpy(ctx->symbol_store + f + ZK_SYMBOL_HEAD + length, &t, sizeof t);
         ctx->symbol_store_length = f + ZK_SYMBOL_OVERHEAD + length;
+        local_index_drop(ctx);
         r->flags |= ZK_SF_FUNCTION;
         if (unprototyped)
             r->flags |= ZK_SF_NO_PROTOTYPE;

@@ -345,11 +345,8 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
     memset(&second, 0, sizeof second);
     uint8_t stop = 0;
     // The second operand nests as operands do (a chain of them in #if too).
-    if (ctx->expression_depth >= ZK_EXPRESSION_DEPTH_MAX) {
-        if (ctx->expression_depth == ZK_EXPRESSION_DEPTH_MAX)
-            ZK_compile_err(ZK_MSG_EXPRESSION_TOO_DEEP, ctx, ZK_EXPRESSION_DEPTH_MAX, 0, 0, 0, -1);
+    if (expression_too_deep(ctx))
         return ZK_LEVEL_ERROR;
-    }
     ctx->expression_depth++;
     ctx->dead_operand_depth += state == 0;
     uint8_t noreturn = ctx->noreturn_seen;  // a call in one branch does not end the path

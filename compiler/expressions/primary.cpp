@@ -878,16 +878,25 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
 static int unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                          int32_t* frame, AttrRecord* result);
 
+// True at the bound of nested operands, reported once: the messages that the
+// levels give as they unwind are then counted only, up to the next statement.
+bool expression_too_deep(CompileContext* ctx)
+{
+    if (ctx->expression_depth < ZK_EXPRESSION_DEPTH_MAX)
+        return false;
+    if (!ctx->expression_depth_told)
+        ZK_compile_err(ZK_MSG_EXPRESSION_TOO_DEEP, ctx, ZK_EXPRESSION_DEPTH_MAX, 0, 0, 0, -1);
+    ctx->expression_depth_told = 1;
+    return true;
+}
+
 // Operands nest through the whole chain of levels: a bounded depth keeps a
 // deeply nested text from running the stack out.
 int compile_unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                           int32_t* frame, AttrRecord* result)
 {
-    if (ctx->expression_depth >= ZK_EXPRESSION_DEPTH_MAX) {
-        if (ctx->expression_depth == ZK_EXPRESSION_DEPTH_MAX)
-            ZK_compile_err(ZK_MSG_EXPRESSION_TOO_DEEP, ctx, ZK_EXPRESSION_DEPTH_MAX, 0, 0, 0, -1);
+    if (expression_too_deep(ctx))
         return ZK_LEVEL_ERROR;
-    }
     ctx->expression_depth++;
     int r = unary_primary(ctx, code, text, pos, end, frame, result);
     ctx->expression_depth--;
@@ -899,11 +908,8 @@ int compile_unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int
 int compile_nested_assignment(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                               int32_t* frame, AttrRecord* result, uint8_t* stop)
 {
-    if (ctx->expression_depth >= ZK_EXPRESSION_DEPTH_MAX) {
-        if (ctx->expression_depth == ZK_EXPRESSION_DEPTH_MAX)
-            ZK_compile_err(ZK_MSG_EXPRESSION_TOO_DEEP, ctx, ZK_EXPRESSION_DEPTH_MAX, 0, 0, 0, -1);
+    if (expression_too_deep(ctx))
         return ZK_LEVEL_ERROR;
-    }
     ctx->expression_depth++;
     int r = compile_assignment_expr(ctx, code, text, pos, end, frame, result, stop, 0);
     ctx->expression_depth--;

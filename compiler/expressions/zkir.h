@@ -469,6 +469,7 @@ int compile_multiplicative_expr(CompileContext* ctx, ByteBuffer* code, char* tex
                                 int32_t end, int32_t* frame, AttrRecord* result);
 int compile_unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                           int32_t* frame, AttrRecord* result);
+bool expression_too_deep(CompileContext* ctx);
 int compile_nested_assignment(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                               int32_t* frame, AttrRecord* result, uint8_t* stop);
 // Stores `value` (code from value_start to value_end) into `target`, whose

@@ -324,6 +324,7 @@ int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable
         ok = ok && ctx->error_count == errors;
         ctx->error_count = errors;
         ctx->report_mode = report;
+        ctx->expression_depth_told = 0;
         while (q < n && (unsigned char)b->data[q] <= ZK_TOK_BLANK)
             q++;
         if (!ok) {

@@ -103,6 +103,7 @@ bool open_scope(Block* b, int oom_site)
     int32_t marker = ZK_SCOPE_MARKER;
     memcpy(ctx->symbol_store + ctx->symbol_store_length, &marker, 4);
     ctx->symbol_store_length += 4;
+    local_index_added(ctx, ctx->symbol_store_length - 4, ZK_SCOPE_MARKER);
     ctx->scope_depth++;
     return true;
 }
@@ -116,6 +117,7 @@ void close_scope(Block* b, int mark)
         live_objects_forget(b->ctx, b->ctx->scope_depth - 1);
     b->ctx->scope_depth--;
     b->ctx->symbol_store_length = mark;
+    local_index_cut(b->ctx, mark);
 }
 
 int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end)
@@ -507,6 +509,7 @@ static int block_step(Block* b)
         return ZK_RETURN + 1;
     }
     b->line = b->ctx->current_line;
+    b->ctx->expression_depth_told = 0;  // a new statement reports again
     if (specifier_state_empty(&b->spec)) {
         b->statement_start = b->pos;
         b->start_error_count = (int)b->ctx->error_count;

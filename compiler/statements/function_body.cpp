@@ -80,6 +80,7 @@ static bool gap_open(CompileContext* ctx)
     memcpy(ctx->symbol_store + gap_end - ZK_SYMBOL_TRAILER, &t, sizeof t);
     ctx->symbol_gap_end = gap_end;
     ctx->symbol_store_length = gap_end;
+    local_index_drop(ctx);
     return true;
 }
 
@@ -87,6 +88,7 @@ static void gap_close(CompileContext* ctx, int32_t gap_end)
 {
     int32_t back = zk_ir_read32(ctx->symbol_store + gap_end - ZK_SYMBOL_TRAILER);
     ctx->symbol_store_length = gap_end - (back + 4);
+    local_index_drop(ctx);
     ctx->symbol_gap_end = 0;
 }
 
@@ -177,12 +179,14 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
     int32_t marker = ZK_SCOPE_MARKER;
     memcpy(ctx->symbol_store + ctx->symbol_store_length, &marker, 4);
     ctx->symbol_store_length += 4;
+    local_index_drop(ctx);
     ctx->scope_depth++;
     ctx->function_scope_start = ctx->symbol_store_length;
     int32_t scope_mark = ctx->symbol_store_length - 4;
     if (params)
         memcpy(ctx->symbol_store + ctx->symbol_store_length, params, (size_t)param_length);
     ctx->symbol_store_length += param_length;
+    local_index_drop(ctx);
     free(params);
     member_this_declare(ctx, function, line);
     ByteBuffer* ir = &ctx->main_ir;
@@ -193,6 +197,7 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
         ctx->scope_depth--;
         gap_close(ctx, gap_end);
         ctx->symbol_store_length = old_length;
+        local_index_drop(ctx);
         ctx->current_function = 0;
         ctx->local_overalignment = saved_overalignment;
         return;
@@ -280,6 +285,7 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
     ctx->template_body = 0;
     ctx->scope_depth--;
     ctx->symbol_store_length = scope_mark;
+    local_index_drop(ctx);
     gap_close(ctx, gap_end);
     *position = pos;
     ctx->local_overalignment = saved_overalignment;

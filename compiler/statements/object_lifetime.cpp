@@ -80,37 +80,81 @@ int object_element_count(CompileContext* ctx, int32_t cls, int32_t size)
     return one > 0 ? size / one : 1;
 }
 
-bool class_needs_destruction(CompileContext* ctx, int32_t cls, int depth)
+// The classes that one question of class_needs_destruction or
+// class_needs_construction has explored: each answered "no" (a "yes" ends
+// the question), so a class met again adds nothing. Shared member classes
+// and classes that hold themselves in a broken source cost one visit each.
+struct ClassesSeen {
+    int32_t* list;
+    int32_t count, capacity;
+};
+
+// True when cls was seen before; notes it otherwise (a table that cannot grow counts as seen).
+static bool class_seen(ClassesSeen* seen, int32_t cls)
 {
-    if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX)
+    for (int32_t i = 0; i < seen->count; i++)
+        if (seen->list[i] == cls)
+            return true;
+    if (seen->count == seen->capacity) {
+        int32_t n = seen->capacity ? 2 * seen->capacity : 16;
+        int32_t* p = (int32_t*)realloc(seen->list, (size_t)n * sizeof(int32_t));
+        if (!p)
+            return true;
+        seen->list = p;
+        seen->capacity = n;
+    }
+    seen->list[seen->count++] = cls;
+    return false;
+}
+
+static bool needs_destruction(CompileContext* ctx, int32_t cls, int depth, ClassesSeen* seen)
+{
+    if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX || class_seen(seen, cls))
         return false;
-    if (special_member(ctx, cls, ZK_NAME_DESTRUCTOR) || class_needs_destruction(ctx, class_base_of(ctx, cls), depth + 1))
+    if (special_member(ctx, cls, ZK_NAME_DESTRUCTOR) ||
+        needs_destruction(ctx, class_base_of(ctx, cls), depth + 1, seen))
         return true;
     bool any = false;
     members_each(ctx, cls, [&](int32_t p) {
         int count = 1;
         int32_t c = member_object_class(ctx, p, &count);
-        any = c && count > 0 && class_needs_destruction(ctx, c, depth + 1);
+        any = c && count > 0 && needs_destruction(ctx, c, depth + 1, seen);
         return !any;
     });
     return any;
 }
 
-bool class_needs_construction(CompileContext* ctx, int32_t cls, int depth)
+static bool needs_construction(CompileContext* ctx, int32_t cls, int depth, ClassesSeen* seen)
 {
-    if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX)
+    if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX || class_seen(seen, cls))
         return false;
     if (special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) || class_has_vtable(ctx, cls) ||
-        class_needs_construction(ctx, class_base_of(ctx, cls), depth + 1))
+        needs_construction(ctx, class_base_of(ctx, cls), depth + 1, seen))
         return true;
     bool any = false;
     members_each(ctx, cls, [&](int32_t p) {
         int count = 1;
         int32_t c = member_object_class(ctx, p, &count);
-        any = c && count > 0 && class_needs_construction(ctx, c, depth + 1);
+        any = c && count > 0 && needs_construction(ctx, c, depth + 1, seen);
         return !any;
     });
     return any;
+}
+
+bool class_needs_destruction(CompileContext* ctx, int32_t cls, int depth)
+{
+    ClassesSeen seen = { NULL, 0, 0 };
+    bool r = needs_destruction(ctx, cls, depth, &seen);
+    free(seen.list);
+    return r;
+}
+
+bool class_needs_construction(CompileContext* ctx, int32_t cls, int depth)
+{
+    ClassesSeen seen = { NULL, 0, 0 };
+    bool r = needs_construction(ctx, cls, depth, &seen);
+    free(seen.list);
+    return r;
 }
 
 static void put_code(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* where)

@@ -160,6 +160,12 @@ const char* image_layout_check(const ImageHeader* h, int offset, int length)
     return NULL;
 }
 
+// True when a routine offset (0 none) falls inside a field of n bytes at at.
+static bool inside_field(int64_t routine, int64_t at, int64_t n)
+{
+    return routine != 0 && routine >= at && routine < at + n;
+}
+
 // Offsets of the code fixups' fields and the relocation slots, and the
 // constant blocks' slots, all inside module memory.
 static const char* lists_check(const ImageHeader* h, const char* body, int body_length)
@@ -180,6 +186,8 @@ static const char* lists_check(const ImageHeader* h, const char* body, int body_
             i++;
         } else if (!range_in(v, slot, memory)) {
             return "relocation";
+        } else if (inside_field(h->exit_offset, v, slot)) {
+            return "exit routine";
         }
     }
     const int32_t* fixups = (const int32_t*)(body + h->fixup_offset);
@@ -196,6 +204,9 @@ static const char* lists_check(const ImageHeader* h, const char* body, int body_
         // An inner-function field of a 64-bit image is the whole immediate.
         if (h->pointer_width == 64 && content >= 0 && !range_in(at, 8, code_length))
             return "fixup";
+        // A patched field is an instruction's operand: no routine starts in it.
+        if (inside_field(h->exit_offset, at, h->pointer_width == 64 && content >= 0 ? 8 : 4))
+            return "exit routine";
     }
     int64_t at = h->constants_offset;
     if (at != (int64_t)h->fixup_offset + (int64_t)h->fixup_count * ZK_LIST_ENTRY_SIZE)

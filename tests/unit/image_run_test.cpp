@@ -550,6 +550,10 @@ TEST(ImageDamage, ADamagedImageFailsCleanlyAndNothingRuns)
         {"import blob past the body", [](Bytes& b, int&) { image_header_of(b)->imports_length = 1 << 20; }, BAD,
          "damaged"},
         {"exit routine outside the code", [](Bytes& b, int&) { image_header_of(b)->exit_offset = 64; }, BAD, "damaged"},
+        // Inside the code, but where no routine starts: in a field that the loader patches.
+        {"exit routine at a patched field", [](Bytes& b, int&) { image_header_of(b)->exit_offset = 48; }, BAD, "damaged"},
+        {"exit routine inside a patched field", [](Bytes& b, int&) { image_header_of(b)->exit_offset = 51; }, BAD,
+         "damaged"},
         {"another processor's code",
          [](Bytes& b, int&) { image_header_of(b)->cpu_code = (int)ZK_BUILD_CPU == (int)ZK_CPU_X64 ? ZK_CPU_X32 : ZK_CPU_X64; }, BAD,
          "damaged"},

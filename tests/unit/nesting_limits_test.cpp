@@ -13,6 +13,7 @@ struct CompileJob {
     std::string source;
     std::string messages;
     int length;
+    const char* name = "nest.c";
 };
 
 static DWORD WINAPI compile_job(void* arg)
@@ -20,7 +21,7 @@ static DWORD WINAPI compile_job(void* arg)
     CompileJob* job = (CompileJob*)arg;
     char* out = NULL;
     job->length = ZK_cppCompile(&out, job->source.c_str(), (int)job->source.size(), ZK_BUILD_CPU | ZK_CC_MODULE,
-                                "nest.c", ZK_BASE_DEFAULT);
+                                job->name, ZK_BASE_DEFAULT);
     job->messages = job->length <= 0 && out ? std::string(out) : std::string();
     free(out);
     return 0;
@@ -37,6 +38,16 @@ static bool compile_small_stack(CompileJob* job)
     GetExitCodeThread(t, &code);
     CloseHandle(t);
     return code == 0;
+}
+
+// Lines of a compile's messages that report an error.
+static int error_lines(const std::string& messages)
+{
+    int n = 0;
+    for (const char* kind : {"):error C", "):preErr C"})
+        for (size_t at = 0; (at = messages.find(kind, at)) != std::string::npos; at++)
+            n++;
+    return n;
 }
 
 static std::string times(const char* s, int n)
@@ -63,11 +74,13 @@ static std::string nested(const std::string& kind, int n)
         body = "x = " + times("x ? ", n) + "1" + times(" : 0", n) + ";";
     else if (kind == "= chain")
         body = "int y; " + times("y = ", n) + "x; x = y;";
+    else if (kind == "?: in parentheses")
+        body = "x = " + times("(x ? ", n) + "1" + times(" : 0)", n) + ";";
     else if (kind == "parentheses")
         body = "x = " + times("(", n) + "1" + times(")", n) + ";";
     std::string src = "int f(int x) { " + body + " return x; }\n";
     if (kind == "#if ?:")
-        src = "#if " + times("1 ? ", n) + "1" + times(" : 0", n) + "\nint f(int x) { return x; }\n#endif\n";
+        src = "#if " + times("1 ? ", n) + "1" + times(" : 0", n) + "\n#endif\nint f(int x) { return x; }\n";
     return src + "int main() { return f(1); }\n";
 }
 
@@ -78,15 +91,17 @@ TEST(NestingLimits, DeepSourcesEndWithAMessage)
         int inside;        // a depth that compiles
         int past;          // a depth far past the limit
         const char* says;
+        int most;          // error lines at most: the limit's, and what ends the cut-off function
     } cases[] = {
-        {"blocks", 400, 6000, "C4182"},
-        {"while", 200, 2000, "C4182"},
-        {"else if", 200, 3000, "C4182"},
-        {"?: third", 100, 1500, "C1027"},
-        {"?: second", 100, 1500, "C1027"},
-        {"= chain", 100, 5000, "C1027"},
-        {"parentheses", 100, 5000, "C1027"},
-        {"#if ?:", 100, 1500, "C1017"},
+        {"blocks", 400, 6000, "C4182", 3},
+        {"while", 200, 2000, "C4182", 3},
+        {"else if", 200, 3000, "C4182", 3},
+        {"?: third", 100, 1500, "C1027", 1},
+        {"?: second", 100, 1500, "C1027", 1},
+        {"= chain", 100, 5000, "C1027", 1},
+        {"parentheses", 100, 5000, "C1027", 1},
+        {"?: in parentheses", 60, 1500, "C1027", 1},
+        {"#if ?:", 100, 1500, "C1017", 1},
     };
     for (auto& c : cases) {
         CompileJob ok{nested(c.kind, c.inside), "", 0};
@@ -101,5 +116,38 @@ TEST(NestingLimits, DeepSourcesEndWithAMessage)
         ASSERT_TRUE(compile_small_stack(&deep)) << c.kind;
         EXPECT_LE(deep.length, 0) << c.kind << " " << c.past;
         EXPECT_NE(deep.messages.find(c.says), std::string::npos) << c.kind << ":\n" << deep.messages.substr(0, 400);
+        // The limit is told once; the levels unwinding behind it add nothing.
+        EXPECT_LE(error_lines(deep.messages), c.most) << c.kind << ":\n" << deep.messages.substr(0, 800);
+    }
+}
+
+// Class trees whose walk once took time exponential in their depth: a class
+// that holds itself in a definition left open, and a valid tree of classes
+// that each hold two of the class below (only the top one has a destructor).
+TEST(NestingLimits, ClassTreesAreWalkedOnce)
+{
+    std::string tree = "struct S0 { int x; };\n";
+    for (int i = 1; i <= 40; i++)
+        tree += "struct S" + std::to_string(i) + " { struct S" + std::to_string(i - 1) + " a, b; };\n";
+    tree += "struct Top { S40 s; ~Top() {} };\nint main() { Top t; S40 u; return sizeof t.s == sizeof u ? 0 : 1; }\n";
+    const struct {
+        const char* what;
+        std::string source;
+        bool compiles;
+    } cases[] = {
+        {"a class holding itself, left open",
+         "struct Q { int n;\nstruct Q q = {1};\nstruct Q r = {1};\nstruct Q s = {1};\nint main() { return 0; }\n", false},
+        {"two classes holding each other, left open",
+         "struct A { int n;\nstruct B { struct A a1, a2;\nstruct A a3;\nstruct B b1, b2;\n", false},
+        {"a tree of 40 levels", tree, true},
+    };
+    for (auto& c : cases) {
+        CompileJob job{c.source, "", 0, "nest.cpp"};
+        ASSERT_TRUE(compile_small_stack(&job)) << c.what;
+#if defined(_WIN64)
+        EXPECT_EQ(job.length > 0, c.compiles) << c.what << ":\n" << job.messages.substr(0, 400);
+#endif
+        if (!c.compiles)
+            EXPECT_NE(job.messages.find("rror C"), std::string::npos) << c.what << ":\n" << job.messages.substr(0, 400);
     }
 }
