@@ -1138,6 +1138,41 @@ bool type_name_in_trial(Block* b)
     return true;
 }
 
+// T( at the start of a statement in a body, `open` at the "(": true when what
+// follows cannot be a declarator, so the statement is an expression that
+// makes a temporary T (T(5); T(3).use(); T();), not a declaration of a name.
+static bool functional_cast_follows(Block* b, int open)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    int p = open + 1;
+    int c = next_at(b, &p);
+    while (c == '*' || c == '&' ||
+           (c == ZK_TOK_NAME && (keyword_row_at(ctx, b->text, p, b->end) == ZK_KW_CONST ||
+                                 keyword_row_at(ctx, b->text, p, b->end) == ZK_KW_VOLATILE))) {
+        p += c == ZK_TOK_NAME ? ZK_TOK_WORD_SIZE : 1;
+        c = next_at(b, &p);
+    }
+    bool expression = true;
+    if (c == '(') {
+        expression = false;  // a nested declarator: T((*p))
+    } else if (c == ZK_TOK_NAME && keyword_row_at(ctx, b->text, p, b->end) < 0) {
+        p += ZK_TOK_WORD_SIZE;
+        c = next_at(b, &p);
+        while (c == '[') {
+            p = skip_balanced(ctx, b->text, p + 1, b->end, ZK_SKIP_MATCHING_BRACKET);
+            c = next_at(b, &p);
+        }
+        if (c == ')') {
+            p++;
+            c = next_at(b, &p);
+            expression = !(c == ';' || c == ',' || c == '=' || c == '[' || c == '(' || c == '{');
+        }
+    }
+    ctx->current_line = line;
+    return expression;
+}
+
 // A name after specifiers, or a name that begins a statement.
 int statement_name(Block* b)
 {
@@ -1169,6 +1204,9 @@ int statement_name(Block* b)
         if (done >= 0)
             return done;
     }
+    if (qualifier && next == '(' && specifier_state_empty(&b->spec) && b->kind >= ZK_BLOCK_COMPOUND &&
+        b->kind <= ZK_BLOCK_STATEMENT && functional_cast_follows(b, next_pos))
+        return statement_expression(b, true);
     if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, slot) && zk_sym(ctx, slot)->kind == ZK_KIND_TYPE_NAME &&
         !type_pending(b, next) &&
         ((unsigned char)next == ZK_TOK_NAME || next == '*' || next == '(' || next == '&' ||

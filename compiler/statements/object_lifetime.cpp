@@ -1040,6 +1040,11 @@ void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls)
     l->depth = ctx->scope_depth;
 }
 
+int temp_object_count(CompileContext* ctx)
+{
+    return ctx->decl ? ctx->decl->temp_count : 0;
+}
+
 // The end of a full expression: its temporaries destroyed, the last made first.
 void ir_flush_temp_dtors(CompileContext* ctx, ByteBuffer* ir)
 {
