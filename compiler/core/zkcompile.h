@@ -231,6 +231,7 @@ enum {
     ZK_MSG_MAX = 9999,
     ZK_SITE_CLASS_SCOPE = 333,   // internal number of 2597 in the class-scope lookup
     ZK_OOM_SYMBOL_STORE = 930,   // internal number of a full symbol store
+    ZK_OOM_SYMBOL_GAP_FULL = 5601,  // a local class's records reach the end of the body's symbol gap
     ZK_OOM_MESSAGE_TEXT = 931,   // internal numbers of the core's other tables
     ZK_OOM_DEF_REFS = 932,
     ZK_OOM_END_FUNCTION = 933,
@@ -782,6 +783,8 @@ ZKAPI void ZK_STD ZK_compile_err(int n, CompileContext* ctx, int64_t a1, int64_t
 ZKAPI int ZK_STD ZK_GetMsgLine(int n, char* buffer, int capacity);
 ZKAPI int ZK_STD ZK_compile_set_string_position(CompileContext* ctx, const char* text, int n);
 
+// False (message 1111) when a write of `need` bytes into the symbol gap would pass its end.
+bool gap_write_room(CompileContext* ctx, int64_t need);
 ZKAPI int ZK_STD ZK_compile_create_variable(CompileContext* ctx, int name, int line, int copy_from,
                                             int child_length);
 ZKAPI void ZK_STD ZK_compile_set_funcpara(CompileContext* ctx, int* out, uint32_t flags, const char* name,

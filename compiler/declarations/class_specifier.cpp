@@ -183,6 +183,13 @@ static int32_t chain_type(CompileContext* ctx, int32_t s, int name)
 // bound to it; the record then follows them on the name's chain.
 static int32_t type_record_create(CompileContext* ctx, int name, int line)
 {
+    if (ctx->saved_store_length) {
+        // A local class in the body's symbol gap: named in that body only, never bound at file scope.
+        ctx->scope_depth++;
+        int32_t r = ZK_compile_create_variable(ctx, name, line, 0, 0);
+        ctx->scope_depth--;
+        return r;
+    }
     int32_t bound = ctx->scope_depth == 0 ? name_global_symbol(ctx, name) : 0;
     bool keep = bound && zk_sym(ctx, bound)->kind != ZK_KIND_TYPE_NAME;
     if (keep)
@@ -585,6 +592,88 @@ static int32_t open_class_named(CompileContext* ctx, int name)
     return 0;
 }
 
+static int32_t class_record_and_members(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
+                                        int line, int head_code, int* size_out, int32_t base);
+
+// A class defined in a function body is written into the body's symbol gap,
+// so that it and its member functions outlive the body's scopes.
+struct LocalClass {
+    int32_t gap_end;        // 0 when the class is not local
+    int32_t store_length;   // the body's store end, restored afterwards
+    int32_t function;       // the enclosing function
+    int32_t scope_depth;    // the body's scope depth
+    int32_t report_mode;    // the body's report mode, quietened when the gap fills
+};
+
+static int32_t gap_filler_back(CompileContext* ctx, int32_t gap_end)
+{
+    return zk_ir_read32(ctx->symbol_store + gap_end - ZK_SYMBOL_TRAILER);
+}
+
+// Starts writing into the gap; false (message 1111) when too little of it is left.
+static bool local_class_enter(CompileContext* ctx, LocalClass* lc, int line)
+{
+    memset(lc, 0, sizeof *lc);
+    if (!ctx->symbol_gap_end || ctx->saved_store_length || !ctx->current_function)
+        return true;
+    int32_t gap_end = ctx->symbol_gap_end;
+    int32_t back = gap_filler_back(ctx, gap_end);
+    if (back < ZK_GAP_MIN_FREE) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_SYMBOL_GAP, 0, 0, 0, line);
+        return false;
+    }
+    lc->gap_end = gap_end;
+    lc->store_length = ctx->symbol_store_length;
+    lc->function = ctx->current_function;
+    lc->scope_depth = ctx->scope_depth;
+    lc->report_mode = ctx->report_mode;
+    ctx->saved_scope_depth = (uint8_t)ctx->scope_depth;
+    // The member list sees file scope around it, as a class defined there does.
+    ctx->scope_depth = 0;
+    ctx->saved_store_length = ctx->symbol_store_length;
+    ctx->symbol_store_length = gap_end - (back + 4);
+    ctx->current_function = 0;  // member bodies are registered, not nested
+    return true;
+}
+
+// Ends the write: the filler covers what is left of the gap, the body's
+// store end returns, and the body's scope gets the class's plain name.
+static void local_class_leave(CompileContext* ctx, const LocalClass* lc, int32_t r, int name, int line)
+{
+    if (!lc->gap_end)
+        return;
+    int32_t rest = ctx->symbol_store_length;
+    if (rest + ZK_SYMBOL_OVERHEAD > lc->gap_end) {
+        ctx->report_mode = lc->report_mode;
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_SYMBOL_GAP, 0, 0, 0, line);
+        rest = lc->gap_end - ZK_SYMBOL_OVERHEAD;
+        r = 0;
+    }
+    SymbolRecord* f = zk_sym(ctx, rest);
+    memset(f, 0, sizeof *f);
+    f->children_length = lc->gap_end - rest - ZK_SYMBOL_OVERHEAD;
+    f->address = -1;
+    SymbolTrailer t = { lc->gap_end - 4 - rest, 0 };
+    memcpy(ctx->symbol_store + lc->gap_end - ZK_SYMBOL_TRAILER, &t, sizeof t);
+    ctx->symbol_store_length = lc->store_length;
+    ctx->saved_store_length = 0;
+    ctx->current_function = lc->function;
+    ctx->scope_depth = lc->scope_depth;
+    ctx->report_mode = lc->report_mode;
+    if (!r)
+        return;
+    int32_t a = ZK_compile_create_variable(ctx, name, line, 0, 0);
+    if (!a)
+        return;
+    SymbolRecord* c = zk_sym(ctx, r);
+    SymbolRecord* ar = zk_sym(ctx, a);
+    ar->kind = ZK_KIND_TYPE_NAME;
+    ar->type_code = c->type_code;
+    ar->type = r;
+    ar->size = c->size;
+    zk_class_align(ar) = zk_class_align(c);
+}
+
 static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
                                 int line, int head_code, int* size_out, int32_t base)
 {
@@ -595,6 +684,20 @@ static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int e
         *pos = skip_balanced(ctx, text, *pos + 1, end, ZK_SKIP_MATCHING_BRACE);
         return 0;
     }
+    LocalClass lc;
+    if (!local_class_enter(ctx, &lc, line)) {
+        *pos = skip_balanced(ctx, text, *pos + 1, end, ZK_SKIP_MATCHING_BRACE);
+        return 0;
+    }
+    int32_t r = class_record_and_members(ctx, text, pos, end, name, code, line, head_code, size_out, base);
+    local_class_leave(ctx, &lc, r, name, line);
+    return r;
+}
+
+static int32_t class_record_and_members(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
+                                        int line, int head_code, int* size_out, int32_t base)
+{
+    DeclState* ds = decl_state(ctx);
     int32_t r = type_record_create(ctx, name, line);
     if (!r)
         return 0;

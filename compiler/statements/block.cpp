@@ -82,6 +82,8 @@ void block_release_frame(Block* b, int frame_before, int labels_before)
 bool open_scope(Block* b, int oom_site)
 {
     CompileContext* ctx = b->ctx;
+    if (!gap_write_room(ctx, 4))
+        return false;
     if (!ctx->symbol_store || ctx->symbol_store_length + 4 > ctx->symbol_store_capacity) {
         int need = ctx->symbol_store_length + ZK_STORE_STEP;
         if (!ctx->symbol_store && need < ZK_STORE_START + ZK_STORE_STEP)

@@ -69,3 +69,22 @@ TEST(ClassMessages, ValidClassesGiveNone)
         EXPECT_EQ(std::string::npos, text.find(":error C2")) << src << "\n" << text;
     }
 }
+
+// Local classes fill the symbol gap of their function: the class that no
+// longer fits is refused with message 1111 (never written past the gap), and
+// the compile fails cleanly.
+TEST(ClassMessages, LocalClassesBeyondTheSymbolGap)
+{
+    std::string src = "int f()\n{\n";
+    for (int k = 0; k < 600; k++) {
+        src += "    struct S" + std::to_string(k) + " {";
+        for (int i = 0; i < 100; i++)
+            src += " int m" + std::to_string(i) + ";";
+        src += " int get() { return m0; } };\n";
+    }
+    src += "    S0 a;\n    a.m0 = 1;\n    return a.get();\n}\nint main() { return f(); }\n";
+    std::string text = compile_messages(src.c_str());
+    EXPECT_NE(std::string::npos, text.find("error C1111")) << text.substr(0, 400);
+    size_t other = text.find("error C2");
+    EXPECT_EQ(std::string::npos, other) << text.substr(other == std::string::npos ? 0 : other, 300);
+}

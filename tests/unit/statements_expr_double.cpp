@@ -210,6 +210,8 @@ void patch_true_list_here(CompileContext*, ByteBuffer*, int32_t, int32_t) {}
 void patch_jump_lists(CompileContext*, ByteBuffer*, int32_t, int32_t, int32_t) {}
 void patch_true_list_negate(CompileContext*, ByteBuffer*, int32_t, int32_t, int32_t) {}
 void patch_false_list_to(CompileContext*, ByteBuffer*, int32_t, int32_t, int32_t) {}
+int32_t jumplists_to_slot(CompileContext*, ByteBuffer*, int32_t, int32_t, int32_t*) { return 0; }
+void jump_list_add(CompileContext*, int, int32_t) {}
 void deferred_mark(CompileContext*, ByteBuffer* code, DeferredMarks* marks)
 {
     memset(marks, 0, sizeof *marks);
