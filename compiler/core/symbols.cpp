@@ -140,6 +140,24 @@ static int32_t open_class_at_marker(CompileContext* ctx, int32_t marker_pos)
     return open ? r : 0;
 }
 
+// A member of the bases of a class whose member list is open (its base
+// records stand first in the list): the first base that has it.
+static int32_t open_class_base_member(CompileContext* ctx, int32_t open, int name)
+{
+    int32_t p = open + ZK_SYMBOL_HEAD;
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= ctx->symbol_store_length && guard < 1024; guard++) {
+        SymbolRecord* b = zk_sym(ctx, p);
+        if (b->kind != ZK_KIND_CLASS_BASE || b->children_length < 0)
+            break;
+        int holder = b->type;
+        int32_t hit = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES);
+        if (hit)
+            return hit;
+        p += ZK_SYMBOL_OVERHEAD + b->children_length;
+    }
+    return 0;
+}
+
 // Type walk of mode 3: the type, template or namespace that record r names.
 static int32_t type_walk(CompileContext* ctx, int32_t r)
 {
@@ -255,6 +273,9 @@ ZKAPI int ZK_STD ZK_compile_get_variablename(CompileContext* ctx, int* id, int m
                 int32_t open = open_class_at_marker(ctx, pos);
                 if (open && mode != 1 && mode != 4 && zk_sym(ctx, open)->text_offset == name)
                     return found(ctx, id, open, false);  // a class named inside its own member list
+                int32_t inherited = open && (mode == 2 || mode == 3) ? open_class_base_member(ctx, open, name) : 0;
+                if (inherited)
+                    return found(ctx, id, inherited, false);
                 if (mode == 0)
                     return not_found(id, name);
                 remaining--;

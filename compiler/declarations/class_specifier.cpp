@@ -611,10 +611,12 @@ static int32_t gap_filler_back(CompileContext* ctx, int32_t gap_end)
 }
 
 // Starts writing into the gap; false (message 1111) when too little of it is left.
-static bool local_class_enter(CompileContext* ctx, LocalClass* lc, int line)
+static bool local_class_enter(CompileContext* ctx, LocalClass* lc, int name, int line)
 {
     memset(lc, 0, sizeof *lc);
-    if (!ctx->symbol_gap_end || ctx->saved_store_length || !ctx->current_function)
+    // C structures and unnamed classes have no member functions to outlive the body: they stay in its scope.
+    if (!ctx->symbol_gap_end || ctx->saved_store_length || !ctx->current_function || ctx->settings.c_mode_depth ||
+        name <= 0)
         return true;
     int32_t gap_end = ctx->symbol_gap_end;
     int32_t back = gap_filler_back(ctx, gap_end);
@@ -685,7 +687,7 @@ static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int e
         return 0;
     }
     LocalClass lc;
-    if (!local_class_enter(ctx, &lc, line)) {
+    if (!local_class_enter(ctx, &lc, name, line)) {
         *pos = skip_balanced(ctx, text, *pos + 1, end, ZK_SKIP_MATCHING_BRACE);
         return 0;
     }

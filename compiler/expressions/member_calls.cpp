@@ -134,6 +134,9 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
         ir_item32(ctx, code, ZK_IR_FUNC_ADDR, ZK_compile_get_defpos(ctx, m));
         return ZK_LEVEL_VALUE;
     }
+    // An enumerator of the class, or static const int k = 3;
+    if (ms->kind == ZK_KIND_ALIAS || (ms->flags & (ZK_SF_STATIC | ZK_SF_CONST)) == (ZK_SF_STATIC | ZK_SF_CONST))
+        return variable_operand(ctx, code, m, r);
     if (ms->flags & ZK_SF_STATIC) {
         if (ms->address == -1)
             ir_item32(ctx, code, ZK_IR_STATIC, ZK_compile_get_defpos(ctx, m));

@@ -173,7 +173,7 @@ static int64_t symbol_constant(CompileContext* ctx, int32_t s)
     return v;
 }
 
-static int variable_operand(CompileContext* ctx, ByteBuffer* code, int32_t s, AttrRecord* r)
+int variable_operand(CompileContext* ctx, ByteBuffer* code, int32_t s, AttrRecord* r)
 {
     SymbolRecord* sym = zk_sym(ctx, s);
     ZK_compile_parapos_to_pattr(ctx, s, r, 0);

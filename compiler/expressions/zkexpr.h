@@ -184,6 +184,8 @@ void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, At
                         const AttrRecord* param);
 // The parameter records of a function, up to max; returns their count.
 int function_parameters(CompileContext* ctx, int32_t callee, int32_t* params, int max);
+// A named variable as an operand: a const with a known value becomes that constant.
+int variable_operand(CompileContext* ctx, ByteBuffer* code, int32_t s, AttrRecord* r);
 int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos, const char* text, int32_t cls,
                              int32_t member, AttrRecord* r);
 int32_t class_of_type_name(CompileContext* ctx, int32_t s);

@@ -334,6 +334,7 @@ static int parameter_end(Block* b)
 }
 
 static int declarator(Block* b, int status, int slot, int name_pos);
+static bool static_member_constant(Block* b, int32_t s);
 static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next, int status, int slot, int name_pos,
                              bool shaped);
 
@@ -1003,7 +1004,8 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && ctx->scope_depth > 0 &&
         spec_summary_count(r->qualifiers) == r->pointer_level && !(r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS))
         ZK_compile_err(ZK_MSG_CONST_NO_INIT, ctx, s, 1, 0, 0, b->spec.start_line);  // a const object never set
-    if (next == '=' && in_member_list(b)) {
+    if (next == '=' && in_member_list(b) && static_member_constant(b, s)) {
+    } else if (next == '=' && in_member_list(b)) {
         ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, 7, 0, 0, 0, b->spec.start_line);
         b->pos++;
         skip_initializer(b);
@@ -1173,6 +1175,30 @@ static bool functional_cast_follows(Block* b, int open)
     return expression;
 }
 
+// static const int k = constant; in a member list: k holds the value as a
+// const with a known value, usable in constant expressions. False when the
+// member is not a static const integer, nothing read.
+static bool static_member_constant(Block* b, int32_t s)
+{
+    CompileContext* ctx = b->ctx;
+    SymbolRecord* r = zk_sym(ctx, s);
+    if (!(r->flags & ZK_SF_STATIC) || r->pointer_level || r->kind > ZK_TC_LAST_INTEGER || !b->spec.const_seen)
+        return false;
+    int line = ctx->current_line;
+    b->pos++;
+    int64_t v = 0;
+    int code = 0;
+    if (!decl_constant(ctx, b->text, &b->pos, b->end, &v, &code) || code > ZK_TC_LAST_INTEGER) {
+        ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, 7, 0, 0, 0, line);
+        skip_initializer(b);
+        return true;
+    }
+    r = zk_sym(ctx, s);
+    r->flags |= ZK_SF_CONST | ZK_SF_DEFINED;
+    memcpy(&r->size, &v, 8);
+    return true;
+}
+
 // A name after specifiers, or a name that begins a statement.
 int statement_name(Block* b)
 {
@@ -1227,7 +1253,18 @@ int statement_name(Block* b)
             ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
             return ZK_GO_ON;
         }
-        return declarator(b, zk_sym(ctx, m)->address, m, member_pos);
+        // const int T::k; after static const int k = 3; in T: k keeps its value.
+        SymbolRecord* mr = zk_sym(ctx, m);
+        bool known = (mr->flags & (ZK_SF_STATIC | ZK_SF_CONST)) == (ZK_SF_STATIC | ZK_SF_CONST);
+        int64_t value = 0;
+        memcpy(&value, &mr->size, 8);
+        int done = declarator(b, mr->address, m, member_pos);
+        if (known) {
+            mr = zk_sym(ctx, m);
+            mr->flags |= ZK_SF_CONST;
+            memcpy(&mr->size, &value, 8);
+        }
+        return done;
     }
     if (type_pending(b, next) || (b->spec.bits && b->kind == ZK_BLOCK_UNIT)) {
         b->pos = after;
