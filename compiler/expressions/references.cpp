@@ -51,9 +51,14 @@ void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* va
         !class_code(target->type_code) || value->type_symbol == target->type_symbol ||
         (value->flags & ZK_SF_FUNCTION))
         return;
+    // A pointer to a base subobject; static_cast back from a base subtracts the base's offset.
     int32_t offset = base_offset_find(ctx, value->type_symbol, target->type_symbol);
-    if (offset)
-        ir_push_add_imm(ctx, code, offset);
+    if (!offset)
+        offset = -base_offset_find(ctx, target->type_symbol, value->type_symbol);
+    if (!offset)
+        return;
+    ir_push_add_imm(ctx, code, offset);
+    value->type_symbol = target->type_symbol;  // converted once, though the value passes here again
 }
 
 // Class flags that keep a small class result out of the result register.
