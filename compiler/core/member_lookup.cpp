@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "zkcompile.h"
+#include "zkdeclare.h"
 
 enum { ZK_LOOKUP_DEPTH_MAX = 100 };
 
@@ -38,14 +39,32 @@ static int32_t members_end(CompileContext* ctx, int32_t c, SymbolRecord* r)
 // The enumerator of an enumeration's list, which follows its type record.
 static int32_t enumerator_lookup(CompileContext* ctx, int32_t e, int name)
 {
-    int32_t p = e + ZK_SYMBOL_OVERHEAD + zk_sym(ctx, e)->children_length;
-    while (zk_sym_valid(ctx, p)) {
+    SymbolRecord* er = zk_sym(ctx, e);
+    int32_t p = e + ZK_SYMBOL_OVERHEAD + er->children_length, stop = ctx->symbol_store_length;
+    if ((er->flags & ZK_CF_SCOPED_ENUM) && er->children_length >= 0) {
+        p = e + ZK_SYMBOL_HEAD;  // enum class: its enumerators are its members
+        stop = p + er->children_length;
+    }
+    while (zk_sym_valid(ctx, p) && p + ZK_SYMBOL_OVERHEAD <= stop) {
         SymbolRecord* r = zk_sym(ctx, p);
         if (r->kind != ZK_KIND_ALIAS || r->type != e)
             break;
         if (zk_sym_name(ctx, p) == name)
             return p;
         p += ZK_SYMBOL_OVERHEAD + r->children_length;
+    }
+    return 0;
+}
+
+int32_t enumerator_find(CompileContext* ctx, int32_t e, int name)
+{
+    for (int guard = 0; zk_sym_valid(ctx, e) && guard < 8; guard++) {
+        SymbolRecord* r = zk_sym(ctx, e);
+        if (r->kind != ZK_KIND_TYPE_NAME || r->pointer_level || r->type_code > ZK_TC_LAST_INTEGER)
+            return 0;
+        if (r->type == e)
+            return enumerator_lookup(ctx, e, name);
+        e = r->type;
     }
     return 0;
 }

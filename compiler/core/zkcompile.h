@@ -864,6 +864,8 @@ enum { ZK_LOOKUP_TYPES = 1, ZK_LOOKUP_BASES = 2, ZK_LOOKUP_WRITE_CLASS = 4 };
 // for an enum type), searched from the last member to the first, through
 // anonymous members; 0 when none. Member offsets are from the outermost class.
 int class_member_lookup(CompileContext* ctx, int* cls, int name, int flags);
+// The enumerator `name` of the enumeration whose type record is e (E::name), or 0.
+int32_t enumerator_find(CompileContext* ctx, int32_t e, int name);
 // Offset of the base subobject `base` within `cls` (0 for the class itself).
 int base_offset_find(CompileContext* ctx, int cls, int base);
 ZKAPI int ZK_STD ZK_get_struct_element(CompileContext* ctx, int* cls, int name, int structure, int* offset);

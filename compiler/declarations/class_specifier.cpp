@@ -307,7 +307,9 @@ static int trailing_attributes(CompileContext* ctx, char* text, int open, int en
 }
 
 // The enumerator list after "{": records of kind 18 that follow the enumeration's record.
-static void enumerator_list(CompileContext* ctx, char* text, int* pos, int end, int32_t e, int code)
+static void enumerator_range_check_at(CompileContext* ctx, int32_t r, int code, int64_t v, bool checked);
+
+static void enumerator_list(CompileContext* ctx, char* text, int* pos, int end, int32_t e, int code, bool checked)
 {
     int64_t value = -1;
     bool any = false;
@@ -360,6 +362,7 @@ static void enumerator_list(CompileContext* ctx, char* text, int* pos, int end, 
                 s->type = e;
                 s->flags = ZK_ENUMERATOR_FLAG | ZK_SF_CONST;
                 memcpy(&s->size, &v, 8);
+                enumerator_range_check_at(ctx, r, code, v, checked);
             }
         }
         if (advance)
@@ -380,23 +383,103 @@ static void enumerator_list(CompileContext* ctx, char* text, int* pos, int end, 
     }
 }
 
-static int32_t enum_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int line)
+static bool scope_close(CompileContext* ctx, int32_t r, int name);
+
+// The size in bytes of an integer type code.
+static int integer_code_size(int code)
+{
+    return code <= ZK_TC_UCHAR ? 1 : code <= ZK_TC_USHORT ? 2 : code <= ZK_TC_UINT ? 4 : 8;
+}
+
+// ": type" after an enumeration's name: the underlying integer type code, or -1 (message 3168).
+static int enum_underlying_type(CompileContext* ctx, char* text, int* pos, int end, int line)
+{
+    (*pos)++;
+    AttrRecord t;
+    memset(&t, 0, sizeof t);
+    int32_t at = *pos;
+    bool read = read_type_name(ctx, text, pos, end, &t, NULL);
+    int code = t.kind == ZK_KIND_TYPE_NAME ? t.type_code : t.kind;
+    if (!read || t.pointer_level || code > ZK_TC_LAST_INTEGER) {
+        ZK_compile_err(ZK_MSG_UNDERLYING_TYPE, ctx, (int64_t)(intptr_t)&t, 0, 0, 0, line);
+        if (*pos == at)
+            *pos += ZK_TOK_WORD_SIZE;
+        return -1;
+    }
+    return code;
+}
+
+// An enumerator whose value the explicit underlying type cannot hold: message 4369, the value kept.
+static void enumerator_range_check_at(CompileContext* ctx, int32_t r, int code, int64_t v, bool checked)
+{
+    if (!checked)
+        return;
+    static const int64_t low[] = { -128, 0, -32768, 0, INT32_MIN, 0 };
+    static const int64_t high[] = { 127, 255, 32767, 65535, INT32_MAX, UINT32_MAX };
+    if (code > ZK_TC_UINT || (v >= low[code] && v <= high[code]))
+        return;
+    ZK_compile_err(ZK_MSG_ENUMERATOR_RANGE, ctx, r, v, code, code & 1, -1);
+}
+
+// An enumeration definition: the type record, then its enumerators behind it,
+// or, for enum class, inside its own scope as its members.
+static int32_t enum_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int line, int code,
+                               bool scoped, bool checked)
 {
     int32_t e = type_record_create(ctx, name, line);
     if (!e)
         return 0;
+    int size = integer_code_size(code);
     SymbolRecord* s = zk_sym(ctx, e);
     s->kind = ZK_KIND_TYPE_NAME;
-    s->type_code = ZK_TC_INT;
-    s->size = 4;
+    s->type_code = (uint8_t)code;
+    s->size = size;
     s->type = e;
     s->owner = ctx->defining_class;
-    s->flags = ZK_CF_ENUM_DONE;
-    zk_class_align(s) = 4;
+    s->flags = ZK_CF_ENUM_DONE | (scoped ? ZK_CF_SCOPED_ENUM : 0);
+    zk_class_align(s) = (uint8_t)size;
     link_redeclarations(ctx, name, e, false);
     (*pos)++;
-    enumerator_list(ctx, text, pos, end, e, ZK_TC_INT);
+    if (!scoped) {
+        enumerator_list(ctx, text, pos, end, e, code, checked);
+        return e;
+    }
+    s->file_line = ZK_ADDRESS_NONE;
+    s->type_link = ZK_OPEN_CLASS_BACK;
+    s->text_offset = name;
+    s->children_length = ZK_OPEN_CLASS_CHILDREN;
+    ctx->symbol_store_length = e + ZK_SYMBOL_HEAD;
+    ctx->scope_depth++;
+    enumerator_list(ctx, text, pos, end, e, code, checked);
+    ctx->scope_depth--;
+    if (!scope_close(ctx, e, name))
+        return e;
+    s = zk_sym(ctx, e);
+    s->file_line = (uint32_t)(ctx->current_file & ZK_POS_FILE_MASK) | ((uint32_t)line << ZK_POS_FILE_BITS);
     return e;
+}
+
+// Closes the member scope of the type record r: the trailer behind its member records.
+static bool scope_close(CompileContext* ctx, int32_t r, int name)
+{
+    int32_t children = ctx->symbol_store_length - (r + ZK_SYMBOL_HEAD);
+    if (ctx->symbol_store_length + ZK_SYMBOL_TRAILER > ctx->symbol_store_capacity) {
+        int cap = ctx->symbol_store_capacity;
+        if (!ZK_growRealloc((void**)&ctx->symbol_store, ctx->symbol_store_length, &cap, ZK_SYMBOL_TRAILER, 1,
+                            ZK_STORE_STEP)) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_CLASS_CLOSE, 0, 0, 0, -1);
+            return false;
+        }
+        ctx->symbol_store_capacity = cap;
+    }
+    SymbolRecord* s = zk_sym(ctx, r);
+    s->children_length = children;
+    SymbolTrailer t = { children + ZK_SYMBOL_BACK_EXTRA, name };
+    memcpy(ctx->symbol_store + ctx->symbol_store_length, &t, sizeof t);
+    ctx->symbol_store_length += ZK_SYMBOL_TRAILER;
+    s->type_link = 0;
+    s->text_offset = 0;
+    return true;
 }
 
 void member_unit_close(MemberLayout* m, int* frame, bool in_union)
@@ -455,24 +538,8 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
     ctx->defining_class = defining;
     ctx->pending_alignment = pending;
     ctx->scope_depth--;
-    // Close the scope: the trailer behind the member records.
-    int32_t children = ctx->symbol_store_length - (r + ZK_SYMBOL_HEAD);
-    if (ctx->symbol_store_length + ZK_SYMBOL_TRAILER > ctx->symbol_store_capacity) {
-        int cap = ctx->symbol_store_capacity;
-        if (!ZK_growRealloc((void**)&ctx->symbol_store, ctx->symbol_store_length, &cap, ZK_SYMBOL_TRAILER, 1,
-                            ZK_STORE_STEP)) {
-            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_CLASS_CLOSE, 0, 0, 0, -1);
-            return false;
-        }
-        ctx->symbol_store_capacity = cap;
-    }
-    s = zk_sym(ctx, r);
-    s->children_length = children;
-    SymbolTrailer t = { children + ZK_SYMBOL_BACK_EXTRA, name };
-    memcpy(ctx->symbol_store + ctx->symbol_store_length, &t, sizeof t);
-    ctx->symbol_store_length += ZK_SYMBOL_TRAILER;
-    s->type_link = 0;
-    s->text_offset = 0;
+    if (!scope_close(ctx, r, name))
+        return false;
     *size = block_kind == ZK_BLOCK_UNION ? (m->union_size > frame ? m->union_size : frame) : frame;
     return true;
 }
@@ -746,6 +813,13 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
     int head_code = head_declspec(ctx, text, pos, end, &attributes);
     int name = 0;
     int c = next_char(ctx, text, pos, end);
+    bool scoped = false;
+    if (is_enum && c == ZK_TOK_NAME &&
+        (keyword_row_at(ctx, text, *pos, end) == ZK_KW_CLASS || keyword_row_at(ctx, text, *pos, end) == ZK_KW_STRUCT)) {
+        scoped = true;  // enum class, enum struct
+        *pos += ZK_TOK_WORD_SIZE;
+        c = next_char(ctx, text, pos, end);
+    }
     if (c == ZK_TOK_NAME) {
         int id = zk_ir_read32(text + *pos + 1);
         int kw = keyword_row_at(ctx, text, *pos, end);
@@ -760,6 +834,16 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
         c = next_char(ctx, text, pos, end);
     }
     int32_t base = 0;
+    int enum_code = ZK_TC_INT;
+    bool enum_checked = false;
+    if (c == ':' && is_enum && !(*pos + 1 < end && text[*pos + 1] == ':')) {
+        int underlying = enum_underlying_type(ctx, text, pos, end, line);
+        if (underlying >= 0) {
+            enum_code = underlying;
+            enum_checked = true;
+        }
+        c = next_char(ctx, text, pos, end);
+    }
     if (c == ':' && !is_enum && !(*pos + 1 < end && text[*pos + 1] == ':')) {
         base = class_base_clause(ctx, text, pos, end);
         c = next_char(ctx, text, pos, end);
@@ -801,10 +885,13 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
             ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, found, ZK_SITE_CLASS_REDEFINED, 0, 0, line);
     }
     if (!body) {
-        int32_t r = type_name_declare(ctx, name, code, is_enum ? 4 : 0, line);
+        int enum_size = integer_code_size(enum_code);
+        int32_t r = type_name_declare(ctx, name, is_enum ? enum_code : code, is_enum ? enum_size : 0, line);
+        if (r && scoped)
+            zk_sym(ctx, r)->flags |= ZK_CF_SCOPED_ENUM;
         *name_io = name;
-        *size_out = is_enum ? 4 : 0;
-        *align_out = is_enum ? ZK_TC_INT : 0;
+        *size_out = is_enum ? enum_size : 0;
+        *align_out = is_enum ? enum_code : 0;
         return r;
     }
     if (!name) {
@@ -812,9 +899,9 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
     }
     int32_t r;
     if (is_enum) {
-        r = enum_definition(ctx, text, pos, end, name, line);
-        *size_out = 4;
-        *align_out = ZK_TC_INT;
+        r = enum_definition(ctx, text, pos, end, name, line, enum_code, scoped, enum_checked);
+        *size_out = integer_code_size(enum_code);
+        *align_out = enum_code;
     } else {
         int size = 0;
         trailing_attributes(ctx, text, *pos, end, &attributes, &head_code);

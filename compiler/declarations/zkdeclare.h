@@ -242,6 +242,7 @@ enum : uint32_t {
     ZK_CF_HAS_DESTRUCTOR = 0x800, // destroyed by a destructor (its own or its members')
     ZK_CF_VTABLE = 0x4000,        // the object begins with a virtual-table pointer (its own or its base's)
     ZK_CF_ABSTRACT = 0x2000,      // a pure virtual function is not overridden
+    ZK_CF_SCOPED_ENUM = 0x2000,   // of an enumeration: enum class, its enumerators its members
     ZK_CF_HAS_CONSTRUCTOR = 0x8000, // copied by a copy constructor of its own
     // Objects of these classes travel by address and come back through a result pointer.
     ZK_CF_NONTRIVIAL = ZK_CF_HAS_DESTRUCTOR | ZK_CF_HAS_CONSTRUCTOR | ZK_CF_VTABLE,
@@ -428,6 +429,7 @@ uint32_t parse_attribute(CompileContext* ctx, char* text, int* pos, int end, cha
 // when bits is given, the specifier bits of noreturn and naked added to it.
 int parse_declspec_group(CompileContext* ctx, char* text, int* pos, int end, int* align_code, uint64_t* bits);
 
+enum { ZK_MSG_UNDERLYING_TYPE = 3168, ZK_MSG_ENUMERATOR_RANGE = 4369 };
 enum { ZK_MSG_CLASS_RESERVED_NAME = 2628, ZK_MSG_ALIGN_VALUE = 2344, ZK_MSG_DECLSPEC_SKIPPED = 2485 };
 
 

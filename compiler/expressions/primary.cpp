@@ -293,6 +293,14 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         ir_push_local_ref(ctx, code, (int32_t)found_as);
         return ZK_LEVEL_ADDRESS;
     }
+    if (sym->kind == ZK_KIND_TYPE_NAME && sym->type_code <= ZK_TC_LAST_INTEGER && sym->type > 0) {
+        int member = qualified_name_at(ctx, text, *pos, end);
+        int32_t e = member >= 0 ? enumerator_find(ctx, s, zk_ir_read32(text + member + 1)) : 0;
+        if (e) {
+            *pos = member + ZK_TOK_WORD_SIZE;  // E::name, an enumerator of E
+            return variable_operand(ctx, code, e, r);
+        }
+    }
     if (int32_t cls = class_of_type_name(ctx, s)) {
         int member = qualified_name_at(ctx, text, *pos, end);
         if (member >= 0)

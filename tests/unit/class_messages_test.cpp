@@ -43,6 +43,10 @@ TEST(ClassMessages, ReportedAtTheirLines)
         { "no default constructor for a member",
           "struct M { M(int a, int b) {} };\nstruct D {\n    M m;\n    D() {}\n};\nint main() { D d; return 0; }\n",
           "cls.cpp (4):error C2512: 'M'" },
+        { "an underlying type that is not an integer", "enum class E : double { a };\nint main() { return 0; }\n",
+          "cls.cpp (1):error C3168" },
+        { "an enumerator that its underlying type cannot hold",
+          "enum E : unsigned char { a = 255,\n    b };\nint main() { return 0; }\n", "cls.cpp (2):error C4369" },
         { "a destructor call naming another class",
           "struct A { ~A() {} };\nstruct B { };\nint main()\n{\n    A a;\n    a.~B();\n    return 0;\n}\n",
           "cls.cpp (6):error C2300" },
@@ -62,6 +66,7 @@ TEST(ClassMessages, ValidClassesGiveNone)
         "struct B { virtual ~B() {} virtual int f() const { return 1; } };\n"
         "struct D : public B { int f() const override { return 2; } };\nint use() { D d; B& b = d; return b.f(); }\n",
         "struct A { virtual int f() = 0; };\nstruct E : A { int f() { return 3; } };\nint make() { E e; return e.f(); }\n",
+        "enum F { x = -1 };\nenum class G : short { p = 32767, q = -32768 };\nenum H : unsigned { u = 4294967295u };\n",
     };
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
