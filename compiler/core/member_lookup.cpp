@@ -28,6 +28,8 @@ static int32_t lookup_target(CompileContext* ctx, int32_t c)
     return c;
 }
 
+enum { ZK_BASE_DEPTH_MAX = 100 };
+
 // End of the member records of c: the store end while its member list is open.
 static int32_t members_end(CompileContext* ctx, int32_t c, SymbolRecord* r)
 {
@@ -144,27 +146,35 @@ int class_member_lookup(CompileContext* ctx, int* cls, int name, int flags)
     return m;
 }
 
-int base_offset_find(CompileContext* ctx, int cls, int base)
+// The offset of the subobject of class b in class c, the first found depth first; false when b is no base of c.
+static bool base_offset_walk(CompileContext* ctx, int32_t c, int32_t b, int depth, int* offset)
 {
-    int32_t c = lookup_target(ctx, cls), b = lookup_target(ctx, base);
-    if (!c || !b || c == b)
-        return 0;
     SymbolRecord* r = zk_sym(ctx, c);
-    if (!(r->flags & ZK_SF_HAS_BASES))
-        return 0;
+    if (!(r->flags & ZK_SF_HAS_BASES) || depth > ZK_BASE_DEPTH_MAX)
+        return false;
     int32_t p = c + ZK_SYMBOL_HEAD, end = members_end(ctx, c, r);
     for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= end && guard < 4096; guard++) {
         SymbolRecord* m = zk_sym(ctx, p);
-        if (m->kind != ZK_KIND_CLASS_BASE)
+        if (m->kind != ZK_KIND_CLASS_BASE || m->children_length < 0)
             break;
-        if (lookup_target(ctx, m->type) == b)
-            return m->address;
-        int inner = base_offset_find(ctx, m->type, b);
-        if (inner)
-            return m->address + inner;
+        int32_t t = lookup_target(ctx, m->type);
+        int inner = 0;
+        if (t == b || (t && base_offset_walk(ctx, t, b, depth + 1, &inner))) {
+            *offset = m->address + inner;
+            return true;
+        }
         p += ZK_SYMBOL_OVERHEAD + m->children_length;
     }
-    return 0;
+    return false;
+}
+
+int base_offset_find(CompileContext* ctx, int cls, int base)
+{
+    int32_t c = lookup_target(ctx, cls), b = lookup_target(ctx, base);
+    int offset = 0;
+    if (!c || !b || c == b || !base_offset_walk(ctx, c, b, 0, &offset))
+        return 0;
+    return offset;
 }
 
 ZKAPI int ZK_STD ZK_get_struct_element(CompileContext* ctx, int* cls, int name, int structure, int* offset)

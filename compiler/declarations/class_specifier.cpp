@@ -499,7 +499,7 @@ void member_unit_close(MemberLayout* m, int* frame, bool in_union)
 // The member list of a definition: compiled by the block compiler with the
 // class as the class being defined; the record's scope is closed afterwards.
 static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int32_t r, int name, int code,
-                        int* size, MemberLayout* m, int32_t base)
+                        int* size, MemberLayout* m, const BaseList* bases)
 {
     bool virtual_seen = member_list_declares_virtual(ctx, text, *pos, end);
     int block_kind = code == ZK_TC_UNION ? ZK_BLOCK_UNION : code == ZK_TC_CLASS ? ZK_BLOCK_CLASS : ZK_BLOCK_STRUCT;
@@ -522,7 +522,7 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
     StatementNesting nesting;
     memset(&nesting, 0, sizeof nesting);
     int frame = 0;
-    class_layout_open(ctx, r, base, virtual_seen, &frame, m);
+    class_layout_open(ctx, r, bases, virtual_seen, &frame, m);
     DeclState* ds = decl_state(ctx);
     int32_t outer_name = ds ? ds->defining_name : 0;
     if (ds)
@@ -660,7 +660,7 @@ static int32_t open_class_named(CompileContext* ctx, int name)
 }
 
 static int32_t class_record_and_members(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
-                                        int line, int head_code, int* size_out, int32_t base);
+                                        int line, int head_code, int* size_out, const BaseList* bases);
 
 // A class defined in a function body is written into the body's symbol gap,
 // so that it and its member functions outlive the body's scopes.
@@ -744,7 +744,7 @@ static void local_class_leave(CompileContext* ctx, const LocalClass* lc, int32_t
 }
 
 static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
-                                int line, int head_code, int* size_out, int32_t base)
+                                int line, int head_code, int* size_out, const BaseList* bases)
 {
     DeclState* ds = decl_state(ctx);
     if (ds && ds->class_depth >= ZK_CLASS_NESTING_MAX) {
@@ -758,13 +758,13 @@ static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int e
         *pos = skip_balanced(ctx, text, *pos + 1, end, ZK_SKIP_MATCHING_BRACE);
         return 0;
     }
-    int32_t r = class_record_and_members(ctx, text, pos, end, name, code, line, head_code, size_out, base);
+    int32_t r = class_record_and_members(ctx, text, pos, end, name, code, line, head_code, size_out, bases);
     local_class_leave(ctx, &lc, r, name, line);
     return r;
 }
 
 static int32_t class_record_and_members(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
-                                        int line, int head_code, int* size_out, int32_t base)
+                                        int line, int head_code, int* size_out, const BaseList* bases)
 {
     DeclState* ds = decl_state(ctx);
     int32_t r = type_record_create(ctx, name, line);
@@ -781,7 +781,7 @@ static int32_t class_record_and_members(CompileContext* ctx, char* text, int* po
     int size = 0;
     if (ds)
         ds->class_depth++;
-    bool listed = member_list(ctx, text, pos, end, r, name, code, &size, &m, base);
+    bool listed = member_list(ctx, text, pos, end, r, name, code, &size, &m, bases);
     if (ds)
         ds->class_depth--;
     if (!listed)
@@ -797,11 +797,16 @@ static int32_t class_record_and_members(CompileContext* ctx, char* text, int* po
     return r;
 }
 
+static int32_t class_specifier_rest(CompileContext* ctx, char* text, int* pos, int end, int* name_io, int* size_out,
+                                    int* align_out, int code, bool is_enum, bool scoped, int name, int c, int line,
+                                    int head_code, uint32_t attributes, const BaseList* bases, int enum_code,
+                                    bool enum_checked);
+
 int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, int* name_io, int* size_out,
                             int* align_out, int keyword, int access, int caller_kind, int decl_flags,
                             int instance_value)
 {
-    (void)access, (void)decl_flags, (void)instance_value;
+    (void)access, (void)decl_flags, (void)instance_value, (void)caller_kind;
     int row = keyword - ZK_NAME_KEYWORD_BASE;
     int code = row == ZK_KW_STRUCT ? ZK_TC_STRUCT : row == ZK_KW_UNION ? ZK_TC_UNION
                : row == ZK_KW_CLASS ? ZK_TC_CLASS : ZK_TC_INT;
@@ -833,7 +838,7 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
         head_code = head_code ? head_code : after_name;
         c = next_char(ctx, text, pos, end);
     }
-    int32_t base = 0;
+    BaseList* bases = NULL;
     int enum_code = ZK_TC_INT;
     bool enum_checked = false;
     if (c == ':' && is_enum && !(*pos + 1 < end && text[*pos + 1] == ':')) {
@@ -845,9 +850,26 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
         c = next_char(ctx, text, pos, end);
     }
     if (c == ':' && !is_enum && !(*pos + 1 < end && text[*pos + 1] == ':')) {
-        base = class_base_clause(ctx, text, pos, end);
+        bases = (BaseList*)malloc(sizeof *bases);
+        if (!bases) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_BASE_LIST, 0, 0, 0, line);
+            return 0;
+        }
+        class_base_clause(ctx, text, pos, end, code, bases);
         c = next_char(ctx, text, pos, end);
     }
+    int32_t r = class_specifier_rest(ctx, text, pos, end, name_io, size_out, align_out, code, is_enum, scoped, name,
+                                     c, line, head_code, attributes, bases, enum_code, enum_checked);
+    free(bases);
+    return r;
+}
+
+// What follows the head: a reference, a declaration or a definition.
+static int32_t class_specifier_rest(CompileContext* ctx, char* text, int* pos, int end, int* name_io, int* size_out,
+                                    int* align_out, int code, bool is_enum, bool scoped, int name, int c, int line,
+                                    int head_code, uint32_t attributes, const BaseList* bases, int enum_code,
+                                    bool enum_checked)
+{
     bool body = c == '{';
     if (!name && !body) {
         ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, c, ZK_SITE_CLASS_NO_NAME, line);
@@ -909,12 +931,11 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
         int pack = ctx->pack_value;
         if (attributes & ZK_ATTR_PACKED)
             ctx->pack_value = 1;
-        r = class_definition(ctx, text, pos, end, name, code, line, head_code, &size, base);
+        r = class_definition(ctx, text, pos, end, name, code, line, head_code, &size, bases);
         ctx->pack_value = pack;
         *size_out = size;
         *align_out = r ? zk_class_align(zk_sym(ctx, r)) : 0;
     }
-    (void)caller_kind;
     *name_io = name;
     return r;
 }

@@ -17,6 +17,13 @@ enum {
     ZK_MSG_BASE_NOT_CLASS = 2516,
     ZK_MSG_ABSTRACT_CLASS = 2259,
     ZK_SITE_BASE_LIST = 2070,
+    ZK_SITE_BASE_NAME = 2071,
+    ZK_MSG_BASE_TWICE = 2500,
+    ZK_MSG_BASE_ACCESS_TWICE = 2502,
+    ZK_MSG_BASE_VIRTUAL_TWICE = 2507,
+    ZK_MSG_UNION_BASES = 2570,
+    ZK_MSG_TOO_MANY_BASES = 2200,
+    ZK_BASES_LATER_MAX = 256,  // bases without tables, held until the polymorphic ones are listed
 };
 
 static int walk_members(CompileContext* ctx, int32_t cls, int32_t* out, int max)
@@ -52,47 +59,151 @@ int32_t class_base_offset(CompileContext* ctx, int32_t cls)
     return class_base_of(ctx, cls) ? zk_sym(ctx, p)->address : 0;
 }
 
-// The base named after ':' in a class head, *pos on the ':'; 0 (reported) when it names no complete class.
-int32_t class_base_clause(CompileContext* ctx, char* text, int* pos, int end)
+int class_bases(CompileContext* ctx, int32_t cls, int32_t* bases, int32_t* offsets, int max)
+{
+    if (!zk_sym_valid(ctx, cls) || !(zk_sym(ctx, cls)->flags & ZK_SF_HAS_BASES))
+        return 0;
+    SymbolRecord* c = zk_sym(ctx, cls);
+    int32_t p = cls + ZK_SYMBOL_HEAD, stop = c->children_length >= 0 ? p + c->children_length : ctx->symbol_store_length;
+    int n = 0;
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= stop && n < max && guard < ZK_BASES_MAX; guard++) {
+        SymbolRecord* m = zk_sym(ctx, p);
+        if (m->kind != ZK_KIND_CLASS_BASE || m->children_length < 0)
+            break;
+        bases[n] = m->type;
+        if (offsets)
+            offsets[n] = m->address;
+        n++;
+        p += ZK_SYMBOL_OVERHEAD + m->children_length;
+    }
+    return n;
+}
+
+int32_t class_base_record(CompileContext* ctx, int32_t cls, int k)
+{
+    if (!zk_sym_valid(ctx, cls) || !(zk_sym(ctx, cls)->flags & ZK_SF_HAS_BASES) || k < 0)
+        return 0;
+    SymbolRecord* c = zk_sym(ctx, cls);
+    int32_t p = cls + ZK_SYMBOL_HEAD, stop = c->children_length >= 0 ? p + c->children_length : ctx->symbol_store_length;
+    for (int i = 0; p + ZK_SYMBOL_OVERHEAD <= stop && i < ZK_BASES_MAX; i++) {
+        SymbolRecord* m = zk_sym(ctx, p);
+        if (m->kind != ZK_KIND_CLASS_BASE || m->children_length < 0)
+            return 0;
+        if (i == k)
+            return p;
+        p += ZK_SYMBOL_OVERHEAD + m->children_length;
+    }
+    return 0;
+}
+
+static bool base_is_polymorphic(CompileContext* ctx, int32_t b)
+{
+    return class_has_vtable(ctx, b);
+}
+
+// One base name of the list at *pos: its class (complete) or 0 after a message.
+static int32_t base_name(CompileContext* ctx, char* text, int* pos, int end, int line)
+{
+    char c = 0;
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    if ((unsigned char)c != ZK_TOK_NAME && (unsigned char)c != ZK_TOK_SYMBOL) {
+        ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, c, ZK_SITE_BASE_NAME, line);
+        return 0;
+    }
+    int id = zk_ir_read32(text + *pos + 1);
+    *pos += ZK_TOK_WORD_SIZE;
+    int status = id;
+    int32_t s = (unsigned char)c == ZK_TOK_SYMBOL ? id : ZK_compile_get_variablename(ctx, &status, 2);
+    int32_t base = (unsigned char)c != ZK_TOK_SYMBOL && status == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(ctx, s);
+    if (!base) {
+        ZK_compile_err(ZK_MSG_BASE_NOT_CLASS, ctx, id, 0, 0, 0, line);
+        return 0;
+    }
+    if (zk_class_align(zk_sym(ctx, base)) == 0 || zk_sym(ctx, base)->file_line == ZK_ADDRESS_NONE) {
+        ZK_compile_err(ZK_MSG_BASE_UNDEFINED, ctx, base, 0, 0, 0, line);
+        return 0;
+    }
+    return base;
+}
+
+// The base list after ':' in a class head, *pos on the ':', up to the '{':
+// each base with its access (a class's bases are private unless written
+// public, a struct's public) and virtual; polymorphic bases are listed first.
+void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int code, BaseList* list)
 {
     int line = ctx->current_line;
+    list->count = 0;
+    int32_t later[ZK_BASES_LATER_MAX];
+    uint32_t later_flags[ZK_BASES_LATER_MAX];
+    int n_later = 0;
     (*pos)++;
-    int32_t base = 0;
-    for (int guard = 0; guard < 8; guard++) {
+    for (int guard = 0; guard < ZK_BASES_MAX * 2; guard++) {
+        int access = -1, words = 0;
+        bool is_virtual = false, virtual_twice = false;
+        for (int w = 0; w < 8; w++) {
+            char c = 0;
+            *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+            int row = (unsigned char)c == ZK_TOK_NAME ? keyword_row_at(ctx, text, *pos, end) : -1;
+            if (row == ZK_KW_PUBLIC || row == ZK_KW_PRIVATE || row == ZK_KW_PROTECTED) {
+                words++;
+                access = row;
+            } else if (row == ZK_KW_VIRTUAL) {
+                virtual_twice = is_virtual;
+                is_virtual = true;
+            } else {
+                break;
+            }
+            *pos += ZK_TOK_WORD_SIZE;
+        }
+        int32_t base = base_name(ctx, text, pos, end, line);
+        if (base && words > 1)
+            ZK_compile_err(ZK_MSG_BASE_ACCESS_TWICE, ctx, base, 0, 0, 0, line);
+        if (base && virtual_twice)
+            ZK_compile_err(ZK_MSG_BASE_VIRTUAL_TWICE, ctx, base, 0, 0, 0, line);
+        uint32_t flags = access == ZK_KW_PROTECTED ? ZK_BASE_PROTECTED
+                         : access == ZK_KW_PRIVATE || (access < 0 && code == ZK_TC_CLASS) ? ZK_BASE_PRIVATE : 0;
+        if (is_virtual)
+            flags |= ZK_BASE_VIRTUAL;
+        for (int k = 0; base && k < list->count; k++)
+            if (list->cls[k] == base)
+                ZK_compile_err(ZK_MSG_BASE_TWICE, ctx, base, base, 0, 0, line), base = 0;
+        for (int k = 0; base && k < n_later; k++)
+            if (later[k] == base)
+                ZK_compile_err(ZK_MSG_BASE_TWICE, ctx, base, base, 0, 0, line), base = 0;
+        if (base && base_is_polymorphic(ctx, base)) {
+            if (list->count < ZK_BASES_MAX) {
+                list->cls[list->count] = base;
+                list->flags[list->count++] = flags;
+            } else {
+                ZK_compile_err(ZK_MSG_TOO_MANY_BASES, ctx, ZK_BASES_MAX, 0, 0, 0, line);
+            }
+        } else if (base) {
+            if (n_later < ZK_BASES_LATER_MAX) {
+                later[n_later] = base;
+                later_flags[n_later++] = flags;
+            } else {
+                ZK_compile_err(ZK_MSG_TOO_MANY_BASES, ctx, ZK_BASES_LATER_MAX, 0, 0, 0, line);
+            }
+        }
         char c = 0;
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
-        if ((unsigned char)c != ZK_TOK_NAME)
-            break;
-        int row = keyword_row_at(ctx, text, *pos, end);
-        if (row == ZK_KW_PUBLIC || row == ZK_KW_PRIVATE || row == ZK_KW_PROTECTED || row == ZK_KW_VIRTUAL) {
-            *pos += ZK_TOK_WORD_SIZE;
+        if (c == ',') {
+            (*pos)++;
             continue;
         }
-        int id = zk_ir_read32(text + *pos + 1);
-        *pos += ZK_TOK_WORD_SIZE;
-        int status = id;
-        int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
-        base = status == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(ctx, s);
-        if (!base)
-            ZK_compile_err(ZK_MSG_BASE_NOT_CLASS, ctx, id, 0, 0, 0, line);
-        else if (zk_class_align(zk_sym(ctx, base)) == 0) {
-            ZK_compile_err(ZK_MSG_BASE_UNDEFINED, ctx, base, 0, 0, 0, line);
-            base = 0;
+        if (c != '{') {
+            error_syntax_at_token(ctx, text, *pos, end, ',', ZK_SITE_BASE_LIST);
+            while (*pos < end && c != '{' && c != ';') {
+                (*pos)++;
+                *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+            }
         }
         break;
     }
-    char c = 0;
-    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
-    if (c == ',') {
-        // More than one base is not built: the rest of the list is passed over.
-        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"multiple bases", 0,
-                       (int64_t)(intptr_t)"not built yet", 0, line);
-        while (*pos < end && c != '{' && c != ';') {
-            (*pos)++;
-            *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
-        }
+    for (int k = 0; k < n_later && list->count < ZK_BASES_MAX; k++) {
+        list->cls[list->count] = later[k];
+        list->flags[list->count++] = later_flags[k];
     }
-    return base;
 }
 
 // True when the member list opening at pos ('{') names `virtual` at its own level.
@@ -128,22 +239,27 @@ bool class_has_vtable(CompileContext* ctx, int32_t cls)
     return zk_sym_valid(ctx, cls) && (zk_sym(ctx, cls)->flags & ZK_CF_VTABLE);
 }
 
-// The first member offset of a class being defined: its base record (first
-// child) and, for a class with virtual functions whose base has no table,
-// the table pointer at offset 0 ahead of the base.
-void class_layout_open(CompileContext* ctx, int32_t cls, int32_t base, bool virtual_seen, int* frame,
+// The first member offset of a class being defined: its base records (the
+// first children) in list order and, for a class with virtual functions
+// whose first base has no table, the table pointer at offset 0 ahead of them.
+void class_layout_open(CompileContext* ctx, int32_t cls, const BaseList* bases, bool virtual_seen, int* frame,
                        MemberLayout* m)
 {
-    bool vtable = virtual_seen || class_has_vtable(ctx, base);
+    int n = bases ? bases->count : 0;
+    bool first_table = n > 0 && class_has_vtable(ctx, bases->cls[0]);
+    bool vtable = virtual_seen || first_table;
     int offset = 0;
-    if (vtable && !class_has_vtable(ctx, base)) {
+    if (vtable && !first_table) {
         offset = ctx->target.pointer_size;
         if (m->max_alignment < offset)
             m->max_alignment = offset;
     }
     if (vtable)
         zk_sym(ctx, cls)->flags |= ZK_CF_VTABLE;
-    if (base) {
+    if (n && zk_sym(ctx, cls)->type_code == ZK_TC_UNION)
+        ZK_compile_err(ZK_MSG_UNION_BASES, ctx, cls, 0, 0, 0, -1);
+    for (int k = 0; k < n; k++) {
+        int32_t base = bases->cls[k];
         SymbolRecord* b = zk_sym(ctx, base);
         int align = zk_class_align(b) > 0 ? zk_class_align(b) : 1;
         int size = b->size;
@@ -152,15 +268,17 @@ void class_layout_open(CompileContext* ctx, int32_t cls, int32_t base, bool virt
         if (r) {
             SymbolRecord* br = zk_sym(ctx, r);
             br->kind = ZK_KIND_CLASS_BASE;
-            br->type_code = b->type_code;
+            br->type_code = zk_sym(ctx, base)->type_code;
             br->type = base;
             br->size = size;
             br->address = offset;
+            br->owner = cls;
+            br->flags = bases->flags[k];
             zk_sym(ctx, cls)->flags |= ZK_SF_HAS_BASES;
         }
         if (align > m->max_alignment)
             m->max_alignment = align;
-        if (!(b->flags & ZK_CF_EMPTY))
+        if (!(zk_sym(ctx, base)->flags & ZK_CF_EMPTY))
             offset += size;
     }
     *frame = offset;

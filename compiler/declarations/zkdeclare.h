@@ -198,10 +198,22 @@ bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const
 struct MemberLayout;
 int32_t class_base_of(CompileContext* ctx, int32_t cls);
 int32_t class_base_offset(CompileContext* ctx, int32_t cls);
-int32_t class_base_clause(CompileContext* ctx, char* text, int* pos, int end);
+// The bases named in a class head, polymorphic ones first, each with its base-record flags.
+enum { ZK_BASES_MAX = 1024 };
+enum : uint32_t { ZK_BASE_PRIVATE = 0x10, ZK_BASE_PROTECTED = 0x400, ZK_BASE_VIRTUAL = 0x80 };
+struct BaseList {
+    int32_t count;
+    int32_t cls[ZK_BASES_MAX];
+    uint32_t flags[ZK_BASES_MAX];
+};
+void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int code, BaseList* list);
+// The base records of cls, in layout order: their classes and offsets; their number.
+int class_bases(CompileContext* ctx, int32_t cls, int32_t* bases, int32_t* offsets, int max);
+// The k-th base record of cls (0 first), or 0: its type is the base class, its address the offset.
+int32_t class_base_record(CompileContext* ctx, int32_t cls, int k);
 bool member_list_declares_virtual(CompileContext* ctx, const char* text, int pos, int end);
 bool class_has_vtable(CompileContext* ctx, int32_t cls);
-void class_layout_open(CompileContext* ctx, int32_t cls, int32_t base, bool virtual_seen, int* frame,
+void class_layout_open(CompileContext* ctx, int32_t cls, const BaseList* bases, bool virtual_seen, int* frame,
                        MemberLayout* m);
 int class_build_vtables(CompileContext* ctx, int32_t cls, int32_t* entries, int max);
 int vtable_slot_of(CompileContext* ctx, int32_t cls, int32_t f);
@@ -320,6 +332,7 @@ enum {
 // Internal numbers of message 1111 at these sites.
 enum {
     ZK_OOM_CLASS_CLOSE = 34401,
+    ZK_OOM_BASE_LIST = 33550,
     ZK_OOM_TYPE_NAME_LIST = 1004,
     ZK_OOM_TYPE_RECORD = 1629,
     ZK_OOM_ARRAY_TYPES = 1746,

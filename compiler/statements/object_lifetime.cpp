@@ -84,8 +84,11 @@ bool class_needs_destruction(CompileContext* ctx, int32_t cls, int depth)
 {
     if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX)
         return false;
-    if (special_member(ctx, cls, ZK_NAME_DESTRUCTOR) || class_needs_destruction(ctx, class_base_of(ctx, cls), depth + 1))
+    if (special_member(ctx, cls, ZK_NAME_DESTRUCTOR))
         return true;
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
+        if (class_needs_destruction(ctx, zk_sym(ctx, b)->type, depth + 1))
+            return true;
     bool any = false;
     members_each(ctx, cls, [&](int32_t p) {
         int count = 1;
@@ -100,9 +103,11 @@ bool class_needs_construction(CompileContext* ctx, int32_t cls, int depth)
 {
     if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX)
         return false;
-    if (special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) || class_has_vtable(ctx, cls) ||
-        class_needs_construction(ctx, class_base_of(ctx, cls), depth + 1))
+    if (special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) || class_has_vtable(ctx, cls))
         return true;
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
+        if (class_needs_construction(ctx, zk_sym(ctx, b)->type, depth + 1))
+            return true;
     bool any = false;
     members_each(ctx, cls, [&](int32_t p) {
         int count = 1;
@@ -185,9 +190,15 @@ static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, co
         if (offset_code(ctx, where, zk_sym(ctx, list[i])->address, &at))
             destroy_object(ctx, ir, c, &at, count, depth + 1);
     }
-    int32_t base = class_base_of(ctx, cls);
-    if (base && offset_code(ctx, where, class_base_offset(ctx, cls), &at))
-        destroy_object(ctx, ir, base, &at, 1, depth + 1);  // the base last, as its own destructor would
+    int bases = 0;
+    while (class_base_record(ctx, cls, bases))
+        bases++;
+    for (int k = bases - 1; k >= 0; k--) {
+        // The bases last, the last written first, as their own destructors would.
+        int32_t b = class_base_record(ctx, cls, k);
+        if (offset_code(ctx, where, zk_sym(ctx, b)->address, &at))
+            destroy_object(ctx, ir, zk_sym(ctx, b)->type, &at, 1, depth + 1);
+    }
     free(at.data);
 }
 
@@ -337,8 +348,8 @@ static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, i
             ir_push_add_imm(ctx, ir, offset);
         object_copy_construct(ctx, ir, frame, part, &at);
     };
-    if (int32_t base = class_base_of(ctx, cls))
-        copy_part(base, class_base_offset(ctx, cls));
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
+        copy_part(zk_sym(ctx, b)->type, zk_sym(ctx, b)->address);
     members_each(ctx, cls, [&](int32_t m) {
         int count = 1;
         int32_t c = member_object_class(ctx, m, &count);
@@ -503,10 +514,11 @@ static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* fram
                               const ByteBuffer* where, int depth)
 {
     ByteBuffer at = { NULL, 0, 0 };
-    int32_t base = class_base_of(ctx, cls);
-    if (base && class_needs_construction(ctx, base, depth) &&
-        offset_code(ctx, where, class_base_offset(ctx, cls), &at))
-        construct_object(ctx, ir, frame, base, &at, 1, NULL, NULL, 0, ZK_INIT_NONE, depth + 1);
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++) {
+        int32_t base = zk_sym(ctx, b)->type;
+        if (class_needs_construction(ctx, base, depth) && offset_code(ctx, where, zk_sym(ctx, b)->address, &at))
+            construct_object(ctx, ir, frame, base, &at, 1, NULL, NULL, 0, ZK_INIT_NONE, depth + 1);
+    }
     vtable_pointer_store(ctx, ir, cls, where);
     members_each(ctx, cls, [&](int32_t p) {
         int count = 1;
@@ -681,10 +693,10 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         *pos = body >= 0 ? body + 1 : p;
         return;
     }
-    int32_t base = class_base_of(ctx, cls);
-    if (base) {
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++) {
+        int32_t base = zk_sym(ctx, b)->type;
         int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, base));
-        this_member_code(ctx, class_base_offset(ctx, cls), &at);
+        this_member_code(ctx, zk_sym(ctx, b)->address, &at);
         if (entry >= 0 || class_needs_construction(ctx, base, 0)) {
             int q = entry;
             construct_object(ctx, ir, frame, base, &at, 1, text, &q, end, entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
@@ -1014,8 +1026,9 @@ void class_copy_mark(CompileContext* ctx, int32_t cls)
             copy = (p->flags & ZK_SF_REFERENCE) && p->type == cls;
         }
     }
-    int32_t base = class_base_of(ctx, cls);
-    if (copy || (base && (zk_sym(ctx, base)->flags & ZK_CF_HAS_CONSTRUCTOR)))
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
+        copy = copy || (zk_sym(ctx, zk_sym(ctx, b)->type)->flags & ZK_CF_HAS_CONSTRUCTOR);
+    if (copy)
         zk_sym(ctx, cls)->flags |= ZK_CF_HAS_CONSTRUCTOR;
     if (class_needs_destruction(ctx, cls, 0))
         zk_sym(ctx, cls)->flags |= ZK_CF_HAS_DESTRUCTOR;
