@@ -10,7 +10,8 @@
 #include "zkexpr.h"
 
 enum {
-    ZK_VTABLE_MAX = 256,
+    ZK_VIEWS_MAX = 64,
+    ZK_VIEW_DEPTH_MAX = 100,
     ZK_VTABLE_STEP = 16,
     ZK_OOM_VTABLES = 2634,
     ZK_MSG_BASE_UNDEFINED = 2504,
@@ -292,6 +293,8 @@ static bool same_signature(CompileContext* ctx, int32_t f, int32_t g)
     return param_list_compare(ctx, f, g + ZK_SYMBOL_HEAD, gr->children_length, 0) == 0;
 }
 
+static bool overrides_secondary_base(CompileContext* ctx, int32_t cls, int32_t f);
+
 // The entries of the virtual table of cls: the base's, with the functions
 // that override them in place, then the class's own new virtual functions.
 int class_build_vtables(CompileContext* ctx, int32_t cls, int32_t* entries, int max)
@@ -312,7 +315,7 @@ int class_build_vtables(CompileContext* ctx, int32_t cls, int32_t* entries, int 
                 entries[k] = f;  // an override is virtual without the keyword
                 placed = true;
             }
-        if (!placed && (r->flags & ZK_SF_VIRTUAL) && n < max)
+        if (!placed && ((r->flags & ZK_SF_VIRTUAL) || overrides_secondary_base(ctx, cls, f)) && n < max)
             entries[n++] = f;
     }
     return n;
@@ -329,15 +332,107 @@ int vtable_slot_of(CompileContext* ctx, int32_t cls, int32_t f)
     return -1;
 }
 
-// The pure function that makes cls abstract (every entry compared by its whole signature), or 0.
+// True when some table of cls (its own or one of a base subobject) has a slot for f's signature.
+static bool any_table_has(CompileContext* ctx, int32_t cls, int32_t f, int depth)
+{
+    if (!class_has_vtable(ctx, cls) || depth > ZK_VIEW_DEPTH_MAX)
+        return false;
+    if (vtable_slot_of(ctx, cls, f) >= 0)
+        return true;
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
+        if (any_table_has(ctx, zk_sym(ctx, b)->type, f, depth + 1))
+            return true;
+    return false;
+}
+
+// f of cls overrides a virtual function of a base that does not share cls's
+// table pointer: it is virtual, with a slot of cls's own table as well.
+static bool overrides_secondary_base(CompileContext* ctx, int32_t cls, int32_t f)
+{
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++) {
+        SymbolRecord* br = zk_sym(ctx, b);
+        if ((k == 0 && br->address == 0) || !class_has_vtable(ctx, br->type))
+            continue;
+        if (any_table_has(ctx, br->type, f, 0))
+            return true;
+    }
+    return false;
+}
+
+// The final overrider in cls of a table entry e: cls's own function of that signature, else 0.
+static int32_t own_overrider(CompileContext* ctx, int32_t cls, int32_t e)
+{
+    int32_t members[ZK_VTABLE_MAX * 4];
+    int count = walk_members(ctx, cls, members, ZK_VTABLE_MAX * 4);
+    for (int i = 0; i < count; i++) {
+        int32_t f = members[i];
+        SymbolRecord* r = zk_sym(ctx, f);
+        if ((r->flags & ZK_SF_FUNCTION) && !(r->flags & ZK_SF_STATIC) && same_signature(ctx, e, f))
+            return f;
+    }
+    return 0;
+}
+
+// The tables of an object of cls, one per table pointer: its own at offset 0
+// and one for each base subobject with a pointer of its own. Each entry has
+// the function and the distance from that subobject to the object the
+// function expects as this. The number of views; views[] is filled up to max.
+int class_views(CompileContext* ctx, int32_t cls, VtableView* views, int max, int depth)
+{
+    if (!class_has_vtable(ctx, cls) || max <= 0 || depth > ZK_VIEW_DEPTH_MAX)
+        return 0;
+    VtableView* own = &views[0];
+    own->at = 0;
+    own->n = class_build_vtables(ctx, cls, own->fn, ZK_VTABLE_MAX);
+    for (int k = 0; k < own->n; k++)
+        own->delta[k] = 0;
+    int count = 1;
+    VtableView* inner = (VtableView*)malloc(sizeof(VtableView) * ZK_VIEWS_MAX);
+    if (!inner)
+        return count;
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++) {
+        SymbolRecord* br = zk_sym(ctx, b);
+        int32_t base = br->type, offset = br->address;
+        int m = class_views(ctx, base, inner, ZK_VIEWS_MAX, depth + 1);
+        for (int v = 0; v < m; v++) {
+            int at = offset + inner[v].at;
+            if (at == 0) {
+                // The primary base's table: its entries that cls does not override keep their distances.
+                for (int e = 0; e < inner[v].n && e < own->n; e++)
+                    if (own->fn[e] == inner[v].fn[e])
+                        own->delta[e] = inner[v].delta[e];
+                continue;
+            }
+            if (count >= max)
+                break;
+            VtableView* view = &views[count++];
+            view->at = at;
+            view->n = inner[v].n;
+            for (int e = 0; e < view->n; e++) {
+                int32_t f = own_overrider(ctx, cls, inner[v].fn[e]);
+                view->fn[e] = f ? f : inner[v].fn[e];
+                view->delta[e] = f ? -at : inner[v].delta[e];
+            }
+        }
+    }
+    free(inner);
+    return count;
+}
+
+// The pure function that makes cls abstract (every entry of every table compared by its whole signature), or 0.
 int32_t abstract_check(CompileContext* ctx, int32_t cls)
 {
-    int32_t entries[ZK_VTABLE_MAX];
-    int n = class_build_vtables(ctx, cls, entries, ZK_VTABLE_MAX);
-    for (int k = 0; k < n; k++)
-        if (zk_sym(ctx, entries[k])->flags & ZK_SF_PURE)
-            return entries[k];
-    return 0;
+    VtableView* views = (VtableView*)malloc(sizeof(VtableView) * ZK_VIEWS_MAX);
+    if (!views)
+        return 0;
+    int n = class_views(ctx, cls, views, ZK_VIEWS_MAX, 0);
+    int32_t pure = 0;
+    for (int v = 0; v < n && !pure; v++)
+        for (int k = 0; k < views[v].n && !pure; k++)
+            if (zk_sym(ctx, views[v].fn[k])->flags & ZK_SF_PURE)
+                pure = views[v].fn[k];
+    free(views);
+    return pure;
 }
 
 // An object of cls about to be created: message 2259 when the class is abstract.
@@ -351,9 +446,10 @@ bool abstract_creation_check(CompileContext* ctx, int32_t cls, int line)
 
 struct VtableRow {
     int32_t cls;
-    int32_t address;   // static data offset of the table
+    int32_t at;        // offset of the table pointer in the object
+    int32_t address;   // static data offset of the table's first function
 };
-static_assert(sizeof(VtableRow) == 8, "VtableRow size");
+static_assert(sizeof(VtableRow) == 12, "VtableRow size");
 
 // The static data of the table of cls, or -1 when it has none.
 int32_t class_vtable_address(CompileContext* ctx, int32_t cls)
@@ -362,27 +458,21 @@ int32_t class_vtable_address(CompileContext* ctx, int32_t cls)
     if (!d)
         return -1;
     for (int i = 0; i < d->vtable_count; i++)
-        if (((VtableRow*)d->vtables)[i].cls == cls)
+        if (((VtableRow*)d->vtables)[i].cls == cls && ((VtableRow*)d->vtables)[i].at == 0)
             return ((VtableRow*)d->vtables)[i].address;
     return -1;
 }
 
-// A finished class with virtual functions: its table takes static data, and the
-// start-up code writes the functions' addresses into it (a pure slot gets the
-// pure-call handler, which ends the program with a message).
-void vtable_write(CompileContext* ctx, int32_t cls)
+// One table of cls in the static data: below its first function the
+// distances to this, the last slot's first, so a call of slot k reads its
+// distance at -(k + 1) pointers; the start-up code writes both.
+static void vtable_view_write(CompileContext* ctx, DeclState* d, int32_t cls, const VtableView* view)
 {
-    DeclState* d = decl_state(ctx);
-    if (!d || !class_has_vtable(ctx, cls))
-        return;
-    int32_t entries[ZK_VTABLE_MAX];
-    int n = class_build_vtables(ctx, cls, entries, ZK_VTABLE_MAX);
-    if (zk_sym(ctx, cls)->flags & ZK_CF_VTABLE)
-        if (abstract_check(ctx, cls))
-            zk_sym(ctx, cls)->flags |= ZK_CF_ABSTRACT;
     int psize = ctx->target.pointer_size;
-    int32_t offset = (ctx->static_data_size + psize - 1) / psize * psize;
-    ctx->static_data_size = offset + (n > 0 ? n : 1) * psize;
+    int n = view->n > 0 ? view->n : 1;
+    int32_t start = (ctx->static_data_size + psize - 1) / psize * psize;
+    int32_t offset = start + n * psize;
+    ctx->static_data_size = offset + n * psize;
     if (d->vtable_count >= d->vtable_capacity &&
         !ZK_growRealloc(&d->vtables, d->vtable_count, &d->vtable_capacity, 1, (int)sizeof(VtableRow),
                         ZK_VTABLE_STEP)) {
@@ -391,10 +481,11 @@ void vtable_write(CompileContext* ctx, int32_t cls)
     }
     VtableRow* row = (VtableRow*)d->vtables + d->vtable_count++;
     row->cls = cls;
+    row->at = view->at;
     row->address = offset;
     ByteBuffer* ir = &ctx->static_init_ir;
-    for (int k = 0; k < n; k++) {
-        int32_t f = entries[k];
+    for (int k = 0; k < view->n; k++) {
+        int32_t f = view->fn[k];
         if (zk_sym(ctx, f)->flags & ZK_SF_PURE)
             ir_push_pure_call_handler(ctx, ir);
         else
@@ -403,22 +494,73 @@ void vtable_write(CompileContext* ctx, int32_t cls)
         ir_byte(ctx, ir, ctx->target.ir_store_pointer);
         ir_byte(ctx, ir, ZK_IR_POP);
         zk_sym(ctx, f)->flags |= ZK_SF_USED;
+        if (view->delta[k]) {
+            ir_item64(ctx, ir, ZK_IR_INT64, view->delta[k]);
+            ir_item32(ctx, ir, ZK_IR_STATIC, offset - (k + 1) * psize);
+            ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+            ir_byte(ctx, ir, ZK_IR_POP);
+        }
     }
 }
 
-// Stores the table address of cls into the object at `where` (a constructor's or destructor's first work).
+// A finished class with virtual functions: its tables take static data, and
+// the start-up code writes the functions' addresses into them (a pure slot
+// gets the pure-call handler, which ends the program with a message).
+void vtable_write(CompileContext* ctx, int32_t cls)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d || !class_has_vtable(ctx, cls))
+        return;
+    VtableView* views = (VtableView*)malloc(sizeof(VtableView) * ZK_VIEWS_MAX);
+    if (!views) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VTABLES, 0, 0, 0, -1);
+        return;
+    }
+    int n = class_views(ctx, cls, views, ZK_VIEWS_MAX, 0);
+    for (int v = 0; v < n && !(zk_sym(ctx, cls)->flags & ZK_CF_ABSTRACT); v++)
+        for (int k = 0; k < views[v].n; k++)
+            if (zk_sym(ctx, views[v].fn[k])->flags & ZK_SF_PURE)
+                zk_sym(ctx, cls)->flags |= ZK_CF_ABSTRACT;
+    for (int v = 0; v < n; v++)
+        vtable_view_write(ctx, d, cls, &views[v]);
+    free(views);
+}
+
+// Stores the table addresses of cls into the object at `where`, each at its
+// table pointer (a constructor's or destructor's first work).
 void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where)
 {
-    int32_t table = class_vtable_address(ctx, cls);
-    if (table < 0)
+    DeclState* d = ctx->decl;
+    if (!d)
         return;
-    ir_item32(ctx, ir, ZK_IR_STATIC, table);
-    if (where->length > 0 && ir_room(ctx, ir, where->length + ZK_IR_ROOM)) {
-        memcpy(ir->data + ir->length, where->data, (size_t)where->length);
-        ir->length += where->length;
+    for (int i = 0; i < d->vtable_count; i++) {
+        VtableRow row = ((VtableRow*)d->vtables)[i];
+        if (row.cls != cls)
+            continue;
+        ir_item32(ctx, ir, ZK_IR_STATIC, row.address);
+        if (where->length > 0 && ir_room(ctx, ir, where->length + ZK_IR_ROOM)) {
+            memcpy(ir->data + ir->length, where->data, (size_t)where->length);
+            ir->length += where->length;
+        }
+        if (row.at)
+            ir_push_add_imm(ctx, ir, row.at);
+        ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+        ir_byte(ctx, ir, ZK_IR_POP);
     }
-    ir_byte(ctx, ir, ctx->target.ir_store_pointer);
-    ir_byte(ctx, ir, ZK_IR_POP);
+}
+
+// The distance that a call of `slot` through the table of the object whose
+// address `object` pushes adds to that address to give the callee's this.
+void ir_push_vcall_this_delta(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* object, int slot)
+{
+    if (!object->length || !ir_room(ctx, ir, object->length + ZK_IR_ROOM))
+        return;
+    memcpy(ir->data + ir->length, object->data, (size_t)object->length);
+    ir->length += object->length;
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    ir_push_add_imm(ctx, ir, -(int64_t)(slot + 1) * ctx->target.pointer_size);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    ir_byte(ctx, ir, ctx->target.ir_add_pointer);
 }
 
 static int32_t global_function(CompileContext* ctx, const char* name)

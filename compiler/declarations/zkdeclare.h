@@ -216,6 +216,17 @@ bool class_has_vtable(CompileContext* ctx, int32_t cls);
 void class_layout_open(CompileContext* ctx, int32_t cls, const BaseList* bases, bool virtual_seen, int* frame,
                        MemberLayout* m);
 int class_build_vtables(CompileContext* ctx, int32_t cls, int32_t* entries, int max);
+// One table of an object: the offset of its table pointer, and per slot the
+// function and the distance from that pointer's subobject to the callee's this.
+enum { ZK_VTABLE_MAX = 256 };
+struct VtableView {
+    int32_t at;
+    int32_t n;
+    int32_t fn[ZK_VTABLE_MAX];
+    int32_t delta[ZK_VTABLE_MAX];
+};
+int class_views(CompileContext* ctx, int32_t cls, VtableView* views, int max, int depth);
+void ir_push_vcall_this_delta(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* object, int slot);
 int vtable_slot_of(CompileContext* ctx, int32_t cls, int32_t f);
 int32_t abstract_check(CompileContext* ctx, int32_t cls);
 bool abstract_creation_check(CompileContext* ctx, int32_t cls, int line);

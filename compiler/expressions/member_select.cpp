@@ -82,8 +82,11 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     }
     SymbolRecord* ms = zk_sym(ctx, m);
     if (ms->flags & ZK_SF_FUNCTION) {
-        if (holder != object && !(ms->flags & ZK_SF_STATIC))
+        if (holder != object && !(ms->flags & ZK_SF_STATIC)) {
+            // A function of a base: called on that base's subobject, through that subobject's table.
             ir_push_add_imm(ctx, code, base_offset_find(ctx, object, holder));
+            r->type_symbol = holder;
+        }
         int level = member_function_select(ctx, code, r, m);
         if (qualifier)
             r->level_data &= ~(uint64_t)ZK_ATTR_VIRTUAL_CALL;

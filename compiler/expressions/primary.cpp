@@ -725,7 +725,8 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         member_object_prepare(ctx, code, frame, &object, (r->level_data & ZK_ATTR_VIRTUAL_CALL) != 0);
     }
     bool member = direct;
-    if (direct && member_virtual_callee(ctx, r, callee, &object, &table_callee))
+    int virtual_slot = -1;
+    if (direct && member_virtual_callee(ctx, r, callee, &object, &table_callee, &virtual_slot))
         direct = false;
     r->level_data = 0;
     if (!direct && frame && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER &&
@@ -786,7 +787,7 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         temp_object_add(ctx, result_slot, r->type_symbol);  // the result dies with the full expression
     }
     if (member)
-        area += member_this_argument(ctx, code, callee, &object);
+        area += member_this_argument(ctx, code, callee, &object, virtual_slot);
     free(object.data);
     if (table_callee.length) {
         if (ir_room(ctx, code, table_callee.length + ZK_IR_CALL_ROOM)) {

@@ -158,8 +158,9 @@ int32_t member_object_split(CompileContext* ctx, const AttrRecord* r, const char
                             ByteBuffer* object);
 void member_object_prepare(CompileContext* ctx, ByteBuffer* code, int32_t* frame, ByteBuffer* object, bool twice);
 bool member_virtual_callee(CompileContext* ctx, AttrRecord* r, int32_t callee, ByteBuffer* object,
-                           ByteBuffer* out);
-int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t callee, const ByteBuffer* object);
+                           ByteBuffer* out, int* slot_out);
+int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t callee, const ByteBuffer* object,
+                             int virtual_slot);
 int this_argument_test(CompileContext* ctx, int function);
 // o.~T() and p->~T() at the '~': the destructor called like a member function.
 int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,

@@ -982,6 +982,21 @@ bool reference_init(Block* b, int32_t s, char next)
     return true;
 }
 
+// The address of the whole object whose address `where` pushes, for delete to
+// free: its virtual destructor's distance added (through a base subobject's
+// table), read before the destructor changes the tables. False when the
+// destructor is not virtual (the address is the object's).
+bool object_whole_address(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where)
+{
+    int32_t dtor = special_member(ctx, cls, ZK_NAME_DESTRUCTOR);
+    int slot = dtor ? vtable_slot_of(ctx, cls, dtor) : -1;
+    if (slot < 0)
+        return false;
+    put_code(ctx, ir, where);
+    ir_push_vcall_this_delta(ctx, ir, where, slot);
+    return true;
+}
+
 // The object at `where` destroyed as delete does: through its table when its destructor is virtual.
 void destroy_object_virtual(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where)
 {
@@ -993,6 +1008,7 @@ void destroy_object_virtual(CompileContext* ctx, ByteBuffer* ir, int32_t cls, co
     }
     ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
     put_code(ctx, ir, where);
+    ir_push_vcall_this_delta(ctx, ir, where, slot);  // the most derived object's destructor takes that object
     ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
     put_code(ctx, ir, where);
     ir_byte(ctx, ir, ctx->target.ir_load_pointer);

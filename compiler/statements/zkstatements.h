@@ -317,6 +317,7 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
 void destroy_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int count, int depth);
 void destroy_object_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
 void destroy_object_virtual(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
+bool object_whole_address(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
 void live_object_add(CompileContext* ctx, int32_t address, int32_t cls, int count);
 void live_objects_destroy(CompileContext* ctx, ByteBuffer* ir, int depth, bool drop);
 void live_objects_forget(CompileContext* ctx, int depth);
