@@ -58,6 +58,39 @@ static int32_t enumerator_lookup(CompileContext* ctx, int32_t e, int name)
     return 0;
 }
 
+bool member_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found, int line)
+{
+    int32_t c = lookup_target(ctx, cls);
+    if (!c || !found || !(zk_sym(ctx, c)->flags & ZK_SF_HAS_BASES))
+        return false;
+    int32_t first = 0, first_holder = 0;
+    int32_t p = c + ZK_SYMBOL_HEAD, end = members_end(ctx, c, zk_sym(ctx, c));
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= end && guard < 4096; guard++) {
+        SymbolRecord* b = zk_sym(ctx, p);
+        if (b->kind != ZK_KIND_CLASS_BASE || b->children_length < 0)
+            break;
+        int holder = b->type;
+        int32_t hit = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
+        if (hit) {
+            SymbolRecord* h = zk_sym(ctx, hit);
+            // One static member, enumerator or type reached twice is the same entity.
+            bool shared = hit == first && ((h->flags & ZK_SF_STATIC) || h->kind >= ZK_KIND_TYPE_NAME ||
+                                           h->kind == ZK_KIND_ALIAS);
+            if (first && !shared) {
+                ZK_compile_err(ZK_MSG_MEMBER_AMBIGUOUS, ctx, found, 0, 0, 0, line);
+                return true;
+            }
+            if (!first) {
+                first = hit;
+                first_holder = holder;
+            }
+        }
+        p += ZK_SYMBOL_OVERHEAD + b->children_length;
+    }
+    (void)first_holder;
+    return false;
+}
+
 int32_t enumerator_find(CompileContext* ctx, int32_t e, int name)
 {
     for (int guard = 0; zk_sym_valid(ctx, e) && guard < 8; guard++) {

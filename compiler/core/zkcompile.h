@@ -864,6 +864,11 @@ enum { ZK_LOOKUP_TYPES = 1, ZK_LOOKUP_BASES = 2, ZK_LOOKUP_WRITE_CLASS = 4 };
 // for an enum type), searched from the last member to the first, through
 // anonymous members; 0 when none. Member offsets are from the outermost class.
 int class_member_lookup(CompileContext* ctx, int* cls, int name, int flags);
+// A member `name` found through the bases of cls that more than one base has
+// (a different member, or one data member in two base subobjects): message
+// 2385 at `line`, true.
+enum { ZK_MSG_MEMBER_AMBIGUOUS = 2385 };
+bool member_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found, int line);
 // The enumerator `name` of the enumeration whose type record is e (E::name), or 0.
 int32_t enumerator_find(CompileContext* ctx, int32_t e, int name);
 // Offset of the base subobject `base` within `cls` (0 for the class itself).

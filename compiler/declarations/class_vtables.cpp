@@ -163,8 +163,12 @@ void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int c
             ZK_compile_err(ZK_MSG_BASE_VIRTUAL_TWICE, ctx, base, 0, 0, 0, line);
         uint32_t flags = access == ZK_KW_PROTECTED ? ZK_BASE_PROTECTED
                          : access == ZK_KW_PRIVATE || (access < 0 && code == ZK_TC_CLASS) ? ZK_BASE_PRIVATE : 0;
-        if (is_virtual)
+        if (is_virtual) {
             flags |= ZK_BASE_VIRTUAL;
+            // A shared base subobject is not laid out yet: refused rather than copied into each path.
+            ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"virtual base classes", 0,
+                           (int64_t)(intptr_t)"not built yet", 0, line);
+        }
         for (int k = 0; base && k < list->count; k++)
             if (list->cls[k] == base)
                 ZK_compile_err(ZK_MSG_BASE_TWICE, ctx, base, base, 0, 0, line), base = 0;

@@ -80,6 +80,8 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;
     }
+    if (holder != object && !qualifier)
+        member_ambiguous(ctx, object, name, m, line);
     SymbolRecord* ms = zk_sym(ctx, m);
     if (ms->flags & ZK_SF_FUNCTION) {
         if (holder != object && !(ms->flags & ZK_SF_STATIC)) {

@@ -47,6 +47,23 @@ TEST(ClassMessages, ReportedAtTheirLines)
           "cls.cpp (1):error C3168" },
         { "an enumerator that its underlying type cannot hold",
           "enum E : unsigned char { a = 255,\n    b };\nint main() { return 0; }\n", "cls.cpp (2):error C4369" },
+        { "a member found in two bases",
+          "struct A { int m; };\nstruct B { int m; };\nstruct C : A, B { };\nint main()\n{\n    C c;\n    return c.m;\n}\n",
+          "cls.cpp (7):error C2385" },
+        { "a member function named in two bases, called inside the class",
+          "struct A { int f() { return 1; } };\nstruct B { int f() { return 2; } };\n"
+          "struct C : A, B {\n    int g() { return f(); }\n};\nint main() { C c; return c.g(); }\n",
+          "error C2385" },
+        { "one data member through two base subobjects",
+          "struct A { int a; };\nstruct B1 : A { };\nstruct B2 : A { };\nstruct D : B1, B2 { };\n"
+          "int main()\n{\n    D d;\n    return d.a;\n}\n",
+          "cls.cpp (8):error C2385" },
+        { "the same base written twice", "struct A { int a; };\nstruct D : A, A { };\nint main() { return 0; }\n",
+          "cls.cpp (2):error C2500" },
+        { "a union with a base", "struct A { int a; };\nunion U : A { int u; };\nint main() { return 0; }\n",
+          "error C2570" },
+        { "a virtual base, whose shared layout is not built",
+          "struct A { int a; };\nstruct B : virtual A { };\nint main() { return 0; }\n", "cls.cpp (2):error C1112" },
         { "a destructor call naming another class",
           "struct A { ~A() {} };\nstruct B { };\nint main()\n{\n    A a;\n    a.~B();\n    return 0;\n}\n",
           "cls.cpp (6):error C2300" },
@@ -66,6 +83,10 @@ TEST(ClassMessages, ValidClassesGiveNone)
         "struct B { virtual ~B() {} virtual int f() const { return 1; } };\n"
         "struct D : public B { int f() const override { return 2; } };\nint use() { D d; B& b = d; return b.f(); }\n",
         "struct A { virtual int f() = 0; };\nstruct E : A { int f() { return 3; } };\nint make() { E e; return e.f(); }\n",
+        "struct A { static int s; enum { E = 1 }; typedef int T; };\nstruct B1 : A { };\nstruct B2 : A { };\n"
+        "struct D : B1, B2 { int f() { T t = E; return t; } };\nint use() { D d; return d.f() + d.E; }\n",
+        "struct A { int a; };\nstruct B { int b; };\nstruct C : A, B { int c; int sum() { return a + b + c; } };\n"
+        "int use() { C x; x.a = 1; return x.sum() + x.b; }\n",
         "enum F { x = -1 };\nenum class G : short { p = 32767, q = -32768 };\nenum H : unsigned { u = 4294967295u };\n",
     };
     for (const char* src : sources) {
