@@ -933,6 +933,7 @@ static int32_t class_specifier_rest(CompileContext* ctx, char* text, int* pos, i
             ctx->pack_value = 1;
         r = class_definition(ctx, text, pos, end, name, code, line, head_code, &size, bases);
         ctx->pack_value = pack;
+        friend_functions_compile(ctx, text);  // once the outermost class is complete
         *size_out = size;
         *align_out = r ? zk_class_align(zk_sym(ctx, r)) : 0;
     }

@@ -234,6 +234,7 @@ int32_t class_vtable_address(CompileContext* ctx, int32_t cls);
 void vtable_write(CompileContext* ctx, int32_t cls);
 void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
 void ir_push_pure_call_handler(CompileContext* ctx, ByteBuffer* ir);
+void friend_functions_compile(CompileContext* ctx, char* text);
 // The body of a constructor after its initialiser list.
 int init_list_body(CompileContext* ctx, const char* text, int pos, int end);
 void read_parameter_list(CompileContext* ctx, char* text, int* position, int end, int function,
@@ -427,6 +428,8 @@ struct DeclState {
     void* vtables;                // VtableRow records: each class's virtual table in the static data
     int32_t vtable_count;
     int32_t vtable_capacity;
+    ZkIntList friends;            // {text start, text end, line, file} of friend functions, declared at file
+                                  // scope once the outermost class is complete
 };
 DeclState* decl_state(CompileContext* ctx);
 // Offset at which the innermost open scope's records begin.

@@ -398,6 +398,9 @@ static int keyword_token(Block* b, int row)
         if (r >= 0)
             return r;
     }
+    if (row == ZK_KW_FRIEND && specifier_state_empty(&b->spec) &&
+        (b->kind == ZK_BLOCK_STRUCT || b->kind == ZK_BLOCK_UNION || b->kind == ZK_BLOCK_CLASS))
+        return friend_declaration(b);
     if (is_specifier_keyword(row)) {
         if (specifier_state_empty(&b->spec)) {
             b->statement_start = b->pos;

@@ -372,8 +372,18 @@ static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, 
     uint8_t stop = 0;
     int lr = compile_assignment_expr(ctx, ir, text, pos, end, frame, &v, &stop, 0);
     reference_to_object(&v, &lr);
-    if (ir->length >= ZK_IR_LEN_WORD && (uint8_t)ir->data[ir->length - 1] == ZK_IR_STRUCT_VALUE)
+    if (ir->length >= ZK_IR_LEN_WORD && (uint8_t)ir->data[ir->length - 1] == ZK_IR_STRUCT_VALUE) {
         ir->length -= ZK_IR_LEN_WORD;
+    } else if (lr == ZK_LEVEL_VALUE && class_code(v.kind) && !v.pointer_level &&
+               (v.size == 1 || v.size == 2 || v.size == 4 || v.size == 8)) {
+        // A small class result comes back as an integer: it is given an address first.
+        int32_t slot = alloc_slot(ctx, ir, frame, v.size < 4 ? 4 : v.size);
+        ir_push_varref(ctx, ir, slot);
+        ir_byte(ctx, ir, v.size == 8 ? ZK_IR_STORE64 : v.size == 4 ? ZK_IR_STORE32
+                         : v.size == 2 ? ZK_IR_STORE16 : ZK_IR_STORE8);
+        ir_byte(ctx, ir, ZK_IR_POP);
+        ir_push_varref(ctx, ir, slot);
+    }
     int32_t source = ir_temp_slot(ctx, ir, frame);
     if (form == ZK_INIT_GROUP) {
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
