@@ -171,7 +171,10 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
 int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                    AttrRecord* r);
 // A pointer to a class converted to a pointer to its base: the base's offset added.
-void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* value, const AttrRecord* target);
+// A class pointer converted to a pointer to its base (or back by static_cast): the
+// base's offset added, a null pointer kept null; `frame` gives the temporary.
+void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* value, const AttrRecord* target,
+                           int32_t* frame);
 void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls);
 bool class_has_constructor(CompileContext* ctx, int32_t cls);
 int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,

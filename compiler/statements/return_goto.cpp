@@ -266,7 +266,7 @@ int statement_return(Block* b, int keyword)
                 } else if (scalar_kind(r.kind) && scalar_kind(v.kind) && v.kind != r.kind) {
                     ir_convert(ctx, b->ir, v.kind, r.kind);
                 } else {
-                    class_pointer_to_base(ctx, b->ir, &v, &r);  // a pointer to a base subobject
+                    class_pointer_to_base(ctx, b->ir, &v, &r, &b->frame);  // a pointer to a base subobject
                 }
             }
         }

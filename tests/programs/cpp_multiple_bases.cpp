@@ -63,6 +63,8 @@ struct Deeper : AB {
 };
 
 static int read_b(const B* p) { return p->b; }
+static int read_b_or(const B* p) { return p ? p->b : -1; }
+static B* as_b(AB* p) { return p; }
 static int read_a(const A& r) { return r.a; }
 
 // Two polymorphic bases.
@@ -201,6 +203,28 @@ int main()
         CHECK((void*)c != (void*)&w);
         CHECK(c->count == 1);
         CHECK(static_cast<Widget*>(c) == &w && static_cast<Widget*>(n) == &w);
+    }
+    trace[0] = 0;
+    {
+        // A null pointer converts to a null pointer of either base, and back.
+        AB* none = 0;
+        B* nb = none;
+        A* na = none;
+        CHECK(nb == 0 && na == 0);
+        AB two;
+        CHECK(read_b_or(none) == -1 && read_b_or(&two) == 2);
+        B* nothing = 0;
+        CHECK(static_cast<AB*>(nothing) == 0);
+        AB* list[3] = { 0, 0, 0 };
+        AB one;
+        list[1] = &one;
+        int nulls = 0;
+        for (int i = 0; i < 3; i++) {
+            B* p = list[i];
+            nulls += p == 0;
+        }
+        CHECK(nulls == 2);
+        CHECK(as_b(0) == 0 && as_b(&one) == (B*)&one);
     }
     trace[0] = 0;
 
