@@ -64,6 +64,10 @@ TEST(ClassMessages, ReportedAtTheirLines)
           "error C2570" },
         { "a virtual base, whose shared layout is not built",
           "struct A { int a; };\nstruct B : virtual A { };\nint main() { return 0; }\n", "cls.cpp (2):error C1112" },
+        { "a block in a member list", "struct S {\n    int a;\n    { int x = 1; x = x + 2; for (;;) {} }\n};\n"
+          "int main() { return 0; }\n", "cls.cpp (3):error C2447" },
+        { "a statement in a member list", "struct S {\n    int a;\n    if (a) {}\n};\nint main() { return 0; }\n",
+          "cls.cpp (3):error C2059" },
         { "a destructor call naming another class",
           "struct A { ~A() {} };\nstruct B { };\nint main()\n{\n    A a;\n    a.~B();\n    return 0;\n}\n",
           "cls.cpp (6):error C2300" },
@@ -113,4 +117,19 @@ TEST(ClassMessages, LocalClassesBeyondTheSymbolGap)
     EXPECT_NE(std::string::npos, text.find("error C1111")) << text.substr(0, 400);
     size_t other = text.find("error C2");
     EXPECT_EQ(std::string::npos, other) << text.substr(other == std::string::npos ? 0 : other, 300);
+}
+
+// A long member list whose constants and enumerators are all evaluated: the
+// member list's own code buffer never fills, so no message is given.
+TEST(ClassMessages, LongMemberListsCompile)
+{
+    std::string src = "struct Big {\n";
+    for (int i = 0; i < 1500; i++) {
+        std::string n = std::to_string(i);
+        src += "    static const int k" + n + " = " + n + " * 2 + 1;\n    enum { e" + n + " = k" + n + " + 1 };\n";
+        src += "    int m" + n + ";\n";
+    }
+    src += "};\nint main()\n{\n    Big* b = new Big;\n    b->m0 = Big::k1499 + Big::e3;\n    delete b;\n    return 0;\n}\n";
+    std::string text = compile_messages(src.c_str());
+    EXPECT_EQ(std::string::npos, text.find("error")) << text.substr(0, 400);
 }
