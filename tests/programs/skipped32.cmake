@@ -22,8 +22,10 @@ zk_skip_32("double and float values in static data, structures and arrays: the s
     cg_struct_values decl_file_compound_literals decl_flexible_static decl_function_names decl_typedef_repeats
     fix_array_pointers hdr_standard_typedefs)
 zk_skip_32("C++ classes: the hidden this, member calls and object lifetimes are built for the 64-bit build only"
-    cpp_class_values cpp_constructor_chains cpp_member_functions cpp_new_delete cpp_object_lifetime
-    cpp_base_pointers cpp_class_constants cpp_class_results cpp_friends cpp_multiple_bases cpp_scoped_enums cpp_local_classes cpp_statement_temporaries cpp_static_objects cpp_temporaries cpp_virtual_calls)
+    cpp_base_pointers cpp_class_constants cpp_class_results cpp_class_values cpp_constructor_chains cpp_friends
+    cpp_local_classes cpp_member_addresses cpp_member_functions cpp_multiple_bases cpp_new_delete
+    cpp_object_lifetime cpp_scoped_enums cpp_statement_temporaries cpp_static_objects cpp_temporaries
+    cpp_virtual_calls)
 zk_skip_32("_alloca: the 32-bit generator does not yet handle the inner alloca call"
     expr_alloca)
 zk_skip_32("the address of a Windows library's function or variable as a value: bound by the 64-bit start-up code only"
