@@ -1231,8 +1231,19 @@ int statement_name(Block* b)
             return done;
     }
     if (qualifier && next == '(' && specifier_state_empty(&b->spec) && b->kind >= ZK_BLOCK_COMPOUND &&
-        b->kind <= ZK_BLOCK_STATEMENT && functional_cast_follows(b, next_pos))
-        return statement_expression(b, true);
+        b->kind <= ZK_BLOCK_STATEMENT) {
+        if (functional_cast_follows(b, next_pos))
+            return statement_expression(b, true);
+        // T(x); declares x: the parentheses around the name are dropped.
+        int at = b->pos;
+        b->pos = next_pos;
+        bool plain = redundant_parentheses(b);
+        b->pos = at;
+        if (plain && type_name_specifier(b, slot)) {
+            b->pos = after;
+            return ZK_GO_ON;
+        }
+    }
     if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, slot) && zk_sym(ctx, slot)->kind == ZK_KIND_TYPE_NAME &&
         !type_pending(b, next) &&
         ((unsigned char)next == ZK_TOK_NAME || next == '*' || next == '(' || next == '&' ||

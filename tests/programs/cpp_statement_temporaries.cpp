@@ -103,6 +103,22 @@ int main()
     CHECK(r == 10);
     EXPECT("+9 -9 ");
 
+    // Declarations in the same shape stay declarations.
+    {
+        T(a);
+        a.id = 11;
+        note("a", a.id);
+    }
+    EXPECT("+0 a11 -11 ");
+    {
+        T(c) = T(13);
+        note("c", c.id);
+    }
+    CHECK(strncmp(trace, "+13 ", 4) == 0);
+    trace[0] = 0;
+    Plain(p);
+    p.v = 3;
+    CHECK(p.v == 3);
     // A declaration with an initialiser stays a declaration.
     {
         T b = T(12);
