@@ -1272,6 +1272,10 @@ int statement_name(Block* b)
         int done = declarator(b, mr->address, m, member_pos);
         if (known) {
             mr = zk_sym(ctx, m);
+            int32_t size = mr->size, at = mr->address;
+            // Its storage holds the value too, for its address.
+            if ((size == 1 || size == 2 || size == 4 || size == 8) && at >= 0 && at + size <= ctx->static_data_size)
+                data_write_raw(ctx, at, &value, size);
             mr->flags |= ZK_SF_CONST;
             memcpy(&mr->size, &value, 8);
         }

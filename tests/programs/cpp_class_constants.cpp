@@ -56,6 +56,8 @@ int main()
     CHECK(d.total() == 25);
     CHECK(Derived::size == 8);
     CHECK(classify(8) == 1 && classify(16) == 2 && classify(5) == 3 && classify(1) == 0);
+    const int* p = &Limits::size;
+    CHECK(*p == 8);
     int local[Limits::size / 2];
     CHECK(sizeof(local) == 4 * sizeof(int));
     printf("%s\n", failures ? "FAILED" : "ok");
