@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "zkcompile.h"
+#include "zkdeclare.h"
 
 enum { ZK_LOOKUP_DEPTH_MAX = 100 };
 
@@ -27,6 +28,8 @@ static int32_t lookup_target(CompileContext* ctx, int32_t c)
     return c;
 }
 
+enum { ZK_BASE_DEPTH_MAX = 100 };
+
 // End of the member records of c: the store end while its member list is open.
 static int32_t members_end(CompileContext* ctx, int32_t c, SymbolRecord* r)
 {
@@ -38,14 +41,65 @@ static int32_t members_end(CompileContext* ctx, int32_t c, SymbolRecord* r)
 // The enumerator of an enumeration's list, which follows its type record.
 static int32_t enumerator_lookup(CompileContext* ctx, int32_t e, int name)
 {
-    int32_t p = e + ZK_SYMBOL_OVERHEAD + zk_sym(ctx, e)->children_length;
-    while (zk_sym_valid(ctx, p)) {
+    SymbolRecord* er = zk_sym(ctx, e);
+    int32_t p = e + ZK_SYMBOL_OVERHEAD + er->children_length, stop = ctx->symbol_store_length;
+    if ((er->flags & ZK_CF_SCOPED_ENUM) && er->children_length >= 0) {
+        p = e + ZK_SYMBOL_HEAD;  // enum class: its enumerators are its members
+        stop = p + er->children_length;
+    }
+    while (zk_sym_valid(ctx, p) && p + ZK_SYMBOL_OVERHEAD <= stop) {
         SymbolRecord* r = zk_sym(ctx, p);
         if (r->kind != ZK_KIND_ALIAS || r->type != e)
             break;
         if (zk_sym_name(ctx, p) == name)
             return p;
         p += ZK_SYMBOL_OVERHEAD + r->children_length;
+    }
+    return 0;
+}
+
+bool member_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found, int line)
+{
+    int32_t c = lookup_target(ctx, cls);
+    if (!c || !found || !(zk_sym(ctx, c)->flags & ZK_SF_HAS_BASES))
+        return false;
+    int32_t first = 0, first_holder = 0;
+    int32_t p = c + ZK_SYMBOL_HEAD, end = members_end(ctx, c, zk_sym(ctx, c));
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= end && guard < 4096; guard++) {
+        SymbolRecord* b = zk_sym(ctx, p);
+        if (b->kind != ZK_KIND_CLASS_BASE || b->children_length < 0)
+            break;
+        int holder = b->type;
+        int32_t hit = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
+        if (hit) {
+            SymbolRecord* h = zk_sym(ctx, hit);
+            // One static member, enumerator or type reached twice is the same entity.
+            bool shared = hit == first && ((h->flags & ZK_SF_STATIC) || h->kind >= ZK_KIND_TYPE_NAME ||
+                                           h->kind == ZK_KIND_ALIAS);
+            if (first && !shared) {
+                ZK_compile_err(ZK_MSG_MEMBER_AMBIGUOUS, ctx, found, 0, 0, 0, line);
+                return true;
+            }
+            if (!first) {
+                first = hit;
+                first_holder = holder;
+            }
+        }
+        p += ZK_SYMBOL_OVERHEAD + b->children_length;
+    }
+    (void)first_holder;
+    return false;
+}
+
+int32_t enumerator_find(CompileContext* ctx, int32_t e, int name)
+{
+    for (int guard = 0; zk_sym_valid(ctx, e) && guard < 8; guard++) {
+        SymbolRecord* r = zk_sym(ctx, e);
+        if (r->kind != ZK_KIND_TYPE_NAME || r->pointer_level || r->type_code > ZK_TC_LAST_INTEGER)
+            return 0;
+        if (r->type == e)
+            return enumerator_lookup(ctx, e, name);
+        e = r->type;
     }
     return 0;
 }
@@ -135,27 +189,35 @@ int class_member_lookup(CompileContext* ctx, int* cls, int name, int flags)
     return m;
 }
 
-int base_offset_find(CompileContext* ctx, int cls, int base)
+// The offset of the subobject of class b in class c, the first found depth first; false when b is no base of c.
+static bool base_offset_walk(CompileContext* ctx, int32_t c, int32_t b, int depth, int* offset)
 {
-    int32_t c = lookup_target(ctx, cls), b = lookup_target(ctx, base);
-    if (!c || !b || c == b)
-        return 0;
     SymbolRecord* r = zk_sym(ctx, c);
-    if (!(r->flags & ZK_SF_HAS_BASES))
-        return 0;
+    if (!(r->flags & ZK_SF_HAS_BASES) || depth > ZK_BASE_DEPTH_MAX)
+        return false;
     int32_t p = c + ZK_SYMBOL_HEAD, end = members_end(ctx, c, r);
     for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= end && guard < 4096; guard++) {
         SymbolRecord* m = zk_sym(ctx, p);
-        if (m->kind != ZK_KIND_CLASS_BASE)
+        if (m->kind != ZK_KIND_CLASS_BASE || m->children_length < 0)
             break;
-        if (lookup_target(ctx, m->type) == b)
-            return m->address;
-        int inner = base_offset_find(ctx, m->type, b);
-        if (inner)
-            return m->address + inner;
+        int32_t t = lookup_target(ctx, m->type);
+        int inner = 0;
+        if (t == b || (t && base_offset_walk(ctx, t, b, depth + 1, &inner))) {
+            *offset = m->address + inner;
+            return true;
+        }
         p += ZK_SYMBOL_OVERHEAD + m->children_length;
     }
-    return 0;
+    return false;
+}
+
+int base_offset_find(CompileContext* ctx, int cls, int base)
+{
+    int32_t c = lookup_target(ctx, cls), b = lookup_target(ctx, base);
+    int offset = 0;
+    if (!c || !b || c == b || !base_offset_walk(ctx, c, b, 0, &offset))
+        return 0;
+    return offset;
 }
 
 ZKAPI int ZK_STD ZK_get_struct_element(CompileContext* ctx, int* cls, int name, int structure, int* offset)

@@ -32,12 +32,27 @@ int32_t name_global_symbol(CompileContext* ctx, int id)
     return zk_sym_valid(ctx, s) ? s : 0;
 }
 
+// While a local class is written into a body's symbol gap, its records (and
+// the parameter records made past the store end) stay before the gap's end,
+// leaving room for the class's trailer and the filler; false after 1111.
+bool gap_write_room(CompileContext* ctx, int64_t need)
+{
+    if (!ctx->saved_store_length || !ctx->symbol_gap_end ||
+        ctx->symbol_store_length + need <= (int64_t)ctx->symbol_gap_end - 2 * ZK_SYMBOL_OVERHEAD)
+        return true;
+    ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_SYMBOL_GAP_FULL, 0, 0, 0, -1);
+    ctx->report_mode = ZK_REPORT_NONE;  // once per class: the rest of its member list fails alike
+    return false;
+}
+
 ZKAPI int ZK_STD ZK_compile_create_variable(CompileContext* ctx, int name, int line, int copy_from,
                                             int child_length)
 {
     if (child_length < 0)
         return 0;
     int64_t need = (int64_t)child_length + ZK_SYMBOL_OVERHEAD;
+    if (!gap_write_room(ctx, need))
+        return 0;
     if (!ctx->symbol_store || ctx->symbol_store_length + need >= ctx->symbol_store_capacity) {
         int64_t cap = zk_grow_capacity(ctx->symbol_store_length, ctx->symbol_store_capacity, need,
                                        ZK_STEP_CODE_BUFFER, 1);
@@ -127,6 +142,37 @@ static int32_t walk_back(CompileContext* ctx, int32_t* pos)
         return 0;
     *pos = (int32_t)start;
     return (int32_t)start;
+}
+
+// The class whose member list is open when the scope marker just passed is
+// that class's record (its position word holds the marker), else 0.
+static int32_t open_class_at_marker(CompileContext* ctx, int32_t marker_pos)
+{
+    int32_t r = marker_pos + 4 - ZK_SYMBOL_HEAD;
+    if (r < ZK_STORE_START)
+        return 0;
+    SymbolRecord* s = zk_sym(ctx, r);
+    bool open = s->kind == ZK_KIND_TYPE_NAME && s->type_link == ZK_OPEN_CLASS_BACK &&
+                s->children_length == ZK_OPEN_CLASS_CHILDREN && s->type == r;
+    return open ? r : 0;
+}
+
+// A member of the bases of a class whose member list is open (its base
+// records stand first in the list): the first base that has it.
+static int32_t open_class_base_member(CompileContext* ctx, int32_t open, int name)
+{
+    int32_t p = open + ZK_SYMBOL_HEAD;
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= ctx->symbol_store_length && guard < 1024; guard++) {
+        SymbolRecord* b = zk_sym(ctx, p);
+        if (b->kind != ZK_KIND_CLASS_BASE || b->children_length < 0)
+            break;
+        int holder = b->type;
+        int32_t hit = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES);
+        if (hit)
+            return hit;
+        p += ZK_SYMBOL_OVERHEAD + b->children_length;
+    }
+    return 0;
 }
 
 // Type walk of mode 3: the type, template or namespace that record r names.
@@ -239,6 +285,7 @@ static int32_t class_scope_lookup(CompileContext* ctx, int name, int32_t c, bool
             int holder = c;
             int32_t hit = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
             if (hit) {
+                member_ambiguous(ctx, c, name, hit, -1);
                 SymbolRecord* m = zk_sym(ctx, hit);
                 if (!(m->flags & (ZK_SF_STATIC | ZK_SF_FUNCTION)) && m->kind < ZK_KIND_TYPE_NAME &&
                     m->kind != ZK_KIND_ALIAS) {
@@ -293,6 +340,12 @@ ZKAPI int ZK_STD ZK_compile_get_variablename(CompileContext* ctx, int* id, int m
             if (r == 0)
                 return not_found(id, name);
             if (r < 0) {
+                int32_t open = open_class_at_marker(ctx, pos);
+                if (open && mode != 1 && mode != 4 && zk_sym(ctx, open)->text_offset == name)
+                    return found(ctx, id, open, false);  // a class named inside its own member list
+                int32_t inherited = open && (mode == 2 || mode == 3) ? open_class_base_member(ctx, open, name) : 0;
+                if (inherited)
+                    return found(ctx, id, inherited, false);
                 if (mode == 0)
                     return not_found(id, name);
                 remaining--;

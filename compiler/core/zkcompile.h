@@ -232,6 +232,7 @@ enum {
     ZK_MSG_MAX = 9999,
     ZK_SITE_CLASS_SCOPE = 333,   // internal number of 2597 in the class-scope lookup
     ZK_OOM_SYMBOL_STORE = 930,   // internal number of a full symbol store
+    ZK_OOM_SYMBOL_GAP_FULL = 5601,  // a local class's records reach the end of the body's symbol gap
     ZK_OOM_MESSAGE_TEXT = 931,   // internal numbers of the core's other tables
     ZK_OOM_DEF_REFS = 932,
     ZK_OOM_END_FUNCTION = 933,
@@ -807,6 +808,8 @@ ZKAPI void ZK_STD ZK_compile_err(int n, CompileContext* ctx, int64_t a1, int64_t
 ZKAPI int ZK_STD ZK_GetMsgLine(int n, char* buffer, int capacity);
 ZKAPI int ZK_STD ZK_compile_set_string_position(CompileContext* ctx, const char* text, int n);
 
+// False (message 1111) when a write of `need` bytes into the symbol gap would pass its end.
+bool gap_write_room(CompileContext* ctx, int64_t need);
 ZKAPI int ZK_STD ZK_compile_create_variable(CompileContext* ctx, int name, int line, int copy_from,
                                             int child_length);
 ZKAPI void ZK_STD ZK_compile_set_funcpara(CompileContext* ctx, int* out, uint32_t flags, const char* name,
@@ -896,6 +899,13 @@ enum { ZK_LOOKUP_TYPES = 1, ZK_LOOKUP_BASES = 2, ZK_LOOKUP_WRITE_CLASS = 4 };
 // for an enum type), searched from the last member to the first, through
 // anonymous members; 0 when none. Member offsets are from the outermost class.
 int class_member_lookup(CompileContext* ctx, int* cls, int name, int flags);
+// A member `name` found through the bases of cls that more than one base has
+// (a different member, or one data member in two base subobjects): message
+// 2385 at `line`, true.
+enum { ZK_MSG_MEMBER_AMBIGUOUS = 2385 };
+bool member_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found, int line);
+// The enumerator `name` of the enumeration whose type record is e (E::name), or 0.
+int32_t enumerator_find(CompileContext* ctx, int32_t e, int name);
 // Offset of the base subobject `base` within `cls` (0 for the class itself).
 int base_offset_find(CompileContext* ctx, int cls, int base);
 ZKAPI int ZK_STD ZK_get_struct_element(CompileContext* ctx, int* cls, int name, int structure, int* offset);

@@ -1,6 +1,7 @@
 // Member functions of classes: access labels in a member list, the owner
 // and qualifiers of a member function's declarator, the hidden `this` of
 // its body, and members named through their class (T::f, T::count).
+#include <stdlib.h>
 #include <string.h>
 
 #include "block_state.h"
@@ -326,4 +327,94 @@ bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const
 int open_class_name(CompileContext* ctx)
 {
     return ctx->defining_class && ctx->decl ? ctx->decl->defining_name : 0;
+}
+
+enum { ZK_FRIEND_ENTRY = 4, ZK_FRIEND_STEP = 64, ZK_OOM_FRIENDS = 34402 };
+
+// The end of the friend's declaration that begins at pos: behind its ';' or
+// behind the closing brace of its body.
+static int friend_end(CompileContext* ctx, const char* text, int pos, int end)
+{
+    int p = pos;
+    for (int guard = 0; guard < (1 << 20) && p < end; guard++) {
+        char c = 0;
+        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (p >= end)
+            break;
+        unsigned char u = (unsigned char)c;
+        if (c == '(' || c == '[')
+            p = skip_balanced(ctx, text, p + 1, end, c == '(' ? ZK_SKIP_MATCHING_PAREN : ZK_SKIP_MATCHING_BRACKET);
+        else if (c == '{')
+            return skip_balanced(ctx, text, p + 1, end, ZK_SKIP_MATCHING_BRACE);
+        else if (c == ';')
+            return p + 1;
+        else if (c == '}')
+            return p;  // the member list ends: the friend lacks its ';'
+        else
+            p += u < ZK_TOKEN_TEXT ? zk_marker_size(u) : 1;
+    }
+    return p < end ? p : end;
+}
+
+int friend_declaration(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    int start = b->pos + ZK_TOK_WORD_SIZE;
+    char c = 0;
+    int p = ZK_compile_get_nextchar(ctx, b->text, start, b->end, &c);
+    int row = (unsigned char)c == ZK_TOK_NAME ? keyword_row_at(ctx, b->text, p, b->end) : -1;
+    int q = p + ZK_TOK_WORD_SIZE;
+    if (row == ZK_KW_CLASS || row == ZK_KW_STRUCT || row == ZK_KW_UNION)
+        q = ZK_compile_get_nextchar(ctx, b->text, q, b->end, &c) + ZK_TOK_WORD_SIZE;
+    char after = 0;
+    ZK_compile_get_nextchar(ctx, b->text, q, b->end, &after);
+    ctx->current_line = line;
+    bool friend_class = (unsigned char)c == ZK_TOK_NAME && after == ';';
+    int stop = friend_end(ctx, b->text, start, b->end);  // counts the lines it passes
+    DeclState* d = decl_state(ctx);
+    // A friend function is declared at file scope; a local class's are dropped with its body's scope.
+    if (!friend_class && d && !ctx->saved_store_length && !ctx->current_function) {
+        ZkIntList* l = &d->friends;
+        if (l->count + ZK_FRIEND_ENTRY > l->capacity &&
+            !ZK_growRealloc((void**)&l->data, l->count, &l->capacity, ZK_FRIEND_ENTRY, 4, ZK_FRIEND_STEP)) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_FRIENDS, 0, 0, 0, line);
+        } else {
+            l->data[l->count++] = start;
+            l->data[l->count++] = stop;
+            l->data[l->count++] = line;
+            l->data[l->count++] = ctx->current_file;
+        }
+    }
+    b->pos = stop;
+    specifier_state_reset(&b->spec);
+    return ZK_GO_ON;
+}
+
+void friend_functions_compile(CompileContext* ctx, char* text)
+{
+    DeclState* d = ctx->decl;
+    if (!d || !d->friends.count || ctx->defining_class || ctx->scope_depth || ctx->current_function)
+        return;
+    int n = d->friends.count;
+    int32_t* list = (int32_t*)malloc((size_t)n * sizeof(int32_t));
+    if (!list) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_FRIENDS, 0, 0, 0, -1);
+        return;
+    }
+    memcpy(list, d->friends.data, (size_t)n * sizeof(int32_t));
+    d->friends.count = 0;
+    int line = ctx->current_line, file = ctx->current_file;
+    for (int i = 0; i + ZK_FRIEND_ENTRY <= n; i += ZK_FRIEND_ENTRY) {
+        int p = list[i];
+        ctx->current_line = list[i + 2];
+        ctx->current_file = list[i + 3];
+        StatementNesting nesting;
+        memset(&nesting, 0, sizeof nesting);
+        compile_block(ctx, text, &p, list[i + 1], ctx->current_ir, &ctx->frame_size_counter, NULL, 0, 0, &nesting,
+                      ZK_BLOCK_UNIT);
+    }
+    free(list);
+    ctx->current_line = line;
+    ctx->current_file = file;
 }

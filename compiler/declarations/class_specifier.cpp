@@ -183,6 +183,13 @@ static int32_t chain_type(CompileContext* ctx, int32_t s, int name)
 // bound to it; the record then follows them on the name's chain.
 static int32_t type_record_create(CompileContext* ctx, int name, int line)
 {
+    if (ctx->saved_store_length) {
+        // A local class in the body's symbol gap: named in that body only, never bound at file scope.
+        ctx->scope_depth++;
+        int32_t r = ZK_compile_create_variable(ctx, name, line, 0, 0);
+        ctx->scope_depth--;
+        return r;
+    }
     int32_t bound = ctx->scope_depth == 0 ? name_global_symbol(ctx, name) : 0;
     bool keep = bound && zk_sym(ctx, bound)->kind != ZK_KIND_TYPE_NAME;
     if (keep)
@@ -300,7 +307,9 @@ static int trailing_attributes(CompileContext* ctx, char* text, int open, int en
 }
 
 // The enumerator list after "{": records of kind 18 that follow the enumeration's record.
-static void enumerator_list(CompileContext* ctx, char* text, int* pos, int end, int32_t e, int code,
+static void enumerator_range_check_at(CompileContext* ctx, int32_t r, int code, int64_t v, bool checked);
+
+static void enumerator_list(CompileContext* ctx, char* text, int* pos, int end, int32_t e, int code, bool checked,
                             int64_t* low, int64_t* high)
 {
     int64_t value = -1;
@@ -355,6 +364,7 @@ static void enumerator_list(CompileContext* ctx, char* text, int* pos, int end, 
                 s->type = e;
                 s->flags = ZK_ENUMERATOR_FLAG | ZK_SF_CONST;
                 memcpy(&s->size, &v, 8);
+                enumerator_range_check_at(ctx, r, code, v, checked);
             }
         }
         if (advance)
@@ -392,33 +402,114 @@ static int packed_enum_code(int64_t low, int64_t high)
     return low >= INT32_MIN && high <= INT32_MAX ? ZK_TC_INT : ZK_TC_INT64;
 }
 
-static int32_t enum_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int line, bool packed)
+static bool scope_close(CompileContext* ctx, int32_t r, int name);
+
+// The size in bytes of an integer type code.
+static int integer_code_size(int code)
+{
+    return code <= ZK_TC_UCHAR ? 1 : code <= ZK_TC_USHORT ? 2 : code <= ZK_TC_UINT ? 4 : 8;
+}
+
+// ": type" after an enumeration's name: the underlying integer type code, or -1 (message 3168).
+static int enum_underlying_type(CompileContext* ctx, char* text, int* pos, int end, int line)
+{
+    (*pos)++;
+    AttrRecord t;
+    memset(&t, 0, sizeof t);
+    int32_t at = *pos;
+    bool read = read_type_name(ctx, text, pos, end, &t, NULL);
+    int code = t.kind == ZK_KIND_TYPE_NAME ? t.type_code : t.kind;
+    if (!read || t.pointer_level || code > ZK_TC_LAST_INTEGER) {
+        ZK_compile_err(ZK_MSG_UNDERLYING_TYPE, ctx, (int64_t)(intptr_t)&t, 0, 0, 0, line);
+        if (*pos == at)
+            *pos += ZK_TOK_WORD_SIZE;
+        return -1;
+    }
+    return code;
+}
+
+// An enumerator whose value the explicit underlying type cannot hold: message 4369, the value kept.
+static void enumerator_range_check_at(CompileContext* ctx, int32_t r, int code, int64_t v, bool checked)
+{
+    if (!checked)
+        return;
+    static const int64_t low[] = { -128, 0, -32768, 0, INT32_MIN, 0 };
+    static const int64_t high[] = { 127, 255, 32767, 65535, INT32_MAX, UINT32_MAX };
+    if (code > ZK_TC_UINT || (v >= low[code] && v <= high[code]))
+        return;
+    ZK_compile_err(ZK_MSG_ENUMERATOR_RANGE, ctx, r, v, code, code & 1, -1);
+}
+
+// An enumeration definition: the type record, then its enumerators behind it,
+// or, for enum class, inside its own scope as its members. A packed one
+// without an underlying type takes the smallest type that holds its values.
+static int32_t enum_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int line, int code,
+                               bool scoped, bool checked, bool packed)
 {
     int32_t e = type_record_create(ctx, name, line);
     if (!e)
         return 0;
+    int size = integer_code_size(code);
     SymbolRecord* s = zk_sym(ctx, e);
     s->kind = ZK_KIND_TYPE_NAME;
-    s->type_code = ZK_TC_INT;
-    s->size = 4;
+    s->type_code = (uint8_t)code;
+    s->size = size;
     s->type = e;
     s->owner = ctx->defining_class;
-    s->flags = ZK_CF_ENUM_DONE;
-    zk_class_align(s) = 4;
+    s->flags = ZK_CF_ENUM_DONE | (scoped ? ZK_CF_SCOPED_ENUM : 0);
+    zk_class_align(s) = (uint8_t)size;
     link_redeclarations(ctx, name, e, false);
     (*pos)++;
     int64_t low = 0, high = 0;
-    enumerator_list(ctx, text, pos, end, e, ZK_TC_INT, &low, &high);
-    if (packed) {
-        // packed: the enumeration takes the smallest type that holds its values.
-        static const int sizes[] = { 1, 1, 2, 2, 4, 4, 8, 8 };
-        int tc = packed_enum_code(low, high);
-        s = zk_sym(ctx, e);
-        s->type_code = (uint8_t)tc;
-        s->size = sizes[tc];
-        zk_class_align(s) = (uint8_t)sizes[tc];
+    if (!scoped) {
+        enumerator_list(ctx, text, pos, end, e, code, checked, &low, &high);
+        if (packed && !checked) {
+            static const int sizes[] = { 1, 1, 2, 2, 4, 4, 8, 8 };
+            int tc = packed_enum_code(low, high);
+            s = zk_sym(ctx, e);
+            s->type_code = (uint8_t)tc;
+            s->size = sizes[tc];
+            zk_class_align(s) = (uint8_t)sizes[tc];
+        }
+        return e;
     }
+    s->file_line = ZK_ADDRESS_NONE;
+    s->type_link = ZK_OPEN_CLASS_BACK;
+    s->text_offset = name;
+    s->children_length = ZK_OPEN_CLASS_CHILDREN;
+    ctx->symbol_store_length = e + ZK_SYMBOL_HEAD;
+    ctx->scope_depth++;
+    enumerator_list(ctx, text, pos, end, e, code, checked, &low, &high);
+    ctx->scope_depth--;
+    if (!scope_close(ctx, e, name))
+        return e;
+    s = zk_sym(ctx, e);
+    s->file_line = (uint32_t)(ctx->current_file & ZK_POS_FILE_MASK) | ((uint32_t)line << ZK_POS_FILE_BITS);
     return e;
+}
+
+// Closes the member scope of the type record r: the trailer behind its member records.
+static bool scope_close(CompileContext* ctx, int32_t r, int name)
+{
+    int32_t children = ctx->symbol_store_length - (r + ZK_SYMBOL_HEAD);
+    if (ctx->symbol_store_length + ZK_SYMBOL_TRAILER > ctx->symbol_store_capacity) {
+        int cap = ctx->symbol_store_capacity;
+        if (!ZK_growRealloc((void**)&ctx->symbol_store, ctx->symbol_store_length, &cap, ZK_SYMBOL_TRAILER, 1,
+                            ZK_STORE_STEP)) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_CLASS_CLOSE, 0, 0, 0, -1);
+            return false;
+        }
+        ctx->symbol_store_capacity = cap;
+    }
+    SymbolRecord* s = zk_sym(ctx, r);
+    s->children_length = children;
+    SymbolTrailer t = { children + ZK_SYMBOL_BACK_EXTRA, name };
+    memcpy(ctx->symbol_store + ctx->symbol_store_length, &t, sizeof t);
+    ctx->symbol_store_length += ZK_SYMBOL_TRAILER;
+    local_index_drop(ctx);
+    s->type_link = 0;
+    s->text_offset = 0;
+    return true;
 }
 
 void member_unit_close(MemberLayout* m, int* frame, bool in_union)
@@ -438,7 +529,7 @@ void member_unit_close(MemberLayout* m, int* frame, bool in_union)
 // The member list of a definition: compiled by the block compiler with the
 // class as the class being defined; the record's scope is closed afterwards.
 static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int32_t r, int name, int code,
-                        int* size, MemberLayout* m, int32_t base)
+                        int* size, MemberLayout* m, const BaseList* bases)
 {
     bool virtual_seen = member_list_declares_virtual(ctx, text, *pos, end);
     int block_kind = code == ZK_TC_UNION ? ZK_BLOCK_UNION : code == ZK_TC_CLASS ? ZK_BLOCK_CLASS : ZK_BLOCK_STRUCT;
@@ -462,7 +553,7 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
     StatementNesting nesting;
     memset(&nesting, 0, sizeof nesting);
     int frame = 0;
-    class_layout_open(ctx, r, base, virtual_seen, &frame, m);
+    class_layout_open(ctx, r, bases, virtual_seen, &frame, m);
     DeclState* ds = decl_state(ctx);
     int32_t outer_name = ds ? ds->defining_name : 0;
     if (ds)
@@ -478,25 +569,8 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
     ctx->defining_class = defining;
     ctx->pending_alignment = pending;
     ctx->scope_depth--;
-    // Close the scope: the trailer behind the member records.
-    int32_t children = ctx->symbol_store_length - (r + ZK_SYMBOL_HEAD);
-    if (ctx->symbol_store_length + ZK_SYMBOL_TRAILER > ctx->symbol_store_capacity) {
-        int cap = ctx->symbol_store_capacity;
-        if (!ZK_growRealloc((void**)&ctx->symbol_store, ctx->symbol_store_length, &cap, ZK_SYMBOL_TRAILER, 1,
-                            ZK_STORE_STEP)) {
-            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_CLASS_CLOSE, 0, 0, 0, -1);
-            return false;
-        }
-        ctx->symbol_store_capacity = cap;
-    }
-    s = zk_sym(ctx, r);
-    s->children_length = children;
-    SymbolTrailer t = { children + ZK_SYMBOL_BACK_EXTRA, name };
-    memcpy(ctx->symbol_store + ctx->symbol_store_length, &t, sizeof t);
-    ctx->symbol_store_length += ZK_SYMBOL_TRAILER;
-    local_index_drop(ctx);
-    s->type_link = 0;
-    s->text_offset = 0;
+    if (!scope_close(ctx, r, name))
+        return false;
     *size = block_kind == ZK_BLOCK_UNION ? (m->union_size > frame ? m->union_size : frame) : frame;
     return true;
 }
@@ -616,8 +690,92 @@ static int32_t open_class_named(CompileContext* ctx, int name)
     return 0;
 }
 
+static int32_t class_record_and_members(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
+                                        int line, int head_code, int* size_out, const BaseList* bases);
+
+// A class defined in a function body is written into the body's symbol gap,
+// so that it and its member functions outlive the body's scopes.
+struct LocalClass {
+    int32_t gap_end;        // 0 when the class is not local
+    int32_t store_length;   // the body's store end, restored afterwards
+    int32_t function;       // the enclosing function
+    int32_t scope_depth;    // the body's scope depth
+    int32_t report_mode;    // the body's report mode, quietened when the gap fills
+};
+
+static int32_t gap_filler_back(CompileContext* ctx, int32_t gap_end)
+{
+    return zk_ir_read32(ctx->symbol_store + gap_end - ZK_SYMBOL_TRAILER);
+}
+
+// Starts writing into the gap; false (message 1111) when too little of it is left.
+static bool local_class_enter(CompileContext* ctx, LocalClass* lc, int name, int line)
+{
+    memset(lc, 0, sizeof *lc);
+    // C structures and unnamed classes have no member functions to outlive the body: they stay in its scope.
+    if (!ctx->symbol_gap_end || ctx->saved_store_length || !ctx->current_function || ctx->settings.c_mode_depth ||
+        name <= 0)
+        return true;
+    int32_t gap_end = ctx->symbol_gap_end;
+    int32_t back = gap_filler_back(ctx, gap_end);
+    if (back < ZK_GAP_MIN_FREE) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_SYMBOL_GAP, 0, 0, 0, line);
+        return false;
+    }
+    lc->gap_end = gap_end;
+    lc->store_length = ctx->symbol_store_length;
+    lc->function = ctx->current_function;
+    lc->scope_depth = ctx->scope_depth;
+    lc->report_mode = ctx->report_mode;
+    ctx->saved_scope_depth = (uint8_t)ctx->scope_depth;
+    // The member list sees file scope around it, as a class defined there does.
+    ctx->scope_depth = 0;
+    ctx->saved_store_length = ctx->symbol_store_length;
+    ctx->symbol_store_length = gap_end - (back + 4);
+    ctx->current_function = 0;  // member bodies are registered, not nested
+    return true;
+}
+
+// Ends the write: the filler covers what is left of the gap, the body's
+// store end returns, and the body's scope gets the class's plain name.
+static void local_class_leave(CompileContext* ctx, const LocalClass* lc, int32_t r, int name, int line)
+{
+    if (!lc->gap_end)
+        return;
+    int32_t rest = ctx->symbol_store_length;
+    if (rest + ZK_SYMBOL_OVERHEAD > lc->gap_end) {
+        ctx->report_mode = lc->report_mode;
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_SYMBOL_GAP, 0, 0, 0, line);
+        rest = lc->gap_end - ZK_SYMBOL_OVERHEAD;
+        r = 0;
+    }
+    SymbolRecord* f = zk_sym(ctx, rest);
+    memset(f, 0, sizeof *f);
+    f->children_length = lc->gap_end - rest - ZK_SYMBOL_OVERHEAD;
+    f->address = -1;
+    SymbolTrailer t = { lc->gap_end - 4 - rest, 0 };
+    memcpy(ctx->symbol_store + lc->gap_end - ZK_SYMBOL_TRAILER, &t, sizeof t);
+    ctx->symbol_store_length = lc->store_length;
+    ctx->saved_store_length = 0;
+    ctx->current_function = lc->function;
+    ctx->scope_depth = lc->scope_depth;
+    ctx->report_mode = lc->report_mode;
+    if (!r)
+        return;
+    int32_t a = ZK_compile_create_variable(ctx, name, line, 0, 0);
+    if (!a)
+        return;
+    SymbolRecord* c = zk_sym(ctx, r);
+    SymbolRecord* ar = zk_sym(ctx, a);
+    ar->kind = ZK_KIND_TYPE_NAME;
+    ar->type_code = c->type_code;
+    ar->type = r;
+    ar->size = c->size;
+    zk_class_align(ar) = zk_class_align(c);
+}
+
 static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
-                                int line, int head_code, int* size_out, int32_t base)
+                                int line, int head_code, int* size_out, const BaseList* bases)
 {
     DeclState* ds = decl_state(ctx);
     if (ds && ds->class_depth >= ZK_CLASS_NESTING_MAX) {
@@ -626,6 +784,20 @@ static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int e
         *pos = skip_balanced(ctx, text, *pos + 1, end, ZK_SKIP_MATCHING_BRACE);
         return 0;
     }
+    LocalClass lc;
+    if (!local_class_enter(ctx, &lc, name, line)) {
+        *pos = skip_balanced(ctx, text, *pos + 1, end, ZK_SKIP_MATCHING_BRACE);
+        return 0;
+    }
+    int32_t r = class_record_and_members(ctx, text, pos, end, name, code, line, head_code, size_out, bases);
+    local_class_leave(ctx, &lc, r, name, line);
+    return r;
+}
+
+static int32_t class_record_and_members(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
+                                        int line, int head_code, int* size_out, const BaseList* bases)
+{
+    DeclState* ds = decl_state(ctx);
     int32_t r = type_record_create(ctx, name, line);
     if (!r)
         return 0;
@@ -640,7 +812,7 @@ static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int e
     int size = 0;
     if (ds)
         ds->class_depth++;
-    bool listed = member_list(ctx, text, pos, end, r, name, code, &size, &m, base);
+    bool listed = member_list(ctx, text, pos, end, r, name, code, &size, &m, bases);
     if (ds)
         ds->class_depth--;
     if (!listed)
@@ -656,11 +828,16 @@ static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int e
     return r;
 }
 
+static int32_t class_specifier_rest(CompileContext* ctx, char* text, int* pos, int end, int* name_io, int* size_out,
+                                    int* align_out, int code, bool is_enum, bool scoped, int name, int c, int line,
+                                    int head_code, uint32_t attributes, const BaseList* bases, int enum_code,
+                                    bool enum_checked, int uuid, uint32_t head_qualifiers);
+
 int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, int* name_io, int* size_out,
                             int* align_out, int keyword, int access, int caller_kind, int decl_flags,
                             int instance_value)
 {
-    (void)access, (void)decl_flags, (void)instance_value;
+    (void)access, (void)decl_flags, (void)instance_value, (void)caller_kind;
     int row = keyword - ZK_NAME_KEYWORD_BASE;
     int code = row == ZK_KW_STRUCT ? ZK_TC_STRUCT : row == ZK_KW_UNION ? ZK_TC_UNION
                : row == ZK_KW_CLASS ? ZK_TC_CLASS : ZK_TC_INT;
@@ -674,6 +851,13 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
     int head_code = head_declspec(ctx, text, pos, end, &attributes, &uuid);
     int name = 0;
     int c = next_char(ctx, text, pos, end);
+    bool scoped = false;
+    if (is_enum && c == ZK_TOK_NAME &&
+        (keyword_row_at(ctx, text, *pos, end) == ZK_KW_CLASS || keyword_row_at(ctx, text, *pos, end) == ZK_KW_STRUCT)) {
+        scoped = true;  // enum class, enum struct
+        *pos += ZK_TOK_WORD_SIZE;
+        c = next_char(ctx, text, pos, end);
+    }
     if (c == ZK_TOK_NAME) {
         int id = zk_ir_read32(text + *pos + 1);
         int kw = keyword_row_at(ctx, text, *pos, end);
@@ -690,11 +874,39 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
             head_qualifiers = parse_function_qualifiers(ctx, text, pos, end, NULL, 1);  // final, sealed
         c = next_char(ctx, text, pos, end);
     }
-    int32_t base = 0;
-    if (c == ':' && !is_enum && !(*pos + 1 < end && text[*pos + 1] == ':')) {
-        base = class_base_clause(ctx, text, pos, end);
+    BaseList* bases = NULL;
+    int enum_code = ZK_TC_INT;
+    bool enum_checked = false;
+    if (c == ':' && is_enum && !(*pos + 1 < end && text[*pos + 1] == ':')) {
+        int underlying = enum_underlying_type(ctx, text, pos, end, line);
+        if (underlying >= 0) {
+            enum_code = underlying;
+            enum_checked = true;
+        }
         c = next_char(ctx, text, pos, end);
     }
+    if (c == ':' && !is_enum && !(*pos + 1 < end && text[*pos + 1] == ':')) {
+        bases = (BaseList*)malloc(sizeof *bases);
+        if (!bases) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_BASE_LIST, 0, 0, 0, line);
+            return 0;
+        }
+        class_base_clause(ctx, text, pos, end, code, bases);
+        c = next_char(ctx, text, pos, end);
+    }
+    int32_t r = class_specifier_rest(ctx, text, pos, end, name_io, size_out, align_out, code, is_enum, scoped, name,
+                                     c, line, head_code, attributes, bases, enum_code, enum_checked, uuid,
+                                     head_qualifiers);
+    free(bases);
+    return r;
+}
+
+// What follows the head: a reference, a declaration or a definition.
+static int32_t class_specifier_rest(CompileContext* ctx, char* text, int* pos, int end, int* name_io, int* size_out,
+                                    int* align_out, int code, bool is_enum, bool scoped, int name, int c, int line,
+                                    int head_code, uint32_t attributes, const BaseList* bases, int enum_code,
+                                    bool enum_checked, int uuid, uint32_t head_qualifiers)
+{
     bool body = c == '{';
     if (!name && !body) {
         ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, c, ZK_SITE_CLASS_NO_NAME, line);
@@ -734,12 +946,15 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
             ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, found, ZK_SITE_CLASS_REDEFINED, 0, 0, line);
     }
     if (!body) {
-        int32_t r = type_name_declare(ctx, name, code, is_enum ? 4 : 0, line);
+        int enum_size = integer_code_size(enum_code);
+        int32_t r = type_name_declare(ctx, name, is_enum ? enum_code : code, is_enum ? enum_size : 0, line);
+        if (r && scoped)
+            zk_sym(ctx, r)->flags |= ZK_CF_SCOPED_ENUM;
         if (r && uuid && !is_enum)
             zk_sym(ctx, r)->type_link = uuid;
         *name_io = name;
-        *size_out = is_enum ? 4 : 0;
-        *align_out = is_enum ? ZK_TC_INT : 0;
+        *size_out = is_enum ? enum_size : 0;
+        *align_out = is_enum ? enum_code : 0;
         return r;
     }
     if (!name) {
@@ -748,9 +963,10 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
     int32_t r;
     if (is_enum) {
         trailing_attributes(ctx, text, *pos, end, &attributes, &head_code);
-        r = enum_definition(ctx, text, pos, end, name, line, (attributes & ZK_ATTR_PACKED) != 0);
-        *size_out = r ? zk_sym(ctx, r)->size : 4;
-        *align_out = r ? zk_sym(ctx, r)->type_code : ZK_TC_INT;
+        r = enum_definition(ctx, text, pos, end, name, line, enum_code, scoped, enum_checked,
+                            (attributes & ZK_ATTR_PACKED) != 0);
+        *size_out = r ? zk_sym(ctx, r)->size : integer_code_size(enum_code);
+        *align_out = r ? zk_sym(ctx, r)->type_code : enum_code;
     } else {
         int size = 0;
         trailing_attributes(ctx, text, *pos, end, &attributes, &head_code);
@@ -758,7 +974,7 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
         int pack = ctx->pack_value;
         if (attributes & ZK_ATTR_PACKED)
             ctx->pack_value = 1;
-        r = class_definition(ctx, text, pos, end, name, code, line, head_code, &size, base);
+        r = class_definition(ctx, text, pos, end, name, code, line, head_code, &size, bases);
         ctx->pack_value = pack;
         if (r && uuid)
             zk_sym(ctx, r)->type_link = uuid;
@@ -766,10 +982,10 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
             zk_sym(ctx, r)->flags |= ZK_SF_FINAL;
         if (r && (head_qualifiers & ZK_FQ_SEALED))
             zk_sym(ctx, r)->flags |= ZK_SF_SEALED;
+        friend_functions_compile(ctx, text);  // once the outermost class is complete
         *size_out = size;
         *align_out = r ? zk_class_align(zk_sym(ctx, r)) : 0;
     }
-    (void)caller_kind;
     *name_io = name;
     return r;
 }

@@ -10,13 +10,21 @@
 #include "zkexpr.h"
 
 enum {
-    ZK_VTABLE_MAX = 256,
+    ZK_VIEWS_MAX = 64,
+    ZK_VIEW_DEPTH_MAX = 100,
     ZK_VTABLE_STEP = 16,
     ZK_OOM_VTABLES = 2634,
     ZK_MSG_BASE_UNDEFINED = 2504,
     ZK_MSG_BASE_NOT_CLASS = 2516,
     ZK_MSG_ABSTRACT_CLASS = 2259,
     ZK_SITE_BASE_LIST = 2070,
+    ZK_SITE_BASE_NAME = 2071,
+    ZK_MSG_BASE_TWICE = 2500,
+    ZK_MSG_BASE_ACCESS_TWICE = 2502,
+    ZK_MSG_BASE_VIRTUAL_TWICE = 2507,
+    ZK_MSG_UNION_BASES = 2570,
+    ZK_MSG_TOO_MANY_BASES = 2200,
+    ZK_BASES_LATER_MAX = 256,  // bases without tables, held until the polymorphic ones are listed
 };
 
 static int walk_members(CompileContext* ctx, int32_t cls, int32_t* out, int max)
@@ -52,47 +60,155 @@ int32_t class_base_offset(CompileContext* ctx, int32_t cls)
     return class_base_of(ctx, cls) ? zk_sym(ctx, p)->address : 0;
 }
 
-// The base named after ':' in a class head, *pos on the ':'; 0 (reported) when it names no complete class.
-int32_t class_base_clause(CompileContext* ctx, char* text, int* pos, int end)
+int class_bases(CompileContext* ctx, int32_t cls, int32_t* bases, int32_t* offsets, int max)
+{
+    if (!zk_sym_valid(ctx, cls) || !(zk_sym(ctx, cls)->flags & ZK_SF_HAS_BASES))
+        return 0;
+    SymbolRecord* c = zk_sym(ctx, cls);
+    int32_t p = cls + ZK_SYMBOL_HEAD, stop = c->children_length >= 0 ? p + c->children_length : ctx->symbol_store_length;
+    int n = 0;
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= stop && n < max && guard < ZK_BASES_MAX; guard++) {
+        SymbolRecord* m = zk_sym(ctx, p);
+        if (m->kind != ZK_KIND_CLASS_BASE || m->children_length < 0)
+            break;
+        bases[n] = m->type;
+        if (offsets)
+            offsets[n] = m->address;
+        n++;
+        p += ZK_SYMBOL_OVERHEAD + m->children_length;
+    }
+    return n;
+}
+
+int32_t class_base_record(CompileContext* ctx, int32_t cls, int k)
+{
+    if (!zk_sym_valid(ctx, cls) || !(zk_sym(ctx, cls)->flags & ZK_SF_HAS_BASES) || k < 0)
+        return 0;
+    SymbolRecord* c = zk_sym(ctx, cls);
+    int32_t p = cls + ZK_SYMBOL_HEAD, stop = c->children_length >= 0 ? p + c->children_length : ctx->symbol_store_length;
+    for (int i = 0; p + ZK_SYMBOL_OVERHEAD <= stop && i < ZK_BASES_MAX; i++) {
+        SymbolRecord* m = zk_sym(ctx, p);
+        if (m->kind != ZK_KIND_CLASS_BASE || m->children_length < 0)
+            return 0;
+        if (i == k)
+            return p;
+        p += ZK_SYMBOL_OVERHEAD + m->children_length;
+    }
+    return 0;
+}
+
+static bool base_is_polymorphic(CompileContext* ctx, int32_t b)
+{
+    return class_has_vtable(ctx, b);
+}
+
+// One base name of the list at *pos: its class (complete) or 0 after a message.
+static int32_t base_name(CompileContext* ctx, char* text, int* pos, int end, int line)
+{
+    char c = 0;
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    if ((unsigned char)c != ZK_TOK_NAME && (unsigned char)c != ZK_TOK_SYMBOL) {
+        ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, c, ZK_SITE_BASE_NAME, line);
+        return 0;
+    }
+    int id = zk_ir_read32(text + *pos + 1);
+    *pos += ZK_TOK_WORD_SIZE;
+    int status = id;
+    int32_t s = (unsigned char)c == ZK_TOK_SYMBOL ? id : ZK_compile_get_variablename(ctx, &status, 2);
+    int32_t base = (unsigned char)c != ZK_TOK_SYMBOL && status == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(ctx, s);
+    if (!base) {
+        ZK_compile_err(ZK_MSG_BASE_NOT_CLASS, ctx, id, 0, 0, 0, line);
+        return 0;
+    }
+    if (zk_class_align(zk_sym(ctx, base)) == 0 || zk_sym(ctx, base)->file_line == ZK_ADDRESS_NONE) {
+        ZK_compile_err(ZK_MSG_BASE_UNDEFINED, ctx, base, 0, 0, 0, line);
+        return 0;
+    }
+    return base;
+}
+
+// The base list after ':' in a class head, *pos on the ':', up to the '{':
+// each base with its access (a class's bases are private unless written
+// public, a struct's public) and virtual; polymorphic bases are listed first.
+void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int code, BaseList* list)
 {
     int line = ctx->current_line;
+    list->count = 0;
+    int32_t later[ZK_BASES_LATER_MAX];
+    uint32_t later_flags[ZK_BASES_LATER_MAX];
+    int n_later = 0;
     (*pos)++;
-    int32_t base = 0;
-    for (int guard = 0; guard < 8; guard++) {
+    for (int guard = 0; guard < ZK_BASES_MAX * 2; guard++) {
+        int access = -1, words = 0;
+        bool is_virtual = false, virtual_twice = false;
+        for (int w = 0; w < 8; w++) {
+            char c = 0;
+            *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+            int row = (unsigned char)c == ZK_TOK_NAME ? keyword_row_at(ctx, text, *pos, end) : -1;
+            if (row == ZK_KW_PUBLIC || row == ZK_KW_PRIVATE || row == ZK_KW_PROTECTED) {
+                words++;
+                access = row;
+            } else if (row == ZK_KW_VIRTUAL) {
+                virtual_twice = is_virtual;
+                is_virtual = true;
+            } else {
+                break;
+            }
+            *pos += ZK_TOK_WORD_SIZE;
+        }
+        int32_t base = base_name(ctx, text, pos, end, line);
+        if (base && words > 1)
+            ZK_compile_err(ZK_MSG_BASE_ACCESS_TWICE, ctx, base, 0, 0, 0, line);
+        if (base && virtual_twice)
+            ZK_compile_err(ZK_MSG_BASE_VIRTUAL_TWICE, ctx, base, 0, 0, 0, line);
+        uint32_t flags = access == ZK_KW_PROTECTED ? ZK_BASE_PROTECTED
+                         : access == ZK_KW_PRIVATE || (access < 0 && code == ZK_TC_CLASS) ? ZK_BASE_PRIVATE : 0;
+        if (is_virtual) {
+            flags |= ZK_BASE_VIRTUAL;
+            // A shared base subobject is not laid out yet: refused rather than copied into each path.
+            ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"virtual base classes", 0,
+                           (int64_t)(intptr_t)"not built yet", 0, line);
+        }
+        for (int k = 0; base && k < list->count; k++)
+            if (list->cls[k] == base)
+                ZK_compile_err(ZK_MSG_BASE_TWICE, ctx, base, base, 0, 0, line), base = 0;
+        for (int k = 0; base && k < n_later; k++)
+            if (later[k] == base)
+                ZK_compile_err(ZK_MSG_BASE_TWICE, ctx, base, base, 0, 0, line), base = 0;
+        if (base && base_is_polymorphic(ctx, base)) {
+            if (list->count < ZK_BASES_MAX) {
+                list->cls[list->count] = base;
+                list->flags[list->count++] = flags;
+            } else {
+                ZK_compile_err(ZK_MSG_TOO_MANY_BASES, ctx, ZK_BASES_MAX, 0, 0, 0, line);
+            }
+        } else if (base) {
+            if (n_later < ZK_BASES_LATER_MAX) {
+                later[n_later] = base;
+                later_flags[n_later++] = flags;
+            } else {
+                ZK_compile_err(ZK_MSG_TOO_MANY_BASES, ctx, ZK_BASES_LATER_MAX, 0, 0, 0, line);
+            }
+        }
         char c = 0;
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
-        if ((unsigned char)c != ZK_TOK_NAME)
-            break;
-        int row = keyword_row_at(ctx, text, *pos, end);
-        if (row == ZK_KW_PUBLIC || row == ZK_KW_PRIVATE || row == ZK_KW_PROTECTED || row == ZK_KW_VIRTUAL) {
-            *pos += ZK_TOK_WORD_SIZE;
+        if (c == ',') {
+            (*pos)++;
             continue;
         }
-        int id = zk_ir_read32(text + *pos + 1);
-        *pos += ZK_TOK_WORD_SIZE;
-        int status = id;
-        int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
-        base = status == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(ctx, s);
-        if (!base)
-            ZK_compile_err(ZK_MSG_BASE_NOT_CLASS, ctx, id, 0, 0, 0, line);
-        else if (zk_class_align(zk_sym(ctx, base)) == 0) {
-            ZK_compile_err(ZK_MSG_BASE_UNDEFINED, ctx, base, 0, 0, 0, line);
-            base = 0;
+        if (c != '{') {
+            error_syntax_at_token(ctx, text, *pos, end, ',', ZK_SITE_BASE_LIST);
+            while (*pos < end && c != '{' && c != ';') {
+                (*pos)++;
+                *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+            }
         }
         break;
     }
-    char c = 0;
-    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
-    if (c == ',') {
-        // More than one base is not built: the rest of the list is passed over.
-        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"multiple bases", 0,
-                       (int64_t)(intptr_t)"not built yet", 0, line);
-        while (*pos < end && c != '{' && c != ';') {
-            (*pos)++;
-            *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
-        }
+    for (int k = 0; k < n_later && list->count < ZK_BASES_MAX; k++) {
+        list->cls[list->count] = later[k];
+        list->flags[list->count++] = later_flags[k];
     }
-    return base;
 }
 
 // True when the member list opening at pos ('{') names `virtual` at its own level.
@@ -128,22 +244,27 @@ bool class_has_vtable(CompileContext* ctx, int32_t cls)
     return zk_sym_valid(ctx, cls) && (zk_sym(ctx, cls)->flags & ZK_CF_VTABLE);
 }
 
-// The first member offset of a class being defined: its base record (first
-// child) and, for a class with virtual functions whose base has no table,
-// the table pointer at offset 0 ahead of the base.
-void class_layout_open(CompileContext* ctx, int32_t cls, int32_t base, bool virtual_seen, int* frame,
+// The first member offset of a class being defined: its base records (the
+// first children) in list order and, for a class with virtual functions
+// whose first base has no table, the table pointer at offset 0 ahead of them.
+void class_layout_open(CompileContext* ctx, int32_t cls, const BaseList* bases, bool virtual_seen, int* frame,
                        MemberLayout* m)
 {
-    bool vtable = virtual_seen || class_has_vtable(ctx, base);
+    int n = bases ? bases->count : 0;
+    bool first_table = n > 0 && class_has_vtable(ctx, bases->cls[0]);
+    bool vtable = virtual_seen || first_table;
     int offset = 0;
-    if (vtable && !class_has_vtable(ctx, base)) {
+    if (vtable && !first_table) {
         offset = ctx->target.pointer_size;
         if (m->max_alignment < offset)
             m->max_alignment = offset;
     }
     if (vtable)
         zk_sym(ctx, cls)->flags |= ZK_CF_VTABLE;
-    if (base) {
+    if (n && zk_sym(ctx, cls)->type_code == ZK_TC_UNION)
+        ZK_compile_err(ZK_MSG_UNION_BASES, ctx, cls, 0, 0, 0, -1);
+    for (int k = 0; k < n; k++) {
+        int32_t base = bases->cls[k];
         SymbolRecord* b = zk_sym(ctx, base);
         int align = zk_class_align(b) > 0 ? zk_class_align(b) : 1;
         int size = b->size;
@@ -152,27 +273,33 @@ void class_layout_open(CompileContext* ctx, int32_t cls, int32_t base, bool virt
         if (r) {
             SymbolRecord* br = zk_sym(ctx, r);
             br->kind = ZK_KIND_CLASS_BASE;
-            br->type_code = b->type_code;
+            br->type_code = zk_sym(ctx, base)->type_code;
             br->type = base;
             br->size = size;
             br->address = offset;
+            br->owner = cls;
+            br->flags = bases->flags[k];
             zk_sym(ctx, cls)->flags |= ZK_SF_HAS_BASES;
         }
         if (align > m->max_alignment)
             m->max_alignment = align;
-        if (!(b->flags & ZK_CF_EMPTY))
+        if (!(zk_sym(ctx, base)->flags & ZK_CF_EMPTY))
             offset += size;
     }
     *frame = offset;
 }
 
+// f and g have one signature: the name, the parameters and the const of the object.
 static bool same_signature(CompileContext* ctx, int32_t f, int32_t g)
 {
-    if (zk_sym_name(ctx, f) != zk_sym_name(ctx, g))
+    if (zk_sym_name(ctx, f) != zk_sym_name(ctx, g) ||
+        ((zk_sym(ctx, f)->flags ^ zk_sym(ctx, g)->flags) & ZK_SF_CONST_MEMBER))
         return false;
     SymbolRecord* gr = zk_sym(ctx, g);
     return param_list_compare(ctx, f, g + ZK_SYMBOL_HEAD, gr->children_length, 0) == 0;
 }
+
+static bool overrides_secondary_base(CompileContext* ctx, int32_t cls, int32_t f);
 
 // The entries of the virtual table of cls: the base's, with the functions
 // that override them in place, then the class's own new virtual functions.
@@ -194,7 +321,7 @@ int class_build_vtables(CompileContext* ctx, int32_t cls, int32_t* entries, int 
                 entries[k] = f;  // an override is virtual without the keyword
                 placed = true;
             }
-        if (!placed && (r->flags & ZK_SF_VIRTUAL) && n < max)
+        if (!placed && ((r->flags & ZK_SF_VIRTUAL) || overrides_secondary_base(ctx, cls, f)) && n < max)
             entries[n++] = f;
     }
     return n;
@@ -211,15 +338,107 @@ int vtable_slot_of(CompileContext* ctx, int32_t cls, int32_t f)
     return -1;
 }
 
-// The pure function that makes cls abstract (every entry compared by its whole signature), or 0.
+// True when some table of cls (its own or one of a base subobject) has a slot for f's signature.
+static bool any_table_has(CompileContext* ctx, int32_t cls, int32_t f, int depth)
+{
+    if (!class_has_vtable(ctx, cls) || depth > ZK_VIEW_DEPTH_MAX)
+        return false;
+    if (vtable_slot_of(ctx, cls, f) >= 0)
+        return true;
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
+        if (any_table_has(ctx, zk_sym(ctx, b)->type, f, depth + 1))
+            return true;
+    return false;
+}
+
+// f of cls overrides a virtual function of a base that does not share cls's
+// table pointer: it is virtual, with a slot of cls's own table as well.
+static bool overrides_secondary_base(CompileContext* ctx, int32_t cls, int32_t f)
+{
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++) {
+        SymbolRecord* br = zk_sym(ctx, b);
+        if ((k == 0 && br->address == 0) || !class_has_vtable(ctx, br->type))
+            continue;
+        if (any_table_has(ctx, br->type, f, 0))
+            return true;
+    }
+    return false;
+}
+
+// The final overrider in cls of a table entry e: cls's own function of that signature, else 0.
+static int32_t own_overrider(CompileContext* ctx, int32_t cls, int32_t e)
+{
+    int32_t members[ZK_VTABLE_MAX * 4];
+    int count = walk_members(ctx, cls, members, ZK_VTABLE_MAX * 4);
+    for (int i = 0; i < count; i++) {
+        int32_t f = members[i];
+        SymbolRecord* r = zk_sym(ctx, f);
+        if ((r->flags & ZK_SF_FUNCTION) && !(r->flags & ZK_SF_STATIC) && same_signature(ctx, e, f))
+            return f;
+    }
+    return 0;
+}
+
+// The tables of an object of cls, one per table pointer: its own at offset 0
+// and one for each base subobject with a pointer of its own. Each entry has
+// the function and the distance from that subobject to the object the
+// function expects as this. The number of views; views[] is filled up to max.
+int class_views(CompileContext* ctx, int32_t cls, VtableView* views, int max, int depth)
+{
+    if (!class_has_vtable(ctx, cls) || max <= 0 || depth > ZK_VIEW_DEPTH_MAX)
+        return 0;
+    VtableView* own = &views[0];
+    own->at = 0;
+    own->n = class_build_vtables(ctx, cls, own->fn, ZK_VTABLE_MAX);
+    for (int k = 0; k < own->n; k++)
+        own->delta[k] = 0;
+    int count = 1;
+    VtableView* inner = (VtableView*)malloc(sizeof(VtableView) * ZK_VIEWS_MAX);
+    if (!inner)
+        return count;
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++) {
+        SymbolRecord* br = zk_sym(ctx, b);
+        int32_t base = br->type, offset = br->address;
+        int m = class_views(ctx, base, inner, ZK_VIEWS_MAX, depth + 1);
+        for (int v = 0; v < m; v++) {
+            int at = offset + inner[v].at;
+            if (at == 0) {
+                // The primary base's table: its entries that cls does not override keep their distances.
+                for (int e = 0; e < inner[v].n && e < own->n; e++)
+                    if (own->fn[e] == inner[v].fn[e])
+                        own->delta[e] = inner[v].delta[e];
+                continue;
+            }
+            if (count >= max)
+                break;
+            VtableView* view = &views[count++];
+            view->at = at;
+            view->n = inner[v].n;
+            for (int e = 0; e < view->n; e++) {
+                int32_t f = own_overrider(ctx, cls, inner[v].fn[e]);
+                view->fn[e] = f ? f : inner[v].fn[e];
+                view->delta[e] = f ? -at : inner[v].delta[e];
+            }
+        }
+    }
+    free(inner);
+    return count;
+}
+
+// The pure function that makes cls abstract (every entry of every table compared by its whole signature), or 0.
 int32_t abstract_check(CompileContext* ctx, int32_t cls)
 {
-    int32_t entries[ZK_VTABLE_MAX];
-    int n = class_build_vtables(ctx, cls, entries, ZK_VTABLE_MAX);
-    for (int k = 0; k < n; k++)
-        if (zk_sym(ctx, entries[k])->flags & ZK_SF_PURE)
-            return entries[k];
-    return 0;
+    VtableView* views = (VtableView*)malloc(sizeof(VtableView) * ZK_VIEWS_MAX);
+    if (!views)
+        return 0;
+    int n = class_views(ctx, cls, views, ZK_VIEWS_MAX, 0);
+    int32_t pure = 0;
+    for (int v = 0; v < n && !pure; v++)
+        for (int k = 0; k < views[v].n && !pure; k++)
+            if (zk_sym(ctx, views[v].fn[k])->flags & ZK_SF_PURE)
+                pure = views[v].fn[k];
+    free(views);
+    return pure;
 }
 
 // An object of cls about to be created: message 2259 when the class is abstract.
@@ -233,9 +452,10 @@ bool abstract_creation_check(CompileContext* ctx, int32_t cls, int line)
 
 struct VtableRow {
     int32_t cls;
-    int32_t address;   // static data offset of the table
+    int32_t at;        // offset of the table pointer in the object
+    int32_t address;   // static data offset of the table's first function
 };
-static_assert(sizeof(VtableRow) == 8, "VtableRow size");
+static_assert(sizeof(VtableRow) == 12, "VtableRow size");
 
 // The static data of the table of cls, or -1 when it has none.
 int32_t class_vtable_address(CompileContext* ctx, int32_t cls)
@@ -244,27 +464,21 @@ int32_t class_vtable_address(CompileContext* ctx, int32_t cls)
     if (!d)
         return -1;
     for (int i = 0; i < d->vtable_count; i++)
-        if (((VtableRow*)d->vtables)[i].cls == cls)
+        if (((VtableRow*)d->vtables)[i].cls == cls && ((VtableRow*)d->vtables)[i].at == 0)
             return ((VtableRow*)d->vtables)[i].address;
     return -1;
 }
 
-// A finished class with virtual functions: its table takes static data, and the
-// start-up code writes the functions' addresses into it (a pure slot gets the
-// pure-call handler, which ends the program with a message).
-void vtable_write(CompileContext* ctx, int32_t cls)
+// One table of cls in the static data: below its first function the
+// distances to this, the last slot's first, so a call of slot k reads its
+// distance at -(k + 1) pointers; the start-up code writes both.
+static void vtable_view_write(CompileContext* ctx, DeclState* d, int32_t cls, const VtableView* view)
 {
-    DeclState* d = decl_state(ctx);
-    if (!d || !class_has_vtable(ctx, cls))
-        return;
-    int32_t entries[ZK_VTABLE_MAX];
-    int n = class_build_vtables(ctx, cls, entries, ZK_VTABLE_MAX);
-    if (zk_sym(ctx, cls)->flags & ZK_CF_VTABLE)
-        if (abstract_check(ctx, cls))
-            zk_sym(ctx, cls)->flags |= ZK_CF_ABSTRACT;
     int psize = ctx->target.pointer_size;
-    int32_t offset = (ctx->static_data_size + psize - 1) / psize * psize;
-    ctx->static_data_size = offset + (n > 0 ? n : 1) * psize;
+    int n = view->n > 0 ? view->n : 1;
+    int32_t start = (ctx->static_data_size + psize - 1) / psize * psize;
+    int32_t offset = start + n * psize;
+    ctx->static_data_size = offset + n * psize;
     if (d->vtable_count >= d->vtable_capacity &&
         !ZK_growRealloc(&d->vtables, d->vtable_count, &d->vtable_capacity, 1, (int)sizeof(VtableRow),
                         ZK_VTABLE_STEP)) {
@@ -273,10 +487,11 @@ void vtable_write(CompileContext* ctx, int32_t cls)
     }
     VtableRow* row = (VtableRow*)d->vtables + d->vtable_count++;
     row->cls = cls;
+    row->at = view->at;
     row->address = offset;
     ByteBuffer* ir = &ctx->static_init_ir;
-    for (int k = 0; k < n; k++) {
-        int32_t f = entries[k];
+    for (int k = 0; k < view->n; k++) {
+        int32_t f = view->fn[k];
         if (zk_sym(ctx, f)->flags & ZK_SF_PURE)
             ir_push_pure_call_handler(ctx, ir);
         else
@@ -285,22 +500,73 @@ void vtable_write(CompileContext* ctx, int32_t cls)
         ir_byte(ctx, ir, ctx->target.ir_store_pointer);
         ir_byte(ctx, ir, ZK_IR_POP);
         zk_sym(ctx, f)->flags |= ZK_SF_USED;
+        if (view->delta[k]) {
+            ir_item64(ctx, ir, ZK_IR_INT64, view->delta[k]);
+            ir_item32(ctx, ir, ZK_IR_STATIC, offset - (k + 1) * psize);
+            ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+            ir_byte(ctx, ir, ZK_IR_POP);
+        }
     }
 }
 
-// Stores the table address of cls into the object at `where` (a constructor's or destructor's first work).
+// A finished class with virtual functions: its tables take static data, and
+// the start-up code writes the functions' addresses into them (a pure slot
+// gets the pure-call handler, which ends the program with a message).
+void vtable_write(CompileContext* ctx, int32_t cls)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d || !class_has_vtable(ctx, cls))
+        return;
+    VtableView* views = (VtableView*)malloc(sizeof(VtableView) * ZK_VIEWS_MAX);
+    if (!views) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VTABLES, 0, 0, 0, -1);
+        return;
+    }
+    int n = class_views(ctx, cls, views, ZK_VIEWS_MAX, 0);
+    for (int v = 0; v < n && !(zk_sym(ctx, cls)->flags & ZK_CF_ABSTRACT); v++)
+        for (int k = 0; k < views[v].n; k++)
+            if (zk_sym(ctx, views[v].fn[k])->flags & ZK_SF_PURE)
+                zk_sym(ctx, cls)->flags |= ZK_CF_ABSTRACT;
+    for (int v = 0; v < n; v++)
+        vtable_view_write(ctx, d, cls, &views[v]);
+    free(views);
+}
+
+// Stores the table addresses of cls into the object at `where`, each at its
+// table pointer (a constructor's or destructor's first work).
 void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where)
 {
-    int32_t table = class_vtable_address(ctx, cls);
-    if (table < 0)
+    DeclState* d = ctx->decl;
+    if (!d)
         return;
-    ir_item32(ctx, ir, ZK_IR_STATIC, table);
-    if (where->length > 0 && ir_room(ctx, ir, where->length + ZK_IR_ROOM)) {
-        memcpy(ir->data + ir->length, where->data, (size_t)where->length);
-        ir->length += where->length;
+    for (int i = 0; i < d->vtable_count; i++) {
+        VtableRow row = ((VtableRow*)d->vtables)[i];
+        if (row.cls != cls)
+            continue;
+        ir_item32(ctx, ir, ZK_IR_STATIC, row.address);
+        if (where->length > 0 && ir_room(ctx, ir, where->length + ZK_IR_ROOM)) {
+            memcpy(ir->data + ir->length, where->data, (size_t)where->length);
+            ir->length += where->length;
+        }
+        if (row.at)
+            ir_push_add_imm(ctx, ir, row.at);
+        ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+        ir_byte(ctx, ir, ZK_IR_POP);
     }
-    ir_byte(ctx, ir, ctx->target.ir_store_pointer);
-    ir_byte(ctx, ir, ZK_IR_POP);
+}
+
+// The distance that a call of `slot` through the table of the object whose
+// address `object` pushes adds to that address to give the callee's this.
+void ir_push_vcall_this_delta(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* object, int slot)
+{
+    if (!object->length || !ir_room(ctx, ir, object->length + ZK_IR_ROOM))
+        return;
+    memcpy(ir->data + ir->length, object->data, (size_t)object->length);
+    ir->length += object->length;
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    ir_push_add_imm(ctx, ir, -(int64_t)(slot + 1) * ctx->target.pointer_size);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    ir_byte(ctx, ir, ctx->target.ir_add_pointer);
 }
 
 static int32_t global_function(CompileContext* ctx, const char* name)

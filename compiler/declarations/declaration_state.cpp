@@ -38,6 +38,7 @@ void decl_state_free(CompileContext* ctx)
     ctx->static_dtors = NULL;
     ctx->static_dtor_count = 0;
     ZK_FREE_LIST(d->live_labels);
+    ZK_FREE_LIST(d->friends);
     free(d);
     ctx->decl = NULL;
 }

@@ -51,6 +51,8 @@ int bind_inner_function(CompileContext* ctx, int name, int symbol)
 
 static bool store_room(CompileContext* ctx, int64_t need, int oom_site)
 {
+    if (!gap_write_room(ctx, need))
+        return false;
     if (ctx->symbol_store && ctx->symbol_store_length + need < ctx->symbol_store_capacity)
         return true;
     int64_t want = (int64_t)ctx->symbol_store_capacity + (need > ZK_STORE_STEP ? need : ZK_STORE_STEP);

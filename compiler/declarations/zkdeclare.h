@@ -198,12 +198,35 @@ bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const
 struct MemberLayout;
 int32_t class_base_of(CompileContext* ctx, int32_t cls);
 int32_t class_base_offset(CompileContext* ctx, int32_t cls);
-int32_t class_base_clause(CompileContext* ctx, char* text, int* pos, int end);
+// The bases named in a class head, polymorphic ones first, each with its base-record flags.
+enum { ZK_BASES_MAX = 1024 };
+enum : uint32_t { ZK_BASE_PRIVATE = 0x10, ZK_BASE_PROTECTED = 0x400, ZK_BASE_VIRTUAL = 0x80 };
+struct BaseList {
+    int32_t count;
+    int32_t cls[ZK_BASES_MAX];
+    uint32_t flags[ZK_BASES_MAX];
+};
+void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int code, BaseList* list);
+// The base records of cls, in layout order: their classes and offsets; their number.
+int class_bases(CompileContext* ctx, int32_t cls, int32_t* bases, int32_t* offsets, int max);
+// The k-th base record of cls (0 first), or 0: its type is the base class, its address the offset.
+int32_t class_base_record(CompileContext* ctx, int32_t cls, int k);
 bool member_list_declares_virtual(CompileContext* ctx, const char* text, int pos, int end);
 bool class_has_vtable(CompileContext* ctx, int32_t cls);
-void class_layout_open(CompileContext* ctx, int32_t cls, int32_t base, bool virtual_seen, int* frame,
+void class_layout_open(CompileContext* ctx, int32_t cls, const BaseList* bases, bool virtual_seen, int* frame,
                        MemberLayout* m);
 int class_build_vtables(CompileContext* ctx, int32_t cls, int32_t* entries, int max);
+// One table of an object: the offset of its table pointer, and per slot the
+// function and the distance from that pointer's subobject to the callee's this.
+enum { ZK_VTABLE_MAX = 256 };
+struct VtableView {
+    int32_t at;
+    int32_t n;
+    int32_t fn[ZK_VTABLE_MAX];
+    int32_t delta[ZK_VTABLE_MAX];
+};
+int class_views(CompileContext* ctx, int32_t cls, VtableView* views, int max, int depth);
+void ir_push_vcall_this_delta(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* object, int slot);
 int vtable_slot_of(CompileContext* ctx, int32_t cls, int32_t f);
 int32_t abstract_check(CompileContext* ctx, int32_t cls);
 bool abstract_creation_check(CompileContext* ctx, int32_t cls, int line);
@@ -211,6 +234,7 @@ int32_t class_vtable_address(CompileContext* ctx, int32_t cls);
 void vtable_write(CompileContext* ctx, int32_t cls);
 void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
 void ir_push_pure_call_handler(CompileContext* ctx, ByteBuffer* ir);
+void friend_functions_compile(CompileContext* ctx, char* text);
 // The body of a constructor after its initialiser list.
 int init_list_body(CompileContext* ctx, const char* text, int pos, int end);
 void read_parameter_list(CompileContext* ctx, char* text, int* position, int end, int function,
@@ -242,6 +266,7 @@ enum : uint32_t {
     ZK_CF_HAS_DESTRUCTOR = 0x800, // destroyed by a destructor (its own or its members')
     ZK_CF_VTABLE = 0x4000,        // the object begins with a virtual-table pointer (its own or its base's)
     ZK_CF_ABSTRACT = 0x2000,      // a pure virtual function is not overridden
+    ZK_CF_SCOPED_ENUM = 0x2000,   // of an enumeration: enum class, its enumerators its members
     ZK_CF_HAS_CONSTRUCTOR = 0x8000, // copied by a copy constructor of its own
     // Objects of these classes travel by address and come back through a result pointer.
     ZK_CF_NONTRIVIAL = ZK_CF_HAS_DESTRUCTOR | ZK_CF_HAS_CONSTRUCTOR | ZK_CF_VTABLE,
@@ -319,6 +344,7 @@ enum {
 // Internal numbers of message 1111 at these sites.
 enum {
     ZK_OOM_CLASS_CLOSE = 34401,
+    ZK_OOM_BASE_LIST = 33550,
     ZK_OOM_TYPE_NAME_LIST = 1004,
     ZK_OOM_TYPE_RECORD = 1629,
     ZK_OOM_ARRAY_TYPES = 1746,
@@ -424,6 +450,8 @@ struct DeclState {
     uint32_t linkage_stack;       // one bit per open extern block, innermost in bit 0: 1 for "C"
     int32_t linkage_depth;        // extern blocks open
     uint8_t c_linkage_next;       // the declaration that extern "C" begins
+    ZkIntList friends;            // {text start, text end, line, file} of friend functions, declared at file
+                                  // scope once the outermost class is complete
 };
 DeclState* decl_state(CompileContext* ctx);
 
@@ -528,6 +556,7 @@ enum { ZK_MSG_CLASS_RESERVED_NAME = 2628, ZK_MSG_ALIGN_VALUE = 2344, ZK_MSG_DECL
 enum { ZK_GUID_SIZE = 16, ZK_TEXT_STORE_STEP = 0x10000, ZK_OOM_GUID = 12855, ZK_SITE_UUID_CLOSE = 379,
        ZK_SITE_DECLSPEC_ALIGN = 12, ZK_ALIGN_READ_MAX = 32768, ZK_ALIGN_MEMBER_MAX = 128 };
 enum { ZK_MSG_NAME_IN_USE = 2757 };
+enum { ZK_MSG_UNDERLYING_TYPE = 3168, ZK_MSG_ENUMERATOR_RANGE = 4369 };
 
 
 // Static data: where and as what a constant is written.

@@ -241,6 +241,28 @@ static void store_int_to(CompileContext* ctx, ByteBuffer* code, int32_t id, int3
     ir_byte(ctx, code, ZK_IR_POP);
 }
 
+// The pending jump lists of a condition become 0 or 1 stored in a new int slot of the frame; its id, or 0.
+int32_t jumplists_to_slot(CompileContext* ctx, ByteBuffer* code, int32_t false_mark, int32_t true_mark,
+                          int32_t* frame)
+{
+    int32_t id = 0;
+    if (frame && ir_room(ctx, code, ZK_IR_BOOL_ROOM)) {
+        patch_true_list_here(ctx, code, true_mark, false_mark);
+        int32_t offset = (*frame + 3) & ~3;
+        *frame = offset + 4;
+        id = ctx->current_function ? (int32_t)(ZK_SLOT_LOCAL | (uint32_t)offset) : offset;
+        store_int_to(ctx, code, id, 1);
+        int32_t jump = code->length;
+        ir_item32(ctx, code, ZK_IR_JUMP, 0);
+        patch_jump_lists(ctx, code, true_mark, false_mark, code->length);
+        store_int_to(ctx, code, id, 0);
+        zk_ir_write32(code->data + jump + 1, code->length - (jump + 1));
+    }
+    ctx->false_count = false_mark;
+    ctx->true_count = true_mark;
+    return id;
+}
+
 void jumplists_to_bool(CompileContext* ctx, ByteBuffer* code, int32_t false_mark, int32_t true_mark,
                        int32_t* frame, AttrRecord* a)
 {
@@ -250,22 +272,11 @@ void jumplists_to_bool(CompileContext* ctx, ByteBuffer* code, int32_t false_mark
     a->pointer_level = 0;
     a->type_symbol = 0;
     a->size = 4;
-    if (frame && ir_room(ctx, code, ZK_IR_BOOL_ROOM)) {
-        patch_true_list_here(ctx, code, true_mark, false_mark);
-        int32_t offset = (*frame + 3) & ~3;
-        *frame = offset + 4;
-        int32_t id = ctx->current_function ? (int32_t)(ZK_SLOT_LOCAL | (uint32_t)offset) : offset;
-        store_int_to(ctx, code, id, 1);
-        int32_t jump = code->length;
-        ir_item32(ctx, code, ZK_IR_JUMP, 0);
-        patch_jump_lists(ctx, code, true_mark, false_mark, code->length);
-        store_int_to(ctx, code, id, 0);
-        zk_ir_write32(code->data + jump + 1, code->length - (jump + 1));
+    int32_t id = jumplists_to_slot(ctx, code, false_mark, true_mark, frame);
+    if (id) {
         ir_push_varref(ctx, code, id);
         ir_byte(ctx, code, ZK_IR_LOAD32);
     }
-    ctx->false_count = false_mark;
-    ctx->true_count = true_mark;
 }
 
 void deferred_mark(CompileContext* ctx, ByteBuffer* code, DeferredMarks* marks)

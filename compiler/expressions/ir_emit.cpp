@@ -636,7 +636,7 @@ void ir_store_convert(CompileContext* ctx, ByteBuffer* code, AttrRecord* dest, A
 {
     (void)frame;
     if (op == ZK_OP_ASSIGN)
-        class_pointer_to_base(ctx, code, value, dest);
+        class_pointer_to_base(ctx, code, value, dest, frame);
     int d = pointerish(dest) ? ZK_TC_POINTER : dest->kind;
     int v = pointerish(value) ? ZK_TC_POINTER : value->kind;
     if (d == ZK_TC_POINTER)

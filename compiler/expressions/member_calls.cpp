@@ -66,9 +66,10 @@ void member_object_prepare(CompileContext* ctx, ByteBuffer* code, int32_t* frame
 // object's or, for a member named without one inside a member function, this's.
 // False when the call is direct.
 bool member_virtual_callee(CompileContext* ctx, AttrRecord* r, int32_t callee, ByteBuffer* object,
-                           ByteBuffer* out)
+                           ByteBuffer* out, int* slot_out)
 {
     int slot = -1;
+    *slot_out = -1;
     if (r->level_data & ZK_ATTR_VIRTUAL_CALL) {
         slot = (int)(r->level_data >> ZK_ATTR_SLOT_SHIFT);
     } else if (!object->length && !(r->level_data & ZK_ATTR_QUALIFIED) && this_argument_test(ctx, callee) &&
@@ -88,11 +89,13 @@ bool member_virtual_callee(CompileContext* ctx, AttrRecord* r, int32_t callee, B
     if (slot)
         ir_push_add_imm(ctx, out, (int64_t)slot * ctx->target.pointer_size);
     ir_byte(ctx, out, ctx->target.ir_load_pointer);
+    *slot_out = slot;
     return true;
 }
 
 // The hidden object argument of a call of a non-static member function; 0 when the callee takes none.
-int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t callee, const ByteBuffer* object)
+int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t callee, const ByteBuffer* object,
+                             int virtual_slot)
 {
     if (!this_argument_test(ctx, callee))
         return 0;
@@ -101,6 +104,8 @@ int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t call
             memcpy(code->data + code->length, object->data, (size_t)object->length);
             code->length += object->length;
         }
+        if (virtual_slot >= 0)
+            ir_push_vcall_this_delta(ctx, code, object, virtual_slot);  // the table's overrider may expect another subobject
     } else {
         ir_push_object_ptr(ctx, code, 0);  // named without an object inside a member function
         int32_t self = zk_sym_valid(ctx, ctx->current_function) ? zk_sym(ctx, ctx->current_function)->owner : 0;
@@ -134,6 +139,9 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
         ir_item32(ctx, code, ZK_IR_FUNC_ADDR, ZK_compile_get_defpos(ctx, m));
         return ZK_LEVEL_VALUE;
     }
+    // An enumerator of the class, or static const int k = 3;
+    if (ms->kind == ZK_KIND_ALIAS || (ms->flags & (ZK_SF_STATIC | ZK_SF_CONST)) == (ZK_SF_STATIC | ZK_SF_CONST))
+        return variable_operand(ctx, code, m, r);
     if (ms->flags & ZK_SF_STATIC) {
         if (ms->address == -1)
             ir_item32(ctx, code, ZK_IR_STATIC, ZK_compile_get_defpos(ctx, m));

@@ -80,10 +80,15 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;
     }
+    if (holder != object && !qualifier)
+        member_ambiguous(ctx, object, name, m, line);
     SymbolRecord* ms = zk_sym(ctx, m);
     if (ms->flags & ZK_SF_FUNCTION) {
-        if (holder != object && !(ms->flags & ZK_SF_STATIC))
+        if (holder != object && !(ms->flags & ZK_SF_STATIC)) {
+            // A function of a base: called on that base's subobject, through that subobject's table.
             ir_push_add_imm(ctx, code, base_offset_find(ctx, object, holder));
+            r->type_symbol = holder;
+        }
         int level = member_function_select(ctx, code, r, m);
         if (qualifier)
             r->level_data &= ~(uint64_t)ZK_ATTR_VIRTUAL_CALL;
@@ -93,6 +98,8 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     if (ms->kind == ZK_KIND_ALIAS || (ms->flags & ZK_SF_STATIC)) {
         // A static member: the object's code is not needed.
         ir_discard_value(ctx, code);
+        if ((ms->flags & ZK_SF_CONST) && (ms->kind <= ZK_TC_LAST_INTEGER || ms->kind == ZK_KIND_ALIAS))
+            return variable_operand(ctx, code, m, r);
         if (ms->address == -1)
             ir_item32(ctx, code, ZK_IR_STATIC, ZK_compile_get_defpos(ctx, m));
         else

@@ -328,6 +328,8 @@ int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
     } else if (dies) {
         ByteBuffer where = { NULL, 0, 0 };
         push_slot_pointer(ctx, &where, object);
+        if (object_whole_address(ctx, code, cls, &where))
+            block = ir_temp_slot(ctx, code, frame);  // a base subobject's pointer: the whole block is freed
         destroy_object_virtual(ctx, code, cls, &where);
         free(where.data);
     }

@@ -764,7 +764,7 @@ int check_operand_conversion(CompileContext* ctx, AttrRecord* value, AttrRecord*
     }
     int result = value_result == ZK_LEVEL_CONSTANT ? ZK_LEVEL_CONSTANT : ZK_LEVEL_VALUE;
     if (code && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER)
-        class_pointer_to_base(ctx, code, value, target);
+        class_pointer_to_base(ctx, code, value, target, frame);
     int e = s_pointer ? ctx->target.uintptr_code : value->kind;
     int d = t_pointer ? ctx->target.uintptr_code : target->kind;
     bool to_bool = !t_pointer && target->kind == ZK_TC_UCHAR && target->type_symbol == ZK_TS_BOOL;

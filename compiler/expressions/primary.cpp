@@ -173,7 +173,7 @@ static int64_t symbol_constant(CompileContext* ctx, int32_t s)
     return v;
 }
 
-static int variable_operand(CompileContext* ctx, ByteBuffer* code, int32_t s, AttrRecord* r)
+int variable_operand(CompileContext* ctx, ByteBuffer* code, int32_t s, AttrRecord* r)
 {
     SymbolRecord* sym = zk_sym(ctx, s);
     ZK_compile_parapos_to_pattr(ctx, s, r, 0);
@@ -292,6 +292,14 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         zk_sym(ctx, s)->flags |= ZK_SF_USED;
         ir_push_local_ref(ctx, code, (int32_t)found_as);
         return ZK_LEVEL_ADDRESS;
+    }
+    if (sym->kind == ZK_KIND_TYPE_NAME && sym->type_code <= ZK_TC_LAST_INTEGER && sym->type > 0) {
+        int member = qualified_name_at(ctx, text, *pos, end);
+        int32_t e = member >= 0 ? enumerator_find(ctx, s, zk_ir_read32(text + member + 1)) : 0;
+        if (e) {
+            *pos = member + ZK_TOK_WORD_SIZE;  // E::name, an enumerator of E
+            return variable_operand(ctx, code, e, r);
+        }
     }
     if (int32_t cls = class_of_type_name(ctx, s)) {
         int member = qualified_name_at(ctx, text, *pos, end);
@@ -717,7 +725,8 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         member_object_prepare(ctx, code, frame, &object, (r->level_data & ZK_ATTR_VIRTUAL_CALL) != 0);
     }
     bool member = direct;
-    if (direct && member_virtual_callee(ctx, r, callee, &object, &table_callee))
+    int virtual_slot = -1;
+    if (direct && member_virtual_callee(ctx, r, callee, &object, &table_callee, &virtual_slot))
         direct = false;
     r->level_data = 0;
     if (!direct && frame && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER &&
@@ -778,7 +787,7 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         temp_object_add(ctx, result_slot, r->type_symbol);  // the result dies with the full expression
     }
     if (member)
-        area += member_this_argument(ctx, code, callee, &object);
+        area += member_this_argument(ctx, code, callee, &object, virtual_slot);
     free(object.data);
     if (table_callee.length) {
         if (ir_room(ctx, code, table_callee.length + ZK_IR_CALL_ROOM)) {

@@ -45,15 +45,53 @@ void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, At
     }
 }
 
-void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* value, const AttrRecord* target)
+// True when the code pushes the address of a named object (never null).
+static bool object_address_code(const ByteBuffer* code)
+{
+    if (code->length < ZK_IR_LEN_WORD)
+        return false;
+    uint8_t last = (uint8_t)code->data[code->length - 1];
+    uint8_t first = (uint8_t)code->data[code->length - ZK_IR_LEN_WORD];
+    return last == first && last >= ZK_IR_PARAM_SLOT && last <= ZK_IR_STATIC;
+}
+
+void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* value, const AttrRecord* target,
+                           int32_t* frame)
 {
     if (value->pointer_level != 1 || target->pointer_level != 1 || !class_code(value->type_code) ||
         !class_code(target->type_code) || value->type_symbol == target->type_symbol ||
         (value->flags & ZK_SF_FUNCTION))
         return;
+    // A pointer to a base subobject; static_cast back from a base subtracts the base's offset.
     int32_t offset = base_offset_find(ctx, value->type_symbol, target->type_symbol);
-    if (offset)
+    if (!offset)
+        offset = -base_offset_find(ctx, target->type_symbol, value->type_symbol);
+    if (!offset)
+        return;
+    value->type_symbol = target->type_symbol;  // converted once, though the value passes here again
+    if (!frame || object_address_code(code)) {
         ir_push_add_imm(ctx, code, offset);
+        return;
+    }
+    // A null pointer stays null: the offset is added only to a pointer that is not.
+    int32_t slot = ir_temp_slot(ctx, code, frame);
+    AttrRecord p;
+    memset(&p, 0, sizeof p);
+    p.kind = ZK_TC_POINTER;
+    p.type_code = target->type_code;
+    p.pointer_level = 1;
+    p.size = ctx->target.pointer_size;
+    ir_push_varref(ctx, code, slot);
+    ir_byte(ctx, code, ctx->target.ir_load_pointer);
+    int32_t skip = ir_branch_on_value(ctx, code, &p, 0);
+    ir_push_varref(ctx, code, slot);
+    ir_byte(ctx, code, ctx->target.ir_load_pointer);
+    ir_push_add_imm(ctx, code, offset);
+    ir_store_to_slot(ctx, code, slot);
+    if (skip >= 0 && skip + 4 <= code->length)
+        zk_ir_write32(code->data + skip, code->length - skip);
+    ir_push_varref(ctx, code, slot);
+    ir_byte(ctx, code, ctx->target.ir_load_pointer);
 }
 
 // Class flags that keep a small class result out of the result register.

@@ -158,8 +158,9 @@ int32_t member_object_split(CompileContext* ctx, const AttrRecord* r, const char
                             ByteBuffer* object);
 void member_object_prepare(CompileContext* ctx, ByteBuffer* code, int32_t* frame, ByteBuffer* object, bool twice);
 bool member_virtual_callee(CompileContext* ctx, AttrRecord* r, int32_t callee, ByteBuffer* object,
-                           ByteBuffer* out);
-int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t callee, const ByteBuffer* object);
+                           ByteBuffer* out, int* slot_out);
+int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t callee, const ByteBuffer* object,
+                             int virtual_slot);
 int this_argument_test(CompileContext* ctx, int function);
 // o.~T() and p->~T() at the '~': the destructor called like a member function.
 int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
@@ -170,7 +171,10 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
 int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                    AttrRecord* r);
 // A pointer to a class converted to a pointer to its base: the base's offset added.
-void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* value, const AttrRecord* target);
+// A class pointer converted to a pointer to its base (or back by static_cast): the
+// base's offset added, a null pointer kept null; `frame` gives the temporary.
+void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* value, const AttrRecord* target,
+                           int32_t* frame);
 void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls);
 bool class_has_constructor(CompileContext* ctx, int32_t cls);
 int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
@@ -185,6 +189,8 @@ void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, At
                         const AttrRecord* param);
 // The parameter records of a function, up to max; returns their count.
 int function_parameters(CompileContext* ctx, int32_t callee, int32_t* params, int max);
+// A named variable as an operand: a const with a known value becomes that constant.
+int variable_operand(CompileContext* ctx, ByteBuffer* code, int32_t s, AttrRecord* r);
 int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos, const char* text, int32_t cls,
                              int32_t member, AttrRecord* r);
 int32_t class_of_type_name(CompileContext* ctx, int32_t s);

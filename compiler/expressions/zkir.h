@@ -434,6 +434,9 @@ void patch_true_list_negate(CompileContext* ctx, ByteBuffer* code, int32_t true_
                             int32_t target);
 void patch_false_list_to(CompileContext* ctx, ByteBuffer* code, int32_t true_mark, int32_t false_mark,
                          int32_t target);
+// The pending jump lists become 0 or 1 in a new int slot (its id, 0 when none was made); no load.
+int32_t jumplists_to_slot(CompileContext* ctx, ByteBuffer* code, int32_t false_mark, int32_t true_mark,
+                          int32_t* frame);
 void jumplists_to_bool(CompileContext* ctx, ByteBuffer* code, int32_t false_mark, int32_t true_mark,
                        int32_t* frame, AttrRecord* a);
 void deferred_mark(CompileContext* ctx, ByteBuffer* code, DeferredMarks* marks);

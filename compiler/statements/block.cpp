@@ -88,6 +88,8 @@ void block_release_frame(Block* b, int frame_before, int labels_before)
 bool open_scope(Block* b, int oom_site)
 {
     CompileContext* ctx = b->ctx;
+    if (!gap_write_room(ctx, 4))
+        return false;
     if (!ctx->symbol_store || ctx->symbol_store_length + 4 > ctx->symbol_store_capacity) {
         int need = ctx->symbol_store_length + ZK_STORE_STEP;
         if (!ctx->symbol_store && need < ZK_STORE_START + ZK_STORE_STEP)
@@ -405,6 +407,9 @@ static int keyword_token(Block* b, int row)
         if (r >= 0)
             return r;
     }
+    if (row == ZK_KW_FRIEND && specifier_state_empty(&b->spec) &&
+        (b->kind == ZK_BLOCK_STRUCT || b->kind == ZK_BLOCK_UNION || b->kind == ZK_BLOCK_CLASS))
+        return friend_declaration(b);
     if (is_specifier_keyword(row)) {
         if (specifier_state_empty(&b->spec)) {
             b->statement_start = b->pos;

@@ -212,6 +212,37 @@ static bool lists_grew(CompileContext* ctx, const Condition* c)
     return ctx->true_count != c->true_mark || ctx->false_count != c->false_mark;
 }
 
+// Temporaries made by a condition die before its branch: the truth is kept
+// as 0 or 1 in a slot while their destructors run, then read back.
+static void condition_temps_close(Block* b, Condition* c)
+{
+    CompileContext* ctx = b->ctx;
+    if (c->level == ZK_LEVEL_ERROR) {
+        ir_flush_temp_dtors(ctx, b->ir);
+        return;
+    }
+    if (c->level == ZK_LEVEL_CONSTANT) {
+        ir_item32(ctx, b->ir, ZK_IR_INT32, const_truth(&c->a) ? 1 : 0);
+        c->a.kind = c->a.type_code = ZK_TC_INT;
+        c->a.pointer_level = 0;
+        c->level = ZK_LEVEL_VALUE;
+    }
+    if (!lists_grew(ctx, c))
+        jump_list_add(ctx, 0, ir_branch_on_value(ctx, b->ir, &c->a, 0));
+    int32_t slot = jumplists_to_slot(ctx, b->ir, c->false_mark, c->true_mark, &b->frame);
+    ir_flush_temp_dtors(ctx, b->ir);
+    memset(&c->a, 0, sizeof c->a);
+    c->a.kind = c->a.type_code = ZK_TC_INT;
+    c->a.size = 4;
+    c->level = ZK_LEVEL_VALUE;
+    if (slot) {
+        ir_push_varref(ctx, b->ir, slot);
+        ir_byte(ctx, b->ir, ZK_IR_LOAD32);
+    } else {
+        ir_item32(ctx, b->ir, ZK_IR_INT32, 0);
+    }
+}
+
 static void condition_compile(Block* b, Condition* c, char close, int site)
 {
     CompileContext* ctx = b->ctx;
@@ -222,6 +253,7 @@ static void condition_compile(Block* b, Condition* c, char close, int site)
     DeferredMarks marks;
     deferred_mark(ctx, b->ir, &marks);
     uint8_t stop = 0;
+    int temps = temp_object_count(ctx);
     c->level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &c->a, &stop, 1);
     if (c->level != ZK_LEVEL_ERROR && c->a.kind == ZK_KIND_TYPE_NAME) {
         ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"condition declaration", 0,
@@ -232,11 +264,13 @@ static void condition_compile(Block* b, Condition* c, char close, int site)
         b->pos++;
     else
         b->pos = error_syntax_at_token(ctx, b->text, b->pos, b->end, close, site);
-    if (c->level == ZK_LEVEL_CONSTANT)
+    if (c->level == ZK_LEVEL_CONSTANT && temp_object_count(ctx) == temps)
         return;
     if (c->level == ZK_LEVEL_ADDRESS)
         ir_load_value(ctx, &c->a, b->ir);
     deferred_flush_keep_branch(ctx, b->ir, &marks);
+    if (temp_object_count(ctx) > temps)
+        condition_temps_close(b, c);
 }
 
 int statement_if(Block* b, int keyword)
@@ -639,6 +673,7 @@ int statement_do(Block* b, int keyword)
         int cond_start = b->ir->length;
         DeferredMarks marks;
         deferred_mark(ctx, b->ir, &marks);
+        int temps = temp_object_count(ctx);
         c.level = compile_unary_primary(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &c.a);
         if (c.level == ZK_LEVEL_ADDRESS)
             ir_load_value(ctx, &c.a, b->ir);
@@ -646,6 +681,8 @@ int statement_do(Block* b, int keyword)
             ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, block_next(b), ZK_SITE_DO_CONDITION, -1);
         if (c.level != ZK_LEVEL_CONSTANT)
             deferred_flush_keep_branch(ctx, b->ir, &marks);
+        if (temp_object_count(ctx) > temps)
+            condition_temps_close(b, &c);
         if (c.level == ZK_LEVEL_CONSTANT) {
             b->ir->length = cond_start;
             if (const_truth(&c.a)) {

@@ -430,6 +430,7 @@ static int parameter_end(Block* b)
 }
 
 static int declarator(Block* b, int status, int slot, int name_pos);
+static bool static_member_constant(Block* b, int32_t s);
 static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next, int status, int slot, int name_pos,
                              bool shaped);
 
@@ -1111,7 +1112,8 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && ctx->scope_depth > 0 &&
         spec_summary_count(r->qualifiers) == r->pointer_level && !(r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS))
         ZK_compile_err(ZK_MSG_CONST_NO_INIT, ctx, s, 1, 0, 0, b->spec.start_line);  // a const object never set
-    if (next == '=' && in_member_list(b)) {
+    if (next == '=' && in_member_list(b) && static_member_constant(b, s)) {
+    } else if (next == '=' && in_member_list(b)) {
         ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, 7, 0, 0, 0, b->spec.start_line);
         b->pos++;
         skip_initializer(b);
@@ -1269,6 +1271,65 @@ static bool namespace_declarator_name(Block* b, int name, int* status, int* slot
     return true;
 }
 
+// T( at the start of a statement in a body, `open` at the "(": true when what
+// follows cannot be a declarator, so the statement is an expression that
+// makes a temporary T (T(5); T(3).use(); T();), not a declaration of a name.
+static bool functional_cast_follows(Block* b, int open)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    int p = open + 1;
+    int c = next_at(b, &p);
+    while (c == '*' || c == '&' ||
+           (c == ZK_TOK_NAME && (keyword_row_at(ctx, b->text, p, b->end) == ZK_KW_CONST ||
+                                 keyword_row_at(ctx, b->text, p, b->end) == ZK_KW_VOLATILE))) {
+        p += c == ZK_TOK_NAME ? ZK_TOK_WORD_SIZE : 1;
+        c = next_at(b, &p);
+    }
+    bool expression = true;
+    if (c == '(') {
+        expression = false;  // a nested declarator: T((*p))
+    } else if (c == ZK_TOK_NAME && keyword_row_at(ctx, b->text, p, b->end) < 0) {
+        p += ZK_TOK_WORD_SIZE;
+        c = next_at(b, &p);
+        while (c == '[') {
+            p = skip_balanced(ctx, b->text, p + 1, b->end, ZK_SKIP_MATCHING_BRACKET);
+            c = next_at(b, &p);
+        }
+        if (c == ')') {
+            p++;
+            c = next_at(b, &p);
+            expression = !(c == ';' || c == ',' || c == '=' || c == '[' || c == '(' || c == '{');
+        }
+    }
+    ctx->current_line = line;
+    return expression;
+}
+
+// static const int k = constant; in a member list: k holds the value as a
+// const with a known value, usable in constant expressions. False when the
+// member is not a static const integer, nothing read.
+static bool static_member_constant(Block* b, int32_t s)
+{
+    CompileContext* ctx = b->ctx;
+    SymbolRecord* r = zk_sym(ctx, s);
+    if (!(r->flags & ZK_SF_STATIC) || r->pointer_level || r->kind > ZK_TC_LAST_INTEGER || !b->spec.const_seen)
+        return false;
+    int line = ctx->current_line;
+    b->pos++;
+    int64_t v = 0;
+    int code = 0;
+    if (!decl_constant(ctx, b->text, &b->pos, b->end, &v, &code) || code > ZK_TC_LAST_INTEGER) {
+        ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, 7, 0, 0, 0, line);
+        skip_initializer(b);
+        return true;
+    }
+    r = zk_sym(ctx, s);
+    r->flags |= ZK_SF_CONST | ZK_SF_DEFINED;
+    memcpy(&r->size, &v, 8);
+    return true;
+}
+
 // A name after specifiers, or a name that begins a statement.
 int statement_name(Block* b)
 {
@@ -1300,6 +1361,20 @@ int statement_name(Block* b)
         if (done >= 0)
             return done;
     }
+    if (qualifier && next == '(' && specifier_state_empty(&b->spec) && b->kind >= ZK_BLOCK_COMPOUND &&
+        b->kind <= ZK_BLOCK_STATEMENT) {
+        if (functional_cast_follows(b, next_pos))
+            return statement_expression(b, true);
+        // T(x); declares x: the parentheses around the name are dropped.
+        int at = b->pos;
+        b->pos = next_pos;
+        bool plain = redundant_parentheses(b);
+        b->pos = at;
+        if (plain && type_name_specifier(b, slot)) {
+            b->pos = after;
+            return ZK_GO_ON;
+        }
+    }
     if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, slot) && zk_sym(ctx, slot)->kind == ZK_KIND_TYPE_NAME &&
         !type_pending(b, next) &&
         ((unsigned char)next == ZK_TOK_NAME || next == '*' || next == '(' || next == '&' ||
@@ -1320,7 +1395,22 @@ int statement_name(Block* b)
             ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
             return ZK_GO_ON;
         }
-        return declarator(b, zk_sym(ctx, m)->address, m, member_pos);
+        // const int T::k; after static const int k = 3; in T: k keeps its value.
+        SymbolRecord* mr = zk_sym(ctx, m);
+        bool known = (mr->flags & (ZK_SF_STATIC | ZK_SF_CONST)) == (ZK_SF_STATIC | ZK_SF_CONST);
+        int64_t value = 0;
+        memcpy(&value, &mr->size, 8);
+        int done = declarator(b, mr->address, m, member_pos);
+        if (known) {
+            mr = zk_sym(ctx, m);
+            int32_t size = mr->size, at = mr->address;
+            // Its storage holds the value too, for its address.
+            if ((size == 1 || size == 2 || size == 4 || size == 8) && at >= 0 && at + size <= ctx->static_data_size)
+                data_write_raw(ctx, at, &value, size);
+            mr->flags |= ZK_SF_CONST;
+            memcpy(&mr->size, &value, 8);
+        }
+        return done;
     }
     if (type_pending(b, next) || (b->spec.bits && b->kind == ZK_BLOCK_UNIT)) {
         b->pos = after;

@@ -111,9 +111,11 @@ static bool needs_destruction(CompileContext* ctx, int32_t cls, int depth, Class
 {
     if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX || class_seen(seen, cls))
         return false;
-    if (special_member(ctx, cls, ZK_NAME_DESTRUCTOR) ||
-        needs_destruction(ctx, class_base_of(ctx, cls), depth + 1, seen))
+    if (special_member(ctx, cls, ZK_NAME_DESTRUCTOR))
         return true;
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
+        if (needs_destruction(ctx, zk_sym(ctx, b)->type, depth + 1, seen))
+            return true;
     bool any = false;
     members_each(ctx, cls, [&](int32_t p) {
         int count = 1;
@@ -128,9 +130,11 @@ static bool needs_construction(CompileContext* ctx, int32_t cls, int depth, Clas
 {
     if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX || class_seen(seen, cls))
         return false;
-    if (special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) || class_has_vtable(ctx, cls) ||
-        needs_construction(ctx, class_base_of(ctx, cls), depth + 1, seen))
+    if (special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) || class_has_vtable(ctx, cls))
         return true;
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
+        if (needs_construction(ctx, zk_sym(ctx, b)->type, depth + 1, seen))
+            return true;
     bool any = false;
     members_each(ctx, cls, [&](int32_t p) {
         int count = 1;
@@ -229,9 +233,15 @@ static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, co
         if (offset_code(ctx, where, zk_sym(ctx, list[i])->address, &at))
             destroy_object(ctx, ir, c, &at, count, depth + 1);
     }
-    int32_t base = class_base_of(ctx, cls);
-    if (base && offset_code(ctx, where, class_base_offset(ctx, cls), &at))
-        destroy_object(ctx, ir, base, &at, 1, depth + 1);  // the base last, as its own destructor would
+    int bases = 0;
+    while (class_base_record(ctx, cls, bases))
+        bases++;
+    for (int k = bases - 1; k >= 0; k--) {
+        // The bases last, the last written first, as their own destructors would.
+        int32_t b = class_base_record(ctx, cls, k);
+        if (offset_code(ctx, where, zk_sym(ctx, b)->address, &at))
+            destroy_object(ctx, ir, zk_sym(ctx, b)->type, &at, 1, depth + 1);
+    }
     free(at.data);
 }
 
@@ -381,8 +391,8 @@ static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, i
             ir_push_add_imm(ctx, ir, offset);
         object_copy_construct(ctx, ir, frame, part, &at);
     };
-    if (int32_t base = class_base_of(ctx, cls))
-        copy_part(base, class_base_offset(ctx, cls));
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
+        copy_part(zk_sym(ctx, b)->type, zk_sym(ctx, b)->address);
     members_each(ctx, cls, [&](int32_t m) {
         int count = 1;
         int32_t c = member_object_class(ctx, m, &count);
@@ -405,8 +415,18 @@ static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, 
     uint8_t stop = 0;
     int lr = compile_assignment_expr(ctx, ir, text, pos, end, frame, &v, &stop, 0);
     reference_to_object(&v, &lr);
-    if (ir->length >= ZK_IR_LEN_WORD && (uint8_t)ir->data[ir->length - 1] == ZK_IR_STRUCT_VALUE)
+    if (ir->length >= ZK_IR_LEN_WORD && (uint8_t)ir->data[ir->length - 1] == ZK_IR_STRUCT_VALUE) {
         ir->length -= ZK_IR_LEN_WORD;
+    } else if (lr == ZK_LEVEL_VALUE && class_code(v.kind) && !v.pointer_level &&
+               (v.size == 1 || v.size == 2 || v.size == 4 || v.size == 8)) {
+        // A small class result comes back as an integer: it is given an address first.
+        int32_t slot = alloc_slot(ctx, ir, frame, v.size < 4 ? 4 : v.size);
+        ir_push_varref(ctx, ir, slot);
+        ir_byte(ctx, ir, v.size == 8 ? ZK_IR_STORE64 : v.size == 4 ? ZK_IR_STORE32
+                         : v.size == 2 ? ZK_IR_STORE16 : ZK_IR_STORE8);
+        ir_byte(ctx, ir, ZK_IR_POP);
+        ir_push_varref(ctx, ir, slot);
+    }
     int32_t source = ir_temp_slot(ctx, ir, frame);
     if (form == ZK_INIT_GROUP) {
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
@@ -547,10 +567,11 @@ static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* fram
                               const ByteBuffer* where, int depth)
 {
     ByteBuffer at = { NULL, 0, 0 };
-    int32_t base = class_base_of(ctx, cls);
-    if (base && class_needs_construction(ctx, base, depth) &&
-        offset_code(ctx, where, class_base_offset(ctx, cls), &at))
-        construct_object(ctx, ir, frame, base, &at, 1, NULL, NULL, 0, ZK_INIT_NONE, depth + 1);
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++) {
+        int32_t base = zk_sym(ctx, b)->type;
+        if (class_needs_construction(ctx, base, depth) && offset_code(ctx, where, zk_sym(ctx, b)->address, &at))
+            construct_object(ctx, ir, frame, base, &at, 1, NULL, NULL, 0, ZK_INIT_NONE, depth + 1);
+    }
     vtable_pointer_store(ctx, ir, cls, where);
     members_each(ctx, cls, [&](int32_t p) {
         int count = 1;
@@ -725,10 +746,10 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         *pos = body >= 0 ? body + 1 : p;
         return;
     }
-    int32_t base = class_base_of(ctx, cls);
-    if (base) {
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++) {
+        int32_t base = zk_sym(ctx, b)->type;
         int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, base));
-        this_member_code(ctx, class_base_offset(ctx, cls), &at);
+        this_member_code(ctx, zk_sym(ctx, b)->address, &at);
         if (entry >= 0 || class_needs_construction(ctx, base, 0)) {
             int q = entry;
             construct_object(ctx, ir, frame, base, &at, 1, text, &q, end, entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
@@ -1014,6 +1035,21 @@ bool reference_init(Block* b, int32_t s, char next)
     return true;
 }
 
+// The address of the whole object whose address `where` pushes, for delete to
+// free: its virtual destructor's distance added (through a base subobject's
+// table), read before the destructor changes the tables. False when the
+// destructor is not virtual (the address is the object's).
+bool object_whole_address(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where)
+{
+    int32_t dtor = special_member(ctx, cls, ZK_NAME_DESTRUCTOR);
+    int slot = dtor ? vtable_slot_of(ctx, cls, dtor) : -1;
+    if (slot < 0)
+        return false;
+    put_code(ctx, ir, where);
+    ir_push_vcall_this_delta(ctx, ir, where, slot);
+    return true;
+}
+
 // The object at `where` destroyed as delete does: through its table when its destructor is virtual.
 void destroy_object_virtual(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where)
 {
@@ -1025,6 +1061,7 @@ void destroy_object_virtual(CompileContext* ctx, ByteBuffer* ir, int32_t cls, co
     }
     ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
     put_code(ctx, ir, where);
+    ir_push_vcall_this_delta(ctx, ir, where, slot);  // the most derived object's destructor takes that object
     ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
     put_code(ctx, ir, where);
     ir_byte(ctx, ir, ctx->target.ir_load_pointer);
@@ -1058,8 +1095,9 @@ void class_copy_mark(CompileContext* ctx, int32_t cls)
             copy = (p->flags & ZK_SF_REFERENCE) && p->type == cls;
         }
     }
-    int32_t base = class_base_of(ctx, cls);
-    if (copy || (base && (zk_sym(ctx, base)->flags & ZK_CF_HAS_CONSTRUCTOR)))
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
+        copy = copy || (zk_sym(ctx, zk_sym(ctx, b)->type)->flags & ZK_CF_HAS_CONSTRUCTOR);
+    if (copy)
         zk_sym(ctx, cls)->flags |= ZK_CF_HAS_CONSTRUCTOR;
     if (class_needs_destruction(ctx, cls, 0))
         zk_sym(ctx, cls)->flags |= ZK_CF_HAS_DESTRUCTOR;
@@ -1082,6 +1120,11 @@ void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls)
     l->cls = cls;
     l->count = 1;
     l->depth = ctx->scope_depth;
+}
+
+int temp_object_count(CompileContext* ctx)
+{
+    return ctx->decl ? ctx->decl->temp_count : 0;
 }
 
 // The end of a full expression: its temporaries destroyed, the last made first.

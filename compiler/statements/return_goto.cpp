@@ -265,6 +265,8 @@ int statement_return(Block* b, int keyword)
                     ir_store_convert(ctx, b->ir, &r, &v, &b->frame, ZK_OP_ASSIGN);  // any nonzero value is true
                 } else if (scalar_kind(r.kind) && scalar_kind(v.kind) && v.kind != r.kind) {
                     ir_convert(ctx, b->ir, v.kind, r.kind);
+                } else {
+                    class_pointer_to_base(ctx, b->ir, &v, &r, &b->frame);  // a pointer to a base subobject
                 }
             }
         }

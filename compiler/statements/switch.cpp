@@ -325,6 +325,7 @@ static int selector_compile(Block* b, int keyword, Selector* sel)
     AttrRecord a;
     memset(&a, 0, sizeof a);
     uint8_t stop = 0;
+    int temps = temp_object_count(ctx);
     int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &a, &stop, 0);
     if (level != ZK_LEVEL_ERROR && a.kind == ZK_KIND_TYPE_NAME) {
         ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"switch declaration", 0,
@@ -351,8 +352,10 @@ static int selector_compile(Block* b, int keyword, Selector* sel)
     // A slot address and a 64-bit load end the code: the dispatch reads that slot itself.
     const unsigned char* d = (const unsigned char*)b->ir->data;
     int n = b->ir->length, at = n - ZK_IR_LEN_WORD - ZK_IR_LEN_PLAIN;
-    if (at >= start && d[n - 1] == ZK_IR_LOAD64 && d[at] >= ZK_IR_PARAM_SLOT && d[at] <= ZK_IR_STATIC &&
-        d[n - 2] == d[at]) {
+    // Temporaries of the selector die before the dispatch: its value is stored first.
+    bool temps_made = temp_object_count(ctx) > temps;
+    if (!temps_made && at >= start && d[n - 1] == ZK_IR_LOAD64 && d[at] >= ZK_IR_PARAM_SLOT &&
+        d[at] <= ZK_IR_STATIC && d[n - 2] == d[at]) {
         sel->tag = d[at];
         sel->slot = zk_ir_read32((const char*)d + at + ZK_IR_PAYLOAD);
         b->ir->length = at;
@@ -361,6 +364,8 @@ static int selector_compile(Block* b, int keyword, Selector* sel)
             put_int64(b, 0);  // a selector that failed to compile still gets a value
         *sel = store_temporary(b);
     }
+    if (temps_made)
+        ir_flush_temp_dtors(ctx, b->ir);
     return kind > ZK_TC_LAST_INTEGER ? ZK_TC_INT64 : kind;
 }
 

@@ -318,6 +318,7 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
 void destroy_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int count, int depth);
 void destroy_object_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
 void destroy_object_virtual(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
+bool object_whole_address(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
 void live_object_add(CompileContext* ctx, int32_t address, int32_t cls, int count);
 void live_objects_destroy(CompileContext* ctx, ByteBuffer* ir, int depth, bool drop);
 void live_objects_forget(CompileContext* ctx, int depth);
@@ -329,6 +330,8 @@ bool class_copy_nontrivial(CompileContext* ctx, int32_t cls);
 void class_copy_mark(CompileContext* ctx, int32_t cls);
 void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls);
 void ir_flush_temp_dtors(CompileContext* ctx, ByteBuffer* ir);
+// The number of temporaries waiting for the end of the full expression.
+int temp_object_count(CompileContext* ctx);
 bool object_copy_construct(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* dest);
 
 void live_label_mark(CompileContext* ctx, int name);

@@ -86,6 +86,16 @@ struct Phase2 : Phase {
 static int area_of(const Shape& s) { return s.area(); }
 static int area_ptr(Shape* s) { return s->area(); }
 
+struct ConstBase {
+    virtual int f() const { return 1; }
+    virtual int g() { return 10; }
+};
+
+struct ConstHider : ConstBase {
+    int f() { return 2; }
+    int g() const { return 20; }
+};
+
 int main()
 {
     Square sq(3);
@@ -136,6 +146,13 @@ int main()
         strcat(seen, "|");
     }
     CHECK(strcmp(seen, "PQ|QP") == 0);
+
+    // A function that differs in the const of its object hides the virtual one, it does not override it.
+    ConstHider ch;
+    ConstBase* cb = &ch;
+    const ConstBase* ccb = &ch;
+    CHECK(cb->f() == 1 && ccb->f() == 1 && ch.f() == 2);
+    CHECK(cb->g() == 10 && ch.g() == 20);
     printf("%d %s\n", total, seen);
     printf("%s\n", failures ? "FAILED" : "ok");
     return 0;

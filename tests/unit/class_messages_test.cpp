@@ -43,6 +43,31 @@ TEST(ClassMessages, ReportedAtTheirLines)
         { "no default constructor for a member",
           "struct M { M(int a, int b) {} };\nstruct D {\n    M m;\n    D() {}\n};\nint main() { D d; return 0; }\n",
           "cls.cpp (4):error C2512: 'M'" },
+        { "an underlying type that is not an integer", "enum class E : double { a };\nint main() { return 0; }\n",
+          "cls.cpp (1):error C3168" },
+        { "an enumerator that its underlying type cannot hold",
+          "enum E : unsigned char { a = 255,\n    b };\nint main() { return 0; }\n", "cls.cpp (2):error C4369" },
+        { "a member found in two bases",
+          "struct A { int m; };\nstruct B { int m; };\nstruct C : A, B { };\nint main()\n{\n    C c;\n    return c.m;\n}\n",
+          "cls.cpp (7):error C2385" },
+        { "a member function named in two bases, called inside the class",
+          "struct A { int f() { return 1; } };\nstruct B { int f() { return 2; } };\n"
+          "struct C : A, B {\n    int g() { return f(); }\n};\nint main() { C c; return c.g(); }\n",
+          "error C2385" },
+        { "one data member through two base subobjects",
+          "struct A { int a; };\nstruct B1 : A { };\nstruct B2 : A { };\nstruct D : B1, B2 { };\n"
+          "int main()\n{\n    D d;\n    return d.a;\n}\n",
+          "cls.cpp (8):error C2385" },
+        { "the same base written twice", "struct A { int a; };\nstruct D : A, A { };\nint main() { return 0; }\n",
+          "cls.cpp (2):error C2500" },
+        { "a union with a base", "struct A { int a; };\nunion U : A { int u; };\nint main() { return 0; }\n",
+          "error C2570" },
+        { "a virtual base, whose shared layout is not built",
+          "struct A { int a; };\nstruct B : virtual A { };\nint main() { return 0; }\n", "cls.cpp (2):error C1112" },
+        { "a block in a member list", "struct S {\n    int a;\n    { int x = 1; x = x + 2; for (;;) {} }\n};\n"
+          "int main() { return 0; }\n", "cls.cpp (3):error C2447" },
+        { "a statement in a member list", "struct S {\n    int a;\n    if (a) {}\n};\nint main() { return 0; }\n",
+          "cls.cpp (3):error C2059" },
         { "a destructor call naming another class",
           "struct A { ~A() {} };\nstruct B { };\nint main()\n{\n    A a;\n    a.~B();\n    return 0;\n}\n",
           "cls.cpp (6):error C2300" },
@@ -62,10 +87,49 @@ TEST(ClassMessages, ValidClassesGiveNone)
         "struct B { virtual ~B() {} virtual int f() const { return 1; } };\n"
         "struct D : public B { int f() const override { return 2; } };\nint use() { D d; B& b = d; return b.f(); }\n",
         "struct A { virtual int f() = 0; };\nstruct E : A { int f() { return 3; } };\nint make() { E e; return e.f(); }\n",
+        "struct A { static int s; enum { E = 1 }; typedef int T; };\nstruct B1 : A { };\nstruct B2 : A { };\n"
+        "struct D : B1, B2 { int f() { T t = E; return t; } };\nint use() { D d; return d.f() + d.E; }\n",
+        "struct A { int a; };\nstruct B { int b; };\nstruct C : A, B { int c; int sum() { return a + b + c; } };\n"
+        "int use() { C x; x.a = 1; return x.sum() + x.b; }\n",
+        "enum F { x = -1 };\nenum class G : short { p = 32767, q = -32768 };\nenum H : unsigned { u = 4294967295u };\n",
     };
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
         std::string text = compile_messages(full.c_str());
         EXPECT_EQ(std::string::npos, text.find(":error C2")) << src << "\n" << text;
     }
+}
+
+// Local classes fill the symbol gap of their function: the class that no
+// longer fits is refused with message 1111 (never written past the gap), and
+// the compile fails cleanly.
+TEST(ClassMessages, LocalClassesBeyondTheSymbolGap)
+{
+    std::string src = "int f()\n{\n";
+    for (int k = 0; k < 600; k++) {
+        src += "    struct S" + std::to_string(k) + " {";
+        for (int i = 0; i < 100; i++)
+            src += " int m" + std::to_string(i) + ";";
+        src += " int get() { return m0; } };\n";
+    }
+    src += "    S0 a;\n    a.m0 = 1;\n    return a.get();\n}\nint main() { return f(); }\n";
+    std::string text = compile_messages(src.c_str());
+    EXPECT_NE(std::string::npos, text.find("error C1111")) << text.substr(0, 400);
+    size_t other = text.find("error C2");
+    EXPECT_EQ(std::string::npos, other) << text.substr(other == std::string::npos ? 0 : other, 300);
+}
+
+// A long member list whose constants and enumerators are all evaluated: the
+// member list's own code buffer never fills, so no message is given.
+TEST(ClassMessages, LongMemberListsCompile)
+{
+    std::string src = "struct Big {\n";
+    for (int i = 0; i < 1500; i++) {
+        std::string n = std::to_string(i);
+        src += "    static const int k" + n + " = " + n + " * 2 + 1;\n    enum { e" + n + " = k" + n + " + 1 };\n";
+        src += "    int m" + n + ";\n";
+    }
+    src += "};\nint main()\n{\n    Big* b = new Big;\n    b->m0 = Big::k1499 + Big::e3;\n    delete b;\n    return 0;\n}\n";
+    std::string text = compile_messages(src.c_str());
+    EXPECT_EQ(std::string::npos, text.find("error")) << text.substr(0, 400);
 }

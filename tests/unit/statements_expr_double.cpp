@@ -210,6 +210,8 @@ void patch_true_list_here(CompileContext*, ByteBuffer*, int32_t, int32_t) {}
 void patch_jump_lists(CompileContext*, ByteBuffer*, int32_t, int32_t, int32_t) {}
 void patch_true_list_negate(CompileContext*, ByteBuffer*, int32_t, int32_t, int32_t) {}
 void patch_false_list_to(CompileContext*, ByteBuffer*, int32_t, int32_t, int32_t) {}
+int32_t jumplists_to_slot(CompileContext*, ByteBuffer*, int32_t, int32_t, int32_t*) { return 0; }
+void jump_list_add(CompileContext*, int, int32_t) {}
 void deferred_mark(CompileContext*, ByteBuffer* code, DeferredMarks* marks)
 {
     memset(marks, 0, sizeof *marks);
@@ -325,3 +327,5 @@ bool starts_type_name(CompileContext*, const char*, int32_t, int32_t) { return f
 bool library_load_target(const AttrRecord*) { return false; }
 bool library_load_starts(const char*, int32_t, int32_t) { return false; }
 int compile_library_load(CompileContext*, char*, int32_t*, int32_t, ByteBuffer*) { return 0; }
+bool read_type_name(CompileContext*, char*, int32_t*, int32_t, AttrRecord*, int64_t*) { return false; }
+void ir_store_to_slot(CompileContext*, ByteBuffer*, int32_t) {}
