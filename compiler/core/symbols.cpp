@@ -314,7 +314,9 @@ ZKAPI int ZK_STD ZK_compile_get_variablename(CompileContext* ctx, int* id, int m
     int32_t pos = ctx->symbol_store_length;
     bool member = false;
     int step = (!ctx->member_scope || (ctx->scope_depth == 0 && mode < 2)) ? 4 : (ctx->scope_depth ? 3 : 5);
-    LocalNameIndex* x = remaining > 0 ? local_index_for_lookup(ctx, walk_back) : NULL;
+    // Inside a member list the walk itself is taken: at the open class's scope
+    // marker it finds the class's own name and the members of its bases.
+    LocalNameIndex* x = remaining > 0 && !ctx->defining_class ? local_index_for_lookup(ctx, walk_back) : NULL;
     if (x) {
         // The records of the name that the walk below would meet, in its order.
         bool bottom = false;
