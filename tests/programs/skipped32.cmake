@@ -7,7 +7,7 @@ zk_skip_32("floating point, its conversions and float/double results: the second
     conf_init decl_array_params expr_floating expr_pointer_levels expr_structs fix_cond_function fp_arith
     fp_calls fp_casts fp_compare fp_convert fp_convert_reg fp_globals fp_lvalues fp_pressure fp_update
     fp_update_mixed hdr_math hdr_varargs hdr_wchar init_local_conversions init_local_convert prog_mixed_c
-    rc_alias_store rc_inplace_widths rv_calls rv_loops rv_setjmp stmt_range_for stmt_return_float)
+    rc_alias_store rc_inplace_widths rv_calls rv_float_copies rv_loops rv_setjmp stmt_range_for stmt_return_float)
 zk_skip_32("calls through WINAPI function-pointer types are not marked callee-pops by the front end, so the caller removes arguments that the callee removed already"
     hdr_dynamic)
 zk_skip_32("declares stdcall Windows functions without __stdcall, which only the 64-bit convention forgives"
