@@ -18,16 +18,6 @@ static CodegenOperand stack_slot(int p)
     return s;
 }
 
-static void movsx_xmm(uint8_t** cur, int prefix, int op, int x, int y)
-{
-    cg_byte(cur, prefix);
-    if (x >= 8 || y >= 8)
-        cg_byte(cur, 0x40 | (x >= 8 ? 4 : 0) | (y >= 8 ? 1 : 0));
-    cg_byte(cur, 0x0F);
-    cg_byte(cur, op);
-    cg_byte(cur, 0xC0 + 8 * (x & 7) + (y & 7));
-}
-
 // movq / movd between a general register g and xmm x (66 [REX.W] 0F 6E / 7E).
 static void mov_gx(uint8_t** cur, int op, int x, int gr, bool w64)
 {
@@ -174,7 +164,7 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
         } else if (p < 4) {
             if (b != x) {
                 xmm_want(ctx, cur, x, code);
-                movsx_xmm(cur, dbl ? 0xF2 : 0xF3, 0x10, x, b);
+                xmm_copy(cur, x, b);
                 reg_free_xmm(ctx, b);
             }
             mark_placed(ctx, CG_XMM_BASE + x);

@@ -152,6 +152,16 @@ static void unsigned64_to_float(CompileContext* ctx, uint8_t* code, uint8_t** cu
     regcache_clear(ctx, g);
 }
 
+// A fresh xmm register for a conversion from an integer, cleared first:
+// cvtsi2ss/sd writes only the low part and would wait for the register's
+// last value otherwise.
+static int conversion_target(CompileContext* ctx, uint8_t* code, uint8_t** cur)
+{
+    int x = xmm_alloc(ctx, code, cur);
+    sse_rr(cur, 0, false, FP_OP_XORP, x, x);
+    return x;
+}
+
 // An integer of code `from` converted to double (8) or float (9).
 static void int_to_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int from, int to)
 {
@@ -165,22 +175,22 @@ static void int_to_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, Code
     if ((from == ZK_TC_INT || from == 6) && o->load_op) {
         CodegenOperand m = *o;
         operand_release_regs(ctx, o);
-        x = xmm_alloc(ctx, code, cur);
+        x = conversion_target(ctx, code, cur);
         sse_mem(ctx, code, cur, prefix, from == 6, FP_OP_CVTSI2S, x, &m);
     } else if (from == ZK_TC_INT) {
         int g = emit_move32(ctx, code, cur, o, R_NONE, 0, R_NONE);
-        x = xmm_alloc(ctx, code, cur);
+        x = conversion_target(ctx, code, cur);
         sse_rr(cur, prefix, false, FP_OP_CVTSI2S, x, g);
         reg_free(ctx, g);
     } else if (from == 5 || from == 6) {
         int g = from == 5 ? emit_zero_extend32(ctx, code, cur, o)
                           : emit_move64(ctx, code, cur, o, R_NONE, 0, R_NONE);
-        x = xmm_alloc(ctx, code, cur);
+        x = conversion_target(ctx, code, cur);
         sse_rr(cur, prefix, true, FP_OP_CVTSI2S, x, g);
         reg_free(ctx, g);
     } else {
         int g = emit_move64(ctx, code, cur, o, R_NONE, 1, R_NONE);
-        x = xmm_alloc(ctx, code, cur);
+        x = conversion_target(ctx, code, cur);
         unsigned64_to_float(ctx, code, cur, x, g, dbl);
         reg_free(ctx, g);
     }

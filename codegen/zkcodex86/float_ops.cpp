@@ -18,6 +18,12 @@ void sse_rr(uint8_t** cur, int prefix, bool w64, int op, int reg, int rm)
     cg_byte(cur, 0xC0 + 8 * (reg & 7) + (rm & 7));
 }
 
+void xmm_copy(uint8_t** cur, int dst, int src)
+{
+    if (dst != src)
+        sse_rr(cur, 0, false, FP_OP_MOVAPS, dst, src);
+}
+
 void sse_mem(CompileContext* ctx, uint8_t* code, uint8_t** cur, int prefix, bool w64, int op, int reg,
              const CodegenOperand* m)
 {
@@ -96,7 +102,7 @@ int xmm_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* 
         else if (writable && xmm_protected(ctx, e))
             x = xmm_alloc(ctx, code, cur);
         if (x != e) {
-            sse_rr(cur, o->kind == OPK_DOUBLE ? FP_PREFIX_SD : FP_PREFIX_SS, false, FP_OP_MOVS_LOAD, x, e);
+            xmm_copy(cur, x, e);
             reg_free_xmm(ctx, e);
         }
         o->base = R_NONE;

@@ -494,14 +494,7 @@ void emit_return_value(CompileContext* ctx, uint8_t* code, int item, uint8_t** c
     CodegenOperand* o = operand_take(ctx, code, cur, k, 1);
     if (o->kind == OPK_DOUBLE || o->kind == OPK_FLOAT) {
         reg_free_xmm(ctx, o->base);
-        if (o->base != 0) {
-            cg_byte(cur, o->kind == OPK_DOUBLE ? 0xF2 : 0xF3);
-            if (o->base >= 8)
-                cg_byte(cur, 0x41);
-            cg_byte(cur, 0x0F);
-            cg_byte(cur, 0x10);
-            cg_byte(cur, 0xC0 + (o->base & 7));
-        }
+        xmm_copy(cur, 0, o->base);
         g->operand_count = k;
         return;
     }

@@ -282,7 +282,7 @@ void xmm_load_param(CompileContext* ctx, FunctionRecord* f, int x, uint8_t** cur
         CodegenOperand m = param_home(ctx, e->slot_offset);
         sse_mem(ctx, code, cur, prefix, false, FP_OP_MOVS_LOAD, x, &m);
     } else if (p != x) {
-        sse_rr(cur, prefix, false, FP_OP_MOVS_LOAD, x, p);
+        xmm_copy(cur, x, p);
     }
 }
 
@@ -540,7 +540,7 @@ static void push_stored(CompileContext* ctx, uint8_t** cur, uint8_t* code, const
     }
     if (load == CG_I_LDF || load == CG_I_LDD) {
         int x = xmm_alloc(ctx, code, cur);
-        sse_rr(cur, load == CG_I_LDD ? FP_PREFIX_SD : FP_PREFIX_SS, false, FP_OP_MOVS_LOAD, x, l);
+        xmm_copy(cur, x, l);
         push_var(ctx, x, load);
         return;
     }

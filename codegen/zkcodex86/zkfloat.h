@@ -14,6 +14,7 @@ enum {
     FP_PREFIX_SS = 0xF3,
     FP_OP_MOVS_LOAD = 0x10,    // movss / movsd xmm, xmm/m
     FP_OP_MOVS_STORE = 0x11,   // movss / movsd m, xmm
+    FP_OP_MOVAPS = 0x28,       // movaps xmm, xmm: a whole-register copy
     FP_OP_CVTSI2S = 0x2A,      // cvtsi2ss / cvtsi2sd xmm, r/m
     FP_OP_CVTTS2SI = 0x2C,     // cvttss2si / cvttsd2si r, xmm/m
     FP_OP_COMIS = 0x2F,        // comiss / comisd (66)
@@ -43,6 +44,10 @@ enum { FP_PREC_FLOAT = 0, FP_PREC_DOUBLE = 1, FP_PREC_UNKNOWN = -1 };
 
 // prefix [REX with W, R for reg, B for rm] 0F op ModRM(C0 + reg, rm).
 void sse_rr(uint8_t** cur, int prefix, bool w64, int op, int reg, int rm);
+// xmm register dst := src. movaps writes the whole register: it neither
+// waits for dst's old value (as movss/movsd between registers do) nor costs
+// an execution slot where the processor renames it.
+void xmm_copy(uint8_t** cur, int dst, int src);
 // prefix [REX] 0F op with a memory operand (its load_op ignored).
 void sse_mem(CompileContext* ctx, uint8_t* code, uint8_t** cur, int prefix, bool w64, int op, int reg,
              const CodegenOperand* m);

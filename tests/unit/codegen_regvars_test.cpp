@@ -25,6 +25,23 @@ bool contains(const uint8_t* p, int32_t n, const Bytes& what)
     return false;
 }
 
+// A movss or movsd between two xmm registers (F2/F3 [REX] 0F 10 with a
+// register ModRM): it merges into the old value of its target, so that each
+// copy waits for the last write of that register.
+bool has_scalar_register_copy(const uint8_t* p, int32_t n)
+{
+    for (int32_t i = 0; i + 3 < n; i++) {
+        if (p[i] != 0xF2 && p[i] != 0xF3)
+            continue;
+        int32_t k = i + 1;
+        if ((p[k] & 0xF0) == 0x40)
+            k++;
+        if (k + 2 < n && p[k] == 0x0F && p[k + 1] == 0x10 && p[k + 2] >= 0xC0)
+            return true;
+    }
+    return false;
+}
+
 // Store and load items by the variable's type code (0, 2, 4, 6 and the unsigned codes).
 int store_item(int type) { return type <= 1 ? CG_I_ST8 : type <= 3 ? CG_I_ST16 : type <= 5 ? CG_I_ST32 : CG_I_ST64; }
 int load_item(int type) { return type <= 1 ? CG_I_LD8 : type <= 3 ? CG_I_LD16 : type <= 5 ? CG_I_LD32 : CG_I_LD64; }
@@ -223,8 +240,9 @@ TEST(RegisterVariables, DoubleVariablesLiveInXmm6AndUp)
     u.generate();
     ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
     EXPECT_TRUE(contains(u.placed, u.code.length, {0x0F, 0x57, 0xF6}));        // xorps xmm6, xmm6
-    EXPECT_TRUE(contains(u.placed, u.code.length, {0xF2, 0x0F, 0x10, 0xF8}));  // movsd xmm7, xmm0
+    EXPECT_TRUE(contains(u.placed, u.code.length, {0x0F, 0x28, 0xF8}));        // movaps xmm7, xmm0
     EXPECT_TRUE(contains(u.placed, u.code.length, {0x0F, 0x11}));              // xmm6 and xmm7 saved
+    EXPECT_FALSE(has_scalar_register_copy(u.placed, u.code.length)) << "register copies are whole (movaps)";
     for (double a : {0.0, 1.5, -3.25})
         EXPECT_EQ(((DblFn1)u.entry(id))(a), a + a * a) << a;
 }
