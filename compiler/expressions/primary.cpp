@@ -689,8 +689,9 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     int line = ctx->current_line;
     int32_t callee = 0;
     bool direct = false;
+    bool unresolved = false;
     if (r->flags & ZK_SF_FUNCTION) {
-        callee = r->symbol;
+        callee = call_overload_select(ctx, code, text, *pos, end, r, r->symbol, &unresolved);
         direct = code->length - callee_mark == ZK_IR_LEN_WORD && ir_last_tag(code) == ZK_IR_FUNC_ADDR;
     } else if (r->type_code == ZK_TC_FUNCTION && r->pointer_level <= 1) {
         load_operand(ctx, code, r, &lr);
@@ -743,8 +744,12 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     }
     uint8_t next = 0;
     int params = -1, number = -1, convention = 0;
+    int saved_report = ctx->report_mode;
+    if (unresolved)
+        ctx->report_mode = ZK_REPORT_NONE;  // reported as a whole: no message for each argument
     int32_t area = compile_call_args(ctx, text, pos, end, frame, code, callee, &next, 0, &params, &number,
                                      &convention, NULL, 0);
+    ctx->report_mode = saved_report;
     if (direct && n == ZK_IR_LEN_WORD && is_alloca_call(ctx, callee))
         area += alloca_call(ctx, code, frame, saved, r);
     // A function that never returns ends the path of its statement.

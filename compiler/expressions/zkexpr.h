@@ -36,6 +36,9 @@ enum {
     ZK_MSG_UNINITIALISED = 4700,
     ZK_MSG_EXPRESSION_TOO_DEEP = 1027,
     ZK_MSG_TOO_MANY_ARGUMENTS = 1028,
+    ZK_MSG_NO_OVERLOAD = 2665,
+    ZK_MSG_AMBIGUOUS_CALL = 2668,
+    ZK_OVERLOAD_MAX = 64,          // overloads of one name weighed for a call
     ZK_EXPRESSION_DEPTH_MAX = 128,    // nested operands of one expression
     ZK_KIND_UNDECLARED = 27,       // the kind of a name that was reported undeclared
 };
@@ -151,6 +154,7 @@ enum : uint64_t {
     ZK_ATTR_OBJECT_BEFORE_CALLEE = 1,
     ZK_ATTR_VIRTUAL_CALL = 2,     // with the table slot from bit 8 on
     ZK_ATTR_QUALIFIED = 4,        // named as T::f: never virtual
+    ZK_ATTR_CONST_OBJECT = 8,     // the object is const
     ZK_ATTR_SLOT_SHIFT = 8,
 };
 int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t m);
@@ -188,6 +192,27 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
                              int32_t member, AttrRecord* r);
 int32_t class_of_type_name(CompileContext* ctx, int32_t s);
 int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end);
+
+// Overload resolution. Argument records carry value_class 3 for an lvalue.
+// The types of the call's arguments at pos ('(' there, or one bare argument), read by a
+// trial compile that leaves no code and no message; the count, or -1 when not well formed.
+int parse_call_arg_types(CompileContext* ctx, char* text, int32_t pos, int32_t end, AttrRecord* args, int max,
+                         bool bare);
+int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg, int depth);
+int overload_candidate_cost(CompileContext* ctx, int32_t f, const AttrRecord* args, int count, int object_const);
+int overload_candidates(CompileContext* ctx, int32_t f, int32_t* out, int max);
+// The cheapest of the candidates for the arguments; 0 after message 2665 or 2668 (when `report`).
+int32_t resolve_overload_args(CompileContext* ctx, const int32_t* cands, int n, const AttrRecord* args, int count,
+                              int object_const, int report, int line);
+// The overload of f that the call whose arguments stand at pos means; f itself when it has
+// no other overloads; `failed` after a reported failure (f is then returned).
+int32_t resolve_call_overload(CompileContext* ctx, char* text, int32_t pos, int32_t end, int32_t f,
+                              int object_const, bool bare, bool* failed);
+bool parameter_has_default(CompileContext* ctx, int32_t param);
+// At a call of the function item that ends the code: the overload that the arguments choose,
+// the item and the callee's descriptor changed to it.
+int32_t call_overload_select(CompileContext* ctx, ByteBuffer* code, char* text, int32_t pos, int32_t end,
+                             AttrRecord* r, int32_t callee, bool* failed);
 
 // Reports message 1112 "not built yet" for an entry point of another subsystem.
 void expr_not_built(CompileContext* ctx, const char* name);

@@ -13,6 +13,8 @@ enum {
     ZK_SITE_DECLARATION_END = 99,
     ZK_REDEFINITION_NOTE = 11,
     ZK_SITE_TYPEDEF_AGAIN = 1179,
+    ZK_SITE_DEFAULT_ARGUMENT = 1180,
+    ZK_MSG_SYNTAX_NEAR = 2059,
 };
 
 static bool type_pending(Block* b, char next)
@@ -313,10 +315,62 @@ static int declaration_end(Block* b)
     return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
 }
 
+enum { ZK_DEFAULT_DEPTH_MAX = 256 };
+
+// A parameter's default argument "= value" at b->pos: its tokens up to the ',' or ')' that ends
+// it (commas inside brackets belong to it) kept as the parameter's stored text, without line marks.
+static void default_argument(Block* b, int32_t param)
+{
+    CompileContext* ctx = b->ctx;
+    int start = b->pos + 1, p = start, depth = 0;
+    char c = 0;
+    for (;;) {
+        p = ZK_compile_get_nextchar(ctx, b->text, p, b->end, &c);
+        if (p >= b->end || (depth == 0 && (c == ',' || c == ')' || c == ';' || c == '{')))
+            break;
+        if (c == '(' || c == '[' || c == '{')
+            depth++;
+        else if ((c == ')' || c == ']' || c == '}') && --depth < 0)
+            break;
+        if (depth > ZK_DEFAULT_DEPTH_MAX)
+            break;
+        p += zk_marker_size((uint8_t)b->text[p]);
+    }
+    int n = p - start;
+    char* copy = n > 0 ? (char*)malloc((size_t)n) : NULL;
+    bool empty = true;
+    if (copy) {
+        memcpy(copy, b->text + start, (size_t)n);
+        for (int i = 0; i < n;) {
+            uint8_t m = (uint8_t)copy[i];
+            int size = zk_marker_size(m);
+            if (m == ZK_TOK_NEWLINE || m == ZK_TOK_LINE || m == ZK_TOK_FILE_LINE)
+                memset(copy + i, ZK_TOK_BLANK, (size_t)(i + size <= n ? size : n - i));
+            else if (m >= ZK_TOK_FIRST_SIGNIFICANT && m != ZK_TOK_CONTROL)
+                empty = false;
+            i += size;
+        }
+    }
+    b->pos = p;
+    if (empty || depth != 0) {
+        // Reported; the parameter list goes on without the default.
+        ZK_compile_err(ZK_MSG_SYNTAX_NEAR, ctx, 0, 0, '=', ZK_SITE_DEFAULT_ARGUMENT, -1);
+    } else if (zk_sym_valid(ctx, param)) {
+        zk_sym(ctx, param)->text_offset = body_text_store(ctx, copy, n);
+    }
+    free(copy);
+}
+
 // The separator after a parameter.
-static int parameter_end(Block* b)
+static int parameter_end(Block* b, int32_t param)
 {
     char c = block_next(b);
+    if (c == '=' && !b->ctx->settings.c_mode_depth) {
+        default_argument(b, param);
+        if (b->nesting->failed)
+            return ZK_RETURN;
+        c = block_next(b);
+    }
     specifier_state_reset(&b->spec);
     if (c == ',') {
         b->pos++;
@@ -948,7 +1002,7 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
             specifier_state_reset(&b->spec);
             return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
         }
-        return b->kind == ZK_BLOCK_PARAMETERS ? parameter_end(b) : declaration_end(b);
+        return b->kind == ZK_BLOCK_PARAMETERS ? parameter_end(b, s) : declaration_end(b);
     }
     if (d.bits & ZK_DS_TYPEDEF) {
         SymbolRecord* t = zk_sym(ctx, s);
@@ -989,7 +1043,7 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
     if (b->kind >= ZK_BLOCK_COMPOUND && b->kind <= ZK_BLOCK_STATEMENT && !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN)))
         case_decl_add(ctx, s, next == '=');
     if (b->kind == ZK_BLOCK_PARAMETERS)
-        return parameter_end(b);
+        return parameter_end(b, s);
     if (b->kind == ZK_BLOCK_FOR_INIT && next == ':') {
         ctx->range_for_var = s;  // "for (T x : range)": the for statement takes the range
         b->pos++;

@@ -314,6 +314,13 @@ int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
     return *pos >= end ? 0 : (unsigned char)c;
 }
 int function_parameters(CompileContext*, int32_t, int32_t*, int) { return 0; }
+// Overloads are not part of the double: the constructor chosen by its argument count.
+int parse_call_arg_types(CompileContext*, char*, int32_t, int32_t, AttrRecord*, int, bool) { return -1; }
+bool parameter_has_default(CompileContext*, int32_t) { return false; }
+int32_t resolve_overload_args(CompileContext*, const int32_t*, int, const AttrRecord*, int, int, int, int)
+{
+    return 0;
+}
 int ir_emit_call(CompileContext*, ByteBuffer*, int32_t, int, int, int, AttrRecord*, int32_t, int32_t) { return 0; }
 void ir_push_object_ptr(CompileContext*, ByteBuffer*, int32_t) {}
 void ir_push_operand(CompileContext*, AttrRecord*, const AttrRecord*, ByteBuffer*) {}

@@ -1,0 +1,75 @@
+// Messages of overloaded calls and default arguments through the whole front
+// end: a call that no overload takes, an ambiguous call naming both
+// candidates, overloads that differ only in their result, a const object
+// calling a member that only a plain object may call, broken default
+// arguments; and valid overloads giving none.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+
+#include "zkcompile.h"
+
+static std::string compile_messages(const char* source)
+{
+    char* out = NULL;
+    int n = ZK_cppCompile(&out, source, (int)strlen(source), ZK_BUILD_CPU | ZK_CC_MODULE, "ovl.cpp",
+                          ZK_BASE_DEFAULT);
+    std::string text = n <= 0 && out ? std::string(out) : std::string();
+    free(out);
+    return text;
+}
+
+TEST(OverloadMessages, ReportedAtTheirLines)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* messages[3];
+    } cases[] = {
+        { "no overload takes a pointer",
+          "int f(int a) { return a; }\nint f(double d) { return 2; }\nint main()\n{\n    int x;\n"
+          "    return f(&x);\n}\n",
+          { "ovl.cpp (6):error C2665: 'f(int *" } },
+        { "an ambiguous call names both candidates",
+          "int f(long a) { return 1; }\nint f(double d) { return 2; }\nint main()\n{\n    return f(1);\n}\n",
+          { "ovl.cpp (5):error C2668", "ovl.cpp (1)", "ovl.cpp (2)" } },
+        { "too many arguments for every overload",
+          "int g(int a) { return a; }\nint g(int a, int b) { return b; }\nint main()\n{\n"
+          "    return g(1, 2, 3);\n}\n",
+          { "ovl.cpp (5):error C2665" } },
+        { "an ambiguous constructor",
+          "struct T { T(long a) {} T(double d) {} };\nint main()\n{\n    T t(1);\n    return 0;\n}\n",
+          { "ovl.cpp (4):error C2668" } },
+        { "a const object and a member for plain objects only",
+          "struct T { T() {} int g(int a) { return a; } int g(double d) { return 2; } };\n"
+          "int main()\n{\n    const T t;\n    return t.g(1);\n}\n",
+          { "ovl.cpp (5):error C2665" } },
+        { "overloads that differ only in their result",
+          "int f();\nlong f();\nint main() { return 0; }\n", { "ovl.cpp (2):error C2371" } },
+        { "a default argument without a value",
+          "int f(int a = ) { return a; }\nint main() { return f(); }\n", { "ovl.cpp (1):error C2059: syntax error near '='" } },
+        { "a default argument that is missing for a later parameter",
+          "int f(int a = 1, int b) { return a + b; }\nint main() { return f(); }\n", { "ovl.cpp (2):error C2660" } },
+    };
+    for (const Case& c : cases) {
+        std::string text = compile_messages(c.source);
+        for (const char* m : c.messages)
+            if (m)
+                EXPECT_NE(text.find(m), std::string::npos) << c.what << ":\n" << text;
+    }
+}
+
+TEST(OverloadMessages, ValidOverloadsGiveNone)
+{
+    const char* sources[] = {
+        "int f(int a) { return 1; }\nint f(double d) { return 2; }\nint f(const char* s) { return 3; }\n"
+        "int main() { return f(1) + f(2.0) + f(\"s\") + f('c'); }\n",
+        "int f(int a, int b = 2, int c = (3, 4)) { return a + b + c; }\nint main() { return f(1) + f(1, 2); }\n",
+        "struct T { T(int a) {} T(const char* s) {} int g() { return 1; } int g() const { return 2; } };\n"
+        "int main() { T t(1); const T u(\"x\"); return t.g() + u.g(); }\n",
+        "int f(char* const p);\nint f(char* p) { return *p; }\nint main() { char c = 0; return f(&c); }\n",
+    };
+    for (const char* s : sources)
+        EXPECT_EQ(compile_messages(s), "") << s;
+}
