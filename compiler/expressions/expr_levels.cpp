@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "zkexpr.h"
+#include "zkstatements.h"
 
 static int peek(const char* text, int32_t pos, int32_t end, int k)
 {
@@ -484,6 +485,9 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
     for (int i = 0; i < ZK_DEFER_COUNT; i++)
         s.deferred_lengths[i] = ctx->deferred[i].length;
     s.left = result;
+    int32_t text_start = *pos;
+    uint32_t errors = ctx->error_count;
+    int temps = temp_object_mark(ctx);
     s.lr = spec->next(ctx, code, text, pos, end, frame, result);
     bool first = true;
     for (;;) {
@@ -504,6 +508,9 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
             jumplists_to_bool(ctx, code, false_mark, true_mark, frame, result);
             first = false;
         }
+        int32_t op_pos = *pos;
+        AttrRecord left_operand = *result;
+        left_operand.value_class = s.lr == ZK_LEVEL_ADDRESS ? ZK_VALUE_TO_LOAD : (uint8_t)s.lr;
         *pos += length;
         s.op = op;
         // A pointer constant (a string literal) is an address value, never folded.
@@ -530,6 +537,35 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
             continue;
         }
         reference_to_object(&right, &s.rr);
+        if ((user_operator_operand(ctx, result) || user_operator_operand(ctx, &right)) &&
+            ctx->error_count == errors) {
+            // A class operand: the operator function that the operands choose, called on their text.
+            right.value_class = s.rr == ZK_LEVEL_ADDRESS ? ZK_VALUE_TO_LOAD : (uint8_t)s.rr;
+            int32_t chosen = 0;
+            int form = user_operator_choose(ctx, user_operator_code(op), &left_operand, &right, &chosen);
+            if (form) {
+                code->length = s.level_start;
+                for (int i = 0; i < ZK_DEFER_COUNT; i++)
+                    ctx->deferred[i].length = s.deferred_lengths[i];
+                ctx->false_count = false_mark;
+                ctx->true_count = true_mark;
+                temp_object_release(ctx, temps);
+                UserOperands o = { text_start, op_pos, op_pos + length, *pos, false };
+                s.lr = user_operator_compile(ctx, code, frame, text, form, chosen, &o, result);
+                reference_to_object(result, &s.lr);
+                continue;
+            }
+            if (user_operator_operand(ctx, result) != user_operator_operand(ctx, &right)) {
+                // A class operand and a scalar with no operator function between them.
+                bool left_class = user_operator_operand(ctx, result);
+                ZK_compile_err(left_class ? ZK_MSG_FLOAT_LEFT : ZK_MSG_FLOAT_RIGHT, ctx,
+                               (int64_t)(intptr_t)(left_class ? result : &right), (uint8_t)text[op_pos],
+                               (uint8_t)text[op_pos], 0, -1);
+                code->length = s.right_start;
+                s.lr = ZK_LEVEL_VALUE;
+                continue;
+            }
+        }
         jumplists_to_bool(ctx, code, rf, rt, frame, &right);
         if (s.rr == ZK_LEVEL_CONSTANT && zk_is_pointer(&right))
             s.rr = ZK_LEVEL_VALUE;

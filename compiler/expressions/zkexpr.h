@@ -214,6 +214,45 @@ bool parameter_has_default(CompileContext* ctx, int32_t param);
 int32_t call_overload_select(CompileContext* ctx, ByteBuffer* code, char* text, int32_t pos, int32_t end,
                              AttrRecord* r, int32_t callee, bool* failed);
 
+// User operators on class operands. Operand records carry value_class 3 for an lvalue.
+enum { ZK_OPERATOR_MEMBER = 1, ZK_OPERATOR_FREE = 2 };
+// The text of an operator's operands: the left from left_from to left_to, the right likewise (empty
+// for a unary operator); a postfix ++ or -- passes the int 0.
+struct UserOperands {
+    int32_t left_from, left_to, right_from, right_to;
+    bool postfix;
+};
+bool user_operator_operand(CompileContext* ctx, const AttrRecord* a);
+// The operator-function code of a binary operator code (ZK_OP_ADD to ZK_OP_NE).
+int user_operator_code(int op);
+// The member (ZK_OPERATOR_MEMBER) or free operator function (ZK_OPERATOR_FREE) of the code that
+// the operands choose (right null for a unary operator); 0 when none takes them.
+int user_operator_choose(CompileContext* ctx, int code, const AttrRecord* left, const AttrRecord* right,
+                         int32_t* chosen);
+// The call of the chosen operator function compiled from the operands' text; the level result.
+int user_operator_compile(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text, int form,
+                          int32_t chosen, const UserOperands* o, AttrRecord* result);
+
+// The state before an operator's operands were compiled, to take them back for the call.
+struct UserOperatorMark {
+    int32_t code_start;
+    int32_t deferred[ZK_DEFER_COUNT];
+    int temps;
+    int32_t false_count, true_count;
+    uint32_t errors;
+};
+void user_operator_mark(CompileContext* ctx, const ByteBuffer* code, UserOperatorMark* m);
+void user_operator_rewind(CompileContext* ctx, ByteBuffer* code, const UserOperatorMark* m);
+// When a class operand has an operator function for op_code, the code since the mark is taken
+// back and the call compiled in its place (left then describes the result): the level result;
+// -1 when none applies (nothing changed).
+int user_operator_apply(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text, int op_code,
+                        const UserOperatorMark* m, const UserOperands* o, AttrRecord* left, int left_level,
+                        AttrRecord* right, int right_level);
+void user_operator_postfix_arg(AttrRecord* a);
+// The position of the bracket that closes the one at pos, or -1.
+int32_t matching_close(CompileContext* ctx, const char* text, int32_t pos, int32_t end);
+
 // Reports message 1112 "not built yet" for an entry point of another subsystem.
 void expr_not_built(CompileContext* ctx, const char* name);
 

@@ -15,6 +15,7 @@ enum {
     ZK_SITE_TYPEDEF_AGAIN = 1179,
     ZK_SITE_DEFAULT_ARGUMENT = 1180,
     ZK_MSG_SYNTAX_NEAR = 2059,
+    ZK_SITE_OPERATOR_NAME = 1181,
 };
 
 static bool type_pending(Block* b, char next)
@@ -1190,6 +1191,32 @@ bool type_name_in_trial(Block* b)
         return false;
     b->pos += ZK_TOK_WORD_SIZE;
     return true;
+}
+
+// "operator@" where a declarator's name stands: the operator function's name (its unary
+// or postfix form by the parameters written), declared like any other function name.
+int statement_operator(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int32_t p = b->pos + ZK_TOK_WORD_SIZE;
+    int code = operator_name_read(ctx, b->text, &p, b->end);
+    if (!code || specifier_state_empty(&b->spec)) {
+        ZK_compile_err(ZK_MSG_SYNTAX_NEAR, ctx, 0, 0, code ? '(' : ';', ZK_SITE_OPERATOR_NAME, -1);
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        if (block_at(b, ';'))
+            b->pos++;
+        specifier_state_reset(&b->spec);
+        return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+    }
+    int params = written_parameter_count(ctx, b->text, p, b->end);
+    code = operator_declared_code(code, params, in_member_list(b));
+    int name = ctx->operator_names[code];
+    int id = name;
+    int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+    int status = id;
+    int slot = id == ZK_NAME_NOT_FOUND ? name : s;
+    b->pos = p;
+    return declarator(b, status, slot, -1);
 }
 
 // A name after specifiers, or a name that begins a statement.

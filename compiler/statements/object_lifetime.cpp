@@ -384,7 +384,10 @@ static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, 
     AttrRecord v;
     memset(&v, 0, sizeof v);
     uint8_t stop = 0;
+    // The source's address is taken: a class result that comes back in a register gets a slot.
+    ctx->address_of_depth++;
     int lr = compile_assignment_expr(ctx, ir, text, pos, end, frame, &v, &stop, 0);
+    ctx->address_of_depth--;
     reference_to_object(&v, &lr);
     if (ir->length >= ZK_IR_LEN_WORD && (uint8_t)ir->data[ir->length - 1] == ZK_IR_STRUCT_VALUE)
         ir->length -= ZK_IR_LEN_WORD;

@@ -1,8 +1,9 @@
-// Messages of overloaded calls and default arguments through the whole front
-// end: a call that no overload takes, an ambiguous call naming both
-// candidates, overloads that differ only in their result, a const object
+// Messages of overloaded calls, default arguments and user operators through
+// the whole front end: a call that no overload takes, an ambiguous call naming
+// both candidates, overloads that differ only in their result, a const object
 // calling a member that only a plain object may call, broken default
-// arguments; and valid overloads giving none.
+// arguments, class operands that no operator function takes; and valid
+// overloads and operators giving none.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
@@ -49,6 +50,15 @@ TEST(OverloadMessages, ReportedAtTheirLines)
           "int f();\nlong f();\nint main() { return 0; }\n", { "ovl.cpp (2):error C2371" } },
         { "a default argument without a value",
           "int f(int a = ) { return a; }\nint main() { return f(); }\n", { "ovl.cpp (1):error C2059: syntax error near '='" } },
+        { "a class operand without an operator function",
+          "struct V { int x; };\nint main()\n{\n    V a, b;\n    a.x = b.x = 1;\n    return (a + b).x;\n}\n",
+          { "ovl.cpp (6):error" } },
+        { "an operator function whose operands do not fit",
+          "struct V { int x; V operator+(const V& o) const { return o; } };\n"
+          "int main()\n{\n    V a;\n    a.x = 1;\n    return (a + \"s\").x;\n}\n",
+          { "ovl.cpp (6):error" } },
+        { "the keyword operator without an operator",
+          "struct V { int x; int operator; };\nint main() { return 0; }\n", { "ovl.cpp (1):error" } },
         { "a default argument that is missing for a later parameter",
           "int f(int a = 1, int b) { return a + b; }\nint main() { return f(); }\n", { "ovl.cpp (2):error C2660" } },
     };
@@ -69,6 +79,10 @@ TEST(OverloadMessages, ValidOverloadsGiveNone)
         "struct T { T(int a) {} T(const char* s) {} int g() { return 1; } int g() const { return 2; } };\n"
         "int main() { T t(1); const T u(\"x\"); return t.g() + u.g(); }\n",
         "int f(char* const p);\nint f(char* p) { return *p; }\nint main() { char c = 0; return f(&c); }\n",
+        "struct V { int x; V(int a) : x(a) {} V operator-() const { return V(-x); }\n"
+        "  bool operator==(const V& o) const { return x == o.x; } };\n"
+        "V operator+(V a, V b) { return V(a.x + b.x); }\n"
+        "int main() { V a(1), b(2); return (a + b == V(3)) && !(-a == a) ? 0 : 1; }\n",
     };
     for (const char* s : sources)
         EXPECT_EQ(compile_messages(s), "") << s;
