@@ -108,6 +108,60 @@ static void hoist_call_argument(CompileContext* ctx, ArgCode* part, AttrRecord* 
     ir_load_value(ctx, a, &part->pass);
 }
 
+// An argument for a class parameter (by value or by const reference) that is no object of that
+// class (nor of one derived from it): a temporary built from it by a converting constructor,
+// compiled as T(argument) in place of the argument's code.
+static int converted_class_argument(CompileContext* ctx, ByteBuffer* out, char* text, int32_t from, int32_t to,
+                                    int32_t* frame, AttrRecord* arg, int lr, int32_t param,
+                                    const DeferredMarks* marks)
+{
+    if (ctx->settings.c_mode_depth || to <= from)
+        return lr;
+    AttrRecord p;
+    ZK_compile_parapos_to_pattr(ctx, param, &p, 0);
+    if (p.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) {
+        if (!p.pointer_level || (p.flags & ZK_SF_FUNCTION))
+            return lr;
+        p.pointer_level--;
+        if (!p.pointer_level)
+            p.kind = p.type_code;
+    }
+    if (!zk_is_class_kind(p.kind) || p.pointer_level || !zk_sym_valid(ctx, p.type_symbol))
+        return lr;
+    AttrRecord a = *arg;
+    int alr = lr;
+    reference_to_object(&a, &alr);
+    if (zk_is_class_kind(a.kind) && !a.pointer_level &&
+        (a.type_symbol == p.type_symbol || is_base_of(ctx, a.type_symbol, p.type_symbol)))
+        return lr;
+    a.value_class = alr == ZK_LEVEL_ADDRESS ? ZK_VALUE_TO_LOAD : (uint8_t)alr;
+    if (!class_converts_from(ctx, &p, &a))
+        return lr;
+    ByteBuffer t = { NULL, 0, 0 };
+    if (!ir_room(ctx, &t, (to - from) + 16)) {
+        free(t.data);
+        return lr;
+    }
+    t.data[0] = (char)ZK_TOK_SYMBOL;
+    zk_ir_write32(t.data + 1, p.type_symbol);
+    t.data[ZK_TOK_WORD_SIZE] = '(';
+    memcpy(t.data + ZK_TOK_WORD_SIZE + 1, text + from, (size_t)(to - from));
+    int32_t n = ZK_TOK_WORD_SIZE + 1 + (to - from);
+    t.data[n++] = ')';
+    memset(t.data + n, 0, ZK_TOKEN_TAIL_ZEROS);
+    out->length = marks->code_position;
+    deferred_take_back(ctx, ZK_DEFER_PRE, marks->pre_length);
+    deferred_take_back(ctx, ZK_DEFER_POST, marks->post_length);
+    deferred_take_back(ctx, ZK_DEFER_COND, marks->cond_length);
+    deferred_take_back(ctx, ZK_DEFER_COMMA, marks->comma_length);
+    int line = ctx->current_line;
+    int32_t q = 0;
+    int level = compile_unary_primary(ctx, out, t.data, &q, n, frame, arg);
+    ctx->current_line = line;
+    free(t.data);
+    return level;
+}
+
 static bool deferred_grown(CompileContext* ctx, const DeferredMarks* m)
 {
     return ctx->deferred[ZK_DEFER_PRE].length > m->pre_length || ctx->deferred[ZK_DEFER_POST].length > m->post_length ||
@@ -150,6 +204,8 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
         DeferredMarks marks;
         deferred_mark(ctx, out, &marks);
         int lr = compile_assignment_expr(ctx, out, at, where, stop_at, frame, &arg, &stop, 0);
+        if (lr != ZK_LEVEL_ERROR && count < nparams && frame)
+            lr = converted_class_argument(ctx, out, at, arg_start, *where, frame, &arg, lr, params[count], &marks);
         count++;
         if (lr == ZK_LEVEL_ERROR) {
             if (*where == arg_start && (stop == ',' || stop == ')'))
@@ -166,6 +222,11 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
             ir_arg_item(ctx, out, ZK_IR_AK_POINTER);
         } else {
             reference_to_object(&arg, &lr);
+            if (count <= nparams && user_operator_operand(ctx, &arg)) {
+                AttrRecord target;
+                ZK_compile_parapos_to_pattr(ctx, params[count - 1], &target, 0);
+                lr = class_to_scalar(ctx, out, frame, &arg, lr, &target);
+            }
             load_operand(ctx, out, &arg, &lr);
             int kind;
             if (count <= nparams) {

@@ -181,6 +181,7 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
     bool undeclared = result->kind == ZK_KIND_UNDECLARED || value.kind == ZK_KIND_UNDECLARED;
     if (lr != ZK_LEVEL_ERROR && rr != ZK_LEVEL_ERROR && !undeclared) {
         reference_to_object(&value, &rr);
+        rr = class_to_scalar(ctx, code, frame, &value, rr, result);
         load_operand(ctx, code, &value, &rr);
         // i += 1.5 computes in the wider type and converts the result: the
         // in-place form would convert the value first.

@@ -111,6 +111,11 @@ static bool converts_by_constructor(CompileContext* ctx, const AttrRecord* p, co
     return false;
 }
 
+bool class_converts_from(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg)
+{
+    return converts_by_constructor(ctx, param, arg, 0);
+}
+
 // The cost of passing a (already dereferenced; value_class 3 for an lvalue)
 // to parameter p, or -1 when it cannot be passed.
 int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg, int depth)
@@ -300,7 +305,7 @@ static void trial_begin(CompileContext* ctx, TrialState* t)
 static void trial_end(CompileContext* ctx, const TrialState* t)
 {
     for (int k = 0; k < ZK_DEFER_COUNT; k++)
-        ctx->deferred[k].length = t->deferred[k];
+        deferred_take_back(ctx, k, t->deferred[k]);
     temp_object_release(ctx, t->temps);
     ctx->report_mode = t->report_mode;
     ctx->error_count = t->errors;

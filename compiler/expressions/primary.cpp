@@ -370,6 +370,11 @@ static int unary_operator(CompileContext* ctx, ByteBuffer* code, char* text, int
                                        NULL, 0);
         if (user >= 0)
             return user;
+        AttrRecord target;
+        memset(&target, 0, sizeof target);
+        target.kind = target.type_code = op == '!' ? ZK_TC_UCHAR : ZK_TC_INT;
+        target.type_symbol = op == '!' ? ZK_TS_BOOL : 0;
+        lr = class_to_scalar(ctx, code, frame, r, lr, &target);
     }
     // A logical operand (a || b) is still a pair of jump lists: make it the int 0 or 1 first.
     if (ctx->false_count != false_mark || ctx->true_count != true_mark)

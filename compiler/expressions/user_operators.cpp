@@ -10,6 +10,8 @@
 #include "zkexpr.h"
 #include "zkstatements.h"
 
+enum { ZK_OPC_CONVERSION = 47 };  // "operator force": the conversion functions of a class
+
 static bool class_object(const AttrRecord* a)
 {
     return a && zk_is_class_kind(a->kind) && !a->pointer_level && !(a->flags & ZK_SF_FUNCTION);
@@ -169,8 +171,7 @@ void user_operator_rewind(CompileContext* ctx, ByteBuffer* code, const UserOpera
 {
     code->length = m->code_start;
     for (int i = 0; i < ZK_DEFER_COUNT; i++)
-        if (ctx->deferred[i].length > m->deferred[i])
-            ctx->deferred[i].length = m->deferred[i];
+        deferred_take_back(ctx, i, m->deferred[i]);
     temp_object_release(ctx, m->temps);
     ctx->false_count = m->false_count;
     ctx->true_count = m->true_count;
@@ -228,4 +229,107 @@ int32_t matching_close(CompileContext* ctx, const char* text, int32_t pos, int32
     }
     ctx->current_line = line;
     return -1;
+}
+
+// The conversion function of a class object's class for a scalar target: one whose
+// result has the target's kind, else one of any arithmetic kind (or pointer for a pointer).
+int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, const AttrRecord* target)
+{
+    if (!user_operator_operand(ctx, v) || !target || zk_is_class_kind(target->kind))
+        return 0;
+    int name = ctx->operator_names[ZK_OPC_CONVERSION];
+    int cls = v->type_symbol;
+    if (!name || !class_member_lookup(ctx, &cls, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS))
+        return 0;
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = class_members_named(ctx, cls, name, list, ZK_OVERLOAD_MAX);
+    bool want_pointer = target->pointer_level > 0 || target->kind == ZK_TC_POINTER;
+    bool const_object = qualifier_const_object(v);
+    int32_t near = 0;
+    for (int i = 0; i < n; i++) {
+        SymbolRecord* f = zk_sym(ctx, list[i]);
+        if (const_object && !(f->flags & ZK_SF_CONST_MEMBER))
+            continue;
+        bool pointer = f->pointer_level > 0;
+        if (pointer != want_pointer && !(pointer && !target->pointer_level && target->type_symbol == ZK_TS_BOOL))
+            continue;
+        if (f->type_code == target->type_code && f->pointer_level == target->pointer_level &&
+            f->type == target->type_symbol)
+            return list[i];
+        if (!near)
+            near = list[i];
+    }
+    return near;
+}
+
+int class_to_scalar(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
+                    const AttrRecord* target)
+{
+    if (lr != ZK_LEVEL_ADDRESS || !frame)
+        return lr;
+    int32_t conv = class_conversion_function(ctx, v, target);
+    if (!conv)
+        return lr;
+    // The object's address waits in a temporary: no call stands inside the call's opening.
+    if (ir_last_tag(code) == ZK_IR_STRUCT_VALUE && code->length >= ZK_IR_LEN_WORD &&
+        (uint8_t)code->data[code->length - ZK_IR_LEN_WORD] == ZK_IR_STRUCT_VALUE)
+        code->length -= ZK_IR_LEN_WORD;
+    int32_t slot = ir_temp_slot(ctx, code, frame);
+    ir_byte(ctx, code, ZK_IR_CALL_OPEN);
+    ir_push_varref(ctx, code, slot);
+    ir_byte(ctx, code, ctx->target.ir_load_pointer);
+    ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
+    ir_item32(ctx, code, ZK_IR_FUNC_ADDR, ZK_compile_get_defpos(ctx, conv));
+    zk_sym(ctx, conv)->flags |= ZK_SF_USED;
+    ByteBuffer* own = v->code;
+    ZK_compile_parapos_to_pattr(ctx, conv, v, 0);
+    v->code = own;
+    v->symbol = conv;
+    int level = ir_emit_call(ctx, code, ctx->target.pointer_size, -1, -1, 0, v, -1, 0);
+    v->flags &= ~(ZK_SF_FUNCTION | ZK_SF_CONST_MEMBER);
+    v->symbol = 0;
+    v->value_class = 0;
+    if (v->pointer_level == 0)
+        v->kind = v->type_code;
+    return level ? level : ZK_LEVEL_VALUE;
+}
+
+// One operand's text, through its conversion function when it has one: ((x).conv()).
+static void put_operand(CompileContext* ctx, ByteBuffer* t, const char* text, int32_t from, int32_t to, int32_t conv)
+{
+    if (!conv) {
+        put_group(ctx, t, text, from, to);
+        return;
+    }
+    put_char(ctx, t, '(');
+    put_group(ctx, t, text, from, to);
+    put_char(ctx, t, '.');
+    put_word(ctx, t, ZK_TOK_SYMBOL, conv);
+    put_char(ctx, t, '(');
+    put_char(ctx, t, ')');
+    put_char(ctx, t, ')');
+}
+
+int converted_operands_compile(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text,
+                               const UserOperands* o, int32_t left_conv, int32_t right_conv, AttrRecord* result)
+{
+    ByteBuffer t = { NULL, 0, 0 };
+    put_char(ctx, &t, '(');
+    put_operand(ctx, &t, text, o->left_from, o->left_to, left_conv);
+    put_bytes(ctx, &t, text + o->left_to, o->right_from - o->left_to);
+    put_operand(ctx, &t, text, o->right_from, o->right_to, right_conv);
+    put_char(ctx, &t, ')');
+    char zeros[ZK_TOKEN_TAIL_ZEROS] = { 0 };
+    put_bytes(ctx, &t, zeros, ZK_TOKEN_TAIL_ZEROS);
+    if (!t.data)
+        return ZK_LEVEL_ERROR;
+    int line = ctx->current_line;
+    int saved_statement = ctx->statement_expression;
+    ctx->statement_expression = 0;
+    int32_t p = 0;
+    int lr = compile_unary_primary(ctx, code, t.data, &p, t.length - ZK_TOKEN_TAIL_ZEROS, frame, result);
+    ctx->statement_expression = saved_statement;
+    ctx->current_line = line;
+    free(t.data);
+    return lr;
 }

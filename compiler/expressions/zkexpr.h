@@ -209,6 +209,8 @@ int32_t resolve_overload_args(CompileContext* ctx, const int32_t* cands, int n, 
 int32_t resolve_call_overload(CompileContext* ctx, char* text, int32_t pos, int32_t end, int32_t f,
                               int object_const, bool bare, bool* failed);
 bool parameter_has_default(CompileContext* ctx, int32_t param);
+// True when a converting constructor (not explicit) of the class parameter's class takes the argument.
+bool class_converts_from(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg);
 // At a call of the function item that ends the code: the overload that the arguments choose,
 // the item and the callee's descriptor changed to it.
 int32_t call_overload_select(CompileContext* ctx, ByteBuffer* code, char* text, int32_t pos, int32_t end,
@@ -250,6 +252,15 @@ int user_operator_apply(CompileContext* ctx, ByteBuffer* code, int32_t* frame, c
                         const UserOperatorMark* m, const UserOperands* o, AttrRecord* left, int left_level,
                         AttrRecord* right, int right_level);
 void user_operator_postfix_arg(AttrRecord* a);
+// A class object (its address the last of the code) converted for a scalar target by its class's
+// conversion function; the level result (lr unchanged when no conversion function applies).
+int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, const AttrRecord* target);
+int class_to_scalar(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
+                    const AttrRecord* target);
+// A binary operator compiled again on its operands' text with each class operand given through
+// its conversion function (0: the operand as it stands); the level result.
+int converted_operands_compile(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text,
+                               const UserOperands* o, int32_t left_conv, int32_t right_conv, AttrRecord* result);
 // The position of the bracket that closes the one at pos, or -1.
 int32_t matching_close(CompileContext* ctx, const char* text, int32_t pos, int32_t end);
 

@@ -16,6 +16,9 @@ enum {
     ZK_SITE_DEFAULT_ARGUMENT = 1180,
     ZK_MSG_SYNTAX_NEAR = 2059,
     ZK_SITE_OPERATOR_NAME = 1181,
+    ZK_OPERATOR_CONVERSION = 47,   // "operator force": the conversion functions of a class
+    ZK_AT_OPERATOR_MISSING = 1718,
+    ZK_MSG_NOT_A_MEMBER = 2039,
 };
 
 static bool type_pending(Block* b, char next)
@@ -1193,6 +1196,39 @@ bool type_name_in_trial(Block* b)
     return true;
 }
 
+// The type of a conversion function "operator T()" read as the declaration's specifiers,
+// with p after it; false when no type stands there.
+static bool conversion_type(Block* b, int32_t* p)
+{
+    CompileContext* ctx = b->ctx;
+    if (!specifier_state_empty(&b->spec) && base_type_code(ctx, &b->spec, NULL, 0) != ZK_TC_NONE)
+        return false;  // a result type before "operator" names an operator, never a conversion
+    int line = ctx->current_line;
+    bool any = false;
+    for (int guard = 0; guard < 16; guard++) {
+        char c = 0;
+        int32_t q = ZK_compile_get_nextchar(ctx, b->text, *p, b->end, &c);
+        if (q >= b->end || (uint8_t)c != ZK_TOK_NAME)
+            break;
+        int row = keyword_row_at(ctx, b->text, q, b->end);
+        if (row >= 0 && is_specifier_keyword(row)) {
+            specifier_keyword_apply(ctx, &b->spec, row, b->kind, line);
+        } else if (row < 0) {
+            int id = zk_ir_read32(b->text + q + 1);
+            int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+            if (id == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s) || zk_sym(ctx, s)->kind != ZK_KIND_TYPE_NAME ||
+                !type_name_specifier(b, s))
+                break;
+        } else {
+            break;
+        }
+        any = true;
+        *p = q + ZK_TOK_WORD_SIZE;
+    }
+    ctx->current_line = line;
+    return any;
+}
+
 // "operator@" where a declarator's name stands: the operator function's name (its unary
 // or postfix form by the parameters written), declared like any other function name.
 int statement_operator(Block* b)
@@ -1200,6 +1236,8 @@ int statement_operator(Block* b)
     CompileContext* ctx = b->ctx;
     int32_t p = b->pos + ZK_TOK_WORD_SIZE;
     int code = operator_name_read(ctx, b->text, &p, b->end);
+    if (!code && conversion_type(b, &p))
+        code = ZK_OPERATOR_CONVERSION;
     if (!code || specifier_state_empty(&b->spec)) {
         ZK_compile_err(ZK_MSG_SYNTAX_NEAR, ctx, 0, 0, code ? '(' : ';', ZK_SITE_OPERATOR_NAME, -1);
         ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
@@ -1217,6 +1255,39 @@ int statement_operator(Block* b)
     int slot = id == ZK_NAME_NOT_FOUND ? name : s;
     b->pos = p;
     return declarator(b, status, slot, -1);
+}
+
+// T::operator@(...) { ... }: the operator function declared in class T defined here.
+static int qualified_operator(Block* b, int32_t cls, int keyword_pos)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    int32_t p = keyword_pos + ZK_TOK_WORD_SIZE;
+    int code = operator_name_read(ctx, b->text, &p, b->end);
+    if (!code && conversion_type(b, &p))
+        code = ZK_OPERATOR_CONVERSION;
+    int32_t m = 0;
+    if (code) {
+        code = operator_declared_code(code, written_parameter_count(ctx, b->text, p, b->end), true);
+        m = member_matching_definition(ctx, b->text, p, b->end, cls, ctx->operator_names[code]);
+        if (!m)
+            ZK_compile_err(ZK_MSG_NOT_A_MEMBER, ctx, ctx->operator_names[code], cls, ZK_AT_OPERATOR_MISSING, 0,
+                           line);
+    } else {
+        ZK_compile_err(ZK_MSG_SYNTAX_NEAR, ctx, 0, 0, ';', ZK_SITE_OPERATOR_NAME, line);
+    }
+    if (!m) {
+        specifier_state_reset(&b->spec);
+        b->pos = p;
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        if (block_at(b, '{'))
+            b->pos = skip_balanced(ctx, b->text, b->pos + 1, b->end, ZK_SKIP_MATCHING_BRACE);
+        else if (block_at(b, ';'))
+            b->pos++;
+        return ZK_GO_ON;
+    }
+    b->pos = p;
+    return declarator(b, zk_sym(ctx, m)->address, m, -1);
 }
 
 // A name after specifiers, or a name that begins a statement.
@@ -1245,6 +1316,12 @@ int statement_name(Block* b)
     int32_t qualifier = status != ZK_NAME_NOT_FOUND ? class_of_type_name(ctx, slot) : 0;
     if (!qualifier && in_member_list(b) && name == open_class_name(ctx))
         qualifier = ctx->defining_class;  // T( as the first member of T: its constructor
+    if (qualifier && b->kind == ZK_BLOCK_UNIT && specifier_state_empty(&b->spec)) {
+        // T::operator int() { ... }: a conversion function has no specifiers before it.
+        int at = qualified_name_at(ctx, b->text, after, b->end);
+        if (at >= 0 && keyword_row_at(ctx, b->text, at, b->end) == ZK_KW_OPERATOR)
+            return qualified_operator(b, qualifier, at);
+    }
     if (qualifier && (next == '(' || next == ':')) {
         int done = special_member_statement(b, qualifier, after, false);
         if (done >= 0)
@@ -1261,6 +1338,8 @@ int statement_name(Block* b)
     }
     int member_pos = qualifier && b->kind == ZK_BLOCK_UNIT && !specifier_state_empty(&b->spec)
                          ? qualified_name_at(ctx, b->text, after, b->end) : -1;
+    if (member_pos >= 0 && keyword_row_at(ctx, b->text, member_pos, b->end) == ZK_KW_OPERATOR)
+        return qualified_operator(b, qualifier, member_pos);
     if (member_pos >= 0) {
         // int T::n = 1; void T::f() { ... }: the member declared in the class is defined here.
         int32_t m = qualified_member_find(ctx, qualifier, zk_ir_read32(b->text + member_pos + 1), line);

@@ -280,7 +280,7 @@ static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end,
     compile_assignment_expr(ctx, &scratch, text, &p, end, &frame, &a, &stop, 0);
     free(scratch.data);
     for (int k = 0; k < 4; k++)
-        ctx->deferred[k].length = lengths[k];
+        deferred_take_back(ctx, k, lengths[k]);
     ctx->report_mode = saved_report;
     ctx->error_count = errors;
     ctx->current_line = line;

@@ -46,6 +46,24 @@ struct Stream {
 };
 static Stream& operator<<(Stream& s, const V& v) { return s << '(' << v.x << ',' << v.y << ')'; }
 
+// Operators declared in the class and defined outside it.
+struct Cplx {
+    int re, im;
+    Cplx(int r, int i) : re(r), im(i) {}
+    Cplx operator*(const Cplx& o) const;
+    Cplx& operator+=(int k);
+    bool operator==(const Cplx& o) const;
+    operator int() const;
+};
+Cplx Cplx::operator*(const Cplx& o) const { return Cplx(re * o.re - im * o.im, re * o.im + im * o.re); }
+Cplx& Cplx::operator+=(int k)
+{
+    re += k;
+    return *this;
+}
+bool Cplx::operator==(const Cplx& o) const { return re == o.re && im == o.im; }
+Cplx::operator int() const { return re * re + im * im; }
+
 struct Counter {
     int calls;
     Counter() : calls(0) {}
@@ -108,6 +126,13 @@ int main()
     k();
     k();
     CHECK(k(5) == 7 && k() == 8);
+    Cplx z(1, 2), u(3, -1);
+    Cplx zu = z * u;
+    CHECK(zu.re == 5 && zu.im == 5);
+    zu += 2;
+    CHECK(zu == Cplx(7, 5) && !(zu == z));
+    int norm = z;
+    CHECK(norm == 5);
     printf("%s\n", s.buf);
     printf("operators: %d failures\n", failures);
     return 0;

@@ -59,6 +59,13 @@ TEST(OverloadMessages, ReportedAtTheirLines)
           { "ovl.cpp (6):error" } },
         { "the keyword operator without an operator",
           "struct V { int x; int operator; };\nint main() { return 0; }\n", { "ovl.cpp (1):error" } },
+        { "an explicit constructor never converts an argument",
+          "struct E { int v; explicit E(int x) : v(x) {} };\nint f(E e) { return e.v; }\n"
+          "int main()\n{\n    return f(3);\n}\n",
+          { "ovl.cpp (5):error C2664" } },
+        { "an operator defined outside a class that does not declare it",
+          "struct V { int x; };\nint V::operator+(int k) { return x + k; }\nint main() { return 0; }\n",
+          { "ovl.cpp (2):error C2039" } },
         { "a default argument that is missing for a later parameter",
           "int f(int a = 1, int b) { return a + b; }\nint main() { return f(); }\n", { "ovl.cpp (2):error C2660" } },
     };
@@ -67,6 +74,20 @@ TEST(OverloadMessages, ReportedAtTheirLines)
         for (const char* m : c.messages)
             if (m)
                 EXPECT_NE(text.find(m), std::string::npos) << c.what << ":\n" << text;
+    }
+}
+
+// More arguments than a call can take: reported, never written past the call's tables.
+TEST(OverloadMessages, TooManyArgumentsReported)
+{
+    std::string args;
+    for (int i = 0; i < 300; i++)
+        args += i ? ", 1" : "1";
+    for (const char* callee : { "int f(int a) { return a; }\nint f(double d) { return 2; }\n",
+                                "int f(int a, ...) { return a; }\n" }) {
+        std::string source = std::string(callee) + "int main()\n{\n    return f(" + args + ");\n}\n";
+        std::string text = compile_messages(source.c_str());
+        EXPECT_NE(text.find("error C1028"), std::string::npos) << callee << text;
     }
 }
 
@@ -83,6 +104,9 @@ TEST(OverloadMessages, ValidOverloadsGiveNone)
         "  bool operator==(const V& o) const { return x == o.x; } };\n"
         "V operator+(V a, V b) { return V(a.x + b.x); }\n"
         "int main() { V a(1), b(2); return (a + b == V(3)) && !(-a == a) ? 0 : 1; }\n",
+        "struct C { int v; C(int x) : v(x) {} operator int() const; C& operator+=(int k); };\n"
+        "C::operator int() const { return v; }\nC& C::operator+=(int k) { v += k; return *this; }\n"
+        "int main() { C c(1); c += 2; int i = c; return i == 3 ? 0 : 1; }\n",
     };
     for (const char* s : sources)
         EXPECT_EQ(compile_messages(s), "") << s;

@@ -216,6 +216,11 @@ void deferred_mark(CompileContext*, ByteBuffer* code, DeferredMarks* marks)
     marks->code_position = code->length;
 }
 void deferred_flush(CompileContext*, ByteBuffer*, const DeferredMarks*, int) {}
+void deferred_take_back(CompileContext* ctx, int buffer, int32_t length)
+{
+    if (length >= 0 && length < ctx->deferred[buffer].length)
+        ctx->deferred[buffer].length = length;
+}
 void deferred_flush_keep_branch(CompileContext*, ByteBuffer*, const DeferredMarks*) {}
 
 void ir_discard_result(CompileContext*, ByteBuffer* code, AttrRecord*, int level)
@@ -317,6 +322,9 @@ int function_parameters(CompileContext*, int32_t, int32_t*, int) { return 0; }
 // Overloads are not part of the double: the constructor chosen by its argument count.
 int parse_call_arg_types(CompileContext*, char*, int32_t, int32_t, AttrRecord*, int, bool) { return -1; }
 bool parameter_has_default(CompileContext*, int32_t) { return false; }
+// No class conversions in the double.
+bool user_operator_operand(CompileContext*, const AttrRecord*) { return false; }
+int class_to_scalar(CompileContext*, ByteBuffer*, int32_t*, AttrRecord*, int lr, const AttrRecord*) { return lr; }
 int32_t resolve_overload_args(CompileContext*, const int32_t*, int, const AttrRecord*, int, int, int, int)
 {
     return 0;
