@@ -1247,6 +1247,16 @@ int statement_operator(Block* b)
         return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
     }
     int params = written_parameter_count(ctx, b->text, p, b->end);
+    if (params < 0) {
+        // An operator names a function only: its parameter list must follow.
+        ZK_compile_err(ZK_MSG_SYNTAX_NEAR, ctx, 0, 0, '(', ZK_SITE_OPERATOR_NAME, -1);
+        b->pos = p;
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        if (block_at(b, ';'))
+            b->pos++;
+        specifier_state_reset(&b->spec);
+        return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+    }
     code = operator_declared_code(code, params, in_member_list(b));
     int name = ctx->operator_names[code];
     int id = name;

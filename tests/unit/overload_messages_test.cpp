@@ -59,6 +59,8 @@ TEST(OverloadMessages, ReportedAtTheirLines)
           { "ovl.cpp (6):error" } },
         { "the keyword operator without an operator",
           "struct V { int x; int operator; };\nint main() { return 0; }\n", { "ovl.cpp (1):error" } },
+        { "an operator name without a parameter list",
+          "int operator+;\nint main() { return 0; }\n", { "ovl.cpp (1):error C2059" } },
         { "an explicit constructor never converts an argument",
           "struct E { int v; explicit E(int x) : v(x) {} };\nint f(E e) { return e.v; }\n"
           "int main()\n{\n    return f(3);\n}\n",
