@@ -106,8 +106,8 @@ TEST(OverloadMessages, ValidOverloadsGiveNone)
         "  bool operator==(const V& o) const { return x == o.x; } };\n"
         "V operator+(V a, V b) { return V(a.x + b.x); }\n"
         "int main() { V a(1), b(2); return (a + b == V(3)) && !(-a == a) ? 0 : 1; }\n",
-        "struct C { int v; C(int x) : v(x) {} operator int() const; C& operator+=(int k); };\n"
-        "C::operator int() const { return v; }\nC& C::operator+=(int k) { v += k; return *this; }\n"
+        "struct C { int v; C(int x) : v(x) {} operator int() const; void operator+=(int k); };\n"
+        "C::operator int() const { return v; }\nvoid C::operator+=(int k) { v += k; }\n"
         "int main() { C c(1); c += 2; int i = c; return i == 3 ? 0 : 1; }\n",
     };
     for (const char* s : sources)
