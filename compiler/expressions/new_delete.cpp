@@ -14,6 +14,8 @@ enum {
     ZK_AT_NEW_TYPE = 1400,
     ZK_MSG_DELETE_OPERAND = 2541,
     ZK_ARRAY_COOKIE = 8,
+    ZK_OPERATOR_NEW = 1,        // "operator new" among the operator names
+    ZK_AT_PLACEMENT = 1401,
 };
 
 static bool class_code(int code) { return code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS; }
@@ -191,9 +193,18 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         AttrRecord a;
         memset(&a, 0, sizeof a);
         uint8_t stop = 0;
+        int32_t start = code->length;
         int lr = compile_assignment_expr(ctx, code, text, pos, end, frame, &a, &stop, 0);
-        load_operand(ctx, code, &a, &lr);
-        place = ir_temp_slot(ctx, code, frame);
+        reference_to_object(&a, &lr);
+        if (lr != ZK_LEVEL_ERROR && !zk_is_pointer(&a) && a.kind != ZK_TC_ARRAY) {
+            // Only the placement form taking an address is known: no operator new takes this
+            // argument (reported; the object is then allocated as by a plain new).
+            ZK_compile_err(ZK_MSG_NEW_TYPE, ctx, ctx->operator_names[ZK_OPERATOR_NEW], 0, ZK_AT_PLACEMENT, 0, line);
+            code->length = start;
+        } else {
+            load_operand(ctx, code, &a, &lr);
+            place = ir_temp_slot(ctx, code, frame);
+        }
         if (expr_next(ctx, text, pos, end) == ')')
             (*pos)++;
     }
