@@ -24,7 +24,7 @@ zk_skip_32("double and float values in static data, structures and arrays: the s
 zk_skip_32("C++ classes: the hidden this, member calls and object lifetimes are built for the 64-bit build only"
     cpp_class_values cpp_constructor_chains cpp_member_functions cpp_new_delete cpp_object_lifetime
     cpp_static_objects cpp_temporaries cpp_virtual_calls cpp_ovl_calls cpp_default_args
-    cpp_ovl_operators cpp_class_results cpp_ovl_conversions)
+    cpp_ovl_operators cpp_class_results cpp_ovl_conversions cpp_references)
 zk_skip_32("_alloca: the 32-bit generator does not yet handle the inner alloca call"
     expr_alloca)
 zk_skip_32("the address of a Windows library's function or variable as a value: bound by the 64-bit start-up code only"
