@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "zkdeclare.h"
 #include "zkexpr.h"
 #include "zkstatements.h"
 #include "zkpreprocess.h"
@@ -263,6 +264,20 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
                 *pos += ZK_TOK_WORD_SIZE;
                 return keyword_is(keyword, "new") ? compile_new(ctx, code, text, pos, end, frame, r)
                                                   : compile_delete(ctx, code, text, pos, end, frame, r);
+            }
+            if (keyword_is(keyword, "operator") && !ctx->settings.c_mode_depth) {
+                // operator@(args): the operator function named as any other function.
+                int32_t p = *pos + ZK_TOK_WORD_SIZE;
+                int opc = operator_name_read(ctx, text, &p, end);
+                int32_t f = 0;
+                if (opc) {
+                    opc = operator_declared_code(opc, written_parameter_count(ctx, text, p, end), false);
+                    f = name_global_symbol(ctx, ctx->operator_names[opc]);
+                }
+                if (f && (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION)) {
+                    *pos = p;
+                    return function_operand(ctx, code, f, r);
+                }
             }
             if (keyword_is(keyword, "nullptr")) {
                 *pos += ZK_TOK_WORD_SIZE;

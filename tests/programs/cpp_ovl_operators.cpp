@@ -1,7 +1,8 @@
 // User operators as members and as free functions: arithmetic, compound and
 // plain assignment, comparisons, subscript, call, unary minus and not,
 // prefix and postfix increments, and << on a user stream class, chained;
-// the operator chosen by its operands' types among overloads.
+// the operator chosen by its operands' types among overloads; operators
+// defined outside their class and operator functions called by name.
 #include "check.h"
 #include <string.h>
 
@@ -133,6 +134,14 @@ int main()
     CHECK(zu == Cplx(7, 5) && !(zu == z));
     int norm = z;
     CHECK(norm == 5);
+    // Operator functions called by their names.
+    V sum = a.operator-(b);
+    CHECK(sum.x == 57 && sum.y == 35);
+    V neg = b.operator-();
+    CHECK(neg.x == -3 && neg.y == -4);
+    V both = operator+(V(1, 1), 2);
+    CHECK(both.x == 3 && both.y == 3);
+    CHECK(operator!=(a, b) && !operator<(b, b));
     printf("%s\n", s.buf);
     printf("operators: %d failures\n", failures);
     return 0;
