@@ -474,7 +474,10 @@ static void take_array_dimension(CompileContext* ctx, AttrRecord* r, int32_t ele
 static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                        int32_t* frame, AttrRecord* r)
 {
+    UserOperatorMark mark;
+    user_operator_mark(ctx, code, &mark);
     (*pos)++;
+    int32_t from = *pos;
     int lr = compile_unary_primary(ctx, code, text, pos, end, frame, r);
     if (lr == ZK_LEVEL_ERROR)
         return lr;
@@ -483,6 +486,12 @@ static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_
     if (r->type_code == ZK_TC_FUNCTION && r->pointer_level == 1)
         return lr;  // *f for a pointer to a function is the function: the same pointer
     reference_to_object(r, &lr);
+    if (user_operator_operand(ctx, r)) {
+        UserOperands o = { from, *pos, 0, 0, false };
+        int user = user_operator_apply(ctx, code, frame, text, 45, &mark, &o, r, lr, NULL, 0);
+        if (user >= 0)
+            return user;
+    }
     // *fp names the function that fp points to: the same value.
     if (r->type_code == ZK_TC_FUNCTION && r->pointer_level <= 1 && !(r->flags & ZK_SF_MEMBER_POINTER))
         return lr;
@@ -922,6 +931,16 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
             ir_dereference(ctx, code, r, &lr);
         if ((c == '[' || c == '(') && mark && user_operator_operand(ctx, r)) {
             int user = user_subscript_or_call(ctx, code, text, pos, end, frame, r, lr, mark, text_start, (char)c);
+            if (user >= 0) {
+                lr = user;
+                continue;
+            }
+        }
+        if (c == '-' && peek(text, *pos, end, 1) == '>' && peek(text, *pos, end, 2) != '*' && mark &&
+            user_operator_operand(ctx, r)) {
+            // o->m on a class object: its operator->() gives the pointer that -> then follows.
+            UserOperands o = { text_start, *pos, *pos, *pos, false };
+            int user = user_operator_apply(ctx, code, frame, text, 44, mark, &o, r, lr, NULL, 0);
             if (user >= 0) {
                 lr = user;
                 continue;

@@ -65,6 +65,13 @@ Cplx& Cplx::operator+=(int k)
 bool Cplx::operator==(const Cplx& o) const { return re == o.re && im == o.im; }
 Cplx::operator int() const { return re * re + im * im; }
 
+// A handle whose -> reaches the object it holds.
+struct Handle {
+    V* target;
+    V* operator->() const { return target; }
+    V& operator*() const { return *target; }
+};
+
 struct Counter {
     int calls;
     Counter() : calls(0) {}
@@ -134,6 +141,13 @@ int main()
     CHECK(zu == Cplx(7, 5) && !(zu == z));
     int norm = z;
     CHECK(norm == 5);
+    V held(4, 5);
+    Handle h;
+    h.target = &held;
+    CHECK(h->x == 4 && h->y == 5);
+    h->x = 40;
+    CHECK(held.x == 40);
+    CHECK((*h).y == 5);
     // Operator functions called by their names.
     V sum = a.operator-(b);
     CHECK(sum.x == 57 && sum.y == 35);
