@@ -116,6 +116,58 @@ ZKAPI int ZK_STD ZK_compile_get_const_var(CompileContext* ctx, char* text, int32
     return r;
 }
 
+int32_t body_text_store(CompileContext* ctx, const char* text, int32_t n)
+{
+    if (n < 0)
+        return 0;
+    int64_t used = ctx->body_text_used > 0 ? ctx->body_text_used : 1;
+    int64_t need = used + 4 + n + 1;
+    if (need > INT32_MAX)
+        return 0;
+    if (!ctx->body_texts || need > ctx->body_text_capacity) {
+        int64_t cap = need * 2 > 0x10000 ? need * 2 : 0x10000;
+        if (cap > INT32_MAX)
+            cap = need;
+        char* grown = (char*)realloc(ctx->body_texts, (size_t)cap);
+        if (!grown) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+            return 0;
+        }
+        if (!ctx->body_texts)
+            grown[0] = 0;
+        ctx->body_texts = grown;
+        ctx->body_text_capacity = (int32_t)cap;
+    }
+    memcpy(ctx->body_texts + used, &n, 4);
+    memcpy(ctx->body_texts + used + 4, text, (size_t)n);
+    ctx->body_texts[used + 4 + n] = 0;
+    ctx->body_text_used = (int32_t)need;
+    return (int32_t)(used + 4);
+}
+
+char* default_argument_text(CompileContext* ctx, int32_t parameter, int32_t* length)
+{
+    *length = 0;
+    if (!zk_sym_valid(ctx, parameter))
+        return NULL;
+    int32_t t = zk_sym(ctx, parameter)->text_offset;
+    if (t < 4 || !ctx->body_texts || t > ctx->body_text_used)
+        return NULL;
+    int32_t n;
+    memcpy(&n, ctx->body_texts + t - 4, 4);
+    if (n <= 0 || (int64_t)t + n > ctx->body_text_used)
+        return NULL;
+    char* copy = (char*)malloc((size_t)n + ZK_TOKEN_TAIL_ZEROS);
+    if (!copy) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return NULL;
+    }
+    memcpy(copy, ctx->body_texts + t, (size_t)n);
+    memset(copy + n, 0, ZK_TOKEN_TAIL_ZEROS);
+    *length = n;
+    return copy;
+}
+
 // A parameter's default argument: the constant of its stored text.
 ZKAPI int ZK_STD ZK_compile_get_default_value(CompileContext* ctx, int32_t parameter, AttrRecord* a)
 {

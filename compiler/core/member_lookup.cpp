@@ -220,6 +220,27 @@ int base_offset_find(CompileContext* ctx, int cls, int base)
     return offset;
 }
 
+int is_base_of(CompileContext* ctx, int32_t cls, int32_t other)
+{
+    int32_t c = lookup_target(ctx, cls), b = lookup_target(ctx, other);
+    if (!c || !b || c == b || !(zk_sym(ctx, c)->flags & ZK_SF_HAS_BASES))
+        return 0;
+    SymbolRecord* r = zk_sym(ctx, c);
+    int32_t p = c + ZK_SYMBOL_HEAD, end = members_end(ctx, c, r);
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= end && guard < 4096; guard++) {
+        SymbolRecord* m = zk_sym(ctx, p);
+        if (m->kind != ZK_KIND_CLASS_BASE)
+            break;
+        if (lookup_target(ctx, m->type) == b)
+            return 1;
+        int inner = is_base_of(ctx, m->type, b);
+        if (inner)
+            return inner + 1;
+        p += ZK_SYMBOL_OVERHEAD + m->children_length;
+    }
+    return 0;
+}
+
 ZKAPI int ZK_STD ZK_get_struct_element(CompileContext* ctx, int* cls, int name, int structure, int* offset)
 {
     if (offset)

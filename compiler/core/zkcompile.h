@@ -843,6 +843,11 @@ ZKAPI int ZK_getbuf_filename(CompileContext* ctx, const char* text, int* positio
 ZKAPI int ZK_STD ZK_compile_get_const_var(CompileContext* ctx, char* text, int32_t* pos, int32_t end,
                                         AttrRecord* a, int form);
 ZKAPI int ZK_STD ZK_compile_get_default_value(CompileContext* ctx, int32_t parameter, AttrRecord* a);
+// Keeps n bytes of token text among the stored texts: the offset of the copy (its length
+// in the 4 bytes before it), or 0 after a message.
+int32_t body_text_store(CompileContext* ctx, const char* text, int32_t n);
+// A copy of a parameter's stored default argument (free it), or NULL when it has none.
+char* default_argument_text(CompileContext* ctx, int32_t parameter, int32_t* length);
 enum { ZK_TC_NO_VALUE = 30 };
 
 // Inner services of the compiler core.
@@ -908,6 +913,8 @@ bool member_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found,
 int32_t enumerator_find(CompileContext* ctx, int32_t e, int name);
 // Offset of the base subobject `base` within `cls` (0 for the class itself).
 int base_offset_find(CompileContext* ctx, int cls, int base);
+// The depth at which other is a base of cls (1 a direct base), or 0.
+int is_base_of(CompileContext* ctx, int32_t cls, int32_t other);
 ZKAPI int ZK_STD ZK_get_struct_element(CompileContext* ctx, int* cls, int name, int structure, int* offset);
 // Frees the declaration compiler's tables (compile end).
 void decl_state_free(CompileContext* ctx);

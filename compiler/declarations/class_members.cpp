@@ -173,6 +173,11 @@ static int32_t special_member_matching(CompileContext* ctx, char* text, int pos,
     return 0;
 }
 
+int32_t member_matching_definition(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int name)
+{
+    return special_member_matching(ctx, text, pos, end, cls, name);
+}
+
 // A constructor T(...) or destructor ~T() of class cls, with b->pos at its
 // parameter list: declared in the member list, or defined outside it (T::T).
 static int special_member_declarator(Block* b, int32_t cls, int special)

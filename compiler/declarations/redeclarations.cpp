@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "zkdeclare.h"
+#include "zkir.h"
 
 enum : uint32_t { ZK_PARAM_FLAG_MASK = 0x1281300, ZK_SYMBOL_FLAG_MASK = 0xB1340 };
 
@@ -22,12 +23,19 @@ static int32_t type_target(CompileContext* ctx, int32_t t)
     return t;
 }
 
+static unsigned pointee_qualifiers(const SymbolRecord* r)
+{
+    unsigned levels = qualifier_levels(r->qualifiers);
+    return r->pointer_level < 31 ? levels & ((1u << r->pointer_level) - 1) : levels;
+}
+
 static bool types_differ(CompileContext* ctx, const SymbolRecord* p, const SymbolRecord* q, uint32_t mask,
                          bool qualifiers)
 {
     if (p->pointer_level != q->pointer_level)
         return true;
-    if (qualifiers && p->pointer_level && p->qualifiers != q->qualifiers)
+    // A parameter's own const (int* const p) is no part of the function's type: only its pointees' count.
+    if (qualifiers && p->pointer_level && pointee_qualifiers(p) != pointee_qualifiers(q))
         return true;
     if ((p->flags ^ q->flags) & mask)
         return true;

@@ -244,6 +244,16 @@ int32_t function_parameter_symbol(CompileContext* ctx, char* text, int* position
                                   const DeclSpecRecord* d, int line);
 // The keyword row of the name token at pos, or -1.
 int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end);
+// Operator function names: the code (1 to 48) of the operator written at *pos after the keyword
+// "operator" (pos moved past it), or 0; the code of its declaration by the parameters written
+// (unary + - * &, postfix ++ --); the parameters written in a list at pos (-1 when none stands there).
+// The member function of cls named `name` whose parameter list, at pos, is that of the
+// definition being read (the only one when cls declares one of that name); 0 when none is.
+int32_t member_matching_definition(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int name);
+int operator_name_read(CompileContext* ctx, const char* text, int32_t* pos, int32_t end);
+int operator_declared_code(int code, int params, bool member);
+int written_parameter_count(CompileContext* ctx, const char* text, int32_t pos, int32_t end);
+
 // Binds a built-in header prototype to its inner-function row; row + 1, or 0.
 int bind_inner_function(CompileContext* ctx, int name, int symbol);
 

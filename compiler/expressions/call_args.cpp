@@ -111,6 +111,60 @@ static void hoist_call_argument(CompileContext* ctx, ArgCode* part, AttrRecord* 
     ir_load_value(ctx, a, &part->pass);
 }
 
+// An argument for a class parameter (by value or by const reference) that is no object of that
+// class (nor of one derived from it): a temporary built from it by a converting constructor,
+// compiled as T(argument) in place of the argument's code.
+static int converted_class_argument(CompileContext* ctx, ByteBuffer* out, char* text, int32_t from, int32_t to,
+                                    int32_t* frame, AttrRecord* arg, int lr, int32_t param,
+                                    const DeferredMarks* marks)
+{
+    if (ctx->settings.c_mode_depth || to <= from)
+        return lr;
+    AttrRecord p;
+    ZK_compile_parapos_to_pattr(ctx, param, &p, 0);
+    if (p.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) {
+        if (!p.pointer_level || (p.flags & ZK_SF_FUNCTION))
+            return lr;
+        p.pointer_level--;
+        if (!p.pointer_level)
+            p.kind = p.type_code;
+    }
+    if (!zk_is_class_kind(p.kind) || p.pointer_level || !zk_sym_valid(ctx, p.type_symbol))
+        return lr;
+    AttrRecord a = *arg;
+    int alr = lr;
+    reference_to_object(&a, &alr);
+    if (zk_is_class_kind(a.kind) && !a.pointer_level &&
+        (a.type_symbol == p.type_symbol || is_base_of(ctx, a.type_symbol, p.type_symbol)))
+        return lr;
+    a.value_class = alr == ZK_LEVEL_ADDRESS ? ZK_VALUE_TO_LOAD : (uint8_t)alr;
+    if (!class_converts_from(ctx, &p, &a))
+        return lr;
+    ByteBuffer t = { NULL, 0, 0 };
+    if (!ir_room(ctx, &t, (to - from) + 16)) {
+        free(t.data);
+        return lr;
+    }
+    t.data[0] = (char)ZK_TOK_SYMBOL;
+    zk_ir_write32(t.data + 1, p.type_symbol);
+    t.data[ZK_TOK_WORD_SIZE] = '(';
+    memcpy(t.data + ZK_TOK_WORD_SIZE + 1, text + from, (size_t)(to - from));
+    int32_t n = ZK_TOK_WORD_SIZE + 1 + (to - from);
+    t.data[n++] = ')';
+    memset(t.data + n, 0, ZK_TOKEN_TAIL_ZEROS);
+    out->length = marks->code_position;
+    deferred_take_back(ctx, ZK_DEFER_PRE, marks->pre_length);
+    deferred_take_back(ctx, ZK_DEFER_POST, marks->post_length);
+    deferred_take_back(ctx, ZK_DEFER_COND, marks->cond_length);
+    deferred_take_back(ctx, ZK_DEFER_COMMA, marks->comma_length);
+    int line = ctx->current_line;
+    int32_t q = 0;
+    int level = compile_unary_primary(ctx, out, t.data, &q, n, frame, arg);
+    ctx->current_line = line;
+    free(t.data);
+    return level;
+}
+
 static bool deferred_grown(CompileContext* ctx, const DeferredMarks* m)
 {
     return ctx->deferred[ZK_DEFER_PRE].length > m->pre_length || ctx->deferred[ZK_DEFER_POST].length > m->post_length ||
@@ -141,6 +195,99 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
     int32_t area = 0;
     int count = 0;
     bool list_ok = true;
+    // One argument at *where of the text `at`: compiled, checked against its parameter and laid out.
+    auto one_argument = [&](char* at, int32_t* where, int32_t stop_at) {
+        AttrRecord arg;
+        memset(&arg, 0, sizeof arg);
+        ArgCode* part = count < ZK_IR_MAX_ARGS ? &arg_code[count] : NULL;
+        ByteBuffer scratch = { NULL, 0, 0 };
+        ByteBuffer* out = part ? &part->pass : &scratch;
+        uint8_t stop = 0;
+        int32_t arg_start = *where;
+        DeferredMarks marks;
+        deferred_mark(ctx, out, &marks);
+        int lr = compile_assignment_expr(ctx, out, at, where, stop_at, frame, &arg, &stop, 0);
+        if (lr != ZK_LEVEL_ERROR && count < nparams && frame)
+            lr = converted_class_argument(ctx, out, at, arg_start, *where, frame, &arg, lr, params[count], &marks);
+        count++;
+        if (lr == ZK_LEVEL_ERROR) {
+            if (*where == arg_start && (stop == ',' || stop == ')'))
+                ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ',', 0, -1);
+            list_ok = false;
+        } else if (count <= nparams && (zk_sym(ctx, params[count - 1])->flags &
+                                         (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
+            AttrRecord param;
+            ZK_compile_parapos_to_pattr(ctx, params[count - 1], &param, 0);
+            reference_argument(ctx, out, frame, &arg, &lr, &param);
+            area += ctx->target.pointer_size;
+            if (part && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0)
+                hoist_call_argument(ctx, part, &arg, frame);
+            ir_arg_item(ctx, out, ZK_IR_AK_POINTER);
+        } else {
+            reference_to_object(&arg, &lr);
+            if (count <= nparams && user_operator_operand(ctx, &arg)) {
+                AttrRecord target;
+                ZK_compile_parapos_to_pattr(ctx, params[count - 1], &target, 0);
+                lr = class_to_scalar(ctx, out, frame, &arg, lr, &target);
+            }
+            load_operand(ctx, out, &arg, &lr);
+            int kind;
+            if (count <= nparams) {
+                AttrRecord param;
+                ZK_compile_parapos_to_pattr(ctx, params[count - 1], &param, 0);
+                param.value_class = 0;
+                if (arg.kind == ZK_KIND_UNDECLARED)
+                    ;  // reported where the name was read
+                else if (arg.kind == ZK_KIND_TYPE_NAME)
+                    ZK_compile_err(ZK_MSG_TYPE_AS_VALUE, ctx, (int64_t)(intptr_t)&arg, 0, 0, 0, -1);
+                else if (int d = check_call_argument(ctx, &param, &arg, count, NULL)) {
+                    // The callee names the call in the message.
+                    if (ctx->report_mode < ZK_REPORT_NONE)
+                        ZK_compile_err(ZK_MSG_ARGUMENT_TYPE, ctx, (int64_t)(intptr_t)&arg,
+                                       (int64_t)(intptr_t)&param, callee,
+                                       count + (int64_t)d * ZK_ARG_DETAIL_FACTOR, -1);
+                } else {
+                    if (param.kind == ZK_TC_UCHAR && param.type_symbol == ZK_TS_BOOL &&
+                        !param.pointer_level && (zk_is_pointer(&arg) || (arg.flags & ZK_SF_FUNCTION)))
+                        ir_push_zero_op93(ctx, out);
+                    else
+                        lr = check_operand_conversion(ctx, &arg, &param, out, frame, lr, 1,
+                                                      ZK_CONTEXT_ARGUMENT);
+                }
+                kind = operand_size_class(ctx, out, &param);
+                area += arg_space(ctx, &param);
+            } else {
+                if (arg.kind == ZK_TC_VOID && !arg.pointer_level && !(arg.flags & ZK_SF_FUNCTION))
+                    ZK_compile_err(ZK_MSG_ARGUMENT_TYPE, ctx, (int64_t)(intptr_t)&arg, 0, callee,
+                                   count + (int64_t)ZK_DETAIL_ARG_VOID * ZK_ARG_DETAIL_FACTOR, -1);
+                promote_extra(ctx, out, &arg);
+                kind = operand_size_class(ctx, out, &arg) | ZK_IR_AK_VARIADIC;
+                area += arg_space(ctx, &arg);
+            }
+            bool copied = false;
+            if (zk_is_class_kind(arg.kind) && !arg.pointer_level && !(arg.flags & ZK_SF_FUNCTION)) {
+                int32_t space = arg_space(ctx, &arg);
+                copied = class_argument_copy(ctx, frame, out, &arg);
+                if (copied)
+                    area += ctx->target.pointer_size - space;
+                if (copied)
+                    arg.pointer_level = 1;  // the copy travels as its address
+                else if (ctx->target.pointer_size == 8)
+                    ir_push_struct_arg(ctx, frame, out, &arg);
+            }
+            if (part && !scan && frame && deferred_grown(ctx, &marks)) {
+                // The argument's side effects (show(n++)) are complete before the call:
+                // its value waits in a temporary behind them.
+                hoist_call_argument(ctx, part, &arg, frame);
+                marks.code_position = 0;
+                deferred_flush(ctx, &part->prep, &marks, 1);
+            } else if (part && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0) {
+                hoist_call_argument(ctx, part, &arg, frame);
+            }
+            ir_arg_item(ctx, out, kind);
+        }
+        free(scratch.data);
+    };
     int c = text ? expr_next(ctx, text, pos, end) : 0;
     if (c == '(' || (bare && text)) {
         if (!bare) {
@@ -151,89 +298,7 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
             (*pos)++;
         } else {
             for (;;) {
-                AttrRecord arg;
-                memset(&arg, 0, sizeof arg);
-                ArgCode* part = count < ZK_IR_MAX_ARGS ? &arg_code[count] : NULL;
-                ByteBuffer scratch = { NULL, 0, 0 };
-                ByteBuffer* out = part ? &part->pass : &scratch;
-                uint8_t stop = 0;
-                int32_t arg_start = *pos;
-                DeferredMarks marks;
-                deferred_mark(ctx, out, &marks);
-                int lr = compile_assignment_expr(ctx, out, text, pos, end, frame, &arg, &stop, 0);
-                count++;
-                if (lr == ZK_LEVEL_ERROR) {
-                    if (*pos == arg_start && (stop == ',' || stop == ')'))
-                        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ',', 0, -1);
-                    list_ok = false;
-                } else if (count <= nparams && (zk_sym(ctx, params[count - 1])->flags &
-                                                 (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
-                    AttrRecord param;
-                    ZK_compile_parapos_to_pattr(ctx, params[count - 1], &param, 0);
-                    reference_argument(ctx, out, frame, &arg, &lr, &param);
-                    area += ctx->target.pointer_size;
-                    if (part && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0)
-                        hoist_call_argument(ctx, part, &arg, frame);
-                    ir_arg_item(ctx, out, ZK_IR_AK_POINTER);
-                } else {
-                    reference_to_object(&arg, &lr);
-                    load_operand(ctx, out, &arg, &lr);
-                    int kind;
-                    if (count <= nparams) {
-                        AttrRecord param;
-                        ZK_compile_parapos_to_pattr(ctx, params[count - 1], &param, 0);
-                        param.value_class = 0;
-                        if (arg.kind == ZK_KIND_UNDECLARED)
-                            ;  // reported where the name was read
-                        else if (arg.kind == ZK_KIND_TYPE_NAME)
-                            ZK_compile_err(ZK_MSG_TYPE_AS_VALUE, ctx, (int64_t)(intptr_t)&arg, 0, 0, 0, -1);
-                        else if (int d = check_call_argument(ctx, &param, &arg, count, NULL)) {
-                            // The callee names the call in the message.
-                            if (ctx->report_mode < ZK_REPORT_NONE)
-                                ZK_compile_err(ZK_MSG_ARGUMENT_TYPE, ctx, (int64_t)(intptr_t)&arg,
-                                               (int64_t)(intptr_t)&param, callee,
-                                               count + (int64_t)d * ZK_ARG_DETAIL_FACTOR, -1);
-                        } else {
-                            if (param.kind == ZK_TC_UCHAR && param.type_symbol == ZK_TS_BOOL &&
-                                !param.pointer_level && (zk_is_pointer(&arg) || (arg.flags & ZK_SF_FUNCTION)))
-                                ir_push_zero_op93(ctx, out);
-                            else
-                                lr = check_operand_conversion(ctx, &arg, &param, out, frame, lr, 1,
-                                                              ZK_CONTEXT_ARGUMENT);
-                        }
-                        kind = operand_size_class(ctx, out, &param);
-                        area += arg_space(ctx, &param);
-                    } else {
-                        if (arg.kind == ZK_TC_VOID && !arg.pointer_level && !(arg.flags & ZK_SF_FUNCTION))
-                            ZK_compile_err(ZK_MSG_ARGUMENT_TYPE, ctx, (int64_t)(intptr_t)&arg, 0, callee,
-                                           count + (int64_t)ZK_DETAIL_ARG_VOID * ZK_ARG_DETAIL_FACTOR, -1);
-                        promote_extra(ctx, out, &arg);
-                        kind = operand_size_class(ctx, out, &arg) | ZK_IR_AK_VARIADIC;
-                        area += arg_space(ctx, &arg);
-                    }
-                    bool copied = false;
-                    if (zk_is_class_kind(arg.kind) && !arg.pointer_level && !(arg.flags & ZK_SF_FUNCTION)) {
-                        int32_t space = arg_space(ctx, &arg);
-                        copied = class_argument_copy(ctx, frame, out, &arg);
-                        if (copied)
-                            area += ctx->target.pointer_size - space;
-                        if (copied)
-                            arg.pointer_level = 1;  // the copy travels as its address
-                        else if (ctx->target.pointer_size == 8)
-                            ir_push_struct_arg(ctx, frame, out, &arg);
-                    }
-                    if (part && !scan && frame && deferred_grown(ctx, &marks)) {
-                        // The argument's side effects (show(n++)) are complete before the call:
-                        // its value waits in a temporary behind them.
-                        hoist_call_argument(ctx, part, &arg, frame);
-                        marks.code_position = 0;
-                        deferred_flush(ctx, &part->prep, &marks, 1);
-                    } else if (part && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0) {
-                        hoist_call_argument(ctx, part, &arg, frame);
-                    }
-                    ir_arg_item(ctx, out, kind);
-                }
-                free(scratch.data);
+                one_argument(text, pos, end);
                 if (bare)
                     break;
                 c = expr_next(ctx, text, pos, end);
@@ -258,6 +323,21 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
     } else if (text) {
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, '(', 0, -1);
         list_ok = false;
+    }
+    // The parameters left without an argument take their defaults, each compiled from its stored text.
+    while (list_ok && count < nparams && parameter_has_default(ctx, params[count])) {
+        int32_t n = 0;
+        char* copy = default_argument_text(ctx, params[count], &n);
+        if (!copy)
+            break;
+        int32_t p = 0, l = ctx->current_line;
+        one_argument(copy, &p, n);
+        ctx->current_line = l;
+        if (expr_next(ctx, copy, &p, n)) {
+            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ',', 0, -1);
+            list_ok = false;
+        }
+        free(copy);
     }
     if (list_ok && (count < nparams || (count > nparams && !variadic)))
         ZK_compile_err(ZK_MSG_ARGUMENT_COUNT, ctx, callee, count, nparams, ZK_AT_ARGUMENT, line);

@@ -300,6 +300,17 @@ static void insert_from(CompileContext* ctx, ByteBuffer* code, ByteBuffer* from,
     from->length = mark;
 }
 
+void deferred_take_back(CompileContext* ctx, int buffer, int32_t length)
+{
+    ByteBuffer* b = &ctx->deferred[buffer];
+    int32_t n = b->length - length;
+    if (n <= 0 || length < 0)
+        return;
+    if (buffer == ZK_DEFER_POST)
+        memmove(b->data, b->data + n, (size_t)length);  // its newest code stands first
+    b->length = length;
+}
+
 void deferred_flush(CompileContext* ctx, ByteBuffer* code, const DeferredMarks* marks, int keep_comma)
 {
     insert_from(ctx, code, &ctx->deferred[ZK_DEFER_COND], marks->cond_length, marks->code_position);

@@ -73,6 +73,9 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
 {
     int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
     int32_t level_start = code->length;
+    UserOperatorMark mark;
+    user_operator_mark(ctx, code, &mark);
+    int32_t text_start = *pos;
     int lr = compile_logor_expr(ctx, code, text, pos, end, frame, result);
     int c = expr_next(ctx, text, pos, end);
     int length = 0;
@@ -84,7 +87,9 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
             *stop = (uint8_t)expr_next(ctx, text, pos, end);
         return lr;
     }
+    int32_t op_pos = *pos;
     *pos += length;
+    int32_t right_from = *pos;
     ctx->assignment_depth++;
     ctx->statement_expression = 0;
     reference_to_object(result, &lr);
@@ -155,10 +160,28 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
         ZK_compile_err(ZK_MSG_TYPE_NAME_VALUE, ctx, 0, (int64_t)(intptr_t)&value, ZK_AT_TYPE_VALUE, 0, -1);
         rr = ZK_LEVEL_ERROR;
     }
+    if (lr != ZK_LEVEL_ERROR && rr != ZK_LEVEL_ERROR && !braced &&
+        (user_operator_operand(ctx, result) || user_operator_operand(ctx, &value))) {
+        // A class target's operator= or compound operator (a member or a free function).
+        static const uint8_t compound[] = { 15, 16, 17, 18, 19, 22, 23, 24, 20, 21 };
+        int opc = op == ZK_OP_ASSIGN ? 33 : op <= ZK_OP_SHR ? compound[op] : 0;
+        reference_to_object(&value, &rr);
+        UserOperands o = { text_start, op_pos, right_from, *pos, false };
+        int user = opc ? user_operator_apply(ctx, code, frame, text, opc, &mark, &o, result, lr, &value, rr) : -1;
+        if (user >= 0) {
+            if (target_code != small)
+                free(target_code);
+            ctx->assignment_depth--;
+            if (stop)
+                *stop = (uint8_t)expr_next(ctx, text, pos, end);
+            return user;
+        }
+    }
     // An undeclared target has had its message; its store is not checked again.
     bool undeclared = result->kind == ZK_KIND_UNDECLARED || value.kind == ZK_KIND_UNDECLARED;
     if (lr != ZK_LEVEL_ERROR && rr != ZK_LEVEL_ERROR && !undeclared) {
         reference_to_object(&value, &rr);
+        rr = class_to_scalar(ctx, code, frame, &value, rr, result);
         load_operand(ctx, code, &value, &rr);
         // i += 1.5 computes in the wider type and converts the result: the
         // in-place form would convert the value first.

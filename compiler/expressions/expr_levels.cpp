@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "zkexpr.h"
+#include "zkstatements.h"
 
 static int peek(const char* text, int32_t pos, int32_t end, int k)
 {
@@ -473,6 +474,51 @@ static bool apply_identity(BinaryState* s)
     }
 }
 
+// A binary operator with a class operand: the call of the operator function that the operands
+// choose, or the operator on their conversions; the level result, or -1 when the built-in
+// operator is to be compiled. Kept out of binary_level so that its frame stays small.
+static __attribute__((noinline)) int binary_user_operator(CompileContext* ctx, ByteBuffer* code, int32_t* frame,
+                                                          char* text, BinaryState* s, const UserOperands* o,
+                                                          int left_level, int32_t false_mark, int32_t true_mark,
+                                                          int temps)
+{
+    AttrRecord* result = s->left;
+    AttrRecord* right = s->right;
+    AttrRecord left = *result;
+    left.value_class = left_level == ZK_LEVEL_ADDRESS ? ZK_VALUE_TO_LOAD : (uint8_t)left_level;
+    right->value_class = s->rr == ZK_LEVEL_ADDRESS ? ZK_VALUE_TO_LOAD : (uint8_t)s->rr;
+    int32_t chosen = 0;
+    int form = user_operator_choose(ctx, user_operator_code(s->op), &left, right, &chosen);
+    AttrRecord number;
+    memset(&number, 0, sizeof number);
+    number.kind = number.type_code = ZK_TC_INT;
+    int32_t lc = form ? 0 : class_conversion_function(ctx, result, &number);
+    int32_t rc = form ? 0 : class_conversion_function(ctx, right, &number);
+    bool converted = !form && (lc || !user_operator_operand(ctx, result)) && (rc || !user_operator_operand(ctx, right));
+    if (form || converted) {
+        code->length = s->level_start;
+        for (int i = 0; i < ZK_DEFER_COUNT; i++)
+            deferred_take_back(ctx, i, s->deferred_lengths[i]);
+        ctx->false_count = false_mark;
+        ctx->true_count = true_mark;
+        temp_object_release(ctx, temps);
+        int lr = form ? user_operator_compile(ctx, code, frame, text, form, chosen, o, result)
+                      : converted_operands_compile(ctx, code, frame, text, o, lc, rc, result);
+        reference_to_object(result, &lr);
+        return lr;
+    }
+    if (user_operator_operand(ctx, result) != user_operator_operand(ctx, right)) {
+        // A class operand and a scalar with no operator function between them.
+        bool left_class = user_operator_operand(ctx, result);
+        uint8_t op_char = (uint8_t)text[o->left_to];
+        ZK_compile_err(left_class ? ZK_MSG_FLOAT_LEFT : ZK_MSG_FLOAT_RIGHT, ctx,
+                       (int64_t)(intptr_t)(left_class ? result : right), op_char, op_char, 0, -1);
+        code->length = s->right_start;
+        return ZK_LEVEL_VALUE;
+    }
+    return -1;
+}
+
 static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                         AttrRecord* result, const LevelSpec* spec)
 {
@@ -484,6 +530,9 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
     for (int i = 0; i < ZK_DEFER_COUNT; i++)
         s.deferred_lengths[i] = ctx->deferred[i].length;
     s.left = result;
+    int32_t text_start = *pos;
+    uint32_t errors = ctx->error_count;
+    int temps = temp_object_mark(ctx);
     s.lr = spec->next(ctx, code, text, pos, end, frame, result);
     bool first = true;
     for (;;) {
@@ -504,6 +553,8 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
             jumplists_to_bool(ctx, code, false_mark, true_mark, frame, result);
             first = false;
         }
+        int32_t op_pos = *pos;
+        int left_level = s.lr;
         *pos += length;
         s.op = op;
         // A pointer constant (a string literal) is an address value, never folded.
@@ -530,6 +581,16 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
             continue;
         }
         reference_to_object(&right, &s.rr);
+        if ((user_operator_operand(ctx, result) || user_operator_operand(ctx, &right)) &&
+            ctx->error_count == errors) {
+            // A class operand: the operator function that the operands choose, called on their text.
+            UserOperands o = { text_start, op_pos, op_pos + length, *pos, false };
+            int user = binary_user_operator(ctx, code, frame, text, &s, &o, left_level, false_mark, true_mark, temps);
+            if (user >= 0) {
+                s.lr = user;
+                continue;
+            }
+        }
         jumplists_to_bool(ctx, code, rf, rt, frame, &right);
         if (s.rr == ZK_LEVEL_CONSTANT && zk_is_pointer(&right))
             s.rr = ZK_LEVEL_VALUE;

@@ -10,6 +10,7 @@
 int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t m)
 {
     int32_t object_class = r->type_symbol;
+    bool const_object = qualifier_const_object(r);
     SymbolRecord* ms = zk_sym(ctx, m);
     bool object = !(ms->flags & ZK_SF_STATIC);
     int slot = object ? vtable_slot_of(ctx, object_class, m) : -1;
@@ -21,6 +22,8 @@ int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r,
     r->symbol = m;
     ir_item32(ctx, code, ZK_IR_FUNC_ADDR, ZK_compile_get_defpos(ctx, m));
     r->level_data = object ? ZK_ATTR_OBJECT_BEFORE_CALLEE : 0;
+    if (object && const_object)
+        r->level_data |= ZK_ATTR_CONST_OBJECT;
     if (slot >= 0)
         r->level_data |= ZK_ATTR_VIRTUAL_CALL | ((uint64_t)slot << ZK_ATTR_SLOT_SHIFT);
     r->value_class = 0;

@@ -3,6 +3,7 @@
 // added to the object's address; the result is the member's address.
 #include <string.h>
 
+#include "zkdeclare.h"
 #include "zkexpr.h"
 
 enum {
@@ -27,6 +28,14 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
         int32_t v = zk_ir_read32(text + *pos + 1);
         name = c == ZK_TOK_NAME ? v : (zk_sym_valid(ctx, v) ? zk_sym_name(ctx, v) : 0);
         *pos += ZK_TOK_WORD_SIZE;
+        int32_t p = *pos;
+        int opc = c == ZK_TOK_NAME && keyword_row_at(ctx, text, *pos - ZK_TOK_WORD_SIZE, end) == ZK_KW_OPERATOR
+                      ? operator_name_read(ctx, text, &p, end) : 0;
+        if (opc) {
+            // o.operator@(args): the member operator function of that name.
+            name = ctx->operator_names[operator_declared_code(opc, written_parameter_count(ctx, text, p, end), true)];
+            *pos = p;
+        }
     } else {
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, arrow ? '>' : '.', ZK_AT_MEMBER_NAME, line);
         return lr;

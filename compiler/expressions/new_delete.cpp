@@ -14,6 +14,8 @@ enum {
     ZK_AT_NEW_TYPE = 1400,
     ZK_MSG_DELETE_OPERAND = 2541,
     ZK_ARRAY_COOKIE = 8,
+    ZK_OPERATOR_NEW = 1,        // "operator new" among the operator names
+    ZK_AT_PLACEMENT = 1401,
 };
 
 static bool class_code(int code) { return code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS; }
@@ -92,6 +94,37 @@ static void element_loop(CompileContext* ctx, ByteBuffer* code, int32_t* frame, 
     ir_byte(ctx, code, ZK_IR_LOOP_END);
 }
 
+// The bytes of new T[count] in a slot: count * size + cookie, or all ones when the count is
+// too large for that to fit (no block is that large, so the allocation fails and new gives
+// a null pointer, never a short block).
+static int32_t array_bytes(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t count, int32_t size,
+                           int32_t cookie)
+{
+    bool wide = ctx->target.pointer_size == 8;
+    uint64_t top = wide ? (uint64_t)INT64_MAX : (uint64_t)INT32_MAX;
+    uint64_t limit = (top - (uint64_t)cookie) / (uint64_t)(size > 0 ? size : 1);
+    push_slot_pointer(ctx, code, count);
+    ir_mul_imm(ctx, code, size);
+    if (cookie)
+        ir_push_add_imm(ctx, code, cookie);
+    int32_t bytes = ir_temp_slot(ctx, code, frame);
+    push_slot_pointer(ctx, code, count);
+    if (wide)
+        ir_item64(ctx, code, ZK_IR_INT64, (int64_t)limit);
+    else
+        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)limit);
+    ir_byte(ctx, code, wide ? ZK_IR_ULE64 : ZK_IR_ULE32);
+    ir_item32(ctx, code, ZK_IR_BRANCH, 0);
+    int32_t fits = code->length - ZK_IR_LEN_WORD + 1;
+    if (wide)
+        ir_item64(ctx, code, ZK_IR_INT64, -1);
+    else
+        ir_item32(ctx, code, ZK_IR_INT32, -1);
+    ir_store_to_slot(ctx, code, bytes);
+    patch_here(code, fits);
+    return bytes;
+}
+
 // The count of new T[n], brought to the pointer width: true when one was read.
 static bool element_count(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                           int32_t* frame)
@@ -160,9 +193,18 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         AttrRecord a;
         memset(&a, 0, sizeof a);
         uint8_t stop = 0;
+        int32_t start = code->length;
         int lr = compile_assignment_expr(ctx, code, text, pos, end, frame, &a, &stop, 0);
-        load_operand(ctx, code, &a, &lr);
-        place = ir_temp_slot(ctx, code, frame);
+        reference_to_object(&a, &lr);
+        if (lr != ZK_LEVEL_ERROR && !zk_is_pointer(&a) && a.kind != ZK_TC_ARRAY) {
+            // Only the placement form taking an address is known: no operator new takes this
+            // argument (reported; the object is then allocated as by a plain new).
+            ZK_compile_err(ZK_MSG_NEW_TYPE, ctx, ctx->operator_names[ZK_OPERATOR_NEW], 0, ZK_AT_PLACEMENT, 0, line);
+            code->length = start;
+        } else {
+            load_operand(ctx, code, &a, &lr);
+            place = ir_temp_slot(ctx, code, frame);
+        }
         if (expr_next(ctx, text, pos, end) == ')')
             (*pos)++;
     }
@@ -222,13 +264,10 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
                 return ZK_LEVEL_ERROR;
             count = ir_temp_slot(ctx, code, frame);
         }
+        int32_t bytes = array ? array_bytes(ctx, code, frame, count, size, dies ? ZK_ARRAY_COOKIE : 0) : 0;
         ir_byte(ctx, code, ZK_IR_CALL_OPEN);
         if (array) {
-            ir_push_varref(ctx, code, count);
-            ir_byte(ctx, code, ctx->target.ir_load_pointer);
-            ir_mul_imm(ctx, code, size);
-            if (dies)
-                ir_push_add_imm(ctx, code, ZK_ARRAY_COOKIE);
+            push_slot_pointer(ctx, code, bytes);
         } else if (psize == 8) {
             ir_item64(ctx, code, ZK_IR_INT64, size);
         } else {

@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "zkdeclare.h"
 #include "zkexpr.h"
+#include "zkstatements.h"
 #include "zkpreprocess.h"
 
 enum {
@@ -263,6 +265,20 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
                 return keyword_is(keyword, "new") ? compile_new(ctx, code, text, pos, end, frame, r)
                                                   : compile_delete(ctx, code, text, pos, end, frame, r);
             }
+            if (keyword_is(keyword, "operator") && !ctx->settings.c_mode_depth) {
+                // operator@(args): the operator function named as any other function.
+                int32_t p = *pos + ZK_TOK_WORD_SIZE;
+                int opc = operator_name_read(ctx, text, &p, end);
+                int32_t f = 0;
+                if (opc) {
+                    opc = operator_declared_code(opc, written_parameter_count(ctx, text, p, end), false);
+                    f = name_global_symbol(ctx, ctx->operator_names[opc]);
+                }
+                if (f && (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION)) {
+                    *pos = p;
+                    return function_operand(ctx, code, f, r);
+                }
+            }
             if (keyword_is(keyword, "nullptr")) {
                 *pos += ZK_TOK_WORD_SIZE;
                 r->type_symbol = ZK_TS_NULLPTR;
@@ -361,11 +377,28 @@ static int unary_operator(CompileContext* ctx, ByteBuffer* code, char* text, int
 {
     int32_t start = code->length;
     int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
+    UserOperatorMark mark;
+    user_operator_mark(ctx, code, &mark);
     (*pos)++;
+    int32_t from = *pos;
     int lr = compile_unary_primary(ctx, code, text, pos, end, frame, r);
     if (lr == ZK_LEVEL_ERROR)
         return lr;
     reference_to_object(r, &lr);
+    if (user_operator_operand(ctx, r)) {
+        static const char ops[] = "+-!~";
+        static const int codes[] = { 37, 38, 41, 39 };
+        UserOperands o = { from, *pos, 0, 0, false };
+        int user = user_operator_apply(ctx, code, frame, text, codes[strchr(ops, op) - ops], &mark, &o, r, lr,
+                                       NULL, 0);
+        if (user >= 0)
+            return user;
+        AttrRecord target;
+        memset(&target, 0, sizeof target);
+        target.kind = target.type_code = op == '!' ? ZK_TC_UCHAR : ZK_TC_INT;
+        target.type_symbol = op == '!' ? ZK_TS_BOOL : 0;
+        lr = class_to_scalar(ctx, code, frame, r, lr, &target);
+    }
     // A logical operand (a || b) is still a pair of jump lists: make it the int 0 or 1 first.
     if (ctx->false_count != false_mark || ctx->true_count != true_mark)
         jumplists_to_bool(ctx, code, false_mark, true_mark, frame, r);
@@ -449,7 +482,10 @@ static void take_array_dimension(CompileContext* ctx, AttrRecord* r, int32_t ele
 static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                        int32_t* frame, AttrRecord* r)
 {
+    UserOperatorMark mark;
+    user_operator_mark(ctx, code, &mark);
     (*pos)++;
+    int32_t from = *pos;
     int lr = compile_unary_primary(ctx, code, text, pos, end, frame, r);
     if (lr == ZK_LEVEL_ERROR)
         return lr;
@@ -458,6 +494,12 @@ static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_
     if (r->type_code == ZK_TC_FUNCTION && r->pointer_level == 1)
         return lr;  // *f for a pointer to a function is the function: the same pointer
     reference_to_object(r, &lr);
+    if (user_operator_operand(ctx, r)) {
+        UserOperands o = { from, *pos, 0, 0, false };
+        int user = user_operator_apply(ctx, code, frame, text, 45, &mark, &o, r, lr, NULL, 0);
+        if (user >= 0)
+            return user;
+    }
     // *fp names the function that fp points to: the same value.
     if (r->type_code == ZK_TC_FUNCTION && r->pointer_level <= 1 && !(r->flags & ZK_SF_MEMBER_POINTER))
         return lr;
@@ -497,9 +539,18 @@ static bool incdec_operand_refused(CompileContext* ctx, AttrRecord* r, char op)
 static int prefix_increment(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                             int32_t* frame, AttrRecord* r, char op)
 {
+    UserOperatorMark mark;
+    user_operator_mark(ctx, code, &mark);
     *pos += 2;
-    int32_t start = code->length;
+    int32_t start = code->length, from = *pos;
     int lr = compile_unary_primary(ctx, code, text, pos, end, frame, r);
+    reference_to_object(r, &lr);
+    if (lr != ZK_LEVEL_ERROR && user_operator_operand(ctx, r)) {
+        UserOperands o = { from, *pos, 0, 0, false };
+        int user = user_operator_apply(ctx, code, frame, text, op == '+' ? 42 : 43, &mark, &o, r, lr, NULL, 0);
+        if (user >= 0)
+            return user;
+    }
     if (lr != ZK_LEVEL_ERROR && incdec_operand_refused(ctx, r, op))
         return lr;
     if (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS || qualifier_const_object(r)) {
@@ -697,8 +748,9 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     int line = ctx->current_line;
     int32_t callee = 0;
     bool direct = false;
+    bool unresolved = false;
     if (r->flags & ZK_SF_FUNCTION) {
-        callee = r->symbol;
+        callee = call_overload_select(ctx, code, text, *pos, end, r, r->symbol, &unresolved);
         direct = code->length - callee_mark == ZK_IR_LEN_WORD && ir_last_tag(code) == ZK_IR_FUNC_ADDR;
     } else if (r->type_code == ZK_TC_FUNCTION && r->pointer_level <= 1) {
         load_operand(ctx, code, r, &lr);
@@ -752,8 +804,12 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     }
     uint8_t next = 0;
     int params = -1, number = -1, convention = 0;
+    int saved_report = ctx->report_mode;
+    if (unresolved)
+        ctx->report_mode = ZK_REPORT_NONE;  // reported as a whole: no message for each argument
     int32_t area = compile_call_args(ctx, text, pos, end, frame, code, callee, &next, 0, &params, &number,
                                      &convention, NULL, 0);
+    ctx->report_mode = saved_report;
     if (direct && n == ZK_IR_LEN_WORD && is_alloca_call(ctx, callee))
         area += alloca_call(ctx, code, frame, saved, r);
     // A function that never returns ends the path of its statement.
@@ -826,8 +882,38 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     return level ? level : ZK_LEVEL_VALUE;
 }
 
+// A class operand's [] or () as a call of its operator function; -1 when it has none.
+static int user_subscript_or_call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                                  int32_t* frame, AttrRecord* r, int lr, const UserOperatorMark* mark,
+                                  int32_t text_start, char c)
+{
+    if (!user_operator_operand(ctx, r) || ctx->error_count != mark->errors)
+        return -1;
+    int32_t open = *pos, close = matching_close(ctx, text, open, end);
+    if (close < 0)
+        return -1;
+    int opc = c == '[' ? 36 : 48;
+    int cls = r->type_symbol;
+    int name = ctx->operator_names[opc];
+    int32_t m = name ? class_member_lookup(ctx, &cls, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS) : 0;
+    if (!m)
+        return -1;
+    UserOperands o = { text_start, open, open + 1, close, false };
+    (void)lr;
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = class_members_named(ctx, cls, name, list, ZK_OVERLOAD_MAX);
+    if (n <= 0)
+        return -1;
+    user_operator_rewind(ctx, code, mark);
+    *pos = close + 1;
+    int level = user_operator_compile(ctx, code, frame, text, ZK_OPERATOR_MEMBER, list[0], &o, r);
+    reference_to_object(r, &level);
+    return level;
+}
+
 static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                         int32_t* frame, AttrRecord* r, int lr, int32_t start)
+                         int32_t* frame, AttrRecord* r, int lr, int32_t start, const UserOperatorMark* mark,
+                         int32_t text_start)
 {
     for (;;) {
         int c = expr_next(ctx, text, pos, end);
@@ -856,6 +942,23 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
         }
         if ((r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && !(r->flags & ZK_SF_FUNCTION))
             ir_dereference(ctx, code, r, &lr);
+        if ((c == '[' || c == '(') && mark && user_operator_operand(ctx, r)) {
+            int user = user_subscript_or_call(ctx, code, text, pos, end, frame, r, lr, mark, text_start, (char)c);
+            if (user >= 0) {
+                lr = user;
+                continue;
+            }
+        }
+        if (c == '-' && peek(text, *pos, end, 1) == '>' && peek(text, *pos, end, 2) != '*' && mark &&
+            user_operator_operand(ctx, r)) {
+            // o->m on a class object: its operator->() gives the pointer that -> then follows.
+            UserOperands o = { text_start, *pos, *pos, *pos, false };
+            int user = user_operator_apply(ctx, code, frame, text, 44, mark, &o, r, lr, NULL, 0);
+            if (user >= 0) {
+                lr = user;
+                continue;
+            }
+        }
         if (c == '[') {
             lr = subscript(ctx, code, text, pos, end, frame, r, lr);
         } else if (c == '(') {
@@ -870,6 +973,25 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
     }
     int c = expr_next(ctx, text, pos, end);
     while ((c == '+' || c == '-') && peek(text, *pos, end, 1) == c && lr != ZK_LEVEL_ERROR) {
+        if (mark && user_operator_operand(ctx, r)) {
+            // x++ on a class: its operator++(int), or else its prefix operator++.
+            UserOperands o = { text_start, *pos, 0, 0, true };
+            AttrRecord zero;
+            user_operator_postfix_arg(&zero);
+            int32_t after = *pos + 2;
+            int user = user_operator_apply(ctx, code, frame, text, c == '+' ? 34 : 35, mark, &o, r, lr, &zero,
+                                           ZK_LEVEL_CONSTANT);
+            if (user < 0) {
+                o.postfix = false;
+                user = user_operator_apply(ctx, code, frame, text, c == '+' ? 42 : 43, mark, &o, r, lr, NULL, 0);
+            }
+            if (user >= 0) {
+                *pos = after;
+                lr = user;
+                c = expr_next(ctx, text, pos, end);
+                continue;
+            }
+        }
         *pos += 2;
         bool refused = incdec_operand_refused(ctx, r, (char)c);
         if (!refused && (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS || qualifier_const_object(r))) {
@@ -952,6 +1074,9 @@ static int unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int3
     memset(result, 0, sizeof *result);
     result->code = own;
     int32_t start = code->length;
+    UserOperatorMark mark;
+    user_operator_mark(ctx, code, &mark);
+    int32_t text_start = *pos;
     int b = expr_next(ctx, text, pos, end);
     if (!b)
         return ZK_LEVEL_ERROR;
@@ -989,7 +1114,7 @@ static int unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int3
     }
     if (ctx->in_parameter_list && !ctx->unevaluated_depth)
         return lr;
-    return postfix_chain(ctx, code, text, pos, end, frame, result, lr, start);
+    return postfix_chain(ctx, code, text, pos, end, frame, result, lr, start, &mark, text_start);
 }
 
 int fold_string_subscript(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* result,

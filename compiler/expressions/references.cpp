@@ -36,6 +36,27 @@ bool reference_bind(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRec
 void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, AttrRecord* arg, int* lr,
                         const AttrRecord* param)
 {
+    reference_to_object(arg, lr);
+    AttrRecord object = *param;
+    if (object.pointer_level > 0 && !(object.flags & ZK_SF_FUNCTION)) {
+        object.pointer_level--;
+        if (!object.pointer_level)
+            object.kind = object.type_code;
+    }
+    // A number of another type bound to a const reference: the temporary holds it converted.
+    if (*lr != ZK_LEVEL_ERROR && !object.pointer_level && object.kind <= ZK_TC_FLOAT && !arg->pointer_level &&
+        arg->kind <= ZK_TC_FLOAT && !(arg->flags & ZK_SF_FUNCTION) && arg->kind != object.kind) {
+        load_operand(ctx, out, arg, lr);
+        object.flags &= ~(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+        object.value_class = 0;
+        object.symbol = 0;
+        *lr = check_operand_conversion(ctx, arg, &object, out, frame, *lr, 1, ZK_CONTEXT_ARGUMENT);
+        ByteBuffer* own = arg->code;
+        *arg = object;
+        arg->code = own;
+        if (*lr == ZK_LEVEL_ADDRESS)
+            *lr = ZK_LEVEL_VALUE;
+    }
     if (!reference_bind(ctx, out, frame, arg, lr))
         return;
     if (class_code(arg->type_code) && class_code(param->type_code) && arg->type_symbol != param->type_symbol) {

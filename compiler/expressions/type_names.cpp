@@ -347,6 +347,7 @@ int compile_init_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_
     }
     reference_to_object(value, &lr);
     jumplists_to_bool(ctx, code, false_mark, true_mark, frame, value);
+    lr = class_to_scalar(ctx, code, frame, value, lr, target);
     if (!ctx->statement_expression)
         load_operand(ctx, code, value, &lr);
     else if (lr == ZK_LEVEL_ADDRESS) {

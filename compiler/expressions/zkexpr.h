@@ -36,6 +36,9 @@ enum {
     ZK_MSG_UNINITIALISED = 4700,
     ZK_MSG_EXPRESSION_TOO_DEEP = 1027,
     ZK_MSG_TOO_MANY_ARGUMENTS = 1028,
+    ZK_MSG_NO_OVERLOAD = 2665,
+    ZK_MSG_AMBIGUOUS_CALL = 2668,
+    ZK_OVERLOAD_MAX = 64,          // overloads of one name weighed for a call
     ZK_EXPRESSION_DEPTH_MAX = 128,    // nested operands of one expression
     ZK_KIND_UNDECLARED = 27,       // the kind of a name that was reported undeclared
 };
@@ -151,6 +154,7 @@ enum : uint64_t {
     ZK_ATTR_OBJECT_BEFORE_CALLEE = 1,
     ZK_ATTR_VIRTUAL_CALL = 2,     // with the table slot from bit 8 on
     ZK_ATTR_QUALIFIED = 4,        // named as T::f: never virtual
+    ZK_ATTR_CONST_OBJECT = 8,     // the object is const
     ZK_ATTR_SLOT_SHIFT = 8,
 };
 int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t m);
@@ -195,6 +199,77 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
                              int32_t member, AttrRecord* r);
 int32_t class_of_type_name(CompileContext* ctx, int32_t s);
 int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end);
+
+// Overload resolution. Argument records carry value_class 3 for an lvalue.
+// The types of the call's arguments at pos ('(' there, or one bare argument), read by a
+// trial compile that leaves no code and no message; the count, or -1 when not well formed.
+int parse_call_arg_types(CompileContext* ctx, char* text, int32_t pos, int32_t end, AttrRecord* args, int max,
+                         bool bare);
+int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg, int depth);
+int overload_candidate_cost(CompileContext* ctx, int32_t f, const AttrRecord* args, int count, int object_const);
+int overload_candidates(CompileContext* ctx, int32_t f, int32_t* out, int max);
+// The cheapest of the candidates for the arguments; 0 after message 2665 or 2668 (when `report`).
+int32_t resolve_overload_args(CompileContext* ctx, const int32_t* cands, int n, const AttrRecord* args, int count,
+                              int object_const, int report, int line);
+// The overload of f that the call whose arguments stand at pos means; f itself when it has
+// no other overloads; `failed` after a reported failure (f is then returned).
+int32_t resolve_call_overload(CompileContext* ctx, char* text, int32_t pos, int32_t end, int32_t f,
+                              int object_const, bool bare, bool* failed);
+bool parameter_has_default(CompileContext* ctx, int32_t param);
+// True when a converting constructor (not explicit) of the class parameter's class takes the argument.
+bool class_converts_from(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg);
+// At a call of the function item that ends the code: the overload that the arguments choose,
+// the item and the callee's descriptor changed to it.
+int32_t call_overload_select(CompileContext* ctx, ByteBuffer* code, char* text, int32_t pos, int32_t end,
+                             AttrRecord* r, int32_t callee, bool* failed);
+
+// User operators on class operands. Operand records carry value_class 3 for an lvalue.
+enum { ZK_OPERATOR_MEMBER = 1, ZK_OPERATOR_FREE = 2 };
+// The text of an operator's operands: the left from left_from to left_to, the right likewise (empty
+// for a unary operator); a postfix ++ or -- passes the int 0.
+struct UserOperands {
+    int32_t left_from, left_to, right_from, right_to;
+    bool postfix;
+};
+bool user_operator_operand(CompileContext* ctx, const AttrRecord* a);
+// The operator-function code of a binary operator code (ZK_OP_ADD to ZK_OP_NE).
+int user_operator_code(int op);
+// The member (ZK_OPERATOR_MEMBER) or free operator function (ZK_OPERATOR_FREE) of the code that
+// the operands choose (right null for a unary operator); 0 when none takes them.
+int user_operator_choose(CompileContext* ctx, int code, const AttrRecord* left, const AttrRecord* right,
+                         int32_t* chosen);
+// The call of the chosen operator function compiled from the operands' text; the level result.
+int user_operator_compile(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text, int form,
+                          int32_t chosen, const UserOperands* o, AttrRecord* result);
+
+// The state before an operator's operands were compiled, to take them back for the call.
+struct UserOperatorMark {
+    int32_t code_start;
+    int32_t deferred[ZK_DEFER_COUNT];
+    int temps;
+    int32_t false_count, true_count;
+    uint32_t errors;
+};
+void user_operator_mark(CompileContext* ctx, const ByteBuffer* code, UserOperatorMark* m);
+void user_operator_rewind(CompileContext* ctx, ByteBuffer* code, const UserOperatorMark* m);
+// When a class operand has an operator function for op_code, the code since the mark is taken
+// back and the call compiled in its place (left then describes the result): the level result;
+// -1 when none applies (nothing changed).
+int user_operator_apply(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text, int op_code,
+                        const UserOperatorMark* m, const UserOperands* o, AttrRecord* left, int left_level,
+                        AttrRecord* right, int right_level);
+void user_operator_postfix_arg(AttrRecord* a);
+// A class object (its address the last of the code) converted for a scalar target by its class's
+// conversion function; the level result (lr unchanged when no conversion function applies).
+int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, const AttrRecord* target);
+int class_to_scalar(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
+                    const AttrRecord* target);
+// A binary operator compiled again on its operands' text with each class operand given through
+// its conversion function (0: the operand as it stands); the level result.
+int converted_operands_compile(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text,
+                               const UserOperands* o, int32_t left_conv, int32_t right_conv, AttrRecord* result);
+// The position of the bracket that closes the one at pos, or -1.
+int32_t matching_close(CompileContext* ctx, const char* text, int32_t pos, int32_t end);
 
 // Reports message 1112 "not built yet" for an entry point of another subsystem.
 void expr_not_built(CompileContext* ctx, const char* name);

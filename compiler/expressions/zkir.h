@@ -271,6 +271,8 @@ struct DeferredMarks {
     int32_t cond_length;     // buffer 3
 };
 static_assert(sizeof(DeferredMarks) == 20, "DeferredMarks size");
+// Drops what a deferred buffer gained since it had `length` bytes (code compiled again elsewhere).
+void deferred_take_back(CompileContext* ctx, int buffer, int32_t length);
 
 // Deferred buffers of the context.
 enum {

@@ -437,7 +437,13 @@ static int keyword_token(Block* b, int row)
     case ZK_KW_FRIEND: case ZK_KW_VIRTUAL: case ZK_KW_EXPLICIT: case ZK_KW_MUTABLE:
     case ZK_KW_DECLSPEC: return declspec_keyword(b);
     case ZK_KW_PUBLIC: case ZK_KW_PRIVATE: case ZK_KW_PROTECTED: return class_access_label(b);
-    case ZK_KW_TYPENAME: case ZK_KW_OPERATOR:
+    case ZK_KW_OPERATOR:
+        // A declarator "operator@", or a conversion function "operator T()" of a class.
+        if (!specifier_state_empty(&b->spec) || b->kind == ZK_BLOCK_STRUCT || b->kind == ZK_BLOCK_UNION ||
+            b->kind == ZK_BLOCK_CLASS)
+            return statement_operator(b);
+        return statement_expression(b, false);
+    case ZK_KW_TYPENAME:
         return not_built_statement(b, "declaration specifier");
     case ZK_KW_SIZEOF: case ZK_KW_ALIGNOF:
         if (b->kind == ZK_BLOCK_UNIT) {

@@ -84,6 +84,8 @@ int statement_default(Block* b, int keyword);
 
 // The non-keyword path: declarations, labels and expression statements.
 int statement_name(Block* b);
+// A declarator named "operator@", at the keyword.
+int statement_operator(Block* b);
 int statement_expression(Block* b, bool began_with_name);
 // public:, private: or protected: in a member list.
 int class_access_label(Block* b);

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "block_state.h"
+#include "zkexpr.h"
 
 enum { ZK_SITE_FOR_PAREN = 105, ZK_SITE_RANGE_PAREN = 107, ZK_CONDITION_LOCAL = 256 };
 
@@ -266,6 +267,16 @@ static void condition_compile(Block* b, Condition* c, char close, int site)
         b->pos = error_syntax_at_token(ctx, b->text, b->pos, b->end, close, site);
     if (c->level == ZK_LEVEL_CONSTANT && temp_object_count(ctx) == temps)
         return;
+    if (c->level == ZK_LEVEL_ADDRESS && user_operator_operand(ctx, &c->a)) {
+        // A class object as a condition: its conversion to bool.
+        AttrRecord truth;
+        memset(&truth, 0, sizeof truth);
+        truth.kind = truth.type_code = ZK_TC_UCHAR;
+        truth.type_symbol = ZK_TS_BOOL;
+        truth.size = 1;
+        reference_to_object(&c->a, &c->level);
+        c->level = class_to_scalar(ctx, b->ir, &b->frame, &c->a, c->level, &truth);
+    }
     if (c->level == ZK_LEVEL_ADDRESS)
         ir_load_value(ctx, &c->a, b->ir);
     deferred_flush_keep_branch(ctx, b->ir, &marks);

@@ -14,6 +14,12 @@ enum {
     ZK_SITE_DECLARATION_END = 99,
     ZK_REDEFINITION_NOTE = 11,
     ZK_SITE_TYPEDEF_AGAIN = 1179,
+    ZK_SITE_DEFAULT_ARGUMENT = 1180,
+    ZK_MSG_SYNTAX_NEAR = 2059,
+    ZK_SITE_OPERATOR_NAME = 1181,
+    ZK_OPERATOR_CONVERSION = 47,   // "operator force": the conversion functions of a class
+    ZK_AT_OPERATOR_MISSING = 1718,
+    ZK_MSG_NOT_A_MEMBER = 2039,
 };
 
 static bool type_pending(Block* b, char next)
@@ -409,10 +415,62 @@ static int declaration_end(Block* b)
     return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
 }
 
+enum { ZK_DEFAULT_DEPTH_MAX = 256 };
+
+// A parameter's default argument "= value" at b->pos: its tokens up to the ',' or ')' that ends
+// it (commas inside brackets belong to it) kept as the parameter's stored text, without line marks.
+static void default_argument(Block* b, int32_t param)
+{
+    CompileContext* ctx = b->ctx;
+    int start = b->pos + 1, p = start, depth = 0;
+    char c = 0;
+    for (;;) {
+        p = ZK_compile_get_nextchar(ctx, b->text, p, b->end, &c);
+        if (p >= b->end || (depth == 0 && (c == ',' || c == ')' || c == ';' || c == '{')))
+            break;
+        if (c == '(' || c == '[' || c == '{')
+            depth++;
+        else if ((c == ')' || c == ']' || c == '}') && --depth < 0)
+            break;
+        if (depth > ZK_DEFAULT_DEPTH_MAX)
+            break;
+        p += zk_marker_size((uint8_t)b->text[p]);
+    }
+    int n = p - start;
+    char* copy = n > 0 ? (char*)malloc((size_t)n) : NULL;
+    bool empty = true;
+    if (copy) {
+        memcpy(copy, b->text + start, (size_t)n);
+        for (int i = 0; i < n;) {
+            uint8_t m = (uint8_t)copy[i];
+            int size = zk_marker_size(m);
+            if (m == ZK_TOK_NEWLINE || m == ZK_TOK_LINE || m == ZK_TOK_FILE_LINE)
+                memset(copy + i, ZK_TOK_BLANK, (size_t)(i + size <= n ? size : n - i));
+            else if (m >= ZK_TOK_FIRST_SIGNIFICANT && m != ZK_TOK_CONTROL)
+                empty = false;
+            i += size;
+        }
+    }
+    b->pos = p;
+    if (empty || depth != 0) {
+        // Reported; the parameter list goes on without the default.
+        ZK_compile_err(ZK_MSG_SYNTAX_NEAR, ctx, 0, 0, '=', ZK_SITE_DEFAULT_ARGUMENT, -1);
+    } else if (zk_sym_valid(ctx, param)) {
+        zk_sym(ctx, param)->text_offset = body_text_store(ctx, copy, n);
+    }
+    free(copy);
+}
+
 // The separator after a parameter.
-static int parameter_end(Block* b)
+static int parameter_end(Block* b, int32_t param)
 {
     char c = block_next(b);
+    if (c == '=' && !b->ctx->settings.c_mode_depth) {
+        default_argument(b, param);
+        if (b->nesting->failed)
+            return ZK_RETURN;
+        c = block_next(b);
+    }
     specifier_state_reset(&b->spec);
     if (c == ',') {
         b->pos++;
@@ -1056,7 +1114,7 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
             specifier_state_reset(&b->spec);
             return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
         }
-        return b->kind == ZK_BLOCK_PARAMETERS ? parameter_end(b) : declaration_end(b);
+        return b->kind == ZK_BLOCK_PARAMETERS ? parameter_end(b, s) : declaration_end(b);
     }
     if (d.bits & ZK_DS_TYPEDEF) {
         SymbolRecord* t = zk_sym(ctx, s);
@@ -1098,7 +1156,7 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
     if (b->kind >= ZK_BLOCK_COMPOUND && b->kind <= ZK_BLOCK_STATEMENT && !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN)))
         case_decl_add(ctx, s, next == '=');
     if (b->kind == ZK_BLOCK_PARAMETERS)
-        return parameter_end(b);
+        return parameter_end(b, s);
     if (b->kind == ZK_BLOCK_FOR_INIT && next == ':') {
         ctx->range_for_var = s;  // "for (T x : range)": the for statement takes the range
         b->pos++;
@@ -1330,6 +1388,110 @@ static bool static_member_constant(Block* b, int32_t s)
     return true;
 }
 
+// The type of a conversion function "operator T()" read as the declaration's specifiers,
+// with p after it; false when no type stands there.
+static bool conversion_type(Block* b, int32_t* p)
+{
+    CompileContext* ctx = b->ctx;
+    if (!specifier_state_empty(&b->spec) && base_type_code(ctx, &b->spec, NULL, 0) != ZK_TC_NONE)
+        return false;  // a result type before "operator" names an operator, never a conversion
+    int line = ctx->current_line;
+    bool any = false;
+    for (int guard = 0; guard < 16; guard++) {
+        char c = 0;
+        int32_t q = ZK_compile_get_nextchar(ctx, b->text, *p, b->end, &c);
+        if (q >= b->end || (uint8_t)c != ZK_TOK_NAME)
+            break;
+        int row = keyword_row_at(ctx, b->text, q, b->end);
+        if (row >= 0 && is_specifier_keyword(row)) {
+            specifier_keyword_apply(ctx, &b->spec, row, b->kind, line);
+        } else if (row < 0) {
+            int id = zk_ir_read32(b->text + q + 1);
+            int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+            if (id == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s) || zk_sym(ctx, s)->kind != ZK_KIND_TYPE_NAME ||
+                !type_name_specifier(b, s))
+                break;
+        } else {
+            break;
+        }
+        any = true;
+        *p = q + ZK_TOK_WORD_SIZE;
+    }
+    ctx->current_line = line;
+    return any;
+}
+
+// "operator@" where a declarator's name stands: the operator function's name (its unary
+// or postfix form by the parameters written), declared like any other function name.
+int statement_operator(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int32_t p = b->pos + ZK_TOK_WORD_SIZE;
+    int code = operator_name_read(ctx, b->text, &p, b->end);
+    if (!code && conversion_type(b, &p))
+        code = ZK_OPERATOR_CONVERSION;
+    if (!code || specifier_state_empty(&b->spec)) {
+        ZK_compile_err(ZK_MSG_SYNTAX_NEAR, ctx, 0, 0, code ? '(' : ';', ZK_SITE_OPERATOR_NAME, -1);
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        if (block_at(b, ';'))
+            b->pos++;
+        specifier_state_reset(&b->spec);
+        return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+    }
+    int params = written_parameter_count(ctx, b->text, p, b->end);
+    if (params < 0) {
+        // An operator names a function only: its parameter list must follow.
+        ZK_compile_err(ZK_MSG_SYNTAX_NEAR, ctx, 0, 0, '(', ZK_SITE_OPERATOR_NAME, -1);
+        b->pos = p;
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        if (block_at(b, ';'))
+            b->pos++;
+        specifier_state_reset(&b->spec);
+        return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+    }
+    code = operator_declared_code(code, params, in_member_list(b));
+    int name = ctx->operator_names[code];
+    int id = name;
+    int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+    int status = id;
+    int slot = id == ZK_NAME_NOT_FOUND ? name : s;
+    b->pos = p;
+    return declarator(b, status, slot, -1);
+}
+
+// T::operator@(...) { ... }: the operator function declared in class T defined here.
+static int qualified_operator(Block* b, int32_t cls, int keyword_pos)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    int32_t p = keyword_pos + ZK_TOK_WORD_SIZE;
+    int code = operator_name_read(ctx, b->text, &p, b->end);
+    if (!code && conversion_type(b, &p))
+        code = ZK_OPERATOR_CONVERSION;
+    int32_t m = 0;
+    if (code) {
+        code = operator_declared_code(code, written_parameter_count(ctx, b->text, p, b->end), true);
+        m = member_matching_definition(ctx, b->text, p, b->end, cls, ctx->operator_names[code]);
+        if (!m)
+            ZK_compile_err(ZK_MSG_NOT_A_MEMBER, ctx, ctx->operator_names[code], cls, ZK_AT_OPERATOR_MISSING, 0,
+                           line);
+    } else {
+        ZK_compile_err(ZK_MSG_SYNTAX_NEAR, ctx, 0, 0, ';', ZK_SITE_OPERATOR_NAME, line);
+    }
+    if (!m) {
+        specifier_state_reset(&b->spec);
+        b->pos = p;
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        if (block_at(b, '{'))
+            b->pos = skip_balanced(ctx, b->text, b->pos + 1, b->end, ZK_SKIP_MATCHING_BRACE);
+        else if (block_at(b, ';'))
+            b->pos++;
+        return ZK_GO_ON;
+    }
+    b->pos = p;
+    return declarator(b, zk_sym(ctx, m)->address, m, -1);
+}
+
 // A name after specifiers, or a name that begins a statement.
 int statement_name(Block* b)
 {
@@ -1356,6 +1518,12 @@ int statement_name(Block* b)
     int32_t qualifier = status != ZK_NAME_NOT_FOUND ? class_of_type_name(ctx, slot) : 0;
     if (!qualifier && in_member_list(b) && name == open_class_name(ctx))
         qualifier = ctx->defining_class;  // T( as the first member of T: its constructor
+    if (qualifier && b->kind == ZK_BLOCK_UNIT && specifier_state_empty(&b->spec)) {
+        // T::operator int() { ... }: a conversion function has no specifiers before it.
+        int at = qualified_name_at(ctx, b->text, after, b->end);
+        if (at >= 0 && keyword_row_at(ctx, b->text, at, b->end) == ZK_KW_OPERATOR)
+            return qualified_operator(b, qualifier, at);
+    }
     if (qualifier && (next == '(' || next == ':')) {
         int done = special_member_statement(b, qualifier, after, false);
         if (done >= 0)
@@ -1386,6 +1554,8 @@ int statement_name(Block* b)
     }
     int member_pos = qualifier && b->kind == ZK_BLOCK_UNIT && !specifier_state_empty(&b->spec)
                          ? qualified_name_at(ctx, b->text, after, b->end) : -1;
+    if (member_pos >= 0 && keyword_row_at(ctx, b->text, member_pos, b->end) == ZK_KW_OPERATOR)
+        return qualified_operator(b, qualifier, member_pos);
     if (member_pos >= 0) {
         // int T::n = 1; void T::f() { ... }: the member declared in the class is defined here.
         int32_t m = qualified_member_find(ctx, qualifier, zk_ir_read32(b->text + member_pos + 1), line);

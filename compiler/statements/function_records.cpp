@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "zkstatements.h"
+#include "zkexpr.h"
 
 enum { ZK_PARAM_KIND_ADDRESS = ZK_TC_POINTER };
 
@@ -21,11 +22,11 @@ static int param_kinds_fill(CompileContext* ctx, int32_t function, uint8_t* kind
     if (this_argument_test(ctx, function))
         kinds[n++] = ZK_PARAM_KIND_ADDRESS;
     SymbolRecord* f = zk_sym(ctx, function);
-    // A structure result of 1, 2, 4 or 8 bytes comes back in rax: no hidden pointer,
-    // as the parameter slots of the declaration are laid out.
+    // A structure result that comes back in rax has no hidden pointer, as the parameter
+    // slots of the declaration are laid out (the same test as at the call and the return).
     int32_t result_size = zk_sym_valid(ctx, f->type) ? zk_sym(ctx, f->type)->size : f->size;
-    bool result_in_register = ctx->target.pointer_size == 8 && (result_size == 1 || result_size == 2 ||
-                                                                result_size == 4 || result_size == 8);
+    bool result_in_register = ctx->target.pointer_size == 8 &&
+                              class_result_in_register(ctx, function, f->type, result_size);
     if (is_class_kind(f->kind) && !f->pointer_level && !result_in_register &&
         (f->type_code != ZK_TC_FUNCTION || (f->flags & ZK_SF_FUNCTION)))
         kinds[n++] = ZK_PARAM_KIND_ADDRESS;

@@ -334,7 +334,7 @@ static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end,
     compile_assignment_expr(ctx, &scratch, text, &p, end, &frame, &a, &stop, 0);
     free(scratch.data);
     for (int k = 0; k < 4; k++)
-        ctx->deferred[k].length = lengths[k];
+        deferred_take_back(ctx, k, lengths[k]);
     ctx->report_mode = saved_report;
     ctx->error_count = errors;
     ctx->current_line = line;
@@ -351,7 +351,8 @@ static int32_t choose_constructor(CompileContext* ctx, int32_t cls, int args, bo
     for (int i = 0; i < n; i++) {
         int32_t params[ZK_IR_MAX_ARGS];
         int k = function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS);
-        if (k != args && !(k < args && (zk_sym(ctx, list[i])->flags & ZK_SF_VARIADIC)))
+        if (k != args && !(k < args && (zk_sym(ctx, list[i])->flags & ZK_SF_VARIADIC)) &&
+            !(k > args && parameter_has_default(ctx, params[args])))
             continue;
         if (args == 1) {
             SymbolRecord* p = zk_sym(ctx, params[0]);
@@ -363,6 +364,30 @@ static int32_t choose_constructor(CompileContext* ctx, int32_t cls, int args, bo
             fit = list[i];
     }
     return fit;
+}
+
+// The constructor of cls that the arguments at pos choose among several; 0 when
+// cls has one or none, or the arguments cannot be read (`failed` after a message).
+static int32_t constructor_overload(CompileContext* ctx, int32_t cls, char* text, int pos, int end, bool bare,
+                                    bool* failed)
+{
+    *failed = false;
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_OVERLOAD_MAX);
+    if (n <= 1)
+        return 0;
+    AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));
+    if (!args)
+        return 0;
+    int line = ctx->current_line;
+    int count = parse_call_arg_types(ctx, text, pos, end, args, ZK_IR_MAX_ARGS, bare);
+    int32_t ctor = count < 0 ? 0 : resolve_overload_args(ctx, list, n, args, count, -1, 1, line);
+    if (count >= 0 && !ctor) {
+        *failed = true;
+        ctor = list[0];
+    }
+    free(args);
+    return ctor;
 }
 
 static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
@@ -413,7 +438,10 @@ static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, 
     AttrRecord v;
     memset(&v, 0, sizeof v);
     uint8_t stop = 0;
+    // The source's address is taken: a class result that comes back in a register gets a slot.
+    ctx->address_of_depth++;
     int lr = compile_assignment_expr(ctx, ir, text, pos, end, frame, &v, &stop, 0);
+    ctx->address_of_depth--;
     reference_to_object(&v, &lr);
     if (ir->length >= ZK_IR_LEN_WORD && (uint8_t)ir->data[ir->length - 1] == ZK_IR_STRUCT_VALUE) {
         ir->length -= ZK_IR_LEN_WORD;
@@ -473,8 +501,13 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
         free(at.data);
         return true;
     }
-    bool same = args == 1 && argument_is_class(ctx, text, *pos, end, cls, form == ZK_INIT_BARE);
-    int32_t ctor = choose_constructor(ctx, cls, args, same);
+    bool unresolved = false;
+    int32_t ctor = form && text ? constructor_overload(ctx, cls, text, *pos, end, form == ZK_INIT_BARE, &unresolved)
+                                : 0;
+    if (!ctor) {
+        bool same = args == 1 && argument_is_class(ctx, text, *pos, end, cls, form == ZK_INIT_BARE);
+        ctor = choose_constructor(ctx, cls, args, same);
+    }
     if (!ctor) {
         ZK_compile_err(ZK_MSG_NO_CONSTRUCTOR, ctx, cls, cls, ZK_AT_NO_CONSTRUCTOR, 0, -1);
         if (form == ZK_INIT_GROUP)
@@ -493,9 +526,13 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
         }
         uint8_t next = 0;
         int params = -1, number = -1, convention = 0;
+        int saved_report = ctx->report_mode;
+        if (unresolved)
+            ctx->report_mode = ZK_REPORT_NONE;  // reported as a whole: no message for each argument
         int32_t area = compile_call_args(ctx, form ? text : NULL, pos, end, frame, ir, ctor, &next,
                                          form == ZK_INIT_BARE ? ZK_CALL_ARGS_BARE : 0, &params, &number,
                                          &convention, NULL, 0);
+        ctx->report_mode = saved_report;
         put_code(ctx, ir, &at);
         ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
         area += ctx->target.pointer_size;
@@ -1125,6 +1162,19 @@ void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls)
 int temp_object_count(CompileContext* ctx)
 {
     return ctx->decl ? ctx->decl->temp_count : 0;
+}
+
+int temp_object_mark(CompileContext* ctx)
+{
+    DeclState* d = decl_state(ctx);
+    return d ? d->temp_count : 0;
+}
+
+void temp_object_release(CompileContext* ctx, int mark)
+{
+    DeclState* d = decl_state(ctx);
+    if (d && mark >= 0 && mark < d->temp_count)
+        d->temp_count = mark;
 }
 
 // The end of a full expression: its temporaries destroyed, the last made first.

@@ -332,6 +332,9 @@ void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls);
 void ir_flush_temp_dtors(CompileContext* ctx, ByteBuffer* ir);
 // The number of temporaries waiting for the end of the full expression.
 int temp_object_count(CompileContext* ctx);
+// The count of pending temporaries, and their list cut back to such a count (after a trial compile).
+int temp_object_mark(CompileContext* ctx);
+void temp_object_release(CompileContext* ctx, int mark);
 bool object_copy_construct(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* dest);
 
 void live_label_mark(CompileContext* ctx, int name);

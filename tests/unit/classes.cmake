@@ -2,3 +2,7 @@
 zk_api_test(class_messages_test class_messages_test.cpp)
 # Messages of linkage strings and extern blocks.
 zk_api_test(linkage_messages_test linkage_messages_test.cpp)
+# Messages of overloaded calls and default arguments.
+zk_api_test(overload_messages_test overload_messages_test.cpp)
+# new T[n] whose bytes would not fit: a null pointer.
+zk_api_test(new_array_run_test new_array_run_test.cpp)

@@ -218,6 +218,11 @@ void deferred_mark(CompileContext*, ByteBuffer* code, DeferredMarks* marks)
     marks->code_position = code->length;
 }
 void deferred_flush(CompileContext*, ByteBuffer*, const DeferredMarks*, int) {}
+void deferred_take_back(CompileContext* ctx, int buffer, int32_t length)
+{
+    if (length >= 0 && length < ctx->deferred[buffer].length)
+        ctx->deferred[buffer].length = length;
+}
 void deferred_flush_keep_branch(CompileContext*, ByteBuffer*, const DeferredMarks*) {}
 
 void ir_discard_result(CompileContext*, ByteBuffer* code, AttrRecord*, int level)
@@ -318,6 +323,16 @@ int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
 int function_parameters(CompileContext*, int32_t, int32_t*, int) { return 0; }
 // No initialiser is judged constant here: every file-scope object is placed where it stands.
 int scan_token_lines(CompileContext*, char*, int32_t, int32_t) { return 0; }
+// Overloads are not part of the double: the constructor chosen by its argument count.
+int parse_call_arg_types(CompileContext*, char*, int32_t, int32_t, AttrRecord*, int, bool) { return -1; }
+bool parameter_has_default(CompileContext*, int32_t) { return false; }
+// No class conversions in the double.
+bool user_operator_operand(CompileContext*, const AttrRecord*) { return false; }
+int class_to_scalar(CompileContext*, ByteBuffer*, int32_t*, AttrRecord*, int lr, const AttrRecord*) { return lr; }
+int32_t resolve_overload_args(CompileContext*, const int32_t*, int, const AttrRecord*, int, int, int, int)
+{
+    return 0;
+}
 int ir_emit_call(CompileContext*, ByteBuffer*, int32_t, int, int, int, AttrRecord*, int32_t, int32_t) { return 0; }
 void ir_push_object_ptr(CompileContext*, ByteBuffer*, int32_t) {}
 void ir_push_operand(CompileContext*, AttrRecord*, const AttrRecord*, ByteBuffer*) {}

@@ -1,0 +1,482 @@
+// Overload resolution: the functions of one name that a call may mean, each
+// costed against the types of the call's arguments (read by a trial compile
+// of the argument list), the cheapest chosen; none or a tie is reported.
+// The costs follow the ranks of the language: an exact match costs nothing,
+// a promotion less than a conversion, a conversion less than one through a
+// user's constructor or conversion function, and "..." most of all.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkdeclare.h"
+#include "zkexpr.h"
+#include "zkstatements.h"
+
+enum {
+    ZK_COST_QUALIFY = 1,        // const added to a pointee or a bound object
+    ZK_COST_LITERAL_TO_CHAR = 2,// a string literal for a char* (not const) parameter
+    ZK_COST_PROMOTION = 16,
+    ZK_COST_CONVERSION = 18,
+    ZK_COST_BOOL_CONVERSION = 20,   // a pointer or number to bool
+    ZK_COST_VOID_POINTER = 30,      // a pointer to void*
+    ZK_COST_USER = 100,             // a converting constructor or a conversion function
+    ZK_COST_VARIADIC = 1000,        // arguments taken by "..."
+    ZK_COST_BASE_STEP = 1,          // per level of derivation
+};
+
+static bool is_bool(const AttrRecord* a)
+{
+    return a->type_code == ZK_TC_UCHAR && a->type_symbol == ZK_TS_BOOL && !a->pointer_level;
+}
+
+static bool is_arith(const AttrRecord* a)
+{
+    return !a->pointer_level && a->kind <= ZK_TC_FLOAT && !(a->flags & ZK_SF_FUNCTION);
+}
+
+static bool is_enum(const AttrRecord* a)
+{
+    return is_arith(a) && a->type_code <= ZK_TC_LAST_INTEGER && a->type_symbol > 0;
+}
+
+static bool is_class_object(const AttrRecord* a)
+{
+    return zk_is_class_kind(a->kind) && !a->pointer_level && !(a->flags & ZK_SF_FUNCTION);
+}
+
+static bool is_string_literal(const AttrRecord* a)
+{
+    return a->value_class == ZK_LEVEL_CONSTANT && a->pointer_level == 1 &&
+           (a->type_code == ZK_TC_CHAR || a->type_symbol == ZK_TS_WCHAR);
+}
+
+// The const levels below a pointer's own level.
+static unsigned pointee_consts(const AttrRecord* a)
+{
+    int level = a->pointer_level + (a->kind == ZK_TC_ARRAY && !a->pointer_level ? 1 : 0);
+    return level > 0 && level < 31 ? qualifier_levels(a->qualifiers) & ((1u << level) - 1) : 0;
+}
+
+// The class record that a class type symbol stands for.
+static int32_t class_record(CompileContext* ctx, int32_t t)
+{
+    for (int guard = 0; zk_sym_valid(ctx, t) && guard < 8; guard++) {
+        SymbolRecord* r = zk_sym(ctx, t);
+        if (r->type == t || !zk_sym_valid(ctx, r->type))
+            return t;
+        t = r->type;
+    }
+    return t;
+}
+
+// Promotions: the small integers and bool to int, float to double.
+static bool promotes(const AttrRecord* p, const AttrRecord* a)
+{
+    if (p->kind == ZK_TC_INT && !(p->flags & ZK_SF_LONG))
+        return a->kind <= ZK_TC_USHORT || (is_enum(a) && a->kind <= ZK_TC_INT);
+    return p->kind == ZK_TC_DOUBLE && a->kind == ZK_TC_FLOAT;
+}
+
+// Two arithmetic types are the same when kind, long and bool/wchar_t marks agree.
+static bool same_arith(const AttrRecord* p, const AttrRecord* a)
+{
+    bool long_differs = p->kind <= ZK_TC_UINT && ((p->flags ^ a->flags) & ZK_SF_LONG);
+    return p->kind == a->kind && !long_differs && is_bool(p) == is_bool(a) &&
+           (p->type_symbol == ZK_TS_WCHAR) == (a->type_symbol == ZK_TS_WCHAR) &&
+           (!is_enum(p) || p->type_symbol == a->type_symbol);
+}
+
+// A user conversion of argument a to a class parameter p: a converting
+// constructor of p's class that takes a (explicit ones never convert).
+static bool converts_by_constructor(CompileContext* ctx, const AttrRecord* p, const AttrRecord* a, int depth)
+{
+    if (depth > 0 || !zk_sym_valid(ctx, p->type_symbol))
+        return false;
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = class_members_named(ctx, class_record(ctx, p->type_symbol), ZK_NAME_CONSTRUCTOR, list, ZK_OVERLOAD_MAX);
+    for (int i = 0; i < n; i++) {
+        if (zk_sym(ctx, list[i])->flags & ZK_SF_EXPLICIT)
+            continue;
+        int32_t params[2];
+        int k = function_parameters(ctx, list[i], params, 2);
+        if (k < 1 || (k > 1 && !parameter_has_default(ctx, params[1])))
+            continue;
+        AttrRecord q;
+        ZK_compile_parapos_to_pattr(ctx, params[0], &q, 0);
+        if (zk_is_class_kind(q.type_code) && class_record(ctx, q.type_symbol) == class_record(ctx, p->type_symbol))
+            continue;  // the copy constructor converts nothing
+        AttrRecord b = *a;
+        if (overload_arg_cost(ctx, &q, &b, depth + 1) >= 0)
+            return true;
+    }
+    return false;
+}
+
+bool class_converts_from(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg)
+{
+    return converts_by_constructor(ctx, param, arg, 0);
+}
+
+// The cost of passing a (already dereferenced; value_class 3 for an lvalue)
+// to parameter p, or -1 when it cannot be passed.
+int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg, int depth)
+{
+    AttrRecord p = *param, a = *arg;
+    int cost = 0;
+    bool lvalue = a.value_class == ZK_VALUE_TO_LOAD;
+    bool by_ref = (p.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && !(p.flags & ZK_SF_FUNCTION) &&
+                  p.pointer_level > 0;
+    bool const_ref = false;
+    if (by_ref) {
+        bool rvalue_ref = (p.flags & ZK_SF_RVALUE_REFERENCE) != 0;
+        p.pointer_level--;
+        if (!p.pointer_level)
+            p.kind = p.type_code;
+        const_ref = !rvalue_ref && qualifier_const_object(&p);
+        if (rvalue_ref && lvalue)
+            return -1;
+        if (!rvalue_ref && !const_ref && !lvalue)
+            return -1;
+        if (const_ref && lvalue && !qualifier_const_object(&a))
+            cost += ZK_COST_QUALIFY;
+        if (const_ref && !lvalue)
+            cost += ZK_COST_QUALIFY;  // an rvalue reference binds it better
+        if (!const_ref && lvalue && qualifier_const_object(&a))
+            return -1;  // a const object for a plain reference
+    }
+    bool exact_only = by_ref && !const_ref && !(p.flags & ZK_SF_RVALUE_REFERENCE);
+    if (is_class_object(&p)) {
+        if (is_class_object(&a)) {
+            int32_t pc = class_record(ctx, p.type_symbol), ac = class_record(ctx, a.type_symbol);
+            if (pc == ac)
+                return cost;
+            int d = is_base_of(ctx, ac, pc);
+            if (d > 0)
+                return cost + ZK_COST_CONVERSION + d * ZK_COST_BASE_STEP;
+        }
+        if (exact_only)
+            return -1;
+        return converts_by_constructor(ctx, &p, &a, depth) ? cost + ZK_COST_USER : -1;
+    }
+    if (is_class_object(&a))
+        return -1;
+    if ((a.flags & ZK_SF_FUNCTION) || a.type_code == ZK_TC_FUNCTION || (p.type_code == ZK_TC_FUNCTION)) {
+        AttrRecord pa = p, aa = a;
+        if (check_call_argument(ctx, &pa, &aa, 0, NULL))
+            return -1;
+        // A function for a void* parameter is no exact match (a pointer to function is).
+        return p.type_code == ZK_TC_FUNCTION ? cost : cost + ZK_COST_VOID_POINTER;
+    }
+    bool a_pointer = zk_is_pointer(&a) || a.kind == ZK_TC_ARRAY;
+    if (is_arith(&p)) {
+        if (a_pointer)
+            return is_bool(&p) && !exact_only ? cost + ZK_COST_BOOL_CONVERSION : -1;
+        if (!is_arith(&a))
+            return -1;
+        if (same_arith(&p, &a))
+            return cost;
+        if (exact_only)
+            return -1;
+        if (is_enum(&p))
+            return -1;  // nothing converts to an enumeration
+        if (promotes(&p, &a))
+            return cost + ZK_COST_PROMOTION + 1;
+        return cost + (is_bool(&p) ? ZK_COST_BOOL_CONVERSION : ZK_COST_CONVERSION);
+    }
+    if (!zk_is_pointer(&p))
+        return -1;
+    // A pointer parameter: the null pointer constant, or a pointer that the operand check passes.
+    if (!a_pointer) {
+        if (exact_only || !(zk_is_zero(&a) || zk_is_null_type(&a)))
+            return -1;
+        return cost + ZK_COST_CONVERSION;
+    }
+    AttrRecord pa = p, aa = a;
+    if (check_call_argument(ctx, &pa, &aa, 0, NULL))
+        return -1;
+    int a_level = a.pointer_level + (a.kind == ZK_TC_ARRAY && !a.pointer_level ? 1 : 0);
+    if (is_string_literal(&a) && p.pointer_level == 1 && p.type_code == a.type_code)
+        return cost + (pointee_consts(&p) ? 0 : ZK_COST_LITERAL_TO_CHAR);
+    if (p.pointer_level == a_level && zk_is_class_kind(p.type_code) && zk_is_class_kind(a.type_code)) {
+        int32_t pc = class_record(ctx, p.type_symbol), ac = class_record(ctx, a.type_symbol);
+        if (pc != ac) {
+            int d = a_level == 1 ? is_base_of(ctx, ac, pc) : 0;
+            if (d <= 0 || exact_only)
+                return -1;
+            cost += ZK_COST_CONVERSION + d * ZK_COST_BASE_STEP;
+        }
+    } else if (p.type_code == ZK_TC_VOID && a.type_code != ZK_TC_VOID) {
+        if (exact_only)
+            return -1;
+        cost += ZK_COST_VOID_POINTER;
+    } else if (p.type_code != a.type_code || (p.type_code <= ZK_TC_UINT && ((p.flags ^ a.flags) & ZK_SF_LONG))) {
+        return -1;
+    }
+    if (pointee_consts(&p) != pointee_consts(&a))
+        cost += ZK_COST_QUALIFY;
+    return cost;
+}
+
+// The cost of calling f with the arguments, -1 when it cannot take them;
+// `object_const` is 1 for a const object, 0 for another, -1 without one.
+int overload_candidate_cost(CompileContext* ctx, int32_t f, const AttrRecord* args, int count, int object_const)
+{
+    int32_t params[ZK_IR_MAX_ARGS];
+    int n = function_parameters(ctx, f, params, ZK_IR_MAX_ARGS);
+    SymbolRecord* fr = zk_sym(ctx, f);
+    bool variadic = (fr->flags & (ZK_SF_VARIADIC | ZK_SF_NO_PROTOTYPE)) != 0;
+    if (count > n && !variadic)
+        return -1;
+    if (count < n && !parameter_has_default(ctx, params[count]))
+        return -1;
+    int cost = 0;
+    for (int i = 0; i < count && i < n; i++) {
+        AttrRecord p;
+        ZK_compile_parapos_to_pattr(ctx, params[i], &p, 0);
+        int c = overload_arg_cost(ctx, &p, &args[i], 0);
+        if (c < 0)
+            return -1;
+        cost += c;
+    }
+    if (count > n)
+        cost += ZK_COST_VARIADIC;
+    if (object_const >= 0 && fr->owner && !(fr->flags & ZK_SF_STATIC)) {
+        bool const_member = (fr->flags & ZK_SF_CONST_MEMBER) != 0;
+        if (object_const && !const_member)
+            return -1;
+        if (!object_const && const_member)
+            cost += ZK_COST_QUALIFY;
+    }
+    return cost;
+}
+
+// The overloads of f: the members of its class of that name, or the chain
+// of free functions of that name. Returns their count, at most max.
+int overload_candidates(CompileContext* ctx, int32_t f, int32_t* out, int max)
+{
+    if (!zk_sym_valid(ctx, f) || !(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION) || max < 1)
+        return 0;
+    int32_t name = zk_sym_name(ctx, f);
+    int32_t owner = zk_sym(ctx, f)->owner;
+    if (owner && zk_sym_valid(ctx, owner) && zk_is_class_kind(zk_sym(ctx, owner)->type_code)) {
+        int n = class_members_named(ctx, owner, name, out, max);
+        if (n > 0)
+            return n;
+    }
+    int n = 0;
+    for (int32_t s = f; n < max && zk_sym_valid(ctx, s); s = zk_sym(ctx, s)->next) {
+        SymbolRecord* r = zk_sym(ctx, s);
+        if (!(r->flags & ZK_SF_FUNCTION) || zk_sym_name(ctx, s) != name)
+            break;
+        bool seen = false;
+        for (int i = 0; i < n; i++)
+            seen |= out[i] == s;
+        if (seen)
+            break;
+        out[n++] = s;
+    }
+    return n;
+}
+
+bool parameter_has_default(CompileContext* ctx, int32_t param)
+{
+    return zk_sym_valid(ctx, param) && zk_sym(ctx, param)->text_offset >= 4;
+}
+
+// What a trial compile changes and the trial gives back.
+struct TrialState {
+    int report_mode;
+    uint32_t errors;
+    int line;
+    int32_t deferred[ZK_DEFER_COUNT];
+    int temps;
+};
+
+static void trial_begin(CompileContext* ctx, TrialState* t)
+{
+    t->report_mode = ctx->report_mode;
+    t->errors = ctx->error_count;
+    t->line = ctx->current_line;
+    for (int k = 0; k < ZK_DEFER_COUNT; k++)
+        t->deferred[k] = ctx->deferred[k].length;
+    t->temps = temp_object_mark(ctx);
+    ctx->report_mode = ZK_REPORT_NONE;
+}
+
+static void trial_end(CompileContext* ctx, const TrialState* t)
+{
+    for (int k = 0; k < ZK_DEFER_COUNT; k++)
+        deferred_take_back(ctx, k, t->deferred[k]);
+    temp_object_release(ctx, t->temps);
+    ctx->report_mode = t->report_mode;
+    ctx->error_count = t->errors;
+    ctx->current_line = t->line;
+}
+
+int parse_call_arg_types(CompileContext* ctx, char* text, int32_t pos, int32_t end, AttrRecord* args, int max,
+                         bool bare)
+{
+    TrialState t;
+    trial_begin(ctx, &t);
+    int count = 0;
+    int c = expr_next(ctx, text, &pos, end);
+    bool ok = true;
+    if (!bare) {
+        if (c != '(') {
+            trial_end(ctx, &t);
+            return -1;
+        }
+        pos++;
+        c = expr_next(ctx, text, &pos, end);
+        if (c == ')') {
+            trial_end(ctx, &t);
+            return 0;
+        }
+    }
+    int saved_statement = ctx->statement_expression;
+    ctx->statement_expression = 0;
+    for (;;) {
+        ByteBuffer scratch = { NULL, 0, 0 };
+        AttrRecord a;
+        memset(&a, 0, sizeof a);
+        uint8_t stop = 0;
+        int32_t frame = 0, start = pos;
+        int lr = compile_assignment_expr(ctx, &scratch, text, &pos, end, &frame, &a, &stop, 0);
+        free(scratch.data);
+        if (lr == ZK_LEVEL_ERROR || pos == start || a.kind == ZK_KIND_UNDECLARED || a.kind > ZK_KIND_ALIAS) {
+            ok = false;
+            break;
+        }
+        reference_to_object(&a, &lr);
+        if (lr == ZK_LEVEL_ADDRESS && !(a.flags & ZK_SF_FUNCTION))
+            a.value_class = ZK_VALUE_TO_LOAD;
+        else if (a.value_class != ZK_LEVEL_CONSTANT)
+            a.value_class = ZK_LEVEL_VALUE;
+        a.code = NULL;
+        if (count < max)
+            args[count] = a;
+        count++;
+        if (bare)
+            break;
+        c = expr_next(ctx, text, &pos, end);
+        if (c == ',') {
+            pos++;
+            continue;
+        }
+        ok = c == ')';
+        break;
+    }
+    ctx->statement_expression = saved_statement;
+    trial_end(ctx, &t);
+    return ok && count <= max ? count : -1;
+}
+
+// Two declarations whose parameters agree in kind, type and level one by one
+// (differing only inside a function type or in attributes) name one function.
+static bool same_shape(CompileContext* ctx, int32_t f, int32_t g)
+{
+    int32_t a[ZK_IR_MAX_ARGS], b[ZK_IR_MAX_ARGS];
+    int n = function_parameters(ctx, f, a, ZK_IR_MAX_ARGS);
+    if (n != function_parameters(ctx, g, b, ZK_IR_MAX_ARGS))
+        return false;
+    if ((zk_sym(ctx, f)->flags ^ zk_sym(ctx, g)->flags) & (ZK_SF_VARIADIC | ZK_SF_CONST_MEMBER))
+        return false;
+    for (int i = 0; i < n; i++) {
+        SymbolRecord* p = zk_sym(ctx, a[i]);
+        SymbolRecord* q = zk_sym(ctx, b[i]);
+        if (p->type_code != ZK_TC_FUNCTION && param_type_differs(ctx, a[i], b[i]))
+            return false;
+        if (p->type_code != q->type_code || p->pointer_level != q->pointer_level)
+            return false;
+    }
+    return true;
+}
+
+int32_t resolve_overload_args(CompileContext* ctx, const int32_t* cands, int n, const AttrRecord* args, int count,
+                              int object_const, int report, int line)
+{
+    int best = -1, tie = -1, best_cost = 0;
+    for (int i = 0; i < n; i++) {
+        int c = overload_candidate_cost(ctx, cands[i], args, count, object_const);
+        if (c < 0)
+            continue;
+        if (best < 0 || c < best_cost) {
+            best = i;
+            best_cost = c;
+            tie = -1;
+        } else if (c == best_cost && tie < 0 && !same_shape(ctx, cands[best], cands[i])) {
+            tie = i;
+        }
+    }
+    if (best >= 0 && tie < 0)
+        return cands[best];
+    if (report && best < 0)
+        ZK_compile_err(ZK_MSG_NO_OVERLOAD, ctx, cands[0], count, (int64_t)(intptr_t)args, 0, line);
+    else if (report)
+        ZK_compile_err(ZK_MSG_AMBIGUOUS_CALL, ctx, cands[best], count, (int64_t)(intptr_t)args, cands[tie], line);
+    return 0;
+}
+
+int32_t resolve_call_overload(CompileContext* ctx, char* text, int32_t pos, int32_t end, int32_t f,
+                              int object_const, bool bare, bool* failed)
+{
+    *failed = false;
+    int32_t cands[ZK_OVERLOAD_MAX];
+    int n = overload_candidates(ctx, f, cands, ZK_OVERLOAD_MAX);
+    if (n <= 1)
+        return f;
+    AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));
+    if (!args) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return f;
+    }
+    int line = ctx->current_line;
+    int count = parse_call_arg_types(ctx, text, pos, end, args, ZK_IR_MAX_ARGS, bare);
+    int32_t chosen = f;
+    if (count >= 0) {
+        chosen = resolve_overload_args(ctx, cands, n, args, count, object_const, 1, line);
+        if (!chosen) {
+            *failed = true;
+            chosen = f;
+        }
+    }
+    free(args);
+    return chosen;
+}
+
+// 1 when the callee's object is const, 0 when not, -1 when the call has none.
+static int call_object_const(CompileContext* ctx, const AttrRecord* r, int32_t callee)
+{
+    if (r->level_data & ZK_ATTR_OBJECT_BEFORE_CALLEE)
+        return (r->level_data & ZK_ATTR_CONST_OBJECT) ? 1 : 0;
+    if (!zk_sym(ctx, callee)->owner || !zk_sym_valid(ctx, ctx->current_function) ||
+        !zk_sym(ctx, ctx->current_function)->owner)
+        return -1;
+    return (zk_sym(ctx, ctx->current_function)->flags & ZK_SF_CONST_MEMBER) ? 1 : 0;
+}
+
+int32_t call_overload_select(CompileContext* ctx, ByteBuffer* code, char* text, int32_t pos, int32_t end,
+                             AttrRecord* r, int32_t callee, bool* failed)
+{
+    *failed = false;
+    if (!text || ctx->settings.c_mode_depth || ir_last_tag(code) != ZK_IR_FUNC_ADDR || code->length < ZK_IR_LEN_WORD)
+        return callee;  // C has one function of a name
+    int32_t chosen = resolve_call_overload(ctx, text, pos, end, callee, call_object_const(ctx, r, callee), false,
+                                           failed);
+    if (chosen == callee)
+        return callee;
+    uint64_t level = r->level_data & ~(ZK_ATTR_VIRTUAL_CALL | ~(((uint64_t)1 << ZK_ATTR_SLOT_SHIFT) - 1));
+    ZK_compile_parapos_to_pattr(ctx, chosen, r, 0);
+    SymbolRecord* c = zk_sym(ctx, chosen);
+    c->flags |= ZK_SF_USED;
+    r->flags |= ZK_SF_FUNCTION;
+    r->symbol = chosen;
+    r->value_class = 0;
+    if ((level & ZK_ATTR_OBJECT_BEFORE_CALLEE) && !(level & ZK_ATTR_QUALIFIED) && !(c->flags & ZK_SF_STATIC)) {
+        int slot = vtable_slot_of(ctx, c->owner, chosen);
+        if (slot >= 0)
+            level |= ZK_ATTR_VIRTUAL_CALL | ((uint64_t)slot << ZK_ATTR_SLOT_SHIFT);
+    }
+    r->level_data = level;
+    zk_ir_write32(code->data + code->length - ZK_IR_LEN_WORD + 1, ZK_compile_get_defpos(ctx, chosen));
+    return chosen;
+}
