@@ -17,8 +17,8 @@ zk_skip_32("checks an 8-byte time_t and dates past 2038, which the 32-bit C run-
 zk_skip_32("prints the 64-bit build's predefined macros and target; it needs a 32-bit expected output of its own"
     pp_options)
 zk_skip_32("double and float values in static data, structures and arrays: the second half of the 32-bit generator"
-    cg_struct_values decl_file_compound_literals decl_flexible_static decl_function_names decl_typedef_repeats
-    fix_array_pointers hdr_standard_typedefs)
+    cg_struct_values cpp_static_member_defs decl_file_compound_literals decl_flexible_static decl_function_names
+    decl_typedef_repeats fix_array_pointers hdr_standard_typedefs)
 zk_skip_32("C++ classes: the hidden this, member calls and object lifetimes are built for the 64-bit build only"
     cpp_class_values cpp_constructor_chains cpp_function_qualifiers cpp_member_functions cpp_new_delete cpp_object_lifetime
     cpp_static_objects cpp_temporaries cpp_virtual_calls)
