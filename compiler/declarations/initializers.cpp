@@ -160,6 +160,11 @@ static void target_attr(Init* in, const InitType* t, AttrRecord* a)
     a->size = t->level ? (t->size > 0 ? t->size : in->ctx->target.pointer_size) : t->size;
     if (t->level && zk_sym_valid(in->ctx, t->member))
         a->size = zk_sym(in->ctx, t->member)->size;
+    // A pointer keeps the const positions of what it points to (bit 0: the base type).
+    if (t->level && zk_sym_valid(in->ctx, t->member) && zk_sym(in->ctx, t->member)->pointer_level == t->level) {
+        const SymbolRecord* m = zk_sym(in->ctx, t->member);
+        a->qualifiers = (uint8_t)(m->qualifiers | ((m->flags & ZK_SF_CONST) ? 1 : 0));
+    }
     a->value_class = ZK_VALUE_TO_LOAD;
 }
 

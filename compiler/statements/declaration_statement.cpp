@@ -177,7 +177,10 @@ static bool static_deferrable(Block* b, int32_t s, const DeclSpecRecord* d, char
         ctx->current_namespace || ctx->settings.compile_all || ctx->settings.builtin_header_flag ||
         ctx->settings.drop_ir || b->text != ctx->token_stream.data)
         return false;  // only the source's own text stays until the compile order reaches it
-    if ((d->bits & (ZK_DS_TYPEDEF | ZK_DS_EXTERN)) || r->owner ||
+    // A static data member defined outside its class waits as any file-scope object does.
+    bool static_member = r->owner && (r->flags & ZK_SF_STATIC) && zk_sym_valid(ctx, r->owner) &&
+                         zk_sym(ctx, r->owner)->type_code >= ZK_TC_STRUCT && zk_sym(ctx, r->owner)->type_code <= ZK_TC_CLASS;
+    if ((d->bits & (ZK_DS_TYPEDEF | ZK_DS_EXTERN)) || (r->owner && !static_member) ||
         (r->flags & (ZK_SF_FUNCTION | ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_MEMBER_POINTER)))
         return false;
     bool class_object = r->type_code >= ZK_TC_STRUCT && r->type_code <= ZK_TC_CLASS && !r->pointer_level;

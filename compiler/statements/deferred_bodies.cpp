@@ -178,12 +178,15 @@ static void compile_static_record(CompileContext* ctx, char* text, const Deferre
     if (r->text_end > r->text_start) {
         int32_t function = ctx->current_function;
         int in_body = ctx->in_function_body;
+        int32_t scope = ctx->member_scope;
         ctx->current_function = 0;  // what the initialiser needs is needed by the program
         ctx->in_function_body = 0;
+        ctx->member_scope = sym->owner;  // a static member's initialiser sees its class's names
         int pos = r->text_start, frame = 0;
         compile_object_initializer(ctx, text, &pos, r->text_end, out, &frame, s, true, r->line);
         ctx->current_function = function;
         ctx->in_function_body = in_body;
+        ctx->member_scope = scope;
     }
     if (ctx->settings.drop_ir)
         zk_sym(ctx, s)->address = -1;

@@ -328,6 +328,12 @@ TEST(DeferredStatics, StaticDataOnlyForWhatCodeNeeds)
         { "reached through an initialiser that is itself deferred", "decl.c",
           "char big[65536];\nchar* get(void) { return big; }\nchar* (*fp)(void) = get;\nint main() { return fp()[0]; }\n",
           true },
+        { "a static member defined and unused", "decl.cpp",
+          "struct X { static char big[65536]; };\nchar X::big[65536] = {1};\nint main() { return 0; }\n", false },
+        { "a static member defined and used", "decl.cpp",
+          "struct X { static char big[65536]; };\nchar X::big[65536] = {1};\nint main() { return X::big[0]; }\n", true },
+        { "a static member used before its definition", "decl.cpp",
+          "struct X { static char big[65536]; };\nint main() { return X::big[0]; }\nchar X::big[65536];\n", true },
     };
     for (const Case& c : cases) {
         char* out = NULL;

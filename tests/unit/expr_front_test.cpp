@@ -199,6 +199,10 @@ TEST(ExprFront, ConstTargetsAndConstPointeesAreReported)
           "(3):error C2166: 'k'", "" },
         { "compound store into a global const scalar", "const double k = 3;\nint main() {\n k *= 2;\n"
           " return 0;\n}\n", "(3):error C2166: 'k'", "" },
+        { "a static initialiser from a const array's element", "const int a[2][3];\nint* p = &a[1][2];\n"
+          "int main() { return *p; }\n", "(2):error C2440: '=': cannot convert from", "" },
+        { "a static local's initialiser from a const member", "struct S { int x[2]; };\nconst struct S s[2];\n"
+          "int main() {\n static int* p = &s[1].x[1];\n return *p;\n}\n", "(4):error C2440", "" },
     };
     for (const Case& c : cases) {
         Front f(c.source);
