@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "zkcompile.h"
+#include "zkdeclare.h"
 #include "zkinternal.h"
 #include "zkstatements.h"
 
@@ -104,7 +105,10 @@ static int32_t walk_back(CompileContext* ctx, int32_t* pos)
     int32_t back;
     memcpy(&back, ctx->symbol_store + *pos - 8, 4);
     int64_t start = (int64_t)*pos - 4 - back;
-    if (back < ZK_SYMBOL_BACK_EXTRA || start < ZK_STORE_START ||
+    // A class whose member list is open ends in a trailer of its own header fields
+    // (back distance ZK_OPEN_CLASS_BACK), so the members of an outer class and the
+    // records before them are still reached from a nested member list.
+    if ((back < ZK_SYMBOL_BACK_EXTRA && back != ZK_OPEN_CLASS_BACK) || start < ZK_STORE_START ||
         zk_sym(ctx, (int32_t)start)->children_length != back - ZK_SYMBOL_BACK_EXTRA)
         return 0;
     *pos = (int32_t)start;
