@@ -20,6 +20,16 @@ static union U pass_u(int a, union U x, long long b) { calls += a + (int)b; retu
 static int sum_around(int a, struct E x, int b, union U u, int c) { return a + b + c; }
 static struct H bump(struct H h) { h.v++; return h; }
 
+/* every call gives back the stack its arguments took */
+static int loop_calls(void)
+{
+    struct E e;
+    int i, s = 0;
+    for (i = 0; i < 300000; i++)
+        s += sum_around(1, e, 0, g_u, 0);
+    return s;
+}
+
 static int steps(void)
 {
     struct E *q = g_e;
@@ -77,6 +87,7 @@ int main(void)
     CHECK(h.v == 12);
     CHECK(calls == 3 + 5 + 4 + 2);
     CHECK(steps() == 0);
+    CHECK(loop_calls() == 300000);
     printf("empty structs: %d failures\n", failures);
     return 0;
 }

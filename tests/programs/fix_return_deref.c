@@ -1,5 +1,6 @@
 /* Structures of 9 to 32 bytes returned through a pointer: *p, p[i], p->member and a global. */
 #include "check.h"
+#include <string.h>
 
 struct S12 { int a[3]; };
 struct S16 { long long a, b; };
@@ -41,7 +42,7 @@ int main(void)
     struct S20 z = r20(a20, 1);
     CHECK(z.a[0] == 6 && z.a[4] == 10);
     struct S24 w = r24(&s24);
-    CHECK(w.d == 1.5 && w.i == 11 && w.l == 0x7000000000000001LL);
+    CHECK(memcmp(&w.d, &s24.d, sizeof w.d) == 0 && w.i == 11 && w.l == 0x7000000000000001LL);
     struct S9 n = r9(&s9);
     CHECK(n.c[0] == 1 && n.c[8] == 9);
     struct S32 t = r32(&s32);
