@@ -158,6 +158,7 @@ def main():
     ap.add_argument("--work", help="work directory (default: a new temporary one)")
     ap.add_argument("--keep", action="store_true", help="keep the files of agreeing programs too")
     ap.add_argument("--csmith-default", action="store_true", help="csmith's own size and depth limits")
+    ap.add_argument("--extra", default="", help="more csmith options, space separated (--extra=--float)")
     args = ap.parse_args()
     for tool in ("csmith", GCC, "wine"):
         if not shutil.which(tool):
@@ -171,7 +172,7 @@ def main():
         return 1
     args.runner = os.path.abspath(args.runner)
     args.runner_dir = os.path.dirname(args.runner)
-    args.csmith_options = [] if args.csmith_default else CSMITH_OPTIONS
+    args.csmith_options = ([] if args.csmith_default else CSMITH_OPTIONS) + args.extra.split()
     own_work = not args.work
     args.work = os.path.abspath(args.work or tempfile.mkdtemp(prefix="csmith_diff."))
     os.makedirs(args.work, exist_ok=True)
