@@ -392,6 +392,7 @@ int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     }
     operand_reload(ctx, code, cur, l);
     gen32_to_pair(ctx, code, cur, l, true);
+    operand_reload(ctx, code, cur, r);
     if (!op_is_const(r) && !r->load_op)
         gen32_to_pair(ctx, code, cur, r, true);
     int32_t to_target[2] = {0, 0};

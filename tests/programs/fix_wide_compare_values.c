@@ -8,6 +8,8 @@ static short g_s = 1;
 
 static int shl(short a, int b) { return a << b; }
 static unsigned umod(unsigned a, unsigned b) { return b ? a % b : a; }
+static unsigned long long sub64(unsigned long long a, unsigned long long b) { return a - b; }
+static unsigned long long g_d = 5;
 
 int main(void)
 {
@@ -27,6 +29,15 @@ int main(void)
         int d = a + b * ((z != (1 > m)) + (big != (z < big)) + (m == (m < z)));
         CHECK(d == 6 + 1 * (1 + 1 + 0));
         CHECK(c == 1);
+    }
+    {
+        /* the int compared with a 64-bit value waits in a spill slot while the pairs are loaded */
+        unsigned long long* pd = &g_d;
+        int t = 0;
+        t = sub64(0, 0) <= (~((*pd)--) == ((t != 0) | 9UL));
+        CHECK(t == 1 && g_d == 4);
+        t = sub64(3, 1) <= (~((*pd)++) == ((t != 0) | 9UL)) + 2;
+        CHECK(t == 1 && g_d == 5);
     }
     printf("wide compare values: %d failures\n", failures);
     return 0;
