@@ -112,6 +112,10 @@ def one_seed(seed, args, headers):
         return seed, "skip", "gcc run gave no checksum"
     want = m.group(1).upper()
     status, zout, zerr = run(["wine", args.runner, windows_path(src)], args.timeout * 3, cwd=args.runner_dir)
+    if status is not None and not CHECKSUM.search(zout) and not MESSAGE.search(zout + zerr):
+        # A Wine process that did not start prints nothing of the program: it runs once more
+        # (a program that fails fails the same way again).
+        status, zout, zerr = run(["wine", args.runner, windows_path(src)], args.timeout * 3, cwd=args.runner_dir)
     if status is None:
         return seed, "zk-timeout", "no result in %ds" % (args.timeout * 3)
     errors = [x for x in MESSAGE.findall(zout + zerr) if x[1] == "error"]
