@@ -308,8 +308,10 @@ static int32_t step_size(CompileContext* ctx, const AttrRecord* a)
     if (a->pointer_level > 1)
         return ctx->target.pointer_size;
     if (a->pointer_level == 1) {
-        if (a->type_code == ZK_TC_FUNCTION || a->type_code == ZK_TC_VOID || a->size > 0)
-            return a->type_code == ZK_TC_FUNCTION || a->type_code == ZK_TC_VOID ? 1 : a->size;
+        if (a->type_code == ZK_TC_FUNCTION || a->type_code == ZK_TC_VOID)
+            return 1;
+        if (a->size > 0)
+            return a->size;
         AttrRecord e = *a;
         e.pointer_level = 0;
         return empty_class_element(ctx, &e) ? 0 : 1;
