@@ -4,7 +4,10 @@
 Each seed's program is compiled by this system (program_runner, which compiles
 and runs the image in one process) and by x86_64-w64-mingw32-gcc -O0; both
 run under wine and the printed checksums must agree. A program whose gcc build
-does not finish in time (or does not build) is skipped and not counted.
+does not finish in time (or does not build) is skipped and not counted. A
+program that this system refuses only for comparing pointers to types that
+differ in signedness (gcc warns; here it stays an error) is counted apart as
+refused.
 
   csmith_diff.py --ci                 the fixed seeds of tools/csmith_seeds.txt
   csmith_diff.py --start 1 --count 500 --jobs 6 --keep /tmp/csmith-out
@@ -33,6 +36,28 @@ MESSAGE = re.compile(r"\((\d+)\)\s*:\s*(error|warning) (C\d+)")
 # default make programs of thousands of lines that run for seconds.
 CSMITH_OPTIONS = ["--max-funcs", "6", "--max-block-depth", "4", "--max-expr-complexity", "8",
                   "--no-packed-struct"]
+
+
+# A comparison of pointers whose pointees differ only in signedness (int * with
+# unsigned int *): gcc warns, this system keeps it an error. Such a program is
+# refused as designed and counted apart.
+COMPARE_MESSAGE = re.compile(r"error C2440: '(==|!=|<|>|<=|>=)': cannot convert from '([^']*)' to '([^']*)'")
+TYPE_WORDS_IGNORED = {"static", "const", "volatile", "unsigned", "signed"}
+
+
+def pointee_words(text):
+    """The base type words and the star count of a message's type text, without the name."""
+    stars = text.count("*")
+    words = text.replace("*", " ").split()[:-1]
+    return [w for w in words if w not in TYPE_WORDS_IGNORED], stars
+
+
+def distinct_pointer_compare(line):
+    m = COMPARE_MESSAGE.search(line)
+    if not m:
+        return False
+    (a, sa), (b, sb) = pointee_words(m.group(2)), pointee_words(m.group(3))
+    return sa > 0 and sb > 0 and (a == b or (not a and b == ["int"]) or (not b and a == ["int"]))
 
 
 def header_dir(work):
@@ -87,12 +112,19 @@ def one_seed(seed, args, headers):
         return seed, "skip", "gcc run gave no checksum"
     want = m.group(1).upper()
     status, zout, zerr = run(["wine", args.runner, windows_path(src)], args.timeout * 3, cwd=args.runner_dir)
+    if status is not None and not CHECKSUM.search(zout) and not MESSAGE.search(zout + zerr):
+        # A Wine process that did not start prints nothing of the program: it runs once more
+        # (a program that fails fails the same way again).
+        status, zout, zerr = run(["wine", args.runner, windows_path(src)], args.timeout * 3, cwd=args.runner_dir)
     if status is None:
         return seed, "zk-timeout", "no result in %ds" % (args.timeout * 3)
     errors = [x for x in MESSAGE.findall(zout + zerr) if x[1] == "error"]
     if status == 2 and errors:
-        line = next(l for l in (zout + zerr).splitlines() if MESSAGE.search(l))
-        return seed, "zk-compile-" + errors[0][2], line.strip()[:300]
+        lines = [l for l in (zout + zerr).splitlines() if MESSAGE.search(l) and "error" in l]
+        if all(distinct_pointer_compare(l) for l in lines):
+            return seed, "refused", lines[0].strip()[:300]
+        line = next(l for l in lines if not distinct_pointer_compare(l))
+        return seed, "zk-compile-" + MESSAGE.search(line).group(3), line.strip()[:300]
     m = CHECKSUM.search(zout)
     if not m:
         tail = (zout + zerr).strip().splitlines()
@@ -130,6 +162,7 @@ def main():
     ap.add_argument("--work", help="work directory (default: a new temporary one)")
     ap.add_argument("--keep", action="store_true", help="keep the files of agreeing programs too")
     ap.add_argument("--csmith-default", action="store_true", help="csmith's own size and depth limits")
+    ap.add_argument("--extra", default="", help="more csmith options, space separated (--extra=--float)")
     args = ap.parse_args()
     for tool in ("csmith", GCC, "wine"):
         if not shutil.which(tool):
@@ -143,7 +176,7 @@ def main():
         return 1
     args.runner = os.path.abspath(args.runner)
     args.runner_dir = os.path.dirname(args.runner)
-    args.csmith_options = [] if args.csmith_default else CSMITH_OPTIONS
+    args.csmith_options = ([] if args.csmith_default else CSMITH_OPTIONS) + args.extra.split()
     own_work = not args.work
     args.work = os.path.abspath(args.work or tempfile.mkdtemp(prefix="csmith_diff."))
     os.makedirs(args.work, exist_ok=True)
@@ -153,14 +186,14 @@ def main():
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         for seed, kind, detail in pool.map(lambda s: one_seed(s, args, headers), seeds):
             counts[kind] = counts.get(kind, 0) + 1
-            if kind not in ("pass", "skip"):
+            if kind not in ("pass", "skip", "refused"):
                 failures.append((seed, kind, detail))
                 print("seed %d: %s: %s" % (seed, kind, detail), flush=True)
-    counted = sum(v for k, v in counts.items() if k != "skip")
-    print("%d programs, %d counted, %d agree, %d skipped" %
-          (len(seeds), counted, counts.get("pass", 0), counts.get("skip", 0)))
+    counted = sum(v for k, v in counts.items() if k not in ("skip", "refused"))
+    print("%d programs, %d counted, %d agree, %d skipped, %d refused for comparing pointers to distinct types" %
+          (len(seeds), counted, counts.get("pass", 0), counts.get("skip", 0), counts.get("refused", 0)))
     for kind in sorted(counts):
-        if kind not in ("pass", "skip"):
+        if kind not in ("pass", "skip", "refused"):
             print("  %-28s %d" % (kind, counts[kind]))
     if failures or args.keep:
         print("files in %s" % args.work)

@@ -52,6 +52,12 @@ static void push_struct(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codeg
     int32_t m = (int32_t)((o->block_size + 3) & ~3);
     CodegenOperand a = *o;
     a.load_op = 0;
+    if (m == 0) {
+        // An empty structure still has its dword parameter slot.
+        operand_release_regs(ctx, o);
+        push_imm(cur, 0);
+        return;
+    }
     if (m <= 24) {
         operand_release_regs(ctx, o);
         for (int32_t k = m - 4; k >= 0; k -= 4)

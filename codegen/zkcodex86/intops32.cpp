@@ -382,16 +382,19 @@ int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
 {
     CodegenState* g = ctx->codegen;
     int rel = item - CG_I_CMP64;
-    operand_reload(ctx, code, cur, l);
-    gen32_to_pair(ctx, code, cur, l, true);
-    if (!op_is_const(r) && !r->load_op)
-        gen32_to_pair(ctx, code, cur, r, true);
     int res = R_NONE;
     int m = mark;
     if (!branch) {
+        // The value's byte register first: once both pairs are loaded every byte register may
+        // hold a half of them, and moving one away would leave its operand naming it.
         res = reg_alloc_byte(ctx, code, cur);
         m = CG_MARK_SHORT;
     }
+    operand_reload(ctx, code, cur, l);
+    gen32_to_pair(ctx, code, cur, l, true);
+    operand_reload(ctx, code, cur, r);
+    if (!op_is_const(r) && !r->load_op)
+        gen32_to_pair(ctx, code, cur, r, true);
     int32_t to_target[2] = {0, 0};
     int32_t skip = 0;
     if (rel == 4) {

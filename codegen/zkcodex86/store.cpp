@@ -174,12 +174,13 @@ const uint8_t* emit_store(CompileContext* ctx, uint8_t* code, int item, uint8_t*
     CodegenOperand* addr = operand_take_reg(ctx, code, cur, n - 1);
     CodegenOperand* val = operand_take(ctx, code, cur, n - 2, 1);
     operand_reload(ctx, code, cur, val);
+    int64_t size = addr->block_size;
+    // The address is in its register now: the store goes to [register], nothing more is loaded.
+    addr->load_op = 0;
 #if !defined(_WIN64)
     if (item == CG_I_ST64 || (item == CG_I_STD && val->kind != OPK_DOUBLE))
         return gen32_store64(ctx, code, item, cur, ir);
 #endif
-    int64_t size = addr->block_size;
-    addr->load_op = 0;
     int next = *ir;
     bool shortcut = next >= CG_I_LD8 && next <= CG_I_LD64 && ir[1] != CG_I_RETVD && ir[1] != CG_I_RETVF;
     int held = R_NONE;  // register holding the stored value

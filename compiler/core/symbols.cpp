@@ -4,9 +4,9 @@
 #include <string.h>
 
 #include "zkcompile.h"
+#include "zkdeclare.h"
 #include "zkinternal.h"
 #include "zkstatements.h"
-#include "zkdeclare.h"
 
 // Value words of a name hash entry, by name id.
 static int32_t* hash_word(NameHashTable* t, int id, int field)
@@ -136,7 +136,9 @@ static int32_t walk_back(CompileContext* ctx, int32_t* pos)
     int32_t back;
     memcpy(&back, ctx->symbol_store + *pos - 8, 4);
     int64_t start = (int64_t)*pos - 4 - back;
-    // A class whose member list is open ends in a head that reads as a record of its name.
+    // A class whose member list is open ends in a trailer of its own header fields
+    // (back distance ZK_OPEN_CLASS_BACK), so the members of an outer class and the
+    // records before them are still reached from a nested member list.
     if ((back < ZK_SYMBOL_BACK_EXTRA && back != ZK_OPEN_CLASS_BACK) || start < ZK_STORE_START ||
         zk_sym(ctx, (int32_t)start)->children_length != back - ZK_SYMBOL_BACK_EXTRA)
         return 0;

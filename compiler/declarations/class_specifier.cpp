@@ -594,8 +594,9 @@ static void class_finish(CompileContext* ctx, int32_t r, int size, const MemberL
     if (head_code)
         size = align_up(size, 1 << (head_code - 1));
     if (size == 0) {
+        // C gives an empty structure or union no bytes; C++ gives it one.
         s->flags |= ZK_CF_EMPTY;
-        size = 1;
+        size = ctx->settings.c_mode_depth ? 0 : 1;
     }
     if (m->zero_array)
         s->flags |= ZK_CF_ZERO_ARRAY;

@@ -37,6 +37,7 @@ struct InitType {
     int bit_offset;
     int bit_width;
     uint32_t flags;
+    uint8_t qualifiers;
 };
 
 struct Init {
@@ -88,6 +89,7 @@ static void type_of_symbol(CompileContext* ctx, int32_t s, InitType* t)
     t->type = r->type;
     t->link = r->type_link;
     t->flags = r->flags;
+    t->qualifiers = r->qualifiers;
     t->member = s;
     if (r->kind == ZK_TC_ARRAY) {
         t->ndims = r->dimension_count < ZK_MAX_DIMENSIONS ? r->dimension_count : ZK_MAX_DIMENSIONS;
@@ -155,6 +157,10 @@ static void target_attr(Init* in, const InitType* t, AttrRecord* a)
     a->type_symbol = t->type;
     a->type_link = t->link;
     a->flags = t->flags & ~(uint32_t)(ZK_SF_CONST | ZK_SF_STATIC | ZK_SF_EXTERN);
+    // The pointees keep their consts for the conversion check; the element's own const
+    // does not forbid its first value.
+    a->qualifiers = t->level ? t->qualifiers : 0;
+    qualifier_drop_level(a);
     if (!t->bit_width)
         a->flags &= ~(uint32_t)ZK_SF_BITFIELD;
     a->size = t->level ? (t->size > 0 ? t->size : in->ctx->target.pointer_size) : t->size;

@@ -79,6 +79,12 @@ static bool allowed_after_pointer(int row)
            row == ZK_KW_STATIC;
 }
 
+// The largest distance the position code holds in entry i (1 to 4).
+int const_distance_max(int i)
+{
+    return i < ZK_CONST_POSITIONS - 1 ? 3 : 1;
+}
+
 // Records the pointer level at which a const stands: entry 1 for the base
 // type, else the distance from the previous const position.
 static void add_const(CompileContext* ctx, SpecifierState* st)
@@ -89,7 +95,7 @@ static void add_const(CompileContext* ctx, SpecifierState* st)
         if (level == 0) {
             st->const_positions[0] = 1;
             st->const_count = 1;
-        } else {
+        } else if (level <= const_distance_max(1)) {
             st->const_positions[0] = 0;
             st->const_positions[1] = (uint8_t)level;
             st->const_count = 2;
@@ -100,7 +106,7 @@ static void add_const(CompileContext* ctx, SpecifierState* st)
     for (int i = 1; i < st->const_count; i++)
         sum += st->const_positions[i];
     int d = level - sum;
-    if (st->const_count < ZK_CONST_POSITIONS && d >= 0 && d < 4) {
+    if (st->const_count < ZK_CONST_POSITIONS && d >= 0 && d <= const_distance_max(st->const_count)) {
         st->const_positions[st->const_count++] = (uint8_t)d;
         return;
     }

@@ -170,6 +170,8 @@ void error_specifier_keyword(CompileContext* ctx, uint8_t const_seen, uint64_t b
 void error_specifier_conflict(CompileContext* ctx, int keyword, int* pointer_count, uint64_t* bits,
                               uint8_t const_seen, uint8_t type_pointer_level);
 uint8_t short_text_hash(const uint8_t* positions, int count);
+// The largest distance from the previous const that const position entry i (1 to 4) holds.
+int const_distance_max(int i);
 
 // Token scanning.
 int skip_balanced(CompileContext* ctx, const char* text, int position, int end, int mode);

@@ -67,7 +67,7 @@ static int32_t arg_space(CompileContext* ctx, const AttrRecord* a)
     if (a->kind >= ZK_TC_INT64 && a->kind <= ZK_TC_DOUBLE)
         return 8;
     if (zk_is_class_kind(a->kind))
-        return (a->size + ps - 1) / ps * ps;
+        return a->size > 0 ? (a->size + ps - 1) / ps * ps : ps;  // an empty structure keeps its slot
     return 4;
 }
 

@@ -330,8 +330,15 @@ static int32_t step_size(CompileContext* ctx, const AttrRecord* a)
 {
     if (a->pointer_level > 1)
         return ctx->target.pointer_size;
-    if (a->pointer_level == 1)
-        return a->type_code == ZK_TC_FUNCTION || a->type_code == ZK_TC_VOID ? 1 : (a->size > 0 ? a->size : 1);
+    if (a->pointer_level == 1) {
+        if (a->type_code == ZK_TC_FUNCTION || a->type_code == ZK_TC_VOID)
+            return 1;
+        if (a->size > 0)
+            return a->size;
+        AttrRecord e = *a;
+        e.pointer_level = 0;
+        return empty_class_element(ctx, &e) ? 0 : 1;
+    }
     return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include "zkir.h"
 #include "zkexpr.h"
+#include "zkdeclare.h"
 
 static bool layout64(CompileContext* ctx) { return ctx->target.pointer_size == 8; }
 
@@ -262,6 +263,13 @@ void function_to_pointer(CompileContext* ctx, AttrRecord* a, int32_t function)
     a->pointer_level = 1;
 }
 
+// C gives an empty structure or union size 0: its elements step by 0.
+bool empty_class_element(CompileContext* ctx, const AttrRecord* a)
+{
+    return !a->pointer_level && zk_is_class_kind(a->type_code) && zk_sym_valid(ctx, a->type_symbol) &&
+           (zk_sym(ctx, a->type_symbol)->flags & ZK_CF_EMPTY) && zk_sym(ctx, a->type_symbol)->size == 0;
+}
+
 int32_t array_operand_element_size(CompileContext* ctx, const AttrRecord* a)
 {
     // The array that a pointer to an array points to: its type record gives the element;
@@ -296,6 +304,8 @@ int32_t array_operand_element_size(CompileContext* ctx, const AttrRecord* a)
     }
     if (a->pointer_level)
         return ctx->target.pointer_size;
+    if (empty_class_element(ctx, a))
+        return 0;
     switch (a->type_code) {
     case ZK_TC_CHAR: case ZK_TC_UCHAR: return 1;
     case ZK_TC_SHORT: case ZK_TC_USHORT: return 2;
@@ -312,6 +322,12 @@ static int32_t element_size(CompileContext* ctx, const AttrRecord* p)
         return ctx->target.pointer_size;
     if (p->type_code == ZK_TC_FUNCTION || p->type_code == ZK_TC_VOID)
         return 1;
+    if (p->size <= 0 && p->pointer_level == 1) {
+        AttrRecord e = *p;
+        e.pointer_level = 0;
+        if (empty_class_element(ctx, &e))
+            return 0;
+    }
     return p->size > 0 ? p->size : 1;
 }
 

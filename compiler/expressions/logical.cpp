@@ -281,39 +281,55 @@ static void store_operand(CompileContext* ctx, ByteBuffer* code, int32_t* frame,
     ir_byte(ctx, code, ZK_IR_POP);
 }
 
-// c ? k1 : k2 with two int constants and a condition that ends in one compare and its branch:
-// the compare (1 when c is false) becomes the value without jumps: (cmp - 1) & (k1 - k2) + k2.
+static bool int32_kind(int k) { return k == ZK_TC_INT || k == ZK_TC_UINT; }
+static bool int64_kind(int k) { return k == ZK_TC_INT64 || k == ZK_TC_UINT64; }
+
+// An immediate of the select's width.
+static void select_constant(CompileContext* ctx, ByteBuffer* code, bool wide, uint64_t v)
+{
+    if (wide)
+        ir_item64(ctx, code, ZK_IR_INT64, (int64_t)v);
+    else
+        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)(uint32_t)v);
+}
+
+// c ? k1 : k2 with two int constants (or two 64-bit ones on the 64-bit layout) and a condition
+// that ends in one compare and its branch: the compare (1 when c is false) becomes the value
+// without jumps: (cmp - 1) & (k1 - k2) + k2.
 static bool branchless_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* result, const AttrRecord* second,
                               const AttrRecord* third, int lr2, int lr3, const AttrRecord* t, int32_t false_branch)
 {
-    bool int32_operands = second->kind == ZK_TC_INT || second->kind == ZK_TC_UINT;
-    int32_operands = int32_operands && (third->kind == ZK_TC_INT || third->kind == ZK_TC_UINT);
+    bool narrow = int32_kind(second->kind) && int32_kind(third->kind) && int32_kind(t->kind);
+    bool wide = ctx->target.pointer_size == 8 && int64_kind(second->kind) && int64_kind(third->kind) &&
+                int64_kind(t->kind);
     bool condition_kind = result->kind < ZK_TC_INT64 || zk_is_pointer(result);
-    if (lr2 != ZK_LEVEL_CONSTANT || lr3 != ZK_LEVEL_CONSTANT || !int32_operands || !condition_kind ||
-        zk_is_pointer(second) || zk_is_pointer(third) || (t->kind != ZK_TC_INT && t->kind != ZK_TC_UINT))
+    if (lr2 != ZK_LEVEL_CONSTANT || lr3 != ZK_LEVEL_CONSTANT || !(narrow || wide) || !condition_kind ||
+        zk_is_pointer(second) || zk_is_pointer(third))
         return false;
     int32_t branch_at = false_branch - 1;
     if (branch_at < 1 || (uint8_t)code->data[branch_at] != ZK_IR_BRANCH ||
         !zk_ir_is_compare((uint8_t)code->data[branch_at - 1]))
         return false;
-    uint32_t k2 = (uint32_t)second->constant, k3 = (uint32_t)third->constant;
     code->length = branch_at;  // the compare stays: 1 when the condition is false
-    ir_convert(ctx, code, ZK_TC_UCHAR, ZK_TC_INT);
-    ir_item32(ctx, code, ZK_IR_INT32, -1);
-    ir_byte(ctx, code, ZK_IR_ADD32);
-    if (k3 != k2 + 1) {
-        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)(k2 - k3));
-        ir_byte(ctx, code, ZK_IR_AND32);
+    uint64_t mask = wide ? ~(uint64_t)0 : 0xFFFFFFFFu;
+    uint64_t k2 = (uint64_t)second->constant & mask, k3 = (uint64_t)third->constant & mask;
+    int add = wide ? ZK_IR_ADD64 : ZK_IR_ADD32, and_op = wide ? ZK_IR_AND64 : ZK_IR_AND32;
+    ir_convert(ctx, code, ZK_TC_UCHAR, wide ? ZK_TC_INT64 : ZK_TC_INT);
+    select_constant(ctx, code, wide, mask);
+    ir_byte(ctx, code, add);
+    if (k3 != ((k2 + 1) & mask)) {
+        select_constant(ctx, code, wide, (k2 - k3) & mask);
+        ir_byte(ctx, code, and_op);
     }
     if (k3) {
-        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)k3);
-        ir_byte(ctx, code, ZK_IR_ADD32);
+        select_constant(ctx, code, wide, k3);
+        ir_byte(ctx, code, add);
     }
     ByteBuffer* own = result->code;
     memset(result, 0, sizeof *result);
     result->code = own;
     result->kind = result->type_code = t->kind;
-    result->size = 4;
+    result->size = wide ? 8 : 4;
     return true;
 }
 

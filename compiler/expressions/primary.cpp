@@ -688,7 +688,8 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
         if (r->type_code == ZK_TC_VOID && r->pointer_level == 0)
             ZK_compile_err(ZK_MSG_ARRAY_OF_VOID, ctx, r->symbol, 55, 0, 0, -1);
     }
-    if (element == 0 && (array || r->kind != ZK_TC_VOID))
+    bool empty_element = element == 0 && empty_class_element(ctx, r);
+    if (element == 0 && (array || r->kind != ZK_TC_VOID) && !empty_element)
         ZK_compile_err(ZK_MSG_ZERO_SIZE, ctx, r->symbol, 3, 0, 0, -1);
     if (ir != ZK_LEVEL_ERROR) {
         if (ctx->target.pointer_size == 8 && index.kind <= ZK_TC_UINT)
@@ -696,7 +697,7 @@ static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
         else if (ctx->target.pointer_size != 8 && (index.kind < ZK_TC_INT || index.kind == ZK_TC_INT64 ||
                                                    index.kind == ZK_TC_UINT64))
             ir_to_int(ctx, code, &index);
-        ir_mul_imm(ctx, code, element > 0 ? element : 1);
+        ir_mul_imm(ctx, code, element > 0 || empty_element ? element : 1);
         ir_byte(ctx, code, ctx->target.ir_add_pointer);
     }
     if (expr_next(ctx, text, pos, end) == ']')

@@ -523,7 +523,8 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
             } else {
                 size = a.pointer_level ? ctx->target.pointer_size : size_of_operand(ctx, &a);
                 size *= elements;
-                if (!a.pointer_level && zk_is_class_kind(a.type_code) && size == 0) {
+                if (!a.pointer_level && zk_is_class_kind(a.type_code) && size == 0 &&
+                    !(zk_sym_valid(ctx, a.type_symbol) && (zk_sym(ctx, a.type_symbol)->flags & ZK_CF_EMPTY))) {
                     // A tag declared nowhere has no symbol: the message names it as written.
                     int tag = a.type_symbol ? 0 : written_tag_name(ctx, text, type_start, q);
                     ZK_compile_err(ZK_MSG_INCOMPLETE, ctx, tag ? ZK_NAME_NOT_FOUND : 0, tag ? tag : a.type_symbol,

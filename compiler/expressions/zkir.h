@@ -416,6 +416,8 @@ void ir_bitfield_promote(CompileContext* ctx, AttrRecord* a);
 void ir_push_struct_arg(CompileContext* ctx, int32_t* frame, ByteBuffer* code, AttrRecord* a);
 // The element size of an array operand (its size over its first dimension).
 int32_t array_operand_element_size(CompileContext* ctx, const AttrRecord* a);
+// True for an object of a structure or union of no bytes (an empty one in C).
+bool empty_class_element(CompileContext* ctx, const AttrRecord* a);
 // A function designator becomes a pointer to the function; the function's record gives
 // the pointer's function type (a call through it reads it).
 void function_to_pointer(CompileContext* ctx, AttrRecord* a, int32_t function);

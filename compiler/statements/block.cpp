@@ -226,10 +226,13 @@ void after_compound_body(Block* b)
     int p = b->pos;
     char c = 0;
     p = ZK_compile_get_nextchar(b->ctx, b->text, p, b->end, &c);
-    b->ctx->current_line = line;
-    if (c == ';' || p >= b->end) {
-        if (c == ';')
-            b->pos = p;
+    // The position moves past the line marks read here, so their lines stay counted.
+    if (c == ';') {
+        b->pos = p;
+        return;
+    }
+    if (p >= b->end) {
+        b->ctx->current_line = line;
         return;
     }
     // The enclosing bodies end on a ";" written into the token text just before the next token.

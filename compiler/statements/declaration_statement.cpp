@@ -1222,6 +1222,8 @@ static void type_name_consts(SpecifierState* st, const SymbolRecord* t)
     st->const_count = 1;
     for (int l = 1, previous = 0; l < ZK_QUAL_LEVEL_MAX && st->const_count < ZK_CONST_POSITIONS; l++) {
         if (set & (1u << l)) {
+            if (l - previous > const_distance_max(st->const_count))
+                break;  // a const deeper than the position code holds is not recorded
             st->const_positions[st->const_count++] = (uint8_t)(l - previous);
             previous = l;
         }

@@ -13,6 +13,12 @@ static int neg_step(int c) { return c ? 2147483647 : -2147483647 - 1; }
 static int logical(int a, int b) { return a && b ? 10 : 20; }
 static int negated(int a) { return !a ? 1 : 0; }
 static long long widened(int c) { return c ? 1 : -1; }
+static long long pick64(int c) { return c ? 3LL : 5LL; }
+static long long next64(long long c) { return c ? 6LL : 7LL; }
+static long long to_zero64(const char* p) { return p ? -9LL : 0LL; }
+static unsigned long long wide64(long long a, long long b) { return a < b ? 0xFFFFFFFFFFFFFFF0ULL : 16ULL; }
+static long long far64(int a, int b) { return a == b ? 0x123456789ALL : -0x7000000000000000LL; }
+static long long same64(int c) { return c ? 1LL << 40 : 1LL << 40; }
 
 int main(void)
 {
@@ -35,6 +41,19 @@ int main(void)
     CHECK(logical(1, 1) == 10 && logical(1, 0) == 20 && logical(0, 1) == 20);
     CHECK(negated(0) == 1 && negated(7) == 0);
     CHECK(widened(1) == 1 && widened(0) == -1);
+    /* 64-bit constants */
+    CHECK(pick64(1) == 3 && pick64(0) == 5 && pick64(-7) == 3);
+    CHECK(next64(1LL << 35) == 6 && next64(0) == 7);
+    CHECK(to_zero64("x") == -9 && to_zero64(0) == 0);
+    CHECK(wide64(1, 2) == 0xFFFFFFFFFFFFFFF0ULL && wide64(2, 1) == 16 && wide64(-3, -3) == 16);
+    CHECK(far64(4, 4) == 0x123456789ALL && far64(4, 5) == -0x7000000000000000LL);
+    CHECK(same64(0) == 1LL << 40 && same64(9) == 1LL << 40);
+    {
+        long long t = 0;
+        for (int i = 0; i < 10; i++)
+            t += (i & 1) ? 1LL << 33 : 10LL;
+        CHECK(t == 5 * (1LL << 33) + 50);
+    }
     {
         int k = 0, t = 0;
         for (int i = 0; i < 10; i++)

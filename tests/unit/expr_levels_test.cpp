@@ -336,3 +336,69 @@ TEST_F(ExprTest, TruncatedAndShuffledStreamsEndCleanly)
 }
 
 }  // namespace
+
+// c ? k1 : k2 with two constants of one width: the compare becomes the value without jumps,
+// int constants on both layouts and 64-bit ones on the 64-bit layout.
+static Toks select_of(Toks cond, int64_t k1, int64_t k2, bool wide)
+{
+    auto constant = [&](int64_t v) {
+        if (!wide)
+            return Toks().num((int32_t)v).s;
+        std::string s(1, (char)ZK_TOK_INT64);
+        s.append((const char*)&v, 8);
+        return s;
+    };
+    cond.s += "?" + constant(k1) + ":" + constant(k2);
+    return cond;
+}
+
+struct SelectCase {
+    const char* what;
+    Toks toks;
+    const char* code;
+};
+
+static bool has_jump(const std::vector<char>& raw)
+{
+    for (size_t p = 0; p < raw.size();) {
+        int32_t n = zk_ir_item_length((const uint8_t*)raw.data() + p, (int32_t)(raw.size() - p));
+        if (n <= 0)
+            return true;
+        if (raw[p] == ZK_IR_JUMP || raw[p] == ZK_IR_BRANCH)
+            return true;
+        p += (size_t)n;
+    }
+    return false;
+}
+
+TEST_F(ExprTest, SelectOfTwoConstantsHasNoJumps)
+{
+    // x<y leaves its negated compare (89, 1 when x<y is false), widened to the operands' width.
+    Toks less = Toks().name(id_x).raw("<").name(id_y);
+    const SelectCase cases[] = {
+        { "x<y?3:5", select_of(less, 3, 5, false), "2:0 36 2:4 36 89 17:1,4 4:-1 48 4:-2 58 4:5 48" },
+        { "x<y?6:7 (the second is the third less 1)", select_of(less, 6, 7, false),
+          "2:0 36 2:4 36 89 17:1,4 4:-1 48 4:7 48" },
+        { "x<y?3LL:5LL", select_of(less, 3, 5, true), "2:0 36 2:4 36 89 17:1,6 6:-1 63 6:-2 73 6:5 63" },
+        { "x<y?-9LL:0LL (the third is 0)", select_of(less, -9, 0, true), "2:0 36 2:4 36 89 17:1,6 6:-1 63 6:-9 73" },
+        { "x<y?2^40:-2^62", select_of(less, 1LL << 40, -(1LL << 62), true),
+          "2:0 36 2:4 36 89 17:1,6 6:-1 63 6:4611687117939015680 73 6:-4611686018427387904 63" },
+    };
+    for (const SelectCase& c : cases) {
+        ExprResult r = run(c.toks);
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ctx.error_count, 0u) << messages();
+        EXPECT_EQ(r.lr, ZK_LEVEL_VALUE);
+        EXPECT_FALSE(has_jump(r.raw)) << r.code;
+        EXPECT_EQ(r.code, c.code);
+    }
+}
+
+TEST_F(Expr32Test, SelectOfTwoWideConstantsBranchesOnThe32BitLayout)
+{
+    ExprResult narrow = run(select_of(Toks().name(id_x).raw("<").name(id_y), 3, 5, false));
+    EXPECT_FALSE(has_jump(narrow.raw)) << narrow.code;
+    ExprResult wide = run(select_of(Toks().name(id_x).raw("<").name(id_y), 3, 5, true));
+    EXPECT_EQ(ctx.error_count, 0u) << messages();
+    EXPECT_TRUE(has_jump(wide.raw)) << wide.code;
+}

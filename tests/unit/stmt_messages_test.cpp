@@ -103,6 +103,22 @@ TEST(StatementMessages, EachFaultGivesItsNumberAtItsLine)
         { "void f(int i)\n{\n    return i;\n}\nint main() { return 0; }\n", 2562, 3 },
         { "int f(int i)\n{\n    return;\n}\nint main() { return 0; }\n", 2561, 3 },
         { "int main()\n{\n    int v = 3;\n    for (int x : v)\n        v++;\n    return 0;\n}\n", 3312, 4 },
+        // Bodies that end together on the "}" of an inner compound statement keep the lines after it.
+        { "int g;\nint main()\n{\n    for (;;)\n        for (g = 0; g < 1; g += 1)\n        {\n            g = 1;\n"
+          "        }\n    zz = 1;\n    return 0;\n}\n",
+          2065, 9 },
+        { "int g;\nint main()\n{\n    while (g)\n        while (g)\n        {\n            g = 1;\n        }\n\n\n"
+          "    zz = 1;\n    return 0;\n}\n",
+          2065, 11 },
+        { "int g;\nint main()\n{\n    if (g)\n        for (;;)\n        {\n            g = 1;\n        }\nzz = 1;\n"
+          "    return 0;\n}\n",
+          2065, 9 },
+        { "int g;\nint main()\n{\n    for (;;)\n    {\n        for (g = 0; g != 17; ++g)\n            while (g)\n"
+          "            {\n                g = 1;\n            }\n        zz = 1;\n    }\n    return 0;\n}\n",
+          2065, 11 },
+        { "int g;\nint main()\n{\n    if (g)\n        while (g)\n        {\n        }\n    else\n        g = 2;\n"
+          "    zz = 1;\n    return 0;\n}\n",
+          2065, 10 },
     };
     for (const Case& c : cases) {
         Front f(c.src);
