@@ -531,6 +531,16 @@ static bool array_pointer_from_element(CompileContext* ctx, const AttrRecord* t,
            (!zk_is_class_kind(a->type_code) || s->type_symbol == a->type);
 }
 
+// A pointer to a class given for a pointer to one of its bases: struct and
+// class keys differ in their type codes, a derived class and its base may not.
+static bool pointer_to_base_class(CompileContext* ctx, const AttrRecord* target, const AttrRecord* value)
+{
+    bool classes = target->type_code >= ZK_TC_STRUCT && target->type_code <= ZK_TC_CLASS &&
+                   value->type_code >= ZK_TC_STRUCT && value->type_code <= ZK_TC_CLASS;
+    return classes && target->pointer_level == 1 && value->pointer_level == 1 && !is_array(value) &&
+           is_base_of(ctx, value->type_symbol, target->type_symbol) > 0;
+}
+
 int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
                             int target_result, int value_result, const char* address_code,
                             int32_t address_length, int op)
@@ -556,7 +566,8 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
         f = 0;
     else if (tl && sl && target->pointer_level == value->pointer_level + (is_array(value) ? 1 : 0)) {
         if (target->type_code != value->type_code &&
-            !(target->type_code <= ZK_TC_LAST_INTEGER && value->type_code / 2 == target->type_code / 2))
+            !(target->type_code <= ZK_TC_LAST_INTEGER && value->type_code / 2 == target->type_code / 2) &&
+            !pointer_to_base_class(ctx, target, value))
             f = ZK_DETAIL_POINTEE_ASSIGN;
     } else if (tl && !sl) {
         if (value->kind == ZK_TC_VOID && value->type_code != ZK_TC_FUNCTION)
@@ -619,7 +630,8 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
             d = 3266;
         else if (t->type_code != v->type_code && !(t->type_code <= ZK_TC_LAST_INTEGER &&
                                                    v->type_code <= ZK_TC_LAST_INTEGER &&
-                                                   t->type_code / 2 == v->type_code / 2))
+                                                   t->type_code / 2 == v->type_code / 2) &&
+                 !pointer_to_base_class(ctx, t, v))
             d = 303;
     } else if (tl) {
         d = (v->kind == ZK_TC_VOID && v->type_code != ZK_TC_FUNCTION) ? 325
@@ -663,7 +675,8 @@ int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg,
         if (param->pointer_level != sl_level)
             d = ZK_DETAIL_ARG_INT_TO_POINTER;
         else if (param->type_code != arg->type_code && param->type_code != ZK_TC_VOID &&
-                 !(param->type_code <= ZK_TC_LAST_INTEGER && arg->type_code / 2 == param->type_code / 2))
+                 !(param->type_code <= ZK_TC_LAST_INTEGER && arg->type_code / 2 == param->type_code / 2) &&
+                 !pointer_to_base_class(ctx, param, arg))
             d = ZK_DETAIL_ARG_POINTEE;
     } else if (zk_is_class_kind(param->kind) || zk_is_class_kind(arg->kind)) {
         d = (param->type_symbol == arg->type_symbol && param->kind == arg->kind) ? 0 : ZK_DETAIL_ARG_CLASS;

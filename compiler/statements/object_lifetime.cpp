@@ -753,7 +753,10 @@ static int init_entry_find(CompileContext* ctx, const char* text, int list, int 
         p += ZK_TOK_WORD_SIZE;
         char g = 0;
         int q = ZK_compile_get_nextchar(ctx, text, p, end, &g);
-        if (id == name && (g == '(' || g == '{'))
+        // A class of a namespace is named by its last component (Shape for geo::Shape).
+        bool named = id == name ||
+                     (id > 0 && name > 0 && name_last_component(ctx, id) == name_last_component(ctx, name));
+        if (named && (g == '(' || g == '{'))
             found = q;
         else if (g == '(' || g == '{')
             p = skip_balanced(ctx, text, q + 1, end, g == '(' ? ZK_SKIP_MATCHING_PAREN : ZK_SKIP_MATCHING_BRACE);
