@@ -196,11 +196,13 @@ int32_t emit_block_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     emit_block_move(ctx, code, cur, l, r, &ksi, &kdi);
     int res = R_NONE;
     if (!branch) {
-        res = reg_alloc(ctx, code, cur);
+        // setcc writes the low byte: 32-bit code takes a register that has one.
+        res = CG_32 ? reg_alloc_byte(ctx, code, cur) : reg_alloc(ctx, code, cur);
         emit_rr(cur, 64, 0x33, -1, res, res);
         regcache_clear(ctx, res);
     }
-    int width = n % 8 == 0 ? 8 : n % 4 == 0 ? 4 : n % 2 == 0 ? 2 : 1;
+    // 32-bit code has no qword cmps.
+    int width = n % 8 == 0 && !CG_32 ? 8 : n % 4 == 0 ? 4 : n % 2 == 0 ? 2 : 1;
     int64_t k = n / width;
     if (k == 0)
         emit_rr(cur, 64, 0x33, -1, R_CX, R_CX);  // and the flags say equal
@@ -221,9 +223,9 @@ int32_t emit_block_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     int cc = item == CG_I_OBJEQ ? 0x4 : 0x5;
     if (branch)
         return emit_jcc(code, cur, cc, mark);
-    if (res >= 8)
+    if (res >= 8 && !CG_32)
         cg_byte(cur, 0x41);
-    else if (res >= 4)
+    else if (res >= 4 && !CG_32)
         cg_byte(cur, 0x40);
     cg_byte(cur, 0x0F);
     cg_byte(cur, 0x90 + cc);

@@ -151,6 +151,10 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
         m.kind = OPK_EXPR;
         m.disp = 0;
     }
+    if (CG_32 && width == 8 && reg >= 4 && reg <= 7) {
+        // esp, ebp, esi and edi have no byte form: the field would name ah..bh.
+        codegen_internal_error(ctx, "byte register ERROR.", reg, (int32_t)(*cur - code), __LINE__);
+    }
     if (width == 16)
         cg_byte(cur, 0x66);
     if (prefix)

@@ -136,6 +136,10 @@ static void update_by_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, i
         r = operand_load_reg(ctx, code, cur, v, R_NONE, CG_I_LD8);
     else
         r = emit_move32(ctx, code, cur, v, R_NONE, 0, R_NONE);
+#if !defined(_WIN64)
+    if (width == 8)
+        r = reg_byte_form(ctx, code, cur, r);  // esi and edi have no byte form
+#endif
     // The target is read only now: a wanted rcx may have moved its registers.
     CodegenOperand t = g->operands[n - 1];
     t.load_op = 0;

@@ -124,8 +124,11 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
             operand_release_regs(ctx, o);
             m.load_op = 0;
             int item = load_width_item(width);
-            emit_modrm_insn(ctx, code, cur, wanted, &m, 0x00, 0x40, 0x80, 0, item == CG_I_LD8 ? 0x8A : 0x8B, 0,
-                            width);
+            if (CG_32 && item == CG_I_LD8 && wanted >= 4)  // no byte form: movzx
+                emit_modrm_insn(ctx, code, cur, wanted, &m, 0x00, 0x40, 0x80, 0, 0x0F, 0xB6, 32);
+            else
+                emit_modrm_insn(ctx, code, cur, wanted, &m, 0x00, 0x40, 0x80, 0, item == CG_I_LD8 ? 0x8A : 0x8B, 0,
+                                width);
             regcache_clear(ctx, wanted);
             return wanted;
         }

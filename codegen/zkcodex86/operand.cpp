@@ -275,7 +275,9 @@ int operand_load_reg(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenO
     int width = load_width(load);
     if (regcache_record(ctx, *cur, d, &m, load)) {
         int h = load == CG_I_LD8 ? R_NONE : regcache_find(ctx, &m, load, d);
-        if (h == R_NONE)
+        if (h == R_NONE && CG_32 && width == 8 && d >= 4)  // no byte form: movzx
+            emit_modrm_insn(ctx, code, cur, d, &m, 0x00, 0x40, 0x80, 0, 0x0F, 0xB6, 32);
+        else if (h == R_NONE)
             emit_modrm_insn(ctx, code, cur, d, &m, 0x00, 0x40, 0x80, 0, width == 8 ? 0x8A : 0x8B, 0, width);
         else
             emit_rr(cur, width == 64 ? 64 : 32, 0x89, -1, h, d);

@@ -46,6 +46,17 @@ int reg_alloc_byte(CompileContext* ctx, uint8_t* code, uint8_t** cur)
     return reg_want(ctx, code, cur, R_AX, CG_WANT_PRESERVED);
 }
 
+int reg_byte_form(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r)
+{
+    if (r < 4)
+        return r;
+    int b = reg_alloc_byte(ctx, code, cur);
+    emit_rr(cur, 32, 0x89, -1, r, b);
+    regcache_clear(ctx, b);
+    reg_free(ctx, r);
+    return b;
+}
+
 void emit_store_byte(CompileContext* ctx, uint8_t* code, const CodegenOperand* m, int r, uint8_t** cur)
 {
     if (r < 4) {

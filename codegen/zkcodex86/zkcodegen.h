@@ -628,6 +628,8 @@ void gen32_convert64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenO
 void gen32_to_pair(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, bool is_signed);
 // A byte-addressable register (eax, ecx, edx or ebx), allocated.
 int reg_alloc_byte(CompileContext* ctx, uint8_t* code, uint8_t** cur);
+// r itself when it has a byte form, else a byte register allocated with r's value (r is released).
+int reg_byte_form(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r);
 const uint8_t* gen32_store64(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur, const uint8_t* ir);
 void gen32_load_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* m, int32_t k);
 // Stores the low byte of any general register r at m (esi and edi through a borrowed byte register).

@@ -189,6 +189,42 @@ TEST_F(Encoding32, ABorrowedEbxIsSavedByThePrologue)
     EXPECT_TRUE(ctx.codegen->used_regs_mask & (1ull << R_BX));
 }
 
+// A byte loaded into esi or edi is zero-extended (mov would write dh or bh),
+// into a register with a byte form it is a byte move; a byte operation that
+// names a register without a byte form is an internal error, not ah..bh.
+TEST_F(Encoding32, ByteLoadsIntoRegistersWithoutAByteForm)
+{
+    const struct {
+        int target;
+        const char* disassembly;
+        const char* hex;
+    } rows[] = {
+        {R_CX, "mov cl,BYTE PTR [ebp-0x4]", "8a 4d fc"},
+        {R_BX, "mov bl,BYTE PTR [ebp-0x4]", "8a 5d fc"},
+        {R_SI, "movzx esi,BYTE PTR [ebp-0x4]", "0f b6 75 fc"},
+        {R_DI, "movzx edi,BYTE PTR [ebp-0x4]", "0f b6 7d fc"},
+    };
+    for (const auto& r : rows) {
+        EncCase c = {r.disassembly, r.hex, [&](CompileContext* x, uint8_t* b, uint8_t** cur) {
+                         CodegenOperand o = mem(R_SP, R_NONE, 0, 12);
+                         o.load_op = CG_I_LD8;
+                         EXPECT_EQ(operand_load_reg(x, b, cur, &o, r.target, CG_I_LD8), r.target);
+                     }};
+        EXPECT_EQ(run(c), r.hex) << r.disassembly;
+    }
+    EXPECT_EQ(ctx.error_count, 0u);
+    for (int reg : {R_SP, R_BP, R_SI, R_DI}) {
+        unsigned before = ctx.error_count;
+        EncCase c = {"add BYTE PTR [ecx],<no byte form>", "",
+                     [&](CompileContext* x, uint8_t* b, uint8_t** cur) {
+                         CodegenOperand m = mem(R_CX, R_NONE, 0, 0);
+                         emit_modrm_insn(x, b, cur, reg, &m, 0x00, 0x40, 0x80, 0, 0x00, 0, 8);
+                     }};
+        run(c);
+        EXPECT_EQ(ctx.error_count, before + 1) << reg;
+    }
+}
+
 // An 8- or 16-bit argument is loaded by its own width (movzx), never read
 // as the dword that would pass the end of the object.
 TEST_F(Encoding32, NarrowArgumentsAreLoadedWithExtendingMoves)
