@@ -123,6 +123,11 @@ void mark_if_listed(CompileContext* ctx, int symbol)
 // Compiles one registered function body.
 static void compile_record(CompileContext* ctx, char* text, DeferredBodyRecord* r)
 {
+    char implicit[ZK_IMPLICIT_DTOR_TEXT_SIZE];
+    if (r->text_place == ZK_BODY_TEXT_IMPLICIT_DTOR) {
+        implicit_destructor_text(implicit, 0);  // the name before the declarator is not read again
+        text = implicit;
+    }
     ctx->current_file = r->file;
     ctx->current_line = r->line;
     ctx->member_scope = r->owner_class;

@@ -141,6 +141,8 @@ enum {
     ZK_BODY_STATIC_OBJECT = 3,
     ZK_BODY_DONE = 0xFF,
 };
+// text_place of a body compiled from its own synthesized text, not the unit's.
+enum { ZK_BODY_TEXT_IMPLICIT_DTOR = 2, ZK_IMPLICIT_DTOR_TEXT_SIZE = 16 };
 // Registration flags of deferred_body_register.
 enum { ZK_REG_ASSIGN = 1, ZK_REG_EXTERN = 2, ZK_REG_WAS_EXTERN = 4 };
 
@@ -309,6 +311,7 @@ int this_argument_test(CompileContext* ctx, int function);
 // destroyed when their scope is left (the ones declared deeper than depth).
 bool class_needs_construction(CompileContext* ctx, int32_t cls, int depth);
 bool class_needs_destruction(CompileContext* ctx, int32_t cls, int depth);
+int implicit_destructor_text(char* out, int name);
 int class_members_named(CompileContext* ctx, int32_t cls, int name, int32_t* out, int max);
 int call_argument_count(CompileContext* ctx, const char* text, int pos, int end);
 int object_element_count(CompileContext* ctx, int32_t cls, int32_t size);
