@@ -171,8 +171,10 @@ int implicit_destructor_text(char* out, int name)
     out[0] = '~';
     out[1] = ZK_TOK_NAME;
     memcpy(out + 2, &name, 4);
-    memcpy(out + 2 + 4, tail, sizeof tail);
-    return 2 + 4 + (int)sizeof tail;
+    memcpy(out + ZK_IMPLICIT_DTOR_PARAMS, tail, sizeof tail);
+    static_assert(ZK_IMPLICIT_DTOR_PARAMS + 2 == ZK_IMPLICIT_DTOR_BODY &&
+                  ZK_IMPLICIT_DTOR_BODY + 2 == ZK_IMPLICIT_DTOR_BODY_END, "implicit destructor text");
+    return ZK_IMPLICIT_DTOR_PARAMS + (int)sizeof tail;
 }
 
 static void put_code(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* where)

@@ -58,6 +58,12 @@ struct S { Q q; M m; };
 
 struct Holder : B { struct { M t; } w; };  // a member of an unnamed class
 
+// Destructors declared "= default" are the implicit ones.
+struct V { virtual ~V() = default; };
+struct VD : V { M m; ~VD() = default; };
+struct VE : V { N n; };
+struct F { M m; ~F() = default; };
+
 struct Outer {
     struct Inner : B { N n; };
 };
@@ -134,6 +140,21 @@ static void locals_and_arrays()
     show("D3 loop", "m ~B m ~B ", __LINE__);
 }
 
+static void defaulted()
+{
+    V* p = new VD;
+    delete p;
+    show("VD", "m ", __LINE__);
+    p = new VE;
+    delete p;
+    show("VE", "n ", __LINE__);
+    p = new V;
+    delete p;
+    show("V", "", __LINE__);
+    { F f; VD d; }
+    show("F VD", "m m ", __LINE__);
+}
+
 static void local_class()
 {
     struct L : B { M m; };
@@ -164,6 +185,7 @@ int main()
     virtual_through_base();
     several_bases();
     locals_and_arrays();
+    defaulted();
     local_class();
     explicit_call();
     printf("%s\n", failures ? "FAILED" : "ok");
