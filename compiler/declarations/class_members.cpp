@@ -65,6 +65,8 @@ void member_function_tail(CompileContext* ctx, char* text, int* position, int en
     if (c == ZK_TOK_NAME && keyword_row_at(ctx, text, q, end) == ZK_KW_DEFAULT) {
         r->flags |= ZK_SF_DEFINED;
         *position = q + ZK_TOK_WORD_SIZE;
+        if (zk_sym_name(ctx, f) == ZK_NAME_DESTRUCTOR)
+            implicit_destructor_body(ctx, f);
     } else if (c == ZK_TOK_NAME && keyword_row_at(ctx, text, q, end) == ZK_KW_DELETE) {
         r->flags |= ZK_SF_DELETED;
         *position = q + ZK_TOK_WORD_SIZE;

@@ -526,6 +526,38 @@ void member_unit_close(MemberLayout* m, int* frame, bool in_union)
     m->unit_bits = m->unit_size = m->unit_used = 0;
 }
 
+// The destructor of the open class cls (its members so far counted), or 0.
+static int32_t open_class_destructor(CompileContext* ctx, int32_t cls, bool* needed)
+{
+    SymbolRecord* s = zk_sym(ctx, cls);
+    int32_t open = s->children_length, dtor = 0;
+    s->children_length = ctx->symbol_store_length - (cls + ZK_SYMBOL_HEAD);
+    class_members_named(ctx, cls, ZK_NAME_DESTRUCTOR, &dtor, 1);
+    if (needed)
+        *needed = !dtor && class_needs_destruction(ctx, cls, 0);
+    zk_sym(ctx, cls)->children_length = open;
+    return dtor;
+}
+
+// A class that writes no destructor while a base or member needs one gets
+// its implicit destructor: a member function that destroys the members and
+// bases, and overrides a virtual destructor of a base.
+static void implicit_destructor(CompileContext* ctx, int32_t cls, int name, ByteBuffer* scratch, int* frame,
+                                MemberLayout* m, StatementNesting* nesting, int block_kind)
+{
+    bool needed = false;
+    if (block_kind == ZK_BLOCK_UNION || open_class_destructor(ctx, cls, &needed) || !needed)
+        return;
+    char text[ZK_IMPLICIT_DTOR_TEXT_SIZE];
+    int end = implicit_destructor_text(text, name), pos = 0, line = ctx->current_line;
+    compile_block(ctx, text, &pos, end, scratch, frame, m, 0, name, nesting, block_kind);
+    ctx->current_line = line;
+    int32_t dtor = open_class_destructor(ctx, cls, NULL);
+    DeferredBodyRecord* d = dtor ? deferred_body_find(ctx, dtor) : NULL;
+    if (d)
+        d->text_place = ZK_BODY_TEXT_IMPLICIT_DTOR;
+}
+
 // The member list of a definition: compiled by the block compiler with the
 // class as the class being defined; the record's scope is closed afterwards.
 static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int32_t r, int name, int code,
@@ -560,6 +592,8 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
         ds->defining_name = name_last_component(ctx, name);
     (*pos)++;
     compile_block(ctx, text, pos, end, &scratch, &frame, m, 0, name, &nesting, block_kind);
+    if (!nesting.failed)
+        implicit_destructor(ctx, r, name, &scratch, &frame, m, &nesting, block_kind);
     if (ds)
         ds->defining_name = outer_name;
     if (scratch.length + ZK_IR_ROOM > ZK_MEMBER_SCRATCH)

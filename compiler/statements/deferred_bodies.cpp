@@ -81,6 +81,35 @@ DeferredBodyRecord* deferred_body_register(CompileContext* ctx, int symbol, int 
     return &ctx->deferred_bodies[at];
 }
 
+// A destructor declared "= default" is given the implicit destructor's body.
+void implicit_destructor_body(CompileContext* ctx, int32_t f)
+{
+    if (!zk_sym_valid(ctx, f) || deferred_body_find(ctx, f))
+        return;
+    DeferredBodyRecord* d = deferred_body_register(ctx, f, ctx->current_line, 0, 0);
+    if (!d)
+        return;
+    memset(d, 0, sizeof *d);
+    d->function = f;
+    d->declarator_start = ZK_IMPLICIT_DTOR_PARAMS;
+    d->text_start = ZK_IMPLICIT_DTOR_BODY;
+    d->text_end = ZK_IMPLICIT_DTOR_BODY_END;
+    d->line = ctx->current_line;
+    d->file = (uint16_t)ctx->current_file;
+    d->state = ZK_BODY_FUNCTION;
+    d->text_place = ZK_BODY_TEXT_IMPLICIT_DTOR;
+    d->position_mark = (uint64_t)ctx->position_mark;
+    d->position_mark_line = (int32_t)ctx->position_mark_line;
+    d->position_mark_file = (uint16_t)ctx->position_mark_file;
+    d->owner_class = zk_sym(ctx, f)->owner;
+    d->namespace_node = (int32_t)ctx->current_namespace;
+    d->using_list = ctx->using_list;
+    d->store_length = ctx->symbol_store_length;
+    d->private_scope_number = ctx->private_scope_number;
+    d->code_alignment = ctx->pending_alignment;
+    zk_sym(ctx, f)->flags |= ZK_SF_DEFINED;
+}
+
 void mark_if_listed(CompileContext* ctx, int symbol)
 {
     if (!zk_sym_valid(ctx, symbol))
@@ -123,6 +152,11 @@ void mark_if_listed(CompileContext* ctx, int symbol)
 // Compiles one registered function body.
 static void compile_record(CompileContext* ctx, char* text, DeferredBodyRecord* r)
 {
+    char implicit[ZK_IMPLICIT_DTOR_TEXT_SIZE];
+    if (r->text_place == ZK_BODY_TEXT_IMPLICIT_DTOR) {
+        implicit_destructor_text(implicit, 0);  // the name before the declarator is not read again
+        text = implicit;
+    }
     ctx->current_file = r->file;
     ctx->current_line = r->line;
     ctx->member_scope = r->owner_class;

@@ -161,6 +161,22 @@ bool class_needs_construction(CompileContext* ctx, int32_t cls, int depth)
     return r;
 }
 
+// The token text "~name ( ) { }" and the member list's closing brace, with the
+// stream's tail zeros: the implicit destructor is declared from it, and its
+// body compiled later from the same bytes. The length to compile.
+int implicit_destructor_text(char* out, int name)
+{
+    static const char tail[] = { '(', ')', '{', '}', '}' };
+    memset(out, 0, ZK_IMPLICIT_DTOR_TEXT_SIZE);
+    out[0] = '~';
+    out[1] = ZK_TOK_NAME;
+    memcpy(out + 2, &name, 4);
+    memcpy(out + ZK_IMPLICIT_DTOR_PARAMS, tail, sizeof tail);
+    static_assert(ZK_IMPLICIT_DTOR_PARAMS + 2 == ZK_IMPLICIT_DTOR_BODY &&
+                  ZK_IMPLICIT_DTOR_BODY + 2 == ZK_IMPLICIT_DTOR_BODY_END, "implicit destructor text");
+    return ZK_IMPLICIT_DTOR_PARAMS + (int)sizeof tail;
+}
+
 static void put_code(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* where)
 {
     if (where->length > 0 && ir_room(ctx, ir, where->length + ZK_IR_ROOM)) {

@@ -141,6 +141,15 @@ enum {
     ZK_BODY_STATIC_OBJECT = 3,
     ZK_BODY_DONE = 0xFF,
 };
+// text_place of a body compiled from its own synthesized text, not the unit's.
+// Its "( )" and "{ }" stand at these positions of that text.
+enum {
+    ZK_BODY_TEXT_IMPLICIT_DTOR = 2,
+    ZK_IMPLICIT_DTOR_TEXT_SIZE = 16,
+    ZK_IMPLICIT_DTOR_PARAMS = 6,
+    ZK_IMPLICIT_DTOR_BODY = 8,
+    ZK_IMPLICIT_DTOR_BODY_END = 10,
+};
 // Registration flags of deferred_body_register.
 enum { ZK_REG_ASSIGN = 1, ZK_REG_EXTERN = 2, ZK_REG_WAS_EXTERN = 4 };
 
@@ -309,6 +318,7 @@ int this_argument_test(CompileContext* ctx, int function);
 // destroyed when their scope is left (the ones declared deeper than depth).
 bool class_needs_construction(CompileContext* ctx, int32_t cls, int depth);
 bool class_needs_destruction(CompileContext* ctx, int32_t cls, int depth);
+int implicit_destructor_text(char* out, int name);
 int class_members_named(CompileContext* ctx, int32_t cls, int name, int32_t* out, int max);
 int call_argument_count(CompileContext* ctx, const char* text, int pos, int end);
 int object_element_count(CompileContext* ctx, int32_t cls, int32_t size);
@@ -344,6 +354,7 @@ void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBu
 void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir);
 DeferredBodyRecord* deferred_body_register(CompileContext* ctx, int symbol, int line, int flags, int delimiter);
 DeferredBodyRecord* deferred_body_find(CompileContext* ctx, int symbol);
+void implicit_destructor_body(CompileContext* ctx, int32_t f);
 void mark_if_listed(CompileContext* ctx, int symbol);
 void add_function_record(CompileContext* ctx, int ir_start, int ir_length, int table_words, int symbol,
                          int frame_size, int param_area_size, int line, int32_t* needed, int needed_count,
