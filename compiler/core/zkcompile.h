@@ -788,8 +788,10 @@ static inline int32_t zk_sym_name(CompileContext* ctx, int32_t s)
 // True when s is the offset of a record inside the store.
 static inline bool zk_sym_valid(CompileContext* ctx, int32_t s)
 {
+    // The class whose member list is open may end the store with its head alone.
     return ctx->symbol_store && s >= ZK_STORE_START &&
-           (int64_t)s + ZK_SYMBOL_OVERHEAD <= ctx->symbol_store_length;
+           ((int64_t)s + ZK_SYMBOL_OVERHEAD <= ctx->symbol_store_length ||
+            (s == ctx->defining_class && (int64_t)s + ZK_SYMBOL_HEAD <= ctx->symbol_store_length));
 }
 
 // Exported compiler services.
