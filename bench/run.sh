@@ -61,6 +61,38 @@ zk_message() {
     tr -d '\r' < "$1" | grep -v -x -F "Z:$2" | grep -v '^[[:space:]]*$' | head -n 1 | cut -c1-120
 }
 
+# Sets name, arg and src from a "program:input" item of $inputs, the input
+# divided by $scale (fib's input is kept at 30 when scaled).
+bench_item() {
+    name=${1%%:*}
+    arg=$((${1#*:} / scale))
+    [ "$name" = fib ] && [ "$scale" != 1 ] && arg=30
+    src=$top/bench/programs/$name.c
+}
+
+# Runs $src with input $arg in-process $runs times, output to $1.out and the
+# times to $1.err; sets zk to the best time and leaves the output less the
+# file name line in $1.txt. Fails at the first run that fails.
+zk_best_run() {
+    local out=$1 i times=()
+    for ((i = 0; i < runs; i++)); do
+        wine bench_speed.exe run "Z:$src" "$arg" > "$out.out" 2> "$out.err" || return 1
+        times+=("$(tail -n 1 "$out.err")")
+    done
+    zk=$(printf '%s\n' "${times[@]}" | minimum)
+    tr -d '\r' < "$out.out" | grep -v -x -F "Z:$src" > "$out.txt"
+}
+
+# Best of $runs run times in ms of the program $1 with input $arg, less the
+# start-up $3 (at least 0.1); its output goes to $2.
+gcc_best_ms() {
+    local exe=$1 out=$2 start_ms=$3 i t
+    t=$(for ((i = 0; i < runs; i++)); do
+            wine bench_speed.exe exec "Z:$exe" "$arg" 2>&1 > "$out" | tail -n 1
+        done | minimum)
+    awk -v t="$t" -v s="$start_ms" 'BEGIN { t -= s; if (t < 0.1) t = 0.1; printf "%.1f", t }'
+}
+
 echo "ZK22 benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, runs=$runs"
 echo
 # program and benchmark input of the generated-code tables
@@ -156,37 +188,21 @@ printf "%-9s %9s %10s %10s %10s %10s %8s %8s %8s  %s\n" program input "zk ms" "g
 # Kept for the table of the code generator's options: gcc run times gcc_ms[name-Ox] and inputs args[name].
 declare -A gcc_ms args
 for item in $inputs; do
-    name=${item%%:*}
-    arg=$((${item#*:} / scale))
-    [ "$name" = fib ] && [ "$scale" != 1 ] && arg=30
-    src=$top/bench/programs/$name.c
-    zk_times=()
-    ok=1
-    for ((i = 0; i < runs; i++)); do
-        if ! wine bench_speed.exe run "Z:$src" "$arg" > "$work/zk.out" 2> "$work/zk.err"; then
-            ok=0
-            break
-        fi
-        zk_times+=("$(tail -n 1 "$work/zk.err")")
-    done
-    if [ $ok = 0 ]; then
+    bench_item "$item"
+    if ! zk_best_run "$work/zk"; then
         printf "%-9s %9s not compiled yet: %s\n" "$name" "$arg" "$(zk_message "$work/zk.out" "$src")"
         continue
     fi
-    zk=$(printf '%s\n' "${zk_times[@]}" | minimum)
     args[$name]=$arg
-    tr -d '\r' < "$work/zk.out" | grep -v -x -F "Z:$src" > "$work/zk.txt"
     same=same
     cols=()
     for opt in -O0 -O1 -O2; do
         exe=$work/$name$opt.exe
         $gcc $opt -o "$exe" "$src" -lm
-        t=$(for ((i = 0; i < runs; i++)); do
-                wine bench_speed.exe exec "Z:$exe" "$arg" 2>&1 > "$work/gcc.out" | tail -n 1
-            done | minimum)
+        t=$(gcc_best_ms "$exe" "$work/gcc.out" "$start")
         tr -d '\r' < "$work/gcc.out" | cmp -s - "$work/zk.txt" || same="DIFFERS from gcc$opt"
         tr -d '\r' < "$work/gcc.out" > "$work/$name$opt.txt"
-        cols+=("$(awk -v t="$t" -v s="$start" 'BEGIN { t -= s; if (t < 0.1) t = 0.1; printf "%.1f", t }')")
+        cols+=("$t")
         gcc_ms[$name$opt]=${cols[-1]}
     done
     printf "%-9s %9s %10s %10s %10s %10s %8s %8s %8s  %s\n" "$name" "$arg" "$(fmt "$zk")" "${cols[0]}" "${cols[1]}" \
@@ -260,35 +276,19 @@ start32=$(for ((i = 0; i < 5; i++)); do wine bench_speed.exe exec "Z:$work/empty
 echo "start-up of an empty 32-bit program: $(fmt "$start32") ms"
 printf "%-9s %9s %10s %10s %10s %8s %8s  %s\n" program input "zk32 ms" "gcc32-O0" "gcc32-O1" "zk/O0" "zk/O1" output
 for item in $inputs; do
-    name=${item%%:*}
-    arg=$((${item#*:} / scale))
-    [ "$name" = fib ] && [ "$scale" != 1 ] && arg=30
-    src=$top/bench/programs/$name.c
-    zk_times=()
-    ok=1
-    for ((i = 0; i < runs; i++)); do
-        if ! wine bench_speed.exe run "Z:$src" "$arg" > "$work/zk32.out" 2> "$work/zk32.err"; then
-            ok=0
-            break
-        fi
-        zk_times+=("$(tail -n 1 "$work/zk32.err")")
-    done
-    if [ $ok = 0 ]; then
+    bench_item "$item"
+    if ! zk_best_run "$work/zk32"; then
         printf "%-9s %9s not compiled or not run: %s\n" "$name" "$arg" "$(zk_message "$work/zk32.out" "$src")"
         continue
     fi
-    zk=$(printf '%s\n' "${zk_times[@]}" | minimum)
-    tr -d '\r' < "$work/zk32.out" | grep -v -x -F "Z:$src" > "$work/zk32.txt"
     same=same
     cols=()
     for opt in -O0 -O1; do
         exe=$work/${name}32$opt.exe
         $gcc32 $opt -o "$exe" "$src" -lm
-        t=$(for ((i = 0; i < runs; i++)); do
-                wine bench_speed.exe exec "Z:$exe" "$arg" 2>&1 > "$work/gcc32.out" | tail -n 1
-            done | minimum)
+        t=$(gcc_best_ms "$exe" "$work/gcc32.out" "$start32")
         tr -d '\r' < "$work/gcc32.out" | cmp -s - "$work/zk32.txt" || same="DIFFERS from gcc32$opt"
-        cols+=("$(awk -v t="$t" -v s="$start32" 'BEGIN { t -= s; if (t < 0.1) t = 0.1; printf "%.1f", t }')")
+        cols+=("$t")
     done
     printf "%-9s %9s %10s %10s %10s %8s %8s  %s\n" "$name" "$arg" "$(fmt "$zk")" "${cols[0]}" "${cols[1]}" \
         "$(ratio "$zk" "${cols[0]}")" "$(ratio "$zk" "${cols[1]}")" "$same"

@@ -40,9 +40,10 @@ static SIZE_T peak_kib()
     return pmc.PeakWorkingSetSize / 1024;
 }
 
-static int mode_compile(const char* source, int runs)
+// Best time in ms of runs in-memory compiles of source; below 0 when one
+// fails (said on stderr).
+static double best_compile_ms(const char* source, int runs)
 {
-    SIZE_T base = peak_kib();
     double best = 1e30;
     for (int r = 0; r < runs; r++) {
         char* out = NULL;
@@ -52,11 +53,20 @@ static int mode_compile(const char* source, int runs)
         free(out);
         if (n <= 0) {
             fprintf(stderr, "compile failed\n");
-            return 2;
+            return -1;
         }
         if (t1 - t0 < best)
             best = t1 - t0;
     }
+    return best;
+}
+
+static int mode_compile(const char* source, int runs)
+{
+    SIZE_T base = peak_kib();
+    double best = best_compile_ms(source, runs);
+    if (best < 0)
+        return 2;
     fprintf(stderr, "%.3f %lu %lu\n", best, (unsigned long)peak_kib(), (unsigned long)base);
     return 0;
 }
@@ -135,20 +145,9 @@ static int mode_exec(int argc, char** argv)
 // the cache: their time (the program's own run included) beside a compile.
 static int mode_cached(const char* source, int runs)
 {
-    double compile = 1e30, cached = 1e30;
-    for (int r = 0; r < runs; r++) {
-        char* out = NULL;
-        double t0 = now_ms();
-        int n = ZK_cppCompile(&out, source, 0, ZK_BUILD_CPU | ZK_CC_MODULE, NULL, ZK_BASE_DEFAULT);
-        double t1 = now_ms();
-        free(out);
-        if (n <= 0) {
-            fprintf(stderr, "compile failed\n");
-            return 2;
-        }
-        if (t1 - t0 < compile)
-            compile = t1 - t0;
-    }
+    double compile = best_compile_ms(source, runs), cached = 1e30;
+    if (compile < 0)
+        return 2;
     if (ZK_cppRun(source, 0, 0, 0) != 0) {
         fprintf(stderr, "run failed\n");
         return 2;

@@ -104,6 +104,17 @@ int32_t enumerator_find(CompileContext* ctx, int32_t e, int name)
     return 0;
 }
 
+int32_t member_before(CompileContext* ctx, int32_t pos, int32_t first, int32_t* name)
+{
+    int32_t back;
+    memcpy(name, ctx->symbol_store + pos - 4, 4);
+    memcpy(&back, ctx->symbol_store + pos - 8, 4);
+    int64_t start = (int64_t)pos - 4 - back;
+    if (back < ZK_SYMBOL_BACK_EXTRA || start < first)
+        return 0;
+    return (int32_t)start;
+}
+
 static int32_t members_lookup(CompileContext* ctx, int32_t* cls, int name, int flags, int depth)
 {
     int32_t c = lookup_target(ctx, *cls);
@@ -124,13 +135,10 @@ static int32_t members_lookup(CompileContext* ctx, int32_t* cls, int name, int f
     while (pos > first) {
         if (pos - ZK_SYMBOL_OVERHEAD < first)
             break;
-        int32_t k, back;
-        memcpy(&k, ctx->symbol_store + pos - 4, 4);
-        memcpy(&back, ctx->symbol_store + pos - 8, 4);
-        int64_t start = (int64_t)pos - 4 - back;
-        if (back < ZK_SYMBOL_BACK_EXTRA || start < first)
+        int32_t k;
+        int32_t child = member_before(ctx, pos, first, &k);
+        if (!child)
             return 0;
-        int32_t child = (int32_t)start;
         pos = child;
         SymbolRecord* m = zk_sym(ctx, child);
         if (k == name && m->kind == ZK_KIND_USING && zk_sym_valid(ctx, m->address)) {

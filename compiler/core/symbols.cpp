@@ -250,16 +250,11 @@ static int32_t class_scope_lookup(CompileContext* ctx, int name, int32_t c, bool
         int32_t first = c + ZK_SYMBOL_HEAD, pos = first + cr->children_length;
         bool any = pos > first;
         while (pos > first) {
-            int32_t prev = pos, k;
-            memcpy(&k, ctx->symbol_store + pos - 4, 4);
-            int32_t back;
-            memcpy(&back, ctx->symbol_store + pos - 8, 4);
-            int64_t start = (int64_t)pos - 4 - back;
-            if (back < ZK_SYMBOL_BACK_EXTRA || start < first)
+            int32_t k;
+            int32_t child = member_before(ctx, pos, first, &k);
+            if (!child)
                 return 0;
-            int32_t child = (int32_t)start;
             pos = child;
-            (void)prev;
             if (k != name)
                 continue;
             SymbolRecord* m = zk_sym(ctx, child);

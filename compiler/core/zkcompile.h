@@ -906,6 +906,10 @@ enum { ZK_LOOKUP_TYPES = 1, ZK_LOOKUP_BASES = 2, ZK_LOOKUP_WRITE_CLASS = 4 };
 // for an enum type), searched from the last member to the first, through
 // anonymous members; 0 when none. Member offsets are from the outermost class.
 int class_member_lookup(CompileContext* ctx, int* cls, int name, int flags);
+// The member record whose trailer ends at pos, in a member list whose first
+// record starts at first: its start, with its name in *name; 0 when the
+// trailer is damaged or points before first.
+int32_t member_before(CompileContext* ctx, int32_t pos, int32_t first, int32_t* name);
 // A member `name` found through the bases of cls that more than one base has
 // (a different member, or one data member in two base subobjects): message
 // 2385 at `line`, true.

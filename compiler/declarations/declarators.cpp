@@ -642,18 +642,6 @@ int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int r
     return r;
 }
 
-// The class or enumeration a type record stands for: forward declarations lead to the definition.
-static int32_t defined_type(CompileContext* ctx, int32_t t)
-{
-    for (int guard = 0; guard < 8 && zk_sym_valid(ctx, t); guard++) {
-        SymbolRecord* r = zk_sym(ctx, t);
-        if (r->type == t || !zk_sym_valid(ctx, r->type))
-            break;
-        t = r->type;
-    }
-    return t;
-}
-
 // A typedef named again: 1 when the specifiers name another type than the first time.
 static bool typedef_differs(CompileContext* ctx, int32_t prior, const DeclSpecRecord* d)
 {
@@ -669,7 +657,7 @@ static bool typedef_differs(CompileContext* ctx, int32_t prior, const DeclSpecRe
         type = ZK_TS_WCHAR;
     bool valid = zk_sym_valid(ctx, type), t_valid = zk_sym_valid(ctx, t->type);
     if (valid && t_valid)
-        return defined_type(ctx, type) != defined_type(ctx, t->type);
+        return canonical_type(ctx, type) != canonical_type(ctx, t->type);
     return valid != t_valid || type != t->type;
 }
 

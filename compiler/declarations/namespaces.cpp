@@ -859,13 +859,10 @@ static int32_t class_using_of(CompileContext* ctx, int name, int32_t target)
 {
     int32_t first = ctx->defining_class + ZK_SYMBOL_HEAD, pos = ctx->symbol_store_length;
     for (int guard = 0; pos - ZK_SYMBOL_OVERHEAD >= first && guard < (1 << 20); guard++) {
-        int32_t k, back;
-        memcpy(&k, ctx->symbol_store + pos - 4, 4);
-        memcpy(&back, ctx->symbol_store + pos - 8, 4);
-        int64_t start = (int64_t)pos - 4 - back;
-        if (back < ZK_SYMBOL_BACK_EXTRA || start < first)
+        int32_t k;
+        pos = member_before(ctx, pos, first, &k);
+        if (!pos)
             return 0;
-        pos = (int32_t)start;
         SymbolRecord* r = zk_sym(ctx, pos);
         if (k == name && r->kind == ZK_KIND_USING && r->address == target)
             return pos;

@@ -112,6 +112,26 @@ static void put_group(CompileContext* ctx, ByteBuffer* b, const char* text, int3
     put_char(ctx, b, ')');
 }
 
+// Compiles the tokens built in t (freed here) as one primary expression,
+// outside any statement expression; the current line is kept.
+static int compile_built_tokens(CompileContext* ctx, ByteBuffer* code, int32_t* frame, ByteBuffer* t,
+                                AttrRecord* result)
+{
+    char zeros[ZK_TOKEN_TAIL_ZEROS] = { 0 };
+    put_bytes(ctx, t, zeros, ZK_TOKEN_TAIL_ZEROS);
+    if (!t->data)
+        return ZK_LEVEL_ERROR;
+    int line = ctx->current_line;
+    int saved_statement = ctx->statement_expression;
+    ctx->statement_expression = 0;
+    int32_t p = 0;
+    int lr = compile_unary_primary(ctx, code, t->data, &p, t->length - ZK_TOKEN_TAIL_ZEROS, frame, result);
+    ctx->statement_expression = saved_statement;
+    ctx->current_line = line;
+    free(t->data);
+    return lr;
+}
+
 int user_operator_compile(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text, int form,
                           int32_t chosen, const UserOperands* o, AttrRecord* result)
 {
@@ -140,19 +160,7 @@ int user_operator_compile(CompileContext* ctx, ByteBuffer* code, int32_t* frame,
         }
         put_char(ctx, &t, ')');
     }
-    char zeros[ZK_TOKEN_TAIL_ZEROS] = { 0 };
-    put_bytes(ctx, &t, zeros, ZK_TOKEN_TAIL_ZEROS);
-    if (!t.data)
-        return ZK_LEVEL_ERROR;
-    int line = ctx->current_line;
-    int saved_statement = ctx->statement_expression;
-    ctx->statement_expression = 0;
-    int32_t p = 0;
-    int lr = compile_unary_primary(ctx, code, t.data, &p, t.length - ZK_TOKEN_TAIL_ZEROS, frame, result);
-    ctx->statement_expression = saved_statement;
-    ctx->current_line = line;
-    free(t.data);
-    return lr;
+    return compile_built_tokens(ctx, code, frame, &t, result);
 }
 
 void user_operator_mark(CompileContext* ctx, const ByteBuffer* code, UserOperatorMark* m)
@@ -319,17 +327,5 @@ int converted_operands_compile(CompileContext* ctx, ByteBuffer* code, int32_t* f
     put_bytes(ctx, &t, text + o->left_to, o->right_from - o->left_to);
     put_operand(ctx, &t, text, o->right_from, o->right_to, right_conv);
     put_char(ctx, &t, ')');
-    char zeros[ZK_TOKEN_TAIL_ZEROS] = { 0 };
-    put_bytes(ctx, &t, zeros, ZK_TOKEN_TAIL_ZEROS);
-    if (!t.data)
-        return ZK_LEVEL_ERROR;
-    int line = ctx->current_line;
-    int saved_statement = ctx->statement_expression;
-    ctx->statement_expression = 0;
-    int32_t p = 0;
-    int lr = compile_unary_primary(ctx, code, t.data, &p, t.length - ZK_TOKEN_TAIL_ZEROS, frame, result);
-    ctx->statement_expression = saved_statement;
-    ctx->current_line = line;
-    free(t.data);
-    return lr;
+    return compile_built_tokens(ctx, code, frame, &t, result);
 }

@@ -7,24 +7,12 @@
 #include <stdio.h>
 #include <string.h>
 #include "check.h"
-
-static char trace[256];
+#include "check_trace.h"
 
 static void note(const char* s)
 {
     strcat(trace, s);
 }
-
-static bool trace_is(const char* want, int line)
-{
-    bool same = strcmp(trace, want) == 0;
-    if (!same)
-        printf("line %d: got \"%s\" want \"%s\"\n", line, trace, want);
-    check(same, "trace", line);
-    trace[0] = 0;
-    return same;
-}
-#define TRACE(s) trace_is(s, __LINE__)
 
 struct A {
     int a;

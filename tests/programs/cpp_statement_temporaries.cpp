@@ -4,8 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 #include "check.h"
-
-static char trace[512];
+#include "check_trace.h"
 
 static void note(const char* what, int id)
 {
@@ -27,54 +26,44 @@ struct Plain {
     int v;
 };
 
-static bool expect(const char* want, int line)
-{
-    bool same = strcmp(trace, want) == 0;
-    if (!same)
-        printf("line %d: got \"%s\" want \"%s\"\n", line, trace, want);
-    check(same, "trace", line);
-    trace[0] = 0;
-    return same;
-}
-#define EXPECT(s) expect(s, __LINE__)
 
 int main()
 {
     if (T(3).ok())
         note("then", 0);
-    EXPECT("+3 -3 then0 ");
+    TRACE("+3 -3 then0 ");
     if (T(1).ok())
         note("then", 1);
     else
         note("else", 1);
-    EXPECT("+1 -1 else1 ");
+    TRACE("+1 -1 else1 ");
     if (T(4).ok() && T(5).get() == 5)
         note("both", 0);
-    EXPECT("+4 +5 -5 -4 both0 ");
+    TRACE("+4 +5 -5 -4 both0 ");
     if (T(1).ok() || T(6).ok())
         note("either", 0);
-    EXPECT("+1 +6 -6 -1 either0 ");
+    TRACE("+1 +6 -6 -1 either0 ");
     if (!T(2).ok())
         note("not", 0);
-    EXPECT("+2 -2 not0 ");
+    TRACE("+2 -2 not0 ");
 
     int n = 0;
     while (T(n + 3).ok() && n < 2) {
         note("body", n);
         n++;
     }
-    EXPECT("+3 -3 body0 +4 -4 body1 +5 -5 ");
+    TRACE("+3 -3 body0 +4 -4 body1 +5 -5 ");
     for (int i = 0; !T(i + 2).ok(); i++)
         note("for", i);
-    EXPECT("+2 -2 for0 +3 -3 ");
+    TRACE("+2 -2 for0 +3 -3 ");
     for (int i = 0; i < 2; i = T(i + 1).get())
         note("step", i);
-    EXPECT("step0 +1 -1 step1 +2 -2 ");
+    TRACE("step0 +1 -1 step1 +2 -2 ");
     int k = 0;
     do
         note("do", k++);
     while (T(k).get() < 2);
-    EXPECT("do0 +1 -1 do1 +2 -2 ");
+    TRACE("do0 +1 -1 do1 +2 -2 ");
 
     switch (T(4).get()) {
     case 4:
@@ -83,25 +72,25 @@ int main()
     default:
         note("other", 0);
     }
-    EXPECT("+4 -4 four4 ");
+    TRACE("+4 -4 four4 ");
     switch (T(7).get() - T(2).get()) {
     case 5:
         note("five", 5);
         break;
     }
-    EXPECT("+7 +2 -2 -7 five5 ");
+    TRACE("+7 +2 -2 -7 five5 ");
 
     T(5);
-    EXPECT("+5 -5 ");
+    TRACE("+5 -5 ");
     T(6), T(7);
-    EXPECT("+6 +7 -7 -6 ");
+    TRACE("+6 +7 -7 -6 ");
     T();
-    EXPECT("+0 -0 ");
+    TRACE("+0 -0 ");
     T(8).get();
-    EXPECT("+8 -8 ");
+    TRACE("+8 -8 ");
     int r = T(9).get() + 1;
     CHECK(r == 10);
-    EXPECT("+9 -9 ");
+    TRACE("+9 -9 ");
 
     // Declarations in the same shape stay declarations.
     {
@@ -109,7 +98,7 @@ int main()
         a.id = 11;
         note("a", a.id);
     }
-    EXPECT("+0 a11 -11 ");
+    TRACE("+0 a11 -11 ");
     {
         T(c) = T(13);
         note("c", c.id);

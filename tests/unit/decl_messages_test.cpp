@@ -6,17 +6,13 @@
 #include <string.h>
 #include <string>
 
+#include "compile_messages.h"
 #include "zkcompile.h"
 #include "zkimage.h"
 
 static std::string compile_messages(const char* source)
 {
-    char* out = NULL;
-    int n = ZK_cppCompile(&out, source, (int)strlen(source), ZK_BUILD_CPU | ZK_CC_MODULE, "decl.c",
-                          ZK_BASE_DEFAULT);
-    std::string text = n <= 0 && out ? std::string(out) : std::string();
-    free(out);
-    return text;
+    return compile_messages_of("decl.c", source);
 }
 
 // An error of the front end: any but the code generator's report that it is not built (32-bit build).

@@ -7,37 +7,17 @@
 #include <string.h>
 #include <string>
 
+#include "stdout_capture.h"
 #include "test_support.h"
 #include "zkcompile.h"
 #include "zklink.h"
-
-// Runs `run` with stdout sent to a file and returns what was written there.
-template <typename Run>
-static std::string stdout_of(Run run)
-{
-    fflush(stdout);
-    int saved = _dup(1);
-    FILE* f = fopen("first_light_stdout.txt", "wb");
-    _dup2(_fileno(f), 1);
-    run();
-    fflush(stdout);
-    _dup2(saved, 1);
-    _close(saved);
-    fclose(f);
-    std::string out = text_of("first_light_stdout.txt");
-    std::string folded;
-    for (char c : out)
-        if (c != '\r')
-            folded += c;
-    return folded;
-}
 
 TEST(FirstLight, CppRunCompilesAndRunsAFile)
 {
     const char* src = "int main(){printf(\"%d\\n\", 6*7); return 0;}\n";
     ASSERT_TRUE(write_file("first_light_run.c", src, strlen(src)));
     int result = -1;
-    std::string out = stdout_of([&] { result = ZK_cppRun("first_light_run.c", 0, 0, 0); });
+    std::string out = stdout_of("first_light_stdout.txt", [&] { result = ZK_cppRun("first_light_run.c", 0, 0, 0); });
     EXPECT_EQ(result, 0) << out;
     EXPECT_NE(out.find("42\n"), std::string::npos) << out;
 }

@@ -5,18 +5,13 @@
 #include <string.h>
 #include <string>
 
+#include "compile_messages.h"
 #include "zkcompile.h"
 
 // The messages of a failed compile; empty when it succeeded.
 static std::string compile_messages(const char* source, int* result)
 {
-    char* out = NULL;
-    int n = ZK_cppCompile(&out, source, (int)strlen(source), ZK_BUILD_CPU | ZK_CC_MODULE, "lnk.cpp",
-                          ZK_BASE_DEFAULT);
-    std::string text = n <= 0 && out ? std::string(out) : std::string();
-    free(out);
-    *result = n;
-    return text;
+    return compile_messages_of("lnk.cpp", source, result);
 }
 
 TEST(LinkageMessages, ReportedAtTheirLines)

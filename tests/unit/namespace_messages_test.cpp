@@ -7,6 +7,7 @@
 #include <string.h>
 #include <string>
 
+#include "compile_messages.h"
 #include "zkcompile.h"
 #include "zkdeclare.h"
 #include "block_state.h"
@@ -14,13 +15,7 @@
 // The messages of a failed compile; empty when it succeeded.
 static std::string compile_messages(const char* source, int* result)
 {
-    char* out = NULL;
-    int n = ZK_cppCompile(&out, source, (int)strlen(source), ZK_BUILD_CPU | ZK_CC_MODULE, "ns.cpp",
-                          ZK_BASE_DEFAULT);
-    std::string text = n <= 0 && out ? std::string(out) : std::string();
-    free(out);
-    *result = n;
-    return text;
+    return compile_messages_of("ns.cpp", source, result);
 }
 
 static int count_of(const std::string& text, const char* what)

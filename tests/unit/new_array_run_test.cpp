@@ -8,30 +8,10 @@
 #include <string.h>
 #include <string>
 
+#include "stdout_capture.h"
 #include "test_support.h"
 #include "zkcompile.h"
 #include "zklink.h"
-
-// Runs `run` with stdout sent to a file and returns what was written there.
-template <typename Run>
-static std::string stdout_of(Run run)
-{
-    fflush(stdout);
-    int saved = _dup(1);
-    FILE* f = fopen("new_array_stdout.txt", "wb");
-    _dup2(_fileno(f), 1);
-    run();
-    fflush(stdout);
-    _dup2(saved, 1);
-    _close(saved);
-    fclose(f);
-    std::string out = text_of("new_array_stdout.txt");
-    std::string folded;
-    for (char c : out)
-        if (c != '\r')
-            folded += c;
-    return folded;
-}
 
 #if defined(_WIN64)
 TEST(NewArray, CountsThatOverflowGiveNull)
@@ -54,7 +34,7 @@ TEST(NewArray, CountsThatOverflowGiveNull)
         "}\n";
     ASSERT_TRUE(write_file("new_array_run.cpp", src, strlen(src)));
     int result = -1;
-    std::string out = stdout_of([&] { result = ZK_cppRun("new_array_run.cpp", 0, 0, 0); });
+    std::string out = stdout_of("new_array_stdout.txt", [&] { result = ZK_cppRun("new_array_run.cpp", 0, 0, 0); });
     EXPECT_EQ(result, 0) << out;
     EXPECT_NE(out.find("1 1 1\n2\n~D\n~D\n"), std::string::npos) << out;
 }

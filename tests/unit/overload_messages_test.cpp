@@ -9,16 +9,12 @@
 #include <string.h>
 #include <string>
 
+#include "compile_messages.h"
 #include "zkcompile.h"
 
 static std::string compile_messages(const char* source)
 {
-    char* out = NULL;
-    int n = ZK_cppCompile(&out, source, (int)strlen(source), ZK_BUILD_CPU | ZK_CC_MODULE, "ovl.cpp",
-                          ZK_BASE_DEFAULT);
-    std::string text = n <= 0 && out ? std::string(out) : std::string();
-    free(out);
-    return text;
+    return compile_messages_of("ovl.cpp", source);
 }
 
 TEST(OverloadMessages, ReportedAtTheirLines)

@@ -125,6 +125,19 @@ std::string fresh_install(const char* name)
     return dir;
 }
 
+// The file at path read into *data, holding an image header (its "ZKos"
+// mark) at offset at, after a stub of that length.
+::testing::AssertionResult image_at(const std::string& path, size_t at, std::vector<unsigned char>* data)
+{
+    if (!read_file(path, *data))
+        return ::testing::AssertionFailure() << path << " was not read";
+    if (data->size() <= at + ZK_IMAGE_HEADER_SIZE)
+        return ::testing::AssertionFailure() << path << ": " << data->size() << " bytes, no image header at " << at;
+    if (memcmp(&(*data)[at], "ZKos", 4) != 0)
+        return ::testing::AssertionFailure() << path << ": no \"ZKos\" at " << at;
+    return ::testing::AssertionSuccess();
+}
+
 // The output without its time line, which differs from run to run.
 std::string without_time(const std::string& out)
 {
@@ -201,9 +214,7 @@ TEST_F(Zkc, ItBuildsAnExecutableThatRunsOnItsOwn)
     ASSERT_EQ(zkc("hello", &out), 0) << out;
     EXPECT_NE(out.find("hello.exe - has been generated."), std::string::npos) << out;
     std::vector<unsigned char> exe;
-    ASSERT_TRUE(read_file(path("hello.exe"), exe));
-    ASSERT_GT(exe.size(), console_stub + ZK_IMAGE_HEADER_SIZE);
-    EXPECT_EQ(memcmp(&exe[console_stub], "ZKos", 4), 0);
+    ASSERT_TRUE(image_at(path("hello.exe"), console_stub, &exe));
     std::string run;
     EXPECT_EQ(run_process(path("hello.exe"), "a b", &run, dir.c_str()), 5) << run;
     EXPECT_NE(run.find("hello from 3"), std::string::npos) << run;
@@ -258,9 +269,7 @@ TEST_F(Zkc, DashPWritesAModuleImage)
     EXPECT_EQ(zkc("-p mod.c", &out), 0) << out;
     EXPECT_NE(out.find(std::string(module_image) + " - has been generated."), std::string::npos) << out;
     std::vector<unsigned char> image;
-    ASSERT_TRUE(read_file(path(module_image), image));
-    ASSERT_GT(image.size(), (size_t)ZK_IMAGE_HEADER_SIZE);
-    EXPECT_EQ(memcmp(image.data(), "ZKos", 4), 0);  // no stub
+    ASSERT_TRUE(image_at(path(module_image), 0, &image));  // no stub
     EXPECT_FALSE(file_exists(path("mod.exe")));
 }
 
@@ -273,9 +282,7 @@ TEST_F(Zkc, ALibraryModuleIsWrittenAndProgramsLoadIt)
     ASSERT_EQ(zkc("mylib.c", &out), 0) << out;
     EXPECT_NE(out.find("mylib.dll - has been generated."), std::string::npos) << out;
     std::vector<unsigned char> image;
-    ASSERT_TRUE(read_file(path("mylib.dll"), image));
-    ASSERT_GT(image.size(), (size_t)ZK_IMAGE_HEADER_SIZE);
-    EXPECT_EQ(memcmp(image.data(), "ZKos", 4), 0);
+    ASSERT_TRUE(image_at(path("mylib.dll"), 0, &image));
     EXPECT_GT(((const ImageHeader*)image.data())->exports_length, 0);
     source("uselib.c",
            "#pragma lib \"mylib.dll\"\n"
@@ -428,9 +435,7 @@ TEST_F(Zkc, AWinMainSourceGetsTheGuiStub)
     std::string out;
     ASSERT_EQ(zkc("gui.c", &out), 0) << out;
     std::vector<unsigned char> exe;
-    ASSERT_TRUE(read_file(path("gui.exe"), exe));
-    ASSERT_GT(exe.size(), gui_stub_length + ZK_IMAGE_HEADER_SIZE);
-    EXPECT_EQ(memcmp(&exe[gui_stub_length], "ZKos", 4), 0);
+    ASSERT_TRUE(image_at(path("gui.exe"), gui_stub_length, &exe));
     std::vector<unsigned char> gui_stub;
     ASSERT_TRUE(read_file(bin_dir() + "\\" + gui_stub_file, gui_stub));
     EXPECT_EQ(memcmp(exe.data(), gui_stub.data(), gui_stub.size()), 0);
