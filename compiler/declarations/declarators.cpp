@@ -169,28 +169,9 @@ static void register_body(CompileContext* ctx, char* text, int* position, int en
         r->flags |= ZK_SF_STATIC;
         ctx->entry_function = f;
     }
-    DeferredBodyRecord* d = deferred_body_register(ctx, f, line, 0, 0);
-    if (!d)
-        return;
-    memset(d, 0, sizeof *d);
-    d->function = f;
-    d->text_start = body;
-    d->text_end = p;
-    d->declarator_start = declarator;
-    d->line = line;
-    d->file = (uint16_t)ctx->current_file;
-    d->state = ZK_BODY_FUNCTION;
-    d->line_delta = (uint8_t)(body_line - line > 255 ? 255 : body_line - line);
-    d->position_mark = (uint64_t)ctx->position_mark;
-    d->position_mark_line = (int32_t)ctx->position_mark_line;
-    d->position_mark_file = (uint16_t)ctx->position_mark_file;
-    d->owner_class = owner;
-    d->namespace_node = (int32_t)ctx->current_namespace;
-    d->using_list = ctx->using_list;
-    d->store_length = ctx->symbol_store_length;
-    d->private_scope_number = ctx->private_scope_number;
-    d->code_alignment = ctx->pending_alignment;
-    zk_sym(ctx, f)->flags |= ZK_SF_DEFINED;
+    DeferredBodyRecord* d = function_body_defer(ctx, f, line, declarator, body, p, owner);
+    if (d)
+        d->line_delta = (uint8_t)(body_line - line > 255 ? 255 : body_line - line);
 }
 
 void compile_function_declarator(CompileContext* ctx, char* text, int* position, int end, char* next,

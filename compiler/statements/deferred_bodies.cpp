@@ -81,33 +81,45 @@ DeferredBodyRecord* deferred_body_register(CompileContext* ctx, int symbol, int 
     return &ctx->deferred_bodies[at];
 }
 
-// A destructor declared "= default" is given the implicit destructor's body.
-void implicit_destructor_body(CompileContext* ctx, int32_t f)
+// A function's body to compile when code needs it: its declarator, its text
+// from start to end, and the state of the compile where it stands; the
+// function counts as defined.
+DeferredBodyRecord* function_body_defer(CompileContext* ctx, int32_t f, int line, int32_t declarator, int32_t start,
+                                        int32_t end, int32_t owner)
 {
-    if (!zk_sym_valid(ctx, f) || deferred_body_find(ctx, f))
-        return;
-    DeferredBodyRecord* d = deferred_body_register(ctx, f, ctx->current_line, 0, 0);
+    DeferredBodyRecord* d = deferred_body_register(ctx, f, line, 0, 0);
     if (!d)
-        return;
+        return NULL;
     memset(d, 0, sizeof *d);
     d->function = f;
-    d->declarator_start = ZK_IMPLICIT_DTOR_PARAMS;
-    d->text_start = ZK_IMPLICIT_DTOR_BODY;
-    d->text_end = ZK_IMPLICIT_DTOR_BODY_END;
-    d->line = ctx->current_line;
+    d->text_start = start;
+    d->text_end = end;
+    d->declarator_start = declarator;
+    d->line = line;
     d->file = (uint16_t)ctx->current_file;
     d->state = ZK_BODY_FUNCTION;
-    d->text_place = ZK_BODY_TEXT_IMPLICIT_DTOR;
     d->position_mark = (uint64_t)ctx->position_mark;
     d->position_mark_line = (int32_t)ctx->position_mark_line;
     d->position_mark_file = (uint16_t)ctx->position_mark_file;
-    d->owner_class = zk_sym(ctx, f)->owner;
+    d->owner_class = owner;
     d->namespace_node = (int32_t)ctx->current_namespace;
     d->using_list = ctx->using_list;
     d->store_length = ctx->symbol_store_length;
     d->private_scope_number = ctx->private_scope_number;
     d->code_alignment = ctx->pending_alignment;
     zk_sym(ctx, f)->flags |= ZK_SF_DEFINED;
+    return d;
+}
+
+// A destructor declared "= default" is given the implicit destructor's body.
+void implicit_destructor_body(CompileContext* ctx, int32_t f)
+{
+    if (!zk_sym_valid(ctx, f) || deferred_body_find(ctx, f))
+        return;
+    DeferredBodyRecord* d = function_body_defer(ctx, f, ctx->current_line, ZK_IMPLICIT_DTOR_PARAMS,
+                                                ZK_IMPLICIT_DTOR_BODY, ZK_IMPLICIT_DTOR_BODY_END, zk_sym(ctx, f)->owner);
+    if (d)
+        d->text_place = ZK_BODY_TEXT_IMPLICIT_DTOR;
 }
 
 void mark_if_listed(CompileContext* ctx, int symbol)
