@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "zkdeclare.h"
+#include "zkexpr.h"
 #include "zkir.h"
 
 enum : uint32_t { ZK_PARAM_FLAG_MASK = 0x1281300, ZK_SYMBOL_FLAG_MASK = 0xB1340 };
@@ -98,9 +99,11 @@ int function_type_compare(CompileContext* ctx, int32_t f, int32_t g)
 {
     SymbolRecord* fr = zk_sym(ctx, f);
     SymbolRecord* gr = zk_sym(ctx, g);
-    if (fr->kind != gr->kind || class_code(fr->type_code) != class_code(gr->type_code) ||
-        fr->pointer_level != gr->pointer_level || ((fr->flags ^ gr->flags) & ZK_SF_LONG) ||
-        (is_class_code(fr->type_code) && type_target(ctx, fr->type) != type_target(ctx, gr->type)))
+    AttrRecord ra, rb;
+    ZK_compile_parapos_to_pattr(ctx, f, &ra, 0);
+    ZK_compile_parapos_to_pattr(ctx, g, &rb, 0);
+    // long and int share a type code: the long flag tells them apart.
+    if (fr->kind != gr->kind || ((fr->flags ^ gr->flags) & ZK_SF_LONG) || type_attr_equal(ctx, &ra, &rb, NULL))
         return 1;
     int32_t a[ZK_COMPARE_MAX], b[ZK_COMPARE_MAX];
     int na = params_of(ctx, f + ZK_SYMBOL_HEAD, fr->children_length, a, ZK_COMPARE_MAX);

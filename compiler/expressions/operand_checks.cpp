@@ -838,3 +838,82 @@ int check_operand_conversion(CompileContext* ctx, AttrRecord* value, AttrRecord*
     value->type_link = target->type_link;
     return result;
 }
+
+static bool attr_class(const AttrRecord* a) { return a->type_code >= ZK_TC_STRUCT && a->type_code <= ZK_TC_CLASS; }
+static int attr_code(const AttrRecord* a) { return attr_class(a) ? ZK_TC_STRUCT : a->type_code; }
+static int attr_reference(const AttrRecord* a) { return (a->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) ? 1 : 0; }
+static int attr_level(const AttrRecord* a) { return a->pointer_level - attr_reference(a); }
+
+// The class or enumeration a type symbol stands for, one alias level followed.
+static int32_t attr_type_target(CompileContext* ctx, int32_t t)
+{
+    if (zk_sym_valid(ctx, t) && zk_sym(ctx, t)->type != t && zk_sym_valid(ctx, zk_sym(ctx, t)->type))
+        return zk_sym(ctx, t)->type;
+    return t;
+}
+
+static bool attr_enum(CompileContext* ctx, const AttrRecord* a)
+{
+    return a->type_code <= ZK_TC_LAST_INTEGER && a->type_symbol > 0 && zk_sym_valid(ctx, a->type_symbol);
+}
+
+static bool same_enum(CompileContext* ctx, const AttrRecord* a, const AttrRecord* b)
+{
+    return attr_enum(ctx, b) && attr_type_target(ctx, a->type_symbol) == attr_type_target(ctx, b->type_symbol);
+}
+
+static bool conversion_function(CompileContext* ctx, const AttrRecord* a)
+{
+    int name = ctx->operator_names[ZK_OPC_CONVERSION_NAME];
+    return name && zk_sym_valid(ctx, a->symbol) && zk_sym_name(ctx, a->symbol) == name;
+}
+
+// The rule for types that are not the same by their codes and symbols.
+static int type_attr_other(CompileContext* ctx, const AttrRecord* a, const AttrRecord* b, int* rank)
+{
+    bool b_bool = b->type_code == ZK_TC_UCHAR && b->type_symbol == ZK_TS_BOOL && !b->pointer_level;
+    if (((b->call_result & ZK_MARK_ANY_POINTER) && a->pointer_level) ||
+        (rank && b_bool && (a->pointer_level || (a->flags & ZK_SF_FUNCTION)))) {
+        if (rank)
+            *rank += 10;
+        return 0;
+    }
+    if (attr_code(a) != attr_code(b))
+        return 1;
+    int ra = attr_reference(a), rb = attr_reference(b);
+    bool one_reference = (ra && !rb && a->pointer_level == b->pointer_level + 1) ||
+                         (rb && !ra && b->pointer_level == a->pointer_level + 1);
+    if (!one_reference)
+        return 1;
+    if (attr_enum(ctx, a))
+        return same_enum(ctx, a, b) ? 0 : 1;
+    if (attr_class(a) && attr_type_target(ctx, a->type_symbol) != attr_type_target(ctx, b->type_symbol))
+        return 1;
+    return 0;
+}
+
+int type_attr_equal(CompileContext* ctx, const AttrRecord* a, const AttrRecord* b, int* rank)
+{
+    const uint32_t convention = ZK_SF_STDCALL | ZK_SF_FASTCALL;
+    if (attr_code(a) != attr_code(b) || ((a->flags ^ b->flags) & convention))
+        return type_attr_other(ctx, a, b, rank);
+    if (a->type_code == ZK_TC_FUNCTION && a->type_link != b->type_link)
+        return 1;
+    if (attr_class(a)) {
+        // An unfinished template type would be resolved here; none reaches this point yet.
+        int32_t ca = a->type_symbol, cb = attr_type_target(ctx, b->type_symbol);
+        if (attr_type_target(ctx, ca) != cb && ca != cb) {
+            if (is_base_of(ctx, ca, cb) <= 0)
+                return type_attr_other(ctx, a, b, rank);
+            if (rank)
+                *rank += 10;
+            else if (!a->symbol || conversion_function(ctx, a))
+                return type_attr_other(ctx, a, b, rank);
+        }
+    }
+    if (attr_level(a) != attr_level(b))
+        return type_attr_other(ctx, a, b, rank);
+    if (attr_enum(ctx, a))
+        return same_enum(ctx, a, b) ? 0 : 1;
+    return attr_enum(ctx, b) ? 1 : 0;
+}

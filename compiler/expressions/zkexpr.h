@@ -137,6 +137,14 @@ int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg,
 // function pointer of another function type.
 void check_function_pointer_conversion(CompileContext* ctx, AttrRecord* target, AttrRecord* value, int* detail,
                                        int assignment);
+// 0 when two attribute records describe the same type (struct, union and class codes alike,
+// a class also equal to a base it derives from, which adds 10 to *rank when given), 1 otherwise.
+int type_attr_equal(CompileContext* ctx, const AttrRecord* a, const AttrRecord* b, int* rank);
+// The operand-mark bit of an attribute record (the byte after its value class) that lets any
+// pointer stand for it.
+enum { ZK_MARK_ANY_POINTER = 0x8 };
+// The operator-name slot of "operator force", the conversion functions of a class.
+enum { ZK_OPC_CONVERSION_NAME = 47 };
 // Checks (and for += and -= scales) the value of a compound assignment in place to a pointer target.
 void check_pointer_compound_assign(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
                                    int target_result, int op);

@@ -264,6 +264,11 @@ void ir_widen_constant(CompileContext* ctx, ByteBuffer* code, AttrRecord* a)
 
 void warn_uninit_use(CompileContext*, AttrRecord*) {}
 int check_return_value(CompileContext*, AttrRecord*, AttrRecord*, int) { return 0; }
+int type_attr_equal(CompileContext*, const AttrRecord* a, const AttrRecord* b, int*)
+{
+    return a->type_code != b->type_code || a->pointer_level != b->pointer_level ||
+           a->type_symbol != b->type_symbol || a->type_link != b->type_link;
+}
 void ir_store_convert(CompileContext* ctx, ByteBuffer* code, AttrRecord* dest, AttrRecord* value, int32_t*, int)
 {
     ir_convert(ctx, code, value->kind, dest->kind);
