@@ -107,58 +107,44 @@ static bool class_seen(ClassesSeen* seen, int32_t cls)
     return false;
 }
 
-static bool needs_destruction(CompileContext* ctx, int32_t cls, int depth, ClassesSeen* seen)
+// One question for cls, its bases and its member objects: a constructor
+// (or a virtual table to set) to run, or a destructor.
+static bool needs_special(CompileContext* ctx, int32_t cls, int depth, ClassesSeen* seen, bool construction)
 {
     if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX || class_seen(seen, cls))
         return false;
-    if (special_member(ctx, cls, ZK_NAME_DESTRUCTOR))
+    if (construction ? special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) || class_has_vtable(ctx, cls)
+                     : special_member(ctx, cls, ZK_NAME_DESTRUCTOR) != 0)
         return true;
     for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
-        if (needs_destruction(ctx, zk_sym(ctx, b)->type, depth + 1, seen))
+        if (needs_special(ctx, zk_sym(ctx, b)->type, depth + 1, seen, construction))
             return true;
     bool any = false;
     members_each(ctx, cls, [&](int32_t p) {
         int count = 1;
         int32_t c = member_object_class(ctx, p, &count);
-        any = c && count > 0 && needs_destruction(ctx, c, depth + 1, seen);
+        any = c && count > 0 && needs_special(ctx, c, depth + 1, seen, construction);
         return !any;
     });
     return any;
 }
 
-static bool needs_construction(CompileContext* ctx, int32_t cls, int depth, ClassesSeen* seen)
+static bool class_needs_special(CompileContext* ctx, int32_t cls, int depth, bool construction)
 {
-    if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX || class_seen(seen, cls))
-        return false;
-    if (special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) || class_has_vtable(ctx, cls))
-        return true;
-    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
-        if (needs_construction(ctx, zk_sym(ctx, b)->type, depth + 1, seen))
-            return true;
-    bool any = false;
-    members_each(ctx, cls, [&](int32_t p) {
-        int count = 1;
-        int32_t c = member_object_class(ctx, p, &count);
-        any = c && count > 0 && needs_construction(ctx, c, depth + 1, seen);
-        return !any;
-    });
-    return any;
+    ClassesSeen seen = { NULL, 0, 0 };
+    bool r = needs_special(ctx, cls, depth, &seen, construction);
+    free(seen.list);
+    return r;
 }
 
 bool class_needs_destruction(CompileContext* ctx, int32_t cls, int depth)
 {
-    ClassesSeen seen = { NULL, 0, 0 };
-    bool r = needs_destruction(ctx, cls, depth, &seen);
-    free(seen.list);
-    return r;
+    return class_needs_special(ctx, cls, depth, false);
 }
 
 bool class_needs_construction(CompileContext* ctx, int32_t cls, int depth)
 {
-    ClassesSeen seen = { NULL, 0, 0 };
-    bool r = needs_construction(ctx, cls, depth, &seen);
-    free(seen.list);
-    return r;
+    return class_needs_special(ctx, cls, depth, true);
 }
 
 // The token text "~name ( ) { }" and the member list's closing brace, with the
