@@ -24,6 +24,20 @@ static int32_t read32(const uint8_t* p)
     return v;
 }
 
+// Notes the code position of the table address at `placeholder` for the
+// switch item at x; it is written when the table is placed.
+static void switch_table_site(CompileContext* ctx, SwitchGen* s, int32_t x, int32_t placeholder)
+{
+    if (s->next >= 4 * s->jump_count && s->next >= 0) {
+        SwitchRecord* sr = (SwitchRecord*)(s->jump_records + s->next);
+        sr->position = placeholder;
+        sr->ir_offset = x + 1 + read32(s->ir + x + 1);
+        s->next -= 2;
+    } else {
+        codegen_internal_error(ctx, "switch ERROR.", x, placeholder, __LINE__);
+    }
+}
+
 void gen_switch_jump(CompileContext* ctx, uint8_t* code, uint8_t** cur, SwitchGen* s, int32_t x)
 {
     CodegenState* g = ctx->codegen;
@@ -42,14 +56,7 @@ void gen_switch_jump(CompileContext* ctx, uint8_t* code, uint8_t** cur, SwitchGe
         cg_byte(cur, 0x80 + 8 * index + 5);
         int32_t placeholder = (int32_t)(*cur - code);
         cg_u32(cur, 0);
-        if (s->next >= 4 * s->jump_count && s->next >= 0) {
-            SwitchRecord* sr = (SwitchRecord*)(s->jump_records + s->next);
-            sr->position = placeholder;
-            sr->ir_offset = x + 1 + read32(s->ir + x + 1);
-            s->next -= 2;
-        } else {
-            codegen_internal_error(ctx, "switch ERROR.", x, placeholder, __LINE__);
-        }
+        switch_table_site(ctx, s, x, placeholder);
         reg_free(ctx, index);
         return;
     }
@@ -64,14 +71,7 @@ void gen_switch_jump(CompileContext* ctx, uint8_t* code, uint8_t** cur, SwitchGe
     cg_byte(cur, CG_MOV_IMM64 + (table & 7));
     int32_t placeholder = (int32_t)(*cur - code);
     cg_u64(cur, 0);
-    if (s->next >= 4 * s->jump_count && s->next >= 0) {
-        SwitchRecord* sr = (SwitchRecord*)(s->jump_records + s->next);
-        sr->position = placeholder;
-        sr->ir_offset = x + 1 + read32(s->ir + x + 1);
-        s->next -= 2;
-    } else {
-        codegen_internal_error(ctx, "switch ERROR.", x, placeholder, __LINE__);
-    }
+    switch_table_site(ctx, s, x, placeholder);
     // jmp qword [table + index * 8]
     CodegenOperand m = op_reg(table);
     m.index = (uint8_t)index;
