@@ -219,22 +219,11 @@ static void static_defer(Block* b, int32_t s, const DeclSpecRecord* d, char next
         }
         return;
     }
-    w = deferred_body_register(ctx, s, line, 0, next);
+    w = deferred_record_start(ctx, s, line, next, size, start, stop, ZK_BODY_STATIC_OBJECT);
     if (!w)
         return;
-    memset(w, 0, sizeof *w);
-    w->function = s;
-    w->text_start = start;
-    w->text_end = stop;
-    w->declarator_start = size;
-    w->line = line;
-    w->file = (uint16_t)ctx->current_file;
-    w->state = ZK_BODY_STATIC_OBJECT;
     w->init_flags = d->bits & ~(uint64_t)ZK_DS_EXTERN;
     w->alignment = align > 0 ? align : 1;
-    w->namespace_node = (int32_t)ctx->current_namespace;
-    w->store_length = ctx->symbol_store_length;
-    w->private_scope_number = ctx->private_scope_number;
 }
 
 // Gives a declared object its size, its storage and the flags of its specifiers; true when

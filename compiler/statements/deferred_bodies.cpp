@@ -81,31 +81,42 @@ DeferredBodyRecord* deferred_body_register(CompileContext* ctx, int symbol, int 
     return &ctx->deferred_bodies[at];
 }
 
-// A function's body to compile when code needs it: its declarator, its text
-// from start to end, and the state of the compile where it stands; the
-// function counts as defined.
-DeferredBodyRecord* function_body_defer(CompileContext* ctx, int32_t f, int line, int32_t declarator, int32_t start,
-                                        int32_t end, int32_t owner)
+// A record of text to compile when code needs it: the symbol, its
+// declarator, its text from start to end, the line and file and the scope
+// of the compile where it stands. NULL after the register's message.
+DeferredBodyRecord* deferred_record_start(CompileContext* ctx, int32_t symbol, int line, int delimiter,
+                                          int32_t declarator, int32_t start, int32_t end, int state)
 {
-    DeferredBodyRecord* d = deferred_body_register(ctx, f, line, 0, 0);
+    DeferredBodyRecord* d = deferred_body_register(ctx, symbol, line, 0, delimiter);
     if (!d)
         return NULL;
     memset(d, 0, sizeof *d);
-    d->function = f;
+    d->function = symbol;
     d->text_start = start;
     d->text_end = end;
     d->declarator_start = declarator;
     d->line = line;
     d->file = (uint16_t)ctx->current_file;
-    d->state = ZK_BODY_FUNCTION;
+    d->state = (uint8_t)state;
+    d->namespace_node = (int32_t)ctx->current_namespace;
+    d->store_length = ctx->symbol_store_length;
+    d->private_scope_number = ctx->private_scope_number;
+    return d;
+}
+
+// A function's body to compile when code needs it, with the position mark,
+// class, using list and alignment where it stands; the function counts as defined.
+DeferredBodyRecord* function_body_defer(CompileContext* ctx, int32_t f, int line, int32_t declarator, int32_t start,
+                                        int32_t end, int32_t owner)
+{
+    DeferredBodyRecord* d = deferred_record_start(ctx, f, line, 0, declarator, start, end, ZK_BODY_FUNCTION);
+    if (!d)
+        return NULL;
     d->position_mark = (uint64_t)ctx->position_mark;
     d->position_mark_line = (int32_t)ctx->position_mark_line;
     d->position_mark_file = (uint16_t)ctx->position_mark_file;
     d->owner_class = owner;
-    d->namespace_node = (int32_t)ctx->current_namespace;
     d->using_list = ctx->using_list;
-    d->store_length = ctx->symbol_store_length;
-    d->private_scope_number = ctx->private_scope_number;
     d->code_alignment = ctx->pending_alignment;
     zk_sym(ctx, f)->flags |= ZK_SF_DEFINED;
     return d;

@@ -353,6 +353,8 @@ void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBu
 // The compile order's worklist: the bodies that compiled bodies need, until none is left.
 void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir);
 DeferredBodyRecord* deferred_body_register(CompileContext* ctx, int symbol, int line, int flags, int delimiter);
+DeferredBodyRecord* deferred_record_start(CompileContext* ctx, int32_t symbol, int line, int delimiter,
+                                          int32_t declarator, int32_t start, int32_t end, int state);
 DeferredBodyRecord* function_body_defer(CompileContext* ctx, int32_t f, int line, int32_t declarator, int32_t start,
                                         int32_t end, int32_t owner);
 DeferredBodyRecord* deferred_body_find(CompileContext* ctx, int symbol);
