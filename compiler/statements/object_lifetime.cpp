@@ -12,6 +12,7 @@ enum {
     ZK_SPECIAL_MAX = 32,
     ZK_LIVE_STEP = 16,
     ZK_OOM_LIVE_OBJECTS = 2633,
+    ZK_OOM_CLASSES_SEEN = 2639,  // the classes one construction or destruction question has met
     ZK_MSG_NO_CONSTRUCTOR = 2512,
     ZK_AT_NO_CONSTRUCTOR = 4,
     ZK_SITE_INIT_ENTRY = 26,
@@ -89,8 +90,9 @@ struct ClassesSeen {
     int32_t count, capacity;
 };
 
-// True when cls was seen before; notes it otherwise (a table that cannot grow counts as seen).
-static bool class_seen(ClassesSeen* seen, int32_t cls)
+// True when cls was seen before; notes it otherwise. A table that cannot
+// grow is message 1111 and counts as seen, which ends the walk.
+static bool class_seen(CompileContext* ctx, ClassesSeen* seen, int32_t cls)
 {
     for (int32_t i = 0; i < seen->count; i++)
         if (seen->list[i] == cls)
@@ -98,8 +100,10 @@ static bool class_seen(ClassesSeen* seen, int32_t cls)
     if (seen->count == seen->capacity) {
         int32_t n = seen->capacity ? 2 * seen->capacity : 16;
         int32_t* p = (int32_t*)realloc(seen->list, (size_t)n * sizeof(int32_t));
-        if (!p)
+        if (!p) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_CLASSES_SEEN, 0, 0, 0, -1);
             return true;
+        }
         seen->list = p;
         seen->capacity = n;
     }
@@ -111,7 +115,7 @@ static bool class_seen(ClassesSeen* seen, int32_t cls)
 // (or a virtual table to set) to run, or a destructor.
 static bool needs_special(CompileContext* ctx, int32_t cls, int depth, ClassesSeen* seen, bool construction)
 {
-    if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX || class_seen(seen, cls))
+    if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX || class_seen(ctx, seen, cls))
         return false;
     if (construction ? special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) || class_has_vtable(ctx, cls)
                      : special_member(ctx, cls, ZK_NAME_DESTRUCTOR) != 0)
