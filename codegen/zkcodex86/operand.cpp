@@ -3,6 +3,7 @@
 // a register, and the temporary frame slots. Loads consult the
 // register-content cache (regcache.cpp).
 #include <stdlib.h>
+#include <stddef.h>
 #include <string.h>
 
 #include "zkcodegen.h"
@@ -17,10 +18,17 @@ bool op_is_mem(const CodegenOperand* o)
     return o->load_op != 0;
 }
 
+// Only the first conv_count bytes of conv_pairs mean anything: the pairs are
+// neither cleared nor copied beyond them (a full operand is 304 bytes, and
+// operands are made and pushed for every item).
+static const size_t kOperandPairsAt = offsetof(CodegenOperand, conv_pairs);
+static const size_t kOperandTailAt = offsetof(CodegenOperand, base);
+
 CodegenOperand op_reg(int r)
 {
     CodegenOperand o;
-    memset(&o, 0, sizeof o);
+    memset(&o, 0, kOperandPairsAt);
+    memset((char*)&o + kOperandTailAt, 0, sizeof o - kOperandTailAt);
     o.base = (uint8_t)r;
     o.index = R_NONE;
     o.kind = OPK_EXPR;
@@ -48,7 +56,8 @@ void operand_push(CompileContext* ctx, const CodegenOperand* d)
         g->operand_capacity = want;
     }
     CodegenOperand* o = &g->operands[g->operand_count++];
-    *o = *d;
+    memcpy(o, d, kOperandPairsAt);  // its pairs are dropped below
+    memcpy((char*)o + kOperandTailAt, (const char*)d + kOperandTailAt, sizeof *o - kOperandTailAt);
     o->deref_count = 0;
     o->load_op = 0;
     o->conv_count = 0;

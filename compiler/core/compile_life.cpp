@@ -581,6 +581,7 @@ ZKAPI void ZK_STD ZK_compile_end(CompileContext* ctx, int end_type)
     ZK_FREE(ctx->name_hash);
     ZK_FREE(ctx->symbol_store);
     local_index_free(ctx);
+    zk_spare_buffers_free(ctx);
     ctx->symbol_store_length = ctx->symbol_store_capacity = 0;
     ZK_FREE(ctx->string_pool);
     ZK_FREE(ctx->include_paths);

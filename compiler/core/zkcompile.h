@@ -621,6 +621,8 @@ struct CompileContext {
     int32_t expression_depth;
     uint8_t expression_depth_told; // the limit was reported: the expression's later messages are counted only
     struct LocalNameIndex* local_index;  // local names of the symbol store (local_names.cpp), made on first use
+    ByteBuffer* spare_buffers;     // emptied code buffers kept with their room (spare_buffers.cpp)
+    int32_t spare_buffer_count;
     int32_t block_depth;           // nested compile_block calls
     uint8_t block_depth_told;      // their limit was reported in this compile
     int32_t compound_literal_count;    // hidden variables of compound literals made
@@ -885,6 +887,11 @@ void local_index_added(CompileContext* ctx, int32_t position, int32_t name);
 void local_index_cut(CompileContext* ctx, int32_t length);
 void local_index_drop(CompileContext* ctx);
 void local_index_free(CompileContext* ctx);
+// An empty buffer b (data NULL) takes a kept one's room when there is one;
+// give hands b's room back (b is left empty); free releases all kept.
+void zk_spare_buffer_take(CompileContext* ctx, ByteBuffer* b);
+void zk_spare_buffer_give(CompileContext* ctx, ByteBuffer* b);
+void zk_spare_buffers_free(CompileContext* ctx);
 LocalNameIndex* local_index_for_lookup(CompileContext* ctx, int32_t (*walk_back)(CompileContext*, int32_t*));
 int32_t local_index_floor(const LocalNameIndex* x, int32_t depth, bool* at_bottom);
 int32_t local_index_next(const LocalNameIndex* x, int32_t name, int32_t floor, int32_t* at, int32_t* markers_above);

@@ -428,6 +428,8 @@ int class_views(CompileContext* ctx, int32_t cls, VtableView* views, int max, in
 // The pure function that makes cls abstract (every entry of every table compared by its whole signature), or 0.
 int32_t abstract_check(CompileContext* ctx, int32_t cls)
 {
+    if (!class_has_vtable(ctx, cls))
+        return 0;  // no virtual function, nothing pure
     VtableView* views = (VtableView*)malloc(sizeof(VtableView) * ZK_VIEWS_MAX);
     if (!views)
         return 0;

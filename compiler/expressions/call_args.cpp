@@ -13,11 +13,13 @@ struct ArgCode {
     ByteBuffer pass;     // the value, then its item 12
 };
 
-static void free_arg_code(ArgCode* arg_code, int n)
+enum { ZK_ARGS_INLINE = 16 };  // arguments whose code needs no heap array
+
+static void free_arg_code(CompileContext* ctx, ArgCode* arg_code, int n)
 {
     for (int i = 0; i < n; i++) {
-        free(arg_code[i].prep.data);
-        free(arg_code[i].pass.data);
+        zk_spare_buffer_give(ctx, &arg_code[i].prep);
+        zk_spare_buffer_give(ctx, &arg_code[i].pass);
     }
 }
 
@@ -185,11 +187,11 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
     int32_t params[ZK_IR_MAX_ARGS];
     int nparams = function_parameters(ctx, callee, params, ZK_IR_MAX_ARGS);
     bool variadic = callee_variadic(ctx, callee);
-    ArgCode* arg_code = (ArgCode*)calloc(ZK_IR_MAX_ARGS, sizeof(ArgCode));
-    if (!arg_code) {
-        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
-        return 0;
-    }
+    // The code of the first arguments lives here; a longer list moves to the heap.
+    ArgCode inline_args[ZK_ARGS_INLINE];
+    memset(inline_args, 0, sizeof inline_args);
+    ArgCode* arg_code = inline_args;
+    int arg_room = ZK_ARGS_INLINE;
     int saved_statement = ctx->statement_expression;
     ctx->statement_expression = 0;
     int32_t area = 0;
@@ -199,8 +201,20 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
     auto one_argument = [&](char* at, int32_t* where, int32_t stop_at) {
         AttrRecord arg;
         memset(&arg, 0, sizeof arg);
-        ArgCode* part = count < ZK_IR_MAX_ARGS ? &arg_code[count] : NULL;
+        if (count == arg_room && count < ZK_IR_MAX_ARGS) {
+            ArgCode* all = (ArgCode*)calloc(ZK_IR_MAX_ARGS, sizeof(ArgCode));
+            if (all) {
+                memcpy(all, arg_code, (size_t)count * sizeof(ArgCode));
+                arg_code = all;
+                arg_room = ZK_IR_MAX_ARGS;
+            } else {
+                ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+            }
+        }
+        ArgCode* part = count < arg_room ? &arg_code[count] : NULL;
         ByteBuffer scratch = { NULL, 0, 0 };
+        if (part)
+            zk_spare_buffer_take(ctx, &part->pass);
         ByteBuffer* out = part ? &part->pass : &scratch;
         uint8_t stop = 0;
         int32_t arg_start = *where;
@@ -341,7 +355,7 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
     }
     if (list_ok && (count < nparams || (count > nparams && !variadic)))
         ZK_compile_err(ZK_MSG_ARGUMENT_COUNT, ctx, callee, count, nparams, ZK_AT_ARGUMENT, line);
-    int placed = count < ZK_IR_MAX_ARGS ? count : ZK_IR_MAX_ARGS;
+    int placed = count < arg_room ? count : arg_room;
     if (count > ZK_IR_MAX_ARGS)
         ZK_compile_err(ZK_MSG_TOO_MANY_ARGUMENTS, ctx, ZK_IR_MAX_ARGS, 0, 0, 0, line);
     // Layout: preparation code last argument first, the opening, the arguments last first.
@@ -352,8 +366,9 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
     }
     for (int i = placed - 1; i >= 0; i--)
         append(ctx, code, &arg_code[i].pass);
-    free_arg_code(arg_code, placed);
-    free(arg_code);
+    free_arg_code(ctx, arg_code, placed);
+    if (arg_code != inline_args)
+        free(arg_code);
     ctx->statement_expression = saved_statement;
     if (next_char)
         *next_char = (uint8_t)(text ? expr_next(ctx, text, pos, end) : 0);

@@ -390,6 +390,7 @@ void compile_post_incdec(CompileContext* ctx, ByteBuffer* code, int32_t start, i
         code->length = start;
     }
     ByteBuffer update = { NULL, 0, 0 };
+    zk_spare_buffer_take(ctx, &update);
     int kind = pointer ? ctx->target.intptr_code : a->kind;
     if ((a->flags & ZK_SF_BITFIELD) && !pointer && kind <= ZK_TC_UINT64) {
         // A bit-field is read, stepped and written back under its mask.
@@ -441,7 +442,7 @@ void compile_post_incdec(CompileContext* ctx, ByteBuffer* code, int32_t start, i
         memcpy(target->data + (postfix ? 0 : target->length), update.data, (size_t)update.length);
         target->length += update.length;
     }
-    free(update.data);
+    zk_spare_buffer_give(ctx, &update);
     if (postfix && !deferral)
         ir_push_varref(ctx, code, temp);
     if (address != small)
