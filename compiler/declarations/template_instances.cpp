@@ -699,6 +699,7 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
     t.qualifiers = t.pointer_level ? (uint8_t)(a->qualifiers & 1) : 0;
     if (a->type_code == ZK_TC_ARRAY || a->type_code == ZK_TC_FUNCTION || a->dimension_count)
         return false;
+    t.dimension_count = 0;
     if (t.qualifiers & 1)
         text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_CONST));
     bool is_class = a->type_code >= ZK_TC_STRUCT && a->type_code <= ZK_TC_CLASS;
@@ -813,8 +814,10 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
     if (which < 0 || have[which])
         return;
     AttrRecord t = *a;
-    if (t.type_code == ZK_TC_ARRAY || t.dimension_count) {
-        return;
+    if (t.dimension_count) {
+        // An array argument is passed as a pointer to its first element.
+        t.dimension_count = 0;
+        t.pointer_level++;
     }
     if (deduced_tokens(ctx, &t, stars, &deduced[which]))
         have[which] = true;
