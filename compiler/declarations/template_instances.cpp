@@ -340,6 +340,20 @@ static int32_t instance_symbol(CompileContext* ctx, int32_t name, bool function)
 static bool instantiate(CompileContext* ctx, TemplateState* ts, int32_t tmpl, int index)
 {
     TemplateEntry* e = template_entry(ctx, tmpl);
+    if (!e->defined && e->form == ZK_TEMPLATE_CLASS) {
+        // Named before its template is defined: declared now, defined with the template.
+        TokenText t = { NULL, 0, 0, false };
+        text_word(&t, ZK_TOK_NAME, ZK_KEYWORD_ID(e->class_key ? e->class_key : ZK_KW_STRUCT));
+        text_word(&t, ZK_TOK_NAME, e->instances[index].name);
+        text_char(&t, ';');
+        bool ok = !t.failed && compile_text_copy(ctx, t.data, t.length, ctx->current_file, ctx->current_line,
+                                                 e->namespace_node);
+        free(t.data);
+        e = template_entry(ctx, tmpl);
+        e->instances[index].pending = 1;
+        e->instances[index].symbol = instance_symbol(ctx, e->instances[index].name, false);
+        return ok && e->instances[index].symbol;
+    }
     if (!e->defined) {
         ZK_compile_err(ZK_MSG_TEMPLATE_NOT_INSTANTIABLE, ctx, tmpl, 0, 0, 0, -1);
         return false;
@@ -368,6 +382,19 @@ static bool instantiate(CompileContext* ctx, TemplateState* ts, int32_t tmpl, in
     }
     ts->depth--;
     return ok && s;
+}
+
+void template_pending_instances(CompileContext* ctx, int32_t tmpl)
+{
+    TemplateState* ts = template_state(ctx, false);
+    TemplateEntry* e = template_entry(ctx, tmpl);
+    for (int k = 0; ts && e && k < e->instance_count; k++) {
+        if (!e->instances[k].pending)
+            continue;
+        e->instances[k].pending = 0;
+        instantiate(ctx, ts, tmpl, k);
+        e = template_entry(ctx, tmpl);
+    }
 }
 
 // Reads the argument list at lt ('<' there, '>' at close) against the template's parameters.
@@ -422,10 +449,11 @@ static int read_args(CompileContext* ctx, char* text, int lt, int close, Templat
         template_fold_statement(ctx, text, starts[k], ends[k], -1);
     for (int k = 0; k < count; k++) {
         if (!read_arg(ctx, text, starts[k], ends[k], &e->params[k], &args[k])) {
-            if (report)
-                ZK_compile_err(e->params[k].kind == ZK_TPARAM_VALUE ? ZK_MSG_TEMPLATE_ARG_VALUE
-                                                                   : ZK_MSG_TEMPLATE_TYPE_ARG,
-                               ctx, e->symbol, k + 1, e->params[k].name, ZK_SITE_TYPE_ARG, -1);
+            if (report && e->params[k].kind == ZK_TPARAM_VALUE)
+                ZK_compile_err(ZK_MSG_TEMPLATE_ARG_VALUE, ctx, e->symbol, k + 1, 0, 0, -1);
+            else if (report)
+                ZK_compile_err(ZK_MSG_TEMPLATE_TYPE_ARG, ctx, e->symbol, e->params[k].name, k + 1, ZK_SITE_TYPE_ARG,
+                               -1);
             args_free(args, k + 1);
             return -1;
         }
@@ -463,7 +491,7 @@ static int complete_args(CompileContext* ctx, TemplateEntry* e, TemplateArg* arg
         free(def.data);
         if (!ok) {
             if (report)
-                ZK_compile_err(ZK_MSG_TEMPLATE_ARG_VALUE, ctx, e->symbol, count + 1, tp->name, ZK_SITE_TYPE_ARG, -1);
+                ZK_compile_err(ZK_MSG_TEMPLATE_ARG_VALUE, ctx, e->symbol, count + 1, 0, 0, -1);
             return -1;
         }
         count++;
@@ -621,11 +649,16 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
     int depth = 0;
     unsigned char previous = 0;
     int p = pos;
+    int at_line = line;
     while (p < end) {
         unsigned char u = (unsigned char)text[p];
         if (u < ZK_TOKEN_TEXT && u != ZK_TOK_NAME) {
             if (u >= ZK_TOK_FIRST_SIGNIFICANT)
                 previous = u;
+            if (u == ZK_TOK_NEWLINE)
+                at_line++;
+            else if (u == ZK_TOK_LINE && p + ZK_TOK_WORD_SIZE <= end)
+                at_line = zk_ir_read32(text + p + 1);
             p += zk_marker_size(u);
             continue;
         }
@@ -648,7 +681,10 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                 int status = zk_ir_read32(text + p + 1);
                 int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
                 if (status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, s, -1)) {
+                    ctx->current_line = at_line;  // messages of the template-id stand at its line
                     int after = template_id_name(ctx, text, p, end, s, mode);
+                    for (int q = p; q < after; q++)
+                        at_line += text[q] == ZK_TOK_NEWLINE;
                     if (after > p) {
                         p = after;
                         previous = ZK_TOK_NAME;

@@ -48,6 +48,7 @@ struct TemplateInstance {
     char* args;              // the arguments' tokens, one after the other
     int32_t* arg_at;         // count + 1 offsets into args
     int32_t count;
+    uint8_t pending;         // only declared: the template was not defined when it was named
 };
 
 struct TemplateEntry {
@@ -55,6 +56,7 @@ struct TemplateEntry {
     int32_t name;
     uint8_t form;
     uint8_t defined;
+    uint8_t class_key;       // keyword row of a class template's key
     int32_t param_count;
     TemplateParam* params;
     char* text;              // the declaration from behind its parameter list
@@ -111,6 +113,8 @@ int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tm
 // Modes of template_id_name: make a missing instance, take only one that exists,
 // or name an explicit specialisation that the text itself defines.
 enum { ZK_TEMPLATE_ID_MAKE = 0, ZK_TEMPLATE_ID_EXISTING = 1, ZK_TEMPLATE_ID_SPECIALISE = 2 };
+// Makes the instances that were only declared before the template's definition.
+void template_pending_instances(CompileContext* ctx, int32_t tmpl);
 // Makes member definition `index` for instance k of the class template.
 void template_member_instantiate(CompileContext* ctx, int index, int32_t tmpl, int k);
 

@@ -591,6 +591,7 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
         return false;
     }
     int start = p;
+    int32_t pending_for = 0;  // a class template whose definition this is
     int count = read_params(ctx, text, &start, end, params, line);
     bool ok = count >= 0;
     int stop = end;
@@ -619,6 +620,18 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 bool defined = after < end && (text[after] == '{' || text[after] == ':');
                 ok = declare_template(ctx, ts, zk_ir_read32(text + n + 1), ZK_TEMPLATE_CLASS, text, start, stop, n,
                                       defined, params, count, text, line);
+                int32_t s = ok ? earlier_template(ctx, zk_ir_read32(text + n + 1)) : 0;
+                if (s && !template_entry(ctx, s)->class_key)
+                    template_entry(ctx, s)->class_key = (uint8_t)row;
+                if (s && defined)
+                    pending_for = s;
+                if (s && defined) {
+                    // The class key tells how the template is shown.
+                    zk_sym(ctx, s)->flags &= ~(uint32_t)(ZK_SF_TEMPLATE_CLASS | ZK_SF_TEMPLATE_STRUCT);
+                    zk_sym(ctx, s)->flags |= row == ZK_KW_CLASS    ? ZK_SF_TEMPLATE_CLASS
+                                             : row == ZK_KW_STRUCT ? ZK_SF_TEMPLATE_STRUCT
+                                                                   : 0;
+                }
             }
         } else {
             int32_t qualifier = 0;
@@ -647,6 +660,11 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
     ctx->current_line = line;
     pass_lines(ctx, text, *pos, stop);
     *pos = stop;
+    if (pending_for) {
+        int line_after = ctx->current_line;
+        template_pending_instances(ctx, pending_for);
+        ctx->current_line = line_after;
+    }
     if (!ok)
         for (int k = 0; k < (count > 0 ? count : 0); k++)
             free(params[k].def);

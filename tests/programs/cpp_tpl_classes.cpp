@@ -52,6 +52,14 @@ template <class T> struct Node {
     Node<T>* self() { return this; }
 };
 
+// Named through a pointer before its template is defined.
+template <class T> struct Later;
+static Later<int>* later_pointer;
+template <class T> struct Later {
+    T v;
+    T get() const { return v + 1; }
+};
+
 struct Point { int x, y; };
 typedef int Int;
 
@@ -110,6 +118,10 @@ int main()
     n1.value = 1, n2.value = 2;
     n1.next = &n2, n2.next = 0;
     CHECK(n1.next->value == 2 && n1.self() == &n1);
+
+    Later<int> later = { 41 };
+    later_pointer = &later;
+    CHECK(later_pointer->get() == 42);
 
     printf("%s\n", failures ? "failed" : "ok");
     return 0;
