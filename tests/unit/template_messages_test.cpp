@@ -112,3 +112,21 @@ TEST(TemplateMessages, GoodTemplatesCompileClean)
                                         "int main() { A<char> a; return a.n() + id(1) - 3; }\n");
     EXPECT_EQ(text, "");
 }
+
+// Each compile has templates of its own: a second compile in the process makes
+// its instances again from its own declarations, and a third that declares the
+// same name differently gets its own instance of that name.
+TEST(TemplateMessages, InstancesOfTwoCompilesInOneProcess)
+{
+    const char* first = "template <class T> struct Cell { T v; T get() const { return v; } };\n"
+                        "template <class T> T twice(T v) { return v + v; }\n"
+                        "int main() { Cell<int> c = { 4 }; return twice(c.get()) == 8 ? 0 : 1; }\n";
+    const char* other = "template <class T, int N> struct Cell { T v[N]; };\n"
+                        "int main() { Cell<char, 3> c; return sizeof c == 3 ? 0 : 1; }\n";
+    for (const char* source : { first, first, other, first }) {
+        int result = 0;
+        std::string text = compile_messages_of("tpl.cpp", source, &result);
+        EXPECT_EQ(text, "") << source;
+        EXPECT_GT(result, 0) << source;
+    }
+}
