@@ -179,6 +179,9 @@ static void substitute(TokenText* out, const char* text, int n, const int32_t* n
                 text_put(out, args[k].data, args[k].length);
                 previous = ZK_TOK_NAME;
                 p += size;
+                int q = tpl_peek(text, p, n);
+                if (q + 2 < n && text[q] == '.' && text[q + 1] == '.' && text[q + 2] == '.')
+                    p = q + 3;  // a pack's expansion: its arguments stand there already
                 continue;
             }
             if (own_name && id == own_name) {
@@ -439,7 +442,8 @@ static int read_args(CompileContext* ctx, char* text, int lt, int close, Templat
         }
         p = b < ZK_TOKEN_TEXT ? p + zk_marker_size(b) : p + 1;
     }
-    if (count > e->param_count) {
+    int packed = e->param_count > 0 && e->params[e->param_count - 1].pack ? e->param_count - 1 : -1;
+    if (count > e->param_count && packed < 0) {
         if (report)
             ZK_compile_err(ZK_MSG_TEMPLATE_MANY_ARGS, ctx, e->symbol, count, e->param_count, ZK_SITE_ARG_COUNT, -1);
         return -1;
@@ -448,7 +452,8 @@ static int read_args(CompileContext* ctx, char* text, int lt, int close, Templat
     for (int k = 0; k < count; k++)
         template_fold_statement(ctx, text, starts[k], ends[k], -1);
     for (int k = 0; k < count; k++) {
-        if (!read_arg(ctx, text, starts[k], ends[k], &e->params[k], &args[k])) {
+        const TemplateParam* tp = &e->params[packed >= 0 && k >= packed ? packed : k];
+        if (!read_arg(ctx, text, starts[k], ends[k], tp, &args[k])) {
             if (report && e->params[k].kind == ZK_TPARAM_VALUE)
                 ZK_compile_err(ZK_MSG_TEMPLATE_ARG_VALUE, ctx, e->symbol, k + 1, 0, 0, -1);
             else if (report)
@@ -457,6 +462,20 @@ static int read_args(CompileContext* ctx, char* text, int lt, int close, Templat
             args_free(args, k + 1);
             return -1;
         }
+    }
+    if (packed >= 0 && count > packed) {
+        // The arguments that fall on the pack become one, separated by commas.
+        for (int k = packed + 1; k < count; k++) {
+            text_char(&args[packed].tokens, ',');
+            text_put(&args[packed].tokens, args[k].tokens.data, args[k].tokens.length);
+            size_t n = strlen(args[packed].name);
+            snprintf(args[packed].name + n, sizeof args[packed].name - n, ",%s", args[k].name);
+            free(args[k].tokens.data);
+            memset(&args[k], 0, sizeof args[k]);
+        }
+        if (args[packed].tokens.failed)
+            return -1;
+        count = packed + 1;
     }
     return count;
 }
@@ -468,6 +487,11 @@ static int complete_args(CompileContext* ctx, TemplateEntry* e, TemplateArg* arg
     param_names(e, names);
     while (count < e->param_count) {
         TemplateParam* tp = &e->params[count];
+        if (tp->pack && count == e->param_count - 1) {
+            memset(&args[count], 0, sizeof args[count]);  // an empty pack
+            count++;
+            continue;
+        }
         if (!tp->def) {
             if (report)
                 ZK_compile_err(ZK_MSG_TEMPLATE_FEW_ARGS, ctx, e->symbol, count, e->param_count, ZK_SITE_ARG_COUNT,
@@ -573,7 +597,9 @@ int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tm
         ZK_compile_err(ZK_MSG_TEMPLATE_ARGS_NESTING, ctx, tmpl, ts->arg_nesting, 0, 0, -1);
         return -1;
     }
-    bool report = mode != ZK_TEMPLATE_ID_EXISTING && ctx->report_mode == ZK_REPORT_ALL;
+    bool report = mode != ZK_TEMPLATE_ID_EXISTING && mode != ZK_TEMPLATE_ID_QUIET && ctx->report_mode == ZK_REPORT_ALL;
+    if (mode == ZK_TEMPLATE_ID_QUIET)
+        mode = ZK_TEMPLATE_ID_MAKE;
     TemplateArg* args = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
     if (!args) {
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
@@ -682,7 +708,10 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                 int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
                 if (status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, s, -1)) {
                     ctx->current_line = at_line;  // messages of the template-id stand at its line
-                    int after = template_id_name(ctx, text, p, end, s, mode);
+                    // Inside bodies a list that cannot be read is reported when its statement is compiled.
+                    int m = mode == ZK_TEMPLATE_ID_MAKE && block_kind >= 0 && whole && depth > 0 ? ZK_TEMPLATE_ID_QUIET
+                                                                                                 : mode;
+                    int after = template_id_name(ctx, text, p, end, s, m);
                     for (int q = p; q < after; q++)
                         at_line += text[q] == ZK_TOK_NEWLINE;
                     if (after > p) {

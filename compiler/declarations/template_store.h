@@ -111,8 +111,9 @@ char* tpl_copy(const char* text, int n);
 // rewritten text, or -1 when it is left as it is.
 int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tmpl, int mode);
 // Modes of template_id_name: make a missing instance, take only one that exists,
-// or name an explicit specialisation that the text itself defines.
-enum { ZK_TEMPLATE_ID_MAKE = 0, ZK_TEMPLATE_ID_EXISTING = 1, ZK_TEMPLATE_ID_SPECIALISE = 2 };
+// name an explicit specialisation that the text itself defines, or make one
+// without reporting a list that cannot be read (it is read again later).
+enum { ZK_TEMPLATE_ID_MAKE = 0, ZK_TEMPLATE_ID_EXISTING = 1, ZK_TEMPLATE_ID_SPECIALISE = 2, ZK_TEMPLATE_ID_QUIET = 3 };
 // Makes the instances that were only declared before the template's definition.
 void template_pending_instances(CompileContext* ctx, int32_t tmpl);
 // Makes member definition `index` for instance k of the class template.
