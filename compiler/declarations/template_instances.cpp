@@ -630,6 +630,95 @@ int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tm
     return close + 1;
 }
 
+TemplateEntry* member_template_named(CompileContext* ctx, int32_t name)
+{
+    TemplateState* ts = template_state(ctx, false);
+    for (int k = ts ? ts->count - 1 : -1; k >= 0; k--)
+        if (ts->entries[k].owner && ts->entries[k].name == name)
+            return &ts->entries[k];
+    return NULL;
+}
+
+// The arguments of a member template's id at p and its instance name; 0 when they cannot be read.
+static int32_t member_id_arguments(CompileContext* ctx, char* text, int p, int end, TemplateEntry* e,
+                                   TemplateArg* args, int* count, int* close)
+{
+    int lt = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+    *close = lt < end && text[lt] == '<' ? tpl_angle_close(text, lt, end) : -1;
+    if (*close < 0)
+        return 0;
+    int mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    unsigned errors = ctx->error_count;
+    int n = read_args(ctx, text, lt, *close, e, args, false);
+    if (n >= 0) {
+        int done = complete_args(ctx, e, args, n, false);
+        if (done < 0)
+            args_free(args, n);
+        n = done;
+    }
+    ctx->report_mode = mode;
+    ctx->error_count = errors;
+    *count = n;
+    return n >= 0 ? instance_name(ctx, e, args, n) : 0;
+}
+
+char* member_template_instances(CompileContext* ctx, TemplateEntry* e, const char* text, int from, int end,
+                                int* length)
+{
+    *length = 0;
+    TemplateArg* args = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
+    char* work = tpl_copy(text + from, end - from);  // argument lists are read from a copy
+    if (!args || !work) {
+        free(args), free(work);
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
+        return NULL;
+    }
+    int n = end - from;
+    int line = ctx->current_line;
+    int32_t entry_name = e->name;
+    int index = (int)(e - template_state(ctx, false)->entries);
+    TokenText out = { NULL, 0, 0, false };
+    unsigned char previous = 0, before = 0;
+    for (int p = 0; p < n;) {
+        unsigned char b = (unsigned char)work[p];
+        if (b == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= n && zk_ir_read32(work + p + 1) == entry_name &&
+            (previous == '.' || (previous == '>' && before == '-'))) {
+            int count = 0, close = -1;
+            e = &template_state(ctx, false)->entries[index];
+            int32_t name = member_id_arguments(ctx, work, p, n, e, args, &count, &close);
+            e = &template_state(ctx, false)->entries[index];
+            if (name && !instance_find(e, name) && instance_add(ctx, e, name, args, count)) {
+                TemplateInstance* in = &e->instances[e->instance_count - 1];
+                int32_t names[ZK_TEMPLATE_PARAM_MAX];
+                param_names(e, names);
+                TokenText targs[ZK_TEMPLATE_ARG_MAX];
+                instance_args(in, targs, ZK_TEMPLATE_ARG_MAX);
+                substitute(&out, e->text, e->length, names, targs, in->count, e->name, in->name);
+            }
+            if (count > 0)
+                args_free(args, count);
+            memset(args, 0, ZK_TEMPLATE_ARG_MAX * sizeof(TemplateArg));
+            before = previous = ZK_TOK_NAME;
+            p = close > p ? close + 1 : p + ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        if (b >= ZK_TOK_FIRST_SIGNIFICANT)
+            before = previous, previous = b;
+        p += zk_marker_size(b);
+    }
+    ctx->current_line = line;
+    free(args);
+    free(work);
+    if (out.failed) {
+        free(out.data);
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, -1);
+        return NULL;
+    }
+    *length = out.length;
+    return out.data;
+}
+
 // Skips a template declaration standing inside the scanned text; the position behind it.
 static int skip_template_declaration(CompileContext* ctx, const char* text, int p, int end)
 {
@@ -673,14 +762,14 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
     int mode = member_list || ctx->defining_class ? ZK_TEMPLATE_ID_EXISTING : ZK_TEMPLATE_ID_MAKE;
     int line = ctx->current_line;
     int depth = 0;
-    unsigned char previous = 0;
+    unsigned char previous = 0, before = 0;
     int p = pos;
     int at_line = line;
     while (p < end) {
         unsigned char u = (unsigned char)text[p];
         if (u < ZK_TOKEN_TEXT && u != ZK_TOK_NAME) {
             if (u >= ZK_TOK_FIRST_SIGNIFICANT)
-                previous = u;
+                before = previous, previous = u;
             if (u == ZK_TOK_NEWLINE)
                 at_line++;
             else if (u == ZK_TOK_LINE && p + ZK_TOK_WORD_SIZE <= end)
@@ -696,13 +785,34 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                 if (!whole)
                     break;
                 p = skip_template_declaration(ctx, text, p, end);
-                previous = ';';
+                before = previous, previous = ';';
                 continue;
             }
             if (row == ZK_KW_NAMESPACE && whole && block_kind >= 0)
                 break;  // its members are read as the namespace is compiled
-            bool member = previous == '.' || (previous == '>' && p > 0 && text[p - 1] == '>');
+            bool member = previous == '.' || (previous == '>' && before == '-');
             int next = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+            TemplateEntry* me = member && row < 0 && next < end && text[next] == '<'
+                                    ? member_template_named(ctx, zk_ir_read32(text + p + 1))
+                                    : NULL;
+            if (me) {
+                // A member template named after '.' or '->': the name of its instance, made with its class.
+                TemplateArg* args = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
+                int count = 0, close = -1;
+                int32_t name = args ? member_id_arguments(ctx, text, p, end, me, args, &count, &close) : 0;
+                if (count > 0)
+                    args_free(args, count);
+                free(args);
+                if (name) {
+                    memcpy(text + p + 1, &name, 4);
+                    blank_region(text, p + ZK_TOK_WORD_SIZE, close + 1);
+                    for (int q = p; q <= close; q++)
+                        at_line += text[q] == ZK_TOK_NEWLINE;
+                    p = close + 1;
+                    before = previous, previous = ZK_TOK_NAME;
+                    continue;
+                }
+            }
             if (!member && row < 0 && next < end && text[next] == '<') {
                 int status = zk_ir_read32(text + p + 1);
                 int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
@@ -716,12 +826,12 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                         at_line += text[q] == ZK_TOK_NEWLINE;
                     if (after > p) {
                         p = after;
-                        previous = ZK_TOK_NAME;
+                        before = previous, previous = ZK_TOK_NAME;
                         continue;
                     }
                 }
             }
-            previous = ZK_TOK_NAME;
+            before = previous, previous = ZK_TOK_NAME;
             p += ZK_TOK_WORD_SIZE;
             continue;
         }
@@ -744,7 +854,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                     break;  // a function's body ends the declaration
             }
         }
-        previous = u;
+        before = previous, previous = u;
         p++;
     }
     ctx->current_line = line;

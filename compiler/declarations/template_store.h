@@ -69,6 +69,7 @@ struct TemplateEntry {
     int32_t instance_count;
     int32_t instance_capacity;
     int32_t members;         // index + 1 of the newest member definition (0 none)
+    int32_t owner;           // a member template's class (its entry has no symbol)
 };
 
 // A member of a class template defined outside the class.
@@ -114,6 +115,13 @@ int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tm
 // name an explicit specialisation that the text itself defines, or make one
 // without reporting a list that cannot be read (it is read again later).
 enum { ZK_TEMPLATE_ID_MAKE = 0, ZK_TEMPLATE_ID_EXISTING = 1, ZK_TEMPLATE_ID_SPECIALISE = 2, ZK_TEMPLATE_ID_QUIET = 3 };
+// The entry of the newest member template of that name, or NULL.
+TemplateEntry* member_template_named(CompileContext* ctx, int32_t name);
+// The member declarations of a member template's instances that the texts name
+// (`.name<args>` or `->name<args>`): a token text to compile in the member
+// list (free it), or NULL when there are none.
+char* member_template_instances(CompileContext* ctx, TemplateEntry* e, const char* text, int from, int end,
+                                int* length);
 // Makes the instances that were only declared before the template's definition.
 void template_pending_instances(CompileContext* ctx, int32_t tmpl);
 // Makes member definition `index` for instance k of the class template.

@@ -564,8 +564,43 @@ static bool explicit_specialisation(CompileContext* ctx, char* text, int* pos, i
     return true;
 }
 
-bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, int block_kind)
+// A member function template of the class whose member list is open: an entry
+// without a symbol, found by its name after '.' and '->'.
+static TemplateEntry* declare_member_template(CompileContext* ctx, TemplateState* ts, int32_t name, const char* text,
+                                              int start, int stop, int name_pos, const TemplateParam* params,
+                                              int count, int line)
 {
+    TemplateEntry* e = entry_add(ctx, ts);
+    if (!e)
+        return NULL;
+    e->params = (TemplateParam*)calloc((size_t)(count ? count : 1), sizeof(TemplateParam));
+    e->text = tpl_copy(text + start, stop - start);
+    if (!e->params || !e->text) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, line);
+        free(e->params), free(e->text);
+        ts->count--;
+        return NULL;
+    }
+    for (int k = 0; k < count; k++)
+        e->params[k] = params[k];
+    e->param_count = count;
+    e->name = name;
+    e->form = ZK_TEMPLATE_FUNCTION;
+    e->defined = 1;
+    e->length = stop - start;
+    e->name_offset = name_pos - start;
+    e->file = ctx->current_file;
+    e->line = line;
+    e->namespace_node = (int32_t)ctx->current_namespace;
+    e->owner = ctx->defining_class;
+    return e;
+}
+
+bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, int block_kind, char** members,
+                           int* members_length)
+{
+    *members = NULL;
+    *members_length = 0;
     TemplateState* ts = template_state(ctx, true);
     int line = ctx->current_line;
     if (!ts) {
@@ -643,6 +678,35 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"template", 0,
                                (int64_t)(intptr_t)"this template declaration", 0, line);
                 ok = false;
+            } else if ((block_kind == ZK_BLOCK_STRUCT || block_kind == ZK_BLOCK_UNION ||
+                        block_kind == ZK_BLOCK_CLASS) && ctx->defining_class) {
+                TemplateEntry* e = declare_member_template(ctx, ts, zk_ir_read32(text + name + 1), text, start, stop,
+                                                           name, params, count, line);
+                ok = e != NULL;
+                if (e) {
+                    // Its instances that the source names become members now, while the list is open.
+                    int n = 0;
+                    char* made = member_template_instances(ctx, e, text, stop, end, &n);
+                    char* main_text = ctx->token_stream.data;
+                    if (main_text && main_text != text) {
+                        int m = 0;
+                        char* more = member_template_instances(ctx, e, main_text, 0, ctx->token_stream.length, &m);
+                        if (more && made) {
+                            char* both = (char*)realloc(made, (size_t)n + m + ZK_TOKEN_TAIL_ZEROS);
+                            if (both) {
+                                memcpy(both + n, more, (size_t)m + ZK_TOKEN_TAIL_ZEROS);
+                                made = both;
+                                n += m;
+                            }
+                            free(more);
+                        } else if (more) {
+                            made = more;
+                            n = m;
+                        }
+                    }
+                    *members = made;
+                    *members_length = n;
+                }
             } else {
                 int after = tpl_peek(text, name + ZK_TOK_WORD_SIZE, end);
                 bool defined = false;

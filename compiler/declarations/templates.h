@@ -44,7 +44,10 @@ enum {
 
 // Reads a template declaration; the position stands behind `template` on
 // entry and behind the declaration on return. False after a message.
-bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, int block_kind);
+// A member template of a class gives the member declarations of its instances
+// in *members (free it) for the member list to compile.
+bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, int block_kind, char** members,
+                           int* members_length);
 // Folds the template-ids of the statement at pos into the names of their
 // instances, making the instances that do not exist yet.
 void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, int block_kind);
@@ -63,5 +66,8 @@ bool compile_text_copy(CompileContext* ctx, const char* text, int n, int file, i
 // A body of a deferred record whose text lies in the body text store: a fresh
 // copy with the record's positions shifted into it (free it), or NULL.
 char* deferred_text_copy(CompileContext* ctx, struct DeferredBodyRecord* r);
+// The deferred records registered from index first on by a compile of a copy
+// of text now kept at offset base of the body text store: their positions move there.
+void deferred_records_into_store(CompileContext* ctx, int first, int32_t base);
 
 #endif

@@ -379,8 +379,24 @@ static int template_statement(Block* b)
     if (!specifier_state_empty(&b->spec))
         specifier_state_reset(&b->spec);
     b->pos += ZK_TOK_WORD_SIZE;
-    if (!compile_template_decl(b->ctx, b->text, &b->pos, b->end, b->kind))
+    char* members = NULL;
+    int n = 0;
+    if (!compile_template_decl(b->ctx, b->text, &b->pos, b->end, b->kind, &members, &n))
         specifier_state_reset(&b->spec);
+    if (members) {
+        // The instances of a member template join the open member list, from a stored copy.
+        CompileContext* ctx = b->ctx;
+        int32_t base = body_text_store(ctx, members, n);
+        int first = ctx->deferred_body_count, line = ctx->current_line, p = 0;
+        if (base) {
+            compile_block(ctx, members, &p, n, b->ir, &b->frame, b->type_out, b->function, b->member_list_class,
+                          b->nesting, b->kind);
+            memcpy(ctx->body_texts + base, members, (size_t)n);
+            deferred_records_into_store(ctx, first, base);
+        }
+        ctx->current_line = line;
+        free(members);
+    }
     return ZK_GO_ON;
 }
 

@@ -130,7 +130,7 @@ static void scope_leave(CompileContext* ctx, const TextCopyScope* s)
 }
 
 // Records registered by the copy's compile point into the body text store.
-static void records_into_store(CompileContext* ctx, int first, int32_t base)
+void deferred_records_into_store(CompileContext* ctx, int first, int32_t base)
 {
     for (int i = first; i < ctx->deferred_body_count; i++) {
         DeferredBodyRecord* r = &ctx->deferred_bodies[i];
@@ -175,7 +175,7 @@ bool compile_text_copy(CompileContext* ctx, const char* text, int n, int file, i
     // The compile folded names in the working copy: the stored text gets them too.
     memcpy(ctx->body_texts + base, work, (size_t)n);
     free(work);
-    records_into_store(ctx, first, base);
+    deferred_records_into_store(ctx, first, base);
     scope_leave(ctx, &s);
     return true;
 }
