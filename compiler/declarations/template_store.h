@@ -97,6 +97,10 @@ struct TemplateState {
 };
 
 TemplateState* template_state(CompileContext* ctx, bool make);
+// The templates that a loaded saved state brings (NULL when none), and the
+// freeing of a state that is not the compile's; the latter returns NULL.
+TemplateState* template_state_from_row(CompileContext* ctx);
+TemplateState* template_state_discard(TemplateState* ts);
 TemplateEntry* template_entry(CompileContext* ctx, int32_t s);
 // Token scanning of templates: the next significant position (no line counted),
 // a keyword row (-1 none), a name token, one token or balanced group, the '>'

@@ -12,9 +12,13 @@
 
 TemplateState* template_state(CompileContext* ctx, bool make)
 {
-    DeclState* d = make ? decl_state(ctx) : ctx->decl;
+    DeclState* d = make || ctx->text_list_count > 0 ? decl_state(ctx) : ctx->decl;
     if (!d)
         return NULL;
+    if (!d->templates && !d->templates_restored) {
+        d->templates_restored = 1;
+        d->templates = template_state_from_row(ctx);
+    }
     if (!d->templates && make)
         d->templates = (TemplateState*)calloc(1, sizeof(TemplateState));
     return d->templates;
@@ -28,13 +32,20 @@ static void instance_free(TemplateInstance* in)
 
 void template_state_free(CompileContext* ctx)
 {
-    TemplateState* ts = ctx->decl ? ctx->decl->templates : NULL;
+    if (ctx->decl) {
+        template_state_discard(ctx->decl->templates);
+        ctx->decl->templates = NULL;
+    }
+}
+
+TemplateState* template_state_discard(TemplateState* ts)
+{
     if (!ts)
-        return;
+        return NULL;
     for (int i = 0; i < ts->count; i++) {
         TemplateEntry* e = &ts->entries[i];
-        for (int k = 0; k < e->param_count; k++)
-            free(e->params[k].def);
+        for (int k = 0; e->params && k < e->param_count; k++)
+            free(e->params[k].def), free(e->params[k].type_text);
         free(e->params);
         free(e->text);
         for (int k = 0; k < e->instance_count; k++)
@@ -46,7 +57,7 @@ void template_state_free(CompileContext* ctx)
     free(ts->entries);
     free(ts->members);
     free(ts);
-    ctx->decl->templates = NULL;
+    return NULL;
 }
 
 TemplateEntry* template_entry(CompileContext* ctx, int32_t s)

@@ -58,6 +58,8 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
 // True when s is a template symbol of the given form (-1 any).
 bool is_template_symbol(CompileContext* ctx, int32_t s, int form);
 void template_state_free(CompileContext* ctx);
+// Keeps the templates of the compile among its stored texts, for the saved state.
+void template_state_to_row(CompileContext* ctx);
 
 // Compiles n bytes of token text as declarations at namespace scope from a
 // working copy; the text stays in the body text store, where the function

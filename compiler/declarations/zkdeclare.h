@@ -465,6 +465,7 @@ struct DeclState {
     ZkIntList friends;            // {text start, text end, line, file} of friend functions, declared at file
                                   // scope once the outermost class is complete
     struct TemplateState* templates;  // the templates of the compile (template_store.h)
+    uint8_t templates_restored;       // the saved state's templates were looked for
 };
 DeclState* decl_state(CompileContext* ctx);
 
