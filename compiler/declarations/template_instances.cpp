@@ -747,6 +747,41 @@ static int skip_template_declaration(CompileContext* ctx, const char* text, int 
     return end;
 }
 
+// `struct Name : Base<Name>`: a class that names itself in the arguments of a
+// base is declared before the template-ids of its base list are read.
+static void declare_class_of_base_list(CompileContext* ctx, const char* text, int p, int end)
+{
+    int row = tpl_keyword(ctx, text, p, end);
+    if (row != ZK_KW_STRUCT && row != ZK_KW_CLASS && row != ZK_KW_UNION)
+        return;
+    int n = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+    if (!tpl_is_name(text, n, end) || tpl_keyword(ctx, text, n, end) >= 0)
+        return;
+    int colon = tpl_peek(text, n + ZK_TOK_WORD_SIZE, end);
+    if (colon >= end || text[colon] != ':' || (colon + 1 < end && text[colon + 1] == ':'))
+        return;
+    int32_t name = zk_ir_read32(text + n + 1);
+    bool named = false;
+    for (int q = colon + 1; q < end && !named;) {
+        q = tpl_peek(text, q, end);
+        if (q >= end || text[q] == '{' || text[q] == ';')
+            break;
+        named = tpl_is_name(text, q, end) && zk_ir_read32(text + q + 1) == name;
+        q = tpl_skip_item(text, q, end);
+    }
+    int status = name;
+    ZK_compile_get_variablename(ctx, &status, 2);
+    if (!named || status != ZK_NAME_NOT_FOUND)
+        return;
+    TokenText t = { NULL, 0, 0, false };
+    text_word(&t, ZK_TOK_NAME, ZK_KEYWORD_ID(row));
+    text_word(&t, ZK_TOK_NAME, name);
+    text_char(&t, ';');
+    if (!t.failed)
+        compile_text_copy(ctx, t.data, t.length, ctx->current_file, ctx->current_line, (int)ctx->current_namespace);
+    free(t.data);
+}
+
 void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, int block_kind)
 {
     TemplateState* ts = template_state(ctx, false);
@@ -755,6 +790,8 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
     int first = tpl_peek(text, pos, end);
     if (block_kind >= 0 && tpl_keyword(ctx, text, first, end) == ZK_KW_TEMPLATE)
         return;  // the declaration's handler reads it
+    if (block_kind == ZK_BLOCK_UNIT)
+        declare_class_of_base_list(ctx, text, first, end);
     // At namespace scope and inside argument lists the whole range is read; in
     // bodies one statement, and in member lists only instances that exist already.
     bool whole = block_kind < 0 || block_kind == ZK_BLOCK_UNIT;
