@@ -2,6 +2,7 @@
 """Writes a C source of one shape for the compile-growth benchmark:
   functions N OUT   N small functions, each called from main
   locals N OUT      one function of N local variables, each used
+  instances N OUT   (C++) one class template instantiated with N distinct types
 Both print one number, so a compile that goes wrong shows in the output."""
 import sys
 
@@ -29,9 +30,23 @@ def locals_(n):
     return text
 
 
+def instances(n):
+    text = ["#include <stdio.h>\n",
+            "template <class T> struct Holder {\n    T v;\n    int k;\n"
+            "    Holder() : k((int)sizeof(T)) {}\n    int get() const { return k; }\n"
+            "    T& ref() { return v; }\n};\n"]
+    for i in range(n):
+        text.append(f"struct S{i} {{ char c[{i % 17 + 1}]; int n; }};\n")
+    text.append("int main()\n{\n    unsigned s = 0;\n")
+    for i in range(n):
+        text.append(f"    {{ Holder<S{i}> h; h.ref().n = {i}; s = s * 3 + h.get() + h.ref().n; }}\n")
+    text.append('    printf("%u\\n", s);\n    return 0;\n}\n')
+    return text
+
+
 def main():
     shape, n, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    text = {"functions": functions, "locals": locals_}[shape](n)
+    text = {"functions": functions, "locals": locals_, "instances": instances}[shape](n)
     with open(out, "w") as f:
         f.write("".join(text))
 

@@ -137,7 +137,7 @@ fi
 echo
 echo "## Compile growth by shape (ZK_cppCompile in memory, best of $runs; a flat cost per 1,000 is linear)"
 printf "%-10s %8s %8s %10s %14s\n" shape count lines "zk ms" "ms per 1,000"
-for shape in functions:10000:20000:40000:80000 locals:12500:25000:50000:100000; do
+for shape in functions:10000:20000:40000:80000 locals:12500:25000:50000:100000 instances:250:500:1000:2000; do
     kind=${shape%%:*}
     sizes=${shape#*:}
     first=""
@@ -145,6 +145,7 @@ for shape in functions:10000:20000:40000:80000 locals:12500:25000:50000:100000; 
     for n in ${sizes//:/ }; do
         n=$((n / scale))
         src=$work/$kind$n.c
+        [ "$kind" = instances ] && src=$work/$kind$n.cpp
         python3 "$top/bench/gen_shapes.py" "$kind" "$n" "$src"
         lines=$(wc -l < "$src")
         r=$runs

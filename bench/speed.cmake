@@ -8,7 +8,8 @@ target_include_directories(bench_speed PRIVATE ${CMAKE_SOURCE_DIR}/tests/program
 # The benchmark programs compile with this system and print what gcc's build
 # prints on their small default input.
 if(ZK_BITS EQUAL 64)
-    file(GLOB ZK_BENCH_PROGRAMS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/programs/*.c)
+    file(GLOB ZK_BENCH_PROGRAMS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/programs/*.c
+        ${CMAKE_CURRENT_SOURCE_DIR}/programs/*.cpp)
     foreach(src IN LISTS ZK_BENCH_PROGRAMS)
         get_filename_component(name ${src} NAME_WE)
         set(expected ${CMAKE_CURRENT_SOURCE_DIR}/programs/${name}.expected)

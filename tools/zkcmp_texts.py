@@ -318,6 +318,7 @@ TEXTS = {
     3646: 'unknown specifier before the body',
     3668: "'{}': override overrides nothing",
     3855: "'{}': the template parameter '{}' does not match",
+    3859: 'a template parameter list may hold at most {} parameters',
     3860: "'{}': the template parameter '{}' does not follow '{}'",
     4002: "too many arguments for macro '{}' ({} given, {} expected)",
     4003: "too few arguments for macro '{}' ({} given, {} expected)",

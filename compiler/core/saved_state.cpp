@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "zkstate.h"
+#include "templates.h"
 #include "zkinternal.h"
 #include "innerfunc.h"
 #include "libsrc.h"
@@ -162,6 +163,7 @@ static NameHashTable* empty_hash(int buckets)
 
 void state_save(CompileContext* ctx)
 {
+    template_state_to_row(ctx);  // the templates travel among the stored texts
     // A table that was never made is saved as an empty one, so that every block has both.
     if (!ctx->symbol_key_hash)
         ctx->symbol_key_hash = empty_hash(ZK_SYMBOL_KEY_BUCKETS);

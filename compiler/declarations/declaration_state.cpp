@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "templates.h"
 #include "zkdeclare.h"
 #include "zkir.h"
 
@@ -24,6 +25,7 @@ void decl_state_free(CompileContext* ctx)
     DeclState* d = ctx->decl;
     if (!d)
         return;
+    template_state_free(ctx);
     free(d->data_items);
     free(d->type_names);
     ZK_FREE_LIST(d->array_types);

@@ -464,6 +464,8 @@ struct DeclState {
     uint8_t c_linkage_next;       // the declaration that extern "C" begins
     ZkIntList friends;            // {text start, text end, line, file} of friend functions, declared at file
                                   // scope once the outermost class is complete
+    struct TemplateState* templates;  // the templates of the compile (template_store.h)
+    uint8_t templates_restored;       // the saved state's templates were looked for
 };
 DeclState* decl_state(CompileContext* ctx);
 

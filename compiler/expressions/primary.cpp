@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "zkdeclare.h"
+#include "templates.h"
 #include "zkexpr.h"
 #include "zkstatements.h"
 #include "zkpreprocess.h"
@@ -302,6 +303,16 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         found_as = (uint32_t)status;
     }
     SymbolRecord* sym = zk_sym(ctx, s);
+    if (m == ZK_TOK_NAME && sym->kind == ZK_KIND_TEMPLATE && sym->template_kind == ZK_TEMPLATE_FUNCTION) {
+        // A function template called without an argument list: its instance for the call's arguments.
+        int32_t f = template_deduce_call(ctx, text, *pos - ZK_TOK_WORD_SIZE, end, s);
+        if (!f) {
+            skip_group_after(ctx, text, pos, end);
+            r->kind = r->type_code = ZK_KIND_UNDECLARED;
+            return ZK_LEVEL_VALUE;
+        }
+        return function_operand(ctx, code, f, r);
+    }
     if (found_as >= ZK_SLOT_MEMBER && found_as <= ZK_SLOT_MEMBER_END && !(sym->flags & ZK_SF_FUNCTION)) {
         // A data member of the current object: its offset from `this`.
         ZK_compile_parapos_to_pattr(ctx, s, r, 0);

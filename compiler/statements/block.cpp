@@ -6,6 +6,7 @@
 
 #include "zklink.h"
 #include "block_state.h"
+#include "templates.h"
 #include "zkinternal.h"
 
 enum { ZK_SITE_FUNCTION_END = 0, ZK_SITE_FILE_SCOPE_KEYWORD = 188, ZK_MSG_FILE_SCOPE_KEYWORD = 2059 };
@@ -371,6 +372,34 @@ static int not_built_statement(Block* b, const char* what)
     return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
 }
 
+// A template declaration is kept as text and passed over; explicit
+// specialisations and instantiations go on as the declarations they name.
+static int template_statement(Block* b)
+{
+    if (!specifier_state_empty(&b->spec))
+        specifier_state_reset(&b->spec);
+    b->pos += ZK_TOK_WORD_SIZE;
+    char* members = NULL;
+    int n = 0;
+    if (!compile_template_decl(b->ctx, b->text, &b->pos, b->end, b->kind, &members, &n))
+        specifier_state_reset(&b->spec);
+    if (members) {
+        // The instances of a member template join the open member list, from a stored copy.
+        CompileContext* ctx = b->ctx;
+        int32_t base = body_text_store(ctx, members, n);
+        int first = ctx->deferred_body_count, line = ctx->current_line, p = 0;
+        if (base) {
+            compile_block(ctx, members, &p, n, b->ir, &b->frame, b->type_out, b->function, b->member_list_class,
+                          b->nesting, b->kind);
+            memcpy(ctx->body_texts + base, members, (size_t)n);
+            deferred_records_into_store(ctx, first, base);
+        }
+        ctx->current_line = line;
+        free(members);
+    }
+    return ZK_GO_ON;
+}
+
 static int statement_keyword(Block* b, int row)
 {
     int keyword = ZK_KEYWORD_ID(row);
@@ -434,7 +463,7 @@ static int keyword_token(Block* b, int row)
     case ZK_KW_STRUCT: case ZK_KW_CLASS: case ZK_KW_UNION: case ZK_KW_ENUM: return class_keyword(b, row);
     case ZK_KW_NAMESPACE: return namespace_statement(b);
     case ZK_KW_USING: return using_statement(b);
-    case ZK_KW_TEMPLATE: return not_built_statement(b, "template");
+    case ZK_KW_TEMPLATE: return template_statement(b);
     case ZK_KW_ASM: return not_built_statement(b, "asm");
     case ZK_KW_IMPORT: library_import_token(b->ctx, b->text, &b->pos, b->end); return ZK_GO_ON;
     case ZK_KW_FRIEND: case ZK_KW_VIRTUAL: case ZK_KW_EXPLICIT: case ZK_KW_MUTABLE:
@@ -530,6 +559,7 @@ static int block_step(Block* b)
         if (b->ctx->decl)
             b->ctx->decl->c_linkage_next = 0;  // a linkage string before one declaration lasts for it
         if (!b->ctx->settings.c_mode_depth) {
+            template_fold_statement(b->ctx, b->text, b->pos, b->end, b->kind);
             namespace_fold_statement(b->ctx, b->text, b->pos, b->end);
             c = block_next(b);  // a folded name starts later, after the blanks
         }

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "zkstatements.h"
+#include "templates.h"
 #include "zkdeclare.h"
 
 enum { ZK_DEFERRED_HASH_BUCKETS = 4999, ZK_DEFREF_HEAD = 15 };
@@ -272,6 +273,13 @@ void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBu
             continue;
         if (state == ZK_BODY_STATIC_OBJECT) {
             DeferredBodyRecord copy = *r;
+            if (copy.text_place == ZK_TEXT_PLACE_INSTANCE) {
+                char* own = deferred_text_copy(ctx, &copy);
+                if (own)
+                    compile_static_record(ctx, own, &copy, out);
+                free(own);
+                continue;
+            }
             compile_static_record(ctx, text, &copy, out);
             continue;
         }
@@ -280,6 +288,18 @@ void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBu
         r->state = (uint8_t)state;
         DeferredBodyRecord copy = *r;   // the array may move while the body is compiled
         ctx->deferred_bodies[i].state = ZK_BODY_DONE;
+        if (copy.text_place == ZK_TEXT_PLACE_INSTANCE) {
+            // A body of a template instance: its text lies in the body text store.
+            char* own = deferred_text_copy(ctx, &copy);
+            if (own) {
+                uint32_t symbol = ctx->message_symbol;
+                compile_record(ctx, own, &copy);
+                ctx->message_symbol = symbol;
+                free(own);
+            }
+            ctx->private_scope = 0;
+            continue;
+        }
         compile_record(ctx, text, &copy);
         ctx->private_scope = 0;
     }

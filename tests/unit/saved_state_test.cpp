@@ -371,3 +371,30 @@ TEST(SavedState, NamespacesCarryIntoTheNextCompile)
     EXPECT_EQ(second->namespace_counter, 4);
     drop_compiled(second);
 }
+
+// A state saved after templates were declared and one instance was made brings
+// the templates, their members defined outside the class and the instance into
+// the next compile: that compile makes new instances from the saved texts and
+// finds the saved instance again instead of making it twice.
+TEST(SavedState, TemplatesCarryIntoTheNextCompile)
+{
+    StateFileGuard guard;
+    CompileContext* first = NULL;
+    std::string m = compile_on_state("template <class T, int N = 2> struct Ring { T v[N]; int size() const; };\n"
+                                     "template <class T, int N> int Ring<T, N>::size() const { return N; }\n"
+                                     "template <class T> T larger(T a, T b) { return a > b ? a : b; }\n"
+                                     "typedef Ring<char> CharRing;\n",
+                                     &first);
+    ASSERT_EQ(first->error_count, 0u) << m;
+    state_save(first);
+    ASSERT_EQ(first->error_count, 0u);
+    drop_compiled(first);
+
+    CompileContext* second = NULL;
+    m = compile_on_state("int main()\n{\n    Ring<int, 3> r;\n    Ring<char> c;\n    CharRing d;\n"
+                         "    return r.size() + c.size() + d.size() + larger(1, 2) + (int)sizeof c;\n}\n",
+                         &second);
+    EXPECT_EQ(second->error_count, 0u) << m;
+    EXPECT_GT(ZK_hashFindA(second->name_hash, "Ring<int,3>", 11), 0);
+    drop_compiled(second);
+}

@@ -1,0 +1,1086 @@
+// Template instances: a template-id's arguments are read and named, the
+// instance is looked for under that name, and a missing one is compiled from
+// a copy of the template's text in which each parameter name stands replaced
+// by its argument's tokens.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "template_store.h"
+#include "templates.h"
+#include "zkdeclare.h"
+#include "zkexpr.h"
+#include "zkir.h"
+
+// A growable token text.
+struct TokenText {
+    char* data;
+    int32_t length;
+    int32_t capacity;
+    bool failed;
+};
+
+static bool text_room(TokenText* t, int n)
+{
+    if (t->failed)
+        return false;
+    if ((int64_t)t->length + n + ZK_TOKEN_TAIL_ZEROS <= t->capacity)
+        return true;
+    int64_t cap = (int64_t)t->capacity + (n > 4096 ? n : 4096);
+    if (cap < 2 * (int64_t)t->length)
+        cap = 2 * (int64_t)t->length;
+    cap += ZK_TOKEN_TAIL_ZEROS;
+    char* p = cap <= INT32_MAX ? (char*)realloc(t->data, (size_t)cap) : NULL;
+    if (!p) {
+        t->failed = true;
+        return false;
+    }
+    t->data = p;
+    t->capacity = (int32_t)cap;
+    return true;
+}
+
+static void text_put(TokenText* t, const char* bytes, int n)
+{
+    if (n <= 0 || !text_room(t, n))
+        return;
+    memcpy(t->data + t->length, bytes, (size_t)n);
+    t->length += n;
+    memset(t->data + t->length, 0, ZK_TOKEN_TAIL_ZEROS);
+}
+
+static void text_word(TokenText* t, int marker, int32_t v)
+{
+    char w[ZK_TOK_WORD_SIZE];
+    w[0] = (char)marker;
+    memcpy(w + 1, &v, 4);
+    text_put(t, w, ZK_TOK_WORD_SIZE);
+}
+
+static void text_char(TokenText* t, char c)
+{
+    text_put(t, &c, 1);
+}
+
+// The significant tokens of text[from, to): markers that only lay out the text are left out.
+static void text_tokens(TokenText* t, const char* text, int from, int to)
+{
+    for (int p = from; p < to;) {
+        unsigned char b = (unsigned char)text[p];
+        int n = zk_marker_size(b);
+        if (b >= ZK_TOK_FIRST_SIGNIFICANT)
+            text_put(t, text + p, p + n <= to ? n : to - p);
+        p += n;
+    }
+}
+
+// A constant argument as a token.
+static void text_constant(TokenText* t, int64_t v)
+{
+    if (v >= INT32_MIN && v <= INT32_MAX) {
+        text_word(t, ZK_TOK_INT, (int32_t)v);
+        return;
+    }
+    char w[ZK_TOK_WIDE_SIZE];
+    w[0] = (char)ZK_TOK_INT64;
+    memcpy(w + 1, &v, 8);
+    text_put(t, w, ZK_TOK_WIDE_SIZE);
+}
+
+// One argument of a template-id, read.
+struct TemplateArg {
+    TokenText tokens;        // what stands for the parameter in the instance's text
+    char name[512];          // how the instance's name writes it
+};
+
+static void args_free(TemplateArg* a, int n)
+{
+    for (int i = 0; i < n; i++)
+        free(a[i].tokens.data);
+}
+
+// A type's name as the instance name writes it: words one blank apart.
+static void canonical_text(char* s)
+{
+    char* w = s;
+    for (char* r = s; *r; r++) {
+        if (*r == ' ' && (w == s || w[-1] == ' ' || r[1] == 0 || r[1] == ' ' || r[1] == '*' || r[1] == '&' ||
+                          r[1] == ',' || r[1] == '>'))
+            continue;
+        *w++ = *r;
+    }
+    while (w > s && w[-1] == ' ')
+        w--;
+    *w = 0;
+}
+
+static bool consumed(CompileContext* ctx, const char* text, int p, int end)
+{
+    (void)ctx;
+    return tpl_peek(text, p, end) >= end;
+}
+
+// Reads text[from, to) as the argument of parameter tp; false when it is none.
+static bool read_arg(CompileContext* ctx, char* text, int from, int to, const TemplateParam* tp, TemplateArg* out)
+{
+    memset(out, 0, sizeof *out);
+    int line = ctx->current_line;
+    int p = tpl_peek(text, from, to);
+    bool ok = false;
+    if (tp->kind == ZK_TPARAM_TEMPLATE) {
+        if (tpl_is_name(text, p, to) && consumed(ctx, text, p + ZK_TOK_WORD_SIZE, to)) {
+            ZK_compile_get_name_varpos(ctx, zk_ir_read32(text + p + 1), out->name, (int)sizeof out->name, 0);
+            text_tokens(&out->tokens, text, p, to);
+            ok = true;
+        }
+    } else if (tp->kind == ZK_TPARAM_TYPE) {
+        AttrRecord t;
+        memset(&t, 0, sizeof t);
+        int q = p;
+        if (read_type_name(ctx, text, &q, to, &t, NULL) && consumed(ctx, text, q, to)) {
+            t.kind = t.type_code;  // written as the type itself, not as a type name
+            ZK_compile_typeStr_from_pattr(ctx, &t, out->name, (int)sizeof out->name, 0);
+            canonical_text(out->name);
+            text_tokens(&out->tokens, text, p, to);
+            ok = out->name[0] != 0;
+        }
+    } else {
+        AttrRecord a;
+        memset(&a, 0, sizeof a);
+        int q = p;
+        int r = ZK_compile_get_const_var(ctx, text, &q, to, &a, 0);
+        if (r == ZK_LEVEL_CONSTANT && consumed(ctx, text, q, to) && a.kind <= ZK_TC_UINT64) {
+            snprintf(out->name, sizeof out->name, "%lld", (long long)a.constant);
+            text_constant(&out->tokens, a.constant);
+            ok = true;
+        }
+    }
+    ctx->current_line = line;
+    return ok && !out->tokens.failed;
+}
+
+// Copies text[0, n) with each parameter name replaced by its argument's
+// tokens, and the template's own name, where no argument list follows it, by
+// the instance's name.
+static void substitute(TokenText* out, const char* text, int n, const int32_t* names, const TokenText* args,
+                       int count, int32_t own_name, int32_t instance_name)
+{
+    unsigned char previous = 0;
+    for (int p = 0; p < n;) {
+        unsigned char b = (unsigned char)text[p];
+        int size = zk_marker_size(b);
+        if (b == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= n && previous != '.' &&
+            !(previous == '>' && p >= 1 && text[p - 1] == '-')) {
+            int32_t id = zk_ir_read32(text + p + 1);
+            int k = 0;
+            while (k < count && names[k] != id)
+                k++;
+            if (k < count && id > 0) {
+                text_put(out, args[k].data, args[k].length);
+                previous = ZK_TOK_NAME;
+                p += size;
+                int q = tpl_peek(text, p, n);
+                if (q + 2 < n && text[q] == '.' && text[q + 1] == '.' && text[q + 2] == '.')
+                    p = q + 3;  // a pack's expansion: its arguments stand there already
+                continue;
+            }
+            if (own_name && id == own_name) {
+                int q = tpl_peek(text, p + size, n);
+                if (q >= n || text[q] != '<') {
+                    text_word(out, ZK_TOK_NAME, instance_name);
+                    previous = ZK_TOK_NAME;
+                    p += size;
+                    continue;
+                }
+            }
+        }
+        text_put(out, text + p, p + size <= n ? size : n - p);
+        if (b >= ZK_TOK_FIRST_SIGNIFICANT)
+            previous = b;
+        p += size;
+    }
+}
+
+// Overwrites text[from, to) after the name token at from: filler bytes, the line markers kept.
+static void blank_region(char* text, int from, int to)
+{
+    for (int p = from; p < to;) {
+        unsigned char b = (unsigned char)text[p];
+        int n = zk_marker_size(b);
+        if (b != ZK_TOK_NEWLINE && b != ZK_TOK_LINE && b != ZK_TOK_FILE_LINE)
+            memset(text + p, ZK_TOK_BLANK, (size_t)(p + n <= to ? n : to - p));
+        p += n;
+    }
+}
+
+static int32_t intern(CompileContext* ctx, const char* s)
+{
+    return ZK_hashAddA(&ctx->name_hash, s, (int)strlen(s));
+}
+
+static TemplateInstance* instance_find(TemplateEntry* e, int32_t name)
+{
+    for (int k = 0; k < e->instance_count; k++)
+        if (e->instances[k].name == name)
+            return &e->instances[k];
+    return NULL;
+}
+
+static TemplateInstance* instance_add(CompileContext* ctx, TemplateEntry* e, int32_t name, const TemplateArg* args,
+                                      int count)
+{
+    if (e->instance_count >= e->instance_capacity) {
+        int cap = e->instance_capacity + 16 > 2 * e->instance_count ? e->instance_capacity + 16
+                                                                    : 2 * e->instance_count;
+        void* p = realloc(e->instances, (size_t)cap * sizeof(TemplateInstance));
+        if (!p) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, -1);
+            return NULL;
+        }
+        e->instances = (TemplateInstance*)p;
+        e->instance_capacity = cap;
+    }
+    TemplateInstance* in = &e->instances[e->instance_count];
+    memset(in, 0, sizeof *in);
+    int total = 0;
+    for (int k = 0; k < count; k++)
+        total += args[k].tokens.length;
+    in->args = (char*)malloc((size_t)total + 1);
+    in->arg_at = (int32_t*)malloc((size_t)(count + 1) * sizeof(int32_t));
+    if (!in->args || !in->arg_at) {
+        free(in->args);
+        free(in->arg_at);
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, -1);
+        return NULL;
+    }
+    int at = 0;
+    for (int k = 0; k < count; k++) {
+        in->arg_at[k] = at;
+        memcpy(in->args + at, args[k].tokens.data, (size_t)args[k].tokens.length);
+        at += args[k].tokens.length;
+    }
+    in->arg_at[count] = at;
+    in->count = count;
+    in->name = name;
+    e->instance_count++;
+    return in;
+}
+
+// The arguments of an instance as token texts (pointing into the instance).
+static void instance_args(const TemplateInstance* in, TokenText* out, int max)
+{
+    for (int k = 0; k < in->count && k < max; k++) {
+        out[k].data = in->args + in->arg_at[k];
+        out[k].length = in->arg_at[k + 1] - in->arg_at[k];
+        out[k].capacity = out[k].length;
+        out[k].failed = false;
+    }
+}
+
+// Compiles a substituted copy of text as declarations at the template's place.
+static bool compile_substituted(CompileContext* ctx, int32_t tmpl, const char* text, int n, const int32_t* names,
+                                const TemplateInstance* in, int32_t own_name, int file, int line, int node)
+{
+    TokenText args[ZK_TEMPLATE_ARG_MAX];
+    instance_args(in, args, ZK_TEMPLATE_ARG_MAX);
+    TokenText copy = { NULL, 0, 0, false };
+    substitute(&copy, text, n, names, args, in->count, own_name, in->name);
+    if (copy.failed) {
+        free(copy.data);
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, -1);
+        return false;
+    }
+    uint32_t symbol = ctx->message_symbol;
+    int32_t context = ctx->message_context;
+    if (!ctx->message_context) {
+        // Messages inside the instance tell where it was asked for.
+        ctx->message_symbol = (uint32_t)tmpl;
+        ctx->message_context = (int32_t)((uint32_t)ctx->current_file | ((uint32_t)ctx->current_line << 12));
+    }
+    bool ok = compile_text_copy(ctx, copy.data, copy.length, file, line, node);
+    ctx->message_symbol = symbol;
+    ctx->message_context = context;
+    free(copy.data);
+    return ok;
+}
+
+static void param_names(const TemplateEntry* e, int32_t* names)
+{
+    for (int k = 0; k < e->param_count; k++)
+        names[k] = e->params[k].name;
+}
+
+void template_member_instantiate(CompileContext* ctx, int index, int32_t tmpl, int k)
+{
+    TemplateState* ts = template_state(ctx, false);
+    TemplateEntry* e = template_entry(ctx, tmpl);
+    if (!ts || !e || index < 0 || index >= ts->member_count || k < 0 || k >= e->instance_count)
+        return;
+    if (e->instances[k].symbol < 0)
+        return;  // an explicit specialisation has members of its own
+    MemberDefinitionRecord m = ts->members[index];
+    TemplateInstance in = e->instances[k];
+    ts->depth++;
+    compile_substituted(ctx, tmpl, m.text, m.length, m.def_param_names, &in, e->name, m.file, m.line,
+                        m.namespace_node);
+    ts->depth--;
+}
+
+// The symbol an instance's name declares, or 0.
+static int32_t instance_symbol(CompileContext* ctx, int32_t name, bool function)
+{
+    int status = name;
+    int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
+    if (status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s))
+        return 0;
+    SymbolRecord* r = zk_sym(ctx, s);
+    if (function)
+        return (r->flags & ZK_SF_FUNCTION) ? s : 0;
+    return r->kind == ZK_KIND_TYPE_NAME ? s : 0;
+}
+
+// Makes instance `in` of the template: its text, then the members defined outside the class.
+static bool instantiate(CompileContext* ctx, TemplateState* ts, int32_t tmpl, int index)
+{
+    TemplateEntry* e = template_entry(ctx, tmpl);
+    if (!e->defined && e->form == ZK_TEMPLATE_CLASS) {
+        // Named before its template is defined: declared now, defined with the template.
+        TokenText t = { NULL, 0, 0, false };
+        text_word(&t, ZK_TOK_NAME, ZK_KEYWORD_ID(e->class_key ? e->class_key : ZK_KW_STRUCT));
+        text_word(&t, ZK_TOK_NAME, e->instances[index].name);
+        text_char(&t, ';');
+        bool ok = !t.failed && compile_text_copy(ctx, t.data, t.length, ctx->current_file, ctx->current_line,
+                                                 e->namespace_node);
+        free(t.data);
+        e = template_entry(ctx, tmpl);
+        e->instances[index].pending = 1;
+        e->instances[index].symbol = instance_symbol(ctx, e->instances[index].name, false);
+        return ok && e->instances[index].symbol;
+    }
+    if (!e->defined) {
+        ZK_compile_err(ZK_MSG_TEMPLATE_NOT_INSTANTIABLE, ctx, tmpl, 0, 0, 0, -1);
+        return false;
+    }
+    if (ts->depth >= ZK_TEMPLATE_DEPTH_MAX) {
+        int mode = ctx->report_mode;
+        ctx->report_mode = ZK_REPORT_ALL;
+        ZK_compile_err(ZK_MSG_TEMPLATE_DEPTH, ctx, tmpl, ts->depth, 0, 0, -1);
+        ctx->report_mode = mode;
+        return false;
+    }
+    int32_t names[ZK_TEMPLATE_PARAM_MAX];
+    param_names(e, names);
+    TemplateInstance in = e->instances[index];
+    char* text = e->text;
+    int n = e->length, file = e->file, line = e->line, node = e->namespace_node, own = e->name;
+    bool function = e->form == ZK_TEMPLATE_FUNCTION;
+    ts->depth++;
+    bool ok = compile_substituted(ctx, tmpl, text, n, names, &in, own, file, line, node);
+    e = template_entry(ctx, tmpl);
+    int32_t s = instance_symbol(ctx, in.name, function);
+    e->instances[index].symbol = s;
+    if (ok && !function) {
+        for (int m = e->members; m > 0; m = ts->members[m - 1].next)
+            template_member_instantiate(ctx, m - 1, tmpl, index);
+    }
+    ts->depth--;
+    return ok && s;
+}
+
+void template_pending_instances(CompileContext* ctx, int32_t tmpl)
+{
+    TemplateState* ts = template_state(ctx, false);
+    TemplateEntry* e = template_entry(ctx, tmpl);
+    for (int k = 0; ts && e && k < e->instance_count; k++) {
+        if (!e->instances[k].pending)
+            continue;
+        e->instances[k].pending = 0;
+        instantiate(ctx, ts, tmpl, k);
+        e = template_entry(ctx, tmpl);
+    }
+}
+
+// Reads the argument list at lt ('<' there, '>' at close) against the template's parameters.
+static int read_args(CompileContext* ctx, char* text, int lt, int close, TemplateEntry* e, TemplateArg* args,
+                     bool report)
+{
+    int starts[ZK_TEMPLATE_ARG_MAX + 1], ends[ZK_TEMPLATE_ARG_MAX + 1];
+    int count = 0;
+    int p = lt + 1, from = p, depth = 0;
+    bool empty = tpl_peek(text, p, close) >= close;
+    while (!empty) {
+        p = tpl_peek(text, p, close + 1);
+        unsigned char b = (unsigned char)text[p];
+        if (p < close && (b == '(' || b == '[' || b == '{')) {
+            p = tpl_skip_item(text, p, close);
+            continue;
+        }
+        int q = tpl_peek(text, p + 1, close + 1);
+        char after = q <= close ? text[q] : 0;
+        if (p < close && b == '<' && after != '=' && after != '<')
+            depth++;
+        else if (p < close && b == '>' && after != '=')
+            depth--;
+        if (p >= close || (b == ',' && depth == 0)) {
+            if (count >= ZK_TEMPLATE_ARG_MAX) {
+                if (report)
+                    ZK_compile_err(ZK_MSG_TEMPLATE_MANY_ARGS, ctx, e->symbol, count + 1, ZK_TEMPLATE_ARG_MAX,
+                                   ZK_SITE_ARG_COUNT, -1);
+                return -1;
+            }
+            if (tpl_peek(text, from, p) >= p) {
+                if (report)
+                    ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, (unsigned char)text[p], ZK_SITE_TEMPLATE_ARGS, -1);
+                return -1;
+            }
+            starts[count] = from;
+            ends[count] = p;
+            count++;
+            if (p >= close)
+                break;
+            from = p + 1;
+        }
+        p = b < ZK_TOKEN_TEXT ? p + zk_marker_size(b) : p + 1;
+    }
+    int packed = e->param_count > 0 && e->params[e->param_count - 1].pack ? e->param_count - 1 : -1;
+    if (count > e->param_count && packed < 0) {
+        if (report)
+            ZK_compile_err(ZK_MSG_TEMPLATE_MANY_ARGS, ctx, e->symbol, count, e->param_count, ZK_SITE_ARG_COUNT, -1);
+        return -1;
+    }
+    // Template-ids inside the arguments name their instances first.
+    for (int k = 0; k < count; k++)
+        template_fold_statement(ctx, text, starts[k], ends[k], -1);
+    for (int k = 0; k < count; k++) {
+        const TemplateParam* tp = &e->params[packed >= 0 && k >= packed ? packed : k];
+        if (!read_arg(ctx, text, starts[k], ends[k], tp, &args[k])) {
+            if (report && e->params[k].kind == ZK_TPARAM_VALUE)
+                ZK_compile_err(ZK_MSG_TEMPLATE_ARG_VALUE, ctx, e->symbol, k + 1, 0, 0, -1);
+            else if (report)
+                ZK_compile_err(ZK_MSG_TEMPLATE_TYPE_ARG, ctx, e->symbol, e->params[k].name, k + 1, ZK_SITE_TYPE_ARG,
+                               -1);
+            args_free(args, k + 1);
+            return -1;
+        }
+    }
+    if (packed >= 0 && count > packed) {
+        // The arguments that fall on the pack become one, separated by commas.
+        for (int k = packed + 1; k < count; k++) {
+            text_char(&args[packed].tokens, ',');
+            text_put(&args[packed].tokens, args[k].tokens.data, args[k].tokens.length);
+            size_t n = strlen(args[packed].name);
+            snprintf(args[packed].name + n, sizeof args[packed].name - n, ",%s", args[k].name);
+            free(args[k].tokens.data);
+            memset(&args[k], 0, sizeof args[k]);
+        }
+        if (args[packed].tokens.failed)
+            return -1;
+        count = packed + 1;
+    }
+    return count;
+}
+
+// Completes the arguments from the defaults, each read with the arguments before it in place.
+static int complete_args(CompileContext* ctx, TemplateEntry* e, TemplateArg* args, int count, bool report)
+{
+    int32_t names[ZK_TEMPLATE_PARAM_MAX];
+    param_names(e, names);
+    while (count < e->param_count) {
+        TemplateParam* tp = &e->params[count];
+        if (tp->pack && count == e->param_count - 1) {
+            memset(&args[count], 0, sizeof args[count]);  // an empty pack
+            count++;
+            continue;
+        }
+        if (!tp->def) {
+            if (report)
+                ZK_compile_err(ZK_MSG_TEMPLATE_FEW_ARGS, ctx, e->symbol, count, e->param_count, ZK_SITE_ARG_COUNT,
+                               -1);
+            return -1;
+        }
+        TokenText before[ZK_TEMPLATE_PARAM_MAX];
+        for (int k = 0; k < count; k++)
+            before[k] = args[k].tokens;
+        TokenText def = { NULL, 0, 0, false };
+        substitute(&def, tp->def, tp->def_length, names, before, count, 0, 0);
+        if (def.failed || !def.data) {
+            free(def.data);
+            if (report)
+                ZK_compile_err(ZK_MSG_TEMPLATE_FEW_ARGS, ctx, e->symbol, count, e->param_count, ZK_SITE_ARG_COUNT,
+                               -1);
+            return -1;
+        }
+        template_fold_statement(ctx, def.data, 0, def.length, -1);
+        bool ok = read_arg(ctx, def.data, 0, def.length, tp, &args[count]);
+        free(def.data);
+        if (!ok) {
+            if (report)
+                ZK_compile_err(ZK_MSG_TEMPLATE_ARG_VALUE, ctx, e->symbol, count + 1, 0, 0, -1);
+            return -1;
+        }
+        count++;
+    }
+    return count;
+}
+
+// The instance's name: the template's name, then its arguments as the compile writes them.
+static int32_t instance_name(CompileContext* ctx, TemplateEntry* e, const TemplateArg* args, int count)
+{
+    char* s = (char*)malloc(ZK_TEMPLATE_NAME_MAX);
+    if (!s) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, -1);
+        return 0;
+    }
+    int n = ZK_compile_get_name_varpos(ctx, e->name, s, ZK_TEMPLATE_NAME_MAX - 2, 0);
+    if (n < 0)
+        n = 0;
+    s[n++] = '<';
+    for (int k = 0; k < count; k++) {
+        int w = (int)strlen(args[k].name);
+        if (n + w + 3 >= ZK_TEMPLATE_NAME_MAX) {
+            free(s);
+            ZK_compile_err(ZK_MSG_TEMPLATE_ARGS_NESTING, ctx, e->symbol, ZK_TEMPLATE_NAME_MAX, 0, 0, -1);
+            return 0;
+        }
+        if (k)
+            s[n++] = ',';
+        memcpy(s + n, args[k].name, (size_t)w);
+        n += w;
+    }
+    if (n > 0 && s[n - 1] == '>')
+        s[n++] = ' ';  // "A<B<int> >": the name never holds ">>"
+    s[n++] = '>';
+    s[n] = 0;
+    int32_t id = intern(ctx, s);
+    free(s);
+    return id;
+}
+
+// Finds or makes the instance for the arguments; its name id, or 0.
+static int32_t instance_for(CompileContext* ctx, int32_t tmpl, TemplateArg* args, int count, int mode)
+{
+    TemplateState* ts = template_state(ctx, false);
+    TemplateEntry* e = template_entry(ctx, tmpl);
+    int32_t name = instance_name(ctx, e, args, count);
+    if (!name)
+        return 0;
+    TemplateInstance* in = instance_find(e, name);
+    if (in)
+        return name;
+    if (mode == ZK_TEMPLATE_ID_EXISTING)
+        return 0;
+    in = instance_add(ctx, e, name, args, count);
+    if (!in)
+        return 0;
+    if (mode == ZK_TEMPLATE_ID_SPECIALISE) {
+        in->symbol = -1;
+        return name;
+    }
+    int index = (int)(in - e->instances);
+    unsigned errors = ctx->error_count;
+    if (!instantiate(ctx, ts, tmpl, index) && ctx->error_count == errors)
+        ZK_compile_err(ZK_MSG_TEMPLATE_NOT_INSTANTIABLE, ctx, tmpl, 0, 0, 0, -1);
+    return name;
+}
+
+int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tmpl, int mode)
+{
+    TemplateState* ts = template_state(ctx, false);
+    TemplateEntry* e = template_entry(ctx, tmpl);
+    if (!ts || !e)
+        return -1;
+    int lt = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+    int close = lt < end && text[lt] == '<' ? tpl_angle_close(text, lt, end) : -1;
+    if (close < 0)
+        return -1;
+    if (ts->arg_nesting >= ZK_TEMPLATE_ARG_NESTING_MAX) {
+        ZK_compile_err(ZK_MSG_TEMPLATE_ARGS_NESTING, ctx, tmpl, ts->arg_nesting, 0, 0, -1);
+        return -1;
+    }
+    bool report = mode != ZK_TEMPLATE_ID_EXISTING && mode != ZK_TEMPLATE_ID_QUIET && ctx->report_mode == ZK_REPORT_ALL;
+    if (mode == ZK_TEMPLATE_ID_QUIET)
+        mode = ZK_TEMPLATE_ID_MAKE;
+    TemplateArg* args = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
+    if (!args) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
+        return -1;
+    }
+    int line = ctx->current_line;
+    ts->arg_nesting++;
+    int count = read_args(ctx, text, lt, close, e, args, report);
+    ts->arg_nesting--;
+    if (count >= 0) {
+        int done = complete_args(ctx, e, args, count, report);
+        if (done < 0)
+            args_free(args, count);
+        count = done;
+    }
+    int32_t name = 0;
+    if (count >= 0) {
+        name = instance_for(ctx, tmpl, args, count, mode);
+        args_free(args, count);
+    }
+    free(args);
+    ctx->current_line = line;
+    if (!name)
+        return -1;
+    text[p] = (char)ZK_TOK_NAME;
+    memcpy(text + p + 1, &name, 4);
+    blank_region(text, p + ZK_TOK_WORD_SIZE, close + 1);
+    return close + 1;
+}
+
+TemplateEntry* member_template_named(CompileContext* ctx, int32_t name)
+{
+    TemplateState* ts = template_state(ctx, false);
+    for (int k = ts ? ts->count - 1 : -1; k >= 0; k--)
+        if (ts->entries[k].owner && ts->entries[k].name == name)
+            return &ts->entries[k];
+    return NULL;
+}
+
+// The arguments of a member template's id at p and its instance name; 0 when they cannot be read.
+static int32_t member_id_arguments(CompileContext* ctx, char* text, int p, int end, TemplateEntry* e,
+                                   TemplateArg* args, int* count, int* close)
+{
+    int lt = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+    *close = lt < end && text[lt] == '<' ? tpl_angle_close(text, lt, end) : -1;
+    if (*close < 0)
+        return 0;
+    int mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    unsigned errors = ctx->error_count;
+    int n = read_args(ctx, text, lt, *close, e, args, false);
+    if (n >= 0) {
+        int done = complete_args(ctx, e, args, n, false);
+        if (done < 0)
+            args_free(args, n);
+        n = done;
+    }
+    ctx->report_mode = mode;
+    ctx->error_count = errors;
+    *count = n;
+    return n >= 0 ? instance_name(ctx, e, args, n) : 0;
+}
+
+char* member_template_instances(CompileContext* ctx, TemplateEntry* e, const char* text, int from, int end,
+                                int* length)
+{
+    *length = 0;
+    TemplateArg* args = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
+    char* work = tpl_copy(text + from, end - from);  // argument lists are read from a copy
+    if (!args || !work) {
+        free(args), free(work);
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
+        return NULL;
+    }
+    int n = end - from;
+    int line = ctx->current_line;
+    int32_t entry_name = e->name;
+    int index = (int)(e - template_state(ctx, false)->entries);
+    TokenText out = { NULL, 0, 0, false };
+    unsigned char previous = 0, before = 0;
+    for (int p = 0; p < n;) {
+        unsigned char b = (unsigned char)work[p];
+        if (b == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= n && zk_ir_read32(work + p + 1) == entry_name &&
+            (previous == '.' || (previous == '>' && before == '-'))) {
+            int count = 0, close = -1;
+            e = &template_state(ctx, false)->entries[index];
+            int32_t name = member_id_arguments(ctx, work, p, n, e, args, &count, &close);
+            e = &template_state(ctx, false)->entries[index];
+            if (name && !instance_find(e, name) && instance_add(ctx, e, name, args, count)) {
+                TemplateInstance* in = &e->instances[e->instance_count - 1];
+                int32_t names[ZK_TEMPLATE_PARAM_MAX];
+                param_names(e, names);
+                TokenText targs[ZK_TEMPLATE_ARG_MAX];
+                instance_args(in, targs, ZK_TEMPLATE_ARG_MAX);
+                substitute(&out, e->text, e->length, names, targs, in->count, e->name, in->name);
+            }
+            if (count > 0)
+                args_free(args, count);
+            memset(args, 0, ZK_TEMPLATE_ARG_MAX * sizeof(TemplateArg));
+            before = previous = ZK_TOK_NAME;
+            p = close > p ? close + 1 : p + ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        if (b >= ZK_TOK_FIRST_SIGNIFICANT)
+            before = previous, previous = b;
+        p += zk_marker_size(b);
+    }
+    ctx->current_line = line;
+    free(args);
+    free(work);
+    if (out.failed) {
+        free(out.data);
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, -1);
+        return NULL;
+    }
+    *length = out.length;
+    return out.data;
+}
+
+// Skips a template declaration standing inside the scanned text; the position behind it.
+static int skip_template_declaration(CompileContext* ctx, const char* text, int p, int end)
+{
+    int q = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+    if (q < end && text[q] == '<') {
+        int close = tpl_angle_close(text, q, end);
+        q = close < 0 ? end : close + 1;
+    }
+    while (q < end) {
+        q = tpl_peek(text, q, end);
+        if (q >= end)
+            break;
+        unsigned char b = (unsigned char)text[q];
+        if (b == ';')
+            return q + 1;
+        if (b == '}')
+            return q;
+        if (b == '{') {
+            q = tpl_skip_item(text, q, end);
+            int r = tpl_peek(text, q, end);
+            return r < end && text[r] == ';' ? r + 1 : q;
+        }
+        q = b == '(' || b == '[' ? tpl_skip_item(text, q, end) : b < ZK_TOKEN_TEXT ? q + zk_marker_size(b) : q + 1;
+    }
+    (void)ctx;
+    return end;
+}
+
+// `struct Name : Base<Name>`: a class that names itself in the arguments of a
+// base is declared before the template-ids of its base list are read.
+static void declare_class_of_base_list(CompileContext* ctx, const char* text, int p, int end)
+{
+    int row = tpl_keyword(ctx, text, p, end);
+    if (row != ZK_KW_STRUCT && row != ZK_KW_CLASS && row != ZK_KW_UNION)
+        return;
+    int n = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+    if (!tpl_is_name(text, n, end) || tpl_keyword(ctx, text, n, end) >= 0)
+        return;
+    int colon = tpl_peek(text, n + ZK_TOK_WORD_SIZE, end);
+    if (colon >= end || text[colon] != ':' || (colon + 1 < end && text[colon + 1] == ':'))
+        return;
+    int32_t name = zk_ir_read32(text + n + 1);
+    bool named = false;
+    for (int q = colon + 1; q < end && !named;) {
+        q = tpl_peek(text, q, end);
+        if (q >= end || text[q] == '{' || text[q] == ';')
+            break;
+        named = tpl_is_name(text, q, end) && zk_ir_read32(text + q + 1) == name;
+        q = tpl_skip_item(text, q, end);
+    }
+    int status = name;
+    ZK_compile_get_variablename(ctx, &status, 2);
+    if (!named || status != ZK_NAME_NOT_FOUND)
+        return;
+    TokenText t = { NULL, 0, 0, false };
+    text_word(&t, ZK_TOK_NAME, ZK_KEYWORD_ID(row));
+    text_word(&t, ZK_TOK_NAME, name);
+    text_char(&t, ';');
+    if (!t.failed)
+        compile_text_copy(ctx, t.data, t.length, ctx->current_file, ctx->current_line, (int)ctx->current_namespace);
+    free(t.data);
+}
+
+void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, int block_kind)
+{
+    TemplateState* ts = template_state(ctx, false);
+    if (!ts || ts->count == 0 || ctx->settings.c_mode_depth)
+        return;
+    int first = tpl_peek(text, pos, end);
+    if (block_kind >= 0 && tpl_keyword(ctx, text, first, end) == ZK_KW_TEMPLATE)
+        return;  // the declaration's handler reads it
+    if (block_kind == ZK_BLOCK_UNIT)
+        declare_class_of_base_list(ctx, text, first, end);
+    // At namespace scope and inside argument lists the whole range is read; in
+    // bodies one statement, and in member lists only instances that exist already.
+    bool whole = block_kind < 0 || block_kind == ZK_BLOCK_UNIT;
+    bool member_list = block_kind == ZK_BLOCK_STRUCT || block_kind == ZK_BLOCK_UNION || block_kind == ZK_BLOCK_CLASS;
+    int mode = member_list || ctx->defining_class ? ZK_TEMPLATE_ID_EXISTING : ZK_TEMPLATE_ID_MAKE;
+    int line = ctx->current_line;
+    int depth = 0;
+    unsigned char previous = 0, before = 0;
+    int p = pos;
+    int at_line = line;
+    while (p < end) {
+        unsigned char u = (unsigned char)text[p];
+        if (u < ZK_TOKEN_TEXT && u != ZK_TOK_NAME) {
+            if (u >= ZK_TOK_FIRST_SIGNIFICANT)
+                before = previous, previous = u;
+            if (u == ZK_TOK_NEWLINE)
+                at_line++;
+            else if (u == ZK_TOK_LINE && p + ZK_TOK_WORD_SIZE <= end)
+                at_line = zk_ir_read32(text + p + 1);
+            p += zk_marker_size(u);
+            continue;
+        }
+        if (u == ZK_TOK_NAME) {
+            if (p + ZK_TOK_WORD_SIZE > end)
+                break;
+            int row = tpl_keyword(ctx, text, p, end);
+            if (row == ZK_KW_TEMPLATE) {
+                if (!whole)
+                    break;
+                p = skip_template_declaration(ctx, text, p, end);
+                before = previous, previous = ';';
+                continue;
+            }
+            if (row == ZK_KW_NAMESPACE && whole && block_kind >= 0)
+                break;  // its members are read as the namespace is compiled
+            bool member = previous == '.' || (previous == '>' && before == '-');
+            int next = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+            TemplateEntry* me = member && row < 0 && next < end && text[next] == '<'
+                                    ? member_template_named(ctx, zk_ir_read32(text + p + 1))
+                                    : NULL;
+            if (me) {
+                // A member template named after '.' or '->': the name of its instance, made with its class.
+                TemplateArg* args = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
+                int count = 0, close = -1;
+                int32_t name = args ? member_id_arguments(ctx, text, p, end, me, args, &count, &close) : 0;
+                if (count > 0)
+                    args_free(args, count);
+                free(args);
+                if (name) {
+                    memcpy(text + p + 1, &name, 4);
+                    blank_region(text, p + ZK_TOK_WORD_SIZE, close + 1);
+                    for (int q = p; q <= close; q++)
+                        at_line += text[q] == ZK_TOK_NEWLINE;
+                    p = close + 1;
+                    before = previous, previous = ZK_TOK_NAME;
+                    continue;
+                }
+            }
+            if (!member && row < 0 && next < end && text[next] == '<') {
+                int status = zk_ir_read32(text + p + 1);
+                int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
+                if (status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, s, -1)) {
+                    ctx->current_line = at_line;  // messages of the template-id stand at its line
+                    // Inside bodies a list that cannot be read is reported when its statement is compiled.
+                    int m = mode == ZK_TEMPLATE_ID_MAKE && block_kind >= 0 && whole && depth > 0 ? ZK_TEMPLATE_ID_QUIET
+                                                                                                 : mode;
+                    int after = template_id_name(ctx, text, p, end, s, m);
+                    for (int q = p; q < after; q++)
+                        at_line += text[q] == ZK_TOK_NEWLINE;
+                    if (after > p) {
+                        p = after;
+                        before = previous, previous = ZK_TOK_NAME;
+                        continue;
+                    }
+                }
+            }
+            before = previous, previous = ZK_TOK_NAME;
+            p += ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        if (!whole) {
+            if (depth == 0 && (u == ';' || u == '}'))
+                break;
+            if (depth == 0 && u == '{' && (previous == 0 || previous == ')' || previous == ZK_TOK_NAME))
+                break;
+        } else if (block_kind >= 0 && depth == 0 && u == ';') {
+            break;
+        }
+        if (u == '(' || u == '[' || u == '{')
+            depth++;
+        else if ((u == ')' || u == ']' || u == '}') && depth > 0) {
+            depth--;
+            if (whole && block_kind >= 0 && depth == 0 && u == '}') {
+                int q = tpl_peek(text, p + 1, end);
+                if (q >= end || (text[q] != ';' && !tpl_is_name(text, q, end) && text[q] != '*' &&
+                                 text[q] != '&' && text[q] != ','))
+                    break;  // a function's body ends the declaration
+            }
+        }
+        before = previous, previous = u;
+        p++;
+    }
+    ctx->current_line = line;
+}
+
+// The type of a deduced argument as tokens: keywords, a class or enumeration
+// by its symbol, then the pointer levels; its name as the instance name writes it.
+static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, TemplateArg* out)
+{
+    memset(out, 0, sizeof *out);
+    if (a->pointer_level < strip)
+        return false;
+    AttrRecord t = *a;
+    t.pointer_level = (uint8_t)(a->pointer_level - strip);
+    t.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_FUNCTION);
+    t.kind = t.type_code;
+    t.qualifiers = t.pointer_level ? (uint8_t)(a->qualifiers & 1) : 0;
+    if (a->type_code == ZK_TC_ARRAY || a->type_code == ZK_TC_FUNCTION || a->dimension_count)
+        return false;
+    t.dimension_count = 0;
+    if (t.qualifiers & 1)
+        text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_CONST));
+    bool is_class = a->type_code >= ZK_TC_STRUCT && a->type_code <= ZK_TC_CLASS;
+    bool is_enum = a->type_code <= ZK_TC_LAST_INTEGER && a->type_symbol > 0;
+    if (is_class || is_enum) {
+        if (!zk_sym_valid(ctx, a->type_symbol))
+            return false;
+        text_word(&out->tokens, ZK_TOK_SYMBOL, a->type_symbol);
+    } else {
+        static const struct {
+            uint8_t code;
+            int rows[2];
+        } words[] = {
+            { ZK_TC_CHAR, { ZK_KW_CHAR, -1 } },      { ZK_TC_SHORT, { ZK_KW_SHORT, -1 } },
+            { ZK_TC_USHORT, { ZK_KW_UNSIGNED, ZK_KW_SHORT } }, { ZK_TC_UINT, { ZK_KW_UNSIGNED, ZK_KW_INT } },
+            { ZK_TC_INT64, { ZK_KW_LONG, ZK_KW_LONG } }, { ZK_TC_DOUBLE, { ZK_KW_DOUBLE, -1 } },
+            { ZK_TC_FLOAT, { ZK_KW_FLOAT, -1 } },    { ZK_TC_VOID, { ZK_KW_VOID, -1 } },
+        };
+        int rows[3] = { -1, -1, -1 };
+        if (a->type_code == ZK_TC_UCHAR) {
+            rows[0] = a->type_symbol == ZK_TS_BOOL ? ZK_KW_BOOL : ZK_KW_UNSIGNED;
+            rows[1] = a->type_symbol == ZK_TS_BOOL ? -1 : ZK_KW_CHAR;
+        } else if (a->type_code == ZK_TC_USHORT && a->type_symbol == ZK_TS_WCHAR) {
+            rows[0] = ZK_KW_WCHAR_T;
+        } else if (a->type_code == ZK_TC_INT) {
+            rows[0] = (a->flags & ZK_SF_LONG) ? ZK_KW_LONG : ZK_KW_INT;
+        } else if (a->type_code == ZK_TC_UINT64) {
+            rows[0] = ZK_KW_UNSIGNED, rows[1] = ZK_KW_LONG, rows[2] = ZK_KW_LONG;
+        } else {
+            for (size_t k = 0; k < sizeof words / sizeof words[0]; k++)
+                if (words[k].code == a->type_code)
+                    rows[0] = words[k].rows[0], rows[1] = words[k].rows[1];
+        }
+        if (rows[0] < 0)
+            return false;
+        for (int k = 0; k < 3 && rows[k] >= 0; k++)
+            text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(rows[k]));
+    }
+    for (int k = 0; k < t.pointer_level; k++)
+        text_char(&out->tokens, '*');
+    ZK_compile_typeStr_from_pattr(ctx, &t, out->name, (int)sizeof out->name, 0);
+    canonical_text(out->name);
+    return out->name[0] != 0 && !out->tokens.failed;
+}
+
+// The function parameters of a function template's text: the token range of each.
+static int function_params(const TemplateEntry* e, int* starts, int* ends, int max)
+{
+    const char* text = e->text;
+    int n = e->length;
+    if (e->name_offset < 0)
+        return -1;
+    int p = tpl_peek(text, e->name_offset + ZK_TOK_WORD_SIZE, n);
+    if (p >= n || text[p] != '(')
+        return -1;
+    int close = tpl_skip_item(text, p, n) - 1;
+    int count = 0, from = p + 1, depth = 0;
+    if (tpl_peek(text, from, close) >= close)
+        return 0;
+    for (int q = from; q <= close;) {
+        q = tpl_peek(text, q, close + 1);
+        unsigned char b = (unsigned char)text[q];
+        if (q < close && (b == '(' || b == '[' || b == '{')) {
+            q = tpl_skip_item(text, q, close);
+            continue;
+        }
+        if (b == '<')
+            depth++;
+        else if (b == '>')
+            depth--;
+        if (q >= close || (b == ',' && depth == 0)) {
+            if (count >= max)
+                return -1;
+            starts[count] = from;
+            ends[count] = q;
+            count++;
+            from = q + 1;
+            if (q >= close)
+                break;
+        }
+        q = b < ZK_TOKEN_TEXT ? q + zk_marker_size(b) : q + 1;
+    }
+    return count;
+}
+
+// Deduces from one function parameter's tokens and the argument's type:
+// a parameter written as [const] T [*...] [&] gives T the argument's type
+// less the written pointer levels.
+static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
+                         TemplateArg* deduced, bool* have)
+{
+    const char* text = e->text;
+    int which = -1, stars = 0;
+    for (int p = from; p < to;) {
+        p = tpl_peek(text, p, to);
+        if (p >= to)
+            break;
+        if (tpl_is_name(text, p, to)) {
+            int32_t id = zk_ir_read32(text + p + 1);
+            for (int k = 0; k < e->param_count; k++)
+                if (e->params[k].name == id && e->params[k].kind == ZK_TPARAM_TYPE && which < 0)
+                    which = k;
+            p += ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        if (text[p] == '*' && which >= 0)
+            stars++;
+        if (text[p] == '<' || text[p] == '[' || text[p] == '(')
+            return;  // a form that simple deduction does not read
+        p = (unsigned char)text[p] < ZK_TOKEN_TEXT ? p + zk_marker_size((unsigned char)text[p]) : p + 1;
+    }
+    if (which < 0 || have[which])
+        return;
+    AttrRecord t = *a;
+    if (t.dimension_count) {
+        // An array argument is passed as a pointer to its first element.
+        t.dimension_count = 0;
+        t.pointer_level++;
+    }
+    if (deduced_tokens(ctx, &t, stars, &deduced[which]))
+        have[which] = true;
+}
+
+int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, int32_t tmpl)
+{
+    TemplateEntry* e = template_entry(ctx, tmpl);
+    if (!e || e->form != ZK_TEMPLATE_FUNCTION || !e->defined)
+        return 0;
+    int open = tpl_peek(text, pos + ZK_TOK_WORD_SIZE, end);
+    if (open >= end || text[open] != '(')
+        return 0;
+    AttrRecord* args = (AttrRecord*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(AttrRecord));
+    TemplateArg* deduced = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
+    int* starts = (int*)calloc(ZK_TEMPLATE_ARG_MAX * 2, sizeof(int));
+    if (!args || !deduced || !starts) {
+        free(args), free(deduced), free(starts);
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
+        return 0;
+    }
+    int* ends = starts + ZK_TEMPLATE_ARG_MAX;
+    int line = ctx->current_line;
+    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
+    int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
+    bool have[ZK_TEMPLATE_PARAM_MAX];
+    memset(have, 0, sizeof have);
+    for (int k = 0; k < n && k < np; k++)
+        deduce_param(ctx, e, starts[k], ends[k], &args[k], deduced, have);
+    int count = 0;
+    while (count < e->param_count && have[count])
+        count++;
+    for (int k = count; k < e->param_count; k++)
+        free(deduced[k].tokens.data), memset(&deduced[k], 0, sizeof deduced[k]);
+    int32_t f = 0;
+    if (n >= 0 && np >= 0) {
+        int done = complete_args(ctx, e, deduced, count, false);
+        if (done < 0) {
+            ZK_compile_err(ZK_MSG_TEMPLATE_NO_MATCH, ctx, tmpl, 0, 0, 0, line);
+        } else {
+            count = done;
+            int32_t name = instance_for(ctx, tmpl, deduced, count, ZK_TEMPLATE_ID_MAKE);
+            if (name) {
+                f = instance_symbol(ctx, name, true);
+                if (f)
+                    memcpy(text + pos + 1, &name, 4);  // the call names the instance from now on
+            }
+        }
+    }
+    args_free(deduced, count);
+    free(args), free(deduced), free(starts);
+    ctx->current_line = line;
+    return f;
+}

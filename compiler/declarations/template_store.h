@@ -1,0 +1,134 @@
+// The records that templates.cpp and template_instances.cpp share: the
+// templates of a compile, their parameters, instances and the members
+// defined outside their classes.
+#ifndef ZK_DECLARATIONS_TEMPLATE_STORE_H
+#define ZK_DECLARATIONS_TEMPLATE_STORE_H
+
+#include "templates.h"
+
+enum {
+    ZK_NAME_UNNAMED_PARAM = -2,
+    ZK_MEMBER_DEF_PARAMS = 128,       // parameter names one member definition keeps
+    ZK_OOM_TEMPLATE_STORE = 37769,
+    ZK_OOM_MEMBER_DEFINITIONS = 38066,
+    ZK_OOM_TEMPLATE_ARGS = 15075,
+    ZK_SITE_TEMPLATE_PARAMS = 27,
+    ZK_SITE_TEMPLATE_ARGS = 2299,
+    ZK_SITE_TEMPLATE_REDECLARED = 22,
+    ZK_SITE_MEMBER_DEF_COUNT = 777,
+    ZK_SITE_ARG_COUNT = 222,
+    ZK_SITE_TYPE_ARG = 333,
+    ZK_SITE_VALUE_ARG = 22,
+    ZK_SITE_CLASS_KEY_NAME = 4,
+    ZK_MSG_ALREADY_OTHER = 2097,
+    ZK_MSG_CLASS_KEY_NAME = 2115,
+    ZK_MSG_TEMPLATE_DEFAULT_TWICE = 2573,
+    ZK_MSG_TEMPLATE_PARAM_MISMATCH = 3855,
+    ZK_MSG_TEMPLATE_PARAMS_DIFFER = 3855,
+};
+
+// One template parameter: its name, kind, whether it is a pack, the tokens of
+// its default argument and, for a value parameter, of its type.
+struct TemplateParam {
+    int32_t name;
+    uint8_t kind;
+    uint8_t pack;
+    char* def;
+    int32_t def_length;
+    char* type_text;
+    int32_t type_length;
+    int32_t type_start;      // while the list is read: the type's tokens in the declaration
+    int32_t type_end;
+};
+
+// One instance: its name and the token text of each argument.
+struct TemplateInstance {
+    int32_t name;
+    int32_t symbol;          // the class or function made, 0 until made
+    char* args;              // the arguments' tokens, one after the other
+    int32_t* arg_at;         // count + 1 offsets into args
+    int32_t count;
+    uint8_t pending;         // only declared: the template was not defined when it was named
+};
+
+struct TemplateEntry {
+    int32_t symbol;
+    int32_t name;
+    uint8_t form;
+    uint8_t defined;
+    uint8_t class_key;       // keyword row of a class template's key
+    int32_t param_count;
+    TemplateParam* params;
+    char* text;              // the declaration from behind its parameter list
+    int32_t length;
+    int32_t name_offset;     // the declared name's token in text (-1 none)
+    int32_t file;
+    int32_t line;
+    int32_t namespace_node;
+    TemplateInstance* instances;
+    int32_t instance_count;
+    int32_t instance_capacity;
+    int32_t members;         // index + 1 of the newest member definition (0 none)
+    int32_t owner;           // a member template's class (its entry has no symbol)
+};
+
+// A member of a class template defined outside the class.
+struct MemberDefinitionRecord {
+    int32_t next;            // index + 1 of the next older definition of the same template
+    char* text;              // the definition from behind its parameter list
+    int32_t length;
+    int32_t template_symbol;
+    int32_t param_count;
+    int32_t line;
+    int32_t file;
+    int32_t namespace_node;
+    int32_t def_param_names[ZK_MEMBER_DEF_PARAMS];
+};
+
+struct TemplateState {
+    TemplateEntry* entries;
+    int32_t count;
+    int32_t capacity;
+    MemberDefinitionRecord* members;
+    int32_t member_count;
+    int32_t member_capacity;
+    int32_t depth;           // instantiations in progress
+    int32_t arg_nesting;     // argument lists being read
+};
+
+TemplateState* template_state(CompileContext* ctx, bool make);
+// The templates that a loaded saved state brings (NULL when none), and the
+// freeing of a state that is not the compile's; the latter returns NULL.
+TemplateState* template_state_from_row(CompileContext* ctx);
+TemplateState* template_state_discard(TemplateState* ts);
+TemplateEntry* template_entry(CompileContext* ctx, int32_t s);
+// Token scanning of templates: the next significant position (no line counted),
+// a keyword row (-1 none), a name token, one token or balanced group, the '>'
+// that closes the list whose '<' is at p (-1 none), a copy with zero tail.
+int tpl_peek(const char* text, int p, int end);
+int tpl_keyword(CompileContext* ctx, const char* text, int p, int end);
+bool tpl_is_name(const char* text, int p, int end);
+int tpl_skip_item(const char* text, int p, int end);
+int tpl_angle_close(const char* text, int p, int end);
+char* tpl_copy(const char* text, int n);
+// Rewrites the template-id at p (its name token) into one name token of its
+// instance, making the instance when it is missing; the position behind the
+// rewritten text, or -1 when it is left as it is.
+int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tmpl, int mode);
+// Modes of template_id_name: make a missing instance, take only one that exists,
+// name an explicit specialisation that the text itself defines, or make one
+// without reporting a list that cannot be read (it is read again later).
+enum { ZK_TEMPLATE_ID_MAKE = 0, ZK_TEMPLATE_ID_EXISTING = 1, ZK_TEMPLATE_ID_SPECIALISE = 2, ZK_TEMPLATE_ID_QUIET = 3 };
+// The entry of the newest member template of that name, or NULL.
+TemplateEntry* member_template_named(CompileContext* ctx, int32_t name);
+// The member declarations of a member template's instances that the texts name
+// (`.name<args>` or `->name<args>`): a token text to compile in the member
+// list (free it), or NULL when there are none.
+char* member_template_instances(CompileContext* ctx, TemplateEntry* e, const char* text, int from, int end,
+                                int* length);
+// Makes the instances that were only declared before the template's definition.
+void template_pending_instances(CompileContext* ctx, int32_t tmpl);
+// Makes member definition `index` for instance k of the class template.
+void template_member_instantiate(CompileContext* ctx, int index, int32_t tmpl, int k);
+
+#endif

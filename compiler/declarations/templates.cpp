@@ -1,0 +1,748 @@
+// Template declarations: the parameter list is read, the declaration's token
+// text is kept, and a symbol of kind 20 names the template. Instances are made
+// by template_instances.cpp from substituted copies of that text.
+#include <stdlib.h>
+#include <string.h>
+
+#include "block_state.h"
+#include "template_store.h"
+#include "templates.h"
+#include "zkdeclare.h"
+#include "zkir.h"
+
+TemplateState* template_state(CompileContext* ctx, bool make)
+{
+    DeclState* d = make || ctx->text_list_count > 0 ? decl_state(ctx) : ctx->decl;
+    if (!d)
+        return NULL;
+    if (!d->templates && !d->templates_restored) {
+        d->templates_restored = 1;
+        d->templates = template_state_from_row(ctx);
+    }
+    if (!d->templates && make)
+        d->templates = (TemplateState*)calloc(1, sizeof(TemplateState));
+    return d->templates;
+}
+
+static void instance_free(TemplateInstance* in)
+{
+    free(in->args);
+    free(in->arg_at);
+}
+
+void template_state_free(CompileContext* ctx)
+{
+    if (ctx->decl) {
+        template_state_discard(ctx->decl->templates);
+        ctx->decl->templates = NULL;
+    }
+}
+
+TemplateState* template_state_discard(TemplateState* ts)
+{
+    if (!ts)
+        return NULL;
+    for (int i = 0; i < ts->count; i++) {
+        TemplateEntry* e = &ts->entries[i];
+        for (int k = 0; e->params && k < e->param_count; k++)
+            free(e->params[k].def), free(e->params[k].type_text);
+        free(e->params);
+        free(e->text);
+        for (int k = 0; k < e->instance_count; k++)
+            instance_free(&e->instances[k]);
+        free(e->instances);
+    }
+    for (int i = 0; i < ts->member_count; i++)
+        free(ts->members[i].text);
+    free(ts->entries);
+    free(ts->members);
+    free(ts);
+    return NULL;
+}
+
+TemplateEntry* template_entry(CompileContext* ctx, int32_t s)
+{
+    TemplateState* ts = template_state(ctx, false);
+    if (!ts || !zk_sym_valid(ctx, s) || zk_sym(ctx, s)->kind != ZK_KIND_TEMPLATE)
+        return NULL;
+    int32_t i = zk_sym(ctx, s)->size;
+    return i >= 0 && i < ts->count ? &ts->entries[i] : NULL;
+}
+
+bool is_template_symbol(CompileContext* ctx, int32_t s, int form)
+{
+    TemplateEntry* e = template_entry(ctx, s);
+    return e && (form < 0 || e->form == form);
+}
+
+int tpl_peek(const char* text, int p, int end)
+{
+    while (p < end && (unsigned char)text[p] < ZK_TOK_FIRST_SIGNIFICANT)
+        p += zk_marker_size((unsigned char)text[p]);
+    return p < end ? p : end;
+}
+
+int tpl_keyword(CompileContext* ctx, const char* text, int p, int end)
+{
+    return keyword_row_at(ctx, text, p, end);
+}
+
+bool tpl_is_name(const char* text, int p, int end)
+{
+    return p + ZK_TOK_WORD_SIZE <= end && (unsigned char)text[p] == ZK_TOK_NAME;
+}
+
+// Steps over one token or balanced group at p (significant there); the next position.
+int tpl_skip_item(const char* text, int p, int end)
+{
+    unsigned char c = (unsigned char)text[p];
+    if (c < ZK_TOKEN_TEXT)
+        return p + zk_marker_size(c);
+    if (c != '(' && c != '[' && c != '{')
+        return p + 1;
+    int depth = 0;
+    while (p < end) {
+        unsigned char b = (unsigned char)text[p];
+        if (b < ZK_TOKEN_TEXT) {
+            p += zk_marker_size(b);
+            continue;
+        }
+        if (b == '(' || b == '[' || b == '{')
+            depth++;
+        else if ((b == ')' || b == ']' || b == '}') && --depth == 0)
+            return p + 1;
+        p++;
+    }
+    return end;
+}
+
+int tpl_angle_close(const char* text, int p, int end)
+{
+    int depth = 0;
+    while (p < end) {
+        p = tpl_peek(text, p, end);
+        if (p >= end)
+            break;
+        unsigned char b = (unsigned char)text[p];
+        if (b == '(' || b == '[') {
+            p = tpl_skip_item(text, p, end);
+            continue;
+        }
+        if (b == '{' || b == ';' || b == '}' || b == ')')
+            return -1;
+        int q = tpl_peek(text, p + 1, end);
+        char after = q < end ? text[q] : 0;
+        if (b == '<' && after != '=' && after != '<')
+            depth++;
+        else if (b == '>' && after != '=' && --depth == 0)
+            return p;
+        p = b < ZK_TOKEN_TEXT ? p + zk_marker_size(b) : p + 1;
+    }
+    return -1;
+}
+
+// The end of a declaration that begins at p: behind its ';', or behind the
+// closing brace of a function body.
+static int declaration_end(CompileContext* ctx, const char* text, int p, int end, bool class_form)
+{
+    char previous = 0;
+    while (p < end) {
+        p = tpl_peek(text, p, end);
+        if (p >= end)
+            break;
+        unsigned char b = (unsigned char)text[p];
+        if (b == ';')
+            return p + 1;
+        if (b == '{') {
+            int q = tpl_skip_item(text, p, end);
+            if (!class_form && previous != '=' && previous != ',')
+                return q;
+            previous = '}';
+            p = q;
+            continue;
+        }
+        if (b == '(' || b == '[') {
+            p = tpl_skip_item(text, p, end);
+            previous = (char)b;
+            continue;
+        }
+        previous = (char)b;
+        p = b < ZK_TOKEN_TEXT ? p + zk_marker_size(b) : p + 1;
+    }
+    (void)ctx;
+    return end;
+}
+
+static bool grow(void** data, int count, int* capacity, int size, int step)
+{
+    if (count < *capacity)
+        return true;
+    int cap = *capacity + step > 2 * count ? *capacity + step : 2 * count;
+    void* p = realloc(*data, (size_t)cap * (size_t)size);
+    if (!p)
+        return false;
+    memset((char*)p + (size_t)*capacity * size, 0, (size_t)(cap - *capacity) * size);
+    *data = p;
+    *capacity = cap;
+    return true;
+}
+
+char* tpl_copy(const char* text, int n)
+{
+    char* c = (char*)malloc((size_t)n + ZK_TOKEN_TAIL_ZEROS);
+    if (!c)
+        return NULL;
+    memcpy(c, text, (size_t)n);
+    memset(c + n, 0, ZK_TOKEN_TAIL_ZEROS);
+    return c;
+}
+
+// The default argument of a parameter: its tokens from p to the ',' or '>' that ends it.
+static int default_end(const char* text, int p, int end)
+{
+    int depth = 0;
+    while (p < end) {
+        p = tpl_peek(text, p, end);
+        if (p >= end)
+            break;
+        unsigned char b = (unsigned char)text[p];
+        if (b == '(' || b == '[' || b == '{') {
+            p = tpl_skip_item(text, p, end);
+            continue;
+        }
+        if (b == ';')
+            return p;
+        int q = tpl_peek(text, p + 1, end);
+        char after = q < end ? text[q] : 0;
+        if (b == '<' && after != '=' && after != '<')
+            depth++;
+        else if (b == '>' && after != '=') {
+            if (depth == 0)
+                return p;
+            depth--;
+        } else if (b == ',' && depth == 0) {
+            return p;
+        }
+        p = b < ZK_TOKEN_TEXT ? p + zk_marker_size(b) : p + 1;
+    }
+    return end;
+}
+
+static bool is_ellipsis(const char* text, int p, int end)
+{
+    return p + 2 < end && text[p] == '.' && text[p + 1] == '.' && text[p + 2] == '.';
+}
+
+// Reads the parameter list from its '<' at *pos; the count, or -1 after a message.
+static int read_params(CompileContext* ctx, const char* text, int* pos, int end, TemplateParam* out, int line)
+{
+    int p = tpl_peek(text, *pos, end) + 1;
+    int count = 0;
+    for (;;) {
+        p = tpl_peek(text, p, end);
+        if (p >= end) {
+            ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, '>', ZK_SITE_TEMPLATE_PARAMS, line);
+            return -1;
+        }
+        if (text[p] == '>') {
+            *pos = p + 1;
+            return count;
+        }
+        if (count >= ZK_TEMPLATE_PARAM_MAX ||
+            (int64_t)(count + 1) * ZK_TEMPLATE_PARAM_RECORD > ZK_TEMPLATE_PARAM_ROOM) {
+            ZK_compile_err(ZK_MSG_TEMPLATE_PARAMS, ctx, ZK_TEMPLATE_PARAM_MAX, 0, 0, 0, line);
+            return -1;
+        }
+        TemplateParam* tp = &out[count];
+        memset(tp, 0, sizeof *tp);
+        tp->name = ZK_NAME_UNNAMED_PARAM;
+        int row = tpl_keyword(ctx, text, p, end);
+        int stop = p;
+        if (row == ZK_KW_TEMPLATE) {
+            // A template template parameter: its own list is passed over.
+            int q = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+            int close = q < end && text[q] == '<' ? tpl_angle_close(text, q, end) : -1;
+            if (close < 0) {
+                ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, '<', ZK_SITE_TEMPLATE_PARAMS, line);
+                return -1;
+            }
+            tp->kind = ZK_TPARAM_TEMPLATE;
+            p = tpl_peek(text, close + 1, end);
+            row = tpl_keyword(ctx, text, p, end);
+        }
+        if (row == ZK_KW_CLASS || row == ZK_KW_TYPENAME) {
+            if (tp->kind != ZK_TPARAM_TEMPLATE)
+                tp->kind = ZK_TPARAM_TYPE;
+            p = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+            if (is_ellipsis(text, p, end)) {
+                tp->pack = 1;
+                p = tpl_peek(text, p + 3, end);
+            }
+            if (tpl_is_name(text, p, end) && tpl_keyword(ctx, text, p, end) < 0) {
+                tp->name = zk_ir_read32(text + p + 1);
+                p += ZK_TOK_WORD_SIZE;
+            }
+            stop = tpl_peek(text, p, end);
+        } else {
+            // A value parameter: its type, then its name before ',', '>' or '='.
+            tp->kind = ZK_TPARAM_VALUE;
+            stop = default_end(text, p, end);
+            int eq = p, last_name = -1;
+            while (eq < stop) {
+                eq = tpl_peek(text, eq, stop);
+                if (eq >= stop || text[eq] == '=')
+                    break;
+                if (is_ellipsis(text, eq, stop))
+                    tp->pack = 1;
+                if (tpl_is_name(text, eq, stop) && tpl_keyword(ctx, text, eq, stop) < 0)
+                    last_name = eq;
+                eq = tpl_skip_item(text, eq, stop);
+            }
+            tp->type_start = p;
+            tp->type_end = last_name >= 0 ? last_name : eq;
+            if (last_name >= 0 && tpl_peek(text, last_name + ZK_TOK_WORD_SIZE, stop) >= eq)
+                tp->name = zk_ir_read32(text + last_name + 1);
+            stop = eq < stop ? eq : stop;
+        }
+        for (int k = 0; k < count; k++) {
+            if (tp->name > 0 && out[k].name == tp->name) {
+                ZK_compile_err(ZK_MSG_TEMPLATE_PARAM_TWICE, ctx, 0, tp->name, 0, 0, line);
+                return -1;
+            }
+        }
+        p = stop;
+        if (p < end && text[p] == '=') {
+            int d = default_end(text, p + 1, end);
+            tp->def = tpl_copy(text + p + 1, d - p - 1);
+            tp->def_length = d - p - 1;
+            p = d;
+        }
+        count++;
+        p = tpl_peek(text, p, end);
+        if (p < end && text[p] == ',')
+            p++;
+        else if (p < end && text[p] != '>') {
+            ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, (unsigned char)text[p], ZK_SITE_TEMPLATE_PARAMS, line);
+            return -1;
+        }
+    }
+}
+
+// The position of the declared name in a function form: the name before the
+// first '(' at depth 0, or -1. *qualifier receives the class template named
+// before '::', when the declaration defines one of its members.
+static int declared_name(CompileContext* ctx, const char* text, int p, int end, int32_t* qualifier)
+{
+    int last_name = -1;
+    *qualifier = 0;
+    while (p < end) {
+        p = tpl_peek(text, p, end);
+        if (p >= end)
+            break;
+        unsigned char b = (unsigned char)text[p];
+        if (b == '(' || b == ';' || b == '{' || b == '=')
+            return b == '(' || b == ';' || b == '=' ? last_name : -1;
+        if (tpl_is_name(text, p, end)) {
+            int q = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+            int32_t id = zk_ir_read32(text + p + 1);
+            if (q < end && text[q] == '<' && tpl_keyword(ctx, text, p, end) < 0) {
+                int close = tpl_angle_close(text, q, end);
+                if (close < 0)
+                    return -1;
+                int after = tpl_peek(text, close + 1, end);
+                int status = id;
+                int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
+                if (after + 1 < end && text[after] == ':' && text[after + 1] == ':' && status != ZK_NAME_NOT_FOUND &&
+                    is_template_symbol(ctx, s, ZK_TEMPLATE_CLASS))
+                    *qualifier = s;
+                last_name = p;
+                p = close + 1;
+                continue;
+            }
+            if (tpl_keyword(ctx, text, p, end) == ZK_KW_OPERATOR)
+                return p;
+            last_name = p;
+            p += ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        if (b == '[') {
+            p = tpl_skip_item(text, p, end);
+            continue;
+        }
+        p = b < ZK_TOKEN_TEXT ? p + zk_marker_size(b) : p + 1;
+    }
+    return -1;
+}
+
+static TemplateEntry* entry_add(CompileContext* ctx, TemplateState* ts)
+{
+    if (!grow((void**)&ts->entries, ts->count, &ts->capacity, (int)sizeof(TemplateEntry), 16)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, -1);
+        return NULL;
+    }
+    TemplateEntry* e = &ts->entries[ts->count++];
+    memset(e, 0, sizeof *e);
+    return e;
+}
+
+// Keeps a member of a class template defined outside the class, and makes it
+// for every instance that exists already.
+static bool member_definition(CompileContext* ctx, TemplateState* ts, int32_t tmpl, const char* text, int start,
+                              int stop, const TemplateParam* params, int count, int line)
+{
+    if (count > ZK_MEMBER_DEF_PARAMS) {
+        ZK_compile_err(ZK_MSG_TEMPLATE_PARAMS, ctx, ZK_MEMBER_DEF_PARAMS, 0, 0, 0, line);
+        return false;
+    }
+    TemplateEntry* e = template_entry(ctx, tmpl);
+    if (!e)
+        return false;
+    if (count != e->param_count) {
+        ZK_compile_err(count > e->param_count ? ZK_MSG_TEMPLATE_MANY_ARGS : ZK_MSG_TEMPLATE_FEW_ARGS, ctx, tmpl,
+                       count, e->param_count, ZK_SITE_MEMBER_DEF_COUNT, line);
+        return false;
+    }
+    if (!grow((void**)&ts->members, ts->member_count, &ts->member_capacity, (int)sizeof(MemberDefinitionRecord),
+              16)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_MEMBER_DEFINITIONS, 0, 0, 0, line);
+        return false;
+    }
+    MemberDefinitionRecord* m = &ts->members[ts->member_count];
+    memset(m, 0, sizeof *m);
+    m->text = tpl_copy(text + start, stop - start);
+    if (!m->text) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_MEMBER_DEFINITIONS, 0, 0, 0, line);
+        return false;
+    }
+    m->length = stop - start;
+    m->template_symbol = tmpl;
+    m->param_count = count;
+    for (int k = 0; k < count; k++)
+        m->def_param_names[k] = params[k].name;
+    m->line = line;
+    m->file = ctx->current_file;
+    m->namespace_node = (int32_t)ctx->current_namespace;
+    m->next = e->members;
+    e->members = ts->member_count + 1;
+    int index = ts->member_count++;
+    for (int k = 0; k < e->instance_count; k++)
+        template_member_instantiate(ctx, index, tmpl, k);
+    return true;
+}
+
+// The template symbol of a name declared before, or 0.
+static int32_t earlier_template(CompileContext* ctx, int32_t name)
+{
+    int status = name;
+    int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
+    return status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, s, -1) ? s : 0;
+}
+
+static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t name, int form, const char* text,
+                             int start, int stop, int name_offset, bool defined, const TemplateParam* params,
+                             int count, const char* param_text, int line)
+{
+    int32_t s = earlier_template(ctx, name);
+    TemplateEntry* e = s ? template_entry(ctx, s) : NULL;
+    if (e && e->form != form) {
+        ZK_compile_err(ZK_MSG_ALREADY_OTHER, ctx, s, ZK_SITE_TEMPLATE_REDECLARED, 0, 0, line);
+        return false;
+    }
+    if (e && form == ZK_TEMPLATE_FUNCTION && e->defined && defined)
+        e = NULL;  // another function template of the name: an overload, kept apart
+    if (e && e->defined && defined) {
+        ZK_compile_err(ZK_MSG_TEMPLATE_TWICE, ctx, s, ZK_SITE_TEMPLATE_REDECLARED, 0, 0, line);
+        return false;
+    }
+    if (e && e->param_count != count) {
+        ZK_compile_err(ZK_MSG_TEMPLATE_PARAMS_DIFFER, ctx, s, 0, 0, 0, line);
+        return false;
+    }
+    if (!e) {
+        e = entry_add(ctx, ts);
+        if (!e)
+            return false;
+        int32_t index = (int32_t)(e - ts->entries);
+        s = ZK_compile_create_variable(ctx, name, line, 0, 0);
+        if (!s) {
+            ts->count--;
+            return false;
+        }
+        SymbolRecord* r = zk_sym(ctx, s);
+        r->kind = ZK_KIND_TEMPLATE;
+        r->type_code = ZK_KIND_TEMPLATE;
+        r->template_kind = (uint8_t)form;
+        r->size = index;
+        r->text_offset = (int32_t)ctx->current_namespace;
+        r->file_line = (uint32_t)ctx->current_file | ((uint32_t)line << 12);
+        e->symbol = s;
+        e->name = name;
+        e->form = (uint8_t)form;
+        e->namespace_node = (int32_t)ctx->current_namespace;
+        e->param_count = count;
+        e->params = (TemplateParam*)calloc((size_t)(count ? count : 1), sizeof(TemplateParam));
+        if (!e->params) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, line);
+            return false;
+        }
+        for (int k = 0; k < count; k++)
+            e->params[k] = params[k];
+    } else {
+        // A later declaration: its names and its defaults join the earlier ones.
+        for (int k = 0; k < count; k++) {
+            TemplateParam* old = &e->params[k];
+            if (old->kind != params[k].kind) {
+                ZK_compile_err(ZK_MSG_TEMPLATE_PARAM_MISMATCH, ctx, s, params[k].name, 0, 0, line);
+                return false;
+            }
+            if (params[k].def && old->def && defined == false) {
+                ZK_compile_err(ZK_MSG_TEMPLATE_DEFAULT_TWICE, ctx, s, 0, 0, 0, line);
+                return false;
+            }
+            if (params[k].def) {
+                free(old->def);
+                old->def = params[k].def;
+                old->def_length = params[k].def_length;
+            }
+            if (defined)
+                old->name = params[k].name;
+        }
+    }
+    // Value parameters keep their type's tokens for the instance's text.
+    for (int k = 0; k < count && defined; k++) {
+        TemplateParam* tp = &e->params[k];
+        if (tp->kind == ZK_TPARAM_VALUE && param_text && params[k].type_end > params[k].type_start) {
+            free(tp->type_text);
+            tp->type_text = tpl_copy(param_text + params[k].type_start, params[k].type_end - params[k].type_start);
+            tp->type_length = tp->type_text ? params[k].type_end - params[k].type_start : 0;
+        }
+    }
+    if (defined) {
+        e->text = tpl_copy(text + start, stop - start);
+        if (!e->text) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, line);
+            return false;
+        }
+        e->length = stop - start;
+        e->name_offset = name_offset >= 0 ? name_offset - start : -1;
+        e->file = ctx->current_file;
+        e->line = line;
+        e->defined = 1;
+        zk_sym(ctx, s)->flags |= ZK_TEMPLATE_DEFINED;
+        zk_sym(ctx, s)->marker = 1;
+        zk_sym(ctx, s)->file_line = (uint32_t)ctx->current_file | ((uint32_t)line << 12);
+    }
+    return true;
+}
+
+// Counts the lines that the text from p to q holds, as the block compiler would.
+static void pass_lines(CompileContext* ctx, const char* text, int p, int q)
+{
+    while (p < q) {
+        p = ZK_compile_get_nextchar(ctx, text, p, q, NULL);
+        if (p < q)
+            p += zk_marker_size((unsigned char)text[p]);
+    }
+}
+
+// template<> class X<args> {...} and template<> R f<args>(...) {...}: the
+// template-id becomes the instance's name and the block compiler compiles the
+// declaration as an ordinary one.
+static bool explicit_specialisation(CompileContext* ctx, char* text, int* pos, int end, int line)
+{
+    int p = tpl_peek(text, *pos, end);
+    int q = p;
+    while (q < end) {
+        q = tpl_peek(text, q, end);
+        if (q >= end || text[q] == '(' || text[q] == '{' || text[q] == ';' || text[q] == ':')
+            break;
+        if (tpl_is_name(text, q, end)) {
+            int status = zk_ir_read32(text + q + 1);
+            int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
+            int lt = tpl_peek(text, q + ZK_TOK_WORD_SIZE, end);
+            if (status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, s, -1) && lt < end && text[lt] == '<') {
+                if (template_id_name(ctx, text, q, end, s, ZK_TEMPLATE_ID_SPECIALISE) < 0)
+                    return false;
+                break;
+            }
+            q += ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        q = tpl_skip_item(text, q, end);
+    }
+    (void)line;
+    *pos = p;
+    return true;
+}
+
+// A member function template of the class whose member list is open: an entry
+// without a symbol, found by its name after '.' and '->'.
+static TemplateEntry* declare_member_template(CompileContext* ctx, TemplateState* ts, int32_t name, const char* text,
+                                              int start, int stop, int name_pos, const TemplateParam* params,
+                                              int count, int line)
+{
+    TemplateEntry* e = entry_add(ctx, ts);
+    if (!e)
+        return NULL;
+    e->params = (TemplateParam*)calloc((size_t)(count ? count : 1), sizeof(TemplateParam));
+    e->text = tpl_copy(text + start, stop - start);
+    if (!e->params || !e->text) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, line);
+        free(e->params), free(e->text);
+        ts->count--;
+        return NULL;
+    }
+    for (int k = 0; k < count; k++)
+        e->params[k] = params[k];
+    e->param_count = count;
+    e->name = name;
+    e->form = ZK_TEMPLATE_FUNCTION;
+    e->defined = 1;
+    e->length = stop - start;
+    e->name_offset = name_pos - start;
+    e->file = ctx->current_file;
+    e->line = line;
+    e->namespace_node = (int32_t)ctx->current_namespace;
+    e->owner = ctx->defining_class;
+    return e;
+}
+
+bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, int block_kind, char** members,
+                           int* members_length)
+{
+    *members = NULL;
+    *members_length = 0;
+    TemplateState* ts = template_state(ctx, true);
+    int line = ctx->current_line;
+    if (!ts) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, line);
+        return false;
+    }
+    int p = tpl_peek(text, *pos, end);
+    if (p >= end)
+        return false;
+    if (text[p] != '<') {
+        // An explicit instantiation: the declaration names its instance.
+        *pos = p;
+        return true;
+    }
+    int q = tpl_peek(text, p + 1, end);
+    if (q < end && text[q] == '>') {
+        *pos = q + 1;
+        return explicit_specialisation(ctx, text, pos, end, line);
+    }
+    TemplateParam* params = (TemplateParam*)calloc(ZK_TEMPLATE_PARAM_MAX, sizeof(TemplateParam));
+    if (!params) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, line);
+        return false;
+    }
+    int start = p;
+    int32_t pending_for = 0;  // a class template whose definition this is
+    int count = read_params(ctx, text, &start, end, params, line);
+    bool ok = count >= 0;
+    int stop = end;
+    if (ok) {
+        int head = tpl_peek(text, start, end);
+        int row = tpl_keyword(ctx, text, head, end);
+        if (row == ZK_KW_TEMPLATE) {
+            ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"template", 0,
+                           (int64_t)(intptr_t)"a member template defined outside its class", 0, line);
+            stop = declaration_end(ctx, text, start, end, false);
+            ok = false;
+        } else if (row == ZK_KW_CLASS || row == ZK_KW_STRUCT || row == ZK_KW_UNION) {
+            int n = tpl_peek(text, head + ZK_TOK_WORD_SIZE, end);
+            int after = tpl_is_name(text, n, end) ? tpl_peek(text, n + ZK_TOK_WORD_SIZE, end) : end;
+            if (!tpl_is_name(text, n, end) || tpl_keyword(ctx, text, n, end) >= 0) {
+                ZK_compile_err(ZK_MSG_CLASS_KEY_NAME, ctx, ZK_KEYWORD_ID(row), ZK_SITE_CLASS_KEY_NAME, 0, 0, line);
+                stop = declaration_end(ctx, text, start, end, true);
+                ok = false;
+            } else if (after < end && text[after] == '<') {
+                ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"template", 0,
+                               (int64_t)(intptr_t)"partial specialisation", 0, line);
+                stop = declaration_end(ctx, text, start, end, true);
+                ok = false;
+            } else {
+                stop = declaration_end(ctx, text, start, end, true);
+                bool defined = after < end && (text[after] == '{' || text[after] == ':');
+                ok = declare_template(ctx, ts, zk_ir_read32(text + n + 1), ZK_TEMPLATE_CLASS, text, start, stop, n,
+                                      defined, params, count, text, line);
+                int32_t s = ok ? earlier_template(ctx, zk_ir_read32(text + n + 1)) : 0;
+                if (s && !template_entry(ctx, s)->class_key)
+                    template_entry(ctx, s)->class_key = (uint8_t)row;
+                if (s && defined)
+                    pending_for = s;
+                if (s && defined) {
+                    // The class key tells how the template is shown.
+                    zk_sym(ctx, s)->flags &= ~(uint32_t)(ZK_SF_TEMPLATE_CLASS | ZK_SF_TEMPLATE_STRUCT);
+                    zk_sym(ctx, s)->flags |= row == ZK_KW_CLASS    ? ZK_SF_TEMPLATE_CLASS
+                                             : row == ZK_KW_STRUCT ? ZK_SF_TEMPLATE_STRUCT
+                                                                   : 0;
+                }
+            }
+        } else {
+            int32_t qualifier = 0;
+            int name = declared_name(ctx, text, start, end, &qualifier);
+            stop = declaration_end(ctx, text, start, end, false);
+            if (qualifier) {
+                ok = member_definition(ctx, ts, qualifier, text, start, stop, params, count, line);
+            } else if (name < 0 || tpl_keyword(ctx, text, name, end) >= 0) {
+                ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"template", 0,
+                               (int64_t)(intptr_t)"this template declaration", 0, line);
+                ok = false;
+            } else if ((block_kind == ZK_BLOCK_STRUCT || block_kind == ZK_BLOCK_UNION ||
+                        block_kind == ZK_BLOCK_CLASS) && ctx->defining_class) {
+                TemplateEntry* e = declare_member_template(ctx, ts, zk_ir_read32(text + name + 1), text, start, stop,
+                                                           name, params, count, line);
+                ok = e != NULL;
+                if (e) {
+                    // Its instances that the source names become members now, while the list is open.
+                    int n = 0;
+                    char* made = member_template_instances(ctx, e, text, stop, end, &n);
+                    char* main_text = ctx->token_stream.data;
+                    if (main_text && main_text != text) {
+                        int m = 0;
+                        char* more = member_template_instances(ctx, e, main_text, 0, ctx->token_stream.length, &m);
+                        if (more && made) {
+                            char* both = (char*)realloc(made, (size_t)n + m + ZK_TOKEN_TAIL_ZEROS);
+                            if (both) {
+                                memcpy(both + n, more, (size_t)m + ZK_TOKEN_TAIL_ZEROS);
+                                made = both;
+                                n += m;
+                            }
+                            free(more);
+                        } else if (more) {
+                            made = more;
+                            n = m;
+                        }
+                    }
+                    *members = made;
+                    *members_length = n;
+                }
+            } else {
+                int after = tpl_peek(text, name + ZK_TOK_WORD_SIZE, end);
+                bool defined = false;
+                for (int k = after; k < stop; k = tpl_skip_item(text, tpl_peek(text, k, stop), stop)) {
+                    k = tpl_peek(text, k, stop);
+                    if (k < stop && text[k] == '{')
+                        defined = true;
+                }
+                ok = declare_template(ctx, ts, zk_ir_read32(text + name + 1), ZK_TEMPLATE_FUNCTION, text, start,
+                                      stop, name, defined, params, count, text, line);
+            }
+        }
+    }
+    (void)block_kind;
+    ctx->current_line = line;
+    pass_lines(ctx, text, *pos, stop);
+    *pos = stop;
+    if (pending_for) {
+        int line_after = ctx->current_line;
+        template_pending_instances(ctx, pending_for);
+        ctx->current_line = line_after;
+    }
+    if (!ok)
+        for (int k = 0; k < (count > 0 ? count : 0); k++)
+            free(params[k].def);
+    free(params);
+    return ok;
+}

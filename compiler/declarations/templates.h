@@ -1,0 +1,75 @@
+// Templates: declarations kept as token text, template-ids folded into the
+// names of their instances, and instances compiled from substituted copies.
+#ifndef ZK_DECLARATIONS_TEMPLATES_H
+#define ZK_DECLARATIONS_TEMPLATES_H
+
+#include "zkcompile.h"
+
+enum {
+    ZK_TEMPLATE_CLASS = 0,            // template_form of a class template (function 1, alias 2)
+    ZK_TEMPLATE_PARAM_MAX = 255,      // parameters of one template: a byte
+    ZK_TEMPLATE_PARAM_ROOM = 143440,  // bytes of parameter records one declaration may take
+    ZK_TEMPLATE_PARAM_RECORD = 52,    // bytes one parameter record takes
+    ZK_TEMPLATE_ARG_MAX = 128,        // arguments of one template-id
+    ZK_TEMPLATE_DEPTH_MAX = 135,      // instantiations in progress inside one another
+    ZK_TEMPLATE_ARG_NESTING_MAX = 12, // argument lists read inside one another
+    ZK_TEMPLATE_NAME_MAX = 8192,      // bytes of an instance name
+    ZK_TEMPLATE_FAILED = 0x3FFFFFFE,  // the name out of an instantiation that failed
+    ZK_TEMPLATE_DEFINED = 1,          // template symbol flag: its body has been seen
+    ZK_TEXT_PLACE_INSTANCE = 1,       // deferred body text copied into the body text store
+    ZK_TEXT_FRONT_ROOM = 14,          // filler bytes in front of a body copied out of the store
+};
+
+// Kinds of a template parameter.
+enum { ZK_TPARAM_TYPE = 0, ZK_TPARAM_VALUE = 1, ZK_TPARAM_TEMPLATE = 2 };
+
+// Messages of templates.
+enum {
+    ZK_MSG_TEMPLATE_ARGS_NESTING = 1202,
+    ZK_MSG_TEMPLATE_DEPTH = 1203,
+    ZK_MSG_TEMPLATE_NO_MATCH = 2244,
+    ZK_MSG_TEMPLATE_NOT_INSTANTIABLE = 2516,
+    ZK_MSG_TEMPLATE_ARG_VALUE = 2663,
+    ZK_MSG_TEMPLATE_DEFAULT_HERE = 2756,
+    ZK_MSG_TEMPLATE_NOT_TEMPLATE = 2903,
+    ZK_MSG_TEMPLATE_TWICE = 2953,
+    ZK_MSG_TEMPLATE_NEEDS_ARGS = 2955,
+    ZK_MSG_TEMPLATE_TYPE_ARG = 2974,
+    ZK_MSG_TEMPLATE_VALUE_ARG = 2975,
+    ZK_MSG_TEMPLATE_FEW_ARGS = 2976,
+    ZK_MSG_TEMPLATE_MANY_ARGS = 2977,
+    ZK_MSG_TEMPLATE_PARAM_TWICE = 2991,
+    ZK_MSG_TEMPLATE_PARAMS = 3859,
+};
+
+// Reads a template declaration; the position stands behind `template` on
+// entry and behind the declaration on return. False after a message.
+// A member template of a class gives the member declarations of its instances
+// in *members (free it) for the member list to compile.
+bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, int block_kind, char** members,
+                           int* members_length);
+// Folds the template-ids of the statement at pos into the names of their
+// instances, making the instances that do not exist yet.
+void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, int block_kind);
+// A call of a function template without an argument list: deduces the
+// arguments from the call's and rewrites the name token at pos into the
+// instance's name. The instance's symbol, or 0.
+int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, int32_t tmpl);
+// True when s is a template symbol of the given form (-1 any).
+bool is_template_symbol(CompileContext* ctx, int32_t s, int form);
+void template_state_free(CompileContext* ctx);
+// Keeps the templates of the compile among its stored texts, for the saved state.
+void template_state_to_row(CompileContext* ctx);
+
+// Compiles n bytes of token text as declarations at namespace scope from a
+// working copy; the text stays in the body text store, where the function
+// bodies registered in it are found when they are compiled.
+bool compile_text_copy(CompileContext* ctx, const char* text, int n, int file, int line, int namespace_node);
+// A body of a deferred record whose text lies in the body text store: a fresh
+// copy with the record's positions shifted into it (free it), or NULL.
+char* deferred_text_copy(CompileContext* ctx, struct DeferredBodyRecord* r);
+// The deferred records registered from index first on by a compile of a copy
+// of text now kept at offset base of the body text store: their positions move there.
+void deferred_records_into_store(CompileContext* ctx, int first, int32_t base);
+
+#endif

@@ -1,0 +1,132 @@
+// Messages of bad templates through the whole front end: each source gives its
+// numbered message at its line, and a failed instantiation never passes in silence.
+#include <gtest/gtest.h>
+#include <string>
+
+#include "compile_messages.h"
+
+static std::string compile_messages(const std::string& source)
+{
+    return compile_messages_of("tpl.cpp", source.c_str());
+}
+
+static int count_of(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+        n++;
+    return n;
+}
+
+// "template <class T0, class T1, ...>" with n parameters.
+static std::string param_list(int n)
+{
+    std::string s = "template <";
+    for (int i = 0; i < n; i++)
+        s += (i ? ", class T" : "class T") + std::to_string(i);
+    return s + ">";
+}
+
+// "<int, int, ...>" with n arguments.
+static std::string int_args(int n)
+{
+    std::string s = "<";
+    for (int i = 0; i < n; i++)
+        s += i ? ", int" : "int";
+    return s + ">";
+}
+
+TEST(TemplateMessages, ReportedAtTheirLines)
+{
+    struct Case {
+        const char* what;
+        std::string source;
+        const char* message;
+    } cases[] = {
+        { "a parameter list over the byte limit", param_list(256) + "\nstruct Big {};\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C3859: a template parameter list may hold at most 255 parameters" },
+        { "an argument list over the capacity",
+          param_list(130) + " struct W { int v; };\nW" + int_args(129) + " w;\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2977" },
+        { "a member defined outside a class of more than 128 parameters",
+          param_list(130) + " struct M { int f(); };\n" + param_list(130) +
+              "\nint M<T0, T1>::f() { return 0; }\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C3859: a template parameter list may hold at most 128 parameters" },
+        { "too few arguments",
+          "template <class A, class B> struct P { A a; B b; };\nP<int> p;\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2976" },
+        { "too many arguments", "template <class A> struct Q { A a; };\nQ<int, char> q;\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2977" },
+        { "a value where a type is wanted", "template <class A> struct R { A a; };\nR<3> r;\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2974" },
+        { "a value argument that is no constant",
+          "template <int N> struct V { int a[N]; };\nint n = 3;\nV<n> v;\nint main() { return 0; }\n",
+          "tpl.cpp (3):error C2663" },
+        { "a parameter named twice", "template <class A, class A> struct D { };\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2991" },
+        { "an object of a class template only declared",
+          "template <class A> struct U;\nint main()\n{\n    U<int>* p = 0;\n    U<int> u;\n    return p != 0;\n}\n",
+          "tpl.cpp (5):error C2079" },
+        { "a class template defined twice",
+          "template <class A> struct Z { };\ntemplate <class A> struct Z { };\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2953" },
+        { "a function template that does not fit the call",
+          "template <class T> T first(T* p) { return *p; }\nint main() { return first(3); }\n",
+          "tpl.cpp (2):error C2244" },
+    };
+    for (const Case& c : cases) {
+        std::string text = compile_messages(c.source);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+    }
+}
+
+// Instances that ask for deeper instances without end stop at the depth limit:
+// one message, and the compile's later messages are reported as ever.
+TEST(TemplateMessages, DepthLimitReportsOnceAndRestoresReporting)
+{
+    std::string text = compile_messages("template <int N> struct Deep { Deep<N + 1>* next; int v; };\n"
+                                        "Deep<0> d;\n"
+                                        "int main()\n{\n    return undeclared_name;\n}\n");
+    EXPECT_EQ(count_of(text, "error C1203"), 1) << text;
+    EXPECT_NE(text.find("tpl.cpp (5):error C2065"), std::string::npos) << text;
+}
+
+// Argument lists nested more deeply than the limit are refused with 1202.
+TEST(TemplateMessages, ArgumentNestingLimit)
+{
+    std::string source = "template <class T> struct N { T v; };\nint main()\n{\n    ";
+    std::string type = "int";
+    for (int i = 0; i < 14; i++)
+        type = "N<" + type + ">";
+    source += type + " x;\n    return 0;\n}\n";
+    std::string text = compile_messages(source);
+    EXPECT_NE(text.find("tpl.cpp (4):error C1202"), std::string::npos) << text;
+}
+
+// Good templates compile without a message.
+TEST(TemplateMessages, GoodTemplatesCompileClean)
+{
+    std::string text = compile_messages("template <class T, int N = 2> struct A { T v[N]; int n() const; };\n"
+                                        "template <class T, int N> int A<T, N>::n() const { return N; }\n"
+                                        "template <class T> T id(T v) { return v; }\n"
+                                        "int main() { A<char> a; return a.n() + id(1) - 3; }\n");
+    EXPECT_EQ(text, "");
+}
+
+// Each compile has templates of its own: a second compile in the process makes
+// its instances again from its own declarations, and a third that declares the
+// same name differently gets its own instance of that name.
+TEST(TemplateMessages, InstancesOfTwoCompilesInOneProcess)
+{
+    const char* first = "template <class T> struct Cell { T v; T get() const { return v; } };\n"
+                        "template <class T> T twice(T v) { return v + v; }\n"
+                        "int main() { Cell<int> c = { 4 }; return twice(c.get()) == 8 ? 0 : 1; }\n";
+    const char* other = "template <class T, int N> struct Cell { T v[N]; };\n"
+                        "int main() { Cell<char, 3> c; return sizeof c == 3 ? 0 : 1; }\n";
+    for (const char* source : { first, first, other, first }) {
+        int result = 0;
+        std::string text = compile_messages_of("tpl.cpp", source, &result);
+        EXPECT_EQ(text, "") << source;
+        EXPECT_GT(result, 0) << source;
+    }
+}
