@@ -30,6 +30,7 @@ enum {
     ZK_OOM_QUALIFIED_NAME = 2872,
     ZK_PATH_WORDS = ZK_QUALIFIED_MAX + 2,  // count, components, the free slot
     ZK_FOLD_GUARD = 64,                    // components read from one qualified name
+    ZK_NOMINATED_MAX = 64,                 // namespaces one qualified lookup searches
 };
 
 
@@ -181,10 +182,55 @@ int namespace_member_id(CompileContext* ctx, int node_id, int name, bool intern)
     return id > 0 ? id : 0;
 }
 
+// The node of the namespace in which a using-directive was written; 0 at file or block scope.
+static int directive_scope(CompileContext* ctx, int32_t u)
+{
+    int32_t owner = zk_sym(ctx, u)->owner;
+    return zk_sym_valid(ctx, owner) && zk_sym(ctx, owner)->kind == ZK_KIND_NAMESPACE ? zk_sym(ctx, owner)->address : 0;
+}
+
+// Namespaces already searched by one qualified lookup, so that directives
+// that nominate each other end the search.
+struct NominatedWalk {
+    int nodes[ZK_NOMINATED_MAX];
+    int count;
+};
+
+static bool nominated_seen(NominatedWalk* w, int node_id)
+{
+    for (int i = 0; i < w->count; i++)
+        if (w->nodes[i] == node_id)
+            return true;
+    if (w->count == ZK_NOMINATED_MAX)
+        return true;  // the walk is bounded: a deeper nomination is not followed
+    w->nodes[w->count++] = node_id;
+    return false;
+}
+
+static int32_t namespace_member_walk(CompileContext* ctx, int node_id, int name, NominatedWalk* w);
+
+// The name in the namespaces that using-directives written inside the
+// namespace nominate, and in theirs in turn: the first found, newest directive first.
+static int32_t nominated_member(CompileContext* ctx, int node_id, int name, NominatedWalk* w)
+{
+    for (int32_t u = ctx->using_list, guard = 0; node_id > 0 && zk_sym_valid(ctx, u) && guard < (1 << 16);
+         u = zk_sym(ctx, u)->next, guard++) {
+        int target = zk_sym(ctx, u)->address;
+        if (directive_scope(ctx, u) != node_id || nominated_seen(w, target))
+            continue;
+        int32_t s = namespace_member_walk(ctx, target, name, w);
+        if (s)
+            return s;
+    }
+    return 0;
+}
+
 // The symbol bound to a name inside a namespace, using-declarations followed; 0 when none.
 // A name not bound in the namespace itself is looked for in the nested
-// namespaces that using-directives name (an inline namespace's members).
-static int32_t namespace_member(CompileContext* ctx, int node_id, int name, int depth = 0)
+// namespaces that using-directives name (an inline namespace's members), and,
+// when w is given (a qualified name), in the namespaces that the namespace's own
+// using-directives nominate.
+static int32_t namespace_member_in(CompileContext* ctx, int node_id, int name, int depth, NominatedWalk* w)
 {
     int id = namespace_member_id(ctx, node_id, name, false);
     int32_t s = id ? using_target(ctx, name_global_symbol(ctx, id)) : 0;
@@ -192,10 +238,32 @@ static int32_t namespace_member(CompileContext* ctx, int node_id, int name, int 
     for (int i = 0; n && !s && n->children && i < n->child_count; i++) {
         int child = n->children[i].node_id;
         if (directive_names(ctx, child))
-            s = namespace_member(ctx, child, name, depth + 1);
+            s = namespace_member_in(ctx, child, name, depth + 1, w);
         n = node_of(ctx, node_id);
     }
+    if (!s && w && ctx->using_list)
+        s = nominated_member(ctx, node_id, name, w);
     return s;
+}
+
+static int32_t namespace_member(CompileContext* ctx, int node_id, int name)
+{
+    return namespace_member_in(ctx, node_id, name, 0, NULL);
+}
+
+static int32_t namespace_member_walk(CompileContext* ctx, int node_id, int name, NominatedWalk* w)
+{
+    return namespace_member_in(ctx, node_id, name, 0, w);
+}
+
+// A member named through its namespace (N::name): the namespace's own, else
+// one that its using-directives bring in.
+static int32_t qualified_member(CompileContext* ctx, int node_id, int name)
+{
+    NominatedWalk w;
+    w.count = 0;
+    nominated_seen(&w, node_id);
+    return namespace_member_walk(ctx, node_id, name, &w);
 }
 
 // The node a namespace or alias symbol stands for; -1 for any other symbol.
@@ -422,8 +490,8 @@ static int namespace_path_walk(CompileContext* ctx, const char* text, int* pos, 
         if (!id)
             return 0;
         int32_t s = using_target(ctx, name_global_symbol(ctx, id));
-        if (!s && (s = namespace_member(ctx, node, c)) != 0)
-            id = zk_sym_name(ctx, s);  // found in an inline or nominated nested namespace
+        if (!s && (s = qualified_member(ctx, node, c)) != 0)
+            id = zk_sym_name(ctx, s);  // found in an inline or a nominated namespace
         *pos = p + ZK_TOK_WORD_SIZE;
         int inner = s ? symbol_node(ctx, s) : -1;
         int q = *pos;
@@ -643,10 +711,31 @@ static int node_add(CompileContext* ctx, int name, int32_t symbol)
     return n->node_id;
 }
 
-// Adds a using-directive for the node unless it is the current one or already named.
+// The namespace symbol a directive written now belongs to: the open namespace's at namespace scope, else 0.
+static int32_t directive_owner_now(CompileContext* ctx)
+{
+    if (!namespace_scope_now(ctx))
+        return 0;
+    NamespaceNode* n = node_of(ctx, (int)ctx->current_namespace);
+    return n ? n->namespace_symbol : 0;
+}
+
+// A directive on the list written in the same namespace names the node.
+static bool directive_in_scope(CompileContext* ctx, int node_id, int32_t owner)
+{
+    for (int32_t u = ctx->using_list, guard = 0; zk_sym_valid(ctx, u) && guard < (1 << 16);
+         u = zk_sym(ctx, u)->next, guard++)
+        if (zk_sym(ctx, u)->address == node_id && (!owner || zk_sym(ctx, u)->owner == owner))
+            return true;
+    return false;
+}
+
+// Adds a using-directive for the node unless it is the current one or already
+// named; one written in a namespace remembers it there, for names qualified with that namespace.
 static void directive_add(CompileContext* ctx, int node, int line)
 {
-    if (node == (int)ctx->current_namespace || directive_names(ctx, node))
+    int32_t owner = directive_owner_now(ctx);
+    if (node == (int)ctx->current_namespace || directive_in_scope(ctx, node, owner))
         return;
     // Inside a function body the directive lives in the gap that outlives the body's scopes.
     int32_t u = symbol_gap_record(ctx, ZK_NAME_NAMESPACE_MEMBER, line, 0, 0);
@@ -655,6 +744,7 @@ static void directive_add(CompileContext* ctx, int node, int line)
     SymbolRecord* r = zk_sym(ctx, u);
     r->kind = r->type_code = ZK_KIND_USING_NAMESPACE;
     r->address = node;
+    r->owner = owner;
     r->next = ctx->using_list;
     ctx->using_list = u;
 }
