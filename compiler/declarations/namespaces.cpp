@@ -995,9 +995,72 @@ static int using_declaration(Block* b, int32_t target, int last, int32_t holder)
     return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
 }
 
+// The next significant byte at or after p, below end; end when none.
+static int significant_at(const char* text, int p, int end)
+{
+    while (p < end && (unsigned char)text[p] < ZK_TOK_FIRST_SIGNIFICANT)
+        p += zk_marker_size((unsigned char)text[p]);
+    return p;
+}
+
+// The end of a member-pointer mark (C::*, N::C::*) that starts at p; p when none starts there.
+static int member_pointer_end(const char* text, int p, int end)
+{
+    int q = p;
+    for (int guard = 0; guard < ZK_FOLD_GUARD; guard++) {
+        if (q < end && (text[q] == ZK_TOK_NAME || text[q] == ZK_TOK_SYMBOL))
+            q = significant_at(text, q + ZK_TOK_WORD_SIZE, end);
+        if (q + 1 >= end || text[q] != ':' || text[q + 1] != ':')
+            return p;
+        q = significant_at(text, q + 2, end);
+        if (q < end && text[q] == '*')
+            return q + 1;
+    }
+    return p;
+}
+
+// Where the name stands in the declarator of a type-id: after its specifiers
+// (template argument lists included) and after the pointer, reference and
+// cv marks, inside the parentheses that group them: int(*)(int) has it after
+// the '*', int[4] before the '['.
+static int declarator_hole(CompileContext* ctx, const char* text, int start, int end)
+{
+    int p = significant_at(text, start, end);
+    for (int angle = 0; p < end; p = significant_at(text, p, end)) {
+        unsigned char u = (unsigned char)text[p];
+        if (u == '<')
+            angle++;
+        else if (u == '>' && angle > 0)
+            angle--;
+        else if (angle == 0 && (u == '*' || u == '&' || u == '(' || u == '['))
+            break;
+        p += zk_marker_size(u);
+    }
+    while (p < end) {
+        unsigned char u = (unsigned char)text[p];
+        int row = keyword_row_at(ctx, text, p, end);
+        if (u == '*' || u == '&' || row == ZK_KW_CONST || row == ZK_KW_VOLATILE) {
+            p = significant_at(text, p + zk_marker_size(u), end);
+            continue;
+        }
+        if (u != '(')
+            break;
+        int q = significant_at(text, p + 1, end);
+        int member = member_pointer_end(text, q, end);
+        if (member > q) {
+            p = significant_at(text, member, end);
+            continue;
+        }
+        if (q >= end || (text[q] != '*' && text[q] != '&'))
+            break;  // a parameter list: the name stands before it
+        p = q;
+    }
+    return p;
+}
+
 // using N = type; is read as typedef type N;: the type's tokens move up to
-// where N stood and N follows them. A type whose declarator would surround
-// the name (a function or array type) is not rewritten.
+// where N stood and N goes where a declarator would name it, so that
+// function, array and pointer-to-function types read as their typedefs.
 static int alias_declaration(Block* b, int using_at, int name_at, int name)
 {
     CompileContext* ctx = b->ctx;
@@ -1008,7 +1071,7 @@ static int alias_declaration(Block* b, int using_at, int name_at, int name)
     ctx->current_line = line;
     bool plain = semi < b->end && b->text[semi] == ';';
     for (int p = type_start; plain && p < semi; p += zk_marker_size((unsigned char)b->text[p]))
-        if (b->text[p] == '(' || b->text[p] == '[' || b->text[p] == '{')
+        if (b->text[p] == '{')
             plain = false;
     if (!plain) {
         ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"alias declaration", 0,
@@ -1018,12 +1081,25 @@ static int alias_declaration(Block* b, int using_at, int name_at, int name)
     int newlines = 0;
     for (int p = name_at + ZK_TOK_WORD_SIZE; p < type_start; p++)
         newlines += b->text[p] == ZK_TOK_NEWLINE;
-    int type_length = semi - type_start;
-    memmove(b->text + name_at, b->text + type_start, (size_t)type_length);
-    int at = name_at + type_length;
+    int hole = declarator_hole(ctx, b->text, type_start, semi);
+    ctx->current_line = line;
+    int head = hole - type_start, tail = semi - hole;
+    char* moved = (char*)malloc((size_t)(semi - type_start) + 1);
+    if (!moved) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, b->line);
+        return using_skip(b, name);
+    }
+    memcpy(moved, b->text + type_start, (size_t)(semi - type_start));
+    // name token, '=' and the fillers between them make room for the name token.
+    int at = name_at;
+    memcpy(b->text + at, moved, (size_t)head);
+    at += head;
     b->text[at] = ZK_TOK_NAME;
     zk_ir_write32(b->text + at + 1, name);
     at += ZK_TOK_WORD_SIZE;
+    memcpy(b->text + at, moved + head, (size_t)tail);
+    at += tail;
+    free(moved);
     memset(b->text + at, ZK_TOK_BLANK, (size_t)(semi - at));
     memset(b->text + semi - newlines, ZK_TOK_NEWLINE, (size_t)newlines);
     ctx->current_line = line - newlines;  // the newlines are counted again where they now stand

@@ -53,6 +53,8 @@ TEST(NamespaceMessages, ReportedAtTheirLines)
           "ns.cpp (2):error C2873: 'a::b'" },
         { "a line after an alias declaration over two lines", "using text =\n    const char*;\nint f() { return nope; }\n",
           "ns.cpp (3):error C2065: 'nope'" },
+        { "a line after a function-type alias over three lines", "using fn =\n    int(\n    int);\nint f() { return nope; }\n",
+          "ns.cpp (4):error C2065: 'nope'" },
         { "a class using-declaration of a class that is no base",
           "struct A { int f(); };\nstruct B { int g; };\nstruct C : B {\n    using A::f;\n};\n",
           "ns.cpp (4):error C3210: 'A'" },
