@@ -31,6 +31,7 @@ enum {
     ZK_PATH_WORDS = ZK_QUALIFIED_MAX + 2,  // count, components, the free slot
     ZK_FOLD_GUARD = 64,                    // components read from one qualified name
     ZK_NOMINATED_MAX = 64,                 // namespaces one qualified lookup searches
+    ZK_USING_SET_MAX = 256,                // using-declarations of one name followed for a call
 };
 
 
@@ -944,6 +945,78 @@ static int using_skip(Block* b, int id)
     return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
 }
 
+static bool is_function_symbol(CompileContext* ctx, int32_t s)
+{
+    s = using_target(ctx, s);
+    return s && (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION);
+}
+
+static int32_t using_declaration_bound(CompileContext* ctx, int id, int32_t f)
+{
+    int32_t u = id > 0 ? name_global_symbol(ctx, id) : 0;
+    if (!zk_sym_valid(ctx, u) || zk_sym(ctx, u)->kind != ZK_KIND_USING || zk_sym(ctx, u)->owner)
+        return 0;
+    return using_target(ctx, u) == f ? u : 0;
+}
+
+int32_t using_declaration_of(CompileContext* ctx, int name, int32_t f)
+{
+    if (!name_hash_id(ctx, name) || !is_function_symbol(ctx, f))
+        return 0;
+    // A plain name inside a namespace: the declaration of the innermost namespace that has one.
+    bool plain = !qualified_name_is(ctx, name);
+    for (int node = plain ? (int)ctx->current_namespace : 0, guard = 0; node > 0 && guard <= ZK_QUALIFIED_MAX;
+         guard++) {
+        int32_t u = using_declaration_bound(ctx, namespace_member_id(ctx, node, name, false), f);
+        if (u)
+            return u;
+        NamespaceNode* n = node_of(ctx, node);
+        node = n ? n->parent_id : 0;
+    }
+    return using_declaration_bound(ctx, name, f);
+}
+
+int directive_set_functions(CompileContext* ctx, int name, int32_t* out, int max)
+{
+    int32_t parts[ZK_QUALIFIED_MAX];
+    int count = qualified_name_parts(ctx, name, parts);
+    int n = 0;
+    for (int skip = 0; n < max && skip < ZK_USING_SET_MAX; skip++) {
+        int32_t f = using_target(ctx, using_lookup(ctx, parts, count, skip));
+        if (!f)
+            break;
+        if (!(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION))
+            continue;
+        bool seen = false;
+        for (int i = 0; i < n; i++)
+            seen |= out[i] == f;
+        if (!seen)
+            out[n++] = f;
+    }
+    return n;
+}
+
+int using_set_functions(CompileContext* ctx, int32_t u, int32_t* out, int max)
+{
+    int n = 0;
+    for (int guard = 0; zk_sym_valid(ctx, u) && n < max && guard < ZK_USING_SET_MAX; guard++) {
+        SymbolRecord* r = zk_sym(ctx, u);
+        bool using_decl = r->kind == ZK_KIND_USING && !r->owner;
+        int32_t f = using_decl ? using_target(ctx, u) : u;
+        if (!f || !(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION))
+            break;
+        bool seen = false;
+        for (int i = 0; i < n; i++)
+            seen |= out[i] == f;
+        if (!seen)
+            out[n++] = f;
+        if (!using_decl)
+            break;  // a function of the scope itself ends the set
+        u = r->next;
+    }
+    return n;
+}
+
 // A using-declaration of the open class for the same target, or 0.
 static int32_t class_using_of(CompileContext* ctx, int name, int32_t target)
 {
@@ -977,11 +1050,15 @@ static int using_declaration(Block* b, int32_t target, int last, int32_t holder)
     } else if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, bound) && using_target(ctx, bound) == target) {
         // already visible here under this name
     } else {
+        int32_t before = ctx->scope_depth == 0 ? name_global_symbol(ctx, q) : 0;
         int32_t s = ZK_compile_create_variable(ctx, q, line, 0, 0);
         if (s) {
             SymbolRecord* r = zk_sym(ctx, s);
             r->kind = r->type_code = ZK_KIND_USING;
             r->address = target;
+            // Functions named here before (declared or brought in) stay candidates beside the target's.
+            if (!ctx->defining_class && is_function_symbol(ctx, before) && is_function_symbol(ctx, target))
+                r->next = before;
             if (ctx->defining_class) {
                 r->owner = ctx->defining_class;  // a member: the base that holds the target
                 r->type = holder;

@@ -300,6 +300,8 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             return ZK_LEVEL_VALUE;
         }
         found_as = (uint32_t)status;
+        ctx->using_set = using_declaration_of(ctx, value, s);
+        ctx->using_set_name = ctx->using_set || !ctx->using_list || qualified_name_is(ctx, value) ? 0 : value;
     }
     SymbolRecord* sym = zk_sym(ctx, s);
     if (found_as >= ZK_SLOT_MEMBER && found_as <= ZK_SLOT_MEMBER_END && !(sym->flags & ZK_SF_FUNCTION)) {
