@@ -982,16 +982,21 @@ int directive_set_functions(CompileContext* ctx, int name, int32_t* out, int max
     int count = qualified_name_parts(ctx, name, parts);
     int n = 0;
     for (int skip = 0; n < max && skip < ZK_USING_SET_MAX; skip++) {
-        int32_t f = using_target(ctx, using_lookup(ctx, parts, count, skip));
-        if (!f)
+        int32_t hit = using_lookup(ctx, parts, count, skip);
+        if (!hit)
             break;
-        if (!(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION))
-            continue;
-        bool seen = false;
-        for (int i = 0; i < n; i++)
-            seen |= out[i] == f;
-        if (!seen)
-            out[n++] = f;
+        // A name that using-declarations bind in the nominated namespace brings all their functions.
+        int32_t found[ZK_USING_SET_MAX];
+        int k = zk_sym(ctx, hit)->kind == ZK_KIND_USING ? using_set_functions(ctx, hit, found, ZK_USING_SET_MAX) : 0;
+        if (!k && is_function_symbol(ctx, hit))
+            found[k++] = using_target(ctx, hit);
+        for (int j = 0; j < k && n < max; j++) {
+            bool seen = false;
+            for (int i = 0; i < n; i++)
+                seen |= out[i] == found[j];
+            if (!seen)
+                out[n++] = found[j];
+        }
     }
     return n;
 }

@@ -3,6 +3,8 @@
    of the scope itself, and by using-directives; each call takes the
    overload that its arguments fit best. */
 #include <stdio.h>
+#include <cmath>
+#include <cstdlib>
 #include "check.h"
 
 namespace ints { int pick(int) { return 1; } int pick(int, int) { return 4; } }
@@ -28,6 +30,13 @@ namespace chars { int size_of(char) { return 1; } int size_of(const char*) { ret
 using namespace longs;
 using namespace chars;
 
+namespace narrow { int level(int) { return 1; } }
+int level(long) { return 2; }  // the nominated int overload fits an int better
+using namespace narrow;
+
+static double magnitude(double x) { using namespace std; return abs(x); }
+static int int_magnitude(int x) { using namespace std; return abs(x); }
+
 int main(void)
 {
     CHECK(pick(1) == 1 && pick(2.0) == 2 && pick(3.0f) == 3 && pick(1, 2) == 4 && pick("s") == 5);
@@ -36,6 +45,8 @@ int main(void)
     CHECK(api::both(3) == 102);
     long wide = 1;
     CHECK(size_of(wide) == 8 && size_of('c') == 1 && size_of("t") == 2 && size_of(wide, wide) == 16);
+    CHECK(level(5) == 1 && level(wide) == 2);
+    CHECK(magnitude(-2.5) == 2.5 && int_magnitude(-3) == 3);
     printf("%d %d %d %d %d\n", pick(1), pick(1.0), pick(1.0f), pick("x"), api::both(1));
     printf("%d failures\n", failures);
     return 0;
