@@ -460,6 +460,8 @@ struct CompileContext {
     int32_t namespace_counter;    // the last namespace node id given out
     int32_t using_list;           // newest using-directive symbol; linked through next
     int32_t body_store_limit;     // store length at the definition of the deferred body being compiled
+    int32_t using_set;            // the using-declaration through which the callee being read was named
+    int32_t using_set_name;       // or the plain name under which using-directives may bring in more of it
     int32_t symbol_gap_end;
     int32_t entry_function;
     int32_t option_lines_end;

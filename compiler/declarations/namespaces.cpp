@@ -30,6 +30,8 @@ enum {
     ZK_OOM_QUALIFIED_NAME = 2872,
     ZK_PATH_WORDS = ZK_QUALIFIED_MAX + 2,  // count, components, the free slot
     ZK_FOLD_GUARD = 64,                    // components read from one qualified name
+    ZK_NOMINATED_MAX = 64,                 // namespaces one qualified lookup searches
+    ZK_USING_SET_MAX = 256,                // using-declarations of one name followed for a call
 };
 
 
@@ -181,10 +183,55 @@ int namespace_member_id(CompileContext* ctx, int node_id, int name, bool intern)
     return id > 0 ? id : 0;
 }
 
+// The node of the namespace in which a using-directive was written; 0 at file or block scope.
+static int directive_scope(CompileContext* ctx, int32_t u)
+{
+    int32_t owner = zk_sym(ctx, u)->owner;
+    return zk_sym_valid(ctx, owner) && zk_sym(ctx, owner)->kind == ZK_KIND_NAMESPACE ? zk_sym(ctx, owner)->address : 0;
+}
+
+// Namespaces already searched by one qualified lookup, so that directives
+// that nominate each other end the search.
+struct NominatedWalk {
+    int nodes[ZK_NOMINATED_MAX];
+    int count;
+};
+
+static bool nominated_seen(NominatedWalk* w, int node_id)
+{
+    for (int i = 0; i < w->count; i++)
+        if (w->nodes[i] == node_id)
+            return true;
+    if (w->count == ZK_NOMINATED_MAX)
+        return true;  // the walk is bounded: a deeper nomination is not followed
+    w->nodes[w->count++] = node_id;
+    return false;
+}
+
+static int32_t namespace_member_walk(CompileContext* ctx, int node_id, int name, NominatedWalk* w);
+
+// The name in the namespaces that using-directives written inside the
+// namespace nominate, and in theirs in turn: the first found, newest directive first.
+static int32_t nominated_member(CompileContext* ctx, int node_id, int name, NominatedWalk* w)
+{
+    for (int32_t u = ctx->using_list, guard = 0; node_id > 0 && zk_sym_valid(ctx, u) && guard < (1 << 16);
+         u = zk_sym(ctx, u)->next, guard++) {
+        int target = zk_sym(ctx, u)->address;
+        if (directive_scope(ctx, u) != node_id || nominated_seen(w, target))
+            continue;
+        int32_t s = namespace_member_walk(ctx, target, name, w);
+        if (s)
+            return s;
+    }
+    return 0;
+}
+
 // The symbol bound to a name inside a namespace, using-declarations followed; 0 when none.
 // A name not bound in the namespace itself is looked for in the nested
-// namespaces that using-directives name (an inline namespace's members).
-static int32_t namespace_member(CompileContext* ctx, int node_id, int name, int depth = 0)
+// namespaces that using-directives name (an inline namespace's members), and,
+// when w is given (a qualified name), in the namespaces that the namespace's own
+// using-directives nominate.
+static int32_t namespace_member_in(CompileContext* ctx, int node_id, int name, int depth, NominatedWalk* w)
 {
     int id = namespace_member_id(ctx, node_id, name, false);
     int32_t s = id ? using_target(ctx, name_global_symbol(ctx, id)) : 0;
@@ -192,10 +239,32 @@ static int32_t namespace_member(CompileContext* ctx, int node_id, int name, int 
     for (int i = 0; n && !s && n->children && i < n->child_count; i++) {
         int child = n->children[i].node_id;
         if (directive_names(ctx, child))
-            s = namespace_member(ctx, child, name, depth + 1);
+            s = namespace_member_in(ctx, child, name, depth + 1, w);
         n = node_of(ctx, node_id);
     }
+    if (!s && w && ctx->using_list)
+        s = nominated_member(ctx, node_id, name, w);
     return s;
+}
+
+static int32_t namespace_member(CompileContext* ctx, int node_id, int name)
+{
+    return namespace_member_in(ctx, node_id, name, 0, NULL);
+}
+
+static int32_t namespace_member_walk(CompileContext* ctx, int node_id, int name, NominatedWalk* w)
+{
+    return namespace_member_in(ctx, node_id, name, 0, w);
+}
+
+// A member named through its namespace (N::name): the namespace's own, else
+// one that its using-directives bring in.
+static int32_t qualified_member(CompileContext* ctx, int node_id, int name)
+{
+    NominatedWalk w;
+    w.count = 0;
+    nominated_seen(&w, node_id);
+    return namespace_member_walk(ctx, node_id, name, &w);
 }
 
 // The node a namespace or alias symbol stands for; -1 for any other symbol.
@@ -422,8 +491,8 @@ static int namespace_path_walk(CompileContext* ctx, const char* text, int* pos, 
         if (!id)
             return 0;
         int32_t s = using_target(ctx, name_global_symbol(ctx, id));
-        if (!s && (s = namespace_member(ctx, node, c)) != 0)
-            id = zk_sym_name(ctx, s);  // found in an inline or nominated nested namespace
+        if (!s && (s = qualified_member(ctx, node, c)) != 0)
+            id = zk_sym_name(ctx, s);  // found in an inline or a nominated namespace
         *pos = p + ZK_TOK_WORD_SIZE;
         int inner = s ? symbol_node(ctx, s) : -1;
         int q = *pos;
@@ -643,10 +712,31 @@ static int node_add(CompileContext* ctx, int name, int32_t symbol)
     return n->node_id;
 }
 
-// Adds a using-directive for the node unless it is the current one or already named.
+// The namespace symbol a directive written now belongs to: the open namespace's at namespace scope, else 0.
+static int32_t directive_owner_now(CompileContext* ctx)
+{
+    if (!namespace_scope_now(ctx))
+        return 0;
+    NamespaceNode* n = node_of(ctx, (int)ctx->current_namespace);
+    return n ? n->namespace_symbol : 0;
+}
+
+// A directive on the list written in the same namespace names the node.
+static bool directive_in_scope(CompileContext* ctx, int node_id, int32_t owner)
+{
+    for (int32_t u = ctx->using_list, guard = 0; zk_sym_valid(ctx, u) && guard < (1 << 16);
+         u = zk_sym(ctx, u)->next, guard++)
+        if (zk_sym(ctx, u)->address == node_id && (!owner || zk_sym(ctx, u)->owner == owner))
+            return true;
+    return false;
+}
+
+// Adds a using-directive for the node unless it is the current one or already
+// named; one written in a namespace remembers it there, for names qualified with that namespace.
 static void directive_add(CompileContext* ctx, int node, int line)
 {
-    if (node == (int)ctx->current_namespace || directive_names(ctx, node))
+    int32_t owner = directive_owner_now(ctx);
+    if (node == (int)ctx->current_namespace || directive_in_scope(ctx, node, owner))
         return;
     // Inside a function body the directive lives in the gap that outlives the body's scopes.
     int32_t u = symbol_gap_record(ctx, ZK_NAME_NAMESPACE_MEMBER, line, 0, 0);
@@ -655,6 +745,7 @@ static void directive_add(CompileContext* ctx, int node, int line)
     SymbolRecord* r = zk_sym(ctx, u);
     r->kind = r->type_code = ZK_KIND_USING_NAMESPACE;
     r->address = node;
+    r->owner = owner;
     r->next = ctx->using_list;
     ctx->using_list = u;
 }
@@ -854,6 +945,83 @@ static int using_skip(Block* b, int id)
     return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
 }
 
+static bool is_function_symbol(CompileContext* ctx, int32_t s)
+{
+    s = using_target(ctx, s);
+    return s && (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION);
+}
+
+static int32_t using_declaration_bound(CompileContext* ctx, int id, int32_t f)
+{
+    int32_t u = id > 0 ? name_global_symbol(ctx, id) : 0;
+    if (!zk_sym_valid(ctx, u) || zk_sym(ctx, u)->kind != ZK_KIND_USING || zk_sym(ctx, u)->owner)
+        return 0;
+    return using_target(ctx, u) == f ? u : 0;
+}
+
+int32_t using_declaration_of(CompileContext* ctx, int name, int32_t f)
+{
+    if (!name_hash_id(ctx, name) || !is_function_symbol(ctx, f))
+        return 0;
+    // A plain name inside a namespace: the declaration of the innermost namespace that has one.
+    bool plain = !qualified_name_is(ctx, name);
+    for (int node = plain ? (int)ctx->current_namespace : 0, guard = 0; node > 0 && guard <= ZK_QUALIFIED_MAX;
+         guard++) {
+        int32_t u = using_declaration_bound(ctx, namespace_member_id(ctx, node, name, false), f);
+        if (u)
+            return u;
+        NamespaceNode* n = node_of(ctx, node);
+        node = n ? n->parent_id : 0;
+    }
+    return using_declaration_bound(ctx, name, f);
+}
+
+int directive_set_functions(CompileContext* ctx, int name, int32_t* out, int max)
+{
+    int32_t parts[ZK_QUALIFIED_MAX];
+    int count = qualified_name_parts(ctx, name, parts);
+    int n = 0;
+    for (int skip = 0; n < max && skip < ZK_USING_SET_MAX; skip++) {
+        int32_t hit = using_lookup(ctx, parts, count, skip);
+        if (!hit)
+            break;
+        // A name that using-declarations bind in the nominated namespace brings all their functions.
+        int32_t found[ZK_USING_SET_MAX];
+        int k = zk_sym(ctx, hit)->kind == ZK_KIND_USING ? using_set_functions(ctx, hit, found, ZK_USING_SET_MAX) : 0;
+        if (!k && is_function_symbol(ctx, hit))
+            found[k++] = using_target(ctx, hit);
+        for (int j = 0; j < k && n < max; j++) {
+            bool seen = false;
+            for (int i = 0; i < n; i++)
+                seen |= out[i] == found[j];
+            if (!seen)
+                out[n++] = found[j];
+        }
+    }
+    return n;
+}
+
+int using_set_functions(CompileContext* ctx, int32_t u, int32_t* out, int max)
+{
+    int n = 0;
+    for (int guard = 0; zk_sym_valid(ctx, u) && n < max && guard < ZK_USING_SET_MAX; guard++) {
+        SymbolRecord* r = zk_sym(ctx, u);
+        bool using_decl = r->kind == ZK_KIND_USING && !r->owner;
+        int32_t f = using_decl ? using_target(ctx, u) : u;
+        if (!f || !(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION))
+            break;
+        bool seen = false;
+        for (int i = 0; i < n; i++)
+            seen |= out[i] == f;
+        if (!seen)
+            out[n++] = f;
+        if (!using_decl)
+            break;  // a function of the scope itself ends the set
+        u = r->next;
+    }
+    return n;
+}
+
 // A using-declaration of the open class for the same target, or 0.
 static int32_t class_using_of(CompileContext* ctx, int name, int32_t target)
 {
@@ -887,11 +1055,15 @@ static int using_declaration(Block* b, int32_t target, int last, int32_t holder)
     } else if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, bound) && using_target(ctx, bound) == target) {
         // already visible here under this name
     } else {
+        int32_t before = ctx->scope_depth == 0 ? name_global_symbol(ctx, q) : 0;
         int32_t s = ZK_compile_create_variable(ctx, q, line, 0, 0);
         if (s) {
             SymbolRecord* r = zk_sym(ctx, s);
             r->kind = r->type_code = ZK_KIND_USING;
             r->address = target;
+            // Functions named here before (declared or brought in) stay candidates beside the target's.
+            if (!ctx->defining_class && is_function_symbol(ctx, before) && is_function_symbol(ctx, target))
+                r->next = before;
             if (ctx->defining_class) {
                 r->owner = ctx->defining_class;  // a member: the base that holds the target
                 r->type = holder;
@@ -905,9 +1077,72 @@ static int using_declaration(Block* b, int32_t target, int last, int32_t holder)
     return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
 }
 
+// The next significant byte at or after p, below end; end when none.
+static int significant_at(const char* text, int p, int end)
+{
+    while (p < end && (unsigned char)text[p] < ZK_TOK_FIRST_SIGNIFICANT)
+        p += zk_marker_size((unsigned char)text[p]);
+    return p;
+}
+
+// The end of a member-pointer mark (C::*, N::C::*) that starts at p; p when none starts there.
+static int member_pointer_end(const char* text, int p, int end)
+{
+    int q = p;
+    for (int guard = 0; guard < ZK_FOLD_GUARD; guard++) {
+        if (q < end && (text[q] == ZK_TOK_NAME || text[q] == ZK_TOK_SYMBOL))
+            q = significant_at(text, q + ZK_TOK_WORD_SIZE, end);
+        if (q + 1 >= end || text[q] != ':' || text[q + 1] != ':')
+            return p;
+        q = significant_at(text, q + 2, end);
+        if (q < end && text[q] == '*')
+            return q + 1;
+    }
+    return p;
+}
+
+// Where the name stands in the declarator of a type-id: after its specifiers
+// (template argument lists included) and after the pointer, reference and
+// cv marks, inside the parentheses that group them: int(*)(int) has it after
+// the '*', int[4] before the '['.
+static int declarator_hole(CompileContext* ctx, const char* text, int start, int end)
+{
+    int p = significant_at(text, start, end);
+    for (int angle = 0; p < end; p = significant_at(text, p, end)) {
+        unsigned char u = (unsigned char)text[p];
+        if (u == '<')
+            angle++;
+        else if (u == '>' && angle > 0)
+            angle--;
+        else if (angle == 0 && (u == '*' || u == '&' || u == '(' || u == '['))
+            break;
+        p += zk_marker_size(u);
+    }
+    while (p < end) {
+        unsigned char u = (unsigned char)text[p];
+        int row = keyword_row_at(ctx, text, p, end);
+        if (u == '*' || u == '&' || row == ZK_KW_CONST || row == ZK_KW_VOLATILE) {
+            p = significant_at(text, p + zk_marker_size(u), end);
+            continue;
+        }
+        if (u != '(')
+            break;
+        int q = significant_at(text, p + 1, end);
+        int member = member_pointer_end(text, q, end);
+        if (member > q) {
+            p = significant_at(text, member, end);
+            continue;
+        }
+        if (q >= end || (text[q] != '*' && text[q] != '&'))
+            break;  // a parameter list: the name stands before it
+        p = q;
+    }
+    return p;
+}
+
 // using N = type; is read as typedef type N;: the type's tokens move up to
-// where N stood and N follows them. A type whose declarator would surround
-// the name (a function or array type) is not rewritten.
+// where N stood and N goes where a declarator would name it, so that
+// function, array and pointer-to-function types read as their typedefs.
 static int alias_declaration(Block* b, int using_at, int name_at, int name)
 {
     CompileContext* ctx = b->ctx;
@@ -918,7 +1153,7 @@ static int alias_declaration(Block* b, int using_at, int name_at, int name)
     ctx->current_line = line;
     bool plain = semi < b->end && b->text[semi] == ';';
     for (int p = type_start; plain && p < semi; p += zk_marker_size((unsigned char)b->text[p]))
-        if (b->text[p] == '(' || b->text[p] == '[' || b->text[p] == '{')
+        if (b->text[p] == '{')
             plain = false;
     if (!plain) {
         ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"alias declaration", 0,
@@ -928,12 +1163,25 @@ static int alias_declaration(Block* b, int using_at, int name_at, int name)
     int newlines = 0;
     for (int p = name_at + ZK_TOK_WORD_SIZE; p < type_start; p++)
         newlines += b->text[p] == ZK_TOK_NEWLINE;
-    int type_length = semi - type_start;
-    memmove(b->text + name_at, b->text + type_start, (size_t)type_length);
-    int at = name_at + type_length;
+    int hole = declarator_hole(ctx, b->text, type_start, semi);
+    ctx->current_line = line;
+    int head = hole - type_start, tail = semi - hole;
+    char* moved = (char*)malloc((size_t)(semi - type_start) + 1);
+    if (!moved) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, b->line);
+        return using_skip(b, name);
+    }
+    memcpy(moved, b->text + type_start, (size_t)(semi - type_start));
+    // name token, '=' and the fillers between them make room for the name token.
+    int at = name_at;
+    memcpy(b->text + at, moved, (size_t)head);
+    at += head;
     b->text[at] = ZK_TOK_NAME;
     zk_ir_write32(b->text + at + 1, name);
     at += ZK_TOK_WORD_SIZE;
+    memcpy(b->text + at, moved + head, (size_t)tail);
+    at += tail;
+    free(moved);
     memset(b->text + at, ZK_TOK_BLANK, (size_t)(semi - at));
     memset(b->text + semi - newlines, ZK_TOK_NEWLINE, (size_t)newlines);
     ctx->current_line = line - newlines;  // the newlines are counted again where they now stand

@@ -492,6 +492,12 @@ void linkage_pop(CompileContext* ctx);
 void linkage_next_declaration(CompileContext* ctx, bool c_linkage);
 // What a using-declaration stands for, followed through further ones.
 int32_t using_target(CompileContext* ctx, int32_t s);
+// The functions that the using-declarations of a name in one scope (newest u) stand for.
+int using_set_functions(CompileContext* ctx, int32_t u, int32_t* out, int max);
+// The functions that the using-directives in force make visible under a name.
+int directive_set_functions(CompileContext* ctx, int name, int32_t* out, int max);
+// The using-declaration through which a name of file or namespace scope means function f; 0 when none.
+int32_t using_declaration_of(CompileContext* ctx, int name, int32_t f);
 int32_t namespace_lookup(CompileContext* ctx, int name);
 int32_t using_namespace_member(CompileContext* ctx, int name, int node_id);
 int32_t using_lookup(CompileContext* ctx, const int32_t* components, int count, int skip);

@@ -416,12 +416,46 @@ int32_t resolve_overload_args(CompileContext* ctx, const int32_t* cands, int n, 
     return 0;
 }
 
+// A callee named through a using-declaration: the functions that the other
+// using-declarations of its name in that scope bring in join the candidates.
+static int using_set_add(CompileContext* ctx, int32_t f, int32_t* cands, int n, int max)
+{
+    int32_t u = ctx->using_set, name = ctx->using_set_name;
+    ctx->using_set = ctx->using_set_name = 0;
+    int32_t heads[ZK_OVERLOAD_MAX];
+    int k = 0;
+    if (u && using_target(ctx, u) == f)
+        k = using_set_functions(ctx, u, heads, ZK_OVERLOAD_MAX);
+    else if (name && !u)
+        k = directive_set_functions(ctx, name, heads, ZK_OVERLOAD_MAX);
+    bool found = false;
+    for (int i = 0; i < k; i++)
+        found |= heads[i] == f;
+    // What the directives nominate overloads a function of file scope; a namespace's own hides it.
+    bool file_scope = !zk_sym(ctx, f)->owner && definition_namespace(ctx, f) == 0;
+    if (!found && !(name && !u && file_scope))
+        return n;  // the callee was not named through these
+    for (int i = 0; i < k; i++) {
+        int32_t more[ZK_OVERLOAD_MAX];
+        int m = overload_candidates(ctx, heads[i], more, ZK_OVERLOAD_MAX);
+        for (int j = 0; j < m && n < max; j++) {
+            bool seen = false;
+            for (int c = 0; c < n; c++)
+                seen |= cands[c] == more[j];
+            if (!seen)
+                cands[n++] = more[j];
+        }
+    }
+    return n;
+}
+
 int32_t resolve_call_overload(CompileContext* ctx, char* text, int32_t pos, int32_t end, int32_t f,
                               int object_const, bool bare, bool* failed)
 {
     *failed = false;
     int32_t cands[ZK_OVERLOAD_MAX];
     int n = overload_candidates(ctx, f, cands, ZK_OVERLOAD_MAX);
+    n = using_set_add(ctx, f, cands, n, ZK_OVERLOAD_MAX);
     if (n <= 1)
         return f;
     AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));

@@ -291,6 +291,14 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         *pos += ZK_TOK_WORD_SIZE;
         int status = value;
         s = ZK_compile_get_variablename(ctx, &status, mode);
+        int32_t after = *pos;
+        if ((status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) && mode == 2 && expr_next(ctx, text, &after, end) == '(') {
+            int32_t adl = argument_dependent_call(ctx, text, *pos, end, value);
+            if (adl) {
+                s = adl;
+                status = zk_sym(ctx, adl)->address;
+            }
+        }
         if (status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) {
             if (ctx->preprocessing_expression)
                 return constant_operand(ctx, code, r, ZK_TC_INT, 0, 4);
@@ -301,6 +309,8 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             return ZK_LEVEL_VALUE;
         }
         found_as = (uint32_t)status;
+        ctx->using_set = using_declaration_of(ctx, value, s);
+        ctx->using_set_name = ctx->using_set || !ctx->using_list || qualified_name_is(ctx, value) ? 0 : value;
     }
     SymbolRecord* sym = zk_sym(ctx, s);
     if (m == ZK_TOK_NAME && sym->kind == ZK_KIND_TEMPLATE && sym->template_kind == ZK_TEMPLATE_FUNCTION) {

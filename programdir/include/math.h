@@ -35,8 +35,6 @@
 #define islessequal(x, y) (!isunordered(x, y) && (x) <= (y))
 #define islessgreater(x, y) (!isunordered(x, y) && ((x) < (y) || (x) > (y)))
 
-#define nan(tag) nanl(tag)
-#define nanf(tag) ((float)nanl(tag))
 #define fabsl(x) fabs(x)
 #define powl(x, y) pow(x, y)
 #define acosl(x) acos(x)
@@ -48,23 +46,55 @@
 #define ceill(x) ceil(x)
 #define fmodl(x, y) fmod(x, y)
 #define modfl(x, whole) modf(x, whole)
-#define lgammaf(x) ((float)lgamma(x))
 #define coshf(x) ((float)cosh(x))
 #define sinhf(x) ((float)sinh(x))
-#define erfcf(x) ((float)erfc(x))
-#define expm1f(x) ((float)expm1(x))
-#define fdimf(x, y) ((float)fdim(x, y))
-#define fmaf(x, y, z) ((float)fma(x, y, z))
-#define ilogbf(x) ilogb(x)
-#define nearbyintf(x) ((float)nearbyint(x))
-#define nextafterf(x, y) ((float)nextafter(x, y))
-#define nexttowardf(x, y) ((float)nextafter(x, y))
-#define remainderf(x, y) ((float)remainder(x, y))
-#define scalblnf(x, e) ((float)scalbln(x, e))
-#define copysignf(x, y) ((float)copysign(x, y))
 #define _copysignf(x, y) copysignf(x, y)
 #define _chgsignf(x) ((float)_chgsign(x))
 
+
+/* Forms without a row of their own, as functions so that their names can be
+   used and taken like the others'. */
+typedef float float_t;
+typedef double double_t;
+static double nan(const char* tag) { return nanl(tag); }
+static float nanf(const char* tag) { return (float)nanl(tag); }
+static float lgammaf(float x) { return (float)lgamma(x); }
+static float erfcf(float x) { return (float)erfc(x); }
+static float expm1f(float x) { return (float)expm1(x); }
+static float fdimf(float x, float y) { return (float)fdim(x, y); }
+static float fmaf(float x, float y, float z) { return (float)fma(x, y, z); }
+static int ilogbf(float x) { return ilogb(x); }
+static float nearbyintf(float x) { return (float)nearbyint(x); }
+/* The next float, step by step in the float's own bits: through double it would round back. */
+static float __zk_float_step(float x, int up)
+{
+    union { float f; unsigned int u; } v;
+    v.f = x;
+    if (x == 0.0f) {
+        v.u = 1;
+        return up ? v.f : -v.f;
+    }
+    if (up == (x > 0.0f))
+        v.u++;
+    else
+        v.u--;
+    return v.f;
+}
+static float nextafterf(float x, float y)
+{
+    if (x != x || y != y)
+        return x + y;
+    return x == y ? y : __zk_float_step(x, y > x);
+}
+static float nexttowardf(float x, long double y)
+{
+    if (x != x || y != y)
+        return (float)(x + y);
+    return (double)x == y ? (float)y : __zk_float_step(x, y > x);
+}
+static float remainderf(float x, float y) { return (float)remainder(x, y); }
+static float scalblnf(float x, long e) { return (float)scalbln(x, e); }
+static float copysignf(float x, float y) { return (float)copysign(x, y); }
 
 #define M_E 2.7182818284590452354
 #define M_LOG2E 1.4426950408889634074

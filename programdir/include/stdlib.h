@@ -20,13 +20,27 @@
 #define _MAX_FNAME 256
 #define _MAX_EXT 256
 
-#define atol(s) strtol((s), 0, 10)
 #define _atoi64(s) atoll(s)
-#define _Exit(code) _exit(code)
 #define _itoa itoa
 #define _i64toa lltoa
 #define _ui64toa ulltoa
-#define wctomb(out, c) ((int)wcrtomb((out), (c), 0))
+
+/* The C run-time's atol: a value past long's range keeps its low 32 bits. */
+static long atol(const char* s)
+{
+    return (long)atoll(s);
+}
+
+/* Without a buffer -1, as the C run-time answers. */
+static int wctomb(char* out, wchar_t c)
+{
+    return out ? (int)wcrtomb(out, c, 0) : -1;
+}
+
+_Noreturn static void _Exit(int code)
+{
+    _exit(code);
+}
 
 static div_t div(int numerator, int denominator)
 {

@@ -337,15 +337,16 @@ void drop_compiled(CompileContext* ctx)
 }  // namespace
 
 // A state saved after namespaces were declared brings their tree, their
-// qualified names and the using-directives in force into the next compile,
-// which then defines and uses their members.
+// qualified names and the using-directives in force (one written inside a
+// namespace, which its qualified names then reach through) into the next
+// compile, which then defines and uses their members.
 TEST(SavedState, NamespacesCarryIntoTheNextCompile)
 {
     StateFileGuard guard;
     CompileContext* first = NULL;
     std::string m = compile_on_state("namespace geo {\n    int twice(int x);\n    struct Pt { int x, y; };\n"
                                      "    namespace inner { int level = 3; }\n}\nnamespace other { int n = 1; }\n"
-                                     "using namespace geo::inner;\n",
+                                     "using namespace geo::inner;\nnamespace geo { using namespace other; }\n",
                                      &first);
     ASSERT_EQ(first->error_count, 0u) << m;
     state_save(first);
@@ -357,7 +358,7 @@ TEST(SavedState, NamespacesCarryIntoTheNextCompile)
     CompileContext* second = NULL;
     m = compile_on_state("int geo::twice(int x) { return 2 * x; }\nnamespace geo { int more = 4; }\n"
                          "namespace added { int k; }\n"
-                         "int main() { geo::Pt p; p.x = geo::twice(level); p.y = other::n; return p.x + geo::more; }\n",
+                         "int main() { geo::Pt p; p.x = geo::twice(level); p.y = other::n; return p.x + geo::more + geo::n; }\n",
                          &second);
     EXPECT_EQ(second->error_count, 0u) << m;
     EXPECT_EQ(second->using_list, using_list);

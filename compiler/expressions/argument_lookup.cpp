@@ -1,0 +1,79 @@
+// Argument-dependent lookup: a function called by a plain name is also
+// looked for in the namespaces where the classes of its arguments (and
+// their bases) were declared.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkdeclare.h"
+#include "zkexpr.h"
+
+enum {
+    ZK_ADL_NAMESPACES_MAX = 32,  // namespaces of one call's argument classes
+    ZK_ADL_CLASS_DEPTH = 16,     // levels of bases followed
+};
+
+struct AdlNamespaces {
+    int nodes[ZK_ADL_NAMESPACES_MAX];
+    int count;
+};
+
+static void adl_note(AdlNamespaces* list, int node)
+{
+    for (int i = 0; i < list->count; i++)
+        if (list->nodes[i] == node)
+            return;
+    if (list->count < ZK_ADL_NAMESPACES_MAX)
+        list->nodes[list->count++] = node;
+}
+
+// The class's own namespace, then its bases' namespaces, depth first.
+static void adl_class_namespaces(CompileContext* ctx, int32_t cls, AdlNamespaces* list, int depth)
+{
+    if (!zk_sym_valid(ctx, cls) || depth > ZK_ADL_CLASS_DEPTH)
+        return;
+    int node = definition_namespace(ctx, cls);
+    if (node > 0 && node != (int)ctx->current_namespace)
+        adl_note(list, node);
+    int32_t bases[ZK_BASES_MAX];
+    int n = class_bases(ctx, cls, bases, NULL, ZK_BASES_MAX);
+    for (int i = 0; i < n; i++)
+        adl_class_namespaces(ctx, bases[i], list, depth + 1);
+}
+
+// The class an argument's type names (a class object, or a pointer or reference to one), or 0.
+static int32_t adl_argument_class(CompileContext* ctx, const AttrRecord* a)
+{
+    if (!zk_is_class_kind(a->type_code) || !zk_sym_valid(ctx, a->type_symbol))
+        return 0;
+    return class_of_type_name(ctx, a->type_symbol) ? class_of_type_name(ctx, a->type_symbol) : a->type_symbol;
+}
+
+int32_t argument_dependent_call(CompileContext* ctx, char* text, int32_t pos, int32_t end, int name)
+{
+    if (name <= 0 || !name_hash_id(ctx, name) || qualified_name_is(ctx, name) || ctx->settings.c_mode_depth)
+        return 0;
+    AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));
+    if (!args) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return 0;
+    }
+    int line = ctx->current_line;
+    int count = parse_call_arg_types(ctx, text, pos, end, args, ZK_IR_MAX_ARGS, false);
+    ctx->current_line = line;
+    AdlNamespaces list;
+    list.count = 0;
+    for (int i = 0; i < count && i < ZK_IR_MAX_ARGS; i++)
+        adl_class_namespaces(ctx, adl_argument_class(ctx, &args[i]), &list, 0);
+    int32_t cands[ZK_OVERLOAD_MAX];
+    int n = 0;
+    for (int k = 0; k < list.count && n < ZK_OVERLOAD_MAX; k++) {
+        int id = namespace_member_id(ctx, list.nodes[k], name, false);
+        int32_t f = id > 0 ? using_target(ctx, name_global_symbol(ctx, id)) : 0;
+        if (!f || !(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION))
+            continue;
+        n += overload_candidates(ctx, f, cands + n, ZK_OVERLOAD_MAX - n);
+    }
+    int32_t chosen = n > 0 && count >= 0 ? resolve_overload_args(ctx, cands, n, args, count, -1, 0, line) : 0;
+    free(args);
+    return chosen;
+}

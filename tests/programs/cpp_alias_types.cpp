@@ -1,0 +1,90 @@
+/* Alias declarations (using N = type;) of every declarator form: function,
+   array, pointer to function, pointer to array, array of pointers, at
+   file, namespace, class and block scope,
+   and the typedefs of the same types inside namespaces. */
+#include <stdio.h>
+#include "check.h"
+
+using Fn = int(int);
+using Ints4 = int[4];
+using FnPtr = int (*)(int);
+using RowPtr = int (*)[3];
+using PtrArray = const char* [2];
+using Text = const char*;
+using CharFn = char* (char*);
+
+struct Counter {
+    int n;
+    int add(int k) { return n += k; }
+    using Slots = short[5];
+};
+
+namespace shapes {
+    using Side = double[2];
+    using Area = double(double, double);
+    typedef int Grid[2][3];
+    typedef int Unary(int);
+    typedef int (*UnaryPtr)(int);
+    using Pair = Ints4;
+    namespace deep { using Op = long(long, long); }
+    double rect(double w, double h) { return w * h; }
+}
+
+int twice(int x) { return 2 * x; }
+Fn thrice;  // a function declared through its type
+int thrice(int x) { return 3 * x; }
+char* first_char(char* s) { return s; }
+long sum(long a, long b) { return a + b; }
+
+int main(void)
+{
+    Ints4 four = {1, 2, 3, 4};
+    CHECK(sizeof(Ints4) == 4 * sizeof(int));
+    CHECK(four[3] == 4);
+    FnPtr p = twice;
+    CHECK(p(5) == 10);
+    Fn* q = thrice;
+    CHECK(q(5) == 15);
+    int rows[2][3] = {{1, 2, 3}, {4, 5, 6}};
+    RowPtr r = rows;
+    CHECK(r[1][2] == 6);
+    CHECK(sizeof(*r) == 3 * sizeof(int));
+    PtrArray names = {"ab", "cd"};
+    CHECK(sizeof(names) == 2 * sizeof(char*));
+    CHECK(names[1][0] == 'c');
+    Text t = "text";
+    CHECK(t[1] == 'e');
+    CharFn* cf = first_char;
+    char word[] = "zk";
+    CHECK(*cf(word) == 'z');
+
+    Counter c;
+    c.n = 1;
+    CHECK(c.add(2) == 3);
+    CHECK(sizeof(Counter::Slots) == 5 * sizeof(short));
+
+    shapes::Side side = {1.5, 2.0};
+    CHECK(sizeof(shapes::Side) == 2 * sizeof(double));
+    shapes::Area* area = shapes::rect;
+    CHECK(area(side[0], side[1]) == 3.0);
+    shapes::Grid g = {{0, 1, 2}, {3, 4, 5}};
+    CHECK(sizeof(shapes::Grid) == 6 * sizeof(int) && g[1][1] == 4);
+    shapes::Unary* u = twice;
+    shapes::UnaryPtr up = thrice;
+    CHECK(u(2) + up(2) == 10);
+    shapes::Pair pr = {9, 8, 7, 6};
+    CHECK(sizeof(pr) == sizeof(Ints4) && pr[2] == 7);
+    shapes::deep::Op* op = sum;
+    CHECK(op(40, 2) == 42);
+    {
+        using Local = int[6];
+        using LocalFn = long(long, long);
+        Local l;
+        CHECK(sizeof(l) == 6 * sizeof(int));
+        LocalFn* lf = sum;
+        CHECK(lf(1, 2) == 3);
+    }
+    printf("%d %d %d %d\n", (int)sizeof(Ints4), p(21), r[0][1], (int)sizeof(shapes::Grid));
+    printf("%d failures\n", failures);
+    return 0;
+}
