@@ -78,10 +78,17 @@ static void lower_esp(uint8_t** cur, int32_t u)
         gen32_esp_op(cur, 5, u);
 }
 
+static bool is_thiscall(CompileContext* ctx, FunctionRecord* f)
+{
+    return zk_sym_valid(ctx, f->function) && this_register_test(ctx, f->function);
+}
+
 // Fastcall: how many leading parameters (at most two) are dword integers or
-// pointers, which arrive in ecx and edx.
+// pointers, which arrive in ecx and edx; thiscall: this, in ecx.
 static int fastcall_register_params(CompileContext* ctx, FunctionRecord* f)
 {
+    if (is_thiscall(ctx, f))
+        return 1;
     if (!zk_sym_valid(ctx, f->function) || !(zk_sym(ctx, f->function)->flags & ZK_SF_FASTCALL))
         return 0;
     int k = 0;
@@ -91,20 +98,32 @@ static int fastcall_register_params(CompileContext* ctx, FunctionRecord* f)
     return k;
 }
 
+// The function record of a callee of this compile, or null.
+static FunctionRecord* callee_record(CompileContext* ctx, int32_t callee)
+{
+    for (int i = 0; callee >= 0 && i < ctx->function_record_count; i++)
+        if (ctx->function_records[i].ir_start == callee)
+            return &ctx->function_records[i];
+    return NULL;
+}
+
 void gen32_fastcall_registers(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, int32_t callee)
 {
-    if (!(desc[CG_CALL_KIND] & ZK_IR_RF_FASTCALL))
+    FunctionRecord* f = callee_record(ctx, callee);
+    int kind = desc[CG_CALL_KIND];
+    if (!f && !(kind & ZK_IR_RF_FASTCALL))
         return;
     int params = desc[ZK_IR_TAIL_FN_PARAMS];
     int32_t area;
     memcpy(&area, desc + CG_CALL_AREA, 4);
     int k = params == ZK_IR_FN_ARG_NONE ? area / 4 : params & ~ZK_IR_FN_ARG_CONVENTION;
+    if ((kind & ZK_IR_RF_THISCALL) == ZK_IR_RF_THISCALL)
+        k = 1;
     // A function of this compile: its parameter kinds decide, as in its prologue.
-    for (int i = 0; callee >= 0 && i < ctx->function_record_count; i++)
-        if (ctx->function_records[i].ir_start == callee) {
-            k = fastcall_register_params(ctx, &ctx->function_records[i]);
-            break;
-        }
+    if (f)
+        k = fastcall_register_params(ctx, f);
+    if (!k)
+        return;
     if (k > 2)
         k = 2;
     if (k > area / 4)
@@ -152,7 +171,7 @@ static int32_t callee_pops(CompileContext* ctx, FunctionRecord* f)
     if (f->param_area_size <= 0 || !zk_sym_valid(ctx, f->function))
         return 0;
     uint32_t flags = zk_sym(ctx, f->function)->flags;
-    if (flags & (ZK_SF_STDCALL | ZK_SF_FASTCALL))
+    if ((flags & (ZK_SF_STDCALL | ZK_SF_FASTCALL)) || is_thiscall(ctx, f))
         return f->param_area_size;
     if ((flags & ZK_SF_VIRTUAL) && !(flags & (ZK_SF_STATIC | ZK_SF_VARIADIC)))
         return f->param_area_size;
@@ -192,12 +211,14 @@ void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
     }
 }
 
-// After a call: the caller removes the arguments unless the callee does.
-void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc)
+// After a call: the caller removes the arguments unless the callee does; a
+// callee of this compile is asked, as its own epilogue is.
+void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, int32_t callee)
 {
     int32_t area = rd32(desc + CG_CALL_AREA);
     int kind = desc[CG_CALL_KIND];
-    if (kind >= 64 || area <= 0)
+    FunctionRecord* f = callee_record(ctx, callee);
+    if ((f ? callee_pops(ctx, f) != 0 : kind >= 64) || area <= 0)
         return;
     if (area == 4) {
         cg_byte(cur, 0x59);  // pop ecx

@@ -601,7 +601,7 @@ void label_fixup_add(CompileContext* ctx, int32_t position, int32_t addend, int3
 void gen32_frame(CompileContext* ctx, FunctionRecord* f);
 void gen32_prologue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask);
 void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask);
-void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc);
+void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, int32_t callee);
 void gen32_call_inner(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t id);
 // Before a direct fastcall call: the first two dword arguments, pushed last, go to ecx and edx.
 // callee: the IR start of a function of this compile, or -1.

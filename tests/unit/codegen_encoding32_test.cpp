@@ -253,6 +253,80 @@ TEST_F(Encoding32, NarrowArgumentsAreLoadedWithExtendingMoves)
     EXPECT_EQ(ctx.error_count, 0u);
 }
 
+// Member functions get this in ecx (thiscall) unless a calling-convention
+// keyword or "..." makes this the first stack argument: the caller pops the
+// pushed this into ecx, the callee's prologue puts it back below the return
+// address and its ret removes the arguments. Each row is a callee of this
+// compile with 8 bytes of arguments: its prologue, its epilogue, and what a
+// call of it writes after the pushes and after the call.
+TEST_F(Encoding32, ThisTravelsInEcxForMemberFunctions)
+{
+    ctx.settings.bit_width = 32;
+    int cls = make_symbol(&ctx, "Cls", ZK_TC_CLASS, ZK_TC_CLASS, 0, 0);
+    const struct {
+        const char* what;
+        bool member, named;
+        uint32_t flags;
+        bool thiscall;
+        const char* prologue;
+        const char* epilogue;
+        const char* call;  // before the call; after it
+    } rows[] = {
+        {"member", true, true, ZK_SF_FUNCTION, true, "58 51 50 55 89 e5", "89 ec 5d c2 08 00", "59;"},
+        {"const member", true, true, ZK_SF_FUNCTION | ZK_SF_CONST, true, "58 51 50 55 89 e5", "89 ec 5d c2 08 00",
+         "59;"},
+        {"virtual member", true, true, ZK_SF_FUNCTION | ZK_SF_VIRTUAL, true, "58 51 50 55 89 e5",
+         "89 ec 5d c2 08 00", "59;"},
+        {"special member", true, false, ZK_SF_FUNCTION, true, "58 51 50 55 89 e5", "89 ec 5d c2 08 00", "59;"},
+        {"static member", true, true, ZK_SF_FUNCTION | ZK_SF_STATIC, false, "55 89 e5", "89 ec 5d c3", ";83 c4 08"},
+        {"stdcall member", true, true, ZK_SF_FUNCTION | ZK_SF_STDCALL, false, "55 89 e5", "89 ec 5d c2 08 00", ";"},
+        {"variadic member", true, true, ZK_SF_FUNCTION | ZK_SF_VARIADIC, false, "55 89 e5", "89 ec 5d c3",
+         ";83 c4 08"},
+        {"free function", false, true, ZK_SF_FUNCTION, false, "55 89 e5", "89 ec 5d c3", ";83 c4 08"},
+        {"pointer member", true, true, 0, false, "55 89 e5", "89 ec 5d c3", ";83 c4 08"},
+    };
+    FunctionRecord* saved_records = ctx.function_records;
+    int32_t saved_count = ctx.function_record_count;
+    for (const auto& r : rows) {
+        int f = make_symbol(&ctx, r.named ? "fn" : NULL, ZK_TC_INT, ZK_TC_INT, r.flags, 0);
+        zk_sym(&ctx, f)->owner = r.member ? cls : 0;
+        EXPECT_EQ(this_register_test(&ctx, f) != 0, r.thiscall) << r.what;
+        FunctionRecord rec;
+        memset(&rec, 0, sizeof rec);
+        rec.function = f;
+        rec.ir_start = 40;
+        rec.param_area_size = 8;
+        ctx.function_records = &rec;
+        ctx.function_record_count = 1;
+        uint8_t buf[64];
+        uint8_t* cur = buf;
+        gen32_frame(&ctx, &rec);
+        gen32_prologue(&ctx, &rec, buf, &cur, 0);
+        EXPECT_EQ(hex_of(buf, cur), r.prologue) << r.what;
+        cur = buf;
+        gen32_epilogue(&ctx, &rec, buf, &cur, 0);
+        EXPECT_EQ(hex_of(buf, cur), r.epilogue) << r.what;
+        // The call's own tail says nothing of the convention: the callee's record decides.
+        uint8_t tail[ZK_IR_TAIL_LENGTH] = {0xFF, 0xFF, 8, 0, 0, 0, ZK_IR_RK_INT32};
+        cur = buf;
+        gen32_fastcall_registers(&ctx, &cur, tail, 40);
+        std::string before = hex_of(buf, cur);
+        cur = buf;
+        gen32_call_cleanup(&ctx, &cur, tail, 40);
+        EXPECT_EQ(before + ";" + hex_of(buf, cur), r.call) << r.what;
+    }
+    ctx.function_records = saved_records;
+    ctx.function_record_count = saved_count;
+    // A call through a pointer (a virtual call): the tail's thiscall mark.
+    uint8_t tail[ZK_IR_TAIL_LENGTH] = {0xFF, 0xFF, 12, 0, 0, 0, ZK_IR_RK_INT32 | ZK_IR_RF_THISCALL};
+    uint8_t buf[16];
+    uint8_t* cur = buf;
+    gen32_fastcall_registers(&ctx, &cur, tail, -1);
+    gen32_call_cleanup(&ctx, &cur, tail, -1);
+    EXPECT_EQ(hex_of(buf, cur), "59");
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
 // The size of alloca goes to eax rounded up to a multiple of 4, nothing
 // pushed; the call is a support site and the block's address is esp.
 TEST_F(Encoding32, AllocaSizeInEaxAndTheSupportCall)
