@@ -442,6 +442,47 @@ TEST_F(Encoding32, ConversionsThroughTheX87Unit)
     EXPECT_EQ(ctx.error_count, 0u);
 }
 
+// Zero fills of 1 to 100 bytes at the address in ecx, run: exactly the n
+// bytes become 0 and their neighbours keep their bytes (32-bit code has no
+// qword store, so an 8-byte store would leave 4 bytes standing), with the
+// registers free and with only esi and edi left for the zeroed register.
+TEST_F(Encoding32, ZeroFillsOfOneToHundredBytesKeepTheirNeighbours)
+{
+    uint8_t* code = (uint8_t*)VirtualAlloc(NULL, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
+    ASSERT_NE(code, nullptr);
+    typedef void(__cdecl * Fill)(void*);
+    for (bool crowded : {false, true}) {
+        for (int n = 1; n <= 100; n++) {
+            memset(ctx.codegen->reg_in_use, 0, sizeof ctx.codegen->reg_in_use);
+            memset(ctx.codegen->reg_cache, 0, sizeof ctx.codegen->reg_cache);
+            uint8_t* cur = code;
+            // push ebx; push esi; push edi; mov ecx, [esp + 16]
+            for (uint8_t b : {0x53, 0x56, 0x57, 0x8B, 0x4C, 0x24, 0x10})
+                cg_byte(&cur, b);
+            ctx.codegen->operand_count = 0;
+            CodegenOperand o = op_reg(R_CX);
+            operand_push(&ctx, &o);
+            ctx.codegen->reg_in_use[R_CX] = 1;
+            if (crowded)
+                ctx.codegen->reg_in_use[R_AX] = ctx.codegen->reg_in_use[R_DX] = ctx.codegen->reg_in_use[R_BX] = 1;
+            emit_zero_fill(&ctx, code, &cur, n);
+            for (uint8_t b : {0x5F, 0x5E, 0x5B, 0xC3})
+                cg_byte(&cur, b);
+            EXPECT_EQ(ctx.codegen->operand_count, 0) << n;
+            uint8_t block[128 + 32];
+            memset(block, 0xA5, sizeof block);
+            ((Fill)code)(block + 16);
+            int wrong = 0;
+            for (int i = 0; i < (int)sizeof block; i++)
+                wrong += block[i] != (i >= 16 && i < 16 + n ? 0 : 0xA5);
+            EXPECT_EQ(wrong, 0) << n << " bytes" << (crowded ? ", crowded" : "") << ": "
+                                << hex_of(code + 7, cur - 4);
+        }
+    }
+    VirtualFree(code, 0, MEM_RELEASE);
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
 // The support routines: each is whole (ends in its return) and keeps the
 // registers that compiled code expects kept.
 TEST(SupportRoutines32, EachEndsWithItsReturn)
