@@ -461,7 +461,8 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             regcache_forget_temps(ctx, g->temp_used);
             if (!g->in_call) {
                 for (int r = 0; r < 16; r++) {
-                    if (g->reg_in_use[r] && !reg_is_preserved_in_use(ctx, r)) {
+                    if (g->reg_in_use[r] && !reg_is_preserved_in_use(ctx, r) &&
+                        !(CG_32 && r == R_BX && cg_frame_align)) {  // ebx holding the entry esp
                         char text[64];
                         snprintf(text, sizeof text, "%s: register not freed!", reg_names[r]);
                         codegen_internal_error(ctx, text, r, cg_errpos, CG_LINE_NOT_FREED);

@@ -3,6 +3,7 @@
 // in members, and a virtual function called as the raw convention gives it
 // (this in ecx on x86-32), and raw code called as a virtual function.
 #include <stdarg.h>
+#include <stdint.h>
 #include "check.h"
 
 struct Pair { int a, b; };
@@ -25,6 +26,13 @@ struct Acc {
     }
     int twice(int k) const { return 2 * k + total; }
     static int count(int a, int b) { return a * 10 + b; }
+    // A realigned frame with this in ecx.
+    int padded(int k, long long w)
+    {
+        __attribute__((aligned(16))) int t[4];
+        t[2] = k;
+        return ((uintptr_t)t & 15) ? -1 : total + t[2] + (int)(w >> 32);
+    }
     int __stdcall pushed(int a, int b) { return total * 100 + a * 10 + b; }
     int sum(int n, ...)
     {
@@ -109,6 +117,7 @@ int main()
     Acc* pa = &a;
     CHECK(pa->add(-1) == 10);
     CHECK(pa->sum(0) == 10);
+    CHECK(pa->padded(3, 0x500000000LL) == 18);
 
     Square sq(2, 3);
     Shape sh(5);

@@ -327,6 +327,68 @@ TEST_F(Encoding32, ThisTravelsInEcxForMemberFunctions)
     EXPECT_EQ(ctx.error_count, 0u);
 }
 
+// A function whose locals ask for 8 bytes of alignment or more gets the
+// realigned frame: ebx keeps the entry esp and addresses the parameters,
+// ebp is aligned and the return address is copied above the saved ebp; the
+// locals' size is rounded to the alignment; ebx is neither pushed again nor
+// handed out as a scratch register.
+TEST_F(Encoding32, RealignedFramesAddressParametersFromEbx)
+{
+    const struct {
+        int32_t align, frame;
+        const char* disassembly;
+        const char* prologue;
+        const char* epilogue;
+    } rows[] = {
+        {16, 8,
+         "push ebx; mov ebx,esp; sub esp,0x8; and esp,0xfffffff0; add esp,0x4; push ebp; mov ebp,DWORD PTR [ebx+0x4]; "
+         "mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; sub esp,0x10; push esi | lea esp,[ebp-0x14]; pop esi; mov esp,ebp; "
+         "pop ebp; mov esp,ebx; pop ebx; ret",
+         "53 89 e3 83 ec 08 83 e4 f0 83 c4 04 55 8b 6b 04 89 6c 24 04 89 e5 83 ec 10 56",
+         "8d 65 ec 5e 89 ec 5d 89 dc 5b c3"},
+        {256, 300,
+         "push ebx; mov ebx,esp; sub esp,0x8; and esp,0xffffff00; add esp,0x4; push ebp; mov ebp,DWORD PTR [ebx+0x4]; "
+         "mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; sub esp,0x200; push esi | lea esp,[ebp-0x204]; pop esi; mov esp,ebp; "
+         "pop ebp; mov esp,ebx; pop ebx; ret",
+         "53 89 e3 83 ec 08 81 e4 00 ff ff ff 83 c4 04 55 8b 6b 04 89 6c 24 04 89 e5 81 ec 00 02 00 00 56",
+         "8d a5 fc fd ff ff 5e 89 ec 5d 89 dc 5b c3"},
+        {4, 8,
+         "push ebp; mov ebp,esp; sub esp,0x8; push ebx; push esi | lea esp,[ebp-0x10]; pop esi; pop ebx; mov esp,ebp; "
+         "pop ebp; ret",
+         "55 89 e5 83 ec 08 53 56", "8d 65 f0 5e 5b 89 ec 5d c3"},
+    };
+    for (const auto& r : rows) {
+        FunctionRecord rec;
+        memset(&rec, 0, sizeof rec);
+        rec.frame_size = r.frame;
+        rec.local_overalignment = r.align;
+        ctx.codegen->temp_size = 0;
+        memset(ctx.codegen->reg_in_use, 0, sizeof ctx.codegen->reg_in_use);
+        uint64_t mask = (1ull << R_SI) | (1ull << R_BX);
+        uint8_t buf[64];
+        uint8_t* cur = buf;
+        gen32_frame(&ctx, &rec);
+        gen32_prologue(&ctx, &rec, buf, &cur, mask);
+        EXPECT_EQ(hex_of(buf, cur), r.prologue) << r.disassembly;
+        bool realigned = r.align >= 8;
+        EXPECT_EQ(ctx.codegen->reg_in_use[R_BX] != 0, realigned) << r.disassembly;
+        // mov eax, [parameter 0]; mov eax, [local 0]
+        uint8_t* at = cur;
+        CodegenOperand param = mem(R_SP, R_NONE, 0, ctx.codegen->frame_total + 8);
+        CodegenOperand local = mem(R_SP, R_NONE, 0, 0);
+        emit_modrm_insn(&ctx, buf, &cur, R_AX, &param, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
+        emit_modrm_insn(&ctx, buf, &cur, R_AX, &local, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
+        std::string loads = realigned ? r.frame > 128 ? "8b 43 08 8b 85 00 fe ff ff" : "8b 43 08 8b 45 f0"
+                                      : "8b 45 08 8b 45 f8";
+        EXPECT_EQ(hex_of(at, cur), loads) << r.disassembly;
+        cur = buf;
+        gen32_epilogue(&ctx, &rec, buf, &cur, mask);
+        EXPECT_EQ(hex_of(buf, cur), r.epilogue) << r.disassembly;
+        EXPECT_EQ(cg_frame_align, 0);
+    }
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
 // The size of alloca goes to eax rounded up to a multiple of 4, nothing
 // pushed; the call is a support site and the block's address is esp.
 TEST_F(Encoding32, AllocaSizeInEaxAndTheSupportCall)
