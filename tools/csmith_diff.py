@@ -12,6 +12,7 @@ refused.
   csmith_diff.py --ci                 the fixed seeds of tools/csmith_seeds.txt
   csmith_diff.py --start 1 --count 500 --jobs 6 --keep /tmp/csmith-out
   csmith_diff.py --seeds 17,23,99
+  csmith_diff.py --x86 --start 1 --count 300   the 32-bit build against i686-w64-mingw32-gcc
 
 Exit status 0 when every counted program agrees, 1 when one does not, 77
 when csmith, its headers or gcc are missing (a CI run then counts as skipped).
@@ -29,6 +30,7 @@ TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SEED_FILE = os.path.join(TOP, "tools", "csmith_seeds.txt")
 CSMITH_INCLUDE = "/usr/include/csmith"
 GCC = "x86_64-w64-mingw32-gcc"
+GCC32 = "i686-w64-mingw32-gcc"
 SKIP_STATUS = 77
 CHECKSUM = re.compile(r"^checksum = ([0-9A-Fa-f]+)\s*$", re.M)
 MESSAGE = re.compile(r"\((\d+)\)\s*:\s*(error|warning) (C\d+)")
@@ -101,7 +103,7 @@ def one_seed(seed, args, headers):
         if not os.path.exists(dst):
             os.symlink(os.path.join(headers, f), dst)
     gexe = os.path.join(d, "gcc.exe")
-    status, _, err = run([GCC, "-O0", "-w", "-I", d, src, "-o", gexe], 120)
+    status, _, err = run([args.gcc, "-O0", "-w", "-I", d, src, "-o", gexe], 120)
     if status != 0:
         return seed, "skip", "gcc build failed"
     status, gout, _ = run(["wine", gexe], args.timeout)
@@ -158,13 +160,17 @@ def main():
     ap.add_argument("--count", type=int, default=100)
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--timeout", type=int, default=10, help="seconds for gcc's run (this system's: 3 times)")
-    ap.add_argument("--runner", default=os.path.join(TOP, "build", "x64", "bin", "program_runner.exe"))
+    ap.add_argument("--runner", help="program_runner.exe (default: that of build/x64, or build/x86 with --x86)")
+    ap.add_argument("--x86", action="store_true", help="the 32-bit build, against i686-w64-mingw32-gcc")
     ap.add_argument("--work", help="work directory (default: a new temporary one)")
     ap.add_argument("--keep", action="store_true", help="keep the files of agreeing programs too")
     ap.add_argument("--csmith-default", action="store_true", help="csmith's own size and depth limits")
     ap.add_argument("--extra", default="", help="more csmith options, space separated (--extra=--float)")
     args = ap.parse_args()
-    for tool in ("csmith", GCC, "wine"):
+    args.gcc = GCC32 if args.x86 else GCC
+    if not args.runner:
+        args.runner = os.path.join(TOP, "build", "x86" if args.x86 else "x64", "bin", "program_runner.exe")
+    for tool in ("csmith", args.gcc, "wine"):
         if not shutil.which(tool):
             print("csmith_diff: %s is not installed" % tool)
             return SKIP_STATUS

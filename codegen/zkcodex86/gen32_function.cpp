@@ -22,6 +22,8 @@ static int32_t rd32(const uint8_t* p)
 
 static bool saved(CodegenState* g, uint64_t mask, int r)
 {
+    if (r == R_BX && cg_frame_align)
+        return false;  // pushed by the realigned frame's own entry
     return (mask & (1ull << r)) || g->reg_vars[r].slot_kind;
 }
 
@@ -48,13 +50,49 @@ void gen32_esp_op(uint8_t** cur, int digit, int32_t a)
     }
 }
 
+// The alignment a function's locals ask for beyond the 4 bytes that the
+// stack has at every call; 0 when a plain frame serves.
+int32_t gen32_frame_alignment(const FunctionRecord* f)
+{
+    int32_t x = f->local_overalignment;
+    return x >= CG_FRAME_ALIGN_MIN && (x & (x - 1)) == 0 ? x : 0;
+}
+
 void gen32_frame(CompileContext* ctx, FunctionRecord* f)
 {
     CodegenState* g = ctx->codegen;
     int32_t u = (f->frame_size + g->temp_size + 3) & ~3;
-    g->frame_total = u;
+    cg_frame_align = gen32_frame_alignment(f);
+    if (cg_frame_align) {
+        u = (u + cg_frame_align - 1) & -cg_frame_align;
+        g->reg_in_use[R_BX] = 1;
+    }
+    g->frame_total = u + (cg_frame_align ? CG_PARAMS_FAR : 0);
     g->outgoing_size = 0;
     cg_frame_bias = u;
+}
+
+// The realigned frame: ebx keeps the entry esp (the parameters lie above it),
+// ebp is aligned and the return address is copied above the saved ebp, so
+// that the frame reads as a plain one.
+static void aligned_entry(uint8_t** cur, int32_t x)
+{
+    static const uint8_t head[] = {0x53, 0x89, 0xE3, 0x83, 0xEC, 0x08};  // push ebx; mov ebx, esp; sub esp, 8
+    for (uint8_t b : head)
+        cg_byte(cur, b);
+    if (-x >= -128) {
+        cg_byte(cur, 0x83);  // and esp, -x
+        cg_byte(cur, 0xE4);
+        cg_byte(cur, -x);
+    } else {
+        cg_byte(cur, 0x81);
+        cg_byte(cur, 0xE4);
+        cg_u32(cur, (uint32_t)-x);
+    }
+    // add esp, 4; push ebp; mov ebp, [ebx + 4]; mov [esp + 4], ebp; mov ebp, esp
+    static const uint8_t tail[] = {0x83, 0xC4, 0x04, 0x55, 0x8B, 0x6B, 0x04, 0x89, 0x6C, 0x24, 0x04, 0x89, 0xE5};
+    for (uint8_t b : tail)
+        cg_byte(cur, b);
 }
 
 // sub esp, u; a frame of a page or more is entered page by page, each page
@@ -78,10 +116,17 @@ static void lower_esp(uint8_t** cur, int32_t u)
         gen32_esp_op(cur, 5, u);
 }
 
+static bool is_thiscall(CompileContext* ctx, FunctionRecord* f)
+{
+    return zk_sym_valid(ctx, f->function) && this_register_test(ctx, f->function);
+}
+
 // Fastcall: how many leading parameters (at most two) are dword integers or
-// pointers, which arrive in ecx and edx.
+// pointers, which arrive in ecx and edx; thiscall: this, in ecx.
 static int fastcall_register_params(CompileContext* ctx, FunctionRecord* f)
 {
+    if (is_thiscall(ctx, f))
+        return 1;
     if (!zk_sym_valid(ctx, f->function) || !(zk_sym(ctx, f->function)->flags & ZK_SF_FASTCALL))
         return 0;
     int k = 0;
@@ -91,20 +136,32 @@ static int fastcall_register_params(CompileContext* ctx, FunctionRecord* f)
     return k;
 }
 
+// The function record of a callee of this compile, or null.
+static FunctionRecord* callee_record(CompileContext* ctx, int32_t callee)
+{
+    for (int i = 0; callee >= 0 && i < ctx->function_record_count; i++)
+        if (ctx->function_records[i].ir_start == callee)
+            return &ctx->function_records[i];
+    return NULL;
+}
+
 void gen32_fastcall_registers(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, int32_t callee)
 {
-    if (!(desc[CG_CALL_KIND] & ZK_IR_RF_FASTCALL))
+    FunctionRecord* f = callee_record(ctx, callee);
+    int kind = desc[CG_CALL_KIND];
+    if (!f && !(kind & ZK_IR_RF_FASTCALL))
         return;
     int params = desc[ZK_IR_TAIL_FN_PARAMS];
     int32_t area;
     memcpy(&area, desc + CG_CALL_AREA, 4);
     int k = params == ZK_IR_FN_ARG_NONE ? area / 4 : params & ~ZK_IR_FN_ARG_CONVENTION;
+    if ((kind & ZK_IR_RF_THISCALL) == ZK_IR_RF_THISCALL)
+        k = 1;
     // A function of this compile: its parameter kinds decide, as in its prologue.
-    for (int i = 0; callee >= 0 && i < ctx->function_record_count; i++)
-        if (ctx->function_records[i].ir_start == callee) {
-            k = fastcall_register_params(ctx, &ctx->function_records[i]);
-            break;
-        }
+    if (f)
+        k = fastcall_register_params(ctx, f);
+    if (!k)
+        return;
     if (k > 2)
         k = 2;
     if (k > area / 4)
@@ -131,10 +188,14 @@ void gen32_prologue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
         cg_byte(cur, 0x51);      // push ecx
         cg_byte(cur, 0x50);      // push eax
     }
-    cg_byte(cur, 0x55);  // push ebp
-    cg_byte(cur, 0x89);  // mov ebp, esp
-    cg_byte(cur, 0xE5);
-    lower_esp(cur, g->frame_total);
+    if (cg_frame_align) {
+        aligned_entry(cur, cg_frame_align);
+    } else {
+        cg_byte(cur, 0x55);  // push ebp
+        cg_byte(cur, 0x89);  // mov ebp, esp
+        cg_byte(cur, 0xE5);
+    }
+    lower_esp(cur, cg_frame_bias);
     for (int i = 0; i < CG_PRESERVED_COUNT; i++)
         if (saved(g, mask, preserved_regs[i]))
             cg_byte(cur, 0x50 + preserved_regs[i]);
@@ -152,7 +213,7 @@ static int32_t callee_pops(CompileContext* ctx, FunctionRecord* f)
     if (f->param_area_size <= 0 || !zk_sym_valid(ctx, f->function))
         return 0;
     uint32_t flags = zk_sym(ctx, f->function)->flags;
-    if (flags & (ZK_SF_STDCALL | ZK_SF_FASTCALL))
+    if ((flags & (ZK_SF_STDCALL | ZK_SF_FASTCALL)) || is_thiscall(ctx, f))
         return f->param_area_size;
     if ((flags & ZK_SF_VIRTUAL) && !(flags & (ZK_SF_STATIC | ZK_SF_VARIADIC)))
         return f->param_area_size;
@@ -165,7 +226,7 @@ void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
     int k = saved_count(g, mask);
     if (k) {
         // lea esp, [ebp - u - 4k]: the saved registers, whatever the calls left.
-        int32_t d = -g->frame_total - 4 * k;
+        int32_t d = -cg_frame_bias - 4 * k;
         cg_byte(cur, 0x8D);
         if (d >= -128) {
             cg_byte(cur, 0x65);
@@ -182,6 +243,11 @@ void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
     cg_byte(cur, 0x89);  // mov esp, ebp
     cg_byte(cur, 0xEC);
     cg_byte(cur, 0x5D);  // pop ebp
+    if (cg_frame_align) {
+        cg_byte(cur, 0x89);  // mov esp, ebx
+        cg_byte(cur, 0xDC);
+        cg_byte(cur, 0x5B);  // pop ebx
+    }
     int32_t n = callee_pops(ctx, f);
     if (n) {
         cg_byte(cur, 0xC2);
@@ -190,14 +256,17 @@ void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
     } else {
         cg_byte(cur, 0xC3);
     }
+    cg_frame_align = 0;  // the function is done
 }
 
-// After a call: the caller removes the arguments unless the callee does.
-void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc)
+// After a call: the caller removes the arguments unless the callee does; a
+// callee of this compile is asked, as its own epilogue is.
+void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, int32_t callee)
 {
     int32_t area = rd32(desc + CG_CALL_AREA);
     int kind = desc[CG_CALL_KIND];
-    if (kind >= 64 || area <= 0)
+    FunctionRecord* f = callee_record(ctx, callee);
+    if ((f ? callee_pops(ctx, f) != 0 : kind >= 64) || area <= 0)
         return;
     if (area == 4) {
         cg_byte(cur, 0x59);  // pop ecx

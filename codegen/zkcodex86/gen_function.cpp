@@ -198,6 +198,9 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
 {
     CodegenState* g = ctx->codegen;
     uint8_t** cur = &ps->cur;
+#if !defined(_WIN64)
+    int32_t callee = -1;  // a function of this compile, called directly
+#endif
     if (item == CG_I_CALL) {
         int32_t c = rd32(p + 1);
         int32_t addend = 0;
@@ -210,7 +213,9 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
             gen_call_done(ctx, ps->code, cur);
             return;
         }
-        gen32_fastcall_registers(ctx, cur, p + ZK_IR_CALL_TAIL, c >= 0 && c < CG_INNER_ID ? c : -1);
+        if (c >= 0 && c < CG_INNER_ID)
+            callee = c;
+        gen32_fastcall_registers(ctx, cur, p + ZK_IR_CALL_TAIL, callee);
 #endif
         // A definition record that names no function of this compile is no import either.
         if ((reference && c < 0) || (c >= 0 && c < CG_INNER_ID && !cg_function_known(ctx, c))) {
@@ -291,7 +296,7 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
     }
     gen_call_done(ctx, ps->code, cur);
 #if !defined(_WIN64)
-    gen32_call_cleanup(ctx, cur, p + (item == CG_I_CALL ? ZK_IR_CALL_TAIL : ZK_IR_CALL_INDIRECT_TAIL));
+    gen32_call_cleanup(ctx, cur, p + (item == CG_I_CALL ? ZK_IR_CALL_TAIL : ZK_IR_CALL_INDIRECT_TAIL), callee);
     gen32_drop_unused_st0(cur, p + (item == CG_I_CALL ? ZK_IR_CALL_TAIL : ZK_IR_CALL_INDIRECT_TAIL),
                           p + cg_item_length(p), ps->ir + ps->len);
 #endif
@@ -456,7 +461,8 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             regcache_forget_temps(ctx, g->temp_used);
             if (!g->in_call) {
                 for (int r = 0; r < 16; r++) {
-                    if (g->reg_in_use[r] && !reg_is_preserved_in_use(ctx, r)) {
+                    if (g->reg_in_use[r] && !reg_is_preserved_in_use(ctx, r) &&
+                        !(CG_32 && r == R_BX && cg_frame_align)) {  // ebx holding the entry esp
                         char text[64];
                         snprintf(text, sizeof text, "%s: register not freed!", reg_names[r]);
                         codegen_internal_error(ctx, text, r, cg_errpos, CG_LINE_NOT_FREED);

@@ -24,7 +24,7 @@ static int reg_pick_scratch(CompileContext* ctx)
     for (int r = R_AX; r <= R_DX; r++)
         if (!g->reg_in_use[r])
             return r;
-    if (!g->reg_in_use[R_BX] && !g->reg_vars[R_BX].slot_kind) {
+    if (!g->reg_in_use[R_BX] && !g->reg_vars[R_BX].slot_kind && !cg_frame_align) {
         g->used_regs_mask |= 1ull << R_BX;
         return R_BX;
     }
@@ -70,7 +70,7 @@ void emit_store_byte(CompileContext* ctx, uint8_t* code, const CodegenOperand* m
     if (b == R_NONE) {
         // Every byte register is busy: one that the destination does not use is saved around the store.
         for (int c = R_CX; c <= R_BX && pushed == R_NONE; c++)
-            if (!uses(m, c))
+            if (!uses(m, c) && !(c == R_BX && cg_frame_align))
                 pushed = c;
         if (pushed == R_NONE)
             pushed = R_AX;

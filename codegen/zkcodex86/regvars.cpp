@@ -170,6 +170,10 @@ static void assign32(CompileContext* ctx, const RegCandidate* table, int count, 
             int r = preserved_regs[k];
             if (g->reg_vars[r].slot_kind || (g->used_regs_mask & (1ull << r)) || (c->type_code < 2 && r != R_BX))
                 continue;
+#if !defined(_WIN64)
+            if (r == R_BX && gen32_frame_alignment(f))
+                continue;  // ebx holds the entry esp of a realigned frame
+#endif
             if (!(g->vars32_allowed & (1ull << r)))
                 continue;  // not before the first pass has shown that no temporary needs it
             take(g, r, c, unused);

@@ -264,27 +264,33 @@ void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n
     if ((n >= 1 && n <= 12) || n == 16) {
         CodegenOperand m = *o;
         if (m.load_op) {
-            int r = operand_load_reg(ctx, code, cur, o, R_NONE, CG_I_LD64);
+            int r = operand_load_reg(ctx, code, cur, o, R_NONE, CG_I_LDPTR);
             m = op_reg(r);
         }
         m.load_op = 0;
         int z = R_NONE;
         int done = 0;
+        // 32-bit code has no qword store: 8 bytes and more go as dwords of a zeroed register.
+        int widest = CG_32 ? 32 : 64;
         if (n >= 8) {
-            if (n == 8) {
+            if (n == 8 && !CG_32) {
                 emit_store_imm(ctx, 0xC7, 0, code, cur, &m, 0, 32, 1);
+                done = 8;
             } else {
                 z = reg_alloc_except_operand(ctx, code, cur, &m);
                 emit_rr(cur, 32, 0x33, -1, z, z);
-                emit_modrm_insn(ctx, code, cur, z, &m, 0x00, 0x40, 0x80, 0, 0x89, 0, 64);
             }
-            done = 8;
         }
         while (done < n) {
             int left = n - done;
-            int w = left >= 8 ? 64 : left >= 4 ? 32 : left >= 2 ? 16 : 8;
+            int w = left >= 8 ? widest : left >= 4 ? 32 : left >= 2 ? 16 : 8;
             CodegenOperand at = m;
             at.disp += done;
+#if !defined(_WIN64)
+            if (z != R_NONE && w == 8)
+                emit_store_byte(ctx, code, &at, z, cur);
+            else
+#endif
             if (z != R_NONE)
                 emit_modrm_insn(ctx, code, cur, z, &at, 0x00, 0x40, 0x80, 0, w == 8 ? 0x88 : 0x89, 0, w);
             else
@@ -302,6 +308,29 @@ void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n
     }
     reg_want(ctx, code, cur, R_AX, 0);
     reg_want(ctx, code, cur, R_CX, 0);
+#if !defined(_WIN64)
+    // edi is kept on the stack around rep stosd (frame operands are ebp-based).
+    CodegenOperand d = *o;
+    cg_byte(cur, 0x57);  // push edi
+    if (d.load_op) {
+        d.load_op = 0;
+        emit_modrm_insn(ctx, code, cur, R_DI, &d, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
+        CodegenOperand through = op_reg(R_DI);
+        regcache_forget_store(ctx, &through, n);
+    } else {
+        load_address(ctx, code, cur, R_DI, &d);
+        regcache_forget_store(ctx, &d, n);
+    }
+    operand_release_regs(ctx, o);
+    emit_rr(cur, 32, 0x33, -1, R_AX, R_AX);
+    emit_rep_fill_copy(ctx, cur, 1, n);
+    cg_byte(cur, 0x5F);  // pop edi
+    regcache_clear(ctx, R_DI);
+    reg_free(ctx, R_AX);
+    reg_free(ctx, R_CX);
+    regcache_clear(ctx, R_AX);
+    g->operand_count = k - 1;
+#else
     int keep = reg_alloc(ctx, code, cur);
     if (keep != R_DI)
         emit_rr(cur, 64, 0x89, -1, R_DI, keep);
@@ -326,5 +355,6 @@ void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n
     reg_free(ctx, keep);
     regcache_clear(ctx, R_AX);
     g->operand_count = k - 1;
+#endif
 }
 

@@ -353,6 +353,12 @@ extern uint8_t* cg_code_end;
 extern int cg_code_overflow;
 // 32-bit code: frame slots lie this many bytes below ebp's origin of them.
 extern int32_t cg_frame_bias;
+// 32-bit code: the alignment of a realigned frame (0: a plain ebp frame).
+// Its parameters are addressed from ebx, which holds the entry esp; their
+// frame operands lie CG_PARAMS_FAR above the frame so that the encoder can
+// tell them from the locals.
+extern int32_t cg_frame_align;
+enum { CG_PARAMS_FAR = 0x40000000, CG_FRAME_ALIGN_MIN = 8 };
 // Every table of the generator grows through cg_realloc; with cg_alloc_budget
 // at 0 or above, only that many more growths succeed (-1: no limit), so that
 // a failed growth can be shown.
@@ -599,9 +605,10 @@ void label_fixup_add(CompileContext* ctx, int32_t position, int32_t addend, int3
 
 // The x86-32 generator's own parts (gen32_function.cpp, calls32.cpp, moves32.cpp, intops32.cpp).
 void gen32_frame(CompileContext* ctx, FunctionRecord* f);
+int32_t gen32_frame_alignment(const FunctionRecord* f);
 void gen32_prologue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask);
 void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask);
-void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc);
+void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, int32_t callee);
 void gen32_call_inner(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t id);
 // Before a direct fastcall call: the first two dword arguments, pushed last, go to ecx and edx.
 // callee: the IR start of a function of this compile, or -1.

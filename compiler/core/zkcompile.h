@@ -748,6 +748,9 @@ static_assert(sizeof(FunctionRecord) == 376, "FunctionRecord size");
 static_assert(sizeof(FunctionRecord) == 344, "FunctionRecord size");
 #endif
 
+// Whether the 32-bit build passes a member function's this in ecx (thiscall).
+int this_register_test(CompileContext* ctx, int function);
+
 // A compile request of the compile-to-image driver.
 struct CompileOptions {
     char* image;

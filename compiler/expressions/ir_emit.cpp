@@ -957,7 +957,9 @@ int ir_emit_call(CompileContext* ctx, ByteBuffer* code, int32_t arg_area, int fn
         }
         if (flags & ZK_SF_VARIADIC)
             rk |= ZK_IR_RF_VARIADIC;
-        if (flags & ZK_SF_FASTCALL)
+        if (zk_sym_valid(ctx, result->symbol) && this_register_test(ctx, result->symbol))
+            rk |= ZK_IR_RF_THISCALL;
+        else if (flags & ZK_SF_FASTCALL)
             rk |= ZK_IR_RF_FASTCALL;
         else if ((flags & ZK_SF_STDCALL) ||
                  ((flags & ZK_SF_VIRTUAL) && !(flags & (ZK_SF_STATIC | ZK_SF_VARIADIC))))

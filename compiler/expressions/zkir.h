@@ -214,6 +214,7 @@ enum {
     ZK_IR_RF_VARIADIC = 0x20,
     ZK_IR_RF_FASTCALL = 0x40,
     ZK_IR_RF_CALLEE_POPS = 0x80,
+    ZK_IR_RF_THISCALL = 0xC0,          // both: this in ecx, the callee pops the rest
     ZK_IR_RK_UNDESCRIBED = 0x8B,       // a call written without a result description
     ZK_IR_FN_ARG_NONE = 0xFF,
     ZK_IR_FN_ARG_CONVENTION = 0x80,    // the function argument is _stdcall or _fastcall

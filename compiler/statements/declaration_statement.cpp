@@ -8,6 +8,7 @@
 #include "zkexpr.h"
 
 enum {
+    ZK_STACK_ALIGN_GIVEN = 8,  // alignment of a local that no frame needs realigning for
     ZK_EXPORT_VAR_STEP = 64,
     ZK_SITE_DECLARATOR_PAREN = 110,
     ZK_SITE_UNDECLARED_PARAM = 1989,
@@ -351,6 +352,9 @@ static bool object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         return false;
     }
     int offset = align_up(b->frame, align);
+    // A type aligned beyond what the stack gives (an aligned member or typedef) realigns the frame too.
+    if (align > ZK_STACK_ALIGN_GIVEN && align > ctx->local_overalignment)
+        ctx->local_overalignment = align;
     r->address = (int32_t)(ZK_SLOT_LOCAL | (uint32_t)offset);
     b->frame = offset + size;
     if (kept_in_memory(r, d))

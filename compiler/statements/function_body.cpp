@@ -28,6 +28,22 @@ int this_argument_test(CompileContext* ctx, int function)
     return zk_sym_name(ctx, function) > 0 ? 1 : 0;
 }
 
+// Whether the 32-bit build passes F's this in ecx (thiscall): a non-static
+// member without a calling-convention keyword, or a special member. Its
+// slot stays parameter slot 0: the caller pops it into ecx after pushing the
+// arguments, the callee's prologue puts ecx back below the return address.
+int this_register_test(CompileContext* ctx, int function)
+{
+    if (ctx->settings.bit_width != 32 || !this_argument_test(ctx, function))
+        return 0;
+    SymbolRecord* f = zk_sym(ctx, function);
+    if (!(f->flags & ZK_SF_FUNCTION))
+        return 0;  // a data member that points to a function
+    if (!(f->flags & (ZK_SF_STDCALL | ZK_SF_FASTCALL | ZK_SF_VARIADIC)))
+        return 1;
+    return zk_sym_name(ctx, function) > 0 ? 0 : 1;
+}
+
 static bool ir_reserve(CompileContext* ctx, ByteBuffer* ir, int n)
 {
     if (zk_buffer_reserve(ir, n, ZK_STEP_CODE_BUFFER))

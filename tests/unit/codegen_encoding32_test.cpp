@@ -253,6 +253,142 @@ TEST_F(Encoding32, NarrowArgumentsAreLoadedWithExtendingMoves)
     EXPECT_EQ(ctx.error_count, 0u);
 }
 
+// Member functions get this in ecx (thiscall) unless a calling-convention
+// keyword or "..." makes this the first stack argument: the caller pops the
+// pushed this into ecx, the callee's prologue puts it back below the return
+// address and its ret removes the arguments. Each row is a callee of this
+// compile with 8 bytes of arguments: its prologue, its epilogue, and what a
+// call of it writes after the pushes and after the call.
+TEST_F(Encoding32, ThisTravelsInEcxForMemberFunctions)
+{
+    ctx.settings.bit_width = 32;
+    int cls = make_symbol(&ctx, "Cls", ZK_TC_CLASS, ZK_TC_CLASS, 0, 0);
+    const struct {
+        const char* what;
+        bool member, named;
+        uint32_t flags;
+        bool thiscall;
+        const char* prologue;
+        const char* epilogue;
+        const char* call;  // before the call; after it
+    } rows[] = {
+        {"member", true, true, ZK_SF_FUNCTION, true, "58 51 50 55 89 e5", "89 ec 5d c2 08 00", "59;"},
+        {"const member", true, true, ZK_SF_FUNCTION | ZK_SF_CONST, true, "58 51 50 55 89 e5", "89 ec 5d c2 08 00",
+         "59;"},
+        {"virtual member", true, true, ZK_SF_FUNCTION | ZK_SF_VIRTUAL, true, "58 51 50 55 89 e5",
+         "89 ec 5d c2 08 00", "59;"},
+        {"special member", true, false, ZK_SF_FUNCTION, true, "58 51 50 55 89 e5", "89 ec 5d c2 08 00", "59;"},
+        {"static member", true, true, ZK_SF_FUNCTION | ZK_SF_STATIC, false, "55 89 e5", "89 ec 5d c3", ";83 c4 08"},
+        {"stdcall member", true, true, ZK_SF_FUNCTION | ZK_SF_STDCALL, false, "55 89 e5", "89 ec 5d c2 08 00", ";"},
+        {"variadic member", true, true, ZK_SF_FUNCTION | ZK_SF_VARIADIC, false, "55 89 e5", "89 ec 5d c3",
+         ";83 c4 08"},
+        {"free function", false, true, ZK_SF_FUNCTION, false, "55 89 e5", "89 ec 5d c3", ";83 c4 08"},
+        {"pointer member", true, true, 0, false, "55 89 e5", "89 ec 5d c3", ";83 c4 08"},
+    };
+    FunctionRecord* saved_records = ctx.function_records;
+    int32_t saved_count = ctx.function_record_count;
+    for (const auto& r : rows) {
+        int f = make_symbol(&ctx, r.named ? "fn" : NULL, ZK_TC_INT, ZK_TC_INT, r.flags, 0);
+        zk_sym(&ctx, f)->owner = r.member ? cls : 0;
+        EXPECT_EQ(this_register_test(&ctx, f) != 0, r.thiscall) << r.what;
+        FunctionRecord rec;
+        memset(&rec, 0, sizeof rec);
+        rec.function = f;
+        rec.ir_start = 40;
+        rec.param_area_size = 8;
+        ctx.function_records = &rec;
+        ctx.function_record_count = 1;
+        uint8_t buf[64];
+        uint8_t* cur = buf;
+        gen32_frame(&ctx, &rec);
+        gen32_prologue(&ctx, &rec, buf, &cur, 0);
+        EXPECT_EQ(hex_of(buf, cur), r.prologue) << r.what;
+        cur = buf;
+        gen32_epilogue(&ctx, &rec, buf, &cur, 0);
+        EXPECT_EQ(hex_of(buf, cur), r.epilogue) << r.what;
+        // The call's own tail says nothing of the convention: the callee's record decides.
+        uint8_t tail[ZK_IR_TAIL_LENGTH] = {0xFF, 0xFF, 8, 0, 0, 0, ZK_IR_RK_INT32};
+        cur = buf;
+        gen32_fastcall_registers(&ctx, &cur, tail, 40);
+        std::string before = hex_of(buf, cur);
+        cur = buf;
+        gen32_call_cleanup(&ctx, &cur, tail, 40);
+        EXPECT_EQ(before + ";" + hex_of(buf, cur), r.call) << r.what;
+    }
+    ctx.function_records = saved_records;
+    ctx.function_record_count = saved_count;
+    // A call through a pointer (a virtual call): the tail's thiscall mark.
+    uint8_t tail[ZK_IR_TAIL_LENGTH] = {0xFF, 0xFF, 12, 0, 0, 0, ZK_IR_RK_INT32 | ZK_IR_RF_THISCALL};
+    uint8_t buf[16];
+    uint8_t* cur = buf;
+    gen32_fastcall_registers(&ctx, &cur, tail, -1);
+    gen32_call_cleanup(&ctx, &cur, tail, -1);
+    EXPECT_EQ(hex_of(buf, cur), "59");
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
+// A function whose locals ask for 8 bytes of alignment or more gets the
+// realigned frame: ebx keeps the entry esp and addresses the parameters,
+// ebp is aligned and the return address is copied above the saved ebp; the
+// locals' size is rounded to the alignment; ebx is neither pushed again nor
+// handed out as a scratch register.
+TEST_F(Encoding32, RealignedFramesAddressParametersFromEbx)
+{
+    const struct {
+        int32_t align, frame;
+        const char* disassembly;
+        const char* prologue;
+        const char* epilogue;
+    } rows[] = {
+        {16, 8,
+         "push ebx; mov ebx,esp; sub esp,0x8; and esp,0xfffffff0; add esp,0x4; push ebp; mov ebp,DWORD PTR [ebx+0x4]; "
+         "mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; sub esp,0x10; push esi | lea esp,[ebp-0x14]; pop esi; mov esp,ebp; "
+         "pop ebp; mov esp,ebx; pop ebx; ret",
+         "53 89 e3 83 ec 08 83 e4 f0 83 c4 04 55 8b 6b 04 89 6c 24 04 89 e5 83 ec 10 56",
+         "8d 65 ec 5e 89 ec 5d 89 dc 5b c3"},
+        {256, 300,
+         "push ebx; mov ebx,esp; sub esp,0x8; and esp,0xffffff00; add esp,0x4; push ebp; mov ebp,DWORD PTR [ebx+0x4]; "
+         "mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; sub esp,0x200; push esi | lea esp,[ebp-0x204]; pop esi; mov esp,ebp; "
+         "pop ebp; mov esp,ebx; pop ebx; ret",
+         "53 89 e3 83 ec 08 81 e4 00 ff ff ff 83 c4 04 55 8b 6b 04 89 6c 24 04 89 e5 81 ec 00 02 00 00 56",
+         "8d a5 fc fd ff ff 5e 89 ec 5d 89 dc 5b c3"},
+        {4, 8,
+         "push ebp; mov ebp,esp; sub esp,0x8; push ebx; push esi | lea esp,[ebp-0x10]; pop esi; pop ebx; mov esp,ebp; "
+         "pop ebp; ret",
+         "55 89 e5 83 ec 08 53 56", "8d 65 f0 5e 5b 89 ec 5d c3"},
+    };
+    for (const auto& r : rows) {
+        FunctionRecord rec;
+        memset(&rec, 0, sizeof rec);
+        rec.frame_size = r.frame;
+        rec.local_overalignment = r.align;
+        ctx.codegen->temp_size = 0;
+        memset(ctx.codegen->reg_in_use, 0, sizeof ctx.codegen->reg_in_use);
+        uint64_t mask = (1ull << R_SI) | (1ull << R_BX);
+        uint8_t buf[64];
+        uint8_t* cur = buf;
+        gen32_frame(&ctx, &rec);
+        gen32_prologue(&ctx, &rec, buf, &cur, mask);
+        EXPECT_EQ(hex_of(buf, cur), r.prologue) << r.disassembly;
+        bool realigned = r.align >= 8;
+        EXPECT_EQ(ctx.codegen->reg_in_use[R_BX] != 0, realigned) << r.disassembly;
+        // mov eax, [parameter 0]; mov eax, [local 0]
+        uint8_t* at = cur;
+        CodegenOperand param = mem(R_SP, R_NONE, 0, ctx.codegen->frame_total + 8);
+        CodegenOperand local = mem(R_SP, R_NONE, 0, 0);
+        emit_modrm_insn(&ctx, buf, &cur, R_AX, &param, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
+        emit_modrm_insn(&ctx, buf, &cur, R_AX, &local, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
+        std::string loads = realigned ? r.frame > 128 ? "8b 43 08 8b 85 00 fe ff ff" : "8b 43 08 8b 45 f0"
+                                      : "8b 45 08 8b 45 f8";
+        EXPECT_EQ(hex_of(at, cur), loads) << r.disassembly;
+        cur = buf;
+        gen32_epilogue(&ctx, &rec, buf, &cur, mask);
+        EXPECT_EQ(hex_of(buf, cur), r.epilogue) << r.disassembly;
+        EXPECT_EQ(cg_frame_align, 0);
+    }
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
 // The size of alloca goes to eax rounded up to a multiple of 4, nothing
 // pushed; the call is a support site and the block's address is esp.
 TEST_F(Encoding32, AllocaSizeInEaxAndTheSupportCall)
@@ -365,6 +501,47 @@ TEST_F(Encoding32, ConversionsThroughTheX87Unit)
         EXPECT_EQ(run(c), r.hex) << r.what << ": " << r.disassembly;
         EXPECT_EQ(o.kind, r.kind) << r.what;
     }
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
+// Zero fills of 1 to 100 bytes at the address in ecx, run: exactly the n
+// bytes become 0 and their neighbours keep their bytes (32-bit code has no
+// qword store, so an 8-byte store would leave 4 bytes standing), with the
+// registers free and with only esi and edi left for the zeroed register.
+TEST_F(Encoding32, ZeroFillsOfOneToHundredBytesKeepTheirNeighbours)
+{
+    uint8_t* code = (uint8_t*)VirtualAlloc(NULL, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
+    ASSERT_NE(code, nullptr);
+    typedef void(__cdecl * Fill)(void*);
+    for (bool crowded : {false, true}) {
+        for (int n = 1; n <= 100; n++) {
+            memset(ctx.codegen->reg_in_use, 0, sizeof ctx.codegen->reg_in_use);
+            memset(ctx.codegen->reg_cache, 0, sizeof ctx.codegen->reg_cache);
+            uint8_t* cur = code;
+            // push ebx; push esi; push edi; mov ecx, [esp + 16]
+            for (uint8_t b : {0x53, 0x56, 0x57, 0x8B, 0x4C, 0x24, 0x10})
+                cg_byte(&cur, b);
+            ctx.codegen->operand_count = 0;
+            CodegenOperand o = op_reg(R_CX);
+            operand_push(&ctx, &o);
+            ctx.codegen->reg_in_use[R_CX] = 1;
+            if (crowded)
+                ctx.codegen->reg_in_use[R_AX] = ctx.codegen->reg_in_use[R_DX] = ctx.codegen->reg_in_use[R_BX] = 1;
+            emit_zero_fill(&ctx, code, &cur, n);
+            for (uint8_t b : {0x5F, 0x5E, 0x5B, 0xC3})
+                cg_byte(&cur, b);
+            EXPECT_EQ(ctx.codegen->operand_count, 0) << n;
+            uint8_t block[128 + 32];
+            memset(block, 0xA5, sizeof block);
+            ((Fill)code)(block + 16);
+            int wrong = 0;
+            for (int i = 0; i < (int)sizeof block; i++)
+                wrong += block[i] != (i >= 16 && i < 16 + n ? 0 : 0xA5);
+            EXPECT_EQ(wrong, 0) << n << " bytes" << (crowded ? ", crowded" : "") << ": "
+                                << hex_of(code + 7, cur - 4);
+        }
+    }
+    VirtualFree(code, 0, MEM_RELEASE);
     EXPECT_EQ(ctx.error_count, 0u);
 }
 
