@@ -54,6 +54,7 @@ struct Init {
     int depth;
     bool chained;       // the last member designator went on into the member ([n] or .m)
     int extent;         // end of the elements given to a flexible array member, 0 when none
+    const ByteBuffer* where;  // the code of the object's address when it has no slot (a member)
 };
 
 static int peekc(Init* in)
@@ -177,6 +178,15 @@ static void target_attr(Init* in, const InitType* t, AttrRecord* a)
 // The element's address: one slot or static item whose payload counts the offset in.
 static void push_address(Init* in, ByteBuffer* b, int offset)
 {
+    if (in->where) {
+        if (in->where->length > 0 && ir_room(in->ctx, b, in->where->length + ZK_IR_ROOM)) {
+            memcpy(b->data + b->length, in->where->data, (size_t)in->where->length);
+            b->length += in->where->length;
+        }
+        if (offset)
+            ir_push_add_imm(in->ctx, b, offset);
+        return;
+    }
     uint32_t u = (uint32_t)in->base;
     int tag = u >= ZK_SLOT_PARAM && u <= ZK_SLOT_PARAM_END   ? ZK_IR_PARAM_SLOT
               : u >= ZK_SLOT_LOCAL && u <= ZK_SLOT_LOCAL_END ? ZK_IR_LOCAL_SLOT
@@ -795,6 +805,37 @@ static bool member_designator(Init* in, int32_t cls, int base, int32_t* member, 
     return ok;
 }
 
+// The members of cls that a brace list left out and that have an initialiser in
+// the class body: each from that text, as the implicit constructor would.
+static void init_left_members(Init* in, int32_t cls, int base, const std::vector<std::pair<int32_t, int>>& done)
+{
+    CompileContext* ctx = in->ctx;
+    if (zk_sym(ctx, cls)->type_code == ZK_TC_UNION || !(zk_sym(ctx, cls)->flags & ZK_CF_MEMBER_INITS))
+        return;
+    for (int32_t m = next_member(ctx, cls, 0); m; m = next_member(ctx, cls, m)) {
+        bool given = false;
+        for (const auto& e : done)
+            given = given || e.first == m;
+        if (given || !member_has_initializer(ctx, m))
+            continue;
+        int32_t n = 0;
+        char* text = default_argument_text(ctx, m, &n);
+        if (!text)
+            continue;
+        Init sub = *in;
+        int pos = 0, line = ctx->current_line;
+        sub.text = text;
+        sub.pos = &pos;
+        sub.end = n;
+        sub.depth = 0;
+        if (peekc(&sub) == '=')
+            pos++;
+        init_member(&sub, m, base);
+        ctx->current_line = line;
+        free(text);
+    }
+}
+
 // A structure or union member by member; a union takes its first (or designated) member.
 static void init_class(Init* in, const InitType* t, int base, bool braced)
 {
@@ -879,6 +920,7 @@ static void init_class_from(Init* in, int32_t cls, int base, bool braced, int32_
         }
         break;
     }
+    init_left_members(in, cls, base, done);
     in->depth--;
 }
 
@@ -1112,4 +1154,27 @@ void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int e
             record_data_item(ctx, ctx->static_data_size - 4, 4, symbol, ZK_DATA_ITEM_GUARD, 0);
     }
     zk_sym(ctx, symbol)->flags |= ZK_SF_DEFINED;
+}
+
+void compile_member_initializer(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
+                                int32_t member, const ByteBuffer* where)
+{
+    Init in;
+    memset(&in, 0, sizeof in);
+    in.ctx = ctx;
+    in.text = text;
+    in.pos = pos;
+    in.end = end;
+    in.code = ir;
+    in.frame = frame;
+    in.symbol = member;
+    in.line = ctx->current_line;
+    in.where = where;
+    if (peekc(&in) == '=')
+        (*pos)++;
+    InitType t;
+    type_of_symbol(ctx, member, &t);
+    if (is_aggregate(&t))
+        zero_fill(&in, 0, t.size);
+    init_value(&in, &t, 0);
 }

@@ -190,6 +190,8 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
 int member_function_owner(CompileContext* ctx, const DeclSpecRecord* d);
 void member_function_tail(CompileContext* ctx, char* text, int* position, int end, int32_t f);
 void member_this_declare(CompileContext* ctx, int32_t function, int line);
+// A non-static data member with an initialiser written in its class body.
+bool member_has_initializer(CompileContext* ctx, int32_t m);
 // Members named through their class: T::name.
 int32_t class_of_type_name(CompileContext* ctx, int32_t s);
 int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end);
@@ -284,6 +286,7 @@ enum : uint32_t {
     ZK_CF_NONTRIVIAL = ZK_CF_HAS_DESTRUCTOR | ZK_CF_HAS_CONSTRUCTOR | ZK_CF_VTABLE,
     ZK_CF_ZERO_ARRAY = 0x80000,
     ZK_CF_STATIC_INITS = 0x800000,
+    ZK_CF_MEMBER_INITS = 0x800000, // it or a class nested in it has members with initialisers in the body
     ZK_CF_EMPTY = 0x40000000,
     ZK_ENUMERATOR_FLAG = 0x8,
 };
@@ -595,6 +598,10 @@ void static_guard_close(CompileContext* ctx, ByteBuffer* ir, int guard_start, in
 // constants into the data image, everything else as code).
 void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
                                 int32_t symbol, bool is_static, int line);
+// A member of the object whose address `where` pushes, from the initialiser text at *pos
+// ("= value", "= {...}" or "{...}"), stored by code as a local object's initialiser is.
+void compile_member_initializer(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
+                                int32_t member, const ByteBuffer* where);
 // Elements of an array's brace list or string, for an array of unknown size; -1 when it cannot be counted.
 int array_init_count(CompileContext* ctx, const char* text, int pos, int end, int32_t array);
 
