@@ -805,37 +805,6 @@ static bool member_designator(Init* in, int32_t cls, int base, int32_t* member, 
     return ok;
 }
 
-// The members of cls that a brace list left out and that have an initialiser in
-// the class body: each from that text, as the implicit constructor would.
-static void init_left_members(Init* in, int32_t cls, int base, const std::vector<std::pair<int32_t, int>>& done)
-{
-    CompileContext* ctx = in->ctx;
-    if (zk_sym(ctx, cls)->type_code == ZK_TC_UNION || !(zk_sym(ctx, cls)->flags & ZK_CF_MEMBER_INITS))
-        return;
-    for (int32_t m = next_member(ctx, cls, 0); m; m = next_member(ctx, cls, m)) {
-        bool given = false;
-        for (const auto& e : done)
-            given = given || e.first == m;
-        if (given || !member_has_initializer(ctx, m))
-            continue;
-        int32_t n = 0;
-        char* text = default_argument_text(ctx, m, &n);
-        if (!text)
-            continue;
-        Init sub = *in;
-        int pos = 0, line = ctx->current_line;
-        sub.text = text;
-        sub.pos = &pos;
-        sub.end = n;
-        sub.depth = 0;
-        if (peekc(&sub) == '=')
-            pos++;
-        init_member(&sub, m, base);
-        ctx->current_line = line;
-        free(text);
-    }
-}
-
 // A structure or union member by member; a union takes its first (or designated) member.
 static void init_class(Init* in, const InitType* t, int base, bool braced)
 {
@@ -920,7 +889,6 @@ static void init_class_from(Init* in, int32_t cls, int base, bool braced, int32_
         }
         break;
     }
-    init_left_members(in, cls, base, done);
     in->depth--;
 }
 
@@ -1144,6 +1112,15 @@ void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int e
     }
     if (!is_static && is_aggregate(&t))
         zero_fill(&in, 0, t.size);
+    if (is_class(&t) && peekc(&in) == '{' && class_aggregate_with_defaults(ctx, t.type)) {
+        // The members' own initialisers first, by the implicit constructor; then the members
+        // that the list gives are stored over them, by code, for static objects too.
+        ByteBuffer where = { NULL, 0, 0 };
+        push_address(&in, &where, 0);
+        construct_object(ctx, in.code, in.frame, t.type, &where, 1, NULL, NULL, 0, ZK_INIT_NONE, 0);
+        free(where.data);
+        in.is_static = false;
+    }
     init_value(&in, &t, 0);
     if (in.extent > t.size)
         flexible_extent(ctx, symbol, t.size, in.extent, is_static, line);

@@ -782,7 +782,11 @@ static void member_default_init(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
     char* text = default_argument_text(ctx, m, &n);
     if (!text)
         return;
-    int line = ctx->current_line, pos = 0;
+    int line = ctx->current_line, file = ctx->current_file, pos = 0;
+    // Messages of the text name the member's own line.
+    uint32_t at = zk_sym(ctx, m)->file_line;
+    ctx->current_line = (int)(at >> ZK_POS_FILE_BITS);
+    ctx->current_file = (int)(at & ZK_POS_FILE_MASK);
     char c = 0;
     int p = ZK_compile_get_nextchar(ctx, text, pos, n, &c);
     bool equals = c == '=';
@@ -809,6 +813,7 @@ static void member_default_init(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
     }
     ir_flush_temp_dtors(ctx, ir);
     ctx->current_line = line;
+    ctx->current_file = file;
     free(text);
 }
 

@@ -113,6 +113,7 @@ struct Box {
 static int width_of(Plain p) { return p.x; }
 
 Plain global_plain;
+Plain global_listed = { 9 };
 Written global_written(8);
 
 static int check_defaults()
@@ -201,6 +202,9 @@ static void check_aggregates()
     // A brace list sets the members it gives; the others keep their initialisers or become zero.
     Plain v = { 1, 2 };
     CHECK(v.x == 1 && v.y == 2 && v.z == 0 && v.d == 2.5 && v.a[1] == 2 && v.flag);
+    CHECK(global_listed.x == 9 && global_listed.y == 7 && global_listed.z == 0 && global_listed.a[2] == 3);
+    static Plain kept = { 1, 2, 3 };
+    CHECK(kept.x == 1 && kept.z == 3 && kept.d == 2.5);
     Plain* w = new Plain[2];
     CHECK(w[1].x == 5 && w[1].y == 7);
     delete[] w;
