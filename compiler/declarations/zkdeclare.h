@@ -209,12 +209,18 @@ struct BaseList {
     int32_t count;
     int32_t cls[ZK_BASES_MAX];
     uint32_t flags[ZK_BASES_MAX];
+    int32_t written[ZK_BASES_MAX];  // each one's position in the list as written
 };
+// A base record keeps its position in the written list, plus one, in its next word.
+static inline int32_t& zk_base_written(SymbolRecord* r) { return r->next; }
 void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int code, BaseList* list);
 // The base records of cls, in layout order: their classes and offsets; their number.
 int class_bases(CompileContext* ctx, int32_t cls, int32_t* bases, int32_t* offsets, int max);
 // The k-th base record of cls (0 first), or 0: its type is the base class, its address the offset.
 int32_t class_base_record(CompileContext* ctx, int32_t cls, int k);
+// The base record of the k-th base as the class head writes them (the order of
+// construction), or 0.
+int32_t class_base_written(CompileContext* ctx, int32_t cls, int k);
 bool member_list_declares_virtual(CompileContext* ctx, const char* text, int pos, int end);
 bool class_has_vtable(CompileContext* ctx, int32_t cls);
 void class_layout_open(CompileContext* ctx, int32_t cls, const BaseList* bases, bool virtual_seen, int* frame,

@@ -279,7 +279,7 @@ static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, co
         bases++;
     for (int k = bases - 1; k >= 0; k--) {
         // The bases last, the last written first, as their own destructors would.
-        int32_t b = class_base_record(ctx, cls, k);
+        int32_t b = class_base_written(ctx, cls, k);
         if (offset_code(ctx, where, zk_sym(ctx, b)->address, &at))
             destroy_object(ctx, ir, zk_sym(ctx, b)->type, &at, 1, depth + 1);
     }
@@ -457,7 +457,7 @@ static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, i
             ir_push_add_imm(ctx, ir, offset);
         object_copy_construct(ctx, ir, frame, part, &at);
     };
-    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
         copy_part(zk_sym(ctx, b)->type, zk_sym(ctx, b)->address);
     members_each(ctx, cls, [&](int32_t m) {
         int count = 1;
@@ -505,6 +505,23 @@ static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, 
     return source;
 }
 
+// A copy constructor that cls writes (or declares), else 0: without one the
+// implicit copy copies the bytes and the parts that copy by their own.
+static int32_t own_copy_constructor(CompileContext* ctx, int32_t cls)
+{
+    int32_t list[ZK_SPECIAL_MAX];
+    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
+    for (int i = 0; i < n; i++) {
+        int32_t params[ZK_IR_MAX_ARGS];
+        if (function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) != 1)
+            continue;
+        SymbolRecord* p = zk_sym(ctx, params[0]);
+        if ((p->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && p->type == cls)
+            return list[i];
+    }
+    return 0;
+}
+
 // Builds `count` objects of class cls from `where` on: by the constructor
 // that fits the arguments (form 1: the group "(...)" at *pos, form 2: one
 // argument standing alone there, form 0: none), or member by member when the
@@ -518,7 +535,7 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
     if (args < 0)
         args = 0;
     bool has_user = special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) != 0;
-    if (args == 1 && count == 1 && !(zk_sym(ctx, cls)->flags & ZK_CF_HAS_CONSTRUCTOR) &&
+    if (args == 1 && count == 1 && !own_copy_constructor(ctx, cls) &&
         argument_is_class(ctx, text, *pos, end, cls, form == ZK_INIT_BARE)) {
         // A copy without a copy constructor of its own: the implicit one.
         int32_t source = copy_source(ctx, ir, frame, text, pos, end, form);
@@ -645,7 +662,7 @@ static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* fram
                               const ByteBuffer* where, int depth)
 {
     ByteBuffer at = { NULL, 0, 0 };
-    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++) {
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++) {
         int32_t base = zk_sym(ctx, b)->type;
         if (class_needs_construction(ctx, base, depth) && offset_code(ctx, where, zk_sym(ctx, b)->address, &at))
             construct_object(ctx, ir, frame, base, &at, 1, NULL, NULL, 0, ZK_INIT_NONE, depth + 1);
@@ -872,7 +889,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         *pos = body >= 0 ? body + 1 : p;
         return;
     }
-    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++) {
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++) {
         int32_t base = zk_sym(ctx, b)->type;
         int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, base));
         this_member_code(ctx, zk_sym(ctx, b)->address, &at);
