@@ -8,7 +8,13 @@
 #include "zkdeclare.h"
 #include "zkexpr.h"
 
-enum { ZK_MSG_NOT_A_MEMBER = 2039, ZK_AT_MEMBER_MISSING = 1718, ZK_SITE_SPECIAL_END = 99 };
+enum {
+    ZK_MSG_NOT_A_MEMBER = 2039,
+    ZK_AT_MEMBER_MISSING = 1718,
+    ZK_SITE_SPECIAL_END = 99,
+    ZK_MSG_MEMBER_INIT_HERE = 2252,
+    ZK_MEMBER_INIT_DEPTH_MAX = 256,
+};
 
 static bool member_list_kind(int kind)
 {
@@ -28,6 +34,66 @@ int class_access_label(Block* b)
     }
     b->pos = after + 1;
     return ZK_GO_ON;
+}
+
+// A data member's initialiser in the class body, "= value" or "{...}" at b->pos: its tokens up to
+// the ',' or ';' that ends it kept, without line marks, as the member's stored text, which every
+// constructor not naming the member in its list compiles. The class and its enclosing classes are
+// marked. C structures and static members other than constants take no initialiser here.
+void member_initializer_store(Block* b, int32_t s)
+{
+    CompileContext* ctx = b->ctx;
+    int start = b->pos, p = start, depth = 0;
+    for (;;) {
+        char c = 0;
+        p = ZK_compile_get_nextchar(ctx, b->text, p, b->end, &c);
+        if (p >= b->end || (depth == 0 && (c == ',' || c == ';')))
+            break;
+        if (c == '(' || c == '[' || c == '{')
+            depth++;
+        else if ((c == ')' || c == ']' || c == '}') && --depth < 0)
+            break;
+        if (depth > ZK_MEMBER_INIT_DEPTH_MAX)
+            break;
+        p += zk_marker_size((uint8_t)b->text[p]);
+    }
+    b->pos = p;
+    SymbolRecord* r = zk_sym(ctx, s);
+    if (ctx->settings.c_mode_depth || (r->flags & ZK_SF_STATIC) || depth != 0) {
+        ZK_compile_err(ZK_MSG_MEMBER_INIT_HERE, ctx, s, 0, 0, 0, b->spec.start_line);
+        return;
+    }
+    int n = p - start;
+    char* copy = (char*)malloc((size_t)n);
+    if (!copy) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return;
+    }
+    memcpy(copy, b->text + start, (size_t)n);
+    for (int i = 0; i < n;) {
+        uint8_t m = (uint8_t)copy[i];
+        int size = zk_marker_size(m);
+        if (m == ZK_TOK_NEWLINE || m == ZK_TOK_LINE || m == ZK_TOK_FILE_LINE)
+            memset(copy + i, ZK_TOK_BLANK, (size_t)(i + size <= n ? size : n - i));
+        i += size;
+    }
+    int32_t at = body_text_store(ctx, copy, n);
+    free(copy);
+    if (!at)
+        return;
+    zk_sym(ctx, s)->text_offset = at;
+    for (int32_t c = ctx->defining_class, guard = 0; zk_sym_valid(ctx, c) && guard < 256;
+         c = zk_sym(ctx, c)->owner, guard++)
+        zk_sym(ctx, c)->flags |= ZK_CF_MEMBER_INITS;
+}
+
+bool member_has_initializer(CompileContext* ctx, int32_t m)
+{
+    if (!zk_sym_valid(ctx, m))
+        return false;
+    SymbolRecord* r = zk_sym(ctx, m);
+    return !(r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) && r->kind < ZK_KIND_TYPE_NAME &&
+           r->file_line != ZK_ADDRESS_NONE && r->text_offset >= 4;
 }
 
 int member_function_owner(CompileContext* ctx, const DeclSpecRecord* d)
@@ -65,7 +131,11 @@ void member_function_tail(CompileContext* ctx, char* text, int* position, int en
     if (c == ZK_TOK_NAME && keyword_row_at(ctx, text, q, end) == ZK_KW_DEFAULT) {
         r->flags |= ZK_SF_DEFINED;
         *position = q + ZK_TOK_WORD_SIZE;
-        if (zk_sym_name(ctx, f) == ZK_NAME_DESTRUCTOR)
+        int32_t params[1];
+        // A defaulted destructor or default constructor gets the implicit empty body, whose
+        // prologue and exit build and destroy the bases and members.
+        if (zk_sym_name(ctx, f) == ZK_NAME_DESTRUCTOR ||
+            (zk_sym_name(ctx, f) == ZK_NAME_CONSTRUCTOR && function_parameters(ctx, f, params, 1) == 0))
             implicit_destructor_body(ctx, f);
     } else if (c == ZK_TOK_NAME && keyword_row_at(ctx, text, q, end) == ZK_KW_DELETE) {
         r->flags |= ZK_SF_DELETED;

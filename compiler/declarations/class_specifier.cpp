@@ -558,6 +558,34 @@ static void implicit_destructor(CompileContext* ctx, int32_t cls, int name, Byte
         d->text_place = ZK_BODY_TEXT_IMPLICIT_DTOR;
 }
 
+// A class that writes no constructor while members have initialisers in its
+// body gets its implicit default constructor, whose prologue compiles them.
+static void implicit_constructor(CompileContext* ctx, int32_t cls, int name, ByteBuffer* scratch, int* frame,
+                                 MemberLayout* m, StatementNesting* nesting, int block_kind)
+{
+    SymbolRecord* s = zk_sym(ctx, cls);
+    int32_t open = s->children_length, ctor = 0;
+    s->children_length = ctx->symbol_store_length - (cls + ZK_SYMBOL_HEAD);
+    class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, &ctor, 1);
+    bool needed = !ctor && class_has_member_initializers(ctx, cls);
+    zk_sym(ctx, cls)->children_length = open;
+    if (!needed)
+        return;
+    char text[ZK_IMPLICIT_DTOR_TEXT_SIZE];
+    int end = implicit_destructor_text(text, name), pos = 0, line = ctx->current_line;
+    text[0] = ZK_TOK_BLANK;  // "name ( ) { }": the constructor
+    compile_block(ctx, text, &pos, end, scratch, frame, m, 0, name, nesting, block_kind);
+    ctx->current_line = line;
+    s = zk_sym(ctx, cls);
+    open = s->children_length;
+    s->children_length = ctx->symbol_store_length - (cls + ZK_SYMBOL_HEAD);
+    class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, &ctor, 1);
+    zk_sym(ctx, cls)->children_length = open;
+    DeferredBodyRecord* d = ctor ? deferred_body_find(ctx, ctor) : NULL;
+    if (d)
+        d->text_place = ZK_BODY_TEXT_IMPLICIT_DTOR;
+}
+
 // The member list of a definition: compiled by the block compiler with the
 // class as the class being defined; the record's scope is closed afterwards.
 static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int32_t r, int name, int code,
@@ -592,6 +620,8 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
         ds->defining_name = name_last_component(ctx, name);
     (*pos)++;
     compile_block(ctx, text, pos, end, &scratch, &frame, m, 0, name, &nesting, block_kind);
+    if (!nesting.failed)
+        implicit_constructor(ctx, r, name, &scratch, &frame, m, &nesting, block_kind);
     if (!nesting.failed)
         implicit_destructor(ctx, r, name, &scratch, &frame, m, &nesting, block_kind);
     if (ds)

@@ -97,6 +97,15 @@ int32_t class_base_record(CompileContext* ctx, int32_t cls, int k)
     return 0;
 }
 
+int32_t class_base_written(CompileContext* ctx, int32_t cls, int k)
+{
+    int32_t b = 0;
+    for (int i = 0; (b = class_base_record(ctx, cls, i)) != 0; i++)
+        if (zk_base_written(zk_sym(ctx, b)) == k + 1)
+            return b;
+    return class_base_record(ctx, cls, k);  // a record that does not know its place: layout order
+}
+
 static bool base_is_polymorphic(CompileContext* ctx, int32_t b)
 {
     return class_has_vtable(ctx, b);
@@ -134,9 +143,9 @@ void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int c
 {
     int line = ctx->current_line;
     list->count = 0;
-    int32_t later[ZK_BASES_LATER_MAX];
+    int32_t later[ZK_BASES_LATER_MAX], later_written[ZK_BASES_LATER_MAX];
     uint32_t later_flags[ZK_BASES_LATER_MAX];
-    int n_later = 0;
+    int n_later = 0, written = 0;
     (*pos)++;
     for (int guard = 0; guard < ZK_BASES_MAX * 2; guard++) {
         int access = -1, words = 0;
@@ -178,6 +187,7 @@ void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int c
         if (base && base_is_polymorphic(ctx, base)) {
             if (list->count < ZK_BASES_MAX) {
                 list->cls[list->count] = base;
+                list->written[list->count] = written;
                 list->flags[list->count++] = flags;
             } else {
                 ZK_compile_err(ZK_MSG_TOO_MANY_BASES, ctx, ZK_BASES_MAX, 0, 0, 0, line);
@@ -185,11 +195,14 @@ void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int c
         } else if (base) {
             if (n_later < ZK_BASES_LATER_MAX) {
                 later[n_later] = base;
+                later_written[n_later] = written;
                 later_flags[n_later++] = flags;
             } else {
                 ZK_compile_err(ZK_MSG_TOO_MANY_BASES, ctx, ZK_BASES_LATER_MAX, 0, 0, 0, line);
             }
         }
+        if (base)
+            written++;
         char c = 0;
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
         if (c == ',') {
@@ -207,6 +220,7 @@ void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int c
     }
     for (int k = 0; k < n_later && list->count < ZK_BASES_MAX; k++) {
         list->cls[list->count] = later[k];
+        list->written[list->count] = later_written[k];
         list->flags[list->count++] = later_flags[k];
     }
 }
@@ -279,6 +293,7 @@ void class_layout_open(CompileContext* ctx, int32_t cls, const BaseList* bases, 
             br->address = offset;
             br->owner = cls;
             br->flags = bases->flags[k];
+            zk_base_written(br) = bases->written[k] + 1;
             zk_sym(ctx, cls)->flags |= ZK_SF_HAS_BASES;
         }
         if (align > m->max_alignment)

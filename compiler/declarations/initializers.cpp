@@ -54,6 +54,7 @@ struct Init {
     int depth;
     bool chained;       // the last member designator went on into the member ([n] or .m)
     int extent;         // end of the elements given to a flexible array member, 0 when none
+    const ByteBuffer* where;  // the code of the object's address when it has no slot (a member)
 };
 
 static int peekc(Init* in)
@@ -177,6 +178,15 @@ static void target_attr(Init* in, const InitType* t, AttrRecord* a)
 // The element's address: one slot or static item whose payload counts the offset in.
 static void push_address(Init* in, ByteBuffer* b, int offset)
 {
+    if (in->where) {
+        if (in->where->length > 0 && ir_room(in->ctx, b, in->where->length + ZK_IR_ROOM)) {
+            memcpy(b->data + b->length, in->where->data, (size_t)in->where->length);
+            b->length += in->where->length;
+        }
+        if (offset)
+            ir_push_add_imm(in->ctx, b, offset);
+        return;
+    }
     uint32_t u = (uint32_t)in->base;
     int tag = u >= ZK_SLOT_PARAM && u <= ZK_SLOT_PARAM_END   ? ZK_IR_PARAM_SLOT
               : u >= ZK_SLOT_LOCAL && u <= ZK_SLOT_LOCAL_END ? ZK_IR_LOCAL_SLOT
@@ -1102,6 +1112,15 @@ void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int e
     }
     if (!is_static && is_aggregate(&t))
         zero_fill(&in, 0, t.size);
+    if (is_class(&t) && peekc(&in) == '{' && class_aggregate_with_defaults(ctx, t.type)) {
+        // The members' own initialisers first, by the implicit constructor; then the members
+        // that the list gives are stored over them, by code, for static objects too.
+        ByteBuffer where = { NULL, 0, 0 };
+        push_address(&in, &where, 0);
+        construct_object(ctx, in.code, in.frame, t.type, &where, 1, NULL, NULL, 0, ZK_INIT_NONE, 0);
+        free(where.data);
+        in.is_static = false;
+    }
     init_value(&in, &t, 0);
     if (in.extent > t.size)
         flexible_extent(ctx, symbol, t.size, in.extent, is_static, line);
@@ -1112,4 +1131,27 @@ void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int e
             record_data_item(ctx, ctx->static_data_size - 4, 4, symbol, ZK_DATA_ITEM_GUARD, 0);
     }
     zk_sym(ctx, symbol)->flags |= ZK_SF_DEFINED;
+}
+
+void compile_member_initializer(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
+                                int32_t member, const ByteBuffer* where)
+{
+    Init in;
+    memset(&in, 0, sizeof in);
+    in.ctx = ctx;
+    in.text = text;
+    in.pos = pos;
+    in.end = end;
+    in.code = ir;
+    in.frame = frame;
+    in.symbol = member;
+    in.line = ctx->current_line;
+    in.where = where;
+    if (peekc(&in) == '=')
+        (*pos)++;
+    InitType t;
+    type_of_symbol(ctx, member, &t);
+    if (is_aggregate(&t))
+        zero_fill(&in, 0, t.size);
+    init_value(&in, &t, 0);
 }

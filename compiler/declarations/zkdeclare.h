@@ -190,6 +190,8 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
 int member_function_owner(CompileContext* ctx, const DeclSpecRecord* d);
 void member_function_tail(CompileContext* ctx, char* text, int* position, int end, int32_t f);
 void member_this_declare(CompileContext* ctx, int32_t function, int line);
+// A non-static data member with an initialiser written in its class body.
+bool member_has_initializer(CompileContext* ctx, int32_t m);
 // Members named through their class: T::name.
 int32_t class_of_type_name(CompileContext* ctx, int32_t s);
 int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end);
@@ -207,12 +209,18 @@ struct BaseList {
     int32_t count;
     int32_t cls[ZK_BASES_MAX];
     uint32_t flags[ZK_BASES_MAX];
+    int32_t written[ZK_BASES_MAX];  // each one's position in the list as written
 };
+// A base record keeps its position in the written list, plus one, in its next word.
+static inline int32_t& zk_base_written(SymbolRecord* r) { return r->next; }
 void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int code, BaseList* list);
 // The base records of cls, in layout order: their classes and offsets; their number.
 int class_bases(CompileContext* ctx, int32_t cls, int32_t* bases, int32_t* offsets, int max);
 // The k-th base record of cls (0 first), or 0: its type is the base class, its address the offset.
 int32_t class_base_record(CompileContext* ctx, int32_t cls, int k);
+// The base record of the k-th base as the class head writes them (the order of
+// construction), or 0.
+int32_t class_base_written(CompileContext* ctx, int32_t cls, int k);
 bool member_list_declares_virtual(CompileContext* ctx, const char* text, int pos, int end);
 bool class_has_vtable(CompileContext* ctx, int32_t cls);
 void class_layout_open(CompileContext* ctx, int32_t cls, const BaseList* bases, bool virtual_seen, int* frame,
@@ -284,6 +292,7 @@ enum : uint32_t {
     ZK_CF_NONTRIVIAL = ZK_CF_HAS_DESTRUCTOR | ZK_CF_HAS_CONSTRUCTOR | ZK_CF_VTABLE,
     ZK_CF_ZERO_ARRAY = 0x80000,
     ZK_CF_STATIC_INITS = 0x800000,
+    ZK_CF_MEMBER_INITS = 0x800000, // it or a class nested in it has members with initialisers in the body
     ZK_CF_EMPTY = 0x40000000,
     ZK_ENUMERATOR_FLAG = 0x8,
 };
@@ -603,6 +612,10 @@ void static_guard_close(CompileContext* ctx, ByteBuffer* ir, int guard_start, in
 // constants into the data image, everything else as code).
 void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
                                 int32_t symbol, bool is_static, int line);
+// A member of the object whose address `where` pushes, from the initialiser text at *pos
+// ("= value", "= {...}" or "{...}"), stored by code as a local object's initialiser is.
+void compile_member_initializer(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
+                                int32_t member, const ByteBuffer* where);
 // Elements of an array's brace list or string, for an array of unknown size; -1 when it cannot be counted.
 int array_init_count(CompileContext* ctx, const char* text, int pos, int end, int32_t array);
 

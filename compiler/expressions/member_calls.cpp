@@ -214,7 +214,23 @@ int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
     int32_t slot = alloc_slot(ctx, code, frame, size < 8 ? (size + 3) & ~3 : (size + 7) & ~7);
     ByteBuffer where = { NULL, 0, 0 };
     ir_push_varref(ctx, &where, slot);
+    // T{args} calls the constructor as T(args) does: the braces read as parentheses meanwhile.
+    int32_t open = *pos, close = -1, line_open = ctx->current_line;
+    if (expr_next(ctx, text, &open, end) == '{') {
+        close = skip_balanced(ctx, text, open + 1, end, ZK_SKIP_MATCHING_BRACE) - 1;
+        ctx->current_line = line_open;
+        if (close > open && text[close] == '}') {
+            text[open] = '(';
+            text[close] = ')';
+        } else {
+            close = -1;
+        }
+    }
     construct_object(ctx, code, frame, cls, &where, 1, text, pos, end, ZK_INIT_GROUP, 0);
+    if (close >= 0) {
+        text[open] = '{';
+        text[close] = '}';
+    }
     free(where.data);
     temp_object_add(ctx, slot, cls);
     memset(r, 0, sizeof *r);

@@ -343,7 +343,11 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         if (member >= 0)
             return qualified_member_operand(ctx, code, pos, text, cls, member, r);
         int32_t p = *pos;
-        if (frame && !ctx->defining_class && !ctx->in_parameter_list && expr_next(ctx, text, &p, end) == '(' &&
+        int open = frame && !ctx->defining_class && !ctx->in_parameter_list ? expr_next(ctx, text, &p, end) : 0;
+        int32_t q = p + 1, line = ctx->current_line;
+        bool empty = open == '{' && expr_next(ctx, text, &q, end) == '}';
+        ctx->current_line = line;
+        if ((open == '(' || (open == '{' && (empty || !class_aggregate_with_defaults(ctx, cls)))) &&
             class_has_constructor(ctx, cls))
             return temporary_object(ctx, code, text, pos, end, frame, r, cls);
     }

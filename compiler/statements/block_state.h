@@ -89,6 +89,8 @@ int statement_operator(Block* b);
 int statement_expression(Block* b, bool began_with_name);
 // public:, private: or protected: in a member list.
 int class_access_label(Block* b);
+// "= value" or "{...}" after a data member in a member list: kept as the member's initialiser.
+void member_initializer_store(Block* b, int32_t s);
 // friend in a member list: a friend function's declaration or definition is
 // kept for file scope; friend class X; is read (access is not narrowed).
 int friend_declaration(Block* b);

@@ -1167,10 +1167,8 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         spec_summary_count(r->qualifiers) == r->pointer_level && !(r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS))
         ZK_compile_err(ZK_MSG_CONST_NO_INIT, ctx, s, 1, 0, 0, b->spec.start_line);  // a const object never set
     if (next == '=' && in_member_list(b) && static_member_constant(b, s)) {
-    } else if (next == '=' && in_member_list(b)) {
-        ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, 7, 0, 0, 0, b->spec.start_line);
-        b->pos++;
-        skip_initializer(b);
+    } else if ((next == '=' || next == '{') && in_member_list(b)) {
+        member_initializer_store(b, s);
     } else if (next == '=') {
         r = zk_sym(ctx, s);
         bool is_static = (r->flags & ZK_SF_STATIC) != 0;

@@ -117,7 +117,8 @@ static bool needs_special(CompileContext* ctx, int32_t cls, int depth, ClassesSe
 {
     if (!zk_sym_valid(ctx, cls) || depth > ZK_SPECIAL_MAX || class_seen(ctx, seen, cls))
         return false;
-    if (construction ? special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) || class_has_vtable(ctx, cls)
+    if (construction ? special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) || class_has_vtable(ctx, cls) ||
+                           class_has_member_initializers(ctx, cls)
                      : special_member(ctx, cls, ZK_NAME_DESTRUCTOR) != 0)
         return true;
     for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
@@ -131,6 +132,40 @@ static bool needs_special(CompileContext* ctx, int32_t cls, int depth, ClassesSe
         return !any;
     });
     return any;
+}
+
+bool class_has_member_initializers(CompileContext* ctx, int32_t cls)
+{
+    if (!zk_sym_valid(ctx, cls) || !(zk_sym(ctx, cls)->flags & ZK_CF_MEMBER_INITS))
+        return false;
+    bool any = false;
+    members_each(ctx, cls, [&](int32_t p) {
+        any = member_has_initializer(ctx, p);
+        return !any;
+    });
+    return any;
+}
+
+bool class_aggregate_with_defaults(CompileContext* ctx, int32_t cls)
+{
+    int32_t list[2];
+    if (!class_has_member_initializers(ctx, cls) || class_has_vtable(ctx, cls) || class_base_record(ctx, cls, 0) ||
+        class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, 2) != 1)
+        return false;
+    DeferredBodyRecord* d = deferred_body_find(ctx, list[0]);
+    return d && d->text_place == ZK_BODY_TEXT_IMPLICIT_DTOR;
+}
+
+// "= {" after the declarator at pos.
+static bool brace_list_follows(CompileContext* ctx, const char* text, int pos, int end)
+{
+    int line = ctx->current_line;
+    char c = 0;
+    int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+    if (c == '=')
+        ZK_compile_get_nextchar(ctx, text, p + 1, end, &c);
+    ctx->current_line = line;
+    return c == '{';
 }
 
 static bool class_needs_special(CompileContext* ctx, int32_t cls, int depth, bool construction)
@@ -244,7 +279,7 @@ static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, co
         bases++;
     for (int k = bases - 1; k >= 0; k--) {
         // The bases last, the last written first, as their own destructors would.
-        int32_t b = class_base_record(ctx, cls, k);
+        int32_t b = class_base_written(ctx, cls, k);
         if (offset_code(ctx, where, zk_sym(ctx, b)->address, &at))
             destroy_object(ctx, ir, zk_sym(ctx, b)->type, &at, 1, depth + 1);
     }
@@ -422,7 +457,7 @@ static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, i
             ir_push_add_imm(ctx, ir, offset);
         object_copy_construct(ctx, ir, frame, part, &at);
     };
-    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
         copy_part(zk_sym(ctx, b)->type, zk_sym(ctx, b)->address);
     members_each(ctx, cls, [&](int32_t m) {
         int count = 1;
@@ -470,6 +505,23 @@ static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, 
     return source;
 }
 
+// A copy constructor that cls writes (or declares), else 0: without one the
+// implicit copy copies the bytes and the parts that copy by their own.
+static int32_t own_copy_constructor(CompileContext* ctx, int32_t cls)
+{
+    int32_t list[ZK_SPECIAL_MAX];
+    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
+    for (int i = 0; i < n; i++) {
+        int32_t params[ZK_IR_MAX_ARGS];
+        if (function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) != 1)
+            continue;
+        SymbolRecord* p = zk_sym(ctx, params[0]);
+        if ((p->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && p->type == cls)
+            return list[i];
+    }
+    return 0;
+}
+
 // Builds `count` objects of class cls from `where` on: by the constructor
 // that fits the arguments (form 1: the group "(...)" at *pos, form 2: one
 // argument standing alone there, form 0: none), or member by member when the
@@ -483,7 +535,7 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
     if (args < 0)
         args = 0;
     bool has_user = special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) != 0;
-    if (args == 1 && count == 1 && !(zk_sym(ctx, cls)->flags & ZK_CF_HAS_CONSTRUCTOR) &&
+    if (args == 1 && count == 1 && !own_copy_constructor(ctx, cls) &&
         argument_is_class(ctx, text, *pos, end, cls, form == ZK_INIT_BARE)) {
         // A copy without a copy constructor of its own: the implicit one.
         int32_t source = copy_source(ctx, ir, frame, text, pos, end, form);
@@ -610,7 +662,7 @@ static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* fram
                               const ByteBuffer* where, int depth)
 {
     ByteBuffer at = { NULL, 0, 0 };
-    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++) {
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++) {
         int32_t base = zk_sym(ctx, b)->type;
         if (class_needs_construction(ctx, base, depth) && offset_code(ctx, where, zk_sym(ctx, b)->address, &at))
             construct_object(ctx, ir, frame, base, &at, 1, NULL, NULL, 0, ZK_INIT_NONE, depth + 1);
@@ -737,6 +789,51 @@ static void member_value_init(CompileContext* ctx, ByteBuffer* ir, int32_t* fram
         ZK_compile_err(ZK_MSG_SYNTAX, ctx, 0, 0, close, ZK_SITE_INIT_ENTRY, -1);
 }
 
+// Member m (at `where`) from the initialiser written in its class body: a class
+// object (or array of them, count) of class oc by its constructor for "(...)",
+// "{...}" or "= value", anything else as a declared object's initialiser is.
+static void member_default_init(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t m, int32_t oc,
+                                int count, const ByteBuffer* where)
+{
+    int32_t n = 0;
+    char* text = default_argument_text(ctx, m, &n);
+    if (!text)
+        return;
+    int line = ctx->current_line, file = ctx->current_file, pos = 0;
+    // Messages of the text name the member's own line.
+    uint32_t at = zk_sym(ctx, m)->file_line;
+    ctx->current_line = (int)(at >> ZK_POS_FILE_BITS);
+    ctx->current_file = (int)(at & ZK_POS_FILE_MASK);
+    char c = 0;
+    int p = ZK_compile_get_nextchar(ctx, text, pos, n, &c);
+    bool equals = c == '=';
+    if (equals)
+        p = ZK_compile_get_nextchar(ctx, text, p + 1, n, &c);
+    bool user = oc && special_member(ctx, oc, ZK_NAME_CONSTRUCTOR) != 0;
+    if (oc && count > 1 && c == '{' && user) {
+        construct_from_list(ctx, ir, frame, oc, where, count, text, &p, n);
+    } else if (oc && c == '{' && user) {
+        // T m{a, b} calls the constructor as T m(a, b) does.
+        int close = skip_balanced(ctx, text, p + 1, n, ZK_SKIP_MATCHING_BRACE) - 1;
+        if (close > p && text[close] == '}') {
+            text[p] = '(';
+            text[close] = ')';
+        }
+        construct_object(ctx, ir, frame, oc, where, count, text, &p, n, ZK_INIT_GROUP, 0);
+    } else if (oc && equals && c != '{') {
+        construct_object(ctx, ir, frame, oc, where, count, text, &p, n, ZK_INIT_BARE, 0);
+    } else {
+        if (oc && class_needs_construction(ctx, oc, 0))
+            construct_object(ctx, ir, frame, oc, where, count, NULL, NULL, 0, ZK_INIT_NONE, 0);
+        pos = 0;
+        compile_member_initializer(ctx, text, &pos, n, ir, frame, m, where);
+    }
+    ir_flush_temp_dtors(ctx, ir);
+    ctx->current_line = line;
+    ctx->current_file = file;
+    free(text);
+}
+
 // The initialiser entry of member `name` in the list at `list` (':'), or -1.
 static int init_entry_find(CompileContext* ctx, const char* text, int list, int end, int name)
 {
@@ -792,7 +889,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         *pos = body >= 0 ? body + 1 : p;
         return;
     }
-    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++) {
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++) {
         int32_t base = zk_sym(ctx, b)->type;
         int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, base));
         this_member_code(ctx, zk_sym(ctx, b)->address, &at);
@@ -811,7 +908,8 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         int32_t oc = member_object_class(ctx, m, &count);
         int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, m));
         this_member_code(ctx, zk_sym(ctx, m)->address, &at);
-        if (oc && (entry >= 0 || class_needs_construction(ctx, oc, 0))) {
+        if (oc && (entry >= 0 || class_needs_construction(ctx, oc, 0)) &&
+            (entry >= 0 || !member_has_initializer(ctx, m))) {
             int q = entry;
             if (!construct_object(ctx, ir, frame, oc, &at, count, text, &q, end,
                                   entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0))
@@ -819,6 +917,8 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         } else if (entry >= 0) {
             int q = entry;
             member_value_init(ctx, ir, frame, text, &q, end, m, &at);
+        } else if (member_has_initializer(ctx, m)) {
+            member_default_init(ctx, ir, frame, m, oc, count, &at);
         }
         return true;
     });
@@ -889,6 +989,9 @@ bool local_object_init(Block* b, int32_t s, char next)
         return true;
     }
     bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
+    if (build && next == '=' && r->kind != ZK_TC_ARRAY && brace_list_follows(ctx, b->text, b->pos, b->end) &&
+        class_aggregate_with_defaults(ctx, cls))
+        build = false;
     if (!build && !dies && next != '(')
         return false;
     bool plain = next == '=' && !build;
@@ -990,6 +1093,9 @@ bool static_object_init(Block* b, int32_t s, char next)
         return true;
     }
     bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
+    if (build && next == '=' && r->kind != ZK_TC_ARRAY && brace_list_follows(ctx, b->text, b->pos, b->end) &&
+        class_aggregate_with_defaults(ctx, cls))
+        build = false;
     if (!build && !dies && next != '(')
         return false;
     bool plain = next == '=' && !build;

@@ -317,6 +317,11 @@ int this_argument_test(CompileContext* ctx, int function);
 // *pos (text NULL: none), members and elements in order, live locals
 // destroyed when their scope is left (the ones declared deeper than depth).
 bool class_needs_construction(CompileContext* ctx, int32_t cls, int depth);
+// A class with a non-static data member initialised in its body.
+bool class_has_member_initializers(CompileContext* ctx, int32_t cls);
+// An aggregate whose only constructor is the implicit one that its member
+// initialisers gave it: a brace list initialises it member by member.
+bool class_aggregate_with_defaults(CompileContext* ctx, int32_t cls);
 bool class_needs_destruction(CompileContext* ctx, int32_t cls, int depth);
 int implicit_destructor_text(char* out, int name);
 int class_members_named(CompileContext* ctx, int32_t cls, int name, int32_t* out, int max);

@@ -64,6 +64,18 @@ TEST(ClassMessages, ReportedAtTheirLines)
           "int main() { return 0; }\n", "cls.cpp (3):error C2447" },
         { "a statement in a member list", "struct S {\n    int a;\n    if (a) {}\n};\nint main() { return 0; }\n",
           "cls.cpp (3):error C2059" },
+        { "a static member that is no constant initialised in the class",
+          "struct S {\n    int a = 1;\n    static int n = 3;\n};\nint main() { return 0; }\n",
+          "cls.cpp (3):error C2252: 'n'" },
+        { "a member initialiser that does not compile, in a class never used",
+          "struct S {\n    int a = 1;\n    int b = missing + 1;\n};\nint main() { return 0; }\n",
+          "cls.cpp (3):error C2065" },
+        { "a member initialiser that does not compile, used by a written constructor",
+          "struct S {\n    int b = missing;\n    S() {}\n};\nint main() { S s; return 0; }\n",
+          "cls.cpp (2):error C2065" },
+        { "a member initialiser of a class object without a fitting constructor",
+          "struct M { M(int a) {} };\nstruct S {\n    M m{ 1, 2 };\n};\nint main() { S s; return 0; }\n",
+          "cls.cpp (3):error C2512: 'M'" },
         { "a destructor call naming another class",
           "struct A { ~A() {} };\nstruct B { };\nint main()\n{\n    A a;\n    a.~B();\n    return 0;\n}\n",
           "cls.cpp (6):error C2300" },
@@ -88,12 +100,21 @@ TEST(ClassMessages, ValidClassesGiveNone)
         "struct A { int a; };\nstruct B { int b; };\nstruct C : A, B { int c; int sum() { return a + b + c; } };\n"
         "int use() { C x; x.a = 1; return x.sum() + x.b; }\n",
         "enum F { x = -1 };\nenum class G : short { p = 32767, q = -32768 };\nenum H : unsigned { u = 4294967295u };\n",
+        "struct M { int a = 1, b{ 2 }; static const int k = 3; int c[k] = { k }; M* self = this; };\n"
+        "struct N { M m{}; M n = M(); N() = default; N(int) : m() {} };\nint use() { N x; M y = { 5 }; return y.a; }\n",
     };
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
         std::string text = compile_messages(full.c_str());
         EXPECT_EQ(std::string::npos, text.find(":error C2")) << src << "\n" << text;
     }
+}
+
+// C structures take no member initialisers.
+TEST(ClassMessages, MemberInitialiserInC)
+{
+    std::string text = compile_messages_of("cls.c", "struct S {\n    int a;\n    int b = 2;\n};\nint main(void) { return 0; }\n");
+    EXPECT_NE(text.find("cls.c (3):error C2252: 'b'"), std::string::npos) << text;
 }
 
 // Local classes fill the symbol gap of their function: the class that no
