@@ -281,6 +281,32 @@ ZKAPI int ZK_STD ZK_compile_set_float_GlobalVar(CompileContext* ctx, int32_t bit
 
 enum { ZK_MSG_UNRESOLVED_EXTERNAL = 4901, ZK_DEFREF_FILE = 9, ZK_DEFREF_LINE = 11 };
 
+// The one-parameter operator new and delete (and their array forms) of the file
+// scope without a definition: the run-time routine whose name they take ("malloc"
+// or "free"), else NULL.
+static const char* allocation_routine(CompileContext* ctx, int32_t s)
+{
+    SymbolRecord* f = zk_sym(ctx, s);
+    int32_t name = zk_sym_name(ctx, s);
+    if (!(f->flags & ZK_SF_FUNCTION) || f->owner)
+        return NULL;
+    const char* routine = NULL;
+    for (int code = ZK_OPC_NEW; code <= ZK_OPC_DELETE_ARRAY; code++)
+        if (name == ctx->operator_names[code])
+            routine = code == ZK_OPC_NEW || code == ZK_OPC_NEW_ARRAY ? "malloc" : "free";
+    int params = 0;
+    int32_t p = s + ZK_SYMBOL_HEAD, stop = p + f->children_length;
+    while (routine && p + ZK_SYMBOL_OVERHEAD <= stop) {
+        SymbolRecord* r = zk_sym(ctx, p);
+        if (r->children_length < 0 || p + ZK_SYMBOL_OVERHEAD + r->children_length > stop)
+            break;
+        if (!(r->flags & ZK_SF_HIDDEN_PARAM) && r->kind <= ZK_KIND_ALIAS)
+            params++;
+        p += ZK_SYMBOL_OVERHEAD + r->children_length;
+    }
+    return params == 1 ? routine : NULL;
+}
+
 // Binds an operand whose value is a definition reference (a symbol that had
 // no address when the operand was written) to the symbol's address once it
 // has one, to its inner-function row, or reports it as unresolved (4901);
@@ -309,6 +335,15 @@ ZKAPI int ZK_STD ZK_compile_function_set_extern(CompileContext* ctx, int32_t* op
             memcpy(&row_plus_one, (const char*)ctx->name_hash + name + ZK_HASH_ID_INNER_ROW, 2);
         if (row_plus_one && (r->flags & ZK_SF_FUNCTION))
             r->address = ZK_NAME_INNER_BASE + (row_plus_one - 1);
+    }
+    if (const char* routine = r->address == -1 ? allocation_routine(ctx, s) : NULL) {
+        // operator new(size_t) and operator delete(void*) without a definition are malloc and free.
+        int id = ZK_hashFindA(ctx->name_hash, routine, (int)strlen(routine));
+        uint16_t row_plus_one = 0;
+        if (name_hash_id(ctx, id))
+            memcpy(&row_plus_one, (const char*)ctx->name_hash + id + ZK_HASH_ID_INNER_ROW, 2);
+        if (row_plus_one)
+            r = zk_sym(ctx, s), r->address = ZK_NAME_INNER_BASE + (row_plus_one - 1);
     }
     // A function exported by a library module that the sources named.
     if (r->address == -1 && (r->flags & ZK_SF_FUNCTION)) {

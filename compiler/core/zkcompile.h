@@ -337,6 +337,8 @@ enum {
     ZK_FN_DECLTYPE, ZK_FN_NULLPTR, ZK_FN_INITIALIZER_LIST,
     ZK_FIXED_NAME_COUNT,
     ZK_OPERATOR_NAME_COUNT = 49,  // indexed by operator-function code 1 to 48
+    ZK_OPC_NEW = 1, ZK_OPC_DELETE = 2, ZK_OPC_NEW_ARRAY = 3, ZK_OPC_DELETE_ARRAY = 4,  // the allocation functions
+    ZK_OPC_LOGICAL_AND = 29, ZK_OPC_LOGICAL_OR = 30, ZK_OPC_COMMA = 40,
     ZK_OPF_FORCE = 47,
 };
 

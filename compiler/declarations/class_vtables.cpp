@@ -486,15 +486,85 @@ int32_t class_vtable_address(CompileContext* ctx, int32_t cls)
     return -1;
 }
 
-// One table of cls in the static data: below its first function the
-// distances to this, the last slot's first, so a call of slot k reads its
-// distance at -(k + 1) pointers; the start-up code writes both.
-static void vtable_view_write(CompileContext* ctx, DeclState* d, int32_t cls, const VtableView* view)
+// A pointer-sized constant stored by the start-up code at a static offset.
+static void static_word(CompileContext* ctx, ByteBuffer* ir, int32_t at, int64_t value)
+{
+    if (ctx->target.pointer_size == 8)
+        ir_item64(ctx, ir, ZK_IR_INT64, value);
+    else
+        ir_item32(ctx, ir, ZK_IR_INT32, (int32_t)value);
+    ir_item32(ctx, ir, ZK_IR_STATIC, at);
+    ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+    ir_byte(ctx, ir, ZK_IR_POP);
+}
+
+// Appends the subobjects of cls at `offset` (itself first, then its bases' in
+// layout order) to the rows of a type record: class, offset and size.
+static int type_record_rows(CompileContext* ctx, int32_t cls, int32_t offset, int32_t* rows, int n, int depth)
+{
+    if (n >= ZK_TYPE_ROWS_MAX || depth > ZK_VIEW_DEPTH_MAX || !zk_sym_valid(ctx, cls))
+        return n;
+    rows[n * ZK_TYPE_ROW_WORDS] = cls;
+    rows[n * ZK_TYPE_ROW_WORDS + 1] = offset;
+    rows[n * ZK_TYPE_ROW_WORDS + 2] = zk_sym(ctx, cls)->size;
+    n++;
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
+        n = type_record_rows(ctx, zk_sym(ctx, b)->type, offset + zk_sym(ctx, b)->address, rows, n, depth + 1);
+    return n;
+}
+
+// The type record of a polymorphic class in the static data, written by the
+// start-up code: what typeid of its objects gives, and its subobjects for
+// dynamic_cast. Its static offset.
+static int32_t class_type_record_write(CompileContext* ctx, int32_t cls)
+{
+    int psize = ctx->target.pointer_size;
+    int32_t* rows = (int32_t*)malloc(sizeof(int32_t) * ZK_TYPE_ROW_WORDS * ZK_TYPE_ROWS_MAX);
+    if (!rows) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VTABLES, 0, 0, 0, -1);
+        return -1;
+    }
+    int n = type_record_rows(ctx, cls, 0, rows, 0, 0);
+    int32_t at = (ctx->static_data_size + psize - 1) / psize * psize;
+    ctx->static_data_size = at + type_record_rows_at(psize) + n * ZK_TYPE_ROW_WORDS * psize;
+    ByteBuffer* ir = &ctx->static_init_ir;
+    SymbolRecord* c = zk_sym(ctx, cls);
+    ir_item32(ctx, ir, ZK_IR_INT32, cls);
+    ir_item32(ctx, ir, ZK_IR_STATIC, at + ZK_TYPE_RECORD_ID);
+    ir_byte(ctx, ir, ZK_IR_STORE32);
+    ir_byte(ctx, ir, ZK_IR_POP);
+    ir_item32(ctx, ir, ZK_IR_INT32, c->type_code);
+    ir_item32(ctx, ir, ZK_IR_STATIC, at + ZK_TYPE_RECORD_CODE);
+    ir_byte(ctx, ir, ZK_IR_STORE8);
+    ir_byte(ctx, ir, ZK_IR_POP);
+    char name[ZK_TYPE_TEXT_SIZE];
+    int length = ZK_compile_get_name_varpos(ctx, type_display_name(ctx, cls), name, (int)sizeof name, 0);
+    if (length <= 0 || length >= (int)sizeof name)
+        length = 0;
+    name[length] = 0;
+    ir_item32(ctx, ir, ZK_IR_STRING, ZK_compile_set_string_position(ctx, name, length));
+    ir_item32(ctx, ir, ZK_IR_STATIC, at + type_record_name_at(psize));
+    ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+    ir_byte(ctx, ir, ZK_IR_POP);
+    static_word(ctx, ir, at + type_record_count_at(psize), n);
+    for (int i = 0; i < n * ZK_TYPE_ROW_WORDS; i++)
+        static_word(ctx, ir, at + type_record_rows_at(psize) + i * psize, rows[i]);
+    free(rows);
+    return at;
+}
+
+// One table of cls in the static data. Ahead of its first function: the type
+// record's address, the distance from the whole object to the table's pointer,
+// and the slots' distances to this, the last slot's first, so a call of slot k
+// reads its distance at -(k + 1 + ZK_VTABLE_HEAD_WORDS) pointers; the start-up
+// code writes them all.
+static void vtable_view_write(CompileContext* ctx, DeclState* d, int32_t cls, const VtableView* view,
+                              int32_t record)
 {
     int psize = ctx->target.pointer_size;
     int n = view->n > 0 ? view->n : 1;
     int32_t start = (ctx->static_data_size + psize - 1) / psize * psize;
-    int32_t offset = start + n * psize;
+    int32_t offset = start + (n + ZK_VTABLE_HEAD_WORDS) * psize;
     ctx->static_data_size = offset + n * psize;
     if (d->vtable_count >= d->vtable_capacity &&
         !ZK_growRealloc(&d->vtables, d->vtable_count, &d->vtable_capacity, 1, (int)sizeof(VtableRow),
@@ -507,6 +577,14 @@ static void vtable_view_write(CompileContext* ctx, DeclState* d, int32_t cls, co
     row->at = view->at;
     row->address = offset;
     ByteBuffer* ir = &ctx->static_init_ir;
+    if (record >= 0) {
+        ir_item32(ctx, ir, ZK_IR_STATIC, record);
+        ir_item32(ctx, ir, ZK_IR_STATIC, offset - ZK_VTABLE_TYPE_WORD * psize);
+        ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+        ir_byte(ctx, ir, ZK_IR_POP);
+    }
+    if (view->at)
+        static_word(ctx, ir, offset - ZK_VTABLE_TOP_WORD * psize, view->at);
     for (int k = 0; k < view->n; k++) {
         int32_t f = view->fn[k];
         if (zk_sym(ctx, f)->flags & ZK_SF_PURE)
@@ -519,7 +597,7 @@ static void vtable_view_write(CompileContext* ctx, DeclState* d, int32_t cls, co
         zk_sym(ctx, f)->flags |= ZK_SF_USED;
         if (view->delta[k]) {
             ir_item64(ctx, ir, ZK_IR_INT64, view->delta[k]);
-            ir_item32(ctx, ir, ZK_IR_STATIC, offset - (k + 1) * psize);
+            ir_item32(ctx, ir, ZK_IR_STATIC, offset - (k + 1 + ZK_VTABLE_HEAD_WORDS) * psize);
             ir_byte(ctx, ir, ctx->target.ir_store_pointer);
             ir_byte(ctx, ir, ZK_IR_POP);
         }
@@ -544,8 +622,9 @@ void vtable_write(CompileContext* ctx, int32_t cls)
         for (int k = 0; k < views[v].n; k++)
             if (zk_sym(ctx, views[v].fn[k])->flags & ZK_SF_PURE)
                 zk_sym(ctx, cls)->flags |= ZK_CF_ABSTRACT;
+    int32_t record = class_type_record_write(ctx, cls);
     for (int v = 0; v < n; v++)
-        vtable_view_write(ctx, d, cls, &views[v]);
+        vtable_view_write(ctx, d, cls, &views[v], record);
     free(views);
 }
 
@@ -581,7 +660,7 @@ void ir_push_vcall_this_delta(CompileContext* ctx, ByteBuffer* ir, const ByteBuf
     memcpy(ir->data + ir->length, object->data, (size_t)object->length);
     ir->length += object->length;
     ir_byte(ctx, ir, ctx->target.ir_load_pointer);
-    ir_push_add_imm(ctx, ir, -(int64_t)(slot + 1) * ctx->target.pointer_size);
+    ir_push_add_imm(ctx, ir, -(int64_t)(slot + 1 + ZK_VTABLE_HEAD_WORDS) * ctx->target.pointer_size);
     ir_byte(ctx, ir, ctx->target.ir_load_pointer);
     ir_byte(ctx, ir, ctx->target.ir_add_pointer);
 }

@@ -181,6 +181,19 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
 {
     (void)operator_name, (void)special_name, (void)list;
     int32_t f = *function;
+    int32_t in_class = owner ? 0 : member_function_owner(ctx, d);
+    if (in_class && !(d->bits & ZK_DS_FRIEND) && (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION) &&
+        zk_sym(ctx, f)->owner != in_class) {
+        // A member named like a function outside its class is a function of its own.
+        int32_t g = ZK_compile_create_variable(ctx, zk_sym_name(ctx, f), ctx->current_line, 0, 0);
+        if (!g) {
+            *function = 0;
+            *next = 0;
+            return;
+        }
+        decl_spec_to_symbol(ctx, d, g);
+        f = *function = g;
+    }
     if (!owner)
         owner = (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION) ? zk_sym(ctx, f)->owner : member_function_owner(ctx, d);
     int line = ctx->current_line, declarator = *position;
@@ -281,6 +294,10 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         if (unprototyped)
             r->flags |= ZK_SF_NO_PROTOTYPE;
         r->owner = owner;
+        // A class's operator new and delete are static members whether or not they say so.
+        for (int code = ZK_OPC_NEW; owner && code <= ZK_OPC_DELETE_ARRAY; code++)
+            if (name == ctx->operator_names[code])
+                r->flags |= ZK_SF_STATIC;
         if (owner && (d->bits & ZK_DS_VIRTUAL))
             r->flags |= ZK_SF_VIRTUAL;
         if (area & ZK_ARGS_VARIADIC) {

@@ -20,7 +20,6 @@ static const OperatorText operator_spellings[] = {
 };
 
 enum {
-    ZK_OPC_NEW = 1, ZK_OPC_DELETE = 2, ZK_OPC_NEW_ARRAY = 3, ZK_OPC_DELETE_ARRAY = 4,
     ZK_OPC_ADD = 5, ZK_OPC_SUB = 6, ZK_OPC_MUL = 7, ZK_OPC_AND = 12,
     ZK_OPC_INC = 42, ZK_OPC_DEC = 43, ZK_OPC_POST_INC = 34, ZK_OPC_POST_DEC = 35,
     ZK_OPC_PLUS = 37, ZK_OPC_MINUS = 38, ZK_OPC_DEREF = 45, ZK_OPC_ADDRESS = 46, ZK_OPC_CONVERSION = 47,

@@ -236,6 +236,31 @@ struct VtableView {
     int32_t delta[ZK_VTABLE_MAX];
 };
 int class_views(CompileContext* ctx, int32_t cls, VtableView* views, int max, int depth);
+// The words ahead of a table's first function, counted back from it in pointers:
+// the class's type record, the distance from the whole object to this table's
+// pointer, then the slots' distances to this (slot 0 nearest).
+enum { ZK_VTABLE_TYPE_WORD = 1, ZK_VTABLE_TOP_WORD = 2, ZK_VTABLE_HEAD_WORDS = 2 };
+// A type record (what typeid gives): the type's identity (int32), type code and
+// pointer level (bytes), its name's address at the next pointer boundary; a
+// polymorphic class's record in the static data goes on, a pointer word each, with
+// the count of its subobjects and per subobject its class, offset and size.
+enum {
+    ZK_TYPE_RECORD_ID = 4,
+    ZK_TYPE_RECORD_CODE = 8,
+    ZK_TYPE_RECORD_LEVEL = 9,
+    ZK_TYPE_RECORD_FIELDS_END = 10,
+    ZK_TYPE_ROW_WORDS = 3,
+    ZK_TYPE_ID_SIGNED_CHAR = -2,  // identities of types that share a code with another
+    ZK_TYPE_ID_LONG = -5,         // long, unsigned long, long double
+    ZK_TYPE_ROWS_MAX = 4096,
+};
+// Byte offsets of a type record's name, subobject count and first row for the pointer size.
+static inline int32_t type_record_name_at(int32_t psize)
+{
+    return (ZK_TYPE_RECORD_FIELDS_END + psize - 1) / psize * psize;
+}
+static inline int32_t type_record_count_at(int32_t psize) { return type_record_name_at(psize) + psize; }
+static inline int32_t type_record_rows_at(int32_t psize) { return type_record_count_at(psize) + psize; }
 void ir_push_vcall_this_delta(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* object, int slot);
 int vtable_slot_of(CompileContext* ctx, int32_t cls, int32_t f);
 int32_t abstract_check(CompileContext* ctx, int32_t cls);

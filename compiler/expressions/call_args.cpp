@@ -178,8 +178,6 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                           int* param_count, int* arg_number, int* convention, const char* prepared,
                           int32_t prepared_length)
 {
-    (void)prepared;
-    (void)prepared_length;
     bool bare = (report_flag & ZK_CALL_ARGS_BARE) != 0;  // one argument without parentheses
     report_flag &= ~ZK_CALL_ARGS_BARE;
     bool scan = (uint32_t)code->capacity >= (uint32_t)ZK_IR_SCAN_BUFFER;
@@ -302,6 +300,13 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
         }
         free(scratch.data);
     };
+    if (prepared && prepared_length > 0) {
+        // The first argument comes compiled (the byte count of new): its code passes one pointer-sized value.
+        ByteBuffer given = { (char*)prepared, prepared_length, prepared_length };
+        append(ctx, &arg_code[0].pass, &given);
+        area += ctx->target.pointer_size;
+        count = 1;
+    }
     int c = text ? expr_next(ctx, text, pos, end) : 0;
     if (c == '(' || (bare && text)) {
         if (!bare) {

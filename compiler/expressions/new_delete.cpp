@@ -8,14 +8,15 @@
 
 #include "zkdeclare.h"
 #include "zkexpr.h"
+#include "zkstatements.h"
 
 enum {
     ZK_MSG_NEW_TYPE = 2061,
     ZK_AT_NEW_TYPE = 1400,
     ZK_MSG_DELETE_OPERAND = 2541,
     ZK_ARRAY_COOKIE = 8,
-    ZK_OPERATOR_NEW = 1,        // "operator new" among the operator names
     ZK_AT_PLACEMENT = 1401,
+    ZK_PLACEMENT_MAX = 16,      // arguments of a placement list weighed for the operator new
 };
 
 static bool class_code(int code) { return code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS; }
@@ -181,32 +182,105 @@ static void scalar_init(CompileContext* ctx, ByteBuffer* code, char* text, int32
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ')', 26, -1);
 }
 
+// The argument of new (std::nothrow) T: the tag class of <new>.
+static bool nothrow_tag(CompileContext* ctx, const AttrRecord* a)
+{
+    if (a->pointer_level || !class_code(a->type_code) || !zk_sym_valid(ctx, a->type_symbol))
+        return false;
+    int32_t parts[ZK_QUALIFIED_MAX + 1];
+    int n = qualified_name_parts(ctx, zk_sym_name(ctx, a->type_symbol), parts);
+    int tag = ZK_hashFindA(ctx->name_hash, "nothrow_t", 9);
+    return n > 0 && tag && parts[n - 1] == tag;
+}
+
+// The operator new (or new[]) that takes the byte count and the placement
+// arguments args[1..count]: the class's own when it declares one (*member set),
+// else, with placement arguments, a global one; 0 when none takes them.
+static int32_t allocation_function(CompileContext* ctx, int32_t cls, bool array, AttrRecord* args, int count,
+                                   bool* member)
+{
+    *member = false;
+    int name = ctx->operator_names[array ? ZK_OPC_NEW_ARRAY : ZK_OPC_NEW];
+    if (!name)
+        return 0;
+    memset(&args[0], 0, sizeof args[0]);
+    args[0].kind = args[0].type_code = (uint8_t)ctx->target.uintptr_code;
+    args[0].size = ctx->target.pointer_size;
+    args[0].value_class = ZK_LEVEL_VALUE;
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = 0;
+    if (cls) {
+        int c = cls;
+        if (class_member_lookup(ctx, &c, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS))
+            n = class_members_named(ctx, c, name, list, ZK_OVERLOAD_MAX);
+        *member = n > 0;
+    }
+    if (!n && count > 0) {
+        int32_t g = name_global_symbol(ctx, name);
+        if (zk_sym_valid(ctx, g) && (zk_sym(ctx, g)->flags & ZK_SF_FUNCTION))
+            n = overload_candidates(ctx, g, list, ZK_OVERLOAD_MAX);
+    }
+    int32_t best = 0;
+    int cost = -1;
+    for (int i = 0; i < n; i++) {
+        int c = overload_candidate_cost(ctx, list[i], args, count + 1, -1);
+        if (c >= 0 && (cost < 0 || c < cost)) {
+            cost = c;
+            best = list[i];
+        }
+    }
+    return best;
+}
+
+// The call of an allocation function: the byte count (a constant, or the slot `bytes`)
+// first, then the placement list at place_at (-1: none); the block's address is left.
+static void allocation_call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t place_at, int32_t end,
+                            int32_t* frame, int32_t f, int64_t size, int32_t bytes)
+{
+    int psize = ctx->target.pointer_size;
+    ByteBuffer first = { NULL, 0, 0 };
+    if (bytes)
+        push_slot_pointer(ctx, &first, bytes);
+    else if (psize == 8)
+        ir_item64(ctx, &first, ZK_IR_INT64, size);
+    else
+        ir_item32(ctx, &first, ZK_IR_INT32, (int32_t)size);
+    ir_arg_item(ctx, &first, psize == 8 ? ZK_IR_AK_64 : ZK_IR_AK_32);
+    int32_t p = place_at;
+    int32_t area = compile_call_args(ctx, place_at >= 0 ? text : NULL, &p, end, frame, code, f, NULL, 0, NULL,
+                                     NULL, NULL, first.data, first.length);
+    free(first.data);
+    call_library(ctx, code, f, area);
+}
+
 int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                 AttrRecord* r)
 {
     int line = ctx->current_line;
     int psize = ctx->target.pointer_size;
     int32_t place = 0;
+    // The placement list: its arguments' types now, their code with the allocation.
+    int32_t place_at = -1;
+    AttrRecord placed[ZK_PLACEMENT_MAX + 1];
+    int placed_count = 0;
     if (expr_next(ctx, text, pos, end) == '(') {
-        // new (address) T: the object is built where the address points.
-        (*pos)++;
-        AttrRecord a;
-        memset(&a, 0, sizeof a);
-        uint8_t stop = 0;
-        int32_t start = code->length;
-        int lr = compile_assignment_expr(ctx, code, text, pos, end, frame, &a, &stop, 0);
-        reference_to_object(&a, &lr);
-        if (lr != ZK_LEVEL_ERROR && !zk_is_pointer(&a) && a.kind != ZK_TC_ARRAY) {
-            // Only the placement form taking an address is known: no operator new takes this
-            // argument (reported; the object is then allocated as by a plain new).
-            ZK_compile_err(ZK_MSG_NEW_TYPE, ctx, ctx->operator_names[ZK_OPERATOR_NEW], 0, ZK_AT_PLACEMENT, 0, line);
-            code->length = start;
-        } else {
-            load_operand(ctx, code, &a, &lr);
-            place = ir_temp_slot(ctx, code, frame);
+        place_at = *pos;
+        placed_count = parse_call_arg_types(ctx, text, *pos, end, placed + 1, ZK_PLACEMENT_MAX, false);
+        ctx->current_line = line;
+        int32_t close = matching_close(ctx, text, *pos, end);
+        if (placed_count < 0 || close < 0) {
+            ZK_compile_err(ZK_MSG_NEW_TYPE, ctx, ctx->operator_names[ZK_OPC_NEW], 0, ZK_AT_PLACEMENT, 0, line);
+            r->kind = r->type_code = ZK_KIND_UNDECLARED;
+            if (close > 0)
+                *pos = close + 1;
+            return ZK_LEVEL_VALUE;
         }
-        if (expr_next(ctx, text, pos, end) == ')')
-            (*pos)++;
+        *pos = close + 1;
+        if (placed_count == 1 && nothrow_tag(ctx, &placed[1])) {
+            // new (std::nothrow) T: every new here gives null when there is no memory.
+            place_at = -1;
+            placed_count = 0;
+        }
     }
     // The type ends at a '[' of new T[n]: the count is an expression of its own.
     int32_t type_end = end, p = *pos;
@@ -244,11 +318,34 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     // new T[3]: the type reader took the constant count as the type's dimension.
     bool array = constant_count || expr_next(ctx, text, pos, end) == '[';
     bool dies = cls && array && class_needs_destruction(ctx, cls, 0);
+    bool member = false;
+    int32_t allocator = allocation_function(ctx, cls, array, placed, placed_count, &member);
+    if (!allocator && place_at >= 0) {
+        int32_t q = place_at + 1;
+        AttrRecord a;
+        memset(&a, 0, sizeof a);
+        uint8_t stop = 0;
+        int32_t start = code->length;
+        int lr = ZK_LEVEL_ERROR;
+        if (placed_count == 1 && !member)
+            lr = compile_assignment_expr(ctx, code, text, &q, end, frame, &a, &stop, 0);
+        reference_to_object(&a, &lr);
+        if (lr != ZK_LEVEL_ERROR && (zk_is_pointer(&a) || a.kind == ZK_TC_ARRAY)) {
+            // new (address) T: the object is built where the address points.
+            load_operand(ctx, code, &a, &lr);
+            place = ir_temp_slot(ctx, code, frame);
+        } else {
+            // No operator new takes these arguments (reported; the object is then allocated as by a plain new).
+            ZK_compile_err(ZK_MSG_NEW_TYPE, ctx, ctx->operator_names[ZK_OPC_NEW], 0, ZK_AT_PLACEMENT, 0, line);
+            code->length = start;
+        }
+        ctx->current_line = line;
+    }
     int32_t count = 0, object = 0;
     if (place) {
         object = place;
     } else {
-        int32_t malloc_fn = library_function(ctx, "malloc");
+        int32_t malloc_fn = allocator ? allocator : library_function(ctx, "malloc");
         if (!malloc_fn) {
             ZK_compile_err(ZK_MSG_NEW_TYPE, ctx, 0, 0, ZK_AT_NEW_TYPE, 0, line);
             return ZK_LEVEL_ERROR;
@@ -265,16 +362,20 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
             count = ir_temp_slot(ctx, code, frame);
         }
         int32_t bytes = array ? array_bytes(ctx, code, frame, count, size, dies ? ZK_ARRAY_COOKIE : 0) : 0;
-        ir_byte(ctx, code, ZK_IR_CALL_OPEN);
-        if (array) {
-            push_slot_pointer(ctx, code, bytes);
-        } else if (psize == 8) {
-            ir_item64(ctx, code, ZK_IR_INT64, size);
+        if (allocator) {
+            allocation_call(ctx, code, text, place_at, end, frame, allocator, size, bytes);
         } else {
-            ir_item32(ctx, code, ZK_IR_INT32, size);
+            ir_byte(ctx, code, ZK_IR_CALL_OPEN);
+            if (array) {
+                push_slot_pointer(ctx, code, bytes);
+            } else if (psize == 8) {
+                ir_item64(ctx, code, ZK_IR_INT64, size);
+            } else {
+                ir_item32(ctx, code, ZK_IR_INT32, size);
+            }
+            ir_arg_item(ctx, code, psize == 8 ? ZK_IR_AK_64 : ZK_IR_AK_32);
+            call_library(ctx, code, malloc_fn, psize);
         }
-        ir_arg_item(ctx, code, psize == 8 ? ZK_IR_AK_64 : ZK_IR_AK_32);
-        call_library(ctx, code, malloc_fn, psize);
         object = ir_temp_slot(ctx, code, frame);
     }
     int32_t skip = place ? 0 : skip_if_null(ctx, code, object);
@@ -315,6 +416,29 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     r->size = type.size;
     r->flags = type.flags & ZK_SF_LONG;
     return ZK_LEVEL_VALUE;
+}
+
+// The class's own operator delete (or delete[]): one taking the pointer, else one taking
+// the pointer and the size; 0 when the class declares none. *sized for the second form.
+static int32_t deallocation_function(CompileContext* ctx, int32_t cls, bool array, bool* sized)
+{
+    *sized = false;
+    int name = ctx->operator_names[array ? ZK_OPC_DELETE_ARRAY : ZK_OPC_DELETE];
+    int c = cls;
+    if (!cls || !name || !class_member_lookup(ctx, &c, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS))
+        return 0;
+    int32_t list[ZK_OVERLOAD_MAX], params[2];
+    int n = class_members_named(ctx, c, name, list, ZK_OVERLOAD_MAX);
+    int32_t two = 0;
+    for (int i = 0; i < n; i++) {
+        int k = function_parameters(ctx, list[i], params, 2);
+        if (k == 1)
+            return list[i];
+        if (k == 2 && !two)
+            two = list[i];
+    }
+    *sized = two != 0;
+    return two;
 }
 
 int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
@@ -372,7 +496,23 @@ int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
         destroy_object_virtual(ctx, code, cls, &where);
         free(where.data);
     }
-    if (free_fn) {
+    bool sized = false;
+    int32_t release = deallocation_function(ctx, cls, array, &sized);
+    if (release) {
+        // The class's own operator delete; the sized form is told the object's size.
+        int psize = ctx->target.pointer_size;
+        ir_byte(ctx, code, ZK_IR_CALL_OPEN);
+        if (sized) {
+            if (psize == 8)
+                ir_item64(ctx, code, ZK_IR_INT64, zk_sym(ctx, cls)->size);
+            else
+                ir_item32(ctx, code, ZK_IR_INT32, zk_sym(ctx, cls)->size);
+            ir_arg_item(ctx, code, psize == 8 ? ZK_IR_AK_64 : ZK_IR_AK_32);
+        }
+        push_slot_pointer(ctx, code, block);
+        ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
+        call_library(ctx, code, release, sized ? 2 * psize : psize);
+    } else if (free_fn) {
         ir_byte(ctx, code, ZK_IR_CALL_OPEN);
         push_slot_pointer(ctx, code, block);
         ir_arg_item(ctx, code, ZK_IR_AK_POINTER);

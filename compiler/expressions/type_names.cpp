@@ -22,6 +22,7 @@ enum {
     ZK_KW_DYNAMIC_CAST = 24,
     ZK_KW_REINTERPRET_CAST = 46,
     ZK_KW_STATIC_CAST = 53,
+    ZK_KW_TYPEID = 60,
     ZK_AT_STATIC_ASSERT_COMMA = 29,
     ZK_AT_STATIC_ASSERT_PAREN = 27,
     ZK_AT_STATIC_ASSERT_TEXT = 1961,
@@ -439,7 +440,7 @@ static int32_t literal_size(CompileContext* ctx, const AttrRecord* a)
 
 // The operand of sizeof, _alignof or decltype: compiled into a scratch buffer
 // whose code is thrown away, with the compile's lasting state put back.
-static int scan_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a, bool paren)
+int scan_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a, bool paren)
 {
     char scratch[ZK_SCAN_SCRATCH];
     ByteBuffer b = { scratch, 0, (int32_t)(ZK_IR_SCAN_BUFFER + ZK_SCAN_SCRATCH) };
@@ -604,7 +605,7 @@ static int compile_static_assert(CompileContext* ctx, ByteBuffer* code, char* te
 
 // A cast keyword: keyword<T>(operand), compiled as (T)operand.
 static int compile_cast_keyword(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                                int32_t* frame, AttrRecord* r)
+                                int32_t* frame, AttrRecord* r, int row)
 {
     if (ctx->in_parameter_list)
         return ZK_LEVEL_VALUE;
@@ -613,7 +614,19 @@ static int compile_cast_keyword(CompileContext* ctx, ByteBuffer* code, char* tex
         return ZK_LEVEL_ERROR;
     int32_t q = *pos + 1;
     AttrRecord t;
-    if (!read_type_name(ctx, text, &q, end, &t, NULL) || expr_next(ctx, text, &q, end) != '>')
+    if (!read_type_name(ctx, text, &q, end, &t, NULL))
+        return ZK_LEVEL_ERROR;
+    // keyword<T&>: a reference, held as the address of its object.
+    int amp = 0;
+    while (amp < 2 && expr_next(ctx, text, &q, end) == '&') {
+        q++;
+        amp++;
+    }
+    if (amp) {
+        t.flags |= amp == 2 ? ZK_SF_RVALUE_REFERENCE : ZK_SF_REFERENCE;
+        t.pointer_level++;
+    }
+    if (expr_next(ctx, text, &q, end) != '>')
         return ZK_LEVEL_ERROR;
     q++;
     if (expr_next(ctx, text, &q, end) != '(')
@@ -622,7 +635,8 @@ static int compile_cast_keyword(CompileContext* ctx, ByteBuffer* code, char* tex
     AttrRecord target;
     type_as_target(&t, &target);
     uint8_t stop = 0;
-    int lr = compile_init_value(ctx, code, text, pos, end, frame, r, &target, &stop);
+    int lr = row == ZK_KW_DYNAMIC_CAST ? compile_dynamic_cast(ctx, code, text, pos, end, frame, r, &target, &stop)
+                                       : compile_init_value(ctx, code, text, pos, end, frame, r, &target, &stop);
     if (stop == ')')
         (*pos)++;
     else
@@ -674,7 +688,11 @@ int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text
     if (row == ZK_KW_STATIC_CAST || row == ZK_KW_CONST_CAST || row == ZK_KW_REINTERPRET_CAST ||
         row == ZK_KW_DYNAMIC_CAST) {
         *pos += ZK_TOK_WORD_SIZE;
-        return compile_cast_keyword(ctx, code, text, pos, end, frame, result);
+        return compile_cast_keyword(ctx, code, text, pos, end, frame, result, row);
+    }
+    if (row == ZK_KW_TYPEID) {
+        *pos += ZK_TOK_WORD_SIZE;
+        return compile_typeid(ctx, code, text, pos, end, frame, result);
     }
     int32_t start = *pos;
     AttrRecord t;

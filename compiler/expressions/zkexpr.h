@@ -300,6 +300,13 @@ int compile_compound_literal(CompileContext* ctx, ByteBuffer* code, char* text, 
 int compile_init_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                        int32_t* frame, AttrRecord* value, AttrRecord* target, uint8_t* stop);
 int expr_keyword_of(CompileContext* ctx, int32_t id);
+// The operand at pos (a parenthesised expression when `paren`) read for its type: no code, no lasting effect.
+int scan_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a, bool paren);
+// typeid after its keyword; dynamic_cast<target> after the '(' of its operand (stop gets the closing byte).
+int compile_typeid(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
+                   AttrRecord* r);
+int compile_dynamic_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                         int32_t* frame, AttrRecord* r, AttrRecord* target, uint8_t* stop);
 // The library-load expression (p = <file>, <file> static): the target test,
 // the start test, and the load code leaving the loaded pointer as the value.
 bool library_load_target(const AttrRecord* target);

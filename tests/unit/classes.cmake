@@ -6,3 +6,6 @@ zk_api_test(linkage_messages_test linkage_messages_test.cpp)
 zk_api_test(overload_messages_test overload_messages_test.cpp)
 # new T[n] whose bytes would not fit: a null pointer.
 zk_api_test(new_array_run_test new_array_run_test.cpp)
+# A failed dynamic_cast to a reference ends the program.
+zk_unit_test(cast_failure_run_test cast_failure_run_test.cpp)
+target_include_directories(cast_failure_run_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/core ${CMAKE_SOURCE_DIR}/image/exebuild)
