@@ -732,6 +732,10 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         name = zk_sym_valid(ctx, prior) ? zk_sym_name(ctx, prior) : *name_slot;
     }
     int line = ctx->current_line;
+    // The type of an `auto` object comes from its initialiser; the bit stays when it could not.
+    if ((d->bits & ZK_DS_AUTO) && c == '=' && !(d->bits & ZK_DS_TYPEDEF) &&
+        auto_deduce_initializer(ctx, text, *position, end, d))
+        d->bits &= ~(uint64_t)ZK_DS_AUTO;
     if (c == '(' && (d->bits & ZK_DS_TYPEDEF)) {
         // A typedef of a function type: the type record, and the name that stands for it.
         int32_t record = function_type_after_name(ctx, text, position, end, d);

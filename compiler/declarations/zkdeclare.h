@@ -139,6 +139,8 @@ enum {
     ZK_MSG_NAME_TWICE_PARAM = 2082,
     ZK_MSG_SPECIFIER_AFTER_POINTER = 2062,
     ZK_MSG_SPECIFIER_CONFLICT_AUTO = 3530,
+    ZK_MSG_AUTO_NO_INIT = 3531,
+    ZK_MSG_AUTO_NOT_DEDUCED = 3535,
     ZK_MSG_CONVENTION_TWICE = 2151,
     ZK_MSG_REDECLARED_TYPE = 2371,
     ZK_MSG_STATIC_IN_PARAMS = 4042,
@@ -178,6 +180,9 @@ int skip_balanced(CompileContext* ctx, const char* text, int position, int end, 
 int next_significant(CompileContext* ctx, const char* text, int* position, int end);
 
 // Declarators.
+// `auto`: the declaration's type taken from the value at the '=' (silently evaluated), or from a value.
+int auto_deduce_initializer(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d);
+void auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a, bool lvalue);
 int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int end, int name_status,
                             int* name_slot, char* next, DeclSpecRecord* d, StatementNesting* nesting,
                             int* frame_size, int passed_symbol, DeclaratorList* list);

@@ -1119,6 +1119,8 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
             ZK_compile_err(ZK_MSG_REDEFINITION_TYPEDEF, ctx, status, slot, 10, 0, b->spec.start_line);
         return declaration_end(b);
     }
+    if ((d.bits & ZK_DS_AUTO) && next != '=' && next != ':' && next != ')' && b->kind != ZK_BLOCK_PARAMETERS)
+        ZK_compile_err(ZK_MSG_AUTO_NO_INIT, ctx, s, 0, 0, 0, b->spec.start_line);
     SymbolRecord* r = zk_sym(ctx, s);
     bool array = r->kind == ZK_TC_ARRAY && r->dimension_count > 0 && b->kind != ZK_BLOCK_PARAMETERS;
     if (array && zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD) == -1) {

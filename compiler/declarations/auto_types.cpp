@@ -1,0 +1,78 @@
+// Deduction of `auto` declarations: the type of a declared object taken from
+// its initialiser (or from the element of a range-based for), written into
+// the declaration's specifiers before the symbol is made.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkdeclare.h"
+#include "zkir.h"
+#include "zkexpr.h"
+
+// The size of one object of a type code (a class: its class's size).
+static int32_t auto_base_size(CompileContext* ctx, int type_code, int32_t type_symbol, int32_t fallback)
+{
+    switch (type_code) {
+    case ZK_TC_CHAR: case ZK_TC_UCHAR: return 1;
+    case ZK_TC_SHORT: case ZK_TC_USHORT: return 2;
+    case ZK_TC_INT: case ZK_TC_UINT: case ZK_TC_FLOAT: return 4;
+    case ZK_TC_INT64: case ZK_TC_UINT64: case ZK_TC_DOUBLE: return 8;
+    case ZK_TC_STRUCT: case ZK_TC_UNION: case ZK_TC_CLASS:
+        return zk_sym_valid(ctx, type_symbol) ? zk_sym(ctx, type_symbol)->size : fallback;
+    default: return fallback;
+    }
+}
+
+void auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a, bool lvalue)
+{
+    int type_code = a->type_code;
+    int level = a->pointer_level;
+    int32_t link = a->type_link;
+    bool reference = (d->bits & (ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE)) != 0;
+    if (a->kind == ZK_TC_ARRAY && !reference) {
+        level++;  // an array decays to a pointer to its element
+        link = 0;
+    } else if (a->kind == ZK_TC_FUNCTION || (a->flags & ZK_SF_FUNCTION)) {
+        type_code = ZK_TC_FUNCTION;
+        if (!level)
+            level = 1;
+    }
+    int declared = d->pointer_level - (reference ? 1 : 0);
+    if (declared < level)
+        declared = level;
+    d->pointer_level = (uint8_t)(declared + (reference ? 1 : 0));
+    if (reference && !lvalue && (d->bits & ZK_DS_REFERENCE)) {
+        d->bits &= ~(uint64_t)ZK_DS_REFERENCE;
+        d->bits |= ZK_DS_RVALUE_REFERENCE;
+    }
+    d->base_type_code = (uint8_t)type_code;
+    d->type_symbol = a->type_symbol;
+    if (a->kind == ZK_TC_ARRAY && reference)
+        d->base_type_code = (uint8_t)a->type_code;
+    d->type_link = link;
+    d->kind = d->pointer_level ? ZK_TC_POINTER : (uint8_t)type_code;
+    if (a->flags & ZK_SF_LONG)
+        d->bits |= ZK_DS_LONG;
+    if ((a->flags & ZK_SF_SIGNED) && type_code == ZK_TC_CHAR)
+        d->bits |= ZK_DS_SIGNED;
+    // A value copy drops the top-level const; a pointer or reference keeps what it points at.
+    if (!d->const_code && (level || reference))
+        d->const_code = a->qualifiers & (uint8_t)~(level && !reference ? 1 : 0);
+    d->base_size = auto_base_size(ctx, type_code, a->type_symbol, a->size);
+}
+
+int auto_deduce_initializer(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d)
+{
+    int line = ctx->current_line, mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    int32_t p = position + 1;  // past the '='
+    int r = ZK_compile_get_const_var(ctx, text, &p, end, &a, 0);
+    ctx->report_mode = mode;
+    ctx->current_line = line;
+    if (r == ZK_LEVEL_ERROR || a.kind == ZK_TC_VOID || a.kind == ZK_TC_NO_VALUE || a.kind == ZK_KIND_TYPE_NAME)
+        return 0;
+    bool lvalue = r == ZK_LEVEL_ADDRESS || r == ZK_VALUE_TO_LOAD;
+    auto_apply_type(ctx, d, &a, lvalue);
+    return 1;
+}
