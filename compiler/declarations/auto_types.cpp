@@ -54,9 +54,9 @@ void auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a
         d->bits |= ZK_DS_LONG;
     if ((a->flags & ZK_SF_SIGNED) && type_code == ZK_TC_CHAR)
         d->bits |= ZK_DS_SIGNED;
-    // A value copy drops the top-level const; a pointer or reference keeps what it points at.
+    // A value copy drops its own const; a pointer or reference keeps what it points at.
     if (!d->const_code && (level || reference))
-        d->const_code = a->qualifiers & (uint8_t)~(level && !reference ? 1 : 0);
+        d->const_code = a->qualifiers;
     d->base_size = auto_base_size(ctx, type_code, a->type_symbol, a->size);
 }
 
@@ -74,5 +74,58 @@ int auto_deduce_initializer(CompileContext* ctx, char* text, int position, int e
         return 0;
     bool lvalue = r == ZK_LEVEL_ADDRESS || r == ZK_VALUE_TO_LOAD;
     auto_apply_type(ctx, d, &a, lvalue);
+    return 1;
+}
+
+// The value of a token text, evaluated silently: its level, with the type in a.
+static int silent_value(CompileContext* ctx, TokenText* t, AttrRecord* a)
+{
+    if (!tt_finish(t))
+        return ZK_LEVEL_ERROR;
+    int line = ctx->current_line, mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    memset(a, 0, sizeof *a);
+    int32_t p = 0;
+    int r = ZK_compile_get_const_var(ctx, t->data, &p, t->length, a, 0);
+    ctx->report_mode = mode;
+    ctx->current_line = line;
+    return r;
+}
+
+int auto_deduce_range(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d)
+{
+    int line = ctx->current_line;
+    int close = skip_balanced(ctx, text, position + 1, end, ZK_SKIP_MATCHING_PAREN) - 1;
+    ctx->current_line = line;
+    if (close <= position + 1 || close >= end)
+        return 0;
+    TokenText t;
+    memset(&t, 0, sizeof t);
+    tt_char(&t, '(');
+    tt_copy(&t, text, position + 1, close);
+    tt_char(&t, ')');
+    AttrRecord a;
+    int r = silent_value(ctx, &t, &a);
+    if (r != ZK_LEVEL_ERROR && a.kind != ZK_TC_ARRAY && !a.pointer_level) {
+        // A class range: the element is what its begin() points at.
+        t.length = 0;
+        tt_char(&t, '*');
+        tt_char(&t, '(');
+        tt_copy(&t, text, position + 1, close);
+        tt_char(&t, ')');
+        tt_char(&t, '.');
+        tt_name(&t, ctx->fixed_names[ZK_FN_BEGIN]);
+        tt_char(&t, '(');
+        tt_char(&t, ')');
+        r = silent_value(ctx, &t, &a);
+    } else if (r != ZK_LEVEL_ERROR) {
+        a.kind = a.pointer_level ? ZK_TC_POINTER : a.type_code;
+        a.dimension_count = 0;
+        r = ZK_LEVEL_ADDRESS;
+    }
+    tt_free(&t);
+    if (r == ZK_LEVEL_ERROR || a.kind == ZK_TC_VOID || a.kind == ZK_TC_NO_VALUE)
+        return 0;
+    auto_apply_type(ctx, d, &a, true);
     return 1;
 }

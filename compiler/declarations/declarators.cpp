@@ -736,6 +736,9 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
     if ((d->bits & ZK_DS_AUTO) && c == '=' && !(d->bits & ZK_DS_TYPEDEF) &&
         auto_deduce_initializer(ctx, text, *position, end, d))
         d->bits &= ~(uint64_t)ZK_DS_AUTO;
+    else if ((d->bits & ZK_DS_AUTO) && c == ':' && d->block_kind == ZK_BLOCK_FOR_INIT &&
+             auto_deduce_range(ctx, text, *position, end, d))
+        d->bits &= ~(uint64_t)ZK_DS_AUTO;
     if (c == '(' && (d->bits & ZK_DS_TYPEDEF)) {
         // A typedef of a function type: the type record, and the name that stands for it.
         int32_t record = function_type_after_name(ctx, text, position, end, d);
