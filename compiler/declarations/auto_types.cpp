@@ -129,3 +129,132 @@ int auto_deduce_range(CompileContext* ctx, char* text, int position, int end, De
     auto_apply_type(ctx, d, &a, true);
     return 1;
 }
+
+// The result type of function f taken from a returned value: its own const and a
+// reference are dropped, an array decays to a pointer.
+static void result_from_value(CompileContext* ctx, int32_t f, const AttrRecord* v)
+{
+    SymbolRecord* s = zk_sym(ctx, f);
+    int level = v->pointer_level;
+    if (v->kind == ZK_TC_ARRAY)
+        level++;
+    if (v->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))
+        level = level > 0 ? level - 1 : 0;
+    s->type_code = v->type_code;
+    s->pointer_level = (uint8_t)level;
+    s->kind = level ? ZK_TC_POINTER : v->type_code;
+    s->type = v->type_symbol;
+    s->size = auto_base_size(ctx, v->type_code, v->type_symbol, v->size);
+    s->qualifiers = level ? v->qualifiers : 0;
+    s->flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_LONG | ZK_SF_SIGNED);
+    s->flags |= v->flags & (ZK_SF_LONG | ZK_SF_SIGNED);
+}
+
+// The value of a return's expression at pos, evaluated silently.
+static int returned_value(CompileContext* ctx, char* text, int pos, int end, AttrRecord* v)
+{
+    int line = ctx->current_line, mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    memset(v, 0, sizeof *v);
+    int32_t p = pos;
+    int r = ZK_compile_get_const_var(ctx, text, &p, end, v, 0);
+    ctx->report_mode = mode;
+    ctx->current_line = line;
+    if (r == ZK_LEVEL_ERROR || v->kind == ZK_TC_NO_VALUE || v->kind == ZK_KIND_TYPE_NAME)
+        return 0;
+    if (v->kind == ZK_TC_FUNCTION || (v->flags & ZK_SF_FUNCTION))
+        return 0;  // a function designator: not deduced here
+    return 1;
+}
+
+int auto_result_return(CompileContext* ctx, int32_t f, char* text, int pos, int end)
+{
+    AttrRecord v;
+    if (!zk_sym_valid(ctx, f) || !returned_value(ctx, text, pos, end, &v))
+        return 0;
+    if (ctx->deduce_return == 1) {
+        result_from_value(ctx, f, &v);
+        ctx->deduce_return = 2;
+        return 0;
+    }
+    SymbolRecord* s = zk_sym(ctx, f);
+    int level = v.pointer_level + (v.kind == ZK_TC_ARRAY ? 1 : 0) -
+                ((v.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && v.pointer_level ? 1 : 0);
+    bool differs = s->type_code != v.type_code || s->pointer_level != level ||
+                   ((s->type_code >= ZK_TC_STRUCT || s->type_code <= ZK_TC_LAST_INTEGER) && s->type != v.type_symbol);
+    if (!differs)
+        return 0;
+    ZK_compile_err(ZK_MSG_RETURN_TYPES_DIFFER, ctx, f, (int64_t)(intptr_t)&v, 0, 0, -1);
+    return 1;
+}
+
+// The first "return" of a body [from, to) and the end of its expression; -1 when none.
+static int first_return(CompileContext* ctx, const char* text, int from, int to, int* expr_end)
+{
+    for (int i = from; i < to;) {
+        unsigned char m = (unsigned char)text[i];
+        if (m == ZK_TOK_NAME && keyword_row_at(ctx, text, i, to) == ZK_KW_RETURN) {
+            int p = i + ZK_TOK_WORD_SIZE, depth = 0;
+            for (int k = p; k < to;) {
+                unsigned char c = (unsigned char)text[k];
+                if (c < ZK_TOKEN_TEXT) {
+                    k += zk_marker_size(c);
+                    continue;
+                }
+                if (c == '(' || c == '[' || c == '{')
+                    depth++;
+                else if ((c == ')' || c == ']' || c == '}') && depth > 0)
+                    depth--;
+                else if (c == ';' && depth == 0) {
+                    *expr_end = k;
+                    return p;
+                }
+                k++;
+            }
+            return -1;
+        }
+        i += m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1;
+    }
+    return -1;
+}
+
+void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, int body, int body_end)
+{
+    int expr_end = 0, line = ctx->current_line;
+    int at = first_return(ctx, text, body + 1, body_end, &expr_end);
+    if (at < 0)
+        return;
+    // The parameters are declared in a scope of their own while the value is read.
+    int entry = ctx->symbol_store_length, mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    int32_t marker = ZK_SCOPE_MARKER;
+    if (!gap_write_room(ctx, 4) || ctx->symbol_store_length + 4 > ctx->symbol_store_capacity) {
+        ctx->report_mode = mode;
+        return;
+    }
+    memcpy(ctx->symbol_store + ctx->symbol_store_length, &marker, 4);
+    ctx->symbol_store_length += 4;
+    local_index_drop(ctx);
+    ctx->scope_depth++;
+    int in_list = ctx->in_parameter_list;
+    ctx->in_parameter_list = 1;
+    StatementNesting n;
+    memset(&n, 0, sizeof n);
+    ByteBuffer scratch = { NULL, 0, 0 };
+    int area = 0, p = params;
+    if (next_significant(ctx, text, &p, body) == '(') {
+        p++;
+        compile_block(ctx, text, &p, body, &scratch, &area, NULL, 0, 0, &n, ZK_BLOCK_PARAMETERS);
+    }
+    free(scratch.data);
+    ctx->in_parameter_list = in_list;
+    AttrRecord v;
+    int ok = !n.failed && returned_value(ctx, text, at, expr_end, &v);
+    if (ok)
+        result_from_value(ctx, f, &v);
+    ctx->scope_depth--;
+    ctx->symbol_store_length = entry;
+    local_index_drop(ctx);
+    ctx->report_mode = mode;
+    ctx->current_line = line;
+}

@@ -141,6 +141,8 @@ enum {
     ZK_MSG_SPECIFIER_CONFLICT_AUTO = 3530,
     ZK_MSG_AUTO_NO_INIT = 3531,
     ZK_MSG_AUTO_NOT_DEDUCED = 3535,
+    ZK_MSG_RETURN_TYPES_DIFFER = 3487,
+    ZK_MSG_TRAILING_RETURN = 3551,
     ZK_MSG_CONVENTION_TWICE = 2151,
     ZK_MSG_REDECLARED_TYPE = 2371,
     ZK_MSG_STATIC_IN_PARAMS = 4042,
@@ -180,6 +182,12 @@ int skip_balanced(CompileContext* ctx, const char* text, int position, int end, 
 int next_significant(CompileContext* ctx, const char* text, int* position, int end);
 
 // Declarators.
+// `auto` results: a return's value at pos deduces the result (the first return) or is
+// compared with it (1 and message 3487 when it differs); at registration the first
+// return of the body [body, body_end) is read early, with the parameters in scope.
+int auto_result_return(CompileContext* ctx, int32_t f, char* text, int pos, int end);
+void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, int body, int body_end);
+
 // A token text built by the compiler: tt_finish ends it (false when it could not grow).
 struct TokenText {
     char* data;
