@@ -377,7 +377,9 @@ static int selector_compile(Block* b, int keyword, Selector* sel)
     } else {
         if (n == start)
             put_int64(b, 0);  // a selector that failed to compile still gets a value
+        int mark = sel->scope_mark;
         *sel = store_temporary(b);
+        sel->scope_mark = mark;
     }
     if (temps_made)
         ir_flush_temp_dtors(ctx, b->ir);
