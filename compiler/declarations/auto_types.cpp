@@ -160,8 +160,8 @@ static int returned_value(CompileContext* ctx, char* text, int pos, int end, Att
     int r = ZK_compile_get_const_var(ctx, text, &p, end, v, 0);
     ctx->report_mode = mode;
     ctx->current_line = line;
-    if (r == ZK_LEVEL_ERROR || v->kind == ZK_TC_NO_VALUE || v->kind == ZK_KIND_TYPE_NAME)
-        return 0;
+    if (r == ZK_LEVEL_ERROR || v->kind > ZK_TC_CLASS)
+        return 0;  // no value, a type, or a name not declared here
     if (v->kind == ZK_TC_FUNCTION || (v->flags & ZK_SF_FUNCTION))
         return 0;  // a function designator: not deduced here
     return 1;
@@ -249,9 +249,26 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
     free(scratch.data);
     ctx->in_parameter_list = in_list;
     AttrRecord v;
-    int ok = !n.failed && returned_value(ctx, text, at, expr_end, &v);
-    if (ok)
+    if (!n.failed && returned_value(ctx, text, at, expr_end, &v)) {
         result_from_value(ctx, f, &v);
+    } else if (!n.failed) {
+        // The value names the body's own locals: the body is compiled silently, its code
+        // dropped, and its first return deduces the result.
+        int deduce = ctx->deduce_return, in_body = ctx->in_function_body, labels = ctx->label_count;
+        int gotos = ctx->goto_count;
+        ctx->deduce_return = 1;
+        ctx->in_function_body++;
+        ByteBuffer code = { NULL, 0, 0 };
+        StatementNesting body_nesting;
+        memset(&body_nesting, 0, sizeof body_nesting);
+        int frame = 0, q = body + 1;
+        compile_block(ctx, text, &q, body_end, &code, &frame, NULL, f, 0, &body_nesting, ZK_BLOCK_FUNCTION_BODY);
+        free(code.data);
+        ctx->deduce_return = (uint8_t)deduce;
+        ctx->in_function_body = (uint8_t)in_body;
+        ctx->label_count = labels;
+        ctx->goto_count = gotos;
+    }
     ctx->scope_depth--;
     ctx->symbol_store_length = entry;
     local_index_drop(ctx);

@@ -288,6 +288,9 @@ enum {
     ZK_TRAIT_IS_BASE_OF = 11,
     ZK_TRAIT_IS_CONVERTIBLE_TO = 12,
 };
+// A lambda expression at '[': an object of its closure class.
+int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
+                   AttrRecord* result);
 int compile_type_trait(CompileContext* ctx, char* text, int32_t* pos, int32_t end, int trait, int64_t* value);
 
 // Reports message 1112 "not built yet" for an entry point of another subsystem.

@@ -30,6 +30,13 @@ struct Counter {
     auto bump() -> int { return ++n; }
     auto get() const { return n * 10; }
 };
+auto sum_to(int n)
+{
+    int s = 0;
+    for (int i = 1; i <= n; i++)
+        s += i;
+    return s;
+}
 auto later(int a) -> int;
 auto later(int a) -> int { return a - 1; }
 
@@ -43,6 +50,7 @@ int main()
     printf("sizes: %d %d %d %d\n", (int)sizeof(half(1)), (int)sizeof(next(1)), (int)sizeof(wide(1)),
            (int)sizeof(ratio(1, 2)));
     printf("values: %lld %g %s %s\n", wide(1), ratio(1, 4), name(1), name(0));
+    printf("result of a local: %d %d\n", sum_to(10), (int)sizeof(sum_to(1)));
     auto v = next(10) + twice(1);
     printf("auto of results: %d\n", v);
     Counter c = { 1 };
