@@ -519,6 +519,8 @@ ZKAPI void ZK_STD ZK_compile_close_err(CompileContext* ctx)
             free(rows[i].text);
     ZK_FREE(ctx->text_list);
     ctx->text_list_count = 0;
+    ZK_FREE(ctx->lambda_table);
+    ctx->lambda_count = ctx->lambda_capacity = 0;
     ZK_FREE(ctx->token_stream.data);
     ctx->token_stream.length = ctx->token_stream.capacity = 0;
     for (int i = 0; i < 3; i++)

@@ -491,6 +491,10 @@ struct CompileContext {
     int32_t unevaluated_depth;
     uint8_t no_reference;
     uint8_t lambda_capture_mode;
+    // Lambdas met: the closure class made for each text position (rows of the lambda compiler).
+    void* lambda_table;
+    int32_t lambda_count;
+    int32_t lambda_capacity;
     // Definition references and the owner list of ZK_compile_get_defpos.
     ByteBuffer def_refs;
     int32_t* owner_list;

@@ -174,6 +174,40 @@ static void register_body(CompileContext* ctx, char* text, int* position, int en
         d->line_delta = (uint8_t)(body_line - line > 255 ? 255 : body_line - line);
 }
 
+// "-> type" after the parameter list of an auto function: the result type; false when none follows.
+static bool trailing_return(CompileContext* ctx, char* text, int* position, int end, int32_t f)
+{
+    int p = *position, line = ctx->current_line;
+    if (next_significant(ctx, text, &p, end) != '-' || p + 1 >= end || text[p + 1] != '>') {
+        ctx->current_line = line;
+        return false;
+    }
+    p += 2;
+    AttrRecord t;
+    if (!read_type_name(ctx, text, &p, end, &t, NULL)) {
+        ZK_compile_err(ZK_MSG_TRAILING_RETURN, ctx, f, 0, 0, 0, line);
+        *position = p;
+        return true;
+    }
+    int references = 0;
+    for (int q = p; next_significant(ctx, text, &q, end) == '&'; q++, p = q)
+        references++;
+    SymbolRecord* s = zk_sym(ctx, f);
+    int level = t.pointer_level + (references ? 1 : 0);
+    s->type_code = t.type_code;
+    s->type = t.type_symbol;
+    s->pointer_level = (uint8_t)level;
+    s->kind = level ? ZK_TC_POINTER : t.type_code;
+    s->size = t.size;
+    s->qualifiers = t.qualifiers;
+    s->flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_LONG | ZK_SF_SIGNED);
+    s->flags |= t.flags & (ZK_SF_LONG | ZK_SF_SIGNED);
+    if (references)
+        s->flags |= references > 1 ? ZK_SF_RVALUE_REFERENCE : ZK_SF_REFERENCE;
+    *position = p;
+    return true;
+}
+
 void compile_function_declarator(CompileContext* ctx, char* text, int* position, int end, char* next,
                                  int* function, DeclSpecRecord* d, int operator_name, int special_name,
                                  StatementNesting* nesting, int first_declaration, DeclaratorList* list,
@@ -270,8 +304,10 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         }
         // Declarations that differ only in their result (int and long included) are an error, not overloads.
         bool long_new = (d->bits & ZK_DS_LONG) != 0, long_old = (r->flags & ZK_SF_LONG) != 0;
-        if (r->kind != d->kind || r->type_code != d->base_type_code || r->pointer_level != d->pointer_level ||
-            long_new != long_old)
+        // An auto declaration's result is read after its parameters.
+        if (!(d->bits & ZK_DS_AUTO) &&
+            (r->kind != d->kind || r->type_code != d->base_type_code || r->pointer_level != d->pointer_level ||
+             long_new != long_old))
             ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, f, ZK_SITE_REDECLARED_RESULT, 0, 0, line);
     } else {
         memmove(ctx->symbol_store + f + ZK_SYMBOL_HEAD, ctx->symbol_store + start, (size_t)length);
@@ -315,6 +351,9 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         if (list)
             parse_function_qualifiers(ctx, text, position, end, NULL, 0);
     }
+    // An auto result: written after the parameters, or deduced from the returns.
+    bool deduce = (d->bits & ZK_DS_AUTO) && !ctx->settings.c_mode_depth &&
+                  !trailing_return(ctx, text, position, end, f);
     char c = (char)next_significant(ctx, text, position, end);
     int init_list = -1;
     if (c == ':' && owner && !ctx->current_function && special_name == ZK_NAME_CONSTRUCTOR) {
@@ -324,6 +363,20 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
             init_list = *position;
             *position = body;
             c = '{';
+        }
+    }
+    if (c == '{' && deduce) {
+        int body = *position;
+        bool registered = (owner && !ctx->current_function) ||
+                          !(ctx->scope_depth > 0 || ctx->current_function || (zk_sym(ctx, f)->flags & ZK_SF_DEFINED));
+        if (registered) {
+            register_body(ctx, text, position, end, f, declarator, line, owner);
+            DeferredBodyRecord* r = deferred_body_find(ctx, f);
+            if (r)
+                r->deduce_return = 1;
+            auto_result_early(ctx, f, text, declarator, body, *position);
+            *next = '}';
+            return;
         }
     }
     if (c == '{') {
@@ -749,6 +802,13 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         name = zk_sym_valid(ctx, prior) ? zk_sym_name(ctx, prior) : *name_slot;
     }
     int line = ctx->current_line;
+    // The type of an `auto` object comes from its initialiser; the bit stays when it could not.
+    if ((d->bits & ZK_DS_AUTO) && c == '=' && !(d->bits & ZK_DS_TYPEDEF) &&
+        auto_deduce_initializer(ctx, text, *position, end, d))
+        d->bits &= ~(uint64_t)ZK_DS_AUTO;
+    else if ((d->bits & ZK_DS_AUTO) && c == ':' && d->block_kind == ZK_BLOCK_FOR_INIT &&
+             auto_deduce_range(ctx, text, *position, end, d))
+        d->bits &= ~(uint64_t)ZK_DS_AUTO;
     if (c == '(' && (d->bits & ZK_DS_TYPEDEF)) {
         // A typedef of a function type: the type record, and the name that stands for it.
         int32_t record = function_type_after_name(ctx, text, position, end, d);

@@ -61,7 +61,7 @@ enum : uint64_t {
 enum {
     ZK_KW_ATTRIBUTE = 0, ZK_KW_ALIGNOF = 1, ZK_KW_CDECL = 3, ZK_KW_DECLSPEC = 4, ZK_KW_FASTCALL = 5, ZK_KW_INLINE = 6,
     ZK_KW_INT64 = 7, ZK_KW_STDCALL = 8, ZK_KW_ASM = 9, ZK_KW_AUTO = 10, ZK_KW_BOOL = 11, ZK_KW_BREAK = 12,
-    ZK_KW_CASE = 13, ZK_KW_CHAR = 14, ZK_KW_CLASS = 15, ZK_KW_CONST = 16, ZK_KW_CONTINUE = 18,
+    ZK_KW_CASE = 13, ZK_KW_CHAR = 14, ZK_KW_CLASS = 15, ZK_KW_CONST = 16, ZK_KW_CONTINUE = 18, ZK_KW_DECLTYPE = 19,
     ZK_KW_DEFAULT = 20, ZK_KW_DELETE = 21, ZK_KW_DO = 22, ZK_KW_DOUBLE = 23, ZK_KW_ELSE = 25, ZK_KW_ENUM = 26,
     ZK_KW_EXPLICIT = 27, ZK_KW_EXTERN = 28, ZK_KW_FLOAT = 30, ZK_KW_FOR = 31, ZK_KW_FRIEND = 32,
     ZK_KW_GOTO = 33, ZK_KW_IF = 34, ZK_KW_INT = 35, ZK_KW_LONG = 36, ZK_KW_MUTABLE = 37,
@@ -139,6 +139,10 @@ enum {
     ZK_MSG_NAME_TWICE_PARAM = 2082,
     ZK_MSG_SPECIFIER_AFTER_POINTER = 2062,
     ZK_MSG_SPECIFIER_CONFLICT_AUTO = 3530,
+    ZK_MSG_AUTO_NO_INIT = 3531,
+    ZK_MSG_AUTO_NOT_DEDUCED = 3535,
+    ZK_MSG_RETURN_TYPES_DIFFER = 3487,
+    ZK_MSG_TRAILING_RETURN = 3551,
     ZK_MSG_CONVENTION_TWICE = 2151,
     ZK_MSG_REDECLARED_TYPE = 2371,
     ZK_MSG_STATIC_IN_PARAMS = 4042,
@@ -178,6 +182,30 @@ int skip_balanced(CompileContext* ctx, const char* text, int position, int end, 
 int next_significant(CompileContext* ctx, const char* text, int* position, int end);
 
 // Declarators.
+// `auto` results: a return's value at pos deduces the result (the first return) or is
+// compared with it (1 and message 3487 when it differs); at registration the first
+// return of the body [body, body_end) is read early, with the parameters in scope.
+int auto_result_return(CompileContext* ctx, int32_t f, char* text, int pos, int end);
+void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, int body, int body_end);
+
+// A token text built by the compiler: tt_finish ends it (false when it could not grow).
+struct TokenText {
+    char* data;
+    int32_t length;
+    int32_t capacity;
+    bool failed;
+};
+void tt_char(TokenText* t, char c);
+void tt_name(TokenText* t, int32_t id);
+void tt_copy(TokenText* t, const char* text, int from, int to);
+bool tt_finish(TokenText* t);
+void tt_free(TokenText* t);
+
+// `auto` in "for (auto x : range)": the element type of the range at the ':'.
+int auto_deduce_range(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d);
+// `auto`: the declaration's type taken from the value at the '=' (silently evaluated), or from a value.
+int auto_deduce_initializer(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d);
+void auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a, bool lvalue);
 int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int end, int name_status,
                             int* name_slot, char* next, DeclSpecRecord* d, StatementNesting* nesting,
                             int* frame_size, int passed_symbol, DeclaratorList* list);

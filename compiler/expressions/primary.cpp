@@ -159,8 +159,17 @@ static int literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
             ir_item32(ctx, code, ZK_IR_STRING, (int32_t)r->constant);
             return ZK_LEVEL_CONSTANT;
         }
+        case ZK_TRAIT_IS_CLASS:
+        case ZK_TRAIT_IS_ENUM:
+        case ZK_TRAIT_IS_EMPTY:
+        case ZK_TRAIT_IS_BASE_OF:
+        case ZK_TRAIT_IS_CONVERTIBLE_TO: {
+            int64_t v = 0;
+            if (!compile_type_trait(ctx, text, pos, end, (uint8_t)p[0], &v))
+                return ZK_LEVEL_ERROR;
+            return constant_operand(ctx, code, r, ZK_TC_INT, v, 4);
+        }
         default:
-            expr_not_built(ctx, "compile_type_trait");
             return ZK_LEVEL_ERROR;
         }
     default:
@@ -1129,6 +1138,8 @@ static int unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int3
         return indirection(ctx, code, text, pos, end, frame, result);
     } else if (c == '(') {
         lr = parenthesised(ctx, code, text, pos, end, frame, result);
+    } else if (c == '[' && !ctx->settings.c_mode_depth) {
+        lr = compile_lambda(ctx, code, text, pos, end, frame, result);
     } else if (c == '<' && peek(text, *pos, end, 1) != '<' && peek(text, *pos, end, 1) != '=') {
         return file_size_primary(ctx, code, text, pos, end, result);
     } else if (c == ':' && peek(text, *pos, end, 1) == ':') {

@@ -281,6 +281,20 @@ int converted_operands_compile(CompileContext* ctx, ByteBuffer* code, int32_t* f
 // The position of the bracket that closes the one at pos, or -1.
 int32_t matching_close(CompileContext* ctx, const char* text, int32_t pos, int32_t end);
 
+// The type traits: built-in name codes, and the trait read at *pos (after its name)
+// answered in *value; 0 after a message.
+enum {
+    ZK_TRAIT_IS_CLASS = 8,
+    ZK_TRAIT_IS_ENUM = 9,
+    ZK_TRAIT_IS_EMPTY = 10,
+    ZK_TRAIT_IS_BASE_OF = 11,
+    ZK_TRAIT_IS_CONVERTIBLE_TO = 12,
+};
+// A lambda expression at '[': an object of its closure class.
+int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
+                   AttrRecord* result);
+int compile_type_trait(CompileContext* ctx, char* text, int32_t* pos, int32_t end, int trait, int64_t* value);
+
 // Reports message 1112 "not built yet" for an entry point of another subsystem.
 void expr_not_built(CompileContext* ctx, const char* name);
 

@@ -463,6 +463,7 @@ static int keyword_token(Block* b, int row)
     case ZK_KW_STRUCT: case ZK_KW_CLASS: case ZK_KW_UNION: case ZK_KW_ENUM: return class_keyword(b, row);
     case ZK_KW_NAMESPACE: return namespace_statement(b);
     case ZK_KW_USING: return using_statement(b);
+    case ZK_KW_DECLTYPE: return decltype_specifier(b);
     case ZK_KW_TEMPLATE: return template_statement(b);
     case ZK_KW_ASM: return not_built_statement(b, "asm");
     case ZK_KW_IMPORT: library_import_token(b->ctx, b->text, &b->pos, b->end); return ZK_GO_ON;

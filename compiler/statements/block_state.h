@@ -47,6 +47,12 @@ int semicolon_end(Block* b);
 int statement_body_semicolon(Block* b);
 void after_compound_body(Block* b);
 int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end);
+// A declaration as condition, from its text at `from` to the closing ')': compiled, with
+// b->pos after the ')'; its declared name id, or 0. The name as a token text of its own.
+int condition_declaration(Block* b, int from);
+int condition_name_text(char* out, int name);
+// decltype(e) at the start of a declaration: the type of e joins the specifiers.
+int decltype_specifier(Block* b);
 
 // extern followed by a linkage string: -1 when no string follows (a plain specifier).
 int linkage_extern(Block* b);

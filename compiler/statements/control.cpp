@@ -206,6 +206,7 @@ struct Condition {
     int true_mark;
     int false_mark;
     int start;
+    int scope_mark;          // a declaration's scope opened by the condition, else -1
 };
 
 static bool lists_grew(CompileContext* ctx, const Condition* c)
@@ -244,24 +245,45 @@ static void condition_temps_close(Block* b, Condition* c)
     }
 }
 
-static void condition_compile(Block* b, Condition* c, char close, int site)
+// scoped: the statement opens the scope of a declaration itself (loops have one already).
+static void condition_compile(Block* b, Condition* c, char close, int site, bool scoped = false)
 {
     CompileContext* ctx = b->ctx;
     memset(c, 0, sizeof *c);
     c->start = b->ir->length;
+    c->scope_mark = -1;
     c->true_mark = ctx->true_count;
     c->false_mark = ctx->false_count;
     DeferredMarks marks;
     deferred_mark(ctx, b->ir, &marks);
     uint8_t stop = 0;
     int temps = temp_object_count(ctx);
+    int from = b->pos, line = ctx->current_line;
     c->level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &c->a, &stop, 1);
-    if (c->level != ZK_LEVEL_ERROR && c->a.kind == ZK_KIND_TYPE_NAME) {
+    bool declaration = c->level != ZK_LEVEL_ERROR && c->a.kind == ZK_KIND_TYPE_NAME && close == ')';
+    if (declaration) {
+        // "T x = e": x is declared in the statement's scope and is the condition.
+        b->ir->length = c->start;
+        b->pos = from;
+        ctx->current_line = line;
+        if (scoped) {
+            c->scope_mark = ctx->symbol_store_length;
+            if (!open_scope(b, ZK_OOM_IF_SCOPE))
+                c->scope_mark = -1;
+        }
+        int name = condition_declaration(b, from);
+        char t[ZK_TOK_WORD_SIZE + ZK_TOKEN_TAIL_ZEROS];
+        int n = condition_name_text(t, name), p = 0;
+        memset(&c->a, 0, sizeof c->a);
+        c->level = name ? compile_comma_expr(ctx, b->ir, t, &p, n, &b->frame, &c->a, &stop, 1) : ZK_LEVEL_ERROR;
+    } else if (c->level != ZK_LEVEL_ERROR && c->a.kind == ZK_KIND_TYPE_NAME) {
         ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"condition declaration", 0,
                        (int64_t)(intptr_t)"not built yet", 0, b->line);
         c->level = ZK_LEVEL_ERROR;
     }
-    if (block_next(b) == close)
+    if (declaration)
+        ;
+    else if (block_next(b) == close)
         b->pos++;
     else
         b->pos = error_syntax_at_token(ctx, b->text, b->pos, b->end, close, site);
@@ -295,7 +317,7 @@ int statement_if(Block* b, int keyword)
     snapshot_take(b, &s);
     int frame = b->frame, labels = ctx->label_count;
     Condition c;
-    condition_compile(b, &c, ')', ZK_SITE_IF_PAREN);
+    condition_compile(b, &c, ')', ZK_SITE_IF_PAREN, true);
     bool constant = c.level == ZK_LEVEL_CONSTANT, truth = constant && const_truth(&c.a);
     int d = -1;
     if (constant) {
@@ -312,6 +334,8 @@ int statement_if(Block* b, int keyword)
         statement_body_skip(b);
         if (peek_keyword(ctx, b->text, &b->pos, b->end, ZK_KEYWORD_ID(ZK_KW_ELSE), 0))
             statement_body_skip(b);
+        if (c.scope_mark >= 0)
+            close_scope(b, c.scope_mark);
         return ZK_GO_ON;
     }
     compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n, ZK_BLOCK_STATEMENT);
@@ -354,6 +378,8 @@ int statement_if(Block* b, int keyword)
         n->last_jump_target = target;
     if (constant && truth && has_else && ctx->label_count == else_labels)
         snapshot_restore(b, &s2, true);
+    if (c.scope_mark >= 0)
+        close_scope(b, c.scope_mark);
     block_release_frame(b, frame, labels);
     n->depth--;
     return ZK_GO_ON;
@@ -422,15 +448,18 @@ static void condition_behind_body(Block* b, Condition* c, const char* code, int 
     ctx->false_count = c->false_mark;
 }
 
+static int range_for_general(Block* b, int labels, int frame, int saved_range_var, int mark, int init_start,
+                             int range_start, int array);
+
 // The range-based for over an array: pointers b and e to the first element
 // and past the last; the loop variable takes *b, b steps, the loop runs while
 // b != e (the test stands behind the body).
-static int range_for(Block* b, int labels, int frame, int saved_range_var, int mark)
+static int range_for(Block* b, int labels, int frame, int saved_range_var, int mark, int init_start)
 {
     CompileContext* ctx = b->ctx;
     int32_t var = ctx->range_for_var;
     ctx->range_for_var = 0;
-    int start = b->ir->length;
+    int start = b->ir->length, range_start = b->pos, range_line = ctx->current_line;
     AttrRecord a;
     memset(&a, 0, sizeof a);
     uint8_t stop = 0;
@@ -443,6 +472,15 @@ static int range_for(Block* b, int labels, int frame, int saved_range_var, int m
     ZK_compile_parapos_to_pattr(ctx, var, &v, 0);
     bool usable = level != ZK_LEVEL_ERROR && a.kind == ZK_TC_ARRAY && !a.pointer_level && !v.pointer_level &&
                   v.kind == a.type_code && v.kind <= ZK_TC_FLOAT && zk_sym_valid(ctx, var);
+    if (!usable && level != ZK_LEVEL_ERROR && init_start >= 0 &&
+        (a.kind == ZK_TC_ARRAY || (!a.pointer_level && a.kind >= ZK_TC_STRUCT && a.kind <= ZK_TC_CLASS))) {
+        // Any other element, a reference variable or a class with begin() and end().
+        b->ir->length = start;
+        b->pos = range_start;
+        ctx->current_line = range_line;
+        return range_for_general(b, labels, frame, saved_range_var, mark, init_start, range_start,
+                                 a.kind == ZK_TC_ARRAY);
+    }
     if (!usable) {
         if (level != ZK_LEVEL_ERROR && a.kind == ZK_TC_ARRAY)
             ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"range-based for of this element", 0,
@@ -522,6 +560,171 @@ static int range_for(Block* b, int labels, int frame, int saved_range_var, int m
     return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
 }
 
+// Compiles a token text of declarations or expression statements, each ended by ';'.
+static void range_text_compile(Block* b, TokenText* t)
+{
+    if (!tt_finish(t))
+        return;
+    StatementNesting scratch;
+    int p = 0;
+    while (p < t->length && !t->failed) {
+        memset(&scratch, 0, sizeof scratch);
+        int before = p;
+        compile_block(b->ctx, t->data, &p, t->length, b->ir, &b->frame, NULL, 0, 0, &scratch, ZK_BLOCK_FOR_INIT);
+        if (p <= before)
+            break;
+    }
+}
+
+// The general range-based for, compiled from texts of its own around the body:
+//   R r = range; auto b = begin; auto e = end;  (an array: its first element and past its last)
+//   loop: { declaration = *b; body }  continue: ++b;  while (b != e)
+static int range_for_general(Block* b, int labels, int frame, int saved_range_var, int mark, int init_start,
+                             int range_start, int array)
+{
+    CompileContext* ctx = b->ctx;
+    int close = skip_balanced(ctx, b->text, range_start, b->end, ZK_SKIP_MATCHING_PAREN) - 1;
+    int32_t var = ctx->range_for_var;
+    ctx->range_for_var = 0;
+    int32_t r_name = ZK_hashAddA(&ctx->name_hash, "0rng", 4), b_name = ZK_hashAddA(&ctx->name_hash, "0rbg", 4);
+    int32_t e_name = ZK_hashAddA(&ctx->name_hash, "0ren", 4);
+    int auto_id = ZK_KEYWORD_ID(ZK_KW_AUTO);
+    TokenText t;
+    memset(&t, 0, sizeof t);
+    if (!array) {
+        tt_name(&t, auto_id);
+        tt_char(&t, '&');
+        tt_name(&t, r_name);
+        tt_char(&t, '=');
+        tt_char(&t, '(');
+        tt_copy(&t, b->text, range_start, close);
+        tt_char(&t, ')');
+        tt_char(&t, ';');
+    }
+    tt_name(&t, auto_id);
+    tt_name(&t, b_name);
+    tt_char(&t, '=');
+    if (array) {
+        tt_char(&t, '(');
+        tt_copy(&t, b->text, range_start, close);
+        tt_char(&t, ')');
+    } else {
+        tt_name(&t, r_name);
+    }
+    if (!array) {
+        tt_char(&t, '.');
+        tt_name(&t, ctx->fixed_names[ZK_FN_BEGIN]);
+        tt_char(&t, '(');
+        tt_char(&t, ')');
+    }
+    tt_char(&t, ';');
+    tt_name(&t, auto_id);
+    tt_name(&t, e_name);
+    tt_char(&t, '=');
+    if (!array) {
+        tt_name(&t, r_name);
+        tt_char(&t, '.');
+        tt_name(&t, ctx->fixed_names[ZK_FN_END_WORD]);
+        tt_char(&t, '(');
+        tt_char(&t, ')');
+    } else {
+        // Past the last element: the array's size in elements added (sizeof reads the range, never runs it).
+        tt_name(&t, b_name);
+        tt_char(&t, '+');
+        tt_name(&t, ZK_KEYWORD_ID(ZK_KW_SIZEOF));
+        tt_char(&t, '(');
+        tt_copy(&t, b->text, range_start, close);
+        tt_char(&t, ')');
+        tt_char(&t, '/');
+        tt_name(&t, ZK_KEYWORD_ID(ZK_KW_SIZEOF));
+        tt_char(&t, '(');
+        tt_char(&t, '*');
+        tt_name(&t, b_name);
+        tt_char(&t, ')');
+    }
+    tt_char(&t, ';');
+    int line = ctx->current_line;
+    range_text_compile(b, &t);
+    ctx->current_line = line;
+    b->pos = close + 1;
+    int j0 = block_jump(b);
+    block_put8(b, ZK_IR_LOOP_BEGIN);
+    int h = b->ir->length;
+    StatementNesting* n = b->nesting;
+    bool opened = loop_levels_open(ctx, true);
+    int inner = ctx->symbol_store_length;
+    bool scoped = open_scope(b, ZK_OOM_LOOP_SCOPE);
+    // The loop variable, declared anew from its own text for each element.
+    t.length = 0;
+    tt_copy(&t, b->text, init_start, range_start - 1);
+    tt_char(&t, '=');
+    tt_char(&t, '*');
+    tt_name(&t, b_name);
+    tt_char(&t, ';');
+    range_text_compile(b, &t);
+    ctx->current_line = line;
+    if (zk_sym_valid(ctx, var))
+        zk_sym(ctx, var)->flags |= ZK_SF_USED;
+    if (opened && nesting_push(b, ZK_NEST_LOOP)) {
+        ctx->loop_body_depth++;
+        compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n,
+                      ZK_BLOCK_STATEMENT);
+        n->depth--;
+        ctx->loop_body_depth--;
+    } else {
+        statement_body_skip(b);
+    }
+    if (scoped)
+        close_scope(b, inner);
+    if (opened)
+        level_patch(b, innermost(ctx->continue_lists, ctx->continue_depth), b->ir->length, 0);
+    line = ctx->current_line;
+    t.length = 0;
+    tt_char(&t, '+');
+    tt_char(&t, '+');
+    tt_name(&t, b_name);
+    tt_char(&t, ';');
+    range_text_compile(b, &t);
+    block_patch(b, j0, b->ir->length);
+    t.length = 0;
+    tt_name(&t, b_name);
+    tt_char(&t, '!');
+    tt_char(&t, '=');
+    tt_name(&t, e_name);
+    if (tt_finish(&t)) {
+        AttrRecord a;
+        memset(&a, 0, sizeof a);
+        uint8_t stop = 0;
+        int p = 0, tm = ctx->true_count, fm = ctx->false_count;
+        int level = compile_comma_expr(ctx, b->ir, t.data, &p, t.length, &b->frame, &a, &stop, 1);
+        if (level == ZK_LEVEL_ADDRESS)
+            ir_load_value(ctx, &a, b->ir);
+        if (level != ZK_LEVEL_ERROR && ctx->true_count == tm && ctx->false_count == fm) {
+            block_patch(b, ir_branch_on_value(ctx, b->ir, &a, 1), h);
+        } else if (level != ZK_LEVEL_ERROR) {
+            for (int i = tm; i < ctx->true_count; i++)
+                block_patch(b, ctx->true_list[i], h);
+            for (int i = fm; i < ctx->false_count; i++)
+                block_patch(b, ctx->false_list[i], b->ir->length);
+            ctx->true_count = tm;
+            ctx->false_count = fm;
+        }
+    }
+    ctx->current_line = line;
+    tt_free(&t);
+    block_put8(b, ZK_IR_LOOP_END);
+    if (opened) {
+        if (level_patch(b, innermost(ctx->break_lists, ctx->break_depth), b->ir->length, 0))
+            n->last_jump_target = b->ir->length;
+        level_close(ctx->break_lists, &ctx->break_depth);
+        level_close(ctx->continue_lists, &ctx->continue_depth);
+    }
+    close_scope(b, mark);
+    block_release_frame(b, frame, labels);
+    ctx->range_for_var = saved_range_var;
+    return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+}
+
 int statement_loop(Block* b, int keyword)
 {
     CompileContext* ctx = b->ctx;
@@ -537,15 +740,17 @@ int statement_loop(Block* b, int keyword)
     if (!open_scope(b, ZK_OOM_LOOP_SCOPE))
         return ZK_RETURN;
     StatementNesting scratch;
+    int init_start = -1;
     if (is_for) {
         if (block_at(b, ';')) {
             b->pos++;
         } else {
             memset(&scratch, 0, sizeof scratch);
+            init_start = b->pos;
             compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, 0, 0, &scratch, ZK_BLOCK_FOR_INIT);
         }
         if (ctx->range_for_var)
-            return range_for(b, labels, frame, range_var, mark);
+            return range_for(b, labels, frame, range_var, mark, init_start);
     }
     int loop_start = b->ir->length;  // the initialiser runs even when the loop is dropped
     Snapshot s3;

@@ -1123,6 +1123,8 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
             ZK_compile_err(ZK_MSG_REDEFINITION_TYPEDEF, ctx, status, slot, 10, 0, b->spec.start_line);
         return declaration_end(b);
     }
+    if ((d.bits & ZK_DS_AUTO) && next != '=' && next != ':' && next != ')' && b->kind != ZK_BLOCK_PARAMETERS)
+        ZK_compile_err(ZK_MSG_AUTO_NO_INIT, ctx, s, 0, 0, 0, b->spec.start_line);
     SymbolRecord* r = zk_sym(ctx, s);
     bool array = r->kind == ZK_TC_ARRAY && r->dimension_count > 0 && b->kind != ZK_BLOCK_PARAMETERS;
     if (array && zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD) == -1) {
@@ -1223,10 +1225,49 @@ static void type_name_consts(SpecifierState* st, const SymbolRecord* t)
 
 // A type name read as a specifier: the bits of its type code, its class or
 // enumeration, its array or function type, and its pointer levels.
+static bool type_record_specifier(Block* b, const SymbolRecord* t, int32_t type);
 static bool type_name_specifier(Block* b, int32_t type)
 {
+    return type_record_specifier(b, zk_sym(b->ctx, type), type);
+}
+
+int decltype_specifier(Block* b)
+{
     CompileContext* ctx = b->ctx;
-    SymbolRecord* t = zk_sym(ctx, type);
+    int32_t p = b->pos, frame = 0, length = b->ir->length;
+    int line = ctx->current_line;
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    int lr = compile_type_in_expression(ctx, b->ir, b->text, &p, b->end, &frame, &a, ZK_KEYWORD_ID(ZK_KW_DECLTYPE));
+    b->ir->length = length;
+    if (lr == ZK_LEVEL_ERROR || a.kind != ZK_KIND_TYPE_NAME) {
+        ctx->current_line = line;
+        return statement_expression(b, false);
+    }
+    // The type as a record of its own, read like a type name.
+    SymbolRecord t;
+    memset(&t, 0, sizeof t);
+    t.kind = ZK_KIND_TYPE_NAME;
+    t.type_code = a.type_code;
+    t.type = a.type_symbol;
+    t.flags = a.flags & (ZK_SF_LONG | ZK_SF_SIGNED);
+    t.size = a.size;
+    t.type_link = a.type_link;
+    t.pointer_level = a.pointer_level;
+    t.qualifiers = a.qualifiers;
+    if (!type_record_specifier(b, &t, 0)) {
+        ctx->current_line = line;
+        return statement_expression(b, false);
+    }
+    if (a.flags & ZK_SF_REFERENCE)
+        b->spec.bits |= ZK_DS_REFERENCE;
+    b->pos = p;
+    return ZK_GO_ON;
+}
+
+static bool type_record_specifier(Block* b, const SymbolRecord* t, int32_t type)
+{
+    CompileContext* ctx = b->ctx;
     uint64_t bits = 0;
     int32_t named = 0;
     if (t->dimension_count > 0) {

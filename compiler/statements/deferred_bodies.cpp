@@ -180,6 +180,8 @@ static void compile_record(CompileContext* ctx, char* text, DeferredBodyRecord* 
     if (r->text_place == ZK_BODY_TEXT_IMPLICIT_DTOR) {
         implicit_destructor_text(implicit, 0);  // the name before the declarator is not read again
         text = implicit;
+    } else if (r->text_place == ZK_BODY_TEXT_STORED) {
+        text = ctx->body_texts;
     }
     ctx->current_file = r->file;
     ctx->current_line = r->line;

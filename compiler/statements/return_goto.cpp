@@ -228,6 +228,11 @@ int statement_return(Block* b, int keyword)
         ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
         return semicolon_end(b);
     }
+    if (ctx->deduce_return && !block_at(b, ';') &&
+        auto_result_return(ctx, b->function, b->text, b->pos, b->end)) {
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        return semicolon_end(b);  // a return of another type: reported, no return item
+    }
     AttrRecord r;
     ZK_compile_parapos_to_pattr(ctx, b->function, &r, 0);
     bool class_result = class_kind(r.kind) && !r.pointer_level && !(r.flags & ZK_SF_MEMBER_POINTER);

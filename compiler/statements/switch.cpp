@@ -278,6 +278,7 @@ int statement_default(Block* b, int keyword)
 struct Selector {
     int tag;      // 1, 2 or 3: parameter, local or static slot
     int32_t slot;
+    int scope_mark;   // the scope of a selector declaration, else -1
 };
 
 static void put_slot(Block* b, int tag, int32_t slot)
@@ -326,13 +327,27 @@ static int selector_compile(Block* b, int keyword, Selector* sel)
     memset(&a, 0, sizeof a);
     uint8_t stop = 0;
     int temps = temp_object_count(ctx);
+    int from = b->pos, line = ctx->current_line;
+    sel->scope_mark = -1;
     int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &a, &stop, 0);
-    if (level != ZK_LEVEL_ERROR && a.kind == ZK_KIND_TYPE_NAME) {
-        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"switch declaration", 0,
-                       (int64_t)(intptr_t)"not built yet", 0, b->line);
-        level = ZK_LEVEL_ERROR;
+    bool declaration = level != ZK_LEVEL_ERROR && a.kind == ZK_KIND_TYPE_NAME;
+    if (declaration) {
+        // "switch (T k = e)": k is declared in the switch's scope and is the selector.
+        b->ir->length = start;
+        b->pos = from;
+        ctx->current_line = line;
+        sel->scope_mark = ctx->symbol_store_length;
+        if (!open_scope(b, ZK_OOM_IF_SCOPE))
+            sel->scope_mark = -1;
+        int name = condition_declaration(b, from);
+        char t[ZK_TOK_WORD_SIZE + ZK_TOKEN_TAIL_ZEROS];
+        int n = condition_name_text(t, name), p = 0;
+        memset(&a, 0, sizeof a);
+        level = name ? compile_comma_expr(ctx, b->ir, t, &p, n, &b->frame, &a, &stop, 0) : ZK_LEVEL_ERROR;
     }
-    if (block_next(b) == ')')
+    if (declaration)
+        ;
+    else if (block_next(b) == ')')
         b->pos++;
     else
         b->pos = error_syntax_at_token(ctx, b->text, b->pos, b->end, ')', ZK_SITE_IF_PAREN);
@@ -362,7 +377,9 @@ static int selector_compile(Block* b, int keyword, Selector* sel)
     } else {
         if (n == start)
             put_int64(b, 0);  // a selector that failed to compile still gets a value
+        int mark = sel->scope_mark;
         *sel = store_temporary(b);
+        sel->scope_mark = mark;
     }
     if (temps_made)
         ir_flush_temp_dtors(ctx, b->ir);
@@ -599,6 +616,8 @@ int statement_switch(Block* b, int keyword)
         if (opened)
             level_close(ctx->break_lists, &ctx->break_depth);
         statement_body_skip(b);
+        if (d.sel.scope_mark >= 0)
+            close_scope(b, d.sel.scope_mark);
         return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
     }
     d.level = ctx->case_depth;
@@ -639,6 +658,8 @@ int statement_switch(Block* b, int keyword)
     free(d.chain);
     level_close(ctx->break_lists, &ctx->break_depth);
     case_level_close(ctx);
+    if (d.sel.scope_mark >= 0)
+        close_scope(b, d.sel.scope_mark);
     block_release_frame(b, frame, labels);
     return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
 }

@@ -145,6 +145,7 @@ enum {
 // Its "( )" and "{ }" stand at these positions of that text.
 enum {
     ZK_BODY_TEXT_IMPLICIT_DTOR = 2,
+    ZK_BODY_TEXT_STORED = 3,         // positions in the text store (a lambda's class)
     ZK_IMPLICIT_DTOR_TEXT_SIZE = 16,
     ZK_IMPLICIT_DTOR_PARAMS = 6,
     ZK_IMPLICIT_DTOR_BODY = 8,

@@ -1,0 +1,277 @@
+// Deduction of `auto` declarations: the type of a declared object taken from
+// its initialiser (or from the element of a range-based for), written into
+// the declaration's specifiers before the symbol is made.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkdeclare.h"
+#include "zkir.h"
+#include "zkexpr.h"
+
+// The size of one object of a type code (a class: its class's size).
+static int32_t auto_base_size(CompileContext* ctx, int type_code, int32_t type_symbol, int32_t fallback)
+{
+    switch (type_code) {
+    case ZK_TC_CHAR: case ZK_TC_UCHAR: return 1;
+    case ZK_TC_SHORT: case ZK_TC_USHORT: return 2;
+    case ZK_TC_INT: case ZK_TC_UINT: case ZK_TC_FLOAT: return 4;
+    case ZK_TC_INT64: case ZK_TC_UINT64: case ZK_TC_DOUBLE: return 8;
+    case ZK_TC_STRUCT: case ZK_TC_UNION: case ZK_TC_CLASS:
+        return zk_sym_valid(ctx, type_symbol) ? zk_sym(ctx, type_symbol)->size : fallback;
+    default: return fallback;
+    }
+}
+
+void auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a, bool lvalue)
+{
+    int type_code = a->type_code;
+    int level = a->pointer_level;
+    int32_t link = a->type_link;
+    bool reference = (d->bits & (ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE)) != 0;
+    if (a->kind == ZK_TC_ARRAY && !reference) {
+        level++;  // an array decays to a pointer to its element
+        link = 0;
+    } else if (a->kind == ZK_TC_FUNCTION || (a->flags & ZK_SF_FUNCTION)) {
+        type_code = ZK_TC_FUNCTION;
+        if (!level)
+            level = 1;
+    }
+    int declared = d->pointer_level - (reference ? 1 : 0);
+    if (declared < level)
+        declared = level;
+    d->pointer_level = (uint8_t)(declared + (reference ? 1 : 0));
+    if (reference && !lvalue && (d->bits & ZK_DS_REFERENCE)) {
+        d->bits &= ~(uint64_t)ZK_DS_REFERENCE;
+        d->bits |= ZK_DS_RVALUE_REFERENCE;
+    }
+    d->base_type_code = (uint8_t)type_code;
+    d->type_symbol = a->type_symbol;
+    if (a->kind == ZK_TC_ARRAY && reference)
+        d->base_type_code = (uint8_t)a->type_code;
+    d->type_link = link;
+    d->kind = d->pointer_level ? ZK_TC_POINTER : (uint8_t)type_code;
+    if (a->flags & ZK_SF_LONG)
+        d->bits |= ZK_DS_LONG;
+    if ((a->flags & ZK_SF_SIGNED) && type_code == ZK_TC_CHAR)
+        d->bits |= ZK_DS_SIGNED;
+    // A value copy drops its own const; a pointer or reference keeps what it points at.
+    if (!d->const_code && (level || reference))
+        d->const_code = a->qualifiers;
+    d->base_size = auto_base_size(ctx, type_code, a->type_symbol, a->size);
+}
+
+int auto_deduce_initializer(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d)
+{
+    int line = ctx->current_line, mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    int32_t p = position + 1;  // past the '='
+    int r = ZK_compile_get_const_var(ctx, text, &p, end, &a, 0);
+    ctx->report_mode = mode;
+    ctx->current_line = line;
+    if (r == ZK_LEVEL_ERROR || a.kind == ZK_TC_VOID || a.kind == ZK_TC_NO_VALUE || a.kind == ZK_KIND_TYPE_NAME)
+        return 0;
+    bool lvalue = r == ZK_LEVEL_ADDRESS || r == ZK_VALUE_TO_LOAD;
+    auto_apply_type(ctx, d, &a, lvalue);
+    return 1;
+}
+
+// The value of a token text, evaluated silently: its level, with the type in a.
+static int silent_value(CompileContext* ctx, TokenText* t, AttrRecord* a)
+{
+    if (!tt_finish(t))
+        return ZK_LEVEL_ERROR;
+    int line = ctx->current_line, mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    memset(a, 0, sizeof *a);
+    int32_t p = 0;
+    int r = ZK_compile_get_const_var(ctx, t->data, &p, t->length, a, 0);
+    ctx->report_mode = mode;
+    ctx->current_line = line;
+    return r;
+}
+
+int auto_deduce_range(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d)
+{
+    int line = ctx->current_line;
+    int close = skip_balanced(ctx, text, position + 1, end, ZK_SKIP_MATCHING_PAREN) - 1;
+    ctx->current_line = line;
+    if (close <= position + 1 || close >= end)
+        return 0;
+    TokenText t;
+    memset(&t, 0, sizeof t);
+    tt_char(&t, '(');
+    tt_copy(&t, text, position + 1, close);
+    tt_char(&t, ')');
+    AttrRecord a;
+    int r = silent_value(ctx, &t, &a);
+    if (r != ZK_LEVEL_ERROR && a.kind != ZK_TC_ARRAY && !a.pointer_level) {
+        // A class range: the element is what its begin() points at.
+        t.length = 0;
+        tt_char(&t, '*');
+        tt_char(&t, '(');
+        tt_copy(&t, text, position + 1, close);
+        tt_char(&t, ')');
+        tt_char(&t, '.');
+        tt_name(&t, ctx->fixed_names[ZK_FN_BEGIN]);
+        tt_char(&t, '(');
+        tt_char(&t, ')');
+        r = silent_value(ctx, &t, &a);
+    } else if (r != ZK_LEVEL_ERROR) {
+        a.kind = a.pointer_level ? ZK_TC_POINTER : a.type_code;
+        a.dimension_count = 0;
+        r = ZK_LEVEL_ADDRESS;
+    }
+    tt_free(&t);
+    if (r == ZK_LEVEL_ERROR || a.kind == ZK_TC_VOID || a.kind == ZK_TC_NO_VALUE)
+        return 0;
+    auto_apply_type(ctx, d, &a, true);
+    return 1;
+}
+
+// The result type of function f taken from a returned value: its own const and a
+// reference are dropped, an array decays to a pointer.
+static void result_from_value(CompileContext* ctx, int32_t f, const AttrRecord* v)
+{
+    SymbolRecord* s = zk_sym(ctx, f);
+    int level = v->pointer_level;
+    if (v->kind == ZK_TC_ARRAY)
+        level++;
+    if (v->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))
+        level = level > 0 ? level - 1 : 0;
+    s->type_code = v->type_code;
+    s->pointer_level = (uint8_t)level;
+    s->kind = level ? ZK_TC_POINTER : v->type_code;
+    s->type = v->type_symbol;
+    s->size = auto_base_size(ctx, v->type_code, v->type_symbol, v->size);
+    s->qualifiers = level ? v->qualifiers : 0;
+    s->flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_LONG | ZK_SF_SIGNED);
+    s->flags |= v->flags & (ZK_SF_LONG | ZK_SF_SIGNED);
+}
+
+// The value of a return's expression at pos, evaluated silently.
+static int returned_value(CompileContext* ctx, char* text, int pos, int end, AttrRecord* v)
+{
+    int line = ctx->current_line, mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    memset(v, 0, sizeof *v);
+    int32_t p = pos;
+    int r = ZK_compile_get_const_var(ctx, text, &p, end, v, 0);
+    ctx->report_mode = mode;
+    ctx->current_line = line;
+    if (r == ZK_LEVEL_ERROR || v->kind > ZK_TC_CLASS)
+        return 0;  // no value, a type, or a name not declared here
+    if (v->kind == ZK_TC_FUNCTION || (v->flags & ZK_SF_FUNCTION))
+        return 0;  // a function designator: not deduced here
+    return 1;
+}
+
+int auto_result_return(CompileContext* ctx, int32_t f, char* text, int pos, int end)
+{
+    AttrRecord v;
+    if (!zk_sym_valid(ctx, f) || !returned_value(ctx, text, pos, end, &v))
+        return 0;
+    if (ctx->deduce_return == 1) {
+        result_from_value(ctx, f, &v);
+        ctx->deduce_return = 2;
+        return 0;
+    }
+    SymbolRecord* s = zk_sym(ctx, f);
+    int level = v.pointer_level + (v.kind == ZK_TC_ARRAY ? 1 : 0) -
+                ((v.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && v.pointer_level ? 1 : 0);
+    bool differs = s->type_code != v.type_code || s->pointer_level != level ||
+                   ((s->type_code >= ZK_TC_STRUCT || s->type_code <= ZK_TC_LAST_INTEGER) && s->type != v.type_symbol);
+    if (!differs)
+        return 0;
+    ZK_compile_err(ZK_MSG_RETURN_TYPES_DIFFER, ctx, f, (int64_t)(intptr_t)&v, 0, 0, -1);
+    return 1;
+}
+
+// The first "return" of a body [from, to) and the end of its expression; -1 when none.
+static int first_return(CompileContext* ctx, const char* text, int from, int to, int* expr_end)
+{
+    for (int i = from; i < to;) {
+        unsigned char m = (unsigned char)text[i];
+        if (m == ZK_TOK_NAME && keyword_row_at(ctx, text, i, to) == ZK_KW_RETURN) {
+            int p = i + ZK_TOK_WORD_SIZE, depth = 0;
+            for (int k = p; k < to;) {
+                unsigned char c = (unsigned char)text[k];
+                if (c < ZK_TOKEN_TEXT) {
+                    k += zk_marker_size(c);
+                    continue;
+                }
+                if (c == '(' || c == '[' || c == '{')
+                    depth++;
+                else if ((c == ')' || c == ']' || c == '}') && depth > 0)
+                    depth--;
+                else if (c == ';' && depth == 0) {
+                    *expr_end = k;
+                    return p;
+                }
+                k++;
+            }
+            return -1;
+        }
+        i += m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1;
+    }
+    return -1;
+}
+
+void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, int body, int body_end)
+{
+    int expr_end = 0, line = ctx->current_line;
+    int at = first_return(ctx, text, body + 1, body_end, &expr_end);
+    if (at < 0)
+        return;
+    // The parameters are declared in a scope of their own while the value is read.
+    int entry = ctx->symbol_store_length, mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    int32_t marker = ZK_SCOPE_MARKER;
+    if (!gap_write_room(ctx, 4) || ctx->symbol_store_length + 4 > ctx->symbol_store_capacity) {
+        ctx->report_mode = mode;
+        return;
+    }
+    memcpy(ctx->symbol_store + ctx->symbol_store_length, &marker, 4);
+    ctx->symbol_store_length += 4;
+    local_index_drop(ctx);
+    ctx->scope_depth++;
+    int in_list = ctx->in_parameter_list;
+    ctx->in_parameter_list = 1;
+    StatementNesting n;
+    memset(&n, 0, sizeof n);
+    ByteBuffer scratch = { NULL, 0, 0 };
+    int area = 0, p = params;
+    if (next_significant(ctx, text, &p, body) == '(') {
+        p++;
+        compile_block(ctx, text, &p, body, &scratch, &area, NULL, 0, 0, &n, ZK_BLOCK_PARAMETERS);
+    }
+    free(scratch.data);
+    ctx->in_parameter_list = in_list;
+    AttrRecord v;
+    if (!n.failed && returned_value(ctx, text, at, expr_end, &v)) {
+        result_from_value(ctx, f, &v);
+    } else if (!n.failed) {
+        // The value names the body's own locals: the body is compiled silently, its code
+        // dropped, and its first return deduces the result.
+        int deduce = ctx->deduce_return, in_body = ctx->in_function_body, labels = ctx->label_count;
+        int gotos = ctx->goto_count;
+        ctx->deduce_return = 1;
+        ctx->in_function_body++;
+        ByteBuffer code = { NULL, 0, 0 };
+        StatementNesting body_nesting;
+        memset(&body_nesting, 0, sizeof body_nesting);
+        int frame = 0, q = body + 1;
+        compile_block(ctx, text, &q, body_end, &code, &frame, NULL, f, 0, &body_nesting, ZK_BLOCK_FUNCTION_BODY);
+        free(code.data);
+        ctx->deduce_return = (uint8_t)deduce;
+        ctx->in_function_body = (uint8_t)in_body;
+        ctx->label_count = labels;
+        ctx->goto_count = gotos;
+    }
+    ctx->scope_depth--;
+    ctx->symbol_store_length = entry;
+    local_index_drop(ctx);
+    ctx->report_mode = mode;
+    ctx->current_line = line;
+}

@@ -1,0 +1,535 @@
+// Lambda expressions. A lambda becomes a local class of its own, written as a
+// token text that is kept in the text store: one member per captured variable
+// (a reference member for a capture by reference), a constructor that takes
+// them, and the call operator whose body is a copy of the lambda's body (a
+// capture of this reaches the enclosing object's members through a pointer
+// member). The lambda's value is an object of that class built from the
+// captured variables. The source text is never changed: the class is made
+// from a copy, once per text position and template instance.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkexpr.h"
+#include "zkdeclare.h"
+
+enum {
+    ZK_LAMBDA_CAPTURES_MAX = 64,
+    ZK_LAMBDA_TABLE_STEP = 8,
+    ZK_MSG_LAMBDA_SYNTAX = 2059,
+    ZK_SITE_LAMBDA = 21,
+    ZK_MSG_LAMBDA_NOT_VARIABLE = 3481,
+    ZK_MSG_LAMBDA_TWICE = 3483,
+    ZK_MSG_LAMBDA_ARRAY = 2536,
+};
+
+// One lambda met: its text and position, the function compiled there (two instances of one
+// template body are two functions), and the class made for it.
+struct LambdaEntry {
+    const char* text;
+    int32_t start;
+    int32_t end;
+    int32_t line_end;
+    int32_t cls;
+    int32_t instance;
+    int32_t name;
+};
+
+struct Capture {
+    int32_t symbol;
+    int32_t name;
+    bool by_reference;
+};
+
+struct LambdaParts {
+    int params, params_end;       // "( ... )", or -1
+    int trailing, trailing_end;   // "-> type", or -1
+    int body, body_end;           // "{ ... }"
+    bool is_mutable;
+    int default_capture;          // 0, '&' or '='
+    bool this_captured;
+    Capture caps[ZK_LAMBDA_CAPTURES_MAX];
+    int count;
+};
+
+static void symbol_token(TokenText* t, int32_t s)
+{
+    tt_char(t, (char)ZK_TOK_SYMBOL);
+    tt_copy(t, (const char*)&s, 0, 4);
+}
+
+static bool local_variable(CompileContext* ctx, int32_t s)
+{
+    if (!zk_sym_valid(ctx, s))
+        return false;
+    SymbolRecord* r = zk_sym(ctx, s);
+    uint32_t a = (uint32_t)r->address;
+    if ((r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) || r->kind >= ZK_KIND_CLASS_BASE)
+        return false;
+    return (a >= ZK_SLOT_LOCAL && a <= ZK_SLOT_LOCAL_END) || (a >= ZK_SLOT_PARAM && a <= ZK_SLOT_PARAM_END);
+}
+
+static int32_t lookup(CompileContext* ctx, int name, uint32_t* status = NULL)
+{
+    int id = name;
+    int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+    if (status)
+        *status = (uint32_t)id;
+    return id == ZK_NAME_NOT_FOUND || id == ZK_NAME_NO_NAME ? 0 : s;
+}
+
+// A member of the enclosing object, found through the member function's class.
+static bool enclosing_member(CompileContext* ctx, int name)
+{
+    if (!zk_sym_valid(ctx, ctx->current_function) || !zk_sym(ctx, ctx->current_function)->owner)
+        return false;
+    uint32_t status = 0;
+    int32_t s = lookup(ctx, name, &status);
+    if (!s || (zk_sym(ctx, s)->flags & ZK_SF_STATIC))
+        return false;
+    if (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION)
+        return zk_sym(ctx, s)->owner != 0;  // a member function, called on the enclosing object
+    return status >= ZK_SLOT_MEMBER && status <= ZK_SLOT_MEMBER_END;
+}
+
+static bool capture_add(LambdaParts* l, int32_t s, int name, bool by_reference)
+{
+    for (int i = 0; i < l->count; i++)
+        if (l->caps[i].name == name)
+            return false;
+    if (l->count >= ZK_LAMBDA_CAPTURES_MAX)
+        return false;
+    l->caps[l->count++] = { s, name, by_reference };
+    return true;
+}
+
+static bool after_member_access(const char* text, int from, int i)
+{
+    int k = i - 1;
+    while (k >= from && (unsigned char)text[k] <= ZK_TOK_BLANK)
+        k--;
+    return k >= from && (text[k] == '.' || (text[k] == '>' && k > from && text[k - 1] == '-'));
+}
+
+// A default capture takes the enclosing function's variables that the body names.
+static void default_captures(CompileContext* ctx, const char* text, LambdaParts* l)
+{
+    int this_name = ctx->fixed_names[ZK_FN_THIS];
+    for (int i = l->body; i < l->body_end;) {
+        unsigned char m = (unsigned char)text[i];
+        if (m >= ZK_TOKEN_TEXT) {
+            i++;
+            continue;
+        }
+        if (m == ZK_TOK_NAME && i + ZK_TOK_WORD_SIZE <= l->body_end && !after_member_access(text, l->body, i)) {
+            int name = zk_ir_read32(text + i + 1);
+            int32_t s = lookup(ctx, name);
+            if (name == this_name || enclosing_member(ctx, name))
+                l->this_captured = true;
+            else if (local_variable(ctx, s))
+                capture_add(l, s, name, l->default_capture == '&');
+        }
+        i += zk_marker_size(m);
+    }
+}
+
+static int next_at(CompileContext* ctx, const char* text, int* p, int end)
+{
+    char c = 0;
+    *p = ZK_compile_get_nextchar(ctx, text, *p, end, &c);
+    return *p >= end ? 0 : (unsigned char)c;
+}
+
+// The capture list between '[' and ']'; false after a message.
+static bool read_captures(CompileContext* ctx, const char* text, int from, int to, LambdaParts* l)
+{
+    int p = from, this_name = ctx->fixed_names[ZK_FN_THIS];
+    bool first = true;
+    for (;;) {
+        int c = next_at(ctx, text, &p, to);
+        if (!c)
+            return true;
+        bool by_reference = false;
+        if (c == '&' || c == '=') {
+            p++;
+            int q = p;
+            int d = next_at(ctx, text, &q, to);
+            if (first && (d == ',' || d == 0)) {
+                l->default_capture = c;
+                p = q;
+                if (d == ',')
+                    p++;
+                first = false;
+                continue;
+            }
+            if (c == '=')
+                return false;
+            by_reference = true;
+            c = next_at(ctx, text, &p, to);
+        } else if (c == '*') {
+            p++;
+            c = next_at(ctx, text, &p, to);
+        }
+        if (c != ZK_TOK_NAME || p + ZK_TOK_WORD_SIZE > to)
+            return false;
+        int name = zk_ir_read32(text + p + 1);
+        p += ZK_TOK_WORD_SIZE;
+        if (name == this_name) {
+            l->this_captured = true;
+        } else {
+            int32_t s = lookup(ctx, name);
+            if (!local_variable(ctx, s))
+                ZK_compile_err(ZK_MSG_LAMBDA_NOT_VARIABLE, ctx, name, 0, 0, 0, -1);
+            else if (!capture_add(l, s, name, by_reference))
+                ZK_compile_err(ZK_MSG_LAMBDA_TWICE, ctx, name, 0, 0, 0, -1);
+        }
+        first = false;
+        c = next_at(ctx, text, &p, to);
+        if (c == ',')
+            p++;
+        else if (c)
+            return false;
+    }
+}
+
+// The parts after the capture list: parameters, mutable, a trailing result and the body.
+static bool read_parts(CompileContext* ctx, char* text, int p, int end, LambdaParts* l)
+{
+    l->params = l->trailing = -1;
+    int c = next_at(ctx, text, &p, end);
+    if (c == '(') {
+        l->params = p;
+        p = skip_balanced(ctx, text, p + 1, end, ZK_SKIP_MATCHING_PAREN);
+        l->params_end = p;
+        c = next_at(ctx, text, &p, end);
+    }
+    while (c == ZK_TOK_NAME && keyword_row_at(ctx, text, p, end) == ZK_KW_MUTABLE) {
+        l->is_mutable = true;
+        p += ZK_TOK_WORD_SIZE;
+        c = next_at(ctx, text, &p, end);
+    }
+    if (c == '-' && p + 1 < end && text[p + 1] == '>') {
+        l->trailing = p;
+        while (p < end && text[p] != '{')
+            p += (unsigned char)text[p] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[p]) : 1;
+        l->trailing_end = p;
+        c = next_at(ctx, text, &p, end);
+    }
+    if (c != '{')
+        return false;
+    l->body = p;
+    l->body_end = skip_balanced(ctx, text, p + 1, end, ZK_SKIP_MATCHING_BRACE);
+    return l->body_end <= end;
+}
+
+// The body copied, with the enclosing object's members and "this" reached through the pointer member.
+static void body_copy(CompileContext* ctx, TokenText* t, const char* text, const LambdaParts* l, int self)
+{
+    int this_name = ctx->fixed_names[ZK_FN_THIS];
+    for (int i = l->body; i < l->body_end;) {
+        unsigned char m = (unsigned char)text[i];
+        int n = m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1;
+        if (m == ZK_TOK_NAME && i + n <= l->body_end && !after_member_access(text, l->body, i)) {
+            int name = zk_ir_read32(text + i + 1);
+            bool by_reference = false;
+            for (int k = 0; k < l->count; k++)
+                if (l->caps[k].name == name)
+                    by_reference = l->caps[k].by_reference;
+            if (by_reference) {
+                tt_char(t, '(');
+                tt_char(t, '*');
+                tt_copy(t, text, i, i + n);
+                tt_char(t, ')');
+                i += n;
+                continue;
+            }
+        }
+        if (l->this_captured && m == ZK_TOK_NAME && i + n <= l->body_end && !after_member_access(text, l->body, i)) {
+            int name = zk_ir_read32(text + i + 1);
+            if (name == this_name) {
+                tt_name(t, self);
+                i += n;
+                continue;
+            }
+            if (enclosing_member(ctx, name)) {
+                tt_name(t, self);
+                tt_char(t, '-');
+                tt_char(t, '>');
+            }
+        }
+        tt_copy(t, text, i, i + n);
+        i += n;
+    }
+}
+
+static int32_t intern(CompileContext* ctx, const char* format, int n)
+{
+    char name[32];
+    int len = snprintf(name, sizeof name, format, n);
+    return ZK_hashAddA(&ctx->name_hash, name, len);
+}
+
+// The type of a captured variable as tokens (a reference gives its object's type); false when
+// it has no such spelling here (arrays, functions).
+static bool type_tokens(CompileContext* ctx, TokenText* t, int32_t s)
+{
+    SymbolRecord* r = zk_sym(ctx, s);
+    int level = r->pointer_level;
+    if (r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))
+        level--;
+    if (level < 0 || r->dimension_count || r->type_code == ZK_TC_FUNCTION || r->type_code == ZK_TC_ARRAY)
+        return false;
+    int code = r->type_code;
+    if ((code <= ZK_TC_LAST_INTEGER && r->type > 0) || (code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS)) {
+        symbol_token(t, r->type);
+    } else {
+        static const int rows[][2] = {
+            { ZK_KW_CHAR, 0 }, { ZK_KW_UNSIGNED, ZK_KW_CHAR }, { ZK_KW_SHORT, 0 }, { ZK_KW_UNSIGNED, ZK_KW_SHORT },
+            { ZK_KW_INT, 0 }, { ZK_KW_UNSIGNED, ZK_KW_INT }, { ZK_KW_INT64, 0 }, { ZK_KW_UNSIGNED, ZK_KW_INT64 },
+            { ZK_KW_DOUBLE, 0 }, { ZK_KW_FLOAT, 0 }, { 0, 0 }, { ZK_KW_VOID, 0 },
+        };
+        if (code > ZK_TC_VOID || code == ZK_TC_POINTER)
+            return false;
+        if (code == ZK_TC_UCHAR && r->type == ZK_TS_BOOL) {
+            tt_name(t, ZK_KEYWORD_ID(ZK_KW_BOOL));
+        } else if (code == ZK_TC_USHORT && r->type == ZK_TS_WCHAR) {
+            tt_name(t, ZK_KEYWORD_ID(ZK_KW_WCHAR_T));
+        } else {
+            if (code == ZK_TC_CHAR && (r->flags & ZK_SF_SIGNED))
+                tt_name(t, ZK_KEYWORD_ID(ZK_KW_SIGNED));
+            if (code == ZK_TC_INT && (r->flags & ZK_SF_LONG)) {
+                tt_name(t, ZK_KEYWORD_ID(ZK_KW_LONG));
+            } else {
+                tt_name(t, ZK_KEYWORD_ID(rows[code][0]));
+                if (rows[code][1])
+                    tt_name(t, ZK_KEYWORD_ID(rows[code][1]));
+            }
+        }
+    }
+    uint8_t positions[ZK_CONST_POSITIONS];
+    spec_summary_decode(positions, r->qualifiers);
+    if (positions[0] || (r->flags & ZK_SF_CONST))
+        tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
+    for (int i = 0; i < level; i++)
+        tt_char(t, '*');
+    return true;
+}
+
+// The closure class as a token text: "name { members; constructor; call operator }".
+static bool class_text(CompileContext* ctx, TokenText* t, char* text, const LambdaParts* l, int cls_name,
+                       int32_t self_class)
+{
+    int self = intern(ctx, "0self", 0);
+    tt_name(t, cls_name);
+    tt_char(t, '{');
+    for (int i = 0; i < l->count; i++) {
+        if (!type_tokens(ctx, t, l->caps[i].symbol))
+            return false;
+        if (l->caps[i].by_reference)
+            tt_char(t, '*');  // a capture by reference is reached through a pointer
+        tt_name(t, l->caps[i].name);
+        tt_char(t, ';');
+    }
+    if (l->this_captured) {
+        symbol_token(t, self_class);
+        tt_char(t, '*');
+        tt_name(t, self);
+        tt_char(t, ';');
+    }
+    // The constructor: each member from an argument of its own.
+    tt_name(t, cls_name);
+    tt_char(t, '(');
+    for (int i = 0; i < l->count; i++) {
+        if (i)
+            tt_char(t, ',');
+        type_tokens(ctx, t, l->caps[i].symbol);
+        tt_char(t, l->caps[i].by_reference ? '*' : '&');
+        tt_name(t, intern(ctx, "0arg%d", i));
+    }
+    if (l->this_captured) {
+        if (l->count)
+            tt_char(t, ',');
+        symbol_token(t, self_class);
+        tt_char(t, '*');
+        tt_name(t, intern(ctx, "0arg%d", l->count));
+    }
+    if (!l->count && !l->this_captured)
+        tt_name(t, ZK_KEYWORD_ID(ZK_KW_INT));
+    tt_char(t, ')');
+    for (int i = 0; i <= l->count; i++) {
+        if (i == l->count && !l->this_captured)
+            break;
+        tt_char(t, i ? ',' : ':');
+        tt_name(t, i < l->count ? l->caps[i].name : self);
+        tt_char(t, '(');
+        tt_name(t, intern(ctx, "0arg%d", i));
+        tt_char(t, ')');
+    }
+    tt_char(t, '{');
+    tt_char(t, '}');
+    // The call operator.
+    tt_name(t, ZK_KEYWORD_ID(ZK_KW_AUTO));
+    tt_name(t, ZK_KEYWORD_ID(ZK_KW_OPERATOR));
+    tt_char(t, '(');
+    tt_char(t, ')');
+    if (l->params >= 0) {
+        tt_copy(t, text, l->params, l->params_end);
+    } else {
+        tt_char(t, '(');
+        tt_char(t, ')');
+    }
+    if (!l->is_mutable)
+        tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
+    if (l->trailing >= 0)
+        tt_copy(t, text, l->trailing, l->trailing_end);
+    body_copy(ctx, t, text, l, self);
+    tt_char(t, '}');
+    return true;
+}
+
+static LambdaEntry* entry_find(CompileContext* ctx, const char* text, int start)
+{
+    LambdaEntry* rows = (LambdaEntry*)ctx->lambda_table;
+    for (int i = 0; rows && i < ctx->lambda_count; i++)
+        if (rows[i].text == text && rows[i].start == start && rows[i].instance == ctx->current_function)
+            return &rows[i];
+    return NULL;
+}
+
+static LambdaEntry* entry_add(CompileContext* ctx)
+{
+    if (ctx->lambda_count >= ctx->lambda_capacity &&
+        !ZK_growRealloc(&ctx->lambda_table, ctx->lambda_count, &ctx->lambda_capacity, 1, sizeof(LambdaEntry),
+                        ZK_LAMBDA_TABLE_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return NULL;
+    }
+    LambdaEntry* e = &((LambdaEntry*)ctx->lambda_table)[ctx->lambda_count++];
+    memset(e, 0, sizeof *e);
+    return e;
+}
+
+// Makes the closure class of the lambda at start; its table entry, or NULL after a message.
+static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int end)
+{
+    int line = ctx->current_line;
+    LambdaParts l;
+    memset(&l, 0, sizeof l);
+    int close = skip_balanced(ctx, text, start + 1, end, ZK_SKIP_MATCHING_BRACKET);
+    bool ok = close <= end && read_captures(ctx, text, start + 1, close - 1, &l) && read_parts(ctx, text, close, end, &l);
+    int line_end = ctx->current_line;
+    ctx->current_line = line;
+    if (!ok) {
+        ZK_compile_err(ZK_MSG_LAMBDA_SYNTAX, ctx, 0, 0, '[', ZK_SITE_LAMBDA, -1);
+        return NULL;
+    }
+    if (l.default_capture)
+        default_captures(ctx, text, &l);
+    int32_t self_class = zk_sym_valid(ctx, ctx->current_function) ? zk_sym(ctx, ctx->current_function)->owner : 0;
+    if (!self_class)
+        l.this_captured = false;
+    int serial = ctx->lambda_count + 1;
+    int cls_name = intern(ctx, "0lambda%d", serial);
+    TokenText t;
+    memset(&t, 0, sizeof t);
+    if (!class_text(ctx, &t, text, &l, cls_name, self_class)) {
+        ZK_compile_err(ZK_MSG_LAMBDA_ARRAY, ctx, 0, 0, 0, 0, -1);
+        tt_free(&t);
+        return NULL;
+    }
+    if (!tt_finish(&t)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        tt_free(&t);
+        return NULL;
+    }
+    memset(t.data + t.length, 0, ZK_TOKEN_TAIL_ZEROS);
+    int32_t stored = body_text_store(ctx, t.data, t.length + ZK_TOKEN_TAIL_ZEROS);
+    int length = t.length;
+    tt_free(&t);
+    if (!stored)
+        return NULL;
+    // The class is compiled from the stored copy; its member bodies are compiled from there later.
+    int bodies = ctx->deferred_body_count, mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_ALL;  // the class text is the compiler's own: a fault in it is shown
+    int q = stored, name = 0, size = 0, align = 0;
+    int32_t cls = compile_class_specifier(ctx, ctx->body_texts, &q, stored + length, &name, &size, &align,
+                                          ZK_KEYWORD_ID(ZK_KW_STRUCT), 0, ZK_BLOCK_STATEMENT, 0, 0);
+    for (int i = bodies; i < ctx->deferred_body_count; i++)
+        if (!ctx->deferred_bodies[i].text_place)
+            ctx->deferred_bodies[i].text_place = ZK_BODY_TEXT_STORED;
+    ctx->report_mode = mode;
+    ctx->current_line = line;
+    if (!cls || size == ZK_CLASS_ERROR)
+        return NULL;
+    LambdaEntry* e = entry_add(ctx);
+    if (!e)
+        return NULL;
+    e->text = text;
+    e->start = start;
+    e->end = l.body_end;
+    e->line_end = line_end;
+    e->cls = cls;
+    e->instance = ctx->current_function;
+    e->name = cls_name;
+    return e;
+}
+
+int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
+                   AttrRecord* result)
+{
+    int start = *pos;
+    LambdaEntry* e = entry_find(ctx, text, start);
+    if (!e)
+        e = lambda_class(ctx, text, start, end);
+    if (!e) {
+        int close = skip_balanced(ctx, text, start + 1, end, ZK_SKIP_MATCHING_BRACKET);
+        *pos = close > start ? close : start + 1;
+        return ZK_LEVEL_ERROR;
+    }
+    int32_t cls_name = e->name, lambda_end = e->end, line_end = e->line_end;
+    // The captures again, for the arguments of the construction.
+    LambdaParts l;
+    memset(&l, 0, sizeof l);
+    int line = ctx->current_line, mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    int close = skip_balanced(ctx, text, start + 1, end, ZK_SKIP_MATCHING_BRACKET);
+    read_captures(ctx, text, start + 1, close - 1, &l);
+    read_parts(ctx, text, close, end, &l);
+    ctx->report_mode = mode;
+    ctx->current_line = line;
+    if (l.default_capture)
+        default_captures(ctx, text, &l);
+    if (!zk_sym_valid(ctx, ctx->current_function) || !zk_sym(ctx, ctx->current_function)->owner)
+        l.this_captured = false;
+    TokenText t;
+    memset(&t, 0, sizeof t);
+    tt_name(&t, cls_name);
+    tt_char(&t, '(');
+    for (int i = 0; i < l.count; i++) {
+        if (i)
+            tt_char(&t, ',');
+        if (l.caps[i].by_reference)
+            tt_char(&t, '&');
+        tt_name(&t, l.caps[i].name);
+    }
+    if (l.this_captured) {
+        if (l.count)
+            tt_char(&t, ',');
+        tt_name(&t, ctx->fixed_names[ZK_FN_THIS]);
+    }
+    if (!l.count && !l.this_captured) {
+        tt_char(&t, (char)ZK_TOK_INT);
+        int32_t zero = 0;
+        tt_copy(&t, (const char*)&zero, 0, 4);
+    }
+    tt_char(&t, ')');
+    int lr = ZK_LEVEL_ERROR;
+    if (tt_finish(&t)) {
+        int32_t p = 0;
+        lr = compile_unary_primary(ctx, code, t.data, &p, t.length, frame, result);
+    }
+    tt_free(&t);
+    *pos = lambda_end;
+    ctx->current_line = line_end;
+    return lr;
+}
