@@ -300,6 +300,7 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             return ZK_LEVEL_VALUE;
         }
         found_as = (uint32_t)status;
+        member_name_check(ctx, s, found_as >= ZK_SLOT_MEMBER && found_as <= ZK_SLOT_MEMBER_END, line);
     }
     SymbolRecord* sym = zk_sym(ctx, s);
     if (found_as >= ZK_SLOT_MEMBER && found_as <= ZK_SLOT_MEMBER_END && !(sym->flags & ZK_SF_FUNCTION)) {
