@@ -22,7 +22,25 @@ enum {
 // members, member functions and the aliases of constants and enumerators.
 static bool access_bearing(const SymbolRecord* r, int name)
 {
-    return name != ZK_NAME_CLASS_BASE && (r->kind <= ZK_TC_CLASS || r->kind == ZK_KIND_ALIAS);
+    return name != ZK_NAME_CLASS_BASE &&
+           (r->kind <= ZK_TC_CLASS || r->kind == ZK_KIND_ALIAS || r->kind == ZK_KIND_USING);
+}
+
+// The using-declaration among cls's own members that names `name`, or 0.
+static int32_t using_entry_of(CompileContext* ctx, int32_t cls, int name)
+{
+    SymbolRecord* c = zk_sym(ctx, cls);
+    int32_t p = cls + ZK_SYMBOL_HEAD;
+    int32_t end = c->file_line == ZK_ADDRESS_NONE ? ctx->symbol_store_length : p + c->children_length;
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= end && guard < ZK_FRIEND_SCAN_MAX; guard++) {
+        SymbolRecord* r = zk_sym(ctx, p);
+        if (r->children_length < 0)
+            break;
+        if (r->kind == ZK_KIND_USING && zk_sym_name(ctx, p) == name)
+            return p;
+        p += ZK_SYMBOL_OVERHEAD + r->children_length;
+    }
+    return 0;
 }
 
 void member_access_mark(CompileContext* ctx)
@@ -298,6 +316,15 @@ bool member_access_allowed(CompileContext* ctx, int32_t member, int32_t holder, 
     if (m->flags & ZK_SF_STATIC || m->kind == ZK_KIND_ALIAS)
         object = 0;
     int level = member_level(m->flags);
+    // A using-declaration on the way gives the member its own access in its class.
+    for (int i = 0; i < k; i++) {
+        int32_t u = using_entry_of(ctx, link_class(ctx, o, links, i), zk_sym_name(ctx, member));
+        if (u) {
+            level = member_level(zk_sym(ctx, u)->flags);
+            k = i;
+            break;
+        }
+    }
     for (int i = k; i >= 0; i--) {
         if (level_allowed(ctx, &a, link_class(ctx, o, links, i), level, object)) {
             // The member is reached as one of that class: the way there must be open too.
@@ -322,7 +349,7 @@ bool member_access_check(CompileContext* ctx, int32_t member, int32_t holder, in
     if (member_access_allowed(ctx, member, holder, named, object))
         return true;
     SymbolRecord* m = zk_sym(ctx, member);
-    int keyword = (m->flags & ZK_SF_PRIVATE) ? 0 : 1;
+    int keyword = (m->flags & ZK_SF_PROTECTED) ? 1 : 0;
     int32_t n = class_of(ctx, holder);
     int name = zk_sym_name(ctx, member);
     if (name == ZK_NAME_CONSTRUCTOR && n)
@@ -373,8 +400,30 @@ bool member_name_check(CompileContext* ctx, int32_t member, bool of_object, int 
     return true;
 }
 
+// The number of base subobjects of class target in cls (up to 2).
+static int base_count(CompileContext* ctx, int32_t cls, int32_t target, int depth)
+{
+    if (same_class_record(ctx, cls, target))
+        return 1;
+    if (depth >= ZK_ACCESS_PATH_MAX)
+        return 0;
+    int n = 0;
+    for (int k = 0; k < ZK_BASES_MAX && n < 2; k++) {
+        int32_t b = class_base_record(ctx, cls, k);
+        if (!b)
+            break;
+        int32_t base = class_of(ctx, zk_sym(ctx, b)->type);
+        if (base)
+            n += base_count(ctx, base, target, depth + 1);
+    }
+    return n;
+}
+
 bool base_conversion_allowed(CompileContext* ctx, int32_t derived, int32_t base)
 {
+    if (class_of(ctx, derived) && class_of(ctx, base) &&
+        base_count(ctx, class_of(ctx, derived), class_of(ctx, base), 0) > 1)
+        return false;  // the base is there twice: the conversion is ambiguous
     int32_t d = class_of(ctx, derived), b = class_of(ctx, base);
     if (!d || !b || ctx->settings.c_mode_depth)
         return true;

@@ -265,7 +265,8 @@ bool member_named_check(CompileContext* ctx, int32_t member, int32_t named, int3
 bool member_name_check(CompileContext* ctx, int32_t member, bool of_object, int line);
 // True when two records name one class (two records of one class compare equal).
 bool classes_same(CompileContext* ctx, int32_t a, int32_t b);
-// True when the code being compiled may convert a derived class to its base (every base on the way open).
+// True when the code being compiled may convert a derived class to its base (one such base, every base on
+// the way open).
 bool base_conversion_allowed(CompileContext* ctx, int32_t derived, int32_t base);
 // The body of a constructor after its initialiser list.
 int init_list_body(CompileContext* ctx, const char* text, int pos, int end);

@@ -2,7 +2,8 @@
 // members of the class and of classes nested in it, protected members in
 // derived classes through their own objects, private and protected bases
 // used from inside, friends (functions, classes, classes declared later),
-// private constructors used by the class itself, struct and class defaults.
+// private constructors used by the class itself, struct and class defaults,
+// using-declarations that give a base's member the access of their section.
 #include <stdio.h>
 #include "check.h"
 
@@ -125,6 +126,32 @@ public:
     int both() const { return m * 10 + Base::m; }
 };
 
+// Members of a private base made public again by using-declarations.
+struct Tool {
+    int size;
+    int use() const { return size + 1; }
+
+protected:
+    int wear;
+
+public:
+    Tool() : size(5), wear(6) {}
+};
+
+class Kit : Tool {
+public:
+    using Tool::size;
+    using Tool::use;
+    using Tool::wear;
+};
+
+class Box : Tool {
+    using Tool::size;
+
+public:
+    int get() const { return size; }
+};
+
 struct Pair {
     int a;
 
@@ -170,6 +197,10 @@ int main()
 
     Hiding h;
     CHECK(h.both() == 21 && h.Base::m == 1 && h.m == 2);
+    Kit kit;
+    CHECK(kit.size == 5 && kit.use() == 6 && kit.wear == 6);
+    Box box;
+    CHECK(box.get() == 5);
     Pair p;
     CHECK(p.a == 1 && p.sum() == 3);
     printf("%s\n", failures ? "FAILED" : "ok");

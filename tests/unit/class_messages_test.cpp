@@ -108,6 +108,13 @@ TEST(ClassMessages, AccessRefusedAtTheirLines)
           "cls.cpp (13):error C2248" },
         { "a pointer to a private base, outside", "class P : private A { };\nA* f(P* p) { return p; }\n",
           "cls.cpp (13):error C2385" },
+        { "a member that a using-declaration of a private section names",
+          "class P : A { using A::open; };\nint f(P& p) { return p.open; }\n",
+          "cls.cpp (13):error C2248: 'A::open': 'private'" },
+        { "a private member function of a base called by its name in a derived class",
+          "struct D : A { void g() { quiet(); } };\n", "cls.cpp (12):error C2248: 'A::quiet'" },
+        { "a protected member named through its class outside", "int f(A& a) { return a.A::prot; }\n",
+          "cls.cpp (12):error C2248: 'A::prot': 'protected'" },
     };
     for (const Case& c : cases) {
         std::string full = std::string(head) + c.body + "int main() { return 0; }\n";
@@ -133,6 +140,8 @@ TEST(ClassMessages, UnrelatedClassPointersRefused)
         { "a result", "V* f(U* u) { return u; }\n", "cls.cpp (5):error C2440" },
         { "a base pointer for a derived one", "D* f(B* b) { D* d = b; return d; }\n", "cls.cpp (5):error C2440" },
         { "pointers to pointers of derived and base", "void f(D** d) { B** b = d; }\n", "cls.cpp (5):error C2440" },
+        { "a base that is there twice", "struct E : B { };\nstruct F : D, E { };\nB* f(F* p) { return p; }\n",
+          "cls.cpp (7):error C2385" },
     };
     for (const Case& c : cases) {
         std::string full = std::string(head) + c.body + "int main() { return 0; }\n";
