@@ -77,6 +77,7 @@ enum : uint32_t {
     ZK_SF_VIRTUAL = 0x80,
     ZK_SF_REFERENCE = 0x100,
     ZK_SF_RVALUE_REFERENCE = 0x200,
+    ZK_SF_PROTECTED = 0x400,       // a class member declared protected
     ZK_SF_EXTERN = 0x800,          // for a class member: mutable
     ZK_SF_MEMBER_POINTER = 0x1000,
     ZK_SF_ENUM_CLASS = 0x2000,     // on a function: pure virtual
@@ -93,6 +94,7 @@ enum : uint32_t {
     ZK_SF_TEMPLATE_CLASS = 0x200000,
     ZK_SF_HAS_BASES = 0x400000,
     ZK_SF_TEMPLATE_STRUCT = 0x800000,
+    ZK_SF_PRIVATE = 0x800000,      // a data member or member function declared private
     ZK_SF_LONG = 0x1000000,        // on a class type: sealed
     ZK_SF_SEALED = 0x1000000,
     ZK_SF_TEMPORARY = 0x2000000,
@@ -102,6 +104,7 @@ enum : uint32_t {
     ZK_SF_NORETURN = 0x40000000,
     ZK_SF_OVERRIDE = 0x80000000u,
     ZK_SF_FUNCTION_STATIC = ZK_SF_FUNCTION | ZK_SF_STATIC,
+    ZK_SF_ACCESS = ZK_SF_PRIVATE | ZK_SF_PROTECTED,
 };
 
 // Forms of a name id.

@@ -32,6 +32,8 @@ int class_access_label(Block* b)
         ctx->current_line = line;
         return statement_expression(b, false);
     }
+    int row = keyword_row_at(ctx, b->text, b->pos, b->end);
+    member_access_set(ctx, row == ZK_KW_PRIVATE ? ZK_SF_PRIVATE : row == ZK_KW_PROTECTED ? ZK_SF_PROTECTED : 0);
     b->pos = after + 1;
     return ZK_GO_ON;
 }
@@ -448,6 +450,13 @@ int friend_declaration(Block* b)
     ZK_compile_get_nextchar(ctx, b->text, q, b->end, &after);
     ctx->current_line = line;
     bool friend_class = (unsigned char)c == ZK_TOK_NAME && after == ';';
+    bool names_class = false;
+    int friend_name = friend_declared_name(ctx, b->text, start, b->end, &names_class);
+    if (friend_name) {
+        int id = friend_name;
+        int32_t found = names_class ? ZK_compile_get_variablename(ctx, &id, 3) : 0;
+        friend_entry_add(ctx, friend_name, id == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(ctx, found), line);
+    }
     int stop = friend_end(ctx, b->text, start, b->end);  // counts the lines it passes
     DeclState* d = decl_state(ctx);
     // A friend function is declared at file scope; a local class's are dropped with its body's scope.

@@ -619,7 +619,10 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
     if (ds)
         ds->defining_name = name_last_component(ctx, name);
     (*pos)++;
+    MemberAccessState access;
+    member_access_begin(ctx, r, code, &access);
     compile_block(ctx, text, pos, end, &scratch, &frame, m, 0, name, &nesting, block_kind);
+    member_access_set(ctx, 0);  // an implicit destructor is public
     if (!nesting.failed)
         implicit_constructor(ctx, r, name, &scratch, &frame, m, &nesting, block_kind);
     if (!nesting.failed)
@@ -633,7 +636,9 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
     ctx->defining_class = defining;
     ctx->pending_alignment = pending;
     ctx->scope_depth--;
-    if (!scope_close(ctx, r, name))
+    bool closed = scope_close(ctx, r, name);
+    member_access_end(ctx, &access);
+    if (!closed)
         return false;
     *size = block_kind == ZK_BLOCK_UNION ? (m->union_size > frame ? m->union_size : frame) : frame;
     return true;

@@ -298,6 +298,37 @@ void vtable_write(CompileContext* ctx, int32_t cls);
 void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
 void ir_push_pure_call_handler(CompileContext* ctx, ByteBuffer* ir);
 void friend_functions_compile(CompileContext* ctx, char* text);
+// Access control (access_checks.cpp). The labels of a member list give the
+// members that follow them their access; a class names its friends with
+// entries among its members; member_access_check reports message 2248 (at
+// `site`) when the code being compiled may not use a member found in holder
+// and named through class `named` (reached through an object of class
+// `object`, 0 for none).
+struct MemberAccessState {
+    uint32_t access;
+    int32_t cls;
+};
+void member_access_begin(CompileContext* ctx, int32_t cls, int code, MemberAccessState* saved);
+void member_access_set(CompileContext* ctx, uint32_t access);
+void member_access_mark(CompileContext* ctx);
+void member_access_end(CompileContext* ctx, const MemberAccessState* saved);
+int32_t friend_entry_add(CompileContext* ctx, int name, int32_t symbol, int line);
+int friend_declared_name(CompileContext* ctx, const char* text, int pos, int end, bool* is_class);
+enum { ZK_ACCESS_AT_CONSTRUCTOR = 100, ZK_ACCESS_AT_QUALIFIED = 101, ZK_ACCESS_AT_FUNCTION = 102,
+       ZK_ACCESS_AT_SELECTION = 1103 };
+bool member_access_allowed(CompileContext* ctx, int32_t member, int32_t holder, int32_t named, int32_t object);
+bool member_access_check(CompileContext* ctx, int32_t member, int32_t holder, int32_t named, int32_t object,
+                         int site, int line);
+// The same for a member named through class `named`, and for a member named
+// without a class inside a member function (`of_object`: a data member of the
+// current object).
+bool member_named_check(CompileContext* ctx, int32_t member, int32_t named, int32_t object, int site, int line);
+bool member_name_check(CompileContext* ctx, int32_t member, bool of_object, int line);
+// True when two records name one class (two records of one class compare equal).
+bool classes_same(CompileContext* ctx, int32_t a, int32_t b);
+// True when the code being compiled may convert a derived class to its base (one such base, every base on
+// the way open).
+bool base_conversion_allowed(CompileContext* ctx, int32_t derived, int32_t base);
 // The body of a constructor after its initialiser list.
 int init_list_body(CompileContext* ctx, const char* text, int pos, int end);
 void read_parameter_list(CompileContext* ctx, char* text, int* position, int end, int function,
@@ -528,6 +559,9 @@ struct DeclState {
                                   // scope once the outermost class is complete
     struct TemplateState* templates;  // the templates of the compile (template_store.h)
     uint8_t templates_restored;       // the saved state's templates were looked for
+    uint32_t member_access;       // ZK_SF_PRIVATE, ZK_SF_PROTECTED or 0: the access of the open member list
+    int32_t access_from;          // store position where the members of that access begin
+    int32_t access_class;         // the class whose member list is open, 0 for none
 };
 DeclState* decl_state(CompileContext* ctx);
 

@@ -132,6 +132,8 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;
     }
+    member_named_check(ctx, m, cls, 0, (zk_sym(ctx, m)->flags & ZK_SF_FUNCTION) ? ZK_ACCESS_AT_FUNCTION
+                                                                               : ZK_ACCESS_AT_QUALIFIED, line);
     ZK_compile_parapos_to_pattr(ctx, m, r, 0);
     SymbolRecord* ms = zk_sym(ctx, m);
     ms->flags |= ZK_SF_USED;

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "zkdeclare.h"
 #include "zkexpr.h"
 
 static bool is_array(const AttrRecord* a) { return a->kind == ZK_TC_ARRAY; }
@@ -541,6 +542,29 @@ static bool pointer_to_base_class(CompileContext* ctx, const AttrRecord* target,
            is_base_of(ctx, value->type_symbol, target->type_symbol) > 0;
 }
 
+// In C++ a pointer to one class is no pointer to an unrelated class of the same
+// key: only a derived class converts to its base (an array of them as well).
+static bool unrelated_class_pointee(CompileContext* ctx, const AttrRecord* target, const AttrRecord* value)
+{
+    if (ctx->settings.c_mode_depth || target->type_code != value->type_code || !zk_is_class_kind(target->type_code))
+        return false;
+    int32_t t = class_of_type_name(ctx, target->type_symbol), v = class_of_type_name(ctx, value->type_symbol);
+    if (!t || !v || classes_same(ctx, t, v))
+        return false;
+    if (target->pointer_level == 1 && value->pointer_level + (is_array(value) ? 1 : 0) == 1 && is_base_of(ctx, v, t) > 0)
+        return false;
+    return true;
+}
+
+// A pointer to a derived class given for a pointer to a base that the code may not reach: message 2385.
+static void base_pointer_access(CompileContext* ctx, const AttrRecord* target, const AttrRecord* value)
+{
+    if (ctx->settings.c_mode_depth || !pointer_to_base_class(ctx, target, value) ||
+        base_conversion_allowed(ctx, value->type_symbol, target->type_symbol))
+        return;
+    ZK_compile_err(ZK_MSG_MEMBER_AMBIGUOUS, ctx, target->type_symbol, 0, 0, 0, -1);
+}
+
 int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
                             int target_result, int value_result, const char* address_code,
                             int32_t address_length, int op)
@@ -569,6 +593,10 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
             !(target->type_code <= ZK_TC_LAST_INTEGER && value->type_code / 2 == target->type_code / 2) &&
             !pointer_to_base_class(ctx, target, value))
             f = ZK_DETAIL_POINTEE_ASSIGN;
+        else if (unrelated_class_pointee(ctx, target, value))
+            f = ZK_DETAIL_POINTEE_ASSIGN;
+        else
+            base_pointer_access(ctx, target, value);
     } else if (tl && !sl) {
         if (value->kind == ZK_TC_VOID && value->type_code != ZK_TC_FUNCTION)
             f = 325;
@@ -633,6 +661,10 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
                                                    t->type_code / 2 == v->type_code / 2) &&
                  !pointer_to_base_class(ctx, t, v))
             d = 303;
+        else if (unrelated_class_pointee(ctx, t, v))
+            d = 303;
+        else
+            base_pointer_access(ctx, t, v);
     } else if (tl) {
         d = (v->kind == ZK_TC_VOID && v->type_code != ZK_TC_FUNCTION) ? 325
           : (zk_is_null_type(v) || zk_is_zero(v)) ? 0 : 3266;
@@ -678,6 +710,10 @@ int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg,
                  !(param->type_code <= ZK_TC_LAST_INTEGER && arg->type_code / 2 == param->type_code / 2) &&
                  !pointer_to_base_class(ctx, param, arg))
             d = ZK_DETAIL_ARG_POINTEE;
+        else if (unrelated_class_pointee(ctx, param, arg))
+            d = ZK_DETAIL_ARG_POINTEE;
+        else if (code && number)
+            base_pointer_access(ctx, param, arg);
     } else if (zk_is_class_kind(param->kind) || zk_is_class_kind(arg->kind)) {
         d = (param->type_symbol == arg->type_symbol && param->kind == arg->kind) ? 0 : ZK_DETAIL_ARG_CLASS;
     }

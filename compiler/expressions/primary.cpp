@@ -320,6 +320,7 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         found_as = (uint32_t)status;
         ctx->using_set = using_declaration_of(ctx, value, s);
         ctx->using_set_name = ctx->using_set || !ctx->using_list || qualified_name_is(ctx, value) ? 0 : value;
+        member_name_check(ctx, s, found_as >= ZK_SLOT_MEMBER && found_as <= ZK_SLOT_MEMBER_END, line);
     }
     SymbolRecord* sym = zk_sym(ctx, s);
     if (m == ZK_TOK_NAME && sym->kind == ZK_KIND_TEMPLATE && sym->template_kind == ZK_TEMPLATE_FUNCTION) {

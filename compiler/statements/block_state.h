@@ -97,8 +97,8 @@ int statement_expression(Block* b, bool began_with_name);
 int class_access_label(Block* b);
 // "= value" or "{...}" after a data member in a member list: kept as the member's initialiser.
 void member_initializer_store(Block* b, int32_t s);
-// friend in a member list: a friend function's declaration or definition is
-// kept for file scope; friend class X; is read (access is not narrowed).
+// friend in a member list: a friend entry names the friend among the class's
+// members; a friend function's declaration or definition is kept for file scope.
 int friend_declaration(Block* b);
 // A local class object built and listed for destruction; false when left to the plain initialiser.
 bool local_object_init(Block* b, int32_t s, char next);

@@ -572,6 +572,7 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
             call_argument_skip(ctx, text, pos, end);
         return false;
     }
+    member_access_check(ctx, ctor, cls, cls, 0, ZK_ACCESS_AT_CONSTRUCTOR, -1);
     int32_t size = zk_sym(ctx, cls)->size;
     int start = form ? *pos : 0, line = ctx->current_line;
     ByteBuffer at = { NULL, 0, 0 };

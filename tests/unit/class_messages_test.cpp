@@ -86,6 +86,82 @@ TEST(ClassMessages, ReportedAtTheirLines)
     }
 }
 
+// Private and protected members, and bases, refused where the code may not
+// use them: each case gives its message at its line and fails the compile.
+TEST(ClassMessages, AccessRefusedAtTheirLines)
+{
+    const char* head = "class A {\n    int secret;\n    static int hidden;\n    void quiet() {}\n"
+                       "    A(int, int) {}\nprotected:\n    int prot;\npublic:\n    A() {}\n    int open;\n};\n";
+    struct Case {
+        const char* what;
+        const char* body;
+        const char* message;
+    } cases[] = {
+        { "a private member through an object", "int f(A& a) { return a.secret; }\n",
+          "cls.cpp (12):error C2248: 'A::secret': 'private'" },
+        { "a protected member through a pointer", "int f(A* a)\n{\n    return a->prot;\n}\n",
+          "cls.cpp (14):error C2248: 'A::prot': 'protected'" },
+        { "a private member function", "void f(A& a) { a.quiet(); }\n", "cls.cpp (12):error C2248: 'A::quiet'" },
+        { "a private static member named through its class", "int f() { return A::hidden; }\n",
+          "cls.cpp (12):error C2248: 'A::hidden'" },
+        { "a private constructor", "void f() { A a(1, 2); }\n", "cls.cpp (12):error C2248" },
+        { "a private member of a base in a derived class", "struct D : A { int g() { return secret; } };\n",
+          "cls.cpp (12):error C2248: 'A::secret'" },
+        { "a protected member through a base object in a derived class",
+          "struct D : A { int g(A& other) { return other.prot; } };\n", "cls.cpp (12):error C2248: 'A::prot'" },
+        { "a public member of a private base, outside",
+          "class P : A { };\nint f(P& p) { return p.open; }\n", "cls.cpp (13):error C2248: 'A::open'" },
+        { "a protected member of a base that a private base made private, two levels down",
+          "class P : private A { };\nstruct Q : P { int g() { return prot; } };\n",
+          "cls.cpp (13):error C2248: 'A::prot'" },
+        { "a member of a class's default private section",
+          "class C { int k; };\nint f(C& c) { return c.k; }\n", "cls.cpp (13):error C2248: 'C::k'" },
+        { "a friend of another class has no access", "class F { friend int g(A&); };\nint g(A& a) { return a.secret; }\n",
+          "cls.cpp (13):error C2248" },
+        { "a pointer to a private base, outside", "class P : private A { };\nA* f(P* p) { return p; }\n",
+          "cls.cpp (13):error C2385" },
+        { "a member that a using-declaration of a private section names",
+          "class P : A { using A::open; };\nint f(P& p) { return p.open; }\n",
+          "cls.cpp (13):error C2248: 'A::open': 'private'" },
+        { "a private member function of a base called by its name in a derived class",
+          "struct D : A { void g() { quiet(); } };\n", "cls.cpp (12):error C2248: 'A::quiet'" },
+        { "a protected member named through its class outside", "int f(A& a) { return a.A::prot; }\n",
+          "cls.cpp (12):error C2248: 'A::prot': 'protected'" },
+    };
+    for (const Case& c : cases) {
+        std::string full = std::string(head) + c.body + "int main() { return 0; }\n";
+        std::string text = compile_messages(full.c_str());
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+    }
+}
+
+// Pointers to classes convert only from a derived class to its base: a
+// pointer to an unrelated class of the same key, or to a base given for a
+// pointer to a derived class, is refused wherever it is converted.
+TEST(ClassMessages, UnrelatedClassPointersRefused)
+{
+    const char* head = "struct U { int a; };\nstruct V { int b; };\nstruct B { int x; };\nstruct D : B { int y; };\n";
+    struct Case {
+        const char* what;
+        const char* body;
+        const char* message;
+    } cases[] = {
+        { "an initialiser", "void f() { U u; V* p = &u; }\n", "cls.cpp (5):error C2440" },
+        { "an assignment", "void f(U* u, V* v)\n{\n    v = u;\n}\n", "cls.cpp (7):error C2440" },
+        { "an argument", "void g(V* v);\nvoid f(U* u) { g(u); }\n", "cls.cpp (6):error C2664" },
+        { "a result", "V* f(U* u) { return u; }\n", "cls.cpp (5):error C2440" },
+        { "a base pointer for a derived one", "D* f(B* b) { D* d = b; return d; }\n", "cls.cpp (5):error C2440" },
+        { "pointers to pointers of derived and base", "void f(D** d) { B** b = d; }\n", "cls.cpp (5):error C2440" },
+        { "a base that is there twice", "struct E : B { };\nstruct F : D, E { };\nB* f(F* p) { return p; }\n",
+          "cls.cpp (7):error C2385" },
+    };
+    for (const Case& c : cases) {
+        std::string full = std::string(head) + c.body + "int main() { return 0; }\n";
+        std::string text = compile_messages(full.c_str());
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+    }
+}
+
 TEST(ClassMessages, ValidClassesGiveNone)
 {
     const char* sources[] = {
@@ -102,6 +178,13 @@ TEST(ClassMessages, ValidClassesGiveNone)
         "enum F { x = -1 };\nenum class G : short { p = 32767, q = -32768 };\nenum H : unsigned { u = 4294967295u };\n",
         "struct M { int a = 1, b{ 2 }; static const int k = 3; int c[k] = { k }; M* self = this; };\n"
         "struct N { M m{}; M n = M(); N() = default; N(int) : m() {} };\nint use() { N x; M y = { 5 }; return y.a; }\n",
+        "struct B { int x; };\nstruct D : B { int y; };\nB* up(D* d) { return d; }\n"
+        "D* down(B* b) { return static_cast<D*>(b); }\nvoid take(const B* b);\nvoid give(D* d) { take(d); }\n"
+        "int use() { D arr[2]; B* p = arr; D d; B& r = d; return p->x + r.x + (up(&d) == &r); }\n",
+        "class K { int k; friend struct M; friend int peek(K&); public: K() : k(1) {} };\n"
+        "struct M { int get(K& c) { return c.k; } };\nint peek(K& c) { return c.k; }\n"
+        "struct S { friend bool operator==(const S&, const S&); private: int v; };\n"
+        "bool operator==(const S& a, const S& b) { return a.v == b.v; }\n",
     };
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
