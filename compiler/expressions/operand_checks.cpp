@@ -545,7 +545,10 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
                             int target_result, int value_result, const char* address_code,
                             int32_t address_length, int op)
 {
-    (void)value_result;
+    if (code && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER) {
+        member_pointer_to_derived(ctx, code, NULL, value, target, value_result);
+        member_pointer_null(ctx, code, target, value, value_result);
+    }
     int f = 0;
     bool tl = target->pointer_level > 0, sl = value->pointer_level > 0 || is_array(value);
     if (is_function(target))
@@ -776,8 +779,11 @@ int check_operand_conversion(CompileContext* ctx, AttrRecord* value, AttrRecord*
                            detail, -1);
     }
     int result = value_result == ZK_LEVEL_CONSTANT ? ZK_LEVEL_CONSTANT : ZK_LEVEL_VALUE;
-    if (code && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER)
+    if (code && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER) {
         class_pointer_to_base(ctx, code, value, target, frame);
+        member_pointer_to_derived(ctx, code, frame, value, target, value_result);
+        member_pointer_null(ctx, code, target, value, value_result);
+    }
     int e = s_pointer ? ctx->target.uintptr_code : value->kind;
     int d = t_pointer ? ctx->target.uintptr_code : target->kind;
     bool to_bool = !t_pointer && target->kind == ZK_TC_UCHAR && target->type_symbol == ZK_TS_BOOL;

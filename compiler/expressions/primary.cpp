@@ -449,6 +449,11 @@ static int address_of(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
                       int32_t* frame, AttrRecord* r)
 {
     (*pos)++;
+    if (!ctx->settings.c_mode_depth) {
+        int member = member_pointer_address(ctx, code, text, pos, end, r);
+        if (member >= 0)
+            return member;
+    }
     ctx->address_of_depth++;
     int line = ctx->current_line;
     int lr = compile_unary_primary(ctx, code, text, pos, end, frame, r);
@@ -772,10 +777,11 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     memcpy(saved, code->data + callee_mark, (size_t)n);
     code->length = callee_mark;
     ByteBuffer object = { NULL, 0, 0 }, table_callee = { NULL, 0, 0 };
+    bool via_member_pointer = (r->level_data & ZK_ATTR_POINTER_OBJECT) != 0;
     if (member_object_split(ctx, r, saved, &n, &object)) {
         memmove(saved, saved + object.length, (size_t)n);
-        direct = true;
-        member_object_prepare(ctx, code, frame, &object, (r->level_data & ZK_ATTR_VIRTUAL_CALL) != 0);
+        direct = !via_member_pointer;
+        member_object_prepare(ctx, code, frame, &object, (r->level_data & (ZK_ATTR_VIRTUAL_CALL | ZK_ATTR_POINTER_OBJECT)) != 0);
     }
     bool member = direct;
     int virtual_slot = -1;
@@ -845,6 +851,8 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     }
     if (member)
         area += member_this_argument(ctx, code, callee, &object, virtual_slot);
+    else if (via_member_pointer)
+        area += member_pointer_this_argument(ctx, code, &object);
     free(object.data);
     if (table_callee.length) {
         if (ir_room(ctx, code, table_callee.length + ZK_IR_CALL_ROOM)) {
