@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "zkdeclare.h"
 #include "zkexpr.h"
 
 static bool is_array(const AttrRecord* a) { return a->kind == ZK_TC_ARRAY; }
@@ -541,6 +542,26 @@ static bool pointer_to_base_class(CompileContext* ctx, const AttrRecord* target,
            is_base_of(ctx, value->type_symbol, target->type_symbol) > 0;
 }
 
+static bool scoped_enum(CompileContext* ctx, const AttrRecord* a)
+{
+    return a->kind <= ZK_TC_LAST_INTEGER && !a->pointer_level && !(a->flags & ZK_SF_FUNCTION) &&
+           a->type_symbol > 0 && zk_sym_valid(ctx, a->type_symbol) &&
+           (zk_sym(ctx, a->type_symbol)->flags & ZK_CF_SCOPED_ENUM);
+}
+
+// A scoped enumeration converts to no other type implicitly, and no number to it.
+static bool scoped_enum_mismatch(CompileContext* ctx, const AttrRecord* target, const AttrRecord* value)
+{
+    if (ctx->settings.c_mode_depth || target->pointer_level || value->pointer_level)
+        return false;
+    bool t = scoped_enum(ctx, target), v = scoped_enum(ctx, value);
+    if (t && v)
+        return target->type_symbol != value->type_symbol;
+    if (v)
+        return target->kind <= ZK_TC_FLOAT;
+    return t && value->kind <= ZK_TC_FLOAT;
+}
+
 int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
                             int target_result, int value_result, const char* address_code,
                             int32_t address_length, int op)
@@ -590,6 +611,8 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
     if (!f && tl && sl && target->type_code != ZK_TC_FUNCTION && !is_function(value) &&
         qualifiers_dropped(target, value))
         f = zk_is_void_pointer(target) ? ZK_DETAIL_VOID_QUALIFIERS : ZK_DETAIL_ASSIGN_QUALIFIERS;
+    if (!f && scoped_enum_mismatch(ctx, target, value))
+        f = ZK_DETAIL_UNLIKE_ASSIGN;
     if (!f)
         f = function_pointer_mismatch(ctx, target, value, op);
     ctx->operand_detail = f;
@@ -648,6 +671,8 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
     }
     if (!d && tl && sl && t->type_code != ZK_TC_FUNCTION && !is_function(v) && qualifiers_dropped(t, v))
         d = zk_is_void_pointer(t) ? ZK_DETAIL_VOID_QUALIFIERS : ZK_DETAIL_RETURN_QUALIFIERS;
+    if (!d && scoped_enum_mismatch(ctx, t, v))
+        d = ZK_DETAIL_UNLIKE_RETURN;
     ctx->operand_detail = d;
     return d ? report_operand_error(ctx, result_type, value, ZK_OP_RETURN, ZK_MSG_CONVERSION) : 0;
 }
@@ -686,6 +711,8 @@ int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg,
     }
     if (!d && tl && sl && param->type_code != ZK_TC_FUNCTION && !is_function(arg) && qualifiers_dropped(param, arg))
         d = zk_is_void_pointer(param) ? ZK_DETAIL_ARG_VOID_QUALIFIERS : ZK_DETAIL_ARG_QUALIFIERS;
+    if (!d && scoped_enum_mismatch(ctx, param, arg))
+        d = ZK_DETAIL_ARG_CLASS;
     if (d && code && number)
         ZK_compile_err(ZK_MSG_ARGUMENT_TYPE, ctx, (int64_t)(intptr_t)arg, (int64_t)(intptr_t)param, arg->symbol,
                        number + (int64_t)d * ZK_ARG_DETAIL_FACTOR, -1);
