@@ -284,6 +284,8 @@ static void type_text(CompileContext* ctx, AttrRecord* a, TextOut* o, int form, 
     int stars = a->pointer_level;
     if (stars && (f & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)))
         stars--;
+    if (stars && (f & ZK_SF_MEMBER_POINTER) && !(f & ZK_SF_FUNCTION))
+        stars--;  // the level of a pointer to member is written as C::*
     if (a->kind == ZK_KIND_CLASS_BASE)
         stars = 0;
     uint8_t q = a->qualifiers;

@@ -14,6 +14,7 @@ enum {
     ZK_ALIGN_CODE_MAX = 14,
     ZK_SITE_CLASS_NO_NAME = 2059,
     ZK_SITE_ENUMERATOR_SYNTAX = 444,
+    ZK_MSG_GUID_MISMATCH = 3121,
 };
 
 // A name declared as a type, kept so that its later definition ties earlier records to it.
@@ -898,6 +899,25 @@ static int32_t class_record_and_members(CompileContext* ctx, char* text, int* po
     return r;
 }
 
+// The interface identifier given in a head of a class declared before: a
+// class without one takes it; another one than the class holds is message
+// 3121 and is dropped from the text store.
+static void class_guid_attach(CompileContext* ctx, int32_t cls, int uuid, int line)
+{
+    SymbolRecord* f = zk_sym(ctx, cls);
+    int32_t held = f->type_link;
+    bool holds = held > 0 && held != uuid && (int64_t)held + ZK_GUID_SIZE <= ctx->body_text_used;
+    if (!holds) {
+        f->type_link = uuid;
+        return;
+    }
+    if (memcmp(ctx->body_texts + held, ctx->body_texts + uuid, ZK_GUID_SIZE) == 0)
+        return;
+    ZK_compile_err(ZK_MSG_GUID_MISMATCH, ctx, cls, 0, 0, 0, line);
+    if (uuid + ZK_GUID_SIZE == ctx->body_text_used)
+        ctx->body_text_used = uuid;
+}
+
 static int32_t class_specifier_rest(CompileContext* ctx, char* text, int* pos, int end, int* name_io, int* size_out,
                                     int* align_out, int code, bool is_enum, bool scoped, int name, int c, int line,
                                     int head_code, uint32_t attributes, const BaseList* bases, int enum_code,
@@ -1005,7 +1025,7 @@ static int32_t class_specifier_rest(CompileContext* ctx, char* text, int* pos, i
         if (!same_key)
             ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, found, ZK_SITE_CLASS_KEY, 0, 0, line);
         if (uuid && !is_enum)
-            f->type_link = uuid;
+            class_guid_attach(ctx, found, uuid, line);
         if (!body) {
             *name_io = name;
             *size_out = ZK_CLASS_REFERENCE;

@@ -237,6 +237,10 @@ void decl_spec_build(CompileContext* ctx, const SpecifierState* st, DeclSpecReco
                                          : (uint8_t)code;
     d->block_kind = (uint8_t)block_kind;
     d->const_code = short_text_hash(st->const_positions, st->const_count);
+    if (st->member_owner) {
+        d->bits |= ZK_DS_MEMBER_POINTER;
+        d->owner_class = st->member_owner;
+    }
 }
 
 void decl_spec_to_symbol(CompileContext* ctx, const DeclSpecRecord* d, int32_t symbol)
@@ -247,12 +251,14 @@ void decl_spec_to_symbol(CompileContext* ctx, const DeclSpecRecord* d, int32_t s
     s->type = d->type_symbol;
     if (d->base_type_code == ZK_TC_FUNCTION || d->base_type_code == ZK_TC_ARRAY)
         s->type_link = d->type_link;
-    if (d->bits & ZK_DS_MEMBER_POINTER)
-        s->owner = d->owner_class;
     s->qualifiers = d->const_code;
     s->size = d->base_size;
     uint64_t b = d->bits;
     uint32_t f = 0;
+    if (b & ZK_DS_MEMBER_POINTER) {
+        s->owner = d->owner_class;
+        f |= ZK_SF_MEMBER_POINTER;
+    }
     if (b & ZK_DS_FASTCALL)
         f |= ZK_SF_FASTCALL;
     else if (b & ZK_DS_STDCALL)

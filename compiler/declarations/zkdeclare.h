@@ -95,6 +95,8 @@ struct SpecifierState {
     int32_t start_position;
     int32_t type_link;            // a type name's function type, or its array typedef
     uint8_t lookahead;            // the token after a const or volatile keyword (0 unknown)
+    int32_t member_owner;         // X of an X::* declarator: the class whose member is pointed to
+    int32_t type_member_owner;    // the same given by a type name, kept for every declarator
 };
 
 // One declaration's specifiers as the declarator Parts read them.

@@ -127,10 +127,11 @@ int ir_emit_by_type(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int eq
     if (pointer) {
         if (ctx->target.pointer_size == 2)
             ir_convert(ctx, code, ctx->target.uintptr_code, ZK_TC_INT);
+        int null = zk_data_member_pointer(a) ? ZK_DATA_MEMBER_POINTER_NULL : 0;
         if (ctx->target.pointer_size == 8)
-            ir_item64(ctx, code, ZK_IR_INT64, 0);
+            ir_item64(ctx, code, ZK_IR_INT64, null);
         else
-            ir_item32(ctx, code, ZK_IR_INT32, 0);
+            ir_item32(ctx, code, ZK_IR_INT32, null);
         ir_byte(ctx, code, equal ? ctx->target.ir_branch_eq_pointer : ctx->target.ir_branch_ne_pointer);
         return 1;
     }

@@ -202,6 +202,10 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
             }
             free(load.data);
         }
+        if (op == ZK_OP_ASSIGN && writable) {
+            member_pointer_to_derived(ctx, code, frame, &value, result, rr);
+            member_pointer_null(ctx, code, result, &value, rr);
+        }
         int store_op = op;
         if (op == ZK_OP_ASSIGN) {
             if (zk_sym_valid(ctx, result->symbol))

@@ -534,6 +534,10 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
     uint32_t errors = ctx->error_count;
     int temps = temp_object_mark(ctx);
     s.lr = spec->next(ctx, code, text, pos, end, frame, result);
+    while (spec->message == ZK_AT_MULTIPLICATIVE && s.lr != ZK_LEVEL_ERROR && expr_next(ctx, text, pos, end) &&
+           ((text[*pos] == '.' && peek(text, *pos, end, 1) == '*') ||
+            (text[*pos] == '-' && peek(text, *pos, end, 1) == '>' && peek(text, *pos, end, 2) == '*')))
+        s.lr = member_pointer_select(ctx, code, text, pos, end, frame, s.level_start, result, s.lr);
     bool first = true;
     for (;;) {
         int length = 0;
@@ -581,6 +585,11 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
             continue;
         }
         reference_to_object(&right, &s.rr);
+        if (op == ZK_OP_EQ || op == ZK_OP_NE) {
+            // pm == 0: a data member pointer's null; a dropped left constant is put back from its descriptor.
+            if (!member_pointer_null(ctx, code, result, &right, s.rr))
+                member_pointer_null(ctx, NULL, &right, result, s.lr);
+        }
         if ((user_operator_operand(ctx, result) || user_operator_operand(ctx, &right)) &&
             ctx->error_count == errors) {
             // A class operand: the operator function that the operands choose, called on their text.

@@ -36,14 +36,18 @@ int32_t member_object_split(CompileContext* ctx, const AttrRecord* r, const char
                             ByteBuffer* object)
 {
     object->length = 0;
-    if (!(r->level_data & ZK_ATTR_OBJECT_BEFORE_CALLEE) || *n < ZK_IR_LEN_WORD)
-        return 0;
     int32_t length = *n - ZK_IR_LEN_WORD;
+    if (r->level_data & ZK_ATTR_POINTER_OBJECT)
+        length = (int32_t)(uint32_t)(r->level_data >> ZK_ATTR_SLOT_SHIFT);  // the callee is a pointer's value
+    else if (!(r->level_data & ZK_ATTR_OBJECT_BEFORE_CALLEE) || *n < ZK_IR_LEN_WORD)
+        return 0;
+    if (length <= 0 || length > *n)
+        return 0;
     if (length > 0 && !ir_room(ctx, object, length))
         return 0;
     memcpy(object->data, callee, (size_t)length);
     object->length = length;
-    *n = ZK_IR_LEN_WORD;
+    *n -= length;
     return length;
 }
 

@@ -565,11 +565,34 @@ static void base_pointer_access(CompileContext* ctx, const AttrRecord* target, c
     ZK_compile_err(ZK_MSG_MEMBER_AMBIGUOUS, ctx, target->type_symbol, 0, 0, 0, -1);
 }
 
+static bool scoped_enum(CompileContext* ctx, const AttrRecord* a)
+{
+    return a->kind <= ZK_TC_LAST_INTEGER && !a->pointer_level && !(a->flags & ZK_SF_FUNCTION) &&
+           a->type_symbol > 0 && zk_sym_valid(ctx, a->type_symbol) &&
+           (zk_sym(ctx, a->type_symbol)->flags & ZK_CF_SCOPED_ENUM);
+}
+
+// A scoped enumeration converts to no other type implicitly, and no number to it.
+static bool scoped_enum_mismatch(CompileContext* ctx, const AttrRecord* target, const AttrRecord* value)
+{
+    if (ctx->settings.c_mode_depth || target->pointer_level || value->pointer_level)
+        return false;
+    bool t = scoped_enum(ctx, target), v = scoped_enum(ctx, value);
+    if (t && v)
+        return target->type_symbol != value->type_symbol;
+    if (v)
+        return target->kind <= ZK_TC_FLOAT;
+    return t && value->kind <= ZK_TC_FLOAT;
+}
+
 int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
                             int target_result, int value_result, const char* address_code,
                             int32_t address_length, int op)
 {
-    (void)value_result;
+    if (code && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER) {
+        member_pointer_to_derived(ctx, code, NULL, value, target, value_result);
+        member_pointer_null(ctx, code, target, value, value_result);
+    }
     int f = 0;
     bool tl = target->pointer_level > 0, sl = value->pointer_level > 0 || is_array(value);
     if (is_function(target))
@@ -615,6 +638,8 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
     if (!f && tl && sl && target->type_code != ZK_TC_FUNCTION && !is_function(value) &&
         qualifiers_dropped(target, value))
         f = zk_is_void_pointer(target) ? ZK_DETAIL_VOID_QUALIFIERS : ZK_DETAIL_ASSIGN_QUALIFIERS;
+    if (!f && scoped_enum_mismatch(ctx, target, value))
+        f = ZK_DETAIL_UNLIKE_ASSIGN;
     if (!f)
         f = function_pointer_mismatch(ctx, target, value, op);
     ctx->operand_detail = f;
@@ -677,6 +702,8 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
     }
     if (!d && tl && sl && t->type_code != ZK_TC_FUNCTION && !is_function(v) && qualifiers_dropped(t, v))
         d = zk_is_void_pointer(t) ? ZK_DETAIL_VOID_QUALIFIERS : ZK_DETAIL_RETURN_QUALIFIERS;
+    if (!d && scoped_enum_mismatch(ctx, t, v))
+        d = ZK_DETAIL_UNLIKE_RETURN;
     ctx->operand_detail = d;
     return d ? report_operand_error(ctx, result_type, value, ZK_OP_RETURN, ZK_MSG_CONVERSION) : 0;
 }
@@ -719,6 +746,8 @@ int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg,
     }
     if (!d && tl && sl && param->type_code != ZK_TC_FUNCTION && !is_function(arg) && qualifiers_dropped(param, arg))
         d = zk_is_void_pointer(param) ? ZK_DETAIL_ARG_VOID_QUALIFIERS : ZK_DETAIL_ARG_QUALIFIERS;
+    if (!d && scoped_enum_mismatch(ctx, param, arg))
+        d = ZK_DETAIL_ARG_CLASS;
     if (d && code && number)
         ZK_compile_err(ZK_MSG_ARGUMENT_TYPE, ctx, (int64_t)(intptr_t)arg, (int64_t)(intptr_t)param, arg->symbol,
                        number + (int64_t)d * ZK_ARG_DETAIL_FACTOR, -1);
@@ -812,8 +841,11 @@ int check_operand_conversion(CompileContext* ctx, AttrRecord* value, AttrRecord*
                            detail, -1);
     }
     int result = value_result == ZK_LEVEL_CONSTANT ? ZK_LEVEL_CONSTANT : ZK_LEVEL_VALUE;
-    if (code && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER)
+    if (code && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER) {
         class_pointer_to_base(ctx, code, value, target, frame);
+        member_pointer_to_derived(ctx, code, frame, value, target, value_result);
+        member_pointer_null(ctx, code, target, value, value_result);
+    }
     int e = s_pointer ? ctx->target.uintptr_code : value->kind;
     int d = t_pointer ? ctx->target.uintptr_code : target->kind;
     bool to_bool = !t_pointer && target->kind == ZK_TC_UCHAR && target->type_symbol == ZK_TS_BOOL;

@@ -484,6 +484,11 @@ static int address_of(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
                       int32_t* frame, AttrRecord* r)
 {
     (*pos)++;
+    if (!ctx->settings.c_mode_depth) {
+        int member = member_pointer_address(ctx, code, text, pos, end, r);
+        if (member >= 0)
+            return member;
+    }
     ctx->address_of_depth++;
     int line = ctx->current_line;
     int lr = compile_unary_primary(ctx, code, text, pos, end, frame, r);
@@ -807,10 +812,13 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     memcpy(saved, code->data + callee_mark, (size_t)n);
     code->length = callee_mark;
     ByteBuffer object = { NULL, 0, 0 }, table_callee = { NULL, 0, 0 };
+    bool via_member_pointer = (r->level_data & ZK_ATTR_POINTER_OBJECT) != 0;
+    int32_t either_pops = via_member_pointer && (r->level_data & ZK_ATTR_EITHER_POPS) ? r->temp_slot : 0;
     if (member_object_split(ctx, r, saved, &n, &object)) {
         memmove(saved, saved + object.length, (size_t)n);
-        direct = true;
-        member_object_prepare(ctx, code, frame, &object, (r->level_data & ZK_ATTR_VIRTUAL_CALL) != 0);
+        direct = !via_member_pointer;
+        member_object_prepare(ctx, code, frame, &object,
+                              (r->level_data & (ZK_ATTR_VIRTUAL_CALL | ZK_ATTR_POINTER_OBJECT)) != 0);
     }
     bool member = direct;
     int virtual_slot = -1;
@@ -843,6 +851,7 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     int saved_report = ctx->report_mode;
     if (unresolved)
         ctx->report_mode = ZK_REPORT_NONE;  // reported as a whole: no message for each argument
+    int32_t args_start = code->length;
     int32_t area = compile_call_args(ctx, text, pos, end, frame, code, callee, &next, 0, &params, &number,
                                      &convention, NULL, 0);
     ctx->report_mode = saved_report;
@@ -880,6 +889,8 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     }
     if (member)
         area += member_this_argument(ctx, code, callee, &object, virtual_slot);
+    else if (via_member_pointer)
+        area += member_pointer_this_argument(ctx, code, &object);
     free(object.data);
     if (table_callee.length) {
         if (ir_room(ctx, code, table_callee.length + ZK_IR_CALL_ROOM)) {
@@ -893,6 +904,12 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     free(table_callee.data);
     if (saved != small)
         free(saved);
+    if (either_pops && !class_result && frame) {
+        int level = member_pointer_call_either(ctx, code, frame, r, callee_mark, args_start, area, params, number,
+                                               convention, either_pops);
+        if (level >= 0)
+            return level;
+    }
     if (in_register) {
         // The value travels as an integer of its size; it gets an address when one is needed.
         uint8_t kind = r->kind;

@@ -74,6 +74,8 @@ enum {
     ZK_DETAIL_INT_TO_POINTER = 3262,
     ZK_DETAIL_POINTER_TO_INT = 302,
     ZK_DETAIL_POINTEE_ASSIGN = 316,
+    ZK_DETAIL_UNLIKE_ASSIGN = 3051,    // no conversion between the value's type and the target's
+    ZK_DETAIL_UNLIKE_RETURN = 3050,    // the same for a returned value
     ZK_DETAIL_VOID_TARGET = 3260,
     ZK_DETAIL_VOID_VALUE = 306,
     ZK_DETAIL_ARRAY_TARGET = 2910,
@@ -163,6 +165,8 @@ enum : uint64_t {
     ZK_ATTR_VIRTUAL_CALL = 2,     // with the table slot from bit 8 on
     ZK_ATTR_QUALIFIED = 4,        // named as T::f: never virtual
     ZK_ATTR_CONST_OBJECT = 8,     // the object is const
+    ZK_ATTR_POINTER_OBJECT = 16,  // through a member function pointer: the object's code length from bit 8 on
+    ZK_ATTR_EITHER_POPS = 32,     // and the callee may remove its arguments or not: the temporary slot tells
     ZK_ATTR_SLOT_SHIFT = 8,
 };
 int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t m);
@@ -174,6 +178,34 @@ bool member_virtual_callee(CompileContext* ctx, AttrRecord* r, int32_t callee, B
 int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t callee, const ByteBuffer* object,
                              int virtual_slot);
 int this_argument_test(CompileContext* ctx, int function);
+// A pointer to a virtual member function holds its table slot's byte offset
+// plus the mark: a value below the lowest address that code can have.
+enum {
+    ZK_MEMBER_POINTER_SLOT_MARK = 1,
+    ZK_MEMBER_POINTER_LOWEST_CODE = 0x10000,
+};
+// A null pointer constant (constant 0, in the code's last item when `code` is given) meeting
+// the data member pointer `mp`: it becomes that pointer's null. True when it was one.
+bool member_pointer_null(CompileContext* ctx, ByteBuffer* code, const AttrRecord* mp, AttrRecord* constant,
+                         int result);
+// A pointer to a data member of a base converted to one of the derived class `target` names.
+// A null stays null; with a frame the test is built, else the offset is added.
+void member_pointer_to_derived(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* value,
+                               const AttrRecord* target, int result);
+// &C::m at the operand after '&': a pointer to a member; -1 when the text is no such form.
+int member_pointer_address(CompileContext* ctx, ByteBuffer* code, const char* text, int32_t* pos, int32_t end,
+                           AttrRecord* r);
+// o.*pm and p->*pm at the operator, the object's code from `start`: the member, or the function to call.
+int member_pointer_select(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                          int32_t* frame, int32_t start, AttrRecord* r, int lr);
+// A 32-bit call through a pointer to a member function of a polymorphic class, its arguments from
+// args_start: a virtual callee removes them itself, another does not, so the call is made in the
+// form that the value at `original` asks for; the result waits in a temporary. -1 when not built.
+int member_pointer_call_either(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* r,
+                               int32_t call_start, int32_t args_start, int32_t area, int params, int number,
+                               int convention, int32_t original);
+// The object of a call through a member function pointer passed as this; the bytes it adds.
+int member_pointer_this_argument(CompileContext* ctx, ByteBuffer* code, const ByteBuffer* object);
 // o.~T() and p->~T() at the '~': the destructor called like a member function.
 int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                              AttrRecord* r, int lr, bool arrow);

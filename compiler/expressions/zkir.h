@@ -381,6 +381,13 @@ void ir_insert_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int
                        int32_t* counter);
 void ir_push_imm_op(CompileContext* ctx, ByteBuffer* code, int64_t value);
 void ir_push_add_imm(CompileContext* ctx, ByteBuffer* code, int64_t value);
+// A pointer to a data member (not to a member function): its null is -1, offset 0 being a member's.
+static inline bool zk_data_member_pointer(const AttrRecord* a)
+{
+    return (a->flags & ZK_SF_MEMBER_POINTER) && !(a->flags & ZK_SF_FUNCTION) &&
+           !(a->type_code == ZK_TC_FUNCTION && a->pointer_level == 1);
+}
+enum { ZK_DATA_MEMBER_POINTER_NULL = -1 };
 void ir_mul_imm(CompileContext* ctx, ByteBuffer* code, int64_t factor);
 void ir_widen_constant(CompileContext* ctx, ByteBuffer* code, AttrRecord* a);
 void ir_to_int(CompileContext* ctx, ByteBuffer* code, AttrRecord* a);

@@ -229,6 +229,20 @@ static void static_defer(Block* b, int32_t s, const DeclSpecRecord* d, char next
 
 // Gives a declared object its size, its storage and the flags of its specifiers; true when
 // the object is a deferred static definition, whose initialiser waits with it.
+// A static pointer to a data member without an initialiser holds its null
+// (-1, offset 0 being a member's), as does each element of an array of them.
+static void static_member_pointer_nulls(CompileContext* ctx, int32_t s, int32_t offset, int32_t size)
+{
+    SymbolRecord* r = zk_sym(ctx, s);
+    int psize = ctx->target.pointer_size;
+    if (!(r->flags & ZK_SF_MEMBER_POINTER) || (r->flags & ZK_SF_FUNCTION) ||
+        (r->type_code == ZK_TC_FUNCTION && r->pointer_level == 1))
+        return;
+    int64_t null = ZK_DATA_MEMBER_POINTER_NULL;
+    for (int32_t at = 0; at + psize <= size; at += psize)
+        data_write_raw(ctx, offset + at, &null, psize);
+}
+
 static bool object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char next, bool shaped)
 {
     CompileContext* ctx = b->ctx;
@@ -338,6 +352,8 @@ static bool object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         r->address = offset;
         ctx->static_data_size = offset + size;
         record_data_item(ctx, offset, size, s, s, 0);
+        if (next != '=')
+            static_member_pointer_nulls(ctx, s, offset, size);
         r = zk_sym(ctx, s);
         r->flags &= ~(uint32_t)ZK_SF_EXTERN;
         if (!(d->bits & ZK_DS_STATIC) && ctx->scope_depth == 0 && !(d->bits & ZK_DS_TYPEDEF))
@@ -395,6 +411,7 @@ static int declaration_end(Block* b)
         b->pos++;
         b->spec.pointer_level = b->spec.type_pointer_level;
         b->spec.bits &= ~(uint64_t)(ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE);
+        b->spec.member_owner = b->spec.type_member_owner;
         return ZK_GO_ON;
     }
     specifier_state_reset(&b->spec);
@@ -721,6 +738,36 @@ static int function_pointer_result(Block* b, int start, int line, int stars)
     return declaration_end(b);
 }
 
+// X::* at *pos in a declarator, X a class name: X, with *pos after the "*"; else 0 and *pos kept.
+static int32_t member_pointer_class(Block* b, int* pos)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    int p = *pos;
+    int c = next_at(b, &p);
+    int32_t cls = 0;
+    if ((c == ZK_TOK_NAME || c == ZK_TOK_SYMBOL) && p + ZK_TOK_WORD_SIZE <= b->end) {
+        int id = zk_ir_read32(b->text + p + 1);
+        int32_t s = id;
+        if (c == ZK_TOK_NAME) {
+            s = ZK_compile_get_variablename(ctx, &id, 2);
+            if (id == ZK_NAME_NOT_FOUND)
+                s = 0;
+        }
+        cls = s ? class_of_type_name(ctx, s) : 0;
+        p += ZK_TOK_WORD_SIZE;
+    }
+    if (cls && next_at(b, &p) == ':' && p + 1 < b->end && b->text[p + 1] == ':') {
+        p += 2;
+        if (next_at(b, &p) == '*') {
+            *pos = p + 1;
+            return cls;
+        }
+    }
+    ctx->current_line = line;
+    return 0;
+}
+
 // "(name)" where a declarator stands: the parentheses are redundant and are blanked, so the
 // name is read as written without them. A type name inside them is a parameter list instead.
 static bool redundant_parentheses(Block* b)
@@ -784,7 +831,9 @@ static int paren_declarator(Block* b)
     CompileContext* ctx = b->ctx;
     if (redundant_parentheses(b))
         return ZK_GO_ON;
-    if (b->kind == ZK_BLOCK_PARAMETERS && parameter_list_follows(b)) {
+    int after_open = b->pos + 1;
+    bool member_pointer = member_pointer_class(b, &after_open) != 0;
+    if (b->kind == ZK_BLOCK_PARAMETERS && !member_pointer && parameter_list_follows(b)) {
         // int (int): a parameter of function type without a name.
         DeclSpecRecord d;
         decl_spec_build(ctx, &b->spec, &d, b->kind, b->member_list_class, '(');
@@ -807,6 +856,13 @@ static int paren_declarator(Block* b)
             stars++;
             b->pos++;
             continue;
+        }
+        if (!stars && ((unsigned char)c == ZK_TOK_NAME || (unsigned char)c == ZK_TOK_SYMBOL)) {
+            if (int32_t cls = member_pointer_class(b, &b->pos)) {
+                b->spec.member_owner = cls;  // (X::*name)(...): a pointer to a member function of X
+                stars++;
+                continue;
+            }
         }
         int row = (unsigned char)c == ZK_TOK_NAME ? keyword_row_at(ctx, b->text, b->pos, b->end) : -1;
         if (row == ZK_KW_CONST || row == ZK_KW_VOLATILE || row == ZK_KW_CDECL || row == ZK_KW_STDCALL ||
@@ -896,6 +952,10 @@ static int paren_declarator(Block* b)
             specifier_state_reset(&b->spec);
             return ZK_GO_ON;
         }
+        while (b->spec.member_owner && (unsigned char)block_next(b) == ZK_TOK_NAME &&
+               (keyword_row_at(ctx, b->text, b->pos, b->end) == ZK_KW_CONST ||
+                keyword_row_at(ctx, b->text, b->pos, b->end) == ZK_KW_VOLATILE))
+            b->pos += ZK_TOK_WORD_SIZE;  // (X::*pf)() const: the object's qualifier
         d.bits |= convention;
         link = function_type_record(ctx, &d, d.pointer_level, pstart, plen, area, true);
         d.bits &= ~convention;
@@ -1322,6 +1382,8 @@ static bool type_record_specifier(Block* b, const SymbolRecord* t, int32_t type)
         b->spec.type_symbol = t->type;
     }
     b->spec.bits |= bits;
+    if (t->flags & ZK_SF_MEMBER_POINTER)
+        b->spec.member_owner = b->spec.type_member_owner = t->owner;  // a typedef of a pointer to member
     if (!(bits & ZK_DS_ARRAY_TYPE) || t->type_code == ZK_TC_ARRAY) {
         b->spec.pointer_level += t->pointer_level;
         b->spec.type_pointer_level += t->pointer_level;
@@ -1553,6 +1615,16 @@ int statement_name(Block* b)
     int next_pos = ZK_compile_get_nextchar(ctx, b->text, after, b->end, &next);
     ctx->current_line = line;
     int32_t qualifier = status != ZK_NAME_NOT_FOUND ? class_of_type_name(ctx, slot) : 0;
+    if (qualifier && next == ':' && type_pending(b, next)) {
+        int p = name_pos;
+        if (int32_t cls = member_pointer_class(b, &p)) {
+            // T X::*name: a pointer to a member of X, one pointer wide.
+            b->spec.member_owner = cls;
+            b->spec.pointer_level++;
+            b->pos = p;
+            return ZK_GO_ON;
+        }
+    }
     if (!qualifier && in_member_list(b) && name == open_class_name(ctx))
         qualifier = ctx->defining_class;  // T( as the first member of T: its constructor
     if (qualifier && b->kind == ZK_BLOCK_UNIT && specifier_state_empty(&b->spec)) {

@@ -43,6 +43,20 @@ TEST(ClassMessages, ReportedAtTheirLines)
           "cls.cpp (1):error C3168" },
         { "an enumerator that its underlying type cannot hold",
           "enum E : unsigned char { a = 255,\n    b };\nint main() { return 0; }\n", "cls.cpp (2):error C4369" },
+        { "a scoped enumerator stored in an int", "enum class E : char { a, b };\nint main()\n{\n    int i = E::b;\n"
+          "    return i;\n}\n", "cls.cpp (4):error C2440" },
+        { "a number stored in a scoped enumeration", "enum class E { a };\nint main()\n{\n    E e = E::a;\n"
+          "    e = 1;\n    return 0;\n}\n", "cls.cpp (5):error C2440" },
+        { "one scoped enumeration stored in another", "enum class E { a };\nenum class F { b };\nint main()\n{\n"
+          "    F f = E::a;\n    return 0;\n}\n", "cls.cpp (5):error C2440" },
+        { "a scoped enumerator passed for an int", "enum class E { a };\nint f(int x) { return x; }\n"
+          "int main()\n{\n    return f(E::a);\n}\n", "cls.cpp (5):error C2664" },
+        { "a scoped enumerator returned as an int", "enum class E { a };\nint f()\n{\n    return E::a;\n}\n"
+          "int main() { return f(); }\n", "cls.cpp (4):error C2440" },
+        { "two interface identifiers for one class",
+          "struct __declspec(uuid(\"12345678-1234-1234-1234-123456789abc\")) I;\n"
+          "struct __declspec(uuid(\"12345678-1234-1234-1234-123456789abd\")) I { int k; };\nint main() { return 0; }\n",
+          "cls.cpp (2):error C3121" },
         { "a member found in two bases",
           "struct A { int m; };\nstruct B { int m; };\nstruct C : A, B { };\nint main()\n{\n    C c;\n    return c.m;\n}\n",
           "cls.cpp (7):error C2385" },
@@ -185,6 +199,10 @@ TEST(ClassMessages, ValidClassesGiveNone)
         "struct M { int get(K& c) { return c.k; } };\nint peek(K& c) { return c.k; }\n"
         "struct S { friend bool operator==(const S&, const S&); private: int v; };\n"
         "bool operator==(const S& a, const S& b) { return a.v == b.v; }\n",
+        "enum class E : char { a, b };\nint use(E e) { e = E::b; int i = (int)e + static_cast<int>(E::a);\n"
+        "    switch (e) { case E::a: return 1; default: break; } return i + (e == E::b); }\n",
+        "struct __declspec(uuid(\"12345678-1234-1234-1234-123456789abc\")) I;\n"
+        "struct __declspec(uuid(\"{12345678-1234-1234-1234-123456789ABC}\")) I { int k; };\n",
     };
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";

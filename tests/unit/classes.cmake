@@ -1,5 +1,7 @@
 # Messages of C++ classes through the whole front end.
 zk_api_test(class_messages_test class_messages_test.cpp)
+# Messages of the pointer-to-member operators.
+zk_api_test(member_pointer_messages_test member_pointer_messages_test.cpp)
 # Messages of linkage strings and extern blocks.
 zk_api_test(linkage_messages_test linkage_messages_test.cpp)
 # Messages of overloaded calls and default arguments.
