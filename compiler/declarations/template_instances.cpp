@@ -12,14 +12,6 @@
 #include "zkexpr.h"
 #include "zkir.h"
 
-// A growable token text.
-struct TokenText {
-    char* data;
-    int32_t length;
-    int32_t capacity;
-    bool failed;
-};
-
 static bool text_room(TokenText* t, int n)
 {
     if (t->failed)
