@@ -1038,11 +1038,16 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
 int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, int32_t tmpl)
 {
     TemplateEntry* e = template_entry(ctx, tmpl);
-    if (!e || e->form != ZK_TEMPLATE_FUNCTION || !e->defined)
-        return 0;
     int open = tpl_peek(text, pos + ZK_TOK_WORD_SIZE, end);
-    if (open >= end || text[open] != '(')
+    if (!e || e->form != ZK_TEMPLATE_FUNCTION || open >= end || text[open] != '(') {
+        ZK_compile_err(ZK_MSG_TEMPLATE_NEEDS_ARGS, ctx, tmpl, 0, 0, 0, -1);
         return 0;
+    }
+    if (!e->defined) {
+        ZK_compile_err(ZK_MSG_TEMPLATE_NOT_INSTANTIABLE, ctx, tmpl, 0, 0, 0, -1);
+        return 0;
+    }
+    unsigned errors = ctx->error_count;
     AttrRecord* args = (AttrRecord*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(AttrRecord));
     TemplateArg* deduced = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
     int* starts = (int*)calloc(ZK_TEMPLATE_ARG_MAX * 2, sizeof(int));
@@ -1082,5 +1087,7 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
     args_free(deduced, count);
     free(args), free(deduced), free(starts);
     ctx->current_line = line;
+    if (!f && ctx->error_count == errors)
+        ZK_compile_err(ZK_MSG_TEMPLATE_NO_MATCH, ctx, tmpl, 0, 0, 0, line);  // never fails in silence
     return f;
 }

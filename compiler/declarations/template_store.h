@@ -25,6 +25,7 @@ enum {
     ZK_MSG_TEMPLATE_DEFAULT_TWICE = 2573,
     ZK_MSG_TEMPLATE_PARAM_MISMATCH = 3855,
     ZK_MSG_TEMPLATE_PARAMS_DIFFER = 3855,
+    ZK_MSG_PACK_NOT_LAST = 3525,
 };
 
 // One template parameter: its name, kind, whether it is a pack, the tokens of

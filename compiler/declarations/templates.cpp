@@ -535,6 +535,14 @@ static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t nam
     return true;
 }
 
+static bool pack_not_last(const TemplateParam* params, int count)
+{
+    for (int k = 0; k + 1 < count; k++)
+        if (params[k].pack)
+            return true;
+    return false;
+}
+
 // Counts the lines that the text from p to q holds, as the block compiler would.
 static void pass_lines(CompileContext* ctx, const char* text, int p, int q)
 {
@@ -661,6 +669,10 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                                (int64_t)(intptr_t)"partial specialisation", 0, line);
                 stop = declaration_end(ctx, text, start, end, true);
                 ok = false;
+            } else if (pack_not_last(params, count)) {
+                ZK_compile_err(ZK_MSG_PACK_NOT_LAST, ctx, 0, 0, 0, 0, line);
+                stop = declaration_end(ctx, text, start, end, true);
+                ok = false;
             } else {
                 stop = declaration_end(ctx, text, start, end, true);
                 bool defined = after < end && (text[after] == '{' || text[after] == ':');
@@ -686,8 +698,9 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
             if (qualifier) {
                 ok = member_definition(ctx, ts, qualifier, text, start, stop, params, count, line);
             } else if (name < 0 || tpl_keyword(ctx, text, name, end) >= 0) {
-                ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"template", 0,
-                               (int64_t)(intptr_t)"this template declaration", 0, line);
+                int at = tpl_peek(text, start, end);
+                ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, at < end ? (unsigned char)text[at] : ';',
+                               ZK_SITE_TEMPLATE_ARGS, line);
                 ok = false;
             } else if ((block_kind == ZK_BLOCK_STRUCT || block_kind == ZK_BLOCK_UNION ||
                         block_kind == ZK_BLOCK_CLASS) && ctx->defining_class) {
