@@ -657,6 +657,19 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                            (int64_t)(intptr_t)"a member template defined outside its class", 0, line);
             stop = declaration_end(ctx, text, start, end, false);
             ok = false;
+        } else if (row == ZK_KW_USING) {
+            // An alias template: its instances are alias declarations of the instance names.
+            int n = tpl_peek(text, head + ZK_TOK_WORD_SIZE, end);
+            int eq = tpl_is_name(text, n, end) ? tpl_peek(text, n + ZK_TOK_WORD_SIZE, end) : end;
+            stop = declaration_end(ctx, text, start, end, true);
+            if (!tpl_is_name(text, n, end) || tpl_keyword(ctx, text, n, end) >= 0 || eq >= end || text[eq] != '=') {
+                ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, eq < end ? (unsigned char)text[eq] : ';',
+                               ZK_SITE_TEMPLATE_ARGS, line);
+                ok = false;
+            } else {
+                ok = declare_template(ctx, ts, zk_ir_read32(text + n + 1), ZK_TEMPLATE_ALIAS, text, start, stop, n,
+                                      true, params, count, text, line);
+            }
         } else if (row == ZK_KW_CLASS || row == ZK_KW_STRUCT || row == ZK_KW_UNION) {
             int n = tpl_peek(text, head + ZK_TOK_WORD_SIZE, end);
             int after = tpl_is_name(text, n, end) ? tpl_peek(text, n + ZK_TOK_WORD_SIZE, end) : end;
