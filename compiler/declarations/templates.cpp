@@ -439,7 +439,7 @@ static int32_t earlier_template(CompileContext* ctx, int32_t name)
 }
 
 static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t name, int form, const char* text,
-                             int start, int stop, int name_offset, bool defined, const TemplateParam* params,
+                             int start, int stop, int name_offset, bool defined, TemplateParam* params,
                              int count, const char* param_text, int line)
 {
     int32_t s = earlier_template(ctx, name);
@@ -485,24 +485,29 @@ static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t nam
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, line);
             return false;
         }
-        for (int k = 0; k < count; k++)
+        for (int k = 0; k < count; k++) {
             e->params[k] = params[k];
+            params[k].def = NULL;  // the entry owns it now
+        }
     } else {
         // A later declaration: its names and its defaults join the earlier ones.
         for (int k = 0; k < count; k++) {
             TemplateParam* old = &e->params[k];
             if (old->kind != params[k].kind) {
-                ZK_compile_err(ZK_MSG_TEMPLATE_PARAM_MISMATCH, ctx, s, params[k].name, 0, 0, line);
+                ZK_compile_err(ZK_MSG_TEMPLATE_PARAM_MISMATCH, ctx, s, 0, 0, 0, line);
                 return false;
             }
-            if (params[k].def && old->def && defined == false) {
-                ZK_compile_err(ZK_MSG_TEMPLATE_DEFAULT_TWICE, ctx, s, 0, 0, 0, line);
+            if (params[k].def && old->def) {
+                ZK_compile_err(ZK_MSG_TEMPLATE_DEFAULT_TWICE, ctx, s, s, k + 1, 0, line);
                 return false;
             }
+        }
+        for (int k = 0; k < count; k++) {
+            TemplateParam* old = &e->params[k];
             if (params[k].def) {
-                free(old->def);
                 old->def = params[k].def;
                 old->def_length = params[k].def_length;
+                params[k].def = NULL;
             }
             if (defined)
                 old->name = params[k].name;
@@ -586,7 +591,7 @@ static bool explicit_specialisation(CompileContext* ctx, char* text, int* pos, i
 // A member function template of the class whose member list is open: an entry
 // without a symbol, found by its name after '.' and '->'.
 static TemplateEntry* declare_member_template(CompileContext* ctx, TemplateState* ts, int32_t name, const char* text,
-                                              int start, int stop, int name_pos, const TemplateParam* params,
+                                              int start, int stop, int name_pos, TemplateParam* params,
                                               int count, int line)
 {
     TemplateEntry* e = entry_add(ctx, ts);
@@ -600,8 +605,10 @@ static TemplateEntry* declare_member_template(CompileContext* ctx, TemplateState
         ts->count--;
         return NULL;
     }
-    for (int k = 0; k < count; k++)
+    for (int k = 0; k < count; k++) {
         e->params[k] = params[k];
+        params[k].def = NULL;
+    }
     e->param_count = count;
     e->name = name;
     e->form = ZK_TEMPLATE_FUNCTION;
@@ -766,9 +773,8 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
         template_pending_instances(ctx, pending_for);
         ctx->current_line = line_after;
     }
-    if (!ok)
-        for (int k = 0; k < (count > 0 ? count : 0); k++)
-            free(params[k].def);
+    for (int k = 0; k < (count > 0 ? count : 0); k++)
+        free(params[k].def);  // the defaults that no entry took
     free(params);
     return ok;
 }
