@@ -28,6 +28,7 @@ static void instance_free(TemplateInstance* in)
 {
     free(in->args);
     free(in->arg_at);
+    free(in->arg_names);
 }
 
 void template_state_free(CompileContext* ctx)
