@@ -154,13 +154,23 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
 // Copies text[0, n) with each parameter name replaced by its argument's
 // tokens, and the template's own name, where no argument list follows it, by
 // the instance's name.
-static void substitute(TokenText* out, const char* text, int n, const int32_t* names, const TokenText* args,
+static void substitute(CompileContext* ctx, TokenText* out, const char* text, int n, const int32_t* names, const TokenText* args,
                        int count, int32_t own_name, int32_t instance_name)
 {
     unsigned char previous = 0;
     for (int p = 0; p < n;) {
         unsigned char b = (unsigned char)text[p];
         int size = zk_marker_size(b);
+        if (b == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= n) {
+            // `typename` and a `template` that follows '.', '->' or '::' only tell how a
+            // dependent name is read: once the arguments stand in the text they are left out.
+            int row = tpl_keyword(ctx, text, p, n);
+            bool after_member = previous == '.' || previous == '>' || previous == ':';
+            if (row == ZK_KW_TYPENAME || (after_member && row == ZK_KW_TEMPLATE)) {
+                p += size;
+                continue;
+            }
+        }
         if (b == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= n && previous != '.' &&
             !(previous == '>' && p >= 1 && text[p - 1] == '-')) {
             int32_t id = zk_ir_read32(text + p + 1);
@@ -252,6 +262,19 @@ static TemplateInstance* instance_add(CompileContext* ctx, TemplateEntry* e, int
         at += args[k].tokens.length;
     }
     in->arg_at[count] = at;
+    int names = 0;
+    for (int k = 0; k < count; k++)
+        names += (int)strlen(args[k].name) + 1;
+    in->arg_names = (char*)malloc((size_t)names + 1);
+    if (in->arg_names) {
+        int q = 0;
+        for (int k = 0; k < count; k++) {
+            int w = (int)strlen(args[k].name) + 1;
+            memcpy(in->arg_names + q, args[k].name, (size_t)w);
+            q += w;
+        }
+        in->arg_names_length = names;
+    }
     in->count = count;
     in->name = name;
     e->instance_count++;
@@ -276,7 +299,7 @@ static bool compile_substituted(CompileContext* ctx, int32_t tmpl, const char* t
     TokenText args[ZK_TEMPLATE_ARG_MAX];
     instance_args(in, args, ZK_TEMPLATE_ARG_MAX);
     TokenText copy = { NULL, 0, 0, false };
-    substitute(&copy, text, n, names, args, in->count, own_name, in->name);
+    substitute(ctx, &copy, text, n, names, args, in->count, own_name, in->name);
     if (copy.failed) {
         free(copy.data);
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, -1);
@@ -494,7 +517,7 @@ static int complete_args(CompileContext* ctx, TemplateEntry* e, TemplateArg* arg
         for (int k = 0; k < count; k++)
             before[k] = args[k].tokens;
         TokenText def = { NULL, 0, 0, false };
-        substitute(&def, tp->def, tp->def_length, names, before, count, 0, 0);
+        substitute(ctx, &def, tp->def, tp->def_length, names, before, count, 0, 0);
         if (def.failed || !def.data) {
             free(def.data);
             if (report)
@@ -686,7 +709,7 @@ char* member_template_instances(CompileContext* ctx, TemplateEntry* e, const cha
                 param_names(e, names);
                 TokenText targs[ZK_TEMPLATE_ARG_MAX];
                 instance_args(in, targs, ZK_TEMPLATE_ARG_MAX);
-                substitute(&out, e->text, e->length, names, targs, in->count, e->name, in->name);
+                substitute(ctx, &out, e->text, e->length, names, targs, in->count, e->name, in->name);
             }
             if (count > 0)
                 args_free(args, count);
@@ -695,7 +718,8 @@ char* member_template_instances(CompileContext* ctx, TemplateEntry* e, const cha
             p = close > p ? close + 1 : p + ZK_TOK_WORD_SIZE;
             continue;
         }
-        if (b >= ZK_TOK_FIRST_SIGNIFICANT)
+        bool disambiguator = b == ZK_TOK_NAME && tpl_keyword(ctx, work, p, n) == ZK_KW_TEMPLATE;
+        if (b >= ZK_TOK_FIRST_SIGNIFICANT && !disambiguator)  // x.template f<...>: the name follows '.'
             before = previous, previous = b;
         p += zk_marker_size(b);
     }
@@ -819,6 +843,12 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
             }
             if (row == ZK_KW_NAMESPACE && whole && block_kind >= 0)
                 break;  // its members are read as the namespace is compiled
+            if (row == ZK_KW_TYPENAME) {
+                // It only tells that a qualified name is a type: the name reads as one without it.
+                blank_region(text, p, p + ZK_TOK_WORD_SIZE);
+                p += ZK_TOK_WORD_SIZE;
+                continue;
+            }
             bool member = previous == '.' || (previous == '>' && before == '-');
             int next = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
             TemplateEntry* me = member && row < 0 && next < end && text[next] == '<'
@@ -911,7 +941,12 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
     if (is_class || is_enum) {
         if (!zk_sym_valid(ctx, a->type_symbol))
             return false;
-        text_word(&out->tokens, ZK_TOK_SYMBOL, a->type_symbol);
+        // By its name where it has one, so that a qualified name such as C::member reads on.
+        int32_t name = zk_sym_name(ctx, a->type_symbol);
+        if (name > 0 && name < ZK_NAME_KEYWORD_BASE)
+            text_word(&out->tokens, ZK_TOK_NAME, name);
+        else
+            text_word(&out->tokens, ZK_TOK_SYMBOL, a->type_symbol);
     } else {
         static const struct {
             uint8_t code;
@@ -992,6 +1027,66 @@ static int function_params(const TemplateEntry* e, int* starts, int* ends, int m
 // Deduces from one function parameter's tokens and the argument's type:
 // a parameter written as [const] T [*...] [&] gives T the argument's type
 // less the written pointer levels.
+// The instance of class template ce that the class type of a is, or NULL.
+static const TemplateInstance* class_instance(CompileContext* ctx, const TemplateEntry* ce, const AttrRecord* a)
+{
+    if (a->type_code < ZK_TC_STRUCT || a->type_code > ZK_TC_CLASS || !zk_sym_valid(ctx, a->type_symbol))
+        return NULL;
+    int32_t name = zk_sym_name(ctx, a->type_symbol);
+    for (int k = 0; k < ce->instance_count; k++)
+        if (ce->instances[k].name == name || ce->instances[k].symbol == a->type_symbol)
+            return &ce->instances[k];
+    return NULL;
+}
+
+// A parameter written as Name<..., T, ...> whose argument is an instance of
+// class template Name: each parameter written alone there takes that
+// instance's argument at its place.
+static void deduce_from_instance(CompileContext* ctx, const TemplateEntry* e, int lt, int to, const TemplateEntry* ce,
+                                 const AttrRecord* a, TemplateArg* deduced, bool* have)
+{
+    const TemplateInstance* in = class_instance(ctx, ce, a);
+    int close = tpl_angle_close(e->text, lt, to);
+    if (!in || close < 0 || !in->arg_names)
+        return;
+    const char* text = e->text;
+    const char* arg_name = in->arg_names;
+    int k = 0, from = lt + 1, depth = 0;
+    for (int p = lt + 1; p <= close && k < in->count;) {
+        p = tpl_peek(text, p, close + 1);
+        unsigned char b = (unsigned char)text[p];
+        if (p < close && (b == '(' || b == '[')) {
+            p = tpl_skip_item(text, p, close);
+            continue;
+        }
+        if (b == '<')
+            depth++;
+        else if (b == '>' && p < close)
+            depth--;
+        if (p >= close || (b == ',' && depth == 0)) {
+            int q = tpl_peek(text, from, p);
+            if (tpl_is_name(text, q, p) && tpl_peek(text, q + ZK_TOK_WORD_SIZE, p) >= p) {
+                int32_t id = zk_ir_read32(text + q + 1);
+                for (int w = 0; w < e->param_count; w++) {
+                    if (e->params[w].name != id || have[w])
+                        continue;
+                    TemplateArg* d = &deduced[w];
+                    memset(d, 0, sizeof *d);
+                    text_put(&d->tokens, in->args + in->arg_at[k], in->arg_at[k + 1] - in->arg_at[k]);
+                    snprintf(d->name, sizeof d->name, "%s", arg_name);
+                    have[w] = !d->tokens.failed && d->tokens.length > 0;
+                }
+            }
+            arg_name += strlen(arg_name) + 1;
+            k++;
+            from = p + 1;
+            if (p >= close)
+                break;
+        }
+        p = b < ZK_TOKEN_TEXT ? p + zk_marker_size(b) : p + 1;
+    }
+}
+
 static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
                          TemplateArg* deduced, bool* have)
 {
@@ -1003,6 +1098,15 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
             break;
         if (tpl_is_name(text, p, to)) {
             int32_t id = zk_ir_read32(text + p + 1);
+            int lt = tpl_peek(text, p + ZK_TOK_WORD_SIZE, to);
+            if (which < 0 && lt < to && text[lt] == '<') {
+                int status = id;
+                int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
+                const TemplateEntry* ce = status != ZK_NAME_NOT_FOUND ? template_entry(ctx, s) : NULL;
+                if (ce && ce->form == ZK_TEMPLATE_CLASS)
+                    deduce_from_instance(ctx, e, lt, to, ce, a, deduced, have);
+                return;
+            }
             for (int k = 0; k < e->param_count; k++)
                 if (e->params[k].name == id && e->params[k].kind == ZK_TPARAM_TYPE && which < 0)
                     which = k;
@@ -1030,11 +1134,16 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
 int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, int32_t tmpl)
 {
     TemplateEntry* e = template_entry(ctx, tmpl);
-    if (!e || e->form != ZK_TEMPLATE_FUNCTION || !e->defined)
-        return 0;
     int open = tpl_peek(text, pos + ZK_TOK_WORD_SIZE, end);
-    if (open >= end || text[open] != '(')
+    if (!e || e->form != ZK_TEMPLATE_FUNCTION || open >= end || text[open] != '(') {
+        ZK_compile_err(ZK_MSG_TEMPLATE_NEEDS_ARGS, ctx, tmpl, 0, 0, 0, -1);
         return 0;
+    }
+    if (!e->defined) {
+        ZK_compile_err(ZK_MSG_TEMPLATE_NOT_INSTANTIABLE, ctx, tmpl, 0, 0, 0, -1);
+        return 0;
+    }
+    unsigned errors = ctx->error_count;
     AttrRecord* args = (AttrRecord*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(AttrRecord));
     TemplateArg* deduced = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
     int* starts = (int*)calloc(ZK_TEMPLATE_ARG_MAX * 2, sizeof(int));
@@ -1074,5 +1183,7 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
     args_free(deduced, count);
     free(args), free(deduced), free(starts);
     ctx->current_line = line;
+    if (!f && ctx->error_count == errors)
+        ZK_compile_err(ZK_MSG_TEMPLATE_NO_MATCH, ctx, tmpl, 0, 0, 0, line);  // never fails in silence
     return f;
 }

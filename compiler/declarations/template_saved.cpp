@@ -73,6 +73,7 @@ static void write_entry(RowWriter* w, const TemplateEntry* e)
         put(w, words, sizeof words);
         put_text(w, in->args, in->arg_at[in->count]);
         put(w, in->arg_at, (int64_t)(in->count + 1) * 4);
+        put_text(w, in->arg_names, in->arg_names_length);
     }
 }
 
@@ -231,6 +232,7 @@ static bool read_entry(RowReader* r, TemplateEntry* e)
             return false;
         memcpy(in->arg_at, r->p, (size_t)(in->count + 1) * 4);
         r->p += (in->count + 1) * 4;
+        in->arg_names = get_text(r, &in->arg_names_length);
         e->instance_count++;
     }
     return !r->failed;

@@ -25,6 +25,7 @@ enum {
     ZK_MSG_TEMPLATE_DEFAULT_TWICE = 2573,
     ZK_MSG_TEMPLATE_PARAM_MISMATCH = 3855,
     ZK_MSG_TEMPLATE_PARAMS_DIFFER = 3855,
+    ZK_MSG_PACK_NOT_LAST = 3525,
 };
 
 // One template parameter: its name, kind, whether it is a pack, the tokens of
@@ -48,6 +49,8 @@ struct TemplateInstance {
     char* args;              // the arguments' tokens, one after the other
     int32_t* arg_at;         // count + 1 offsets into args
     int32_t count;
+    char* arg_names;         // each argument as the instance's name writes it, each ended by a zero byte
+    int32_t arg_names_length;
     uint8_t pending;         // only declared: the template was not defined when it was named
 };
 

@@ -28,6 +28,7 @@ static void instance_free(TemplateInstance* in)
 {
     free(in->args);
     free(in->arg_at);
+    free(in->arg_names);
 }
 
 void template_state_free(CompileContext* ctx)
@@ -439,7 +440,7 @@ static int32_t earlier_template(CompileContext* ctx, int32_t name)
 }
 
 static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t name, int form, const char* text,
-                             int start, int stop, int name_offset, bool defined, const TemplateParam* params,
+                             int start, int stop, int name_offset, bool defined, TemplateParam* params,
                              int count, const char* param_text, int line)
 {
     int32_t s = earlier_template(ctx, name);
@@ -485,24 +486,29 @@ static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t nam
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, line);
             return false;
         }
-        for (int k = 0; k < count; k++)
+        for (int k = 0; k < count; k++) {
             e->params[k] = params[k];
+            params[k].def = NULL;  // the entry owns it now
+        }
     } else {
         // A later declaration: its names and its defaults join the earlier ones.
         for (int k = 0; k < count; k++) {
             TemplateParam* old = &e->params[k];
             if (old->kind != params[k].kind) {
-                ZK_compile_err(ZK_MSG_TEMPLATE_PARAM_MISMATCH, ctx, s, params[k].name, 0, 0, line);
+                ZK_compile_err(ZK_MSG_TEMPLATE_PARAM_MISMATCH, ctx, s, 0, 0, 0, line);
                 return false;
             }
-            if (params[k].def && old->def && defined == false) {
-                ZK_compile_err(ZK_MSG_TEMPLATE_DEFAULT_TWICE, ctx, s, 0, 0, 0, line);
+            if (params[k].def && old->def) {
+                ZK_compile_err(ZK_MSG_TEMPLATE_DEFAULT_TWICE, ctx, s, s, k + 1, 0, line);
                 return false;
             }
+        }
+        for (int k = 0; k < count; k++) {
+            TemplateParam* old = &e->params[k];
             if (params[k].def) {
-                free(old->def);
                 old->def = params[k].def;
                 old->def_length = params[k].def_length;
+                params[k].def = NULL;
             }
             if (defined)
                 old->name = params[k].name;
@@ -533,6 +539,14 @@ static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t nam
         zk_sym(ctx, s)->file_line = (uint32_t)ctx->current_file | ((uint32_t)line << 12);
     }
     return true;
+}
+
+static bool pack_not_last(const TemplateParam* params, int count)
+{
+    for (int k = 0; k + 1 < count; k++)
+        if (params[k].pack)
+            return true;
+    return false;
 }
 
 // Counts the lines that the text from p to q holds, as the block compiler would.
@@ -578,7 +592,7 @@ static bool explicit_specialisation(CompileContext* ctx, char* text, int* pos, i
 // A member function template of the class whose member list is open: an entry
 // without a symbol, found by its name after '.' and '->'.
 static TemplateEntry* declare_member_template(CompileContext* ctx, TemplateState* ts, int32_t name, const char* text,
-                                              int start, int stop, int name_pos, const TemplateParam* params,
+                                              int start, int stop, int name_pos, TemplateParam* params,
                                               int count, int line)
 {
     TemplateEntry* e = entry_add(ctx, ts);
@@ -592,8 +606,10 @@ static TemplateEntry* declare_member_template(CompileContext* ctx, TemplateState
         ts->count--;
         return NULL;
     }
-    for (int k = 0; k < count; k++)
+    for (int k = 0; k < count; k++) {
         e->params[k] = params[k];
+        params[k].def = NULL;
+    }
     e->param_count = count;
     e->name = name;
     e->form = ZK_TEMPLATE_FUNCTION;
@@ -649,6 +665,19 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                            (int64_t)(intptr_t)"a member template defined outside its class", 0, line);
             stop = declaration_end(ctx, text, start, end, false);
             ok = false;
+        } else if (row == ZK_KW_USING) {
+            // An alias template: its instances are alias declarations of the instance names.
+            int n = tpl_peek(text, head + ZK_TOK_WORD_SIZE, end);
+            int eq = tpl_is_name(text, n, end) ? tpl_peek(text, n + ZK_TOK_WORD_SIZE, end) : end;
+            stop = declaration_end(ctx, text, start, end, true);
+            if (!tpl_is_name(text, n, end) || tpl_keyword(ctx, text, n, end) >= 0 || eq >= end || text[eq] != '=') {
+                ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, eq < end ? (unsigned char)text[eq] : ';',
+                               ZK_SITE_TEMPLATE_ARGS, line);
+                ok = false;
+            } else {
+                ok = declare_template(ctx, ts, zk_ir_read32(text + n + 1), ZK_TEMPLATE_ALIAS, text, start, stop, n,
+                                      true, params, count, text, line);
+            }
         } else if (row == ZK_KW_CLASS || row == ZK_KW_STRUCT || row == ZK_KW_UNION) {
             int n = tpl_peek(text, head + ZK_TOK_WORD_SIZE, end);
             int after = tpl_is_name(text, n, end) ? tpl_peek(text, n + ZK_TOK_WORD_SIZE, end) : end;
@@ -659,6 +688,10 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
             } else if (after < end && text[after] == '<') {
                 ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"template", 0,
                                (int64_t)(intptr_t)"partial specialisation", 0, line);
+                stop = declaration_end(ctx, text, start, end, true);
+                ok = false;
+            } else if (pack_not_last(params, count)) {
+                ZK_compile_err(ZK_MSG_PACK_NOT_LAST, ctx, 0, 0, 0, 0, line);
                 stop = declaration_end(ctx, text, start, end, true);
                 ok = false;
             } else {
@@ -686,8 +719,9 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
             if (qualifier) {
                 ok = member_definition(ctx, ts, qualifier, text, start, stop, params, count, line);
             } else if (name < 0 || tpl_keyword(ctx, text, name, end) >= 0) {
-                ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"template", 0,
-                               (int64_t)(intptr_t)"this template declaration", 0, line);
+                int at = tpl_peek(text, start, end);
+                ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, at < end ? (unsigned char)text[at] : ';',
+                               ZK_SITE_TEMPLATE_ARGS, line);
                 ok = false;
             } else if ((block_kind == ZK_BLOCK_STRUCT || block_kind == ZK_BLOCK_UNION ||
                         block_kind == ZK_BLOCK_CLASS) && ctx->defining_class) {
@@ -740,9 +774,8 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
         template_pending_instances(ctx, pending_for);
         ctx->current_line = line_after;
     }
-    if (!ok)
-        for (int k = 0; k < (count > 0 ? count : 0); k++)
-            free(params[k].def);
+    for (int k = 0; k < (count > 0 ? count : 0); k++)
+        free(params[k].def);  // the defaults that no entry took
     free(params);
     return ok;
 }

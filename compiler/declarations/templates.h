@@ -3,6 +3,7 @@
 #ifndef ZK_DECLARATIONS_TEMPLATES_H
 #define ZK_DECLARATIONS_TEMPLATES_H
 
+#include "text_compile.h"
 #include "zkcompile.h"
 
 enum {
@@ -16,8 +17,6 @@ enum {
     ZK_TEMPLATE_NAME_MAX = 8192,      // bytes of an instance name
     ZK_TEMPLATE_FAILED = 0x3FFFFFFE,  // the name out of an instantiation that failed
     ZK_TEMPLATE_DEFINED = 1,          // template symbol flag: its body has been seen
-    ZK_TEXT_PLACE_INSTANCE = 1,       // deferred body text copied into the body text store
-    ZK_TEXT_FRONT_ROOM = 14,          // filler bytes in front of a body copied out of the store
 };
 
 // Kinds of a template parameter.
@@ -60,16 +59,5 @@ bool is_template_symbol(CompileContext* ctx, int32_t s, int form);
 void template_state_free(CompileContext* ctx);
 // Keeps the templates of the compile among its stored texts, for the saved state.
 void template_state_to_row(CompileContext* ctx);
-
-// Compiles n bytes of token text as declarations at namespace scope from a
-// working copy; the text stays in the body text store, where the function
-// bodies registered in it are found when they are compiled.
-bool compile_text_copy(CompileContext* ctx, const char* text, int n, int file, int line, int namespace_node);
-// A body of a deferred record whose text lies in the body text store: a fresh
-// copy with the record's positions shifted into it (free it), or NULL.
-char* deferred_text_copy(CompileContext* ctx, struct DeferredBodyRecord* r);
-// The deferred records registered from index first on by a compile of a copy
-// of text now kept at offset base of the body text store: their positions move there.
-void deferred_records_into_store(CompileContext* ctx, int first, int32_t base);
 
 #endif

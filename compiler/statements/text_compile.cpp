@@ -6,6 +6,7 @@
 
 #include "block_state.h"
 #include "templates.h"
+#include "text_compile.h"
 #include "zkdeclare.h"
 #include "zkir.h"
 #include "zkstatements.h"

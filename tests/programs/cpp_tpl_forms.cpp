@@ -1,7 +1,7 @@
 // Template forms: explicit specialisations of class and function templates,
 // explicit instantiation, templates in a namespace, defaults that name earlier
 // parameters, templates built on templates, template template parameters,
-// and a parameter pack read in a declaration.
+// alias templates, and a parameter pack read in a declaration.
 #include <stdio.h>
 #include "check.h"
 
@@ -40,6 +40,9 @@ template <template <class> class C, class T> struct Holds {
     C<T> held;
 };
 
+template <class T> using ListOf = List<T>;
+template <class T> using Ptr = T*;
+
 template <class... Ts> struct Many { int n; };
 template <int N> struct Fact { enum { value = N * Fact<N - 1>::value }; };
 template <> struct Fact<0> { enum { value = 1 }; };
@@ -75,6 +78,15 @@ int main()
     h.held.n = 0;
     h.held.add('q');
     CHECK(h.held.items[0] == 'q');
+
+    ListOf<short> ls;
+    ls.n = 0;
+    ls.add(9);
+    Ptr<int> pn = &ls.n;
+    CHECK(*pn == 1 && ls.items[0] == 9);
+    CHECK(sizeof(ListOf<char>) == sizeof(List<char>));
+    List<short>* same = &ls;  // the alias names the very same instance
+    CHECK(same->n == 1);
 
     Many<int, char> m;
     m.n = 3;
