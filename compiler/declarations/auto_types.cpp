@@ -249,6 +249,29 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
     free(scratch.data);
     ctx->in_parameter_list = in_list;
     AttrRecord v;
+    int lambda_at = at;
+    if (!n.failed && next_significant(ctx, text, &lambda_at, expr_end) == '[' && !ctx->settings.c_mode_depth) {
+        // A returned lambda: its class outlives the declaration, at file scope.
+        int depth = ctx->scope_depth;
+        int32_t cls = lambda_early_class(ctx, text, lambda_at, expr_end, f, entry);
+        if (cls) {
+            SymbolRecord* s = zk_sym(ctx, f);
+            s->kind = s->type_code = ZK_TC_STRUCT;
+            s->type = cls;
+            s->size = zk_sym(ctx, cls)->size;
+            s->pointer_level = 0;
+            s->qualifiers = 0;
+            s->flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_LONG | ZK_SF_SIGNED);
+        } else {
+            if (ctx->scope_depth == depth)
+                ctx->scope_depth--;
+            ctx->symbol_store_length = entry;
+            local_index_drop(ctx);
+        }
+        ctx->report_mode = mode;
+        ctx->current_line = line;
+        return;
+    }
     if (!n.failed && returned_value(ctx, text, at, expr_end, &v)) {
         result_from_value(ctx, f, &v);
     } else if (!n.failed) {
