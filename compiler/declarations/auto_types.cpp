@@ -68,6 +68,19 @@ int auto_deduce_initializer(CompileContext* ctx, char* text, int position, int e
     memset(&a, 0, sizeof a);
     int32_t p = position + 1;  // past the '='
     int r = ZK_compile_get_const_var(ctx, text, &p, end, &a, 0);
+    if (r != ZK_LEVEL_ERROR && (a.flags & ZK_SF_FUNCTION) && !a.pointer_level && p > position + 1) {
+        // A function named: the object is a pointer to it, typed as "&f" is.
+        TokenText t;
+        memset(&t, 0, sizeof t);
+        tt_char(&t, '&');
+        tt_char(&t, '(');
+        tt_copy(&t, text, position + 1, p);
+        tt_char(&t, ')');
+        int32_t q = 0;
+        memset(&a, 0, sizeof a);
+        r = tt_finish(&t) ? ZK_compile_get_const_var(ctx, t.data, &q, t.length, &a, 0) : ZK_LEVEL_ERROR;
+        tt_free(&t);
+    }
     ctx->report_mode = mode;
     ctx->current_line = line;
     if (r == ZK_LEVEL_ERROR || a.kind == ZK_TC_VOID || a.kind == ZK_TC_NO_VALUE || a.kind == ZK_KIND_TYPE_NAME)
