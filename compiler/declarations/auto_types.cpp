@@ -231,6 +231,58 @@ static int first_return(CompileContext* ctx, const char* text, int from, int to,
     return -1;
 }
 
+// Declares the parameters of the list at params in a scope of their own (n.failed when
+// they could not be read); false when the scope could not be opened.
+static bool params_scope_open(CompileContext* ctx, char* text, int params, int limit, StatementNesting* n)
+{
+    int32_t marker = ZK_SCOPE_MARKER;
+    if (!gap_write_room(ctx, 4) || ctx->symbol_store_length + 4 > ctx->symbol_store_capacity)
+        return false;
+    memcpy(ctx->symbol_store + ctx->symbol_store_length, &marker, 4);
+    ctx->symbol_store_length += 4;
+    local_index_drop(ctx);
+    ctx->scope_depth++;
+    int in_list = ctx->in_parameter_list;
+    ctx->in_parameter_list = 1;
+    memset(n, 0, sizeof *n);
+    ByteBuffer scratch = { NULL, 0, 0 };
+    int area = 0, p = params, line = ctx->current_line;
+    if (next_significant(ctx, text, &p, limit) == '(') {
+        p++;
+        compile_block(ctx, text, &p, limit, &scratch, &area, NULL, 0, 0, n, ZK_BLOCK_PARAMETERS);
+    } else {
+        n->failed = 1;
+    }
+    ctx->current_line = line;
+    free(scratch.data);
+    ctx->in_parameter_list = in_list;
+    return true;
+}
+
+int auto_trailing_decltype(CompileContext* ctx, char* text, int params, int* pos, int end, AttrRecord* t)
+{
+    int entry = ctx->symbol_store_length, mode = ctx->report_mode;
+    StatementNesting n;
+    ctx->report_mode = ZK_REPORT_NONE;
+    bool open = params_scope_open(ctx, text, params, *pos, &n);
+    ctx->report_mode = mode;
+    if (!open)
+        return 0;
+    char scratch[256];
+    ByteBuffer code = { scratch, 0, (int32_t)(ZK_IR_SCAN_BUFFER + sizeof scratch) };
+    int32_t p = *pos, frame = 0;
+    memset(t, 0, sizeof *t);
+    int lr = n.failed ? ZK_LEVEL_ERROR
+                      : compile_type_in_expression(ctx, &code, text, &p, end, &frame, t, ZK_KEYWORD_ID(ZK_KW_DECLTYPE));
+    ctx->scope_depth--;
+    ctx->symbol_store_length = entry;
+    local_index_drop(ctx);
+    if (lr == ZK_LEVEL_ERROR || t->kind != ZK_KIND_TYPE_NAME)
+        return 0;
+    *pos = p;
+    return 1;
+}
+
 void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, int body, int body_end)
 {
     int expr_end = 0, line = ctx->current_line;
@@ -240,27 +292,11 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
     // The parameters are declared in a scope of their own while the value is read.
     int entry = ctx->symbol_store_length, mode = ctx->report_mode;
     ctx->report_mode = ZK_REPORT_NONE;
-    int32_t marker = ZK_SCOPE_MARKER;
-    if (!gap_write_room(ctx, 4) || ctx->symbol_store_length + 4 > ctx->symbol_store_capacity) {
+    StatementNesting n;
+    if (!params_scope_open(ctx, text, params, body, &n)) {
         ctx->report_mode = mode;
         return;
     }
-    memcpy(ctx->symbol_store + ctx->symbol_store_length, &marker, 4);
-    ctx->symbol_store_length += 4;
-    local_index_drop(ctx);
-    ctx->scope_depth++;
-    int in_list = ctx->in_parameter_list;
-    ctx->in_parameter_list = 1;
-    StatementNesting n;
-    memset(&n, 0, sizeof n);
-    ByteBuffer scratch = { NULL, 0, 0 };
-    int area = 0, p = params;
-    if (next_significant(ctx, text, &p, body) == '(') {
-        p++;
-        compile_block(ctx, text, &p, body, &scratch, &area, NULL, 0, 0, &n, ZK_BLOCK_PARAMETERS);
-    }
-    free(scratch.data);
-    ctx->in_parameter_list = in_list;
     AttrRecord v;
     int lambda_at = at;
     if (!n.failed && next_significant(ctx, text, &lambda_at, expr_end) == '[' && !ctx->settings.c_mode_depth) {
