@@ -408,8 +408,8 @@ TEST(DeclarationMessages, DeclspecGroups)
     }
 }
 
-// Deduced types that cannot be had, and lambda capture lists that name no variable: each
-// fault gives its message at its line, and the compile goes on.
+// Deduced types that cannot be had, ranges without begin and end, and lambda capture lists
+// that name no variable: each fault gives its message at its line, and the compile goes on.
 TEST(DeducedTypes, EachFaultGivesItsMessage)
 {
     struct Case {
@@ -429,6 +429,9 @@ TEST(DeducedTypes, EachFaultGivesItsMessage)
         { "a capture named twice", "int main()\n{\n    int k = 1;\n    auto f = [k, k]() { return k; };\n"
           "    return f();\n}\n",
           "decl.cpp (4):error C3483" },
+        { "a class range without end", "struct R { int* begin() { return 0; } };\nint main()\n{\n    R r;\n"
+          "    for (int x : r)\n        x++;\n    return 0;\n}\n",
+          "decl.cpp (5):error C3312" },
         { "a trailing result that is no type", "auto f(int v) -> 3 { return v; }\nint main() { return 0; }\n",
           "decl.cpp (1):error C3551" },
     };
