@@ -281,11 +281,9 @@ static void condition_compile(Block* b, Condition* c, char close, int site, bool
                        (int64_t)(intptr_t)"not built yet", 0, b->line);
         c->level = ZK_LEVEL_ERROR;
     }
-    if (declaration)
-        ;
-    else if (block_next(b) == close)
+    if (!declaration && block_next(b) == close)
         b->pos++;
-    else
+    else if (!declaration)
         b->pos = error_syntax_at_token(ctx, b->text, b->pos, b->end, close, site);
     if (c->level == ZK_LEVEL_CONSTANT && temp_object_count(ctx) == temps)
         return;

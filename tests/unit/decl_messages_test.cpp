@@ -419,6 +419,8 @@ TEST(DeducedTypes, EachFaultGivesItsMessage)
     } cases[] = {
         { "auto without an initialiser", "int main()\n{\n    auto x;\n    return 0;\n}\n",
           "decl.cpp (3):error C3531: 'x'" },
+        { "auto of a void value", "void nothing() {}\nint main()\n{\n    auto v = nothing();\n    return 0;\n}\n",
+          "decl.cpp (4):error C3535: 'v'" },
         { "returns of two types", "auto f(int v)\n{\n    if (v)\n        return 1;\n    return 2.5;\n}\n"
           "int main() { return (int)f(1); }\n",
           "decl.cpp (5):error C3487" },
