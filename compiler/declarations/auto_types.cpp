@@ -68,6 +68,19 @@ int auto_deduce_initializer(CompileContext* ctx, char* text, int position, int e
     memset(&a, 0, sizeof a);
     int32_t p = position + 1;  // past the '='
     int r = ZK_compile_get_const_var(ctx, text, &p, end, &a, 0);
+    if (r != ZK_LEVEL_ERROR && (a.flags & ZK_SF_FUNCTION) && !a.pointer_level && p > position + 1) {
+        // A function named: the object is a pointer to it, typed as "&f" is.
+        TokenText t;
+        memset(&t, 0, sizeof t);
+        tt_char(&t, '&');
+        tt_char(&t, '(');
+        tt_copy(&t, text, position + 1, p);
+        tt_char(&t, ')');
+        int32_t q = 0;
+        memset(&a, 0, sizeof a);
+        r = tt_finish(&t) ? ZK_compile_get_const_var(ctx, t.data, &q, t.length, &a, 0) : ZK_LEVEL_ERROR;
+        tt_free(&t);
+    }
     ctx->report_mode = mode;
     ctx->current_line = line;
     if (r == ZK_LEVEL_ERROR || a.kind == ZK_TC_VOID || a.kind == ZK_TC_NO_VALUE || a.kind == ZK_KIND_TYPE_NAME)
@@ -218,6 +231,58 @@ static int first_return(CompileContext* ctx, const char* text, int from, int to,
     return -1;
 }
 
+// Declares the parameters of the list at params in a scope of their own (n.failed when
+// they could not be read); false when the scope could not be opened.
+static bool params_scope_open(CompileContext* ctx, char* text, int params, int limit, StatementNesting* n)
+{
+    int32_t marker = ZK_SCOPE_MARKER;
+    if (!gap_write_room(ctx, 4) || ctx->symbol_store_length + 4 > ctx->symbol_store_capacity)
+        return false;
+    memcpy(ctx->symbol_store + ctx->symbol_store_length, &marker, 4);
+    ctx->symbol_store_length += 4;
+    local_index_drop(ctx);
+    ctx->scope_depth++;
+    int in_list = ctx->in_parameter_list;
+    ctx->in_parameter_list = 1;
+    memset(n, 0, sizeof *n);
+    ByteBuffer scratch = { NULL, 0, 0 };
+    int area = 0, p = params, line = ctx->current_line;
+    if (next_significant(ctx, text, &p, limit) == '(') {
+        p++;
+        compile_block(ctx, text, &p, limit, &scratch, &area, NULL, 0, 0, n, ZK_BLOCK_PARAMETERS);
+    } else {
+        n->failed = 1;
+    }
+    ctx->current_line = line;
+    free(scratch.data);
+    ctx->in_parameter_list = in_list;
+    return true;
+}
+
+int auto_trailing_decltype(CompileContext* ctx, char* text, int params, int* pos, int end, AttrRecord* t)
+{
+    int entry = ctx->symbol_store_length, mode = ctx->report_mode;
+    StatementNesting n;
+    ctx->report_mode = ZK_REPORT_NONE;
+    bool open = params_scope_open(ctx, text, params, *pos, &n);
+    ctx->report_mode = mode;
+    if (!open)
+        return 0;
+    char scratch[256];
+    ByteBuffer code = { scratch, 0, (int32_t)(ZK_IR_SCAN_BUFFER + sizeof scratch) };
+    int32_t p = *pos, frame = 0;
+    memset(t, 0, sizeof *t);
+    int lr = n.failed ? ZK_LEVEL_ERROR
+                      : compile_type_in_expression(ctx, &code, text, &p, end, &frame, t, ZK_KEYWORD_ID(ZK_KW_DECLTYPE));
+    ctx->scope_depth--;
+    ctx->symbol_store_length = entry;
+    local_index_drop(ctx);
+    if (lr == ZK_LEVEL_ERROR || t->kind != ZK_KIND_TYPE_NAME)
+        return 0;
+    *pos = p;
+    return 1;
+}
+
 void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, int body, int body_end)
 {
     int expr_end = 0, line = ctx->current_line;
@@ -227,28 +292,35 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
     // The parameters are declared in a scope of their own while the value is read.
     int entry = ctx->symbol_store_length, mode = ctx->report_mode;
     ctx->report_mode = ZK_REPORT_NONE;
-    int32_t marker = ZK_SCOPE_MARKER;
-    if (!gap_write_room(ctx, 4) || ctx->symbol_store_length + 4 > ctx->symbol_store_capacity) {
+    StatementNesting n;
+    if (!params_scope_open(ctx, text, params, body, &n)) {
         ctx->report_mode = mode;
         return;
     }
-    memcpy(ctx->symbol_store + ctx->symbol_store_length, &marker, 4);
-    ctx->symbol_store_length += 4;
-    local_index_drop(ctx);
-    ctx->scope_depth++;
-    int in_list = ctx->in_parameter_list;
-    ctx->in_parameter_list = 1;
-    StatementNesting n;
-    memset(&n, 0, sizeof n);
-    ByteBuffer scratch = { NULL, 0, 0 };
-    int area = 0, p = params;
-    if (next_significant(ctx, text, &p, body) == '(') {
-        p++;
-        compile_block(ctx, text, &p, body, &scratch, &area, NULL, 0, 0, &n, ZK_BLOCK_PARAMETERS);
-    }
-    free(scratch.data);
-    ctx->in_parameter_list = in_list;
     AttrRecord v;
+    int lambda_at = at;
+    if (!n.failed && next_significant(ctx, text, &lambda_at, expr_end) == '[' && !ctx->settings.c_mode_depth) {
+        // A returned lambda: its class outlives the declaration, at file scope.
+        int depth = ctx->scope_depth;
+        int32_t cls = lambda_early_class(ctx, text, lambda_at, expr_end, f, entry);
+        if (cls) {
+            SymbolRecord* s = zk_sym(ctx, f);
+            s->kind = s->type_code = ZK_TC_STRUCT;
+            s->type = cls;
+            s->size = zk_sym(ctx, cls)->size;
+            s->pointer_level = 0;
+            s->qualifiers = 0;
+            s->flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_LONG | ZK_SF_SIGNED);
+        } else {
+            if (ctx->scope_depth == depth)
+                ctx->scope_depth--;
+            ctx->symbol_store_length = entry;
+            local_index_drop(ctx);
+        }
+        ctx->report_mode = mode;
+        ctx->current_line = line;
+        return;
+    }
     if (!n.failed && returned_value(ctx, text, at, expr_end, &v)) {
         result_from_value(ctx, f, &v);
     } else if (!n.failed) {

@@ -175,7 +175,7 @@ static void register_body(CompileContext* ctx, char* text, int* position, int en
 }
 
 // "-> type" after the parameter list of an auto function: the result type; false when none follows.
-static bool trailing_return(CompileContext* ctx, char* text, int* position, int end, int32_t f)
+static bool trailing_return(CompileContext* ctx, char* text, int* position, int end, int32_t f, int params)
 {
     int p = *position, line = ctx->current_line;
     if (next_significant(ctx, text, &p, end) != '-' || p + 1 >= end || text[p + 1] != '>') {
@@ -184,7 +184,11 @@ static bool trailing_return(CompileContext* ctx, char* text, int* position, int 
     }
     p += 2;
     AttrRecord t;
-    if (!read_type_name(ctx, text, &p, end, &t, NULL)) {
+    int q = p;
+    bool named = next_significant(ctx, text, &q, end) == ZK_TOK_NAME && keyword_row_at(ctx, text, q, end) == ZK_KW_DECLTYPE;
+    if (named && auto_trailing_decltype(ctx, text, params, &q, end, &t)) {
+        p = q;  // the type of an expression of the parameters
+    } else if (!read_type_name(ctx, text, &p, end, &t, NULL)) {
         ZK_compile_err(ZK_MSG_TRAILING_RETURN, ctx, f, 0, 0, 0, line);
         *position = p;
         return true;
@@ -353,7 +357,7 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
     }
     // An auto result: written after the parameters, or deduced from the returns.
     bool deduce = (d->bits & ZK_DS_AUTO) && !ctx->settings.c_mode_depth &&
-                  !trailing_return(ctx, text, position, end, f);
+                  !trailing_return(ctx, text, position, end, f, declarator);
     char c = (char)next_significant(ctx, text, position, end);
     int init_list = -1;
     if (c == ':' && owner && !ctx->current_function && special_name == ZK_NAME_CONSTRUCTOR) {

@@ -188,6 +188,11 @@ int next_significant(CompileContext* ctx, const char* text, int* position, int e
 // compared with it (1 and message 3487 when it differs); at registration the first
 // return of the body [body, body_end) is read early, with the parameters in scope.
 int auto_result_return(CompileContext* ctx, int32_t f, char* text, int pos, int end);
+// The closure class of a lambda that a function returns, made at file scope while the
+// function is declared: the store is cut back to scope_start (the parameters' scope is left).
+int32_t lambda_early_class(CompileContext* ctx, char* text, int start, int end, int32_t owner, int32_t scope_start);
+// "decltype(e)" after "->" at *pos, with the parameters of the list at params in scope: its type in t.
+int auto_trailing_decltype(CompileContext* ctx, char* text, int params, int* pos, int end, AttrRecord* t);
 void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, int body, int body_end);
 
 // A token text built by the compiler: tt_finish ends it (false when it could not grow).

@@ -18,6 +18,7 @@ enum {
     ZK_LAMBDA_TABLE_STEP = 8,
     ZK_MSG_LAMBDA_SYNTAX = 2059,
     ZK_SITE_LAMBDA = 21,
+    ZK_MSG_LAMBDA_NOT_LOCAL = 3480,
     ZK_MSG_LAMBDA_NOT_VARIABLE = 3481,
     ZK_MSG_LAMBDA_TWICE = 3483,
     ZK_MSG_LAMBDA_ARRAY = 2536,
@@ -177,8 +178,12 @@ static bool read_captures(CompileContext* ctx, const char* text, int from, int t
         if (name == this_name) {
             l->this_captured = true;
         } else {
-            int32_t s = lookup(ctx, name);
-            if (!local_variable(ctx, s))
+            uint32_t status = 0;
+            int32_t s = lookup(ctx, name, &status);
+            bool variable = s && !(zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) && zk_sym(ctx, s)->kind < ZK_KIND_CLASS_BASE;
+            if (variable && !local_variable(ctx, s))
+                ZK_compile_err(ZK_MSG_LAMBDA_NOT_LOCAL, ctx, (int64_t)status, s, 0, 0, -1);  // reached as it is
+            else if (!variable)
                 ZK_compile_err(ZK_MSG_LAMBDA_NOT_VARIABLE, ctx, name, 0, 0, 0, -1);
             else if (!capture_add(l, s, name, by_reference))
                 ZK_compile_err(ZK_MSG_LAMBDA_TWICE, ctx, name, 0, 0, 0, -1);
@@ -315,6 +320,21 @@ static bool type_tokens(CompileContext* ctx, TokenText* t, int32_t s)
     return true;
 }
 
+// The parameter list, const unless mutable, and the trailing result of the call.
+static void call_tail(TokenText* t, const char* text, const LambdaParts* l)
+{
+    if (l->params >= 0) {
+        tt_copy(t, text, l->params, l->params_end);
+    } else {
+        tt_char(t, '(');
+        tt_char(t, ')');
+    }
+    if (!l->is_mutable && (l->count || l->this_captured))
+        tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
+    if (l->trailing >= 0)
+        tt_copy(t, text, l->trailing, l->trailing_end);
+}
+
 // The closure class as a token text: "name { members; constructor; call operator }".
 static bool class_text(CompileContext* ctx, TokenText* t, char* text, const LambdaParts* l, int cls_name,
                        int32_t self_class)
@@ -322,6 +342,16 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     int self = intern(ctx, "0self", 0);
     tt_name(t, cls_name);
     tt_char(t, '{');
+    if (!l->count && !l->this_captured) {
+        // No closure: the lambda is a function of its own, and its value that function's address.
+        tt_name(t, ZK_KEYWORD_ID(ZK_KW_STATIC));
+        tt_name(t, ZK_KEYWORD_ID(ZK_KW_AUTO));
+        tt_name(t, intern(ctx, "0call", 0));
+        call_tail(t, text, l);
+        body_copy(ctx, t, text, l, self);
+        tt_char(t, '}');
+        return true;
+    }
     for (int i = 0; i < l->count; i++) {
         if (!type_tokens(ctx, t, l->caps[i].symbol))
             return false;
@@ -353,8 +383,6 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
         tt_char(t, '*');
         tt_name(t, intern(ctx, "0arg%d", l->count));
     }
-    if (!l->count && !l->this_captured)
-        tt_name(t, ZK_KEYWORD_ID(ZK_KW_INT));
     tt_char(t, ')');
     for (int i = 0; i <= l->count; i++) {
         if (i == l->count && !l->this_captured)
@@ -372,16 +400,7 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     tt_name(t, ZK_KEYWORD_ID(ZK_KW_OPERATOR));
     tt_char(t, '(');
     tt_char(t, ')');
-    if (l->params >= 0) {
-        tt_copy(t, text, l->params, l->params_end);
-    } else {
-        tt_char(t, '(');
-        tt_char(t, ')');
-    }
-    if (!l->is_mutable)
-        tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
-    if (l->trailing >= 0)
-        tt_copy(t, text, l->trailing, l->trailing_end);
+    call_tail(t, text, l);
     body_copy(ctx, t, text, l, self);
     tt_char(t, '}');
     return true;
@@ -410,13 +429,19 @@ static LambdaEntry* entry_add(CompileContext* ctx)
 }
 
 // Makes the closure class of the lambda at start; its table entry, or NULL after a message.
-static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int end)
+// owner: the function the entry is kept for; file_scope_at above 0: the class is made at that
+// store length, at file scope (the scope above it, its parameters, is given up).
+static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int end, int32_t owner,
+                                 int32_t file_scope_at)
 {
     int line = ctx->current_line;
     LambdaParts l;
     memset(&l, 0, sizeof l);
     int close = skip_balanced(ctx, text, start + 1, end, ZK_SKIP_MATCHING_BRACKET);
+    int mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;  // the capture list's faults are told at each use
     bool ok = close <= end && read_captures(ctx, text, start + 1, close - 1, &l) && read_parts(ctx, text, close, end, &l);
+    ctx->report_mode = mode;
     int line_end = ctx->current_line;
     ctx->current_line = line;
     if (!ok) {
@@ -448,8 +473,13 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
     tt_free(&t);
     if (!stored)
         return NULL;
+    if (file_scope_at > 0) {
+        ctx->symbol_store_length = file_scope_at;
+        ctx->scope_depth--;
+        local_index_drop(ctx);
+    }
     // The class is compiled from the stored copy; its member bodies are compiled from there later.
-    int bodies = ctx->deferred_body_count, mode = ctx->report_mode;
+    int bodies = ctx->deferred_body_count;
     ctx->report_mode = ZK_REPORT_ALL;  // the class text is the compiler's own: a fault in it is shown
     int q = stored, name = 0, size = 0, align = 0;
     int32_t cls = compile_class_specifier(ctx, ctx->body_texts, &q, stored + length, &name, &size, &align,
@@ -469,9 +499,15 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
     e->end = l.body_end;
     e->line_end = line_end;
     e->cls = cls;
-    e->instance = ctx->current_function;
+    e->instance = owner;
     e->name = cls_name;
     return e;
+}
+
+int32_t lambda_early_class(CompileContext* ctx, char* text, int start, int end, int32_t owner, int32_t scope_start)
+{
+    LambdaEntry* e = lambda_class(ctx, text, start, end, owner, scope_start);
+    return e ? e->cls : 0;
 }
 
 int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
@@ -480,7 +516,7 @@ int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
     int start = *pos;
     LambdaEntry* e = entry_find(ctx, text, start);
     if (!e)
-        e = lambda_class(ctx, text, start, end);
+        e = lambda_class(ctx, text, start, end, ctx->current_function, 0);
     if (!e) {
         int close = skip_balanced(ctx, text, start + 1, end, ZK_SKIP_MATCHING_BRACKET);
         *pos = close > start ? close : start + 1;
@@ -490,12 +526,11 @@ int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
     // The captures again, for the arguments of the construction.
     LambdaParts l;
     memset(&l, 0, sizeof l);
-    int line = ctx->current_line, mode = ctx->report_mode;
-    ctx->report_mode = ZK_REPORT_NONE;
+    int line = ctx->current_line;
     int close = skip_balanced(ctx, text, start + 1, end, ZK_SKIP_MATCHING_BRACKET);
+    ctx->current_line = line;
     read_captures(ctx, text, start + 1, close - 1, &l);
     read_parts(ctx, text, close, end, &l);
-    ctx->report_mode = mode;
     ctx->current_line = line;
     if (l.default_capture)
         default_captures(ctx, text, &l);
@@ -503,8 +538,16 @@ int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
         l.this_captured = false;
     TokenText t;
     memset(&t, 0, sizeof t);
-    tt_name(&t, cls_name);
-    tt_char(&t, '(');
+    if (!l.count && !l.this_captured) {
+        tt_char(&t, '&');
+        tt_name(&t, cls_name);
+        tt_char(&t, ':');
+        tt_char(&t, ':');
+        tt_name(&t, intern(ctx, "0call", 0));
+    } else {
+        tt_name(&t, cls_name);
+        tt_char(&t, '(');
+    }
     for (int i = 0; i < l.count; i++) {
         if (i)
             tt_char(&t, ',');
@@ -517,12 +560,8 @@ int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
             tt_char(&t, ',');
         tt_name(&t, ctx->fixed_names[ZK_FN_THIS]);
     }
-    if (!l.count && !l.this_captured) {
-        tt_char(&t, (char)ZK_TOK_INT);
-        int32_t zero = 0;
-        tt_copy(&t, (const char*)&zero, 0, 4);
-    }
-    tt_char(&t, ')');
+    if (l.count || l.this_captured)
+        tt_char(&t, ')');
     int lr = ZK_LEVEL_ERROR;
     if (tt_finish(&t)) {
         int32_t p = 0;

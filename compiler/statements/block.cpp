@@ -590,6 +590,8 @@ static int block_step(Block* b)
     }
     if ((unsigned char)c == ZK_TOK_SYMBOL)
         return statement_name(b);
+    if ((unsigned char)c == ZK_TOK_BUILTIN && specifier_state_empty(&b->spec) && existence_block_at(b))
+        return existence_block(b);
     if ((unsigned char)c >= ZK_TOKEN_TEXT && !(c >= '0' && c <= '9'))
         return punctuation_statement(b, c);
     return statement_expression(b, false);

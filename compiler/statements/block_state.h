@@ -51,6 +51,9 @@ int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end);
 // b->pos after the ')'; its declared name id, or 0. The name as a token text of its own.
 int condition_declaration(Block* b, int from);
 int condition_name_text(char* out, int name);
+// __if_exists / __if_not_exists at the start of a statement.
+bool existence_block_at(Block* b);
+int existence_block(Block* b);
 // decltype(e) at the start of a declaration: the type of e joins the specifiers.
 int decltype_specifier(Block* b);
 

@@ -281,11 +281,9 @@ static void condition_compile(Block* b, Condition* c, char close, int site, bool
                        (int64_t)(intptr_t)"not built yet", 0, b->line);
         c->level = ZK_LEVEL_ERROR;
     }
-    if (declaration)
-        ;
-    else if (block_next(b) == close)
+    if (!declaration && block_next(b) == close)
         b->pos++;
-    else
+    else if (!declaration)
         b->pos = error_syntax_at_token(ctx, b->text, b->pos, b->end, close, site);
     if (c->level == ZK_LEVEL_CONSTANT && temp_object_count(ctx) == temps)
         return;
@@ -451,6 +449,36 @@ static void condition_behind_body(Block* b, Condition* c, const char* code, int 
 static int range_for_general(Block* b, int labels, int frame, int saved_range_var, int mark, int init_start,
                              int range_start, int array);
 
+// Whether the class range at range_start has begin() and end() that can be called (read silently).
+static bool range_members_callable(Block* b, int range_start)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line, mode = ctx->report_mode;
+    int close = skip_balanced(ctx, b->text, range_start, b->end, ZK_SKIP_MATCHING_PAREN) - 1;
+    bool ok = close > range_start;
+    for (int k = 0; k < 2 && ok; k++) {
+        TokenText t;
+        memset(&t, 0, sizeof t);
+        tt_char(&t, '(');
+        tt_copy(&t, b->text, range_start, close);
+        tt_char(&t, ')');
+        tt_char(&t, '.');
+        tt_name(&t, ctx->fixed_names[k ? ZK_FN_END_WORD : ZK_FN_BEGIN]);
+        tt_char(&t, '(');
+        tt_char(&t, ')');
+        AttrRecord a;
+        memset(&a, 0, sizeof a);
+        int32_t p = 0;
+        ctx->report_mode = ZK_REPORT_NONE;
+        ok = tt_finish(&t) && ZK_compile_get_const_var(ctx, t.data, &p, t.length, &a, 0) != ZK_LEVEL_ERROR &&
+             p == t.length && a.kind <= ZK_TC_CLASS && a.kind != ZK_TC_VOID;
+        ctx->report_mode = mode;
+        tt_free(&t);
+    }
+    ctx->current_line = line;
+    return ok;
+}
+
 // The range-based for over an array: pointers b and e to the first element
 // and past the last; the loop variable takes *b, b steps, the loop runs while
 // b != e (the test stands behind the body).
@@ -473,7 +501,8 @@ static int range_for(Block* b, int labels, int frame, int saved_range_var, int m
     bool usable = level != ZK_LEVEL_ERROR && a.kind == ZK_TC_ARRAY && !a.pointer_level && !v.pointer_level &&
                   v.kind == a.type_code && v.kind <= ZK_TC_FLOAT && zk_sym_valid(ctx, var);
     if (!usable && level != ZK_LEVEL_ERROR && init_start >= 0 &&
-        (a.kind == ZK_TC_ARRAY || (!a.pointer_level && a.kind >= ZK_TC_STRUCT && a.kind <= ZK_TC_CLASS))) {
+        (a.kind == ZK_TC_ARRAY ||
+         (!a.pointer_level && a.kind >= ZK_TC_STRUCT && a.kind <= ZK_TC_CLASS && range_members_callable(b, range_start)))) {
         // Any other element, a reference variable or a class with begin() and end().
         b->ir->length = start;
         b->pos = range_start;

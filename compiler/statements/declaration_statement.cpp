@@ -259,7 +259,8 @@ static bool object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         // it (char** w: w[0][k] steps by 1); the levels above step by the pointer size.
         r->size = d->pointer_level ? (d->base_size > 0 ? d->base_size : 1) : d->base_size;
     }
-    if (r->kind == ZK_TC_VOID && !(d->bits & ZK_DS_TYPEDEF))
+    // An auto object whose type could not be deduced has had its message.
+    if (r->kind == ZK_TC_VOID && !(d->bits & (ZK_DS_TYPEDEF | ZK_DS_AUTO)))
         ZK_compile_err(ZK_MSG_VOID_OBJECT, ctx, 0, s, ZK_TC_VOID, 0, b->spec.start_line);
     int align = 1;
     int size = object_size_align(ctx, r, d, &align);
@@ -1185,6 +1186,8 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
     }
     if ((d.bits & ZK_DS_AUTO) && next != '=' && next != ':' && next != ')' && b->kind != ZK_BLOCK_PARAMETERS)
         ZK_compile_err(ZK_MSG_AUTO_NO_INIT, ctx, s, 0, 0, 0, b->spec.start_line);
+    else if ((d.bits & ZK_DS_AUTO) && (next == '=' || next == ':') && b->kind != ZK_BLOCK_PARAMETERS)
+        ZK_compile_err(ZK_MSG_AUTO_NOT_DEDUCED, ctx, s, 0, 0, 0, b->spec.start_line);  // a void value, say
     SymbolRecord* r = zk_sym(ctx, s);
     bool array = r->kind == ZK_TC_ARRAY && r->dimension_count > 0 && b->kind != ZK_BLOCK_PARAMETERS;
     if (array && zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD) == -1) {

@@ -345,11 +345,9 @@ static int selector_compile(Block* b, int keyword, Selector* sel)
         memset(&a, 0, sizeof a);
         level = name ? compile_comma_expr(ctx, b->ir, t, &p, n, &b->frame, &a, &stop, 0) : ZK_LEVEL_ERROR;
     }
-    if (declaration)
-        ;
-    else if (block_next(b) == ')')
+    if (!declaration && block_next(b) == ')')
         b->pos++;
-    else
+    else if (!declaration)
         b->pos = error_syntax_at_token(ctx, b->text, b->pos, b->end, ')', ZK_SITE_IF_PAREN);
     load_value(ctx, b->ir, &a, &level);
     int kind = a.kind;

@@ -37,6 +37,9 @@ auto sum_to(int n)
         s += i;
     return s;
 }
+auto add(int a, double b) -> decltype(a + b) { return a + b; }
+auto next_of(int* p) -> decltype(p) { return p + 1; }
+auto bumped(char c) -> decltype(c) { return c + 1; }
 auto later(int a) -> int;
 auto later(int a) -> int { return a - 1; }
 
@@ -51,6 +54,8 @@ int main()
            (int)sizeof(ratio(1, 2)));
     printf("values: %lld %g %s %s\n", wide(1), ratio(1, 4), name(1), name(0));
     printf("result of a local: %d %d\n", sum_to(10), (int)sizeof(sum_to(1)));
+    printf("decltype of parameters: %g %d %c %d %d\n", add(1, 2.5), *next_of(arr), bumped('a'),
+           (int)sizeof(add(1, 1)), (int)sizeof(bumped('x')));
     auto v = next(10) + twice(1);
     printf("auto of results: %d\n", v);
     Counter c = { 1 };

@@ -407,3 +407,42 @@ TEST(DeclarationMessages, DeclspecGroups)
         }
     }
 }
+
+// Deduced types that cannot be had, ranges without begin and end, and lambda capture lists
+// that name no variable: each fault gives its message at its line, and the compile goes on.
+TEST(DeducedTypes, EachFaultGivesItsMessage)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* message;
+    } cases[] = {
+        { "auto without an initialiser", "int main()\n{\n    auto x;\n    return 0;\n}\n",
+          "decl.cpp (3):error C3531: 'x'" },
+        { "auto of a void value", "void nothing() {}\nint main()\n{\n    auto v = nothing();\n    return 0;\n}\n",
+          "decl.cpp (4):error C3535: 'v'" },
+        { "returns of two types", "auto f(int v)\n{\n    if (v)\n        return 1;\n    return 2.5;\n}\n"
+          "int main() { return (int)f(1); }\n",
+          "decl.cpp (5):error C3487" },
+        { "a capture of a global", "int g;\nint main()\n{\n    auto f = [g]() { return 1; };\n    return f();\n}\n",
+          "decl.cpp (4):error C3480: 'g' cannot be captured" },
+        { "a capture of no variable", "int main()\n{\n    auto f = [nothing]() { return 1; };\n    return f();\n}\n",
+          "decl.cpp (3):error C3481: 'nothing'" },
+        { "a capture named twice", "int main()\n{\n    int k = 1;\n    auto f = [k, k]() { return k; };\n"
+          "    return f();\n}\n",
+          "decl.cpp (4):error C3483" },
+        { "a class range without end", "struct R { int* begin() { return 0; } };\nint main()\n{\n    R r;\n"
+          "    for (int x : r)\n        x++;\n    return 0;\n}\n",
+          "decl.cpp (5):error C3312" },
+        { "a trailing result that is no type", "auto f(int v) -> 3 { return v; }\nint main() { return 0; }\n",
+          "decl.cpp (1):error C3551" },
+    };
+    for (const Case& c : cases) {
+        char* out = NULL;
+        int n = ZK_cppCompile(&out, c.source, (int)strlen(c.source), ZK_BUILD_CPU | ZK_CC_MODULE, "decl.cpp",
+                              ZK_BASE_DEFAULT);
+        std::string text = n <= 0 && out ? std::string(out) : std::string();
+        free(out);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+    }
+}
