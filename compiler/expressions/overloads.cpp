@@ -403,7 +403,8 @@ int32_t resolve_overload_args(CompileContext* ctx, const int32_t* cands, int n, 
             best = i;
             best_cost = c;
             tie = -1;
-        } else if (c == best_cost && tie < 0 && !same_shape(ctx, cands[best], cands[i])) {
+        } else if (c == best_cost && tie < 0 &&
+                   (!same_shape(ctx, cands[best], cands[i]) || zk_sym_name(ctx, cands[best]) != zk_sym_name(ctx, cands[i]))) {
             tie = i;
         }
     }
