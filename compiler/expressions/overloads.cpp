@@ -433,7 +433,8 @@ static int using_set_add(CompileContext* ctx, int32_t f, int32_t* cands, int n, 
     for (int i = 0; i < k; i++)
         found |= heads[i] == f;
     // What the directives nominate overloads a function of file scope; a namespace's own hides it.
-    bool file_scope = !zk_sym(ctx, f)->owner && definition_namespace(ctx, f) == 0;
+    bool file_scope = !zk_sym(ctx, f)->owner && definition_namespace(ctx, f) == 0 &&
+                      name_last_component(ctx, zk_sym_name(ctx, f)) == name;
     if (!found && !(name && !u && file_scope))
         return n;  // the callee was not named through these
     for (int i = 0; i < k; i++) {
