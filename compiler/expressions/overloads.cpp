@@ -469,7 +469,13 @@ int32_t resolve_call_overload(CompileContext* ctx, char* text, int32_t pos, int3
     int count = parse_call_arg_types(ctx, text, pos, end, args, ZK_IR_MAX_ARGS, bare);
     int32_t chosen = f;
     if (count >= 0) {
-        chosen = resolve_overload_args(ctx, cands, n, args, count, object_const, 1, line);
+        chosen = resolve_overload_args(ctx, cands, n, args, count, object_const, 0, line);
+        int32_t owner = zk_sym(ctx, f)->owner;
+        bool member = zk_sym_valid(ctx, owner) && zk_is_class_kind(zk_sym(ctx, owner)->type_code);
+        if (!chosen && !bare && !member)  // none fits: the namespaces of the arguments' classes
+            chosen = argument_dependent_call(ctx, text, pos, end, name_last_component(ctx, zk_sym_name(ctx, f)));
+        if (!chosen)
+            chosen = resolve_overload_args(ctx, cands, n, args, count, object_const, 1, line);
         if (!chosen) {
             *failed = true;
             chosen = f;
