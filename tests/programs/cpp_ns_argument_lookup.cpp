@@ -32,7 +32,9 @@ namespace kinds {
 namespace labels {
     struct Label { int code; };
     int render(const Label& l) { return l.code * 2; }
+    int tally(Label l) { return l.code + 1; }
 }
+int tally(int v) { return v - 1; }  // the one visible function of the name
 int render(int v) { return v + 100; }  // visible overloads that do not fit a Label
 int render(const char*) { return 200; }
 
@@ -53,6 +55,7 @@ int main(void)
     CHECK(mix(4, t) == 49);
     labels::Label l = {21};
     CHECK(render(l) == 42 && render(1) == 101 && render("x") == 200);
+    CHECK(tally(l) == 22 && tally(5) == 4);
     printf("%d %d %d %d\n", norm1(p), value_of(c, 2), describe(sq), mix(1, t));
     printf("%d failures\n", failures);
     return 0;
