@@ -79,7 +79,8 @@ bool argument_lookup_possible(CompileContext* ctx, int32_t f)
 
 int32_t argument_dependent_call(CompileContext* ctx, char* text, int32_t pos, int32_t end, int name)
 {
-    if (name <= 0 || !name_hash_id(ctx, name) || qualified_name_is(ctx, name) || ctx->settings.c_mode_depth)
+    if (name <= 0 || !name_hash_id(ctx, name) || qualified_name_is(ctx, name) || ctx->settings.c_mode_depth ||
+        ctx->preprocessing_expression || !ctx->namespace_root || !ctx->namespace_root->child_count)
         return 0;
     AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));
     if (!args) {
