@@ -1255,6 +1255,11 @@ static bool type_name_specifier(Block* b, int32_t type)
     }
     if (t->type_code >= ZK_TC_INT && t->type_code <= ZK_TC_FLOAT && (t->flags & ZK_SF_LONG))
         bits |= ZK_DS_LONG;
+    // A type name of a reference type declares references.
+    if (t->flags & ZK_SF_RVALUE_REFERENCE)
+        bits |= ZK_DS_RVALUE_REFERENCE;
+    else if (t->flags & ZK_SF_REFERENCE)
+        bits |= ZK_DS_REFERENCE;
     if (specifier_state_empty(&b->spec)) {
         b->spec.start_line = b->line;
         b->spec.start_position = b->pos;
