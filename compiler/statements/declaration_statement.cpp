@@ -389,8 +389,11 @@ static int declaration_end(Block* b)
     char c = block_next(b);
     if (c == ',') {
         b->pos++;
+        // A reference that the declarator wrote ends with it; one of the type name stays.
+        bool declared = b->spec.pointer_level > b->spec.type_pointer_level;
         b->spec.pointer_level = b->spec.type_pointer_level;
-        b->spec.bits &= ~(uint64_t)(ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE);
+        if (declared)
+            b->spec.bits &= ~(uint64_t)(ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE);
         return ZK_GO_ON;
     }
     specifier_state_reset(&b->spec);

@@ -76,6 +76,14 @@ int main(void)
     LongRef lr = wide;
     lr += 1;
     CHECK(wide == 4);
+    int first = 1, second = 2;
+    IntRef ra = first, rb = second;
+    ra = 10;
+    rb = 20;
+    int &rc = first, plain = second;
+    rc += 1;
+    plain = 30;
+    CHECK(first == 11 && second == 20 && plain == 30);
     double edge = 1.5;
     shapes::Side0 er = edge;
     er = 2.5;
