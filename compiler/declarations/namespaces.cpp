@@ -32,6 +32,7 @@ enum {
     ZK_FOLD_GUARD = 64,                    // components read from one qualified name
     ZK_NOMINATED_MAX = 64,                 // namespaces one qualified lookup searches
     ZK_USING_SET_MAX = 256,                // using-declarations of one name followed for a call
+    ZK_OVERLOAD_SET_MAX = 64,              // nominated namespaces whose functions one N::f gathers
 };
 
 
@@ -255,6 +256,73 @@ static int32_t namespace_member(CompileContext* ctx, int node_id, int name)
 static int32_t namespace_member_walk(CompileContext* ctx, int node_id, int name, NominatedWalk* w)
 {
     return namespace_member_in(ctx, node_id, name, 0, w);
+}
+
+static bool is_function_symbol(CompileContext* ctx, int32_t s);
+
+// The functions named `name` that the namespaces nominated by the
+// using-directives written in a namespace hold, one head from each.
+static int nominated_functions(CompileContext* ctx, int node_id, int name, int32_t* out, int n, int max,
+                               NominatedWalk* w)
+{
+    for (int32_t u = ctx->using_list, guard = 0; zk_sym_valid(ctx, u) && n < max && guard < (1 << 16);
+         u = zk_sym(ctx, u)->next, guard++) {
+        int target = zk_sym(ctx, u)->address;
+        if (directive_scope(ctx, u) != node_id || nominated_seen(w, target))
+            continue;
+        int id = namespace_member_id(ctx, target, name, false);
+        int32_t raw = id ? name_global_symbol(ctx, id) : 0;
+        if (!raw)
+            raw = namespace_member(ctx, target, name);  // an inline namespace's
+        if (!raw) {
+            n = nominated_functions(ctx, target, name, out, n, max, w);  // the namespaces it nominates
+            continue;
+        }
+        int32_t found[ZK_OVERLOAD_SET_MAX];
+        int k = 0;
+        if (zk_sym(ctx, raw)->kind == ZK_KIND_USING && !zk_sym(ctx, raw)->owner)
+            k = using_set_functions(ctx, raw, found, ZK_OVERLOAD_SET_MAX);
+        else if (is_function_symbol(ctx, raw))
+            found[k++] = using_target(ctx, raw);
+        for (int j = 0; j < k && n < max; j++) {
+            bool seen = false;
+            for (int i = 0; i < n; i++)
+                seen |= out[i] == found[j];
+            if (!seen)
+                out[n++] = found[j];
+        }
+    }
+    return n;
+}
+
+// N::f where f comes from several namespaces that N's using-directives
+// nominate: N::f is bound to a set of using-declarations, one for each, so
+// that a call weighs all their functions; the id of N::f, or 0 when there is
+// one such namespace or no room to record the set.
+static int nominated_function_set(CompileContext* ctx, int node_id, int name, int line)
+{
+    NominatedWalk w;
+    w.count = 0;
+    nominated_seen(&w, node_id);
+    int32_t heads[ZK_OVERLOAD_SET_MAX];
+    int k = nominated_functions(ctx, node_id, name, heads, 0, ZK_OVERLOAD_SET_MAX, &w);
+    bool room = ctx->scope_depth == 0 || (ctx->symbol_gap_end && !ctx->saved_store_length);
+    int id = k >= 2 && room ? namespace_member_id(ctx, node_id, name, true) : 0;
+    if (id <= 0)
+        return 0;
+    int32_t prev = 0;
+    for (int i = k - 1; i >= 0; i--) {
+        int32_t r = symbol_gap_record(ctx, id, line, 0, 0);
+        if (!r)
+            return 0;  // reported
+        SymbolRecord* s = zk_sym(ctx, r);
+        s->kind = s->type_code = ZK_KIND_USING;
+        s->address = heads[i];
+        s->next = prev;
+        prev = r;
+    }
+    namespace_bind(ctx, id, prev);
+    return id;
 }
 
 // A member named through its namespace (N::name): the namespace's own, else
@@ -491,8 +559,12 @@ static int namespace_path_walk(CompileContext* ctx, const char* text, int* pos, 
         if (!id)
             return 0;
         int32_t s = using_target(ctx, name_global_symbol(ctx, id));
-        if (!s && (s = qualified_member(ctx, node, c)) != 0)
+        if (!s && (s = qualified_member(ctx, node, c)) != 0) {
             id = zk_sym_name(ctx, s);  // found in an inline or a nominated namespace
+            int set = is_function_symbol(ctx, s) ? nominated_function_set(ctx, node, c, ctx->current_line) : 0;
+            if (set > 0)
+                id = set;
+        }
         *pos = p + ZK_TOK_WORD_SIZE;
         int inner = s ? symbol_node(ctx, s) : -1;
         int q = *pos;

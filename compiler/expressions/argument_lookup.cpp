@@ -48,9 +48,39 @@ static int32_t adl_argument_class(CompileContext* ctx, const AttrRecord* a)
     return class_of_type_name(ctx, a->type_symbol) ? class_of_type_name(ctx, a->type_symbol) : a->type_symbol;
 }
 
+// A namespace below `first` (or one of theirs) other than `own` that holds a function of the name
+// other than f (std::printf stands for ::printf itself).
+static bool namespaces_hold(CompileContext* ctx, const NamespaceNode* first, int count, int name, int own, int32_t f,
+                            int depth)
+{
+    for (int i = 0; first && i < count && depth <= ZK_QUALIFIED_MAX; i++) {
+        const NamespaceNode* n = &first[i];
+        if (n->node_id != own) {
+            int id = namespace_member_id(ctx, n->node_id, name, false);
+            int32_t s = id > 0 ? using_target(ctx, name_global_symbol(ctx, id)) : 0;
+            if (s && s != f && (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION))
+                return true;
+        }
+        if (namespaces_hold(ctx, n->children, n->child_count, name, own, f, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+bool argument_lookup_possible(CompileContext* ctx, int32_t f)
+{
+    NamespaceNode* root = ctx->namespace_root;
+    if (!root || !root->child_count || !zk_sym_valid(ctx, f) || ctx->settings.c_mode_depth)
+        return false;
+    int name = name_last_component(ctx, zk_sym_name(ctx, f));
+    return name > 0 &&
+           namespaces_hold(ctx, root->children, root->child_count, name, definition_namespace(ctx, f), f, 0);
+}
+
 int32_t argument_dependent_call(CompileContext* ctx, char* text, int32_t pos, int32_t end, int name)
 {
-    if (name <= 0 || !name_hash_id(ctx, name) || qualified_name_is(ctx, name) || ctx->settings.c_mode_depth)
+    if (name <= 0 || !name_hash_id(ctx, name) || qualified_name_is(ctx, name) || ctx->settings.c_mode_depth ||
+        ctx->preprocessing_expression || !ctx->namespace_root || !ctx->namespace_root->child_count)
         return 0;
     AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));
     if (!args) {

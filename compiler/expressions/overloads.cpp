@@ -403,7 +403,8 @@ int32_t resolve_overload_args(CompileContext* ctx, const int32_t* cands, int n, 
             best = i;
             best_cost = c;
             tie = -1;
-        } else if (c == best_cost && tie < 0 && !same_shape(ctx, cands[best], cands[i])) {
+        } else if (c == best_cost && tie < 0 &&
+                   (!same_shape(ctx, cands[best], cands[i]) || zk_sym_name(ctx, cands[best]) != zk_sym_name(ctx, cands[i]))) {
             tie = i;
         }
     }
@@ -432,7 +433,8 @@ static int using_set_add(CompileContext* ctx, int32_t f, int32_t* cands, int n, 
     for (int i = 0; i < k; i++)
         found |= heads[i] == f;
     // What the directives nominate overloads a function of file scope; a namespace's own hides it.
-    bool file_scope = !zk_sym(ctx, f)->owner && definition_namespace(ctx, f) == 0;
+    bool file_scope = !zk_sym(ctx, f)->owner && definition_namespace(ctx, f) == 0 &&
+                      name_last_component(ctx, zk_sym_name(ctx, f)) == name;
     if (!found && !(name && !u && file_scope))
         return n;  // the callee was not named through these
     for (int i = 0; i < k; i++) {
@@ -456,7 +458,11 @@ int32_t resolve_call_overload(CompileContext* ctx, char* text, int32_t pos, int3
     int32_t cands[ZK_OVERLOAD_MAX];
     int n = overload_candidates(ctx, f, cands, ZK_OVERLOAD_MAX);
     n = using_set_add(ctx, f, cands, n, ZK_OVERLOAD_MAX);
-    if (n <= 1)
+    int32_t owner = zk_sym_valid(ctx, f) ? zk_sym(ctx, f)->owner : 0;
+    bool member = zk_sym_valid(ctx, owner) && zk_is_class_kind(zk_sym(ctx, owner)->type_code);
+    // One candidate is taken as it is, unless the arguments' namespaces may offer one that fits better.
+    bool single = n <= 1;
+    if (single && (n < 1 || bare || member || !argument_lookup_possible(ctx, f)))
         return f;
     AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));
     if (!args) {
@@ -467,7 +473,13 @@ int32_t resolve_call_overload(CompileContext* ctx, char* text, int32_t pos, int3
     int count = parse_call_arg_types(ctx, text, pos, end, args, ZK_IR_MAX_ARGS, bare);
     int32_t chosen = f;
     if (count >= 0) {
-        chosen = resolve_overload_args(ctx, cands, n, args, count, object_const, 1, line);
+        chosen = resolve_overload_args(ctx, cands, n, args, count, object_const, 0, line);
+        if (!chosen && !bare && !member)  // none fits: the namespaces of the arguments' classes
+            chosen = argument_dependent_call(ctx, text, pos, end, name_last_component(ctx, zk_sym_name(ctx, f)));
+        if (!chosen && single)
+            chosen = f;  // its arguments are checked as they are compiled
+        if (!chosen)
+            chosen = resolve_overload_args(ctx, cands, n, args, count, object_const, 1, line);
         if (!chosen) {
             *failed = true;
             chosen = f;

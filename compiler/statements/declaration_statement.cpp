@@ -410,8 +410,11 @@ static int declaration_end(Block* b)
     char c = block_next(b);
     if (c == ',') {
         b->pos++;
+        // A reference that the declarator wrote ends with it; one of the type name stays.
+        bool declared = b->spec.pointer_level > b->spec.type_pointer_level;
         b->spec.pointer_level = b->spec.type_pointer_level;
-        b->spec.bits &= ~(uint64_t)(ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE);
+        if (declared)
+            b->spec.bits &= ~(uint64_t)(ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE);
         b->spec.member_owner = b->spec.type_member_owner;
         return ZK_GO_ON;
     }
@@ -1361,6 +1364,11 @@ static bool type_record_specifier(Block* b, const SymbolRecord* t, int32_t type)
     }
     if (t->type_code >= ZK_TC_INT && t->type_code <= ZK_TC_FLOAT && (t->flags & ZK_SF_LONG))
         bits |= ZK_DS_LONG;
+    // A type name of a reference type declares references.
+    if (t->flags & ZK_SF_RVALUE_REFERENCE)
+        bits |= ZK_DS_RVALUE_REFERENCE;
+    else if (t->flags & ZK_SF_REFERENCE)
+        bits |= ZK_DS_REFERENCE;
     if (specifier_state_empty(&b->spec)) {
         b->spec.start_line = b->line;
         b->spec.start_position = b->pos;

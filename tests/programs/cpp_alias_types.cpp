@@ -1,6 +1,6 @@
 /* Alias declarations (using N = type;) of every declarator form: function,
-   array, pointer to function, pointer to array, array of pointers, at
-   file, namespace, class and block scope,
+   array, pointer to function, pointer to array, array of pointers,
+   references, at file, namespace, class and block scope,
    and the typedefs of the same types inside namespaces. */
 #include <stdio.h>
 #include "check.h"
@@ -12,6 +12,9 @@ using RowPtr = int (*)[3];
 using PtrArray = const char* [2];
 using Text = const char*;
 using CharFn = char* (char*);
+using IntRef = int&;
+using ConstRef = const int&;
+typedef long& LongRef;
 
 struct Counter {
     int n;
@@ -27,10 +30,12 @@ namespace shapes {
     typedef int (*UnaryPtr)(int);
     using Pair = Ints4;
     namespace deep { using Op = long(long, long); }
+    using Side0 = double&;
     double rect(double w, double h) { return w * h; }
 }
 
 int twice(int x) { return 2 * x; }
+int bump(IntRef v) { return ++v; }
 Fn thrice;  // a function declared through its type
 int thrice(int x) { return 3 * x; }
 char* first_char(char* s) { return s; }
@@ -58,6 +63,31 @@ int main(void)
     char word[] = "zk";
     CHECK(*cf(word) == 'z');
 
+    int target = 1;
+    IntRef ref = target;
+    ref = 7;
+    CHECK(target == 7);
+    ConstRef seen = target;
+    target = 8;
+    CHECK(seen == 8);
+    int bumped = bump(target);
+    CHECK(bumped == 9 && target == 9);
+    long wide = 3;
+    LongRef lr = wide;
+    lr += 1;
+    CHECK(wide == 4);
+    int first = 1, second = 2;
+    IntRef ra = first, rb = second;
+    ra = 10;
+    rb = 20;
+    int &rc = first, plain = second;
+    rc += 1;
+    plain = 30;
+    CHECK(first == 11 && second == 20 && plain == 30);
+    double edge = 1.5;
+    shapes::Side0 er = edge;
+    er = 2.5;
+    CHECK(edge == 2.5);
     Counter c;
     c.n = 1;
     CHECK(c.add(2) == 3);

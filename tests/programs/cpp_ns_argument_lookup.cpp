@@ -1,7 +1,8 @@
 /* Functions called by a plain name that no enclosing scope declares, found in
    the namespaces of their arguments' classes: objects, pointers and
    references, nested namespaces, the namespaces of base classes, and the
-   second argument's namespace; the overloads there weighed as usual. */
+   second argument's namespace; the overloads there weighed as usual; and
+   when the visible overloads of the name do not fit. */
 #include <stdio.h>
 #include "check.h"
 
@@ -28,6 +29,15 @@ namespace kinds {
     int mix(int a, Tag t) { return a * 10 + t.t; }
 }
 
+namespace labels {
+    struct Label { int code; };
+    int render(const Label& l) { return l.code * 2; }
+    int tally(Label l) { return l.code + 1; }
+}
+int tally(int v) { return v - 1; }  // the one visible function of the name
+int render(int v) { return v + 100; }  // visible overloads that do not fit a Label
+int render(const char*) { return 200; }
+
 int main(void)
 {
     geo::Point p = {3, -4};
@@ -43,6 +53,9 @@ int main(void)
     CHECK(describe(sq) == 41);
     kinds::Tag t = {9};
     CHECK(mix(4, t) == 49);
+    labels::Label l = {21};
+    CHECK(render(l) == 42 && render(1) == 101 && render("x") == 200);
+    CHECK(tally(l) == 22 && tally(5) == 4);
     printf("%d %d %d %d\n", norm1(p), value_of(c, 2), describe(sq), mix(1, t));
     printf("%d failures\n", failures);
     return 0;

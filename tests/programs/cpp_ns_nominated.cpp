@@ -1,7 +1,8 @@
 /* Names qualified with a namespace that holds using-directives: a::x finds x
    in the namespaces that a's directives nominate, and in the ones those
    nominate in turn; a name of a's own comes first; directives that nominate
-   each other end the search. */
+   each other end the search; a function that several nominated namespaces
+   overload is chosen among all of them. */
 #include <stdio.h>
 #include "check.h"
 
@@ -33,6 +34,11 @@ namespace outer {
         int third() { return 3; }
     }
 }
+
+namespace ints { int pick(int) { return 1; } int only_ints() { return 5; } }
+namespace others { int pick(double) { return 2; } int pick(const char*) { return 3; } }
+namespace chooser { using namespace ints; using namespace others; }
+namespace outer_chooser { using namespace chooser; }
 
 namespace left { int from_left = 21; }
 namespace right { int from_right = 22; }
@@ -76,6 +82,9 @@ int main(void)
     CHECK(front::inside() == 71);
     front::value = 12;
     CHECK(base::value == 12);
+    CHECK(chooser::pick(1) == 1 && chooser::pick(1.0) == 2 && chooser::pick("s") == 3);
+    CHECK(chooser::only_ints() == 5);
+    CHECK(outer_chooser::pick(7) == 1 && outer_chooser::pick(7.0) == 2 && outer_chooser::pick("t") == 3);
     int* where = &outer::value;
     CHECK(where == &base::value);
     int (*fp)(int) = &outer::twice;

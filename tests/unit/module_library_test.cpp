@@ -753,3 +753,19 @@ TEST(LinkLibraries, ProgramCallsItsLibraries)
     EXPECT_EQ(none.image, nullptr);
     EXPECT_NE(none.messages.find("C4901"), std::string::npos) << none.messages;
 }
+
+// A C++ program calls the functions of a library written in C through
+// extern "C" declarations, at file scope and inside a namespace: both names
+// bind to the library's export.
+TEST(LinkLibraries, CppProgramCallsACLibraryThroughExternC)
+{
+    SourceFile lib("module_lib_c_side.c", twice_source);
+    SourceFile prog("module_lib_cpp_user.cpp", "#pragma lib \"module_lib_c_side.c\"\n#include <stdio.h>\n"
+                                               "extern \"C\" int twice(int);\n"
+                                               "namespace wrap { extern \"C\" { int twice(int); } }\n"
+                                               "int main() { printf(\"%d %d\\n\", twice(20), wrap::twice(1)); return 0; }\n");
+    Compiled out;
+    compile_file(prog.name, &out, false);
+    ASSERT_NE(out.image, nullptr) << out.messages;
+    EXPECT_EQ(run_printed(std::string(out.image, (size_t)out.length)), "40 2\n");
+}

@@ -53,6 +53,11 @@ TEST(NamespaceMessages, ReportedAtTheirLines)
           "ns.cpp (2):error C2873: 'a::b'" },
         { "a line after an alias declaration over two lines", "using text =\n    const char*;\nint f() { return nope; }\n",
           "ns.cpp (3):error C2065: 'nope'" },
+        { "one function through two using-directives", "namespace a { int f(int); }\nnamespace c { int f(int); }\n"
+          "using namespace a;\nusing namespace c;\nint g() { return f(1); }\n", "ns.cpp (5):error C2668" },
+        { "one function through the directives of a qualifying namespace",
+          "namespace a { int f(int); }\nnamespace c { int f(int); }\nnamespace d { using namespace a; using namespace c; }\n"
+          "int g() { return d::f(1); }\n", "ns.cpp (4):error C2668" },
         { "a call that neither the scope nor its arguments' namespaces declare",
           "namespace n { struct S { int k; }; int other(S); }\nint f() { n::S s; return missing(s); }\n",
           "ns.cpp (2):error C2065: 'missing'" },
