@@ -96,6 +96,36 @@ static int __fastcall fake_get(void* self, int edx, int k)
 }
 #endif
 
+
+// Members defined outside their class, in a namespace, in a nested class,
+// and an override defined outside, called directly and through the table.
+namespace ns {
+struct Base {
+    int v;
+    Base(int x);
+    virtual ~Base();
+    virtual int get(int k) const;
+    int plain(int a, int b);
+    static int st(int a);
+    struct In {
+        int w;
+        int twice(int k);
+    };
+};
+Base::Base(int x) : v(x) {}
+Base::~Base() { v = -1; }
+int Base::get(int k) const { return v * 10 + k; }
+int Base::plain(int a, int b) { return v + a * b; }
+int Base::st(int a) { return a + 100; }
+int Base::In::twice(int k) { return w + 2 * k; }
+}
+
+struct Derived : ns::Base {
+    Derived() : ns::Base(3) {}
+    int get(int k) const;
+};
+int Derived::get(int k) const { return 1000 + ns::Base::get(k); }
+
 int main()
 {
     Acc a(5, 0x300000000LL);
@@ -158,6 +188,18 @@ int main()
         k += pg->get(1) - 4000;
     CHECK(k == 200000);
 
+
+    Derived dv;
+    ns::Base* pb = &dv;
+    ns::Base nb(5);
+    ns::Base::In in = { 4 };
+    long long t = 0;
+    for (int i = 0; i < 200000; i++)
+        t += pb->get(1) + nb.get(2) + nb.plain(3, 4) + ns::Base::st(1) + in.twice(3);
+    CHECK(t == 200000LL * (1031 + 52 + 17 + 101 + 10));
+    ns::Base* heap = new Derived;
+    CHECK(heap->get(0) == 1030);
+    delete heap;
     printf("member conventions: %d failures\n", failures);
     return 0;
 }
