@@ -86,6 +86,24 @@ static int nested_call_arguments(uint32_t p)
     return total;
 }
 
+/* Nine left operands, each an element of a 3-D array, wait over an || and
+   && whose right side reads three more. */
+static short cube[6][7][3];
+static int block[9][5][4];
+static int nine_waiting(int i, int j, int k, int c)
+{
+    return cube[i][j][k] +
+           (cube[j][k][i] *
+            (cube[k][i][j] -
+             (cube[i][k][j] ^
+              (cube[j][i][k] |
+               (cube[k][j][i] +
+                (cube[i][i][k] -
+                 (cube[j][j][i] *
+                  (cube[k][k][j] + ((c && nothing == 0) || (block[i][j][k] == block[j + 4][k][i] &&
+                                                            block[k][i][j] != block[i + 3][j][k] + block[j][k][i]))))))))));
+}
+
 int main(void)
 {
     for (int k = 0; k < 9; k++)
@@ -100,6 +118,21 @@ int main(void)
     CHECK(call_on_one_path(0, 3, 2.5, 0x100000000LL) == 4294967330LL);
     CHECK(deep_arms(one, 3, 4, 9, 2) == 121);
     CHECK(deep_arms(0, 3, 4, 9, 2) == -25);
+    for (int a = 0; a < 6; a++)
+        for (int b = 0; b < 7; b++)
+            for (int c = 0; c < 3; c++)
+                cube[a][b][c] = (short)((a * 7 + b * 3 + c) % 11 - 5);
+    for (int a = 0; a < 9; a++)
+        for (int b = 0; b < 5; b++)
+            for (int c = 0; c < 4; c++)
+                block[a][b][c] = (a + b * 2 + c) % 3;
+    long long h = 0;
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            for (int k = 0; k < 3; k++)
+                for (int c = 0; c < 2; c++)
+                    h = h * 31 + nine_waiting(i, j, k, c);
+    CHECK(h == 4725853705720833731LL);
     int first = nested_call_arguments(0);
     int second = nested_call_arguments(1);
     CHECK(first == 360);
