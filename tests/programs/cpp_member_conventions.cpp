@@ -126,6 +126,18 @@ struct Derived : ns::Base {
 };
 int Derived::get(int k) const { return 1000 + ns::Base::get(k); }
 
+
+// Members brought into a derived class by using-declarations.
+struct UBase {
+    int k;
+    int get(int a) { return k + a; }
+    virtual int vget(int a) { return k * a; }
+};
+struct UDerived : UBase {
+    using UBase::get;
+    using UBase::vget;
+};
+
 int main()
 {
     Acc a(5, 0x300000000LL);
@@ -200,6 +212,11 @@ int main()
     ns::Base* heap = new Derived;
     CHECK(heap->get(0) == 1030);
     delete heap;
+    UDerived ud;
+    ud.k = 4;
+    UDerived* pud = &ud;
+    CHECK(ud.get(3) == 7);
+    CHECK(pud->vget(3) == 12);
     printf("member conventions: %d failures\n", failures);
     return 0;
 }
