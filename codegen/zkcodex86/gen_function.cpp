@@ -136,8 +136,7 @@ static void park_live_operands(CompileContext* ctx, PassState* ps, int below)
             if (r < 8 && r != R_SP && r != R_BP && reg_spill_oldest(ctx, ps->code, &ps->cur, o, r))
                 reg_free(ctx, r);
     }
-    return;
-#endif
+#else
     for (int i = 0; i < CG_SCRATCH_COUNT; i++) {
         int r = scratch_regs[i];
         bool used = false;
@@ -153,6 +152,7 @@ static void park_live_operands(CompileContext* ctx, PassState* ps, int below)
         reg_want(ctx, ps->code, &ps->cur, r, CG_WANT_PRESERVED);
         reg_free(ctx, r);
     }
+#endif
 }
 
 static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x)
