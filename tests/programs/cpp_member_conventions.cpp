@@ -34,6 +34,7 @@ struct Acc {
         return ((uintptr_t)t & 15) ? -1 : total + t[2] + (int)(w >> 32);
     }
     int __stdcall pushed(int a, int b) { return total * 100 + a * 10 + b; }
+    int __fastcall fast(int a, int b) { return total * 100 + a * 10 + b + 1; }
     int sum(int n, ...)
     {
         va_list ap;
@@ -52,6 +53,7 @@ struct Shape {
     virtual int area(int scale) { return id * scale; }
     virtual long long big(long long x, int y) { return x + y + id; }
     virtual double ratio(double d) { return d / 2 + id; }
+    virtual int __stdcall pushed(int a) { return id + a; }
 };
 
 struct Square : Shape {
@@ -156,6 +158,7 @@ int main()
     CHECK(Acc::count(3, 4) == 34);
     CHECK(a.pushed(1, 2) == 1112);
     CHECK(a.sum(3, 1, 2, 3) == 17);
+    CHECK(a.fast(1, 2) == 1113);
     Acc* pa = &a;
     CHECK(pa->add(-1) == 10);
     CHECK(pa->sum(0) == 10);
@@ -170,6 +173,7 @@ int main()
     CHECK(shapes[1]->big(0x100000000LL, 1) == 0x300000004LL);
     CHECK(shapes[0]->ratio(3.0) == 6.5);
     CHECK(shapes[1]->ratio(3.0) == 3.5);
+    CHECK(shapes[0]->pushed(1) == 6 && shapes[1]->pushed(1) == 3);
 
     Holder h = { dbl, 1 };
     Holder* ph = &h;
@@ -182,7 +186,7 @@ int main()
     long long s = 0;
     for (int i = 0; i < 300000; i++) {
         s += pa->add(0) + shapes[i & 1]->area(1) + a.pushed(0, 0) + a.sum(1, 1) + Acc::count(0, 1);
-        s += a.twice(0) + (int)a.mix(0, 0.0, 0);
+        s += a.twice(0) + (int)a.mix(0, 0.0, 0) + a.fast(0, 0) - 1001 + shapes[i & 1]->pushed(0) - 5 + 3 * (i & 1);
     }
     CHECK(s == 300000LL * (10 + 1000 + 11 + 1 + 10 + 10) + 150000LL * (5 + 11));
 
