@@ -116,6 +116,27 @@ static bool pass_room(CompileContext* ctx, PassState* ps, int64_t need)
 static void park_live_operands(CompileContext* ctx, PassState* ps, int below)
 {
     CodegenState* g = ctx->codegen;
+#if !defined(_WIN64)
+    // 32-bit code: one path may need every register and spill a holder, or
+    // reach a call that moves the xmm values to memory, on that path only;
+    // so the operands below go to frame slots before the paths part.
+    for (int k = 0; k < below; k++) {
+        CodegenOperand* o = &g->operands[k];
+        if (o->kind == OPK_DOUBLE || o->kind == OPK_FLOAT) {
+            int x = o->base;
+            if (xmm_operand_spill(ctx, ps->code, &ps->cur, o, x))
+                reg_free_xmm(ctx, x);
+            continue;
+        }
+        bool pair = o->kind == OPK_PAIR;
+        if (!(o->kind <= OPK_CODE || pair))
+            continue;
+        int regs[2] = {o->base, (o->scale != 0 || pair) ? o->index : R_NONE};
+        for (int r : regs)
+            if (r < 8 && r != R_SP && r != R_BP && reg_spill_oldest(ctx, ps->code, &ps->cur, o, r))
+                reg_free(ctx, r);
+    }
+#else
     for (int i = 0; i < CG_SCRATCH_COUNT; i++) {
         int r = scratch_regs[i];
         bool used = false;
@@ -131,6 +152,7 @@ static void park_live_operands(CompileContext* ctx, PassState* ps, int below)
         reg_want(ctx, ps->code, &ps->cur, r, CG_WANT_PRESERVED);
         reg_free(ctx, r);
     }
+#endif
 }
 
 static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x)

@@ -37,6 +37,10 @@ int this_register_test(CompileContext* ctx, int function)
     if (ctx->settings.bit_width != 32 || !this_argument_test(ctx, function))
         return 0;
     SymbolRecord* f = zk_sym(ctx, function);
+    if (f->kind == ZK_KIND_ALIAS && zk_sym_valid(ctx, f->type)) {
+        function = f->type;  // a using-declaration names the function it brings in
+        f = zk_sym(ctx, function);
+    }
     if (!(f->flags & ZK_SF_FUNCTION))
         return 0;  // a data member that points to a function
     if (!(f->flags & (ZK_SF_STDCALL | ZK_SF_FASTCALL | ZK_SF_VARIADIC)))

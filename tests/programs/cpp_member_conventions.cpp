@@ -34,6 +34,7 @@ struct Acc {
         return ((uintptr_t)t & 15) ? -1 : total + t[2] + (int)(w >> 32);
     }
     int __stdcall pushed(int a, int b) { return total * 100 + a * 10 + b; }
+    int __fastcall fast(int a, int b) { return total * 100 + a * 10 + b + 1; }
     int sum(int n, ...)
     {
         va_list ap;
@@ -52,6 +53,7 @@ struct Shape {
     virtual int area(int scale) { return id * scale; }
     virtual long long big(long long x, int y) { return x + y + id; }
     virtual double ratio(double d) { return d / 2 + id; }
+    virtual int __stdcall pushed(int a) { return id + a; }
 };
 
 struct Square : Shape {
@@ -96,6 +98,48 @@ static int __fastcall fake_get(void* self, int edx, int k)
 }
 #endif
 
+
+// Members defined outside their class, in a namespace, in a nested class,
+// and an override defined outside, called directly and through the table.
+namespace ns {
+struct Base {
+    int v;
+    Base(int x);
+    virtual ~Base();
+    virtual int get(int k) const;
+    int plain(int a, int b);
+    static int st(int a);
+    struct In {
+        int w;
+        int twice(int k);
+    };
+};
+Base::Base(int x) : v(x) {}
+Base::~Base() { v = -1; }
+int Base::get(int k) const { return v * 10 + k; }
+int Base::plain(int a, int b) { return v + a * b; }
+int Base::st(int a) { return a + 100; }
+int Base::In::twice(int k) { return w + 2 * k; }
+}
+
+struct Derived : ns::Base {
+    Derived() : ns::Base(3) {}
+    int get(int k) const;
+};
+int Derived::get(int k) const { return 1000 + ns::Base::get(k); }
+
+
+// Members brought into a derived class by using-declarations.
+struct UBase {
+    int k;
+    int get(int a) { return k + a; }
+    virtual int vget(int a) { return k * a; }
+};
+struct UDerived : UBase {
+    using UBase::get;
+    using UBase::vget;
+};
+
 int main()
 {
     Acc a(5, 0x300000000LL);
@@ -114,6 +158,7 @@ int main()
     CHECK(Acc::count(3, 4) == 34);
     CHECK(a.pushed(1, 2) == 1112);
     CHECK(a.sum(3, 1, 2, 3) == 17);
+    CHECK(a.fast(1, 2) == 1113);
     Acc* pa = &a;
     CHECK(pa->add(-1) == 10);
     CHECK(pa->sum(0) == 10);
@@ -128,6 +173,7 @@ int main()
     CHECK(shapes[1]->big(0x100000000LL, 1) == 0x300000004LL);
     CHECK(shapes[0]->ratio(3.0) == 6.5);
     CHECK(shapes[1]->ratio(3.0) == 3.5);
+    CHECK(shapes[0]->pushed(1) == 6 && shapes[1]->pushed(1) == 3);
 
     Holder h = { dbl, 1 };
     Holder* ph = &h;
@@ -140,7 +186,7 @@ int main()
     long long s = 0;
     for (int i = 0; i < 300000; i++) {
         s += pa->add(0) + shapes[i & 1]->area(1) + a.pushed(0, 0) + a.sum(1, 1) + Acc::count(0, 1);
-        s += a.twice(0) + (int)a.mix(0, 0.0, 0);
+        s += a.twice(0) + (int)a.mix(0, 0.0, 0) + a.fast(0, 0) - 1001 + shapes[i & 1]->pushed(0) - 5 + 3 * (i & 1);
     }
     CHECK(s == 300000LL * (10 + 1000 + 11 + 1 + 10 + 10) + 150000LL * (5 + 11));
 
@@ -158,6 +204,23 @@ int main()
         k += pg->get(1) - 4000;
     CHECK(k == 200000);
 
+
+    Derived dv;
+    ns::Base* pb = &dv;
+    ns::Base nb(5);
+    ns::Base::In in = { 4 };
+    long long t = 0;
+    for (int i = 0; i < 200000; i++)
+        t += pb->get(1) + nb.get(2) + nb.plain(3, 4) + ns::Base::st(1) + in.twice(3);
+    CHECK(t == 200000LL * (1031 + 52 + 17 + 101 + 10));
+    ns::Base* heap = new Derived;
+    CHECK(heap->get(0) == 1030);
+    delete heap;
+    UDerived ud;
+    ud.k = 4;
+    UDerived* pud = &ud;
+    CHECK(ud.get(3) == 7);
+    CHECK(pud->vget(3) == 12);
     printf("member conventions: %d failures\n", failures);
     return 0;
 }
