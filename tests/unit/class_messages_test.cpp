@@ -76,6 +76,13 @@ TEST(ClassMessages, ReportedAtTheirLines)
         { "a member initialiser of a class object without a fitting constructor",
           "struct M { M(int a) {} };\nstruct S {\n    M m{ 1, 2 };\n};\nint main() { S s; return 0; }\n",
           "cls.cpp (3):error C2512: 'M'" },
+        { "a defaulted destructor declared twice",
+          "struct D {\n    ~D() = default;\n    ~D() = default;\n};\nint main() { return 0; }\n",
+          "cls.cpp (3):error C2535" },
+        { "a constructor defined twice", "struct D {\n    D() {}\n    int a;\n    D() {}\n};\nint main() { return 0; }\n",
+          "cls.cpp (4):error C2535" },
+        { "a member function declared twice, the result differing",
+          "struct D {\n    void f(int);\n    int f(int);\n};\nint main() { return 0; }\n", "cls.cpp (3):error C2535" },
         { "a destructor call naming another class",
           "struct A { ~A() {} };\nstruct B { };\nint main()\n{\n    A a;\n    a.~B();\n    return 0;\n}\n",
           "cls.cpp (6):error C2300" },
@@ -102,6 +109,7 @@ TEST(ClassMessages, ValidClassesGiveNone)
         "enum F { x = -1 };\nenum class G : short { p = 32767, q = -32768 };\nenum H : unsigned { u = 4294967295u };\n",
         "struct M { int a = 1, b{ 2 }; static const int k = 3; int c[k] = { k }; M* self = this; };\n"
         "struct N { M m{}; M n = M(); N() = default; N(int) : m() {} };\nint use() { N x; M y = { 5 }; return y.a; }\n",
+        "struct O { int f(); int f() const; int f(int); O(); O(int); O(const O&); ~O(); };\n",
     };
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
