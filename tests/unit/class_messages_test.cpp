@@ -83,6 +83,12 @@ TEST(ClassMessages, ReportedAtTheirLines)
           "cls.cpp (4):error C2535" },
         { "a member function declared twice, the result differing",
           "struct D {\n    void f(int);\n    int f(int);\n};\nint main() { return 0; }\n", "cls.cpp (3):error C2535" },
+        { "an object of a union whose member needs destruction and that writes no destructor",
+          "struct S { ~S() {} };\nunion U { S s; int i; };\nint main()\n{\n    U u;\n    return 0;\n}\n",
+          "cls.cpp (5):error C2280: 'U'" },
+        { "a union's destructor deleted, met by new",
+          "struct S { ~S() {} };\nunion U { int i; S s; };\nint main()\n{\n    U* p = new U;\n    return 0;\n}\n",
+          "cls.cpp (5):error C2280" },
         { "a destructor call naming another class",
           "struct A { ~A() {} };\nstruct B { };\nint main()\n{\n    A a;\n    a.~B();\n    return 0;\n}\n",
           "cls.cpp (6):error C2300" },
@@ -110,6 +116,8 @@ TEST(ClassMessages, ValidClassesGiveNone)
         "struct M { int a = 1, b{ 2 }; static const int k = 3; int c[k] = { k }; M* self = this; };\n"
         "struct N { M m{}; M n = M(); N() = default; N(int) : m() {} };\nint use() { N x; M y = { 5 }; return y.a; }\n",
         "struct O { int f(); int f() const; int f(int); O(); O(int); O(const O&); ~O(); };\n",
+        "struct S { ~S() {} };\nunion U { S s; int i; U() : i(0) {} ~U() {} };\nunion V { S* p; int i; };\n"
+        "int use() { U u; V v; v.i = 1; return u.i + v.i; }\n",
     };
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
