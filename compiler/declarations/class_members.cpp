@@ -200,6 +200,9 @@ void member_this_declare(CompileContext* ctx, int32_t function, int line)
     s->size = c->size;
     s->address = (int32_t)ZK_SLOT_PARAM;
     s->flags |= ZK_SF_DEFINED | ZK_SF_USED;
+    // In a const member function the object is const: `this` points to const.
+    if (zk_sym(ctx, function)->flags & ZK_SF_CONST_MEMBER)
+        s->qualifiers = qualifier_encode(1u);
 }
 
 // The class that a type name stands for, or 0.

@@ -89,6 +89,15 @@ TEST(ClassMessages, ReportedAtTheirLines)
         { "a union's destructor deleted, met by new",
           "struct S { ~S() {} };\nunion U { int i; S s; };\nint main()\n{\n    U* p = new U;\n    return 0;\n}\n",
           "cls.cpp (5):error C2280" },
+        { "a member changed in a const member function",
+          "struct C {\n    int x;\n    void set() const\n    {\n        x = 5;\n    }\n};\nint main() { return 0; }\n",
+          "cls.cpp (5):error C2166: 'x'" },
+        { "a member changed through this in a const member function",
+          "struct C {\n    int x;\n    void set() const { this->x = 5; }\n};\nint main() { return 0; }\n",
+          "cls.cpp (3):error C2166: 'x'" },
+        { "a member's address taken as a pointer to non-const in a const member function",
+          "struct C {\n    int x;\n    int* at() const { return &x; }\n};\nint main() { return 0; }\n",
+          "cls.cpp (3):error C2440" },
         { "a destructor call naming another class",
           "struct A { ~A() {} };\nstruct B { };\nint main()\n{\n    A a;\n    a.~B();\n    return 0;\n}\n",
           "cls.cpp (6):error C2300" },
@@ -116,6 +125,8 @@ TEST(ClassMessages, ValidClassesGiveNone)
         "struct M { int a = 1, b{ 2 }; static const int k = 3; int c[k] = { k }; M* self = this; };\n"
         "struct N { M m{}; M n = M(); N() = default; N(int) : m() {} };\nint use() { N x; M y = { 5 }; return y.a; }\n",
         "struct O { int f(); int f() const; int f(int); O(); O(int); O(const O&); ~O(); };\n",
+        "struct Q { mutable int m; int x; int f() const { m = x; return m; } };\n"
+        "int use() { Q q; q.x = 1; const Q& r = q; r.m = 2; return r.f(); }\n",
         "struct S { ~S() {} };\nunion U { S s; int i; U() : i(0) {} ~U() {} };\nunion V { S* p; int i; };\n"
         "int use() { U u; V v; v.i = 1; return u.i + v.i; }\n",
     };
