@@ -137,6 +137,16 @@ TEST(ClassMessages, ValidClassesGiveNone)
     }
 }
 
+// A message names a member with an initialiser by its declaration alone, without the initialiser.
+TEST(ClassMessages, MemberTypeWithoutInitialiser)
+{
+    std::string text = compile_messages("struct C {\n    int x = 5;\n    void set() const { x = 1; }\n};\n"
+                                        "int main() { return 0; }\n");
+    EXPECT_NE(text.find("cls.cpp (3):error C2166: 'x'"), std::string::npos) << text;
+    EXPECT_NE(text.find("(2): int x"), std::string::npos) << text;
+    EXPECT_EQ(text.find("int x="), std::string::npos) << text;
+}
+
 // C structures take no member initialisers.
 TEST(ClassMessages, MemberInitialiserInC)
 {
