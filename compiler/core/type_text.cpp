@@ -3,8 +3,9 @@
 #include <string.h>
 
 #include "zkcompile.h"
+#include "zkpreprocess.h"
 
-enum { ZK_TYPE_WORK = 8192, ZK_TYPE_DEPTH = 8, ZK_DIM_ROOM = 32 };
+enum { ZK_TYPE_WORK = 8192, ZK_TYPE_DEPTH = 8, ZK_DIM_ROOM = 32, ZK_INIT_TEXT_ROOM = 512 };
 
 // A text under construction that never passes its capacity.
 struct TextOut {
@@ -204,6 +205,38 @@ int type_display_name(CompileContext* ctx, int32_t t)
     return name;
 }
 
+// "=" and the initialiser text stored for a variable, member or parameter,
+// rendered back from its tokens. A record without a position (one inside a
+// child block) keeps a name id in that word, and a message being assembled
+// shows no initialisers.
+static void out_stored_initializer(CompileContext* ctx, TextOut* o, const SymbolRecord* r)
+{
+    int32_t t = r->text_offset, n = 0;
+    if (ctx->settings.message_in_progress || r->file_line == ZK_ADDRESS_NONE || t < 4 || !ctx->body_texts ||
+        t > ctx->body_text_used)
+        return;
+    memcpy(&n, ctx->body_texts + t - 4, 4);
+    if (n <= 0 || (int64_t)t + n > ctx->body_text_used)
+        return;
+    char text[ZK_INIT_TEXT_ROOM];
+    int k = ZK_compile_pre_code(ctx, text, (int)sizeof text, ctx->body_texts + t, n, 0);
+    text[k < (int)sizeof text ? k : (int)sizeof text - 1] = 0;
+    const char* v = text;
+    while (*v == ' ' || *v == '\t')
+        v++;
+    if (*v == '=')  // a member's text keeps its "="
+        v++;
+    while (*v == ' ' || *v == '\t')
+        v++;
+    int len = (int)strlen(v);
+    while (len > 0 && (v[len - 1] == ' ' || v[len - 1] == '\t'))
+        len--;
+    if (!len)
+        return;
+    out(o, "=");
+    out_n(o, v, len);
+}
+
 static void type_text(CompileContext* ctx, AttrRecord* a, TextOut* o, int form, bool hide_name, int depth)
 {
     if (!a || depth > ZK_TYPE_DEPTH)
@@ -368,6 +401,8 @@ static void type_text(CompileContext* ctx, AttrRecord* a, TextOut* o, int form, 
         out(o, " : ");
         out_code(ctx, o, zk_sym(ctx, a->type_symbol)->type_code, 0, NULL);
     }
+    if (r && !is_function && !type_name && a->kind != ZK_KIND_TEMPLATE)
+        out_stored_initializer(ctx, o, r);
 }
 
 ZKAPI int ZK_STD ZK_compile_typeStr_from_pattr(CompileContext* ctx, AttrRecord* a, char* buffer, int capacity,

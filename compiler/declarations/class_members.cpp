@@ -13,6 +13,7 @@ enum {
     ZK_AT_MEMBER_MISSING = 1718,
     ZK_SITE_SPECIAL_END = 99,
     ZK_MSG_MEMBER_INIT_HERE = 2252,
+    ZK_MSG_MEMBER_FUNCTION_TWICE = 2535,
     ZK_MEMBER_INIT_DEPTH_MAX = 256,
 };
 
@@ -105,6 +106,31 @@ int member_function_owner(CompileContext* ctx, const DeclSpecRecord* d)
     return ctx->defining_class;
 }
 
+// A member function just declared in the open member list of its class that
+// an earlier member already declares (one name, parameters and object
+// qualifiers): message 2535, as for a destructor or `f()` written twice.
+static void member_declared_twice(CompileContext* ctx, int32_t f)
+{
+    int32_t cls = zk_sym(ctx, f)->owner;
+    if (!cls || cls != ctx->defining_class || !zk_sym_valid(ctx, cls) || zk_sym(ctx, cls)->file_line != ZK_ADDRESS_NONE)
+        return;
+    const uint32_t object = ZK_SF_CONST_MEMBER | ZK_SF_VOLATILE_MEMBER;
+    int name = zk_sym_name(ctx, f);
+    int32_t p = cls + ZK_SYMBOL_HEAD;
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= f && guard < (1 << 20); guard++) {
+        SymbolRecord* g = zk_sym(ctx, p);
+        if (g->children_length < 0)
+            break;
+        SymbolRecord* fr = zk_sym(ctx, f);
+        if ((g->flags & ZK_SF_FUNCTION) && zk_sym_name(ctx, p) == name && (g->flags & object) == (fr->flags & object) &&
+            param_list_compare(ctx, p, f + ZK_SYMBOL_HEAD, fr->children_length, 0) == 0) {
+            ZK_compile_err(ZK_MSG_MEMBER_FUNCTION_TWICE, ctx, p, 0, 0, 0, -1);
+            return;
+        }
+        p += ZK_SYMBOL_OVERHEAD + g->children_length;
+    }
+}
+
 // What may follow a member function's parameter list: const and volatile of
 // the object, override and final, and "= 0", "= default" or "= delete".
 void member_function_tail(CompileContext* ctx, char* text, int* position, int end, int32_t f)
@@ -121,6 +147,7 @@ void member_function_tail(CompileContext* ctx, char* text, int* position, int en
         fr->flags |= ZK_SF_OVERRIDE;
     if (quals & ZK_ATTR_NORETURN)
         fr->flags |= ZK_SF_NORETURN;
+    member_declared_twice(ctx, f);
     int line = ctx->current_line;
     int p = *position;
     if (next_significant(ctx, text, &p, end) != '=') {
@@ -175,6 +202,9 @@ void member_this_declare(CompileContext* ctx, int32_t function, int line)
     s->size = c->size;
     s->address = (int32_t)ZK_SLOT_PARAM;
     s->flags |= ZK_SF_DEFINED | ZK_SF_USED;
+    // In a const member function the object is const: `this` points to const.
+    if (zk_sym(ctx, function)->flags & ZK_SF_CONST_MEMBER)
+        s->qualifiers = qualifier_encode(1u);
 }
 
 // The class that a type name stands for, or 0.

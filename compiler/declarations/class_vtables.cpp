@@ -24,6 +24,7 @@ enum {
     ZK_MSG_BASE_VIRTUAL_TWICE = 2507,
     ZK_MSG_UNION_BASES = 2570,
     ZK_MSG_TOO_MANY_BASES = 2200,
+    ZK_MSG_DELETED_USED = 2280,
     ZK_BASES_LATER_MAX = 256,  // bases without tables, held until the polymorphic ones are listed
 };
 
@@ -458,9 +459,15 @@ int32_t abstract_check(CompileContext* ctx, int32_t cls)
     return pure;
 }
 
-// An object of cls about to be created: message 2259 when the class is abstract.
+// An object of cls about to be created: message 2259 when the class is
+// abstract; message 2280 for a union whose destructor is deleted (a member
+// needs destruction and the union writes no destructor of its own).
 bool abstract_creation_check(CompileContext* ctx, int32_t cls, int line)
 {
+    if (union_destructor_deleted(ctx, cls)) {
+        ZK_compile_err(ZK_MSG_DELETED_USED, ctx, cls, 0, 0, 0, line);
+        return false;
+    }
     if (!abstract_check(ctx, cls))
         return true;
     ZK_compile_err(ZK_MSG_ABSTRACT_CLASS, ctx, cls, 0, 0, 0, line);

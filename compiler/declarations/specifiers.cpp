@@ -273,6 +273,8 @@ void decl_spec_to_symbol(CompileContext* ctx, const DeclSpecRecord* d, int32_t s
         f |= ZK_SF_ENUM_CLASS;
     if (b & ZK_DS_STATIC)
         f |= ZK_SF_STATIC;
+    if (b & ZK_DS_MUTABLE)
+        f |= ZK_SF_EXTERN;  // a mutable member: changed through a const object too
     if (b & ZK_DS_SIGNED)
         f |= ZK_SF_SIGNED;
     else if (b & ZK_DS_BOOL)

@@ -120,7 +120,8 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     }
     ZK_compile_parapos_to_pattr(ctx, m, r, 0);
     zk_sym(ctx, m)->flags |= ZK_SF_USED;
-    if (qualifiers & ZK_QUAL_BASE_CONST)  // a member of a const object is const itself
+    // A member of a const object is const itself, but for a mutable member.
+    if ((qualifiers & ZK_QUAL_BASE_CONST) && !(zk_sym(ctx, m)->flags & (ZK_SF_EXTERN | ZK_SF_STATIC)))
         r->qualifiers = qualifier_with_outer_const(r->qualifiers, r->kind == ZK_TC_ARRAY ? 0 : r->pointer_level);
     r->value_class = 0;
     if (constant_base && ms->kind != ZK_KIND_ALIAS && !(ms->flags & ZK_SF_STATIC) && r->kind != ZK_TC_ARRAY)

@@ -337,6 +337,11 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         // A data member of the current object: its offset from `this`.
         ZK_compile_parapos_to_pattr(ctx, s, r, 0);
         zk_sym(ctx, s)->flags |= ZK_SF_USED;
+        // In a const member function the object is const, but for its mutable members.
+        int32_t f = ctx->current_function;
+        if (zk_sym_valid(ctx, f) && (zk_sym(ctx, f)->flags & ZK_SF_CONST_MEMBER) &&
+            !(zk_sym(ctx, s)->flags & ZK_SF_EXTERN))
+            r->qualifiers = qualifier_with_outer_const(r->qualifiers, r->kind == ZK_TC_ARRAY ? 0 : r->pointer_level);
         ir_push_local_ref(ctx, code, (int32_t)found_as);
         return ZK_LEVEL_ADDRESS;
     }

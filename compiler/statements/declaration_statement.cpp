@@ -640,6 +640,42 @@ static int next_at(Block* b, int* pos)
     return *pos >= b->end ? 0 : (unsigned char)c;
 }
 
+// typedef R (*name(p1))(p2): name is the type of a function of p1 whose result
+// d1 points to the function type of p2; named again, it must be that type (2371).
+static int function_pointer_result_typedef(Block* b, DeclSpecRecord* d1, int params1, int after, int name, int line,
+                                           int stars)
+{
+    CompileContext* ctx = b->ctx;
+    int p = params1;
+    next_at(b, &p);
+    int32_t record = result_function_type(b, &p, d1, stars, true);
+    b->pos = after;
+    if (!record)
+        return declaration_end(b);
+    int status = name;
+    int32_t prior = ZK_compile_get_variablename(ctx, &status, 0);
+    if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, prior) && prior >= block_scope_start(ctx) &&
+        zk_sym(ctx, prior)->kind == ZK_KIND_TYPE_NAME) {
+        SymbolRecord* t = zk_sym(ctx, prior);
+        if (t->type_code != ZK_TC_FUNCTION || t->pointer_level || function_type_compare(ctx, t->type_link, record))
+            ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, ZK_SITE_TYPEDEF_AGAIN, 0, 0, line);
+        return declaration_end(b);
+    }
+    int32_t t = ZK_compile_create_variable(ctx, name, line, 0, 0);
+    if (!t)
+        return declaration_end(b);
+    DeclSpecRecord d = *d1;
+    decl_spec_to_symbol(ctx, &d, t);
+    SymbolRecord* r = zk_sym(ctx, t);
+    r->kind = ZK_KIND_TYPE_NAME;
+    r->type_code = ZK_TC_FUNCTION;
+    r->pointer_level = 0;
+    r->type_link = record;
+    r->type = 0;
+    r->size = 0;
+    return declaration_end(b);
+}
+
 // R (*name(p1))(p2): a function returning a pointer to a function; and
 // R (*(*name)(p1))(p2): a pointer to such a function. At the token after the first stars.
 static int function_pointer_result(Block* b, int start, int line, int stars)
@@ -713,6 +749,8 @@ static int function_pointer_result(Block* b, int start, int line, int stars)
         r->type = 0;
         return declarator_finish(b, s, &d, next, ZK_NAME_NOT_FOUND, name, -1, true);
     }
+    if (d.bits & ZK_DS_TYPEDEF)
+        return function_pointer_result_typedef(b, &d1, params1, q, name, line, stars);
     // The function itself: its own parameter list is read where it stands, the result's is done.
     blank_token_range(b->text, close, q);
     int status = name;

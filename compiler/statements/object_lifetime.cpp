@@ -121,6 +121,9 @@ static bool needs_special(CompileContext* ctx, int32_t cls, int depth, ClassesSe
                            class_has_member_initializers(ctx, cls)
                      : special_member(ctx, cls, ZK_NAME_DESTRUCTOR) != 0)
         return true;
+    // A union builds and destroys none of its members by itself: which one lives is the program's.
+    if (zk_sym(ctx, cls)->type_code == ZK_TC_UNION)
+        return false;
     for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
         if (needs_special(ctx, zk_sym(ctx, b)->type, depth + 1, seen, construction))
             return true;
@@ -129,6 +132,21 @@ static bool needs_special(CompileContext* ctx, int32_t cls, int depth, ClassesSe
         int count = 1;
         int32_t c = member_object_class(ctx, p, &count);
         any = c && count > 0 && needs_special(ctx, c, depth + 1, seen, construction);
+        return !any;
+    });
+    return any;
+}
+
+bool union_destructor_deleted(CompileContext* ctx, int32_t cls)
+{
+    if (!zk_sym_valid(ctx, cls) || zk_sym(ctx, cls)->type_code != ZK_TC_UNION ||
+        special_member(ctx, cls, ZK_NAME_DESTRUCTOR))
+        return false;
+    bool any = false;
+    members_each(ctx, cls, [&](int32_t p) {
+        int count = 1;
+        int32_t c = member_object_class(ctx, p, &count);
+        any = c && count > 0 && class_needs_destruction(ctx, c, 1);
         return !any;
     });
     return any;
@@ -259,6 +277,8 @@ void destroy_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const Byte
 // The members of an object that need it destroyed, the last declared first.
 static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int depth)
 {
+    if (!zk_sym_valid(ctx, cls) || zk_sym(ctx, cls)->type_code == ZK_TC_UNION)
+        return;  // which member of a union lives is the program's to know
     int32_t list[256];
     int n = 0;
     members_each(ctx, cls, [&](int32_t p) {
@@ -901,6 +921,8 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
     }
     this_member_code(ctx, 0, &at);
     vtable_pointer_store(ctx, ir, cls, &at);
+    // A union builds only the member its list or its initialisers name.
+    bool in_union = zk_sym(ctx, cls)->type_code == ZK_TC_UNION;
     members_each(ctx, cls, [&](int32_t m) {
         SymbolRecord* r = zk_sym(ctx, m);
         if ((r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) || r->kind >= ZK_KIND_TYPE_NAME)
@@ -909,7 +931,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         int32_t oc = member_object_class(ctx, m, &count);
         int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, m));
         this_member_code(ctx, zk_sym(ctx, m)->address, &at);
-        if (oc && (entry >= 0 || class_needs_construction(ctx, oc, 0)) &&
+        if (oc && (entry >= 0 || (class_needs_construction(ctx, oc, 0) && !in_union)) &&
             (entry >= 0 || !member_has_initializer(ctx, m))) {
             int q = entry;
             if (!construct_object(ctx, ir, frame, oc, &at, count, text, &q, end,

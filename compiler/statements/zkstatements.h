@@ -320,6 +320,8 @@ int this_argument_test(CompileContext* ctx, int function);
 bool class_needs_construction(CompileContext* ctx, int32_t cls, int depth);
 // A class with a non-static data member initialised in its body.
 bool class_has_member_initializers(CompileContext* ctx, int32_t cls);
+// A union with a member that needs destruction and no destructor of its own: it cannot be destroyed.
+bool union_destructor_deleted(CompileContext* ctx, int32_t cls);
 // An aggregate whose only constructor is the implicit one that its member
 // initialisers gave it: a brace list initialises it member by member.
 bool class_aggregate_with_defaults(CompileContext* ctx, int32_t cls);

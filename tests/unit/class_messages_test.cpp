@@ -90,6 +90,28 @@ TEST(ClassMessages, ReportedAtTheirLines)
         { "a member initialiser of a class object without a fitting constructor",
           "struct M { M(int a) {} };\nstruct S {\n    M m{ 1, 2 };\n};\nint main() { S s; return 0; }\n",
           "cls.cpp (3):error C2512: 'M'" },
+        { "a defaulted destructor declared twice",
+          "struct D {\n    ~D() = default;\n    ~D() = default;\n};\nint main() { return 0; }\n",
+          "cls.cpp (3):error C2535" },
+        { "a constructor defined twice", "struct D {\n    D() {}\n    int a;\n    D() {}\n};\nint main() { return 0; }\n",
+          "cls.cpp (4):error C2535" },
+        { "a member function declared twice, the result differing",
+          "struct D {\n    void f(int);\n    int f(int);\n};\nint main() { return 0; }\n", "cls.cpp (3):error C2535" },
+        { "an object of a union whose member needs destruction and that writes no destructor",
+          "struct S { ~S() {} };\nunion U { S s; int i; };\nint main()\n{\n    U u;\n    return 0;\n}\n",
+          "cls.cpp (5):error C2280: 'U'" },
+        { "a union's destructor deleted, met by new",
+          "struct S { ~S() {} };\nunion U { int i; S s; };\nint main()\n{\n    U* p = new U;\n    return 0;\n}\n",
+          "cls.cpp (5):error C2280" },
+        { "a member changed in a const member function",
+          "struct C {\n    int x;\n    void set() const\n    {\n        x = 5;\n    }\n};\nint main() { return 0; }\n",
+          "cls.cpp (5):error C2166: 'x'" },
+        { "a member changed through this in a const member function",
+          "struct C {\n    int x;\n    void set() const { this->x = 5; }\n};\nint main() { return 0; }\n",
+          "cls.cpp (3):error C2166: 'x'" },
+        { "a member's address taken as a pointer to non-const in a const member function",
+          "struct C {\n    int x;\n    int* at() const { return &x; }\n};\nint main() { return 0; }\n",
+          "cls.cpp (3):error C2440" },
         { "a destructor call naming another class",
           "struct A { ~A() {} };\nstruct B { };\nint main()\n{\n    A a;\n    a.~B();\n    return 0;\n}\n",
           "cls.cpp (6):error C2300" },
@@ -203,12 +225,27 @@ TEST(ClassMessages, ValidClassesGiveNone)
         "    switch (e) { case E::a: return 1; default: break; } return i + (e == E::b); }\n",
         "struct __declspec(uuid(\"12345678-1234-1234-1234-123456789abc\")) I;\n"
         "struct __declspec(uuid(\"{12345678-1234-1234-1234-123456789ABC}\")) I { int k; };\n",
+        "struct O { int f(); int f() const; int f(int); O(); O(int); O(const O&); ~O(); };\n",
+        "struct Q { mutable int m; int x; int f() const { m = x; return m; } };\n"
+        "int use() { Q q; q.x = 1; const Q& r = q; r.m = 2; return r.f(); }\n",
+        "struct S { ~S() {} };\nunion U { S s; int i; U() : i(0) {} ~U() {} };\nunion V { S* p; int i; };\n"
+        "int use() { U u; V v; v.i = 1; return u.i + v.i; }\n",
     };
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
         std::string text = compile_messages(full.c_str());
         EXPECT_EQ(std::string::npos, text.find(":error C2")) << src << "\n" << text;
     }
+}
+
+// A message names a member with an initialiser by its declaration alone, without the initialiser.
+TEST(ClassMessages, MemberTypeWithoutInitialiser)
+{
+    std::string text = compile_messages("struct C {\n    int x = 5;\n    void set() const { x = 1; }\n};\n"
+                                        "int main() { return 0; }\n");
+    EXPECT_NE(text.find("cls.cpp (3):error C2166: 'x'"), std::string::npos) << text;
+    EXPECT_NE(text.find("(2): int x"), std::string::npos) << text;
+    EXPECT_EQ(text.find("int x="), std::string::npos) << text;
 }
 
 // C structures take no member initialisers.

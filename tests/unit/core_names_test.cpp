@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core_support.h"
+#include "zktoken.h"
 
 TEST(Keywords, IdsOfTexts)
 {
@@ -252,5 +253,61 @@ TEST(TypeText, Declarations)
     // A buffer of capacity 8 receives at most 7 characters and a NUL.
     std::string cut = type_text(&ctx, m, 0, 8);
     EXPECT_EQ("int C::", cut);
+    ZK_compile_end(&ctx, ZK_END_FREE);
+}
+
+// Stores token bytes as the stored texts do: the length, then the bytes; the offset of the bytes.
+static int32_t store_text(CompileContext* ctx, const char* bytes, int32_t n)
+{
+    int32_t at = ctx->body_text_used > 0 ? ctx->body_text_used : 1;
+    int32_t need = at + 4 + n + 1;
+    if (need > ctx->body_text_capacity) {
+        ctx->body_texts = (char*)realloc(ctx->body_texts, (size_t)need);
+        ctx->body_text_capacity = need;
+    }
+    memcpy(ctx->body_texts + at, &n, 4);
+    memcpy(ctx->body_texts + at + 4, bytes, (size_t)n);
+    ctx->body_texts[at + 4 + n] = 0;
+    ctx->body_text_used = need;
+    return at + 4;
+}
+
+// A variable, member or parameter with an initialiser text shows "=" and the
+// text, unless a message is being assembled; a record without a position
+// keeps a name id in that word, which is no text.
+TEST(TypeText, StoredInitialisers)
+{
+    CompileContext ctx;
+    begin_own(&ctx, "types.cpp", 1);
+    const char member[] = { '=', ZK_TOK_BLANK, ZK_TOK_INT, 5, 0, 0, 0 };
+    const char braced[] = { '{', ZK_TOK_INT, 7, 0, 0, 0, '}' };
+    const char argument[] = { ZK_TOK_INT, 3, 0, 0, 0, '+', ZK_TOK_INT, 4, 0, 0, 0 };
+    int x = make_symbol(&ctx, "x", ZK_TC_INT, ZK_TC_INT, 0, 0);
+    zk_sym(&ctx, x)->text_offset = store_text(&ctx, member, (int32_t)sizeof member);
+    std::string text = type_text(&ctx, x);
+    EXPECT_EQ(0u, text.find("int x=")) << text;
+    EXPECT_NE(std::string::npos, text.find('5')) << text;
+    int y = make_symbol(&ctx, "y", ZK_TC_INT, ZK_TC_INT, 0, 4);
+    zk_sym(&ctx, y)->text_offset = store_text(&ctx, braced, (int32_t)sizeof braced);
+    text = type_text(&ctx, y);
+    EXPECT_EQ(0u, text.find("int y={")) << text;
+    EXPECT_NE(std::string::npos, text.find('}')) << text;
+    int p = make_symbol(&ctx, "n", ZK_TC_INT, ZK_TC_INT, 0, 8);
+    zk_sym(&ctx, p)->text_offset = store_text(&ctx, argument, (int32_t)sizeof argument);
+    text = type_text(&ctx, p);
+    EXPECT_EQ(0u, text.find("int n=3")) << text;
+    EXPECT_NE(std::string::npos, text.find("+")) << text;
+    // While a message is assembled the type is shown without its initialiser.
+    ctx.settings.message_in_progress = 1;
+    EXPECT_EQ("int x", type_text(&ctx, x));
+    ctx.settings.message_in_progress = 0;
+    // A record whose position is -1 keeps its name id in the text word.
+    int open = make_symbol(&ctx, "open", ZK_TC_INT, ZK_TC_INT, 0, 0);
+    zk_sym(&ctx, open)->file_line = 0xFFFFFFFFu;
+    zk_sym(&ctx, open)->text_offset = zk_sym(&ctx, x)->text_offset;
+    EXPECT_EQ(std::string::npos, type_text(&ctx, open).find('=')) << type_text(&ctx, open);
+    // A word beyond the stored texts is no text either.
+    zk_sym(&ctx, y)->text_offset = ctx.body_text_used + 100;
+    EXPECT_EQ("int y", type_text(&ctx, y));
     ZK_compile_end(&ctx, ZK_END_FREE);
 }

@@ -208,6 +208,17 @@ TEST(DeclarationMessages, TypedefNamedAgain)
           "struct S { int a; };\ntypedef struct S* F(void);\ntypedef struct S F(void);\n", "decl.c (3):error C2371" },
         { "a function pointer of another pointer result", "typedef int* (*P)(int);\ntypedef char* (*P)(int);\n",
           "decl.c (2):error C2371" },
+        { "a function pointer result of other parameters", "typedef int (*F(void))(int);\ntypedef int (*F(void))(long);\n",
+          "decl.c (2):error C2371" },
+        { "a function pointer result, the function of other parameters",
+          "typedef int (*F(void))(int);\ntypedef int (*F(int))(int);\n", "decl.c (2):error C2371" },
+        { "a function pointer result of another result", "typedef int (*F(void))(int);\ntypedef int* (*F(void))(int);\n",
+          "decl.c (2):error C2371" },
+        { "a function pointer result, then a pointer to it", "typedef int (*F(void))(int);\ntypedef int (**F(void))(int);\n",
+          "decl.c (2):error C2371" },
+        { "a function pointer result type declaring a function",
+          "typedef int (*F(void))(int);\nF get;\nstatic int twice(int x) { return 2 * x; }\n"
+          "int (*get(void))(int) { return twice; }\nint use(void) { return get()(4); }\n", NULL },
         { "a function pointer of an enumeration result",
           "enum E { A };\ntypedef enum E (*P)(int);\ntypedef int (*P)(int);\n", "decl.c (3):error C2371" },
     };
