@@ -154,7 +154,15 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
             ir_push_varref(ctx, code, ms->address);
         return ZK_LEVEL_ADDRESS;
     }
-    ir_push_local_ref(ctx, code, (int32_t)(ZK_SLOT_MEMBER | (uint32_t)ms->address));
+    // A member of a base of the current object lies at that base's offset in it.
+    int32_t self = ctx->member_scope;
+    if (!self && zk_sym_valid(ctx, ctx->current_function))
+        self = zk_sym(ctx, ctx->current_function)->owner;
+    int holder = cls;
+    int32_t offset = ms->address;
+    if (self && class_member_lookup(ctx, &holder, zk_sym_name(ctx, m), ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS) == m)
+        offset += base_offset_find(ctx, self, holder);
+    ir_push_local_ref(ctx, code, (int32_t)(ZK_SLOT_MEMBER | (uint32_t)offset));
     return ZK_LEVEL_ADDRESS;
 }
 

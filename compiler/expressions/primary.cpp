@@ -300,6 +300,8 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             return ZK_LEVEL_VALUE;
         }
         found_as = (uint32_t)status;
+        if (ctx->member_scope && !ctx->settings.c_mode_depth)
+            member_use_ambiguous(ctx, ctx->member_scope, value, s, line);
         member_name_check(ctx, s, found_as >= ZK_SLOT_MEMBER && found_as <= ZK_SLOT_MEMBER_END, line);
     }
     SymbolRecord* sym = zk_sym(ctx, s);

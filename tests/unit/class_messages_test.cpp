@@ -171,6 +171,9 @@ TEST(ClassMessages, ValidClassesGiveNone)
         "struct M { int get(K& c) { return c.k; } };\nint peek(K& c) { return c.k; }\n"
         "struct S { friend bool operator==(const S&, const S&); private: int v; };\n"
         "bool operator==(const S& a, const S& b) { return a.v == b.v; }\n",
+        "struct A { int m; };\nstruct B { int m; };\n"
+        "struct C : A, B { int f() { return A::m + B::m; } int g() { int m = 1; return m; } int m2() { return this->A::m; } };\n",
+        "class P { static int a; static int b; };\nint P::a = 1;\nint P::b = P::a + a;\n",
     };
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
