@@ -603,8 +603,29 @@ static int compile_static_assert(CompileContext* ctx, ByteBuffer* code, char* te
 }
 
 // A cast keyword: keyword<T>(operand), compiled as (T)operand.
+// static_cast<T*>(p) between pointers to classes: one must be a base of the other (message 2440).
+static void static_cast_classes(CompileContext* ctx, char* text, int32_t pos, int32_t end, const AttrRecord* target,
+                                int line)
+{
+    if (ctx->settings.c_mode_depth || target->pointer_level != 1 || !zk_is_class_kind(target->type_code))
+        return;
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    int32_t p = pos;
+    int saved_line = ctx->current_line;
+    int lr = scan_operand(ctx, text, &p, end, &a, true);
+    ctx->current_line = saved_line;
+    int level = a.pointer_level + (a.kind == ZK_TC_ARRAY && !a.pointer_level ? 1 : 0);
+    if (lr == ZK_LEVEL_ERROR || level != 1 || !zk_is_class_kind(a.type_code) || (a.flags & ZK_SF_FUNCTION))
+        return;
+    int32_t t = class_of_type_name(ctx, target->type_symbol), v = class_of_type_name(ctx, a.type_symbol);
+    if (!t || !v || classes_same(ctx, t, v) || is_base_of(ctx, v, t) > 0 || is_base_of(ctx, t, v) > 0)
+        return;
+    ZK_compile_err(ZK_MSG_CONVERSION, ctx, (int64_t)(intptr_t)&a, (int64_t)(intptr_t)target, ZK_OP_ASSIGN, 0, line);
+}
+
 static int compile_cast_keyword(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                                int32_t* frame, AttrRecord* r)
+                                int32_t* frame, AttrRecord* r, int row)
 {
     if (ctx->in_parameter_list)
         return ZK_LEVEL_VALUE;
@@ -621,6 +642,8 @@ static int compile_cast_keyword(CompileContext* ctx, ByteBuffer* code, char* tex
     *pos = q + 1;
     AttrRecord target;
     type_as_target(&t, &target);
+    if (row == ZK_KW_STATIC_CAST)
+        static_cast_classes(ctx, text, q, end, &target, line);  // the operand's group, from its "("
     uint8_t stop = 0;
     int lr = compile_init_value(ctx, code, text, pos, end, frame, r, &target, &stop);
     if (stop == ')')
@@ -674,7 +697,7 @@ int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text
     if (row == ZK_KW_STATIC_CAST || row == ZK_KW_CONST_CAST || row == ZK_KW_REINTERPRET_CAST ||
         row == ZK_KW_DYNAMIC_CAST) {
         *pos += ZK_TOK_WORD_SIZE;
-        return compile_cast_keyword(ctx, code, text, pos, end, frame, result);
+        return compile_cast_keyword(ctx, code, text, pos, end, frame, result, row);
     }
     int32_t start = *pos;
     AttrRecord t;

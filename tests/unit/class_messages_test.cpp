@@ -140,6 +140,8 @@ TEST(ClassMessages, UnrelatedClassPointersRefused)
         { "a result", "V* f(U* u) { return u; }\n", "cls.cpp (5):error C2440" },
         { "a base pointer for a derived one", "D* f(B* b) { D* d = b; return d; }\n", "cls.cpp (5):error C2440" },
         { "pointers to pointers of derived and base", "void f(D** d) { B** b = d; }\n", "cls.cpp (5):error C2440" },
+        { "a static_cast between unrelated classes", "void f(U* u) { V* v = static_cast<V*>(u); }\n",
+          "cls.cpp (5):error C2440" },
         { "a base that is there twice", "struct E : B { };\nstruct F : D, E { };\nB* f(F* p) { return p; }\n",
           "cls.cpp (7):error C2385" },
     };
