@@ -120,10 +120,32 @@ int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t call
     return ctx->target.pointer_size;
 }
 
+int32_t overload_for_access(CompileContext* ctx, const char* text, int32_t pos, int32_t end, int32_t f)
+{
+    if (!zk_sym_valid(ctx, f) || !(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION) || !text)
+        return f;
+    int32_t cands[ZK_OVERLOAD_ACCESS_MAX];
+    int n = overload_candidates(ctx, f, cands, ZK_OVERLOAD_ACCESS_MAX);
+    bool mixed = false;
+    for (int i = 0; i < n; i++)
+        mixed |= ((zk_sym(ctx, cands[i])->flags ^ zk_sym(ctx, f)->flags) & ZK_SF_ACCESS) != 0;
+    int32_t p = pos;
+    if (!mixed || expr_next(ctx, text, &p, end) != '(')
+        return f;
+    // The overloads differ in access: the one the call chooses is checked, chosen silently here.
+    int line = ctx->current_line, report = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    bool failed = false;
+    int32_t chosen = resolve_call_overload(ctx, (char*)text, p, end, f, -1, false, &failed);
+    ctx->report_mode = report;
+    ctx->current_line = line;
+    return failed || !chosen ? 0 : chosen;
+}
+
 // T::m in an expression, at the position `member` of m's name: a static
 // member, a member function, or a data member of the current object.
-int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos, const char* text, int32_t cls,
-                             int32_t member, AttrRecord* r)
+int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos, const char* text, int32_t end,
+                             int32_t cls, int32_t member, AttrRecord* r)
 {
     int line = ctx->current_line;
     *pos = member + ZK_TOK_WORD_SIZE;
@@ -132,8 +154,9 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;
     }
-    member_named_check(ctx, m, cls, 0, (zk_sym(ctx, m)->flags & ZK_SF_FUNCTION) ? ZK_ACCESS_AT_FUNCTION
-                                                                               : ZK_ACCESS_AT_QUALIFIED, line);
+    if (int32_t used = overload_for_access(ctx, text, *pos, end, m))
+        member_named_check(ctx, used, cls, 0, (zk_sym(ctx, m)->flags & ZK_SF_FUNCTION) ? ZK_ACCESS_AT_FUNCTION
+                                                                                    : ZK_ACCESS_AT_QUALIFIED, line);
     ZK_compile_parapos_to_pattr(ctx, m, r, 0);
     SymbolRecord* ms = zk_sym(ctx, m);
     ms->flags |= ZK_SF_USED;

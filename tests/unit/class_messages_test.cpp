@@ -113,6 +113,9 @@ TEST(ClassMessages, AccessRefusedAtTheirLines)
           "cls.cpp (13):error C2248: 'A::open': 'private'" },
         { "a private member function of a base called by its name in a derived class",
           "struct D : A { void g() { quiet(); } };\n", "cls.cpp (12):error C2248: 'A::quiet'" },
+        { "the private overload that the arguments choose",
+          "class O { public: int f(int) { return 1; } private: int f(double) { return 2; } };\n"
+          "int g(O& o) { return o.f(1.5); }\n", "cls.cpp (13):error C2248: 'O::f'" },
         { "a protected member named through its class outside", "int f(A& a) { return a.A::prot; }\n",
           "cls.cpp (12):error C2248: 'A::prot': 'protected'" },
     };
@@ -176,6 +179,8 @@ TEST(ClassMessages, ValidClassesGiveNone)
         "struct A { int m; };\nstruct B { int m; };\n"
         "struct C : A, B { int f() { return A::m + B::m; } int g() { int m = 1; return m; } int m2() { return this->A::m; } };\n",
         "class P { static int a; static int b; };\nint P::a = 1;\nint P::b = P::a + a;\n",
+        "class O { public: int f(int) { return 1; } O() {} private: int f(double) { return 2; } O(double) {} };\n"
+        "int g() { O o; return o.f(1); }\n",
     };
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
