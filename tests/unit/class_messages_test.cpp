@@ -108,6 +108,10 @@ TEST(ClassMessages, AccessRefusedAtTheirLines)
           "cls.cpp (13):error C2248" },
         { "a pointer to a private base, outside", "class P : private A { };\nA* f(P* p) { return p; }\n",
           "cls.cpp (13):error C2385" },
+        { "a reference to a private base, outside", "class P : private A { };\nvoid f()\n{\n    P p;\n    A& r = p;\n}\n",
+          "cls.cpp (16):error C2385" },
+        { "a private base given for a reference parameter", "class P : private A { };\nvoid take(const A& a);\n"
+          "void f(P& p) { take(p); }\n", "cls.cpp (14):error C2385" },
         { "a member that a using-declaration of a private section names",
           "class P : A { using A::open; };\nint f(P& p) { return p.open; }\n",
           "cls.cpp (13):error C2248: 'A::open': 'private'" },
@@ -143,6 +147,7 @@ TEST(ClassMessages, UnrelatedClassPointersRefused)
         { "a result", "V* f(U* u) { return u; }\n", "cls.cpp (5):error C2440" },
         { "a base pointer for a derived one", "D* f(B* b) { D* d = b; return d; }\n", "cls.cpp (5):error C2440" },
         { "pointers to pointers of derived and base", "void f(D** d) { B** b = d; }\n", "cls.cpp (5):error C2440" },
+        { "a reference to an unrelated class", "void f()\n{\n    U u;\n    V& v = u;\n}\n", "cls.cpp (8):error C2440" },
         { "a static_cast between unrelated classes", "void f(U* u) { V* v = static_cast<V*>(u); }\n",
           "cls.cpp (5):error C2440" },
         { "a base that is there twice", "struct E : B { };\nstruct F : D, E { };\nB* f(F* p) { return p; }\n",
