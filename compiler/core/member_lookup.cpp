@@ -91,6 +91,20 @@ bool member_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found,
     return false;
 }
 
+bool member_use_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found, int line)
+{
+    int32_t c = lookup_target(ctx, cls);
+    if (!c || !found || !(zk_sym(ctx, c)->flags & ZK_SF_HAS_BASES))
+        return false;
+    int own = c;
+    if (class_member_lookup(ctx, &own, name, 0))
+        return false;  // the class's own member hides the bases'
+    int holder = c;
+    if (class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS) != found)
+        return false;  // the name means something else here (a local, a parameter)
+    return member_ambiguous(ctx, c, name, found, line);
+}
+
 int32_t enumerator_find(CompileContext* ctx, int32_t e, int name)
 {
     for (int guard = 0; zk_sym_valid(ctx, e) && guard < 8; guard++) {

@@ -282,7 +282,6 @@ static int32_t class_scope_lookup(CompileContext* ctx, int name, int32_t c, bool
             int holder = c;
             int32_t hit = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
             if (hit) {
-                member_ambiguous(ctx, c, name, hit, -1);
                 SymbolRecord* m = zk_sym(ctx, hit);
                 if (!(m->flags & (ZK_SF_STATIC | ZK_SF_FUNCTION)) && m->kind < ZK_KIND_TYPE_NAME &&
                     m->kind != ZK_KIND_ALIAS) {

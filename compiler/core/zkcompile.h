@@ -936,6 +936,9 @@ int32_t member_before(CompileContext* ctx, int32_t pos, int32_t first, int32_t* 
 // 2385 at `line`, true.
 enum { ZK_MSG_MEMBER_AMBIGUOUS = 2385 };
 bool member_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found, int line);
+// The same for a name used without a class inside a member function of cls,
+// when the lookup found it in the bases of cls.
+bool member_use_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found, int line);
 // The enumerator `name` of the enumeration whose type record is e (E::name), or 0.
 int32_t enumerator_find(CompileContext* ctx, int32_t e, int name);
 // Offset of the base subobject `base` within `cls` (0 for the class itself).

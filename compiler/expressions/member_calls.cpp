@@ -124,10 +124,32 @@ int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t call
     return ctx->target.pointer_size;
 }
 
+int32_t overload_for_access(CompileContext* ctx, const char* text, int32_t pos, int32_t end, int32_t f)
+{
+    if (!zk_sym_valid(ctx, f) || !(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION) || !text)
+        return f;
+    int32_t cands[ZK_OVERLOAD_ACCESS_MAX];
+    int n = overload_candidates(ctx, f, cands, ZK_OVERLOAD_ACCESS_MAX);
+    bool mixed = false;
+    for (int i = 0; i < n; i++)
+        mixed |= ((zk_sym(ctx, cands[i])->flags ^ zk_sym(ctx, f)->flags) & ZK_SF_ACCESS) != 0;
+    int32_t p = pos;
+    if (!mixed || expr_next(ctx, text, &p, end) != '(')
+        return f;
+    // The overloads differ in access: the one the call chooses is checked, chosen silently here.
+    int line = ctx->current_line, report = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    bool failed = false;
+    int32_t chosen = resolve_call_overload(ctx, (char*)text, p, end, f, -1, false, &failed);
+    ctx->report_mode = report;
+    ctx->current_line = line;
+    return failed || !chosen ? 0 : chosen;
+}
+
 // T::m in an expression, at the position `member` of m's name: a static
 // member, a member function, or a data member of the current object.
-int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos, const char* text, int32_t cls,
-                             int32_t member, AttrRecord* r)
+int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos, const char* text, int32_t end,
+                             int32_t cls, int32_t member, AttrRecord* r)
 {
     int line = ctx->current_line;
     *pos = member + ZK_TOK_WORD_SIZE;
@@ -136,8 +158,9 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;
     }
-    member_named_check(ctx, m, cls, 0, (zk_sym(ctx, m)->flags & ZK_SF_FUNCTION) ? ZK_ACCESS_AT_FUNCTION
-                                                                               : ZK_ACCESS_AT_QUALIFIED, line);
+    if (int32_t used = overload_for_access(ctx, text, *pos, end, m))
+        member_named_check(ctx, used, cls, 0, (zk_sym(ctx, m)->flags & ZK_SF_FUNCTION) ? ZK_ACCESS_AT_FUNCTION
+                                                                                    : ZK_ACCESS_AT_QUALIFIED, line);
     ZK_compile_parapos_to_pattr(ctx, m, r, 0);
     SymbolRecord* ms = zk_sym(ctx, m);
     ms->flags |= ZK_SF_USED;
@@ -158,7 +181,15 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
             ir_push_varref(ctx, code, ms->address);
         return ZK_LEVEL_ADDRESS;
     }
-    ir_push_local_ref(ctx, code, (int32_t)(ZK_SLOT_MEMBER | (uint32_t)ms->address));
+    // A member of a base of the current object lies at that base's offset in it.
+    int32_t self = ctx->member_scope;
+    if (!self && zk_sym_valid(ctx, ctx->current_function))
+        self = zk_sym(ctx, ctx->current_function)->owner;
+    int holder = cls;
+    int32_t offset = ms->address;
+    if (self && class_member_lookup(ctx, &holder, zk_sym_name(ctx, m), ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS) == m)
+        offset += base_offset_find(ctx, self, holder);
+    ir_push_local_ref(ctx, code, (int32_t)(ZK_SLOT_MEMBER | (uint32_t)offset));
     return ZK_LEVEL_ADDRESS;
 }
 

@@ -91,7 +91,8 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     }
     if (holder != object && !qualifier)
         member_ambiguous(ctx, object, name, m, line);
-    member_access_check(ctx, m, holder, qualifier ? qualifier : object, object, ZK_ACCESS_AT_SELECTION, line);
+    if (int32_t used = overload_for_access(ctx, text, *pos, end, m))
+        member_access_check(ctx, used, holder, qualifier ? qualifier : object, object, ZK_ACCESS_AT_SELECTION, line);
     SymbolRecord* ms = zk_sym(ctx, m);
     if (ms->flags & ZK_SF_FUNCTION) {
         if (holder != object && !(ms->flags & ZK_SF_STATIC)) {

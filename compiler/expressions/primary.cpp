@@ -320,7 +320,10 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         found_as = (uint32_t)status;
         ctx->using_set = using_declaration_of(ctx, value, s);
         ctx->using_set_name = ctx->using_set || !ctx->using_list || qualified_name_is(ctx, value) ? 0 : value;
-        member_name_check(ctx, s, found_as >= ZK_SLOT_MEMBER && found_as <= ZK_SLOT_MEMBER_END, line);
+        if (ctx->member_scope && !ctx->settings.c_mode_depth)
+            member_use_ambiguous(ctx, ctx->member_scope, value, s, line);
+        if (int32_t used = overload_for_access(ctx, text, *pos, end, s))
+            member_name_check(ctx, used, found_as >= ZK_SLOT_MEMBER && found_as <= ZK_SLOT_MEMBER_END, line);
     }
     SymbolRecord* sym = zk_sym(ctx, s);
     if (m == ZK_TOK_NAME && sym->kind == ZK_KIND_TEMPLATE && sym->template_kind == ZK_TEMPLATE_FUNCTION) {
@@ -356,7 +359,7 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
     if (int32_t cls = class_of_type_name(ctx, s)) {
         int member = qualified_name_at(ctx, text, *pos, end);
         if (member >= 0)
-            return qualified_member_operand(ctx, code, pos, text, cls, member, r);
+            return qualified_member_operand(ctx, code, pos, text, end, cls, member, r);
         int32_t p = *pos;
         int open = frame && !ctx->defining_class && !ctx->in_parameter_list ? expr_next(ctx, text, &p, end) : 0;
         int32_t q = p + 1, line = ctx->current_line;

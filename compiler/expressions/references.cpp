@@ -60,6 +60,9 @@ void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, At
     if (!reference_bind(ctx, out, frame, arg, lr))
         return;
     if (class_code(arg->type_code) && class_code(param->type_code) && arg->type_symbol != param->type_symbol) {
+        if (!ctx->settings.c_mode_depth && is_base_of(ctx, arg->type_symbol, param->type_symbol) &&
+            !base_conversion_allowed(ctx, arg->type_symbol, param->type_symbol))
+            ZK_compile_err(ZK_MSG_MEMBER_AMBIGUOUS, ctx, param->type_symbol, 0, 0, 0, -1);  // a base it may not reach
         int32_t base = base_offset_find(ctx, arg->type_symbol, param->type_symbol);
         if (base)
             ir_push_add_imm(ctx, out, base);

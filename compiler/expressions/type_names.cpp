@@ -603,6 +603,27 @@ static int compile_static_assert(CompileContext* ctx, ByteBuffer* code, char* te
 }
 
 // A cast keyword: keyword<T>(operand), compiled as (T)operand.
+// static_cast<T*>(p) between pointers to classes: one must be a base of the other (message 2440).
+static void static_cast_classes(CompileContext* ctx, char* text, int32_t pos, int32_t end, const AttrRecord* target,
+                                int line)
+{
+    if (ctx->settings.c_mode_depth || target->pointer_level != 1 || !zk_is_class_kind(target->type_code))
+        return;
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    int32_t p = pos;
+    int saved_line = ctx->current_line;
+    int lr = scan_operand(ctx, text, &p, end, &a, true);
+    ctx->current_line = saved_line;
+    int level = a.pointer_level + (a.kind == ZK_TC_ARRAY && !a.pointer_level ? 1 : 0);
+    if (lr == ZK_LEVEL_ERROR || level != 1 || !zk_is_class_kind(a.type_code) || (a.flags & ZK_SF_FUNCTION))
+        return;
+    int32_t t = class_of_type_name(ctx, target->type_symbol), v = class_of_type_name(ctx, a.type_symbol);
+    if (!t || !v || classes_same(ctx, t, v) || is_base_of(ctx, v, t) > 0 || is_base_of(ctx, t, v) > 0)
+        return;
+    ZK_compile_err(ZK_MSG_CONVERSION, ctx, (int64_t)(intptr_t)&a, (int64_t)(intptr_t)target, ZK_OP_ASSIGN, 0, line);
+}
+
 static int compile_cast_keyword(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                                 int32_t* frame, AttrRecord* r, int row)
 {
@@ -633,6 +654,8 @@ static int compile_cast_keyword(CompileContext* ctx, ByteBuffer* code, char* tex
     *pos = q + 1;
     AttrRecord target;
     type_as_target(&t, &target);
+    if (row == ZK_KW_STATIC_CAST)
+        static_cast_classes(ctx, text, q, end, &target, line);  // the operand's group, from its "("
     uint8_t stop = 0;
     int lr = row == ZK_KW_DYNAMIC_CAST ? compile_dynamic_cast(ctx, code, text, pos, end, frame, r, &target, &stop)
                                        : compile_init_value(ctx, code, text, pos, end, frame, r, &target, &stop);

@@ -235,8 +235,8 @@ void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, At
 int function_parameters(CompileContext* ctx, int32_t callee, int32_t* params, int max);
 // A named variable as an operand: a const with a known value becomes that constant.
 int variable_operand(CompileContext* ctx, ByteBuffer* code, int32_t s, AttrRecord* r);
-int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos, const char* text, int32_t cls,
-                             int32_t member, AttrRecord* r);
+int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos, const char* text, int32_t end,
+                             int32_t cls, int32_t member, AttrRecord* r);
 int32_t class_of_type_name(CompileContext* ctx, int32_t s);
 int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end);
 
@@ -260,6 +260,10 @@ int32_t resolve_overload_args(CompileContext* ctx, const int32_t* cands, int n, 
 int32_t resolve_call_overload(CompileContext* ctx, char* text, int32_t pos, int32_t end, int32_t f,
                               int object_const, bool bare, bool* failed);
 bool parameter_has_default(CompileContext* ctx, int32_t param);
+// The overload of member function f whose access a call at pos must pass: f itself when its
+// overloads share its access, else the one the call's arguments choose (0 when none fits).
+enum { ZK_OVERLOAD_ACCESS_MAX = 64 };
+int32_t overload_for_access(CompileContext* ctx, const char* text, int32_t pos, int32_t end, int32_t f);
 // True when a converting constructor (not explicit) of the class parameter's class takes the argument.
 bool class_converts_from(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg);
 // At a call of the function item that ends the code: the overload that the arguments choose,

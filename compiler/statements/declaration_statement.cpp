@@ -506,6 +506,28 @@ static int parameter_end(Block* b, int32_t param)
 
 static int declarator(Block* b, int status, int slot, int name_pos);
 static bool static_member_constant(Block* b, int32_t s);
+// The class named before "::" ahead of the declarator name at name_pos (X in X::m), or 0.
+static int32_t qualifying_class_before(Block* b, int name_pos)
+{
+    int p = name_pos;
+    while (p > 0 && ((unsigned char)b->text[p - 1] == ZK_TOK_BLANK || (unsigned char)b->text[p - 1] == ZK_TOK_TAB))
+        p--;
+    if (p < 2 + ZK_TOK_WORD_SIZE || b->text[p - 1] != ':' || b->text[p - 2] != ':')
+        return 0;
+    p -= 2;
+    // The qualifier's token ends at the "::", or blanks stand between them.
+    while (p > ZK_TOK_WORD_SIZE && (unsigned char)b->text[p - ZK_TOK_WORD_SIZE] != ZK_TOK_NAME &&
+           (unsigned char)b->text[p - ZK_TOK_WORD_SIZE] != ZK_TOK_SYMBOL &&
+           ((unsigned char)b->text[p - 1] == ZK_TOK_BLANK || (unsigned char)b->text[p - 1] == ZK_TOK_TAB))
+        p--;
+    p -= ZK_TOK_WORD_SIZE;
+    if (p < 0 || ((unsigned char)b->text[p] != ZK_TOK_NAME && (unsigned char)b->text[p] != ZK_TOK_SYMBOL))
+        return 0;
+    int id = zk_ir_read32(b->text + p + 1);
+    int32_t c = (unsigned char)b->text[p] == ZK_TOK_SYMBOL ? id : ZK_compile_get_variablename(b->ctx, &id, 3);
+    return id == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(b->ctx, c);
+}
+
 static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next, int status, int slot, int name_pos,
                              bool shaped);
 
@@ -1292,8 +1314,13 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
             // Code that the initialiser's expressions defer (a hoisted ?:, increments) is put in place here.
             DeferredMarks marks;
             deferred_mark(ctx, b->ir, &marks);
+            // A static data member's initialiser (X::m = ...) sees its class's names, as a deferred one does.
+            int32_t scope = ctx->member_scope;
+            if (is_static && !scope && !ctx->defining_class && ctx->scope_depth == 0 && name_pos >= 0)
+                ctx->member_scope = qualifying_class_before(b, name_pos);
             compile_object_initializer(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, s, is_static,
                                        b->spec.start_line);
+            ctx->member_scope = scope;
             if (!is_static)
                 deferred_flush(ctx, b->ir, &marks, 0);
         }

@@ -1194,9 +1194,18 @@ bool reference_init(Block* b, int32_t s, char next)
     memset(&v, 0, sizeof v);
     uint8_t stop = 0;
     int lr = compile_assignment_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
+    AttrRecord value = v;
     if (reference_bind(ctx, b->ir, &b->frame, &v, &lr)) {
         AttrRecord target;
         ZK_compile_parapos_to_pattr(ctx, s, &target, 0);
+        bool classes = class_code(v.type_code) && class_code(target.type_code) && v.pointer_level == 1 &&
+                       !ctx->settings.c_mode_depth && !classes_same(ctx, v.type_symbol, target.type_symbol);
+        // A reference to a class binds an object of that class or of a class derived from it.
+        if (classes && !is_base_of(ctx, v.type_symbol, target.type_symbol))
+            ZK_compile_err(ZK_MSG_CONVERSION, ctx, (int64_t)(intptr_t)&value, (int64_t)(intptr_t)&target, ZK_OP_ASSIGN,
+                           0, -1);
+        else if (classes && !base_conversion_allowed(ctx, v.type_symbol, target.type_symbol))
+            ZK_compile_err(ZK_MSG_MEMBER_AMBIGUOUS, ctx, target.type_symbol, 0, 0, 0, -1);
         int32_t base = class_code(v.type_code) && class_code(target.type_code) && v.type_symbol != target.type_symbol
                            ? base_offset_find(ctx, v.type_symbol, target.type_symbol) : 0;
         if (base)

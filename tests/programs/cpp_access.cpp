@@ -152,6 +152,58 @@ public:
     int get() const { return size; }
 };
 
+// Static members defined outside their class read its private members.
+class Limits {
+    static int low;
+    static int high;
+    static int span;
+
+public:
+    static int width() { return span; }
+};
+int Limits::low = 4;
+int Limits::high = Limits::low * 3;
+int Limits::span = high - low;
+
+// A protected constructor called by a derived class's initialiser list, a
+// private override called through its public base, a friend reached through
+// a derived object.
+class Seed {
+protected:
+    Seed(int v) : grown(v) {}
+    int grown;
+};
+
+class Plant : public Seed {
+public:
+    int height;
+    Plant() : Seed(3), height(grown + 1) {}
+};
+
+class Voice {
+    virtual int pitch() const { return 1; }
+
+public:
+    virtual ~Voice() {}
+    int sing() const { return pitch(); }
+};
+
+class Tenor : public Voice {
+    int pitch() const { return 2; }
+};
+
+class Note {
+    int tone;
+    friend int tone_of(const Note& n);
+
+public:
+    Note() : tone(9) {}
+};
+
+struct Chord : Note { };
+
+int tone_of(const Note& n) { return n.tone; }
+
 struct Pair {
     int a;
 
@@ -201,6 +253,14 @@ int main()
     CHECK(kit.size == 5 && kit.use() == 6 && kit.wear == 6);
     Box box;
     CHECK(box.get() == 5);
+    CHECK(Limits::width() == 8);
+    Plant plant;
+    CHECK(plant.height == 4);
+    Tenor tenor;
+    Voice* voice = &tenor;
+    CHECK(voice->sing() == 2);
+    Chord chord;
+    CHECK(tone_of(chord) == 9);
     Pair p;
     CHECK(p.a == 1 && p.sum() == 3);
     printf("%s\n", failures ? "FAILED" : "ok");

@@ -156,11 +156,18 @@ TEST(ClassMessages, AccessRefusedAtTheirLines)
           "cls.cpp (13):error C2248" },
         { "a pointer to a private base, outside", "class P : private A { };\nA* f(P* p) { return p; }\n",
           "cls.cpp (13):error C2385" },
+        { "a reference to a private base, outside", "class P : private A { };\nvoid f()\n{\n    P p;\n    A& r = p;\n}\n",
+          "cls.cpp (16):error C2385" },
+        { "a private base given for a reference parameter", "class P : private A { };\nvoid take(const A& a);\n"
+          "void f(P& p) { take(p); }\n", "cls.cpp (14):error C2385" },
         { "a member that a using-declaration of a private section names",
           "class P : A { using A::open; };\nint f(P& p) { return p.open; }\n",
           "cls.cpp (13):error C2248: 'A::open': 'private'" },
         { "a private member function of a base called by its name in a derived class",
           "struct D : A { void g() { quiet(); } };\n", "cls.cpp (12):error C2248: 'A::quiet'" },
+        { "the private overload that the arguments choose",
+          "class O { public: int f(int) { return 1; } private: int f(double) { return 2; } };\n"
+          "int g(O& o) { return o.f(1.5); }\n", "cls.cpp (13):error C2248: 'O::f'" },
         { "a protected member named through its class outside", "int f(A& a) { return a.A::prot; }\n",
           "cls.cpp (12):error C2248: 'A::prot': 'protected'" },
     };
@@ -188,6 +195,9 @@ TEST(ClassMessages, UnrelatedClassPointersRefused)
         { "a result", "V* f(U* u) { return u; }\n", "cls.cpp (5):error C2440" },
         { "a base pointer for a derived one", "D* f(B* b) { D* d = b; return d; }\n", "cls.cpp (5):error C2440" },
         { "pointers to pointers of derived and base", "void f(D** d) { B** b = d; }\n", "cls.cpp (5):error C2440" },
+        { "a reference to an unrelated class", "void f()\n{\n    U u;\n    V& v = u;\n}\n", "cls.cpp (8):error C2440" },
+        { "a static_cast between unrelated classes", "void f(U* u) { V* v = static_cast<V*>(u); }\n",
+          "cls.cpp (5):error C2440" },
         { "a base that is there twice", "struct E : B { };\nstruct F : D, E { };\nB* f(F* p) { return p; }\n",
           "cls.cpp (7):error C2385" },
     };
@@ -230,6 +240,11 @@ TEST(ClassMessages, ValidClassesGiveNone)
         "int use() { Q q; q.x = 1; const Q& r = q; r.m = 2; return r.f(); }\n",
         "struct S { ~S() {} };\nunion U { S s; int i; U() : i(0) {} ~U() {} };\nunion V { S* p; int i; };\n"
         "int use() { U u; V v; v.i = 1; return u.i + v.i; }\n",
+        "struct A { int m; };\nstruct B { int m; };\n"
+        "struct C : A, B { int f() { return A::m + B::m; } int g() { int m = 1; return m; } int m2() { return this->A::m; } };\n",
+        "class P { static int a; static int b; };\nint P::a = 1;\nint P::b = P::a + a;\n",
+        "class O { public: int f(int) { return 1; } O() {} private: int f(double) { return 2; } O(double) {} };\n"
+        "int g() { O o; return o.f(1); }\n",
     };
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
