@@ -493,6 +493,13 @@ static bool function_types_differ(CompileContext* ctx, int32_t f, int32_t g)
     return false;
 }
 
+bool member_function_type_is(CompileContext* ctx, int32_t f, int32_t g)
+{
+    int32_t pa[ZK_FUNCTION_TYPE_PARAMS], pb[ZK_FUNCTION_TYPE_PARAMS];
+    return !function_types_differ(ctx, f, g) && function_params(ctx, f, pa, ZK_FUNCTION_TYPE_PARAMS) ==
+                                                    function_params(ctx, g, pb, ZK_FUNCTION_TYPE_PARAMS);
+}
+
 void check_function_pointer_conversion(CompileContext* ctx, AttrRecord* target, AttrRecord* value, int* detail,
                                        int assignment)
 {
@@ -569,6 +576,7 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
     if (code && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER) {
         member_pointer_to_derived(ctx, code, NULL, value, target, value_result);
         member_pointer_null(ctx, code, target, value, value_result);
+        member_pointer_overload(ctx, code, value, target);
     }
     int f = 0;
     bool tl = target->pointer_level > 0, sl = value->pointer_level > 0 || is_array(value);
@@ -810,6 +818,7 @@ int check_operand_conversion(CompileContext* ctx, AttrRecord* value, AttrRecord*
         class_pointer_to_base(ctx, code, value, target, frame);
         member_pointer_to_derived(ctx, code, frame, value, target, value_result);
         member_pointer_null(ctx, code, target, value, value_result);
+        member_pointer_overload(ctx, code, value, target);
     }
     int e = s_pointer ? ctx->target.uintptr_code : value->kind;
     int d = t_pointer ? ctx->target.uintptr_code : target->kind;

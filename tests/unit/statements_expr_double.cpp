@@ -349,3 +349,7 @@ bool library_load_starts(const char*, int32_t, int32_t) { return false; }
 int compile_library_load(CompileContext*, char*, int32_t*, int32_t, ByteBuffer*) { return 0; }
 bool read_type_name(CompileContext*, char*, int32_t*, int32_t, AttrRecord*, int64_t*) { return false; }
 void ir_store_to_slot(CompileContext*, ByteBuffer*, int32_t) {}
+// No pointers to members in the double: their values stay as compiled.
+bool member_pointer_null(CompileContext*, ByteBuffer*, const AttrRecord*, AttrRecord*, int) { return false; }
+void member_pointer_to_derived(CompileContext*, ByteBuffer*, int32_t*, AttrRecord*, const AttrRecord*, int) {}
+void member_pointer_overload(CompileContext*, ByteBuffer*, AttrRecord*, const AttrRecord*) {}
