@@ -164,6 +164,8 @@ static void target_attr(Init* in, const InitType* t, AttrRecord* a)
     qualifier_drop_level(a);
     if (!t->bit_width)
         a->flags &= ~(uint32_t)ZK_SF_BITFIELD;
+    if ((a->flags & ZK_SF_MEMBER_POINTER) && zk_sym_valid(in->ctx, t->member))
+        a->owner = zk_sym(in->ctx, t->member)->owner;  // the class whose member is pointed to
     a->size = t->level ? (t->size > 0 ? t->size : in->ctx->target.pointer_size) : t->size;
     if (t->level && zk_sym_valid(in->ctx, t->member))
         a->size = zk_sym(in->ctx, t->member)->size;
@@ -349,6 +351,14 @@ static void init_scalar(Init* in, const InitType* t, int offset)
         if (ctx->error_count == errors_before)
             ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, stop ? stop : ';', ZK_AT_ASSIGN, -1);
         return;
+    }
+    if ((t->flags & ZK_SF_MEMBER_POINTER) && code) {
+        // A member pointer's value: a null, a base's member, or the overload of a member function.
+        AttrRecord mt;
+        target_attr(in, t, &mt);
+        member_pointer_to_derived(ctx, code, in->is_static ? NULL : in->frame, &v, &mt, level);
+        member_pointer_null(ctx, code, &mt, &v, level);
+        member_pointer_overload(ctx, code, &v, &mt);
     }
     bool is_pointer = t->level > 0;
     if (in->is_static && level == ZK_LEVEL_CONSTANT && (!is_string_value(&v) || is_pointer)) {

@@ -205,6 +205,7 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
         if (op == ZK_OP_ASSIGN && writable) {
             member_pointer_to_derived(ctx, code, frame, &value, result, rr);
             member_pointer_null(ctx, code, result, &value, rr);
+            member_pointer_overload(ctx, code, &value, result);
         }
         int store_op = op;
         if (op == ZK_OP_ASSIGN) {

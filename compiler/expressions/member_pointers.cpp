@@ -1,7 +1,8 @@
-// Pointers to members: &C::m (a data member's offset in its class, or a
-// member function's address, one pointer wide either way), and the operators
-// .* and ->* that apply one to an object: the member's address for data, the
-// function with the object as its hidden argument for a call.
+// Pointers to members, one pointer wide: a data member's offset in its class
+// (-1 for the null pointer), a member function's address or, for a virtual
+// function, its table slot's offset plus 1. &C::m makes one; .* and ->* apply
+// one to an object: the member's address for data, the function with the
+// object as its hidden argument for a call.
 #include <stdlib.h>
 #include <string.h>
 
@@ -13,7 +14,6 @@ enum {
     ZK_AT_MEMBER_POINTER = 526,
     ZK_OP_MEMBER_POINTER = 19,
 };
-
 
 // The class named at *pos followed by "::" and a member name: the class, with
 // *member at the name; else 0.
@@ -34,6 +34,30 @@ static int32_t qualifying_class(CompileContext* ctx, const char* text, int32_t p
         return 0;
     *member = qualified_name_at(ctx, text, pos + ZK_TOK_WORD_SIZE, end);
     return *member >= 0 ? cls : 0;
+}
+
+// &C::f for the member function m (r filled from it, its class as owner): its
+// address, the call passing the object as this; a virtual function's table
+// slot instead, so that the call reaches the object's overrider.
+static int member_function_value(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t m)
+{
+    zk_sym(ctx, m)->flags |= ZK_SF_USED;
+    r->flags = (r->flags & ~(uint32_t)ZK_SF_FUNCTION) | ZK_SF_MEMBER_POINTER;
+    r->kind = ZK_TC_POINTER;
+    r->type_code = ZK_TC_FUNCTION;
+    r->pointer_level = 1;
+    r->type_link = m;
+    r->member_form = ZK_MEMBER_FORM_CLASS;
+    int slot = vtable_slot_of(ctx, r->owner, m);
+    if (slot >= 0) {
+        r->constant = (int64_t)slot * ctx->target.pointer_size + ZK_MEMBER_POINTER_SLOT_MARK;
+        r->value_class = ZK_LEVEL_CONSTANT;
+        ir_push_operand(ctx, r, NULL, code);
+        return ZK_LEVEL_CONSTANT;
+    }
+    r->value_class = 0;
+    ir_item32(ctx, code, ZK_IR_FUNC_ADDR, ZK_compile_get_defpos(ctx, m));
+    return ZK_LEVEL_VALUE;
 }
 
 int member_pointer_address(CompileContext* ctx, ByteBuffer* code, const char* text, int32_t* pos, int32_t end,
@@ -70,25 +94,8 @@ int member_pointer_address(CompileContext* ctx, ByteBuffer* code, const char* te
     ZK_compile_parapos_to_pattr(ctx, m, r, 0);
     r->symbol = 0;
     r->owner = holder;
-    if (ms->flags & ZK_SF_FUNCTION) {
-        // A member function: its address; the call passes the object as this.
-        r->flags = (r->flags & ~(uint32_t)ZK_SF_FUNCTION) | ZK_SF_MEMBER_POINTER;
-        r->kind = ZK_TC_POINTER;
-        r->type_code = ZK_TC_FUNCTION;
-        r->pointer_level = 1;
-        r->type_link = m;
-        int slot = vtable_slot_of(ctx, holder, m);
-        if (slot >= 0) {
-            // A virtual function: its slot, so that the call reaches the object's overrider.
-            r->constant = (int64_t)slot * ctx->target.pointer_size + ZK_MEMBER_POINTER_SLOT_MARK;
-            r->value_class = ZK_LEVEL_CONSTANT;
-            ir_push_operand(ctx, r, NULL, code);
-            return ZK_LEVEL_CONSTANT;
-        }
-        r->value_class = 0;
-        ir_item32(ctx, code, ZK_IR_FUNC_ADDR, ZK_compile_get_defpos(ctx, m));
-        return ZK_LEVEL_VALUE;
-    }
+    if (ms->flags & ZK_SF_FUNCTION)
+        return member_function_value(ctx, code, r, m);
     // A data member: its offset within the class that declares it.
     r->flags |= ZK_SF_MEMBER_POINTER;
     r->flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
@@ -442,4 +449,31 @@ int member_pointer_call_either(CompileContext* ctx, ByteBuffer* code, int32_t* f
     ir_push_varref(ctx, code, result);
     hoist_before_expression(ctx, code, call_start, code->length - before);
     return ZK_LEVEL_ADDRESS;
+}
+
+void member_pointer_overload(CompileContext* ctx, ByteBuffer* code, AttrRecord* value, const AttrRecord* target)
+{
+    bool shape = value->member_form == ZK_MEMBER_FORM_CLASS && (value->flags & target->flags & ZK_SF_MEMBER_POINTER) &&
+                 value->type_code == ZK_TC_FUNCTION && value->pointer_level == 1 &&
+                 target->type_code == ZK_TC_FUNCTION && target->pointer_level == 1;
+    int32_t m = value->type_link;
+    if (!shape || !zk_sym_valid(ctx, m) || member_function_type_is(ctx, m, target->type_link))
+        return;
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = class_members_named(ctx, member_pointer_owner(ctx, value), zk_sym_name(ctx, m), list, ZK_OVERLOAD_MAX);
+    int32_t chosen = 0;
+    for (int i = 0; i < n && !chosen; i++)
+        if ((zk_sym(ctx, list[i])->flags & ZK_SF_FUNCTION) && member_function_type_is(ctx, list[i], target->type_link))
+            chosen = list[i];
+    int32_t length = ir_last_tag(code) == ZK_IR_FUNC_ADDR ? ZK_IR_LEN_WORD : trailing_constant(code);
+    if (!chosen || !length || code->length < length)
+        return;
+    code->length -= length;
+    AttrRecord r;
+    memset(&r, 0, sizeof r);
+    ZK_compile_parapos_to_pattr(ctx, chosen, &r, 0);
+    r.symbol = 0;
+    r.owner = value->owner;
+    member_function_value(ctx, code, &r, chosen);
+    *value = r;
 }

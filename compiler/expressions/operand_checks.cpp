@@ -493,6 +493,13 @@ static bool function_types_differ(CompileContext* ctx, int32_t f, int32_t g)
     return false;
 }
 
+bool member_function_type_is(CompileContext* ctx, int32_t f, int32_t g)
+{
+    int32_t pa[ZK_FUNCTION_TYPE_PARAMS], pb[ZK_FUNCTION_TYPE_PARAMS];
+    return !function_types_differ(ctx, f, g) && function_params(ctx, f, pa, ZK_FUNCTION_TYPE_PARAMS) ==
+                                                    function_params(ctx, g, pb, ZK_FUNCTION_TYPE_PARAMS);
+}
+
 void check_function_pointer_conversion(CompileContext* ctx, AttrRecord* target, AttrRecord* value, int* detail,
                                        int assignment)
 {
@@ -585,6 +592,42 @@ static bool scoped_enum_mismatch(CompileContext* ctx, const AttrRecord* target, 
     return t && value->kind <= ZK_TC_FLOAT;
 }
 
+static bool member_pointer_value(const AttrRecord* a)
+{
+    return (a->flags & ZK_SF_MEMBER_POINTER) && !(a->flags & ZK_SF_FUNCTION);
+}
+
+static int32_t member_pointer_class(CompileContext* ctx, int32_t owner)
+{
+    int32_t c = class_of_type_name(ctx, owner);
+    return c ? c : owner;
+}
+
+// A pointer to member and another pointer do not convert into one another, nor do pointers
+// to members of unrelated classes. A base's member converts to a derived class's; for a
+// member function only when the base lies at the start of the derived class, as the
+// pointer holds no distance to this.
+static bool member_pointer_mismatch(CompileContext* ctx, const AttrRecord* target, const AttrRecord* value)
+{
+    if (ctx->settings.c_mode_depth)
+        return false;
+    // The target may be a function, for the value that it returns.
+    bool t = (target->flags & ZK_SF_MEMBER_POINTER) != 0, v = member_pointer_value(value);
+    if (t != v) {
+        if (t)
+            return !zk_is_zero(value) && !zk_is_null_type(value);
+        return !(target->kind == ZK_TC_UCHAR && target->type_symbol == ZK_TS_BOOL && !target->pointer_level);
+    }
+    if (!t || !target->owner || !value->owner)
+        return false;
+    int32_t to = member_pointer_class(ctx, target->owner), from = member_pointer_class(ctx, value->owner);
+    if (to == from)
+        return false;
+    if (!is_base_of(ctx, to, from))
+        return true;
+    return !zk_data_member_pointer(value) && base_offset_find(ctx, to, from) != 0;
+}
+
 int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
                             int target_result, int value_result, const char* address_code,
                             int32_t address_length, int op)
@@ -592,6 +635,7 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
     if (code && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER) {
         member_pointer_to_derived(ctx, code, NULL, value, target, value_result);
         member_pointer_null(ctx, code, target, value, value_result);
+        member_pointer_overload(ctx, code, value, target);
     }
     int f = 0;
     bool tl = target->pointer_level > 0, sl = value->pointer_level > 0 || is_array(value);
@@ -638,7 +682,7 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
     if (!f && tl && sl && target->type_code != ZK_TC_FUNCTION && !is_function(value) &&
         qualifiers_dropped(target, value))
         f = zk_is_void_pointer(target) ? ZK_DETAIL_VOID_QUALIFIERS : ZK_DETAIL_ASSIGN_QUALIFIERS;
-    if (!f && scoped_enum_mismatch(ctx, target, value))
+    if (!f && (scoped_enum_mismatch(ctx, target, value) || member_pointer_mismatch(ctx, target, value)))
         f = ZK_DETAIL_UNLIKE_ASSIGN;
     if (!f)
         f = function_pointer_mismatch(ctx, target, value, op);
@@ -702,7 +746,7 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
     }
     if (!d && tl && sl && t->type_code != ZK_TC_FUNCTION && !is_function(v) && qualifiers_dropped(t, v))
         d = zk_is_void_pointer(t) ? ZK_DETAIL_VOID_QUALIFIERS : ZK_DETAIL_RETURN_QUALIFIERS;
-    if (!d && scoped_enum_mismatch(ctx, t, v))
+    if (!d && (scoped_enum_mismatch(ctx, t, v) || member_pointer_mismatch(ctx, t, v)))
         d = ZK_DETAIL_UNLIKE_RETURN;
     ctx->operand_detail = d;
     return d ? report_operand_error(ctx, result_type, value, ZK_OP_RETURN, ZK_MSG_CONVERSION) : 0;
@@ -746,7 +790,7 @@ int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg,
     }
     if (!d && tl && sl && param->type_code != ZK_TC_FUNCTION && !is_function(arg) && qualifiers_dropped(param, arg))
         d = zk_is_void_pointer(param) ? ZK_DETAIL_ARG_VOID_QUALIFIERS : ZK_DETAIL_ARG_QUALIFIERS;
-    if (!d && scoped_enum_mismatch(ctx, param, arg))
+    if (!d && (scoped_enum_mismatch(ctx, param, arg) || member_pointer_mismatch(ctx, param, arg)))
         d = ZK_DETAIL_ARG_CLASS;
     if (d && code && number)
         ZK_compile_err(ZK_MSG_ARGUMENT_TYPE, ctx, (int64_t)(intptr_t)arg, (int64_t)(intptr_t)param, arg->symbol,
@@ -845,6 +889,7 @@ int check_operand_conversion(CompileContext* ctx, AttrRecord* value, AttrRecord*
         class_pointer_to_base(ctx, code, value, target, frame);
         member_pointer_to_derived(ctx, code, frame, value, target, value_result);
         member_pointer_null(ctx, code, target, value, value_result);
+        member_pointer_overload(ctx, code, value, target);
     }
     int e = s_pointer ? ctx->target.uintptr_code : value->kind;
     int d = t_pointer ? ctx->target.uintptr_code : target->kind;

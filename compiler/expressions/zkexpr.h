@@ -192,6 +192,10 @@ bool member_pointer_null(CompileContext* ctx, ByteBuffer* code, const AttrRecord
 // A null stays null; with a frame the test is built, else the offset is added.
 void member_pointer_to_derived(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* value,
                                const AttrRecord* target, int result);
+// &C::f given for a member function pointer of another type: the overload of f of that type.
+void member_pointer_overload(CompileContext* ctx, ByteBuffer* code, AttrRecord* value, const AttrRecord* target);
+// True when the member function f has the function type g, its parameter list written out in full.
+bool member_function_type_is(CompileContext* ctx, int32_t f, int32_t g);
 // &C::m at the operand after '&': a pointer to a member; -1 when the text is no such form.
 int member_pointer_address(CompileContext* ctx, ByteBuffer* code, const char* text, int32_t* pos, int32_t end,
                            AttrRecord* r);

@@ -75,6 +75,19 @@ struct Calc {
     virtual long long wide(int a, int b) const { return (long long)a * 1000000 + b; }
 };
 
+struct Multi {
+    int x;
+    int h(int k) const { return x + k; }
+    double h(double d) const { return x * d; }
+    int h() const { return -x; }
+    virtual int v(int k) const { return k; }
+    virtual int v() const { return 100; }
+};
+static int use_h(int (Multi::*f)(int) const, const Multi& m) { return (m.*f)(5); }
+
+static Field s_fields[3] = { &Point::y, 0, nullptr };
+static int Mixed::*s_mixed = &Point::y;
+
 int main()
 {
     Point p;
@@ -259,6 +272,27 @@ int main()
     long long (Calc::*wm)(int, int) const = &Calc::wide;
     CHECK((cc->*wm)(12, 34) == 12000034LL);
     printf("calc %.1f %.1f %lld\n", (cc->*dm[0])(5), (cc->*dm[1])(5), (calc.*wm)(1, 2));
+
+    // &C::f of an overloaded function: the overload of the pointer's type.
+    Multi mu;
+    mu.x = 3;
+    int (Multi::*ha)(int) const = &Multi::h;
+    double (Multi::*hb)(double) const = &Multi::h;
+    int (Multi::*hc)() const = &Multi::h;
+    CHECK((mu.*ha)(1) == 4 && (mu.*hb)(1.5) == 4.5 && (mu.*hc)() == -3);
+    ha = &Multi::h;
+    CHECK((mu.*ha)(2) == 5);
+    CHECK(use_h(&Multi::h, mu) == 8);
+    int (Multi::*va)(int) const = &Multi::v;
+    int (Multi::*vb)() const = &Multi::v;
+    CHECK((mu.*va)(9) == 9 && (mu.*vb)() == 100);
+
+    // Initialisers: nulls in tables, a base's member for a derived class.
+    CHECK(s_fields[0] != nullptr && s_fields[1] == nullptr && s_fields[2] == nullptr);
+    Field l_fields[2] = { 0, &Point::x };
+    CHECK(l_fields[0] == nullptr && l_fields[1] == &Point::x);
+    mixed.y = 6;
+    CHECK(mixed.*s_mixed == 6);
 
     printf("member pointers: %d failures\n", failures);
     return 0;

@@ -11,8 +11,9 @@ static std::string compile_messages(const char* source)
     return compile_messages_of("mptr.cpp", source);
 }
 
-static const char k_classes[] = "struct A { int a; int get() const { return a; } };\nstruct B { int b; };\n"
-                                "struct D : A { int d; };\n";
+static const char k_classes[] = "struct A { int a; int get() const { return a; } };\n"
+                                "struct B { int b; int value() const { return b; } };\n"
+                                "struct D : A { int d; }; struct M : A, B { }; int take(int A::*pm) { return pm != 0; }\n";
 
 TEST(MemberPointerMessages, ReportedAtTheirLines)
 {
@@ -35,6 +36,18 @@ TEST(MemberPointerMessages, ReportedAtTheirLines)
           "mptr.cpp (7):error C2440" },
         { "a member function of an unrelated class",
           "    B y; int (A::*pf)() const = &A::get;\n    return (y.*pf)();\n", "mptr.cpp (7):error C2440" },
+        { "an ordinary pointer for a member pointer", "    int i = 0; int* ip = &i;\n    int A::*pm = ip;\n",
+          "mptr.cpp (7):error C2440" },
+        { "a member pointer for an ordinary pointer", "    int A::*pm = &A::a;\n    int* ip = pm;\n",
+          "mptr.cpp (7):error C2440" },
+        { "a member of an unrelated class stored", "    int A::*pm = 0;\n    pm = &B::b;\n",
+          "mptr.cpp (7):error C2440" },
+        { "a derived class's member for a base's", "    int A::*pm = 0;\n    pm = &D::d;\n",
+          "mptr.cpp (7):error C2440" },
+        { "a member function of a base behind another base",
+          "    int (M::*pf)() const = 0;\n    pf = &B::value;\n", "mptr.cpp (7):error C2440" },
+        { "a member pointer passed for another class's", "    int B::*pm = &B::b;\n    return take(pm);\n",
+          "mptr.cpp (7):error C2664" },
     };
     for (const Case& c : cases) {
         std::string source = std::string(k_classes) + "int main()\n{\n" + c.body + "}\n";
@@ -50,6 +63,7 @@ TEST(MemberPointerMessages, ValidUsesGiveNone)
         "    D x; D* p = &x; int (A::*pf)() const = &A::get;\n    return (p->*pf)();\n",
         "    int D::*pm = &A::a; int D::*null = 0;\n    return pm == null;\n",
         "    typedef int A::*Field; Field fields[2] = { &A::a, 0 };\n    return fields[1] != 0;\n",
+        "    int M::*pm = &B::b; int (M::*pf)() const = &A::get; bool set = pm;\n    return set + take(&A::a);\n",
     };
     for (const char* body : bodies) {
         std::string source = std::string(k_classes) + "int main()\n{\n" + body + "}\n";
