@@ -445,6 +445,9 @@ static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, 
     memset(&v, 0, sizeof v);
     uint8_t stop = 0;
     // The source's address is taken: a class result that comes back in a register gets a slot.
+    // What the expression defers (a conditional's branches) runs here, before the copy.
+    DeferredMarks marks;
+    deferred_mark(ctx, ir, &marks);
     ctx->address_of_depth++;
     int lr = compile_assignment_expr(ctx, ir, text, pos, end, frame, &v, &stop, 0);
     ctx->address_of_depth--;
@@ -462,6 +465,7 @@ static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, 
         ir_push_varref(ctx, ir, slot);
     }
     int32_t source = ir_temp_slot(ctx, ir, frame);
+    deferred_flush(ctx, ir, &marks, 0);
     if (form == ZK_INIT_GROUP) {
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
         if (c == ')')
@@ -1189,18 +1193,23 @@ void temp_object_release(CompileContext* ctx, int mark)
 // The end of a full expression: its temporaries destroyed, the last made first.
 void ir_flush_temp_dtors(CompileContext* ctx, ByteBuffer* ir)
 {
+    ir_flush_temp_dtors_from(ctx, ir, 0);
+}
+
+void ir_flush_temp_dtors_from(CompileContext* ctx, ByteBuffer* ir, int mark)
+{
     DeclState* d = ctx->decl;
-    if (!d || !d->temp_count)
+    if (!d || d->temp_count <= mark || mark < 0)
         return;
     ByteBuffer at = { NULL, 0, 0 };
-    for (int i = d->temp_count - 1; i >= 0; i--) {
+    for (int i = d->temp_count - 1; i >= mark; i--) {
         LiveObject l = ((LiveObject*)d->temp_objects)[i];
         at.length = 0;
         ir_push_varref(ctx, &at, l.address);
         destroy_object(ctx, ir, l.cls, &at, 1, 0);
     }
     free(at.data);
-    d->temp_count = 0;
+    d->temp_count = mark;
 }
 
 // A class argument passed by value whose class copies by its constructor: the
