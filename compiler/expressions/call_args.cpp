@@ -232,8 +232,14 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
             ZK_compile_parapos_to_pattr(ctx, params[count - 1], &param, 0);
             reference_argument(ctx, out, frame, &arg, &lr, &param);
             area += ctx->target.pointer_size;
-            if (part && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0)
+            if (part && !scan && frame && deferred_grown(ctx, &marks)) {
+                // What the argument deferred (a conditional's branches) runs before the call, as for a value.
                 hoist_call_argument(ctx, part, &arg, frame);
+                marks.code_position = 0;
+                deferred_flush(ctx, &part->prep, &marks, 1);
+            } else if (part && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0) {
+                hoist_call_argument(ctx, part, &arg, frame);
+            }
             ir_arg_item(ctx, out, ZK_IR_AK_POINTER);
         } else {
             reference_to_object(&arg, &lr);
@@ -365,8 +371,13 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
         ZK_compile_err(ZK_MSG_TOO_MANY_ARGUMENTS, ctx, ZK_IR_MAX_ARGS, 0, 0, 0, line);
     // Layout: preparation code last argument first, the opening, the arguments last first.
     if (!scan) {
-        for (int i = placed - 1; i >= 0; i--)
-            append(ctx, code, &arg_code[i].prep);
+        // The operands of a class's &&, || and comma run left to right, as the operators' own do.
+        int32_t name = zk_sym_valid(ctx, callee) ? zk_sym_name(ctx, callee) : 0;
+        bool in_order = name && (name == ctx->operator_names[ZK_OPC_LOGICAL_AND] ||
+                                 name == ctx->operator_names[ZK_OPC_LOGICAL_OR] ||
+                                 name == ctx->operator_names[ZK_OPC_COMMA]);
+        for (int k = 0; k < placed; k++)
+            append(ctx, code, &arg_code[in_order ? k : placed - 1 - k].prep);
         ir_byte(ctx, code, ZK_IR_CALL_OPEN);
     }
     for (int i = placed - 1; i >= 0; i--)

@@ -255,6 +255,14 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
     return lr;
 }
 
+// One operand of the comma operator.
+static int comma_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                         int32_t* frame, AttrRecord* result)
+{
+    uint8_t c = 0;
+    return compile_assignment_expr(ctx, code, text, pos, end, frame, result, &c, 0);
+}
+
 int compile_comma_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                        int32_t* frame, AttrRecord* result, uint8_t* stop, int32_t keep)
 {
@@ -262,11 +270,23 @@ int compile_comma_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_
     deferred_mark(ctx, code, &marks);
     int32_t level_start = code->length;
     int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
+    UserOperatorMark mark;
+    user_operator_mark(ctx, code, &mark);
+    int32_t text_start = *pos;
     uint8_t c = 0;
     int lr = compile_assignment_expr(ctx, code, text, pos, end, frame, result, &c, keep);
     while (c == ',' && *pos < end) {
+        int32_t op_pos = *pos;
         (*pos)++;
         reference_to_object(result, &lr);
+        // A class operand's operator, (a, b) as a call of operator,(a, b).
+        int user = user_operator_try(ctx, code, frame, text, pos, end, ZK_OPC_COMMA, &mark, text_start, op_pos, 1,
+                                     result, lr, comma_operand);
+        if (user >= 0) {
+            lr = user;
+            c = (uint8_t)expr_next(ctx, text, pos, end);
+            continue;
+        }
         jumplists_to_bool(ctx, code, false_mark, true_mark, frame, result);
         if (lr != ZK_LEVEL_ERROR)
             ir_discard_result(ctx, code, result, lr);

@@ -1033,7 +1033,8 @@ int32_t alloc_slot(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_
     (void)code;
     if (!frame)
         return 0;
-    int32_t align = size < 8 ? 4 : 8;
+    // An object whose size is a multiple of 16 may be of a class aligned to 16: its slot is.
+    int32_t align = size < 8 ? 4 : size % ZK_SLOT_ALIGN_WIDE == 0 ? ZK_SLOT_ALIGN_WIDE : 8;
     int32_t offset = (*frame + align - 1) & ~(align - 1);
     *frame = offset + size;
     if (ctx->current_function)

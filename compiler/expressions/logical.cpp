@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "zkdeclare.h"
 #include "zkexpr.h"
+#include "zkstatements.h"
 
 enum {
     ZK_AT_COLON = 469,
@@ -87,14 +89,25 @@ static int logical_level(CompileContext* ctx, ByteBuffer* code, char* text, int3
     int32_t level_start = code->length;
     DeferredMarks entry;
     deferred_mark(ctx, code, &entry);
-    int lr = is_or ? compile_logand_expr(ctx, code, text, pos, end, frame, result)
-                   : compile_bitor_expr(ctx, code, text, pos, end, frame, result);
+    UserOperatorMark mark;
+    user_operator_mark(ctx, code, &mark);
+    int32_t text_start = *pos;
+    UserOperandLevel next = is_or ? compile_logand_expr : compile_bitor_expr;
+    int lr = next(ctx, code, text, pos, end, frame, result);
     char ch = is_or ? '|' : '&';
     while (expr_next(ctx, text, pos, end) == ch && peek(text, *pos, end, 1) == ch) {
         if (!is_or && result->kind == ZK_KIND_TYPE_NAME)
             break;
+        int32_t op_pos = *pos;
         *pos += 2;
         reference_to_object(result, &lr);
+        // A class operand's operator function: a call, both operands evaluated, no short circuit.
+        int user = user_operator_try(ctx, code, frame, text, pos, end, is_or ? ZK_OPC_LOGICAL_OR : ZK_OPC_LOGICAL_AND,
+                                     &mark, text_start, op_pos, 2, result, lr, next);
+        if (user >= 0) {
+            lr = user;
+            continue;
+        }
         bool pending = ctx->false_count != false_mark || ctx->true_count != true_mark;
         bool left_constant = lr == ZK_LEVEL_CONSTANT && !pending && !zk_is_pointer(result);
         int left_truth = left_constant ? const_truth(result) : 0;
@@ -333,6 +346,78 @@ static bool branchless_select(CompileContext* ctx, ByteBuffer* code, AttrRecord*
     return true;
 }
 
+static bool class_operand(const AttrRecord* a)
+{
+    return zk_is_class_kind(a->kind) && !a->pointer_level && !(a->flags & ZK_SF_FUNCTION);
+}
+
+// One arm of a conditional of class type: the result object at `slot` built from
+// the operand's text by the constructor that takes it (a copy, or a conversion),
+// the arm's own temporaries destroyed before the arm ends.
+static void class_arm(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text, int32_t from, int32_t to,
+                      int32_t cls, int32_t slot)
+{
+    int temps = temp_object_mark(ctx);
+    DeferredMarks m;
+    deferred_mark(ctx, code, &m);
+    ByteBuffer where = { NULL, 0, 0 };
+    ir_push_varref(ctx, &where, slot);
+    int32_t p = from;
+    int line = ctx->current_line;
+    construct_object(ctx, code, frame, cls, &where, 1, text, &p, to, ZK_INIT_BARE, 0);
+    ctx->current_line = line;
+    free(where.data);
+    deferred_flush(ctx, code, &m, 0);
+    ir_flush_temp_dtors_from(ctx, code, temps);
+}
+
+// A conditional whose operands are of class type, not two lvalues of one class:
+// its value is an object of its own, built in the arm that runs and destroyed at
+// the end of the full expression. The code from second_start (the operands') is
+// replaced; the condition before it ends in the branch at false_branch, or its
+// jump lists are pending from the marks; state 0 or 1 for a constant condition.
+static int class_conditional(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text, int32_t level_start,
+                             int32_t second_start, int state, int32_t false_branch, int32_t true_mark,
+                             int32_t false_mark, const int32_t* arm_text, int temps, int32_t cls, AttrRecord* result)
+{
+    code->length = state == 2 ? second_start : level_start;
+    temp_object_release(ctx, temps);
+    int32_t size = zk_sym(ctx, cls)->size;
+    int32_t slot = alloc_slot(ctx, code, frame, size > 0 ? size : 1);
+    if (state != 0)
+        class_arm(ctx, code, frame, text, arm_text[0], arm_text[1], cls, slot);
+    if (state == 2) {
+        int32_t jump_at = code->length;
+        ir_item32(ctx, code, ZK_IR_JUMP, 0);
+        int32_t third_start = code->length;
+        if (false_branch >= 0)
+            zk_ir_write32(code->data + false_branch, third_start - false_branch);
+        else
+            patch_jump_lists(ctx, code, true_mark, false_mark, third_start);
+        class_arm(ctx, code, frame, text, arm_text[2], arm_text[3], cls, slot);
+        zk_ir_write32(code->data + jump_at + 1, code->length - (jump_at + 1));
+    } else if (state == 0) {
+        class_arm(ctx, code, frame, text, arm_text[2], arm_text[3], cls, slot);
+    }
+    temp_object_add(ctx, slot, cls);
+    // The whole conditional runs before the enclosing expression, as a conditional's value does.
+    ByteBuffer* hoist = &ctx->deferred[ZK_DEFER_COND];
+    int32_t n = code->length - level_start;
+    if (n > 0 && ir_room(ctx, hoist, n)) {
+        memcpy(hoist->data + hoist->length, code->data + level_start, (size_t)n);
+        hoist->length += n;
+    }
+    code->length = level_start;
+    ir_push_varref(ctx, code, slot);
+    ByteBuffer* own = result->code;
+    memset(result, 0, sizeof *result);
+    result->code = own;
+    result->kind = result->type_code = zk_sym(ctx, cls)->type_code;
+    result->type_symbol = cls;
+    result->size = size;
+    return ZK_LEVEL_ADDRESS;
+}
+
 int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                         int32_t* frame, AttrRecord* result, int lr, int32_t level_start, int32_t false_mark,
                         int32_t true_mark, const DeferredMarks* entry)
@@ -360,6 +445,10 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
     AttrRecord second;
     memset(&second, 0, sizeof second);
     uint8_t stop = 0;
+    // The operands' text and temporaries, for a conditional of class type.
+    int32_t second_start = code->length;
+    int32_t arm_text[4] = { *pos, 0, 0, 0 };
+    int temps[3] = { temp_object_mark(ctx), 0, 0 };
     // The second operand nests as operands do (a chain of them in #if too).
     if (expression_too_deep(ctx))
         return ZK_LEVEL_ERROR;
@@ -377,7 +466,10 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
             ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, stop, ZK_AT_COLON, -1);
         return ZK_LEVEL_ERROR;
     }
+    arm_text[1] = *pos;
+    temps[1] = temp_object_mark(ctx);
     (*pos)++;
+    arm_text[2] = *pos;
     if (state == 0)
         deferred_discard(ctx, &m);
     else
@@ -405,12 +497,24 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
     }
     if (lr2 == ZK_LEVEL_ERROR)
         return ZK_LEVEL_ERROR;
+    arm_text[3] = *pos;
+    temps[2] = temp_object_mark(ctx);
+    reference_to_object(&second, &lr2);
+    reference_to_object(&third, &lr3);
+    if (!ctx->settings.c_mode_depth && (class_operand(&second) || class_operand(&third)) &&
+        !(lr2 == ZK_LEVEL_ADDRESS && lr3 == ZK_LEVEL_ADDRESS && same_type(&second, &third) &&
+          temps[1] == temps[0] && temps[2] == temps[1])) {
+        int32_t cls = class_of_type_name(ctx, (class_operand(&second) ? &second : &third)->type_symbol);
+        if (cls && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER && frame) {
+            deferred_discard(ctx, &m);
+            return class_conditional(ctx, code, frame, text, level_start, second_start, state, false_branch,
+                                     true_mark, false_mark, arm_text, temps[0], cls, result);
+        }
+    }
     if (state == 1)
         deferred_discard(ctx, &m);
     else
         deferred_flush(ctx, code, &m, 0);
-    reference_to_object(&second, &lr2);
-    reference_to_object(&third, &lr3);
     AttrRecord t;
     conditional_type(ctx, &second, &third, &t);
     bool is_void = second.kind == ZK_TC_VOID && !second.pointer_level && third.kind == ZK_TC_VOID &&

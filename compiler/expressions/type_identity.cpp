@@ -111,6 +111,8 @@ static void type_record_in_frame(CompileContext* ctx, ByteBuffer* code, int32_t*
     ir_push_varref(ctx, code, slot);
 }
 
+static void null_check_ends_program(CompileContext* ctx, ByteBuffer* code, int32_t* frame);
+
 // An operand that names an object of a class with virtual functions: its type is read at run time.
 static bool dynamic_object(CompileContext* ctx, const AttrRecord* a, int lr)
 {
@@ -173,6 +175,7 @@ int compile_typeid(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
         else
             ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ')', ZK_AT_ARGUMENT_END, line);
         reference_to_object(&v, &lr);
+        null_check_ends_program(ctx, code, frame);  // typeid(*p) of a null p has no type to give
         ir_byte(ctx, code, ctx->target.ir_load_pointer);
         ir_push_add_imm(ctx, code, -(int64_t)ZK_VTABLE_TYPE_WORD * ctx->target.pointer_size);
         ir_byte(ctx, code, ctx->target.ir_load_pointer);
@@ -309,9 +312,10 @@ static void dynamic_cast_search(CompileContext* ctx, ByteBuffer* code, int32_t* 
     push_slot(ctx, code, result);
 }
 
-// A failed cast to a reference ends the program (there are no exceptions): the
-// library's abort, with its message.
-static void reference_cast_check(CompileContext* ctx, ByteBuffer* code, int32_t* frame)
+// A null address where an object must be (a failed cast to a reference, typeid of
+// *p for a null p) ends the program, as there are no exceptions: the library's
+// abort, with its message. The address stays on the IR stack.
+static void null_check_ends_program(CompileContext* ctx, ByteBuffer* code, int32_t* frame)
 {
     int32_t value = ir_temp_slot(ctx, code, frame);
     push_slot(ctx, code, value);
@@ -368,7 +372,7 @@ int compile_dynamic_cast(CompileContext* ctx, ByteBuffer* code, char* text, int3
     r->type_symbol = to_void ? 0 : to_class;
     r->size = to_void ? 0 : zk_sym(ctx, to_class)->size;
     if (reference) {
-        reference_cast_check(ctx, code, frame);
+        null_check_ends_program(ctx, code, frame);
         r->kind = to.type_code;
         return ZK_LEVEL_ADDRESS;
     }

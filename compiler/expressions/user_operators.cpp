@@ -207,6 +207,52 @@ int user_operator_apply(CompileContext* ctx, ByteBuffer* code, int32_t* frame, c
     return lr;
 }
 
+int user_operator_try(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text, int32_t* pos, int32_t end,
+                      int op_code, const UserOperatorMark* m, int32_t left_from, int32_t op_pos, int32_t length,
+                      AttrRecord* left, int left_level, UserOperandLevel next)
+{
+    if (!user_operator_operand(ctx, left) || ctx->error_count != m->errors)
+        return -1;
+    // The right operand's type from a trial that leaves no code and no message.
+    int report = ctx->report_mode, line = ctx->current_line;
+    uint32_t errors = ctx->error_count;
+    int32_t lengths[ZK_DEFER_COUNT];
+    for (int k = 0; k < ZK_DEFER_COUNT; k++)
+        lengths[k] = ctx->deferred[k].length;
+    int temps = temp_object_mark(ctx);
+    int32_t false_count = ctx->false_count, true_count = ctx->true_count;
+    ctx->report_mode = ZK_REPORT_NONE;
+    int32_t right_from = *pos, scratch_frame = 0;
+    ByteBuffer scratch = { NULL, 0, 0 };
+    AttrRecord right;
+    memset(&right, 0, sizeof right);
+    int saved_statement = ctx->statement_expression;
+    ctx->statement_expression = 0;
+    int rr = next(ctx, &scratch, text, pos, end, &scratch_frame, &right);
+    ctx->statement_expression = saved_statement;
+    free(scratch.data);
+    bool failed = ctx->error_count != errors;
+    for (int k = 0; k < ZK_DEFER_COUNT; k++)
+        deferred_take_back(ctx, k, lengths[k]);
+    temp_object_release(ctx, temps);
+    ctx->false_count = false_count;
+    ctx->true_count = true_count;
+    ctx->report_mode = report;
+    ctx->error_count = errors;
+    ctx->current_line = line;
+    int lr = -1;
+    if (!failed && rr != ZK_LEVEL_ERROR) {
+        reference_to_object(&right, &rr);
+        UserOperands o = { left_from, op_pos, op_pos + length, *pos, false };
+        lr = user_operator_apply(ctx, code, frame, text, op_code, m, &o, left, left_level, &right, rr);
+    }
+    if (lr < 0) {
+        *pos = right_from;
+        ctx->current_line = line;
+    }
+    return lr;
+}
+
 // An int 0 as the operand record of a postfix operator's extra argument.
 void user_operator_postfix_arg(AttrRecord* a)
 {

@@ -311,6 +311,17 @@ int user_operator_apply(CompileContext* ctx, ByteBuffer* code, int32_t* frame, c
                         const UserOperatorMark* m, const UserOperands* o, AttrRecord* left, int left_level,
                         AttrRecord* right, int right_level);
 void user_operator_postfix_arg(AttrRecord* a);
+// The operators that C++ lets a class take over without their own order of
+// evaluation (&&, || and the comma): at *pos, just after the operator at op_pos
+// (`length` bytes) whose left operand (text from left_from) was compiled since
+// the mark, the right operand is read by `next`; when an operator function of
+// op_code takes the two, its call replaces them (both operands are evaluated)
+// and the level result is returned; else -1 with *pos back at the right operand.
+typedef int (*UserOperandLevel)(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                                int32_t* frame, AttrRecord* result);
+int user_operator_try(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text, int32_t* pos, int32_t end,
+                      int op_code, const UserOperatorMark* m, int32_t left_from, int32_t op_pos, int32_t length,
+                      AttrRecord* left, int left_level, UserOperandLevel next);
 // A class object (its address the last of the code) converted for a scalar target by its class's
 // conversion function; the level result (lr unchanged when no conversion function applies).
 int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, const AttrRecord* target);

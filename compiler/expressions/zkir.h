@@ -411,6 +411,9 @@ int ir_emit_call(CompileContext* ctx, ByteBuffer* code, int32_t arg_area, int fn
 void ir_insert_op122(CompileContext* ctx, ByteBuffer* code, int32_t position);
 int32_t ir_scan_calls(CompileContext* ctx, const ByteBuffer* code, int32_t from, int32_t length);
 int operand_size_class(CompileContext* ctx, const ByteBuffer* code, const AttrRecord* a);
+// A frame slot of `size` bytes: 4-aligned below 8 bytes, 16-aligned for a multiple of
+// ZK_SLOT_ALIGN_WIDE, else 8-aligned.
+enum { ZK_SLOT_ALIGN_WIDE = 16 };
 int32_t alloc_slot(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t size);
 int32_t ir_temp_slot(CompileContext* ctx, ByteBuffer* code, int32_t* frame);
 void ir_store_to_slot(CompileContext* ctx, ByteBuffer* code, int32_t id);

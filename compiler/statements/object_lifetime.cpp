@@ -500,6 +500,9 @@ static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, 
     memset(&v, 0, sizeof v);
     uint8_t stop = 0;
     // The source's address is taken: a class result that comes back in a register gets a slot.
+    // What the expression defers (a conditional's branches) runs here, before the copy.
+    DeferredMarks marks;
+    deferred_mark(ctx, ir, &marks);
     ctx->address_of_depth++;
     int lr = compile_assignment_expr(ctx, ir, text, pos, end, frame, &v, &stop, 0);
     ctx->address_of_depth--;
@@ -517,6 +520,7 @@ static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, 
         ir_push_varref(ctx, ir, slot);
     }
     int32_t source = ir_temp_slot(ctx, ir, frame);
+    deferred_flush(ctx, ir, &marks, 0);
     if (form == ZK_INIT_GROUP) {
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
         if (c == ')')
@@ -1177,25 +1181,38 @@ void ir_emit_scope_dtors(CompileContext* ctx, ByteBuffer* out, void* list, int c
     free(at.data);
 }
 
-// T& r = lvalue; inside a function: r's slot takes the object's address.
+// T& r = lvalue; inside a function r's slot takes the object's address; at file
+// scope the start-up code stores it into r's static storage.
 bool reference_init(Block* b, int32_t s, char next)
 {
     CompileContext* ctx = b->ctx;
     SymbolRecord* r = zk_sym(ctx, s);
     uint32_t slot = (uint32_t)r->address;
-    if (next != '=' || !(r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) || slot < ZK_SLOT_LOCAL ||
-        slot > ZK_SLOT_LOCAL_END)
+    if (next != '=' || !(r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) || (r->flags & ZK_SF_FUNCTION))
         return false;
+    bool file_scope = ctx->scope_depth == 0 && b->kind == ZK_BLOCK_UNIT && r->address != -1 &&
+                      slot < ZK_SLOT_PARAM && !(r->flags & ZK_SF_EXTERN);
+    DeclState* d = decl_state(ctx);
+    if (!file_scope && (slot < ZK_SLOT_LOCAL || slot > ZK_SLOT_LOCAL_END))
+        return false;
+    if (file_scope && !d)
+        return false;
+    ByteBuffer* ir = file_scope ? &ctx->static_init_ir : b->ir;
+    int32_t startup_frame = file_scope ? d->startup_frame_size : 0;
+    int32_t* frame = file_scope ? &startup_frame : &b->frame;
+    int in_body = ctx->in_function_body;
+    if (file_scope)
+        ctx->in_function_body = 1;  // the start-up code is a function body of its own
     char c = 0;
     b->pos = ZK_compile_get_nextchar(ctx, b->text, b->pos, b->end, &c) + 1;
     DeferredMarks marks;
-    deferred_mark(ctx, b->ir, &marks);
+    deferred_mark(ctx, ir, &marks);
     AttrRecord v;
     memset(&v, 0, sizeof v);
     uint8_t stop = 0;
-    int lr = compile_assignment_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
+    int lr = compile_assignment_expr(ctx, ir, b->text, &b->pos, b->end, frame, &v, &stop, 0);
     AttrRecord value = v;
-    if (reference_bind(ctx, b->ir, &b->frame, &v, &lr)) {
+    if (reference_bind(ctx, ir, frame, &v, &lr)) {
         AttrRecord target;
         ZK_compile_parapos_to_pattr(ctx, s, &target, 0);
         bool classes = class_code(v.type_code) && class_code(target.type_code) && v.pointer_level == 1 &&
@@ -1209,12 +1226,18 @@ bool reference_init(Block* b, int32_t s, char next)
         int32_t base = class_code(v.type_code) && class_code(target.type_code) && v.type_symbol != target.type_symbol
                            ? base_offset_find(ctx, v.type_symbol, target.type_symbol) : 0;
         if (base)
-            ir_push_add_imm(ctx, b->ir, base);  // a base of the object: its subobject's address
-        ir_push_varref(ctx, b->ir, zk_sym(ctx, s)->address);
-        ir_byte(ctx, b->ir, ctx->target.ir_store_pointer);
-        ir_byte(ctx, b->ir, ZK_IR_POP);
+            ir_push_add_imm(ctx, ir, base);  // a base of the object: its subobject's address
+        ir_push_varref(ctx, ir, zk_sym(ctx, s)->address);
+        ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+        ir_byte(ctx, ir, ZK_IR_POP);
     }
-    deferred_flush(ctx, b->ir, &marks, 0);
+    deferred_flush(ctx, ir, &marks, 0);
+    if (file_scope) {
+        ir_flush_temp_dtors(ctx, ir);
+        ctx->in_function_body = in_body;
+        if (startup_frame > d->startup_frame_size)
+            d->startup_frame_size = startup_frame;
+    }
     zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
     return true;
 }
@@ -1327,18 +1350,23 @@ void temp_object_release(CompileContext* ctx, int mark)
 // The end of a full expression: its temporaries destroyed, the last made first.
 void ir_flush_temp_dtors(CompileContext* ctx, ByteBuffer* ir)
 {
+    ir_flush_temp_dtors_from(ctx, ir, 0);
+}
+
+void ir_flush_temp_dtors_from(CompileContext* ctx, ByteBuffer* ir, int mark)
+{
     DeclState* d = ctx->decl;
-    if (!d || !d->temp_count)
+    if (!d || d->temp_count <= mark || mark < 0)
         return;
     ByteBuffer at = { NULL, 0, 0 };
-    for (int i = d->temp_count - 1; i >= 0; i--) {
+    for (int i = d->temp_count - 1; i >= mark; i--) {
         LiveObject l = ((LiveObject*)d->temp_objects)[i];
         at.length = 0;
         ir_push_varref(ctx, &at, l.address);
         destroy_object(ctx, ir, l.cls, &at, 1, 0);
     }
     free(at.data);
-    d->temp_count = 0;
+    d->temp_count = mark;
 }
 
 // A class argument passed by value whose class copies by its constructor: the

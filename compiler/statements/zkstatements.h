@@ -348,6 +348,8 @@ bool class_copy_nontrivial(CompileContext* ctx, int32_t cls);
 void class_copy_mark(CompileContext* ctx, int32_t cls);
 void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls);
 void ir_flush_temp_dtors(CompileContext* ctx, ByteBuffer* ir);
+// The temporaries made since a mark of temp_object_mark destroyed now (one arm of a conditional).
+void ir_flush_temp_dtors_from(CompileContext* ctx, ByteBuffer* ir, int mark);
 // The number of temporaries waiting for the end of the full expression.
 int temp_object_count(CompileContext* ctx);
 // The count of pending temporaries, and their list cut back to such a count (after a trial compile).

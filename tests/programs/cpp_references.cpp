@@ -1,6 +1,7 @@
 // References: reference parameters that change their arguments, reference
 // results that are assigned through, const references bound to temporaries
-// (values, conversions and class temporaries), and references to members.
+// (values, conversions and class temporaries), references to members, and
+// references of the file scope bound before main runs.
 #include "check.h"
 struct P { int x, y; P(int a, int b) : x(a), y(b) {} int sum() const { return x + y; } };
 static void swap_ints(int& a, int& b) { int t = a; a = b; b = t; }
@@ -11,8 +12,24 @@ static int sum_of(const P& p) { return p.sum(); }
 static int arr[3] = { 1, 2, 3 };
 static int& slot(int i) { return arr[i]; }
 static void bump(P& p) { p.x++; p.y++; }
+// References of the file scope: to a variable, a class object, a base of one, a call's result.
+struct Q : P { int z; Q() : P(8, 9), z(10) {} };
+static int file_value = 4;
+int& file_ref = file_value;
+static P file_point(3, 4);
+const P& point_ref = file_point;
+static Q file_q;
+P& base_ref = file_q;
+int& element_ref = slot(0);
+
 int main()
 {
+    CHECK(file_ref == 4 && &file_ref == &file_value);
+    file_ref = 9;
+    CHECK(file_value == 9);
+    CHECK(&point_ref == &file_point && point_ref.sum() == 7);
+    CHECK(&base_ref == static_cast<P*>(&file_q) && base_ref.x == 8);
+    CHECK(&element_ref == &arr[0] && element_ref == 1);
     int a = 1, b = 2;
     swap_ints(a, b);
     CHECK(a == 2 && b == 1);
