@@ -157,13 +157,13 @@ static int32_t virtual_dispatch(CompileContext* ctx, ByteBuffer* code, int32_t* 
     ir_push_add_imm(ctx, code, -ZK_MEMBER_POINTER_SLOT_MARK);
     ir_byte(ctx, code, ctx->target.ir_load_pointer);
     int32_t target = ir_temp_slot(ctx, code, frame);
-    // The object: object + *(*object - (value - 1) - one pointer).
+    // The object: object + *(*object - (value - 1) - one pointer - the table's head).
     push_slot_value(ctx, code, object);
     push_slot_value(ctx, code, object);
     ir_byte(ctx, code, ctx->target.ir_load_pointer);
     push_slot_value(ctx, code, fn);
     ir_byte(ctx, code, ctx->target.ir_sub_pointer);
-    ir_push_add_imm(ctx, code, ZK_MEMBER_POINTER_SLOT_MARK - ps);
+    ir_push_add_imm(ctx, code, ZK_MEMBER_POINTER_SLOT_MARK - ps - ZK_VTABLE_HEAD_WORDS * ps);
     ir_byte(ctx, code, ctx->target.ir_load_pointer);
     ir_byte(ctx, code, ctx->target.ir_add_pointer);
     ir_store_to_slot(ctx, code, object);
