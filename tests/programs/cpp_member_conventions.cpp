@@ -195,8 +195,10 @@ int main()
     void* fn = (*(void***)&g)[0];
     CHECK(raw_call(fn, &g, 3) == 73);
 
-    void* fake_table[2] = { 0, (void*)fake_get };
-    FakeGetter fake = { fake_table + 1, 4 };
+    // Below a table's first function: the distance to this of each slot, the
+    // distance to the whole object and the type record.
+    void* fake_table[4] = { 0, 0, 0, (void*)fake_get };
+    FakeGetter fake = { fake_table + 3, 4 };
     Getter* pg = (Getter*)(void*)&fake;
     CHECK(pg->get(2) == 4002);
     int k = 0;
