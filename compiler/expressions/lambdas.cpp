@@ -360,7 +360,13 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
         tt_name(t, l->caps[i].name);
         tt_char(t, ';');
     }
+    // Inside a const member function (the call operator of an enclosing lambda
+    // among them) the captured object is const.
+    bool const_self = zk_sym_valid(ctx, ctx->current_function) &&
+                      (zk_sym(ctx, ctx->current_function)->flags & ZK_SF_CONST_MEMBER);
     if (l->this_captured) {
+        if (const_self)
+            tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
         symbol_token(t, self_class);
         tt_char(t, '*');
         tt_name(t, self);
@@ -379,6 +385,8 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     if (l->this_captured) {
         if (l->count)
             tt_char(t, ',');
+        if (const_self)
+            tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
         symbol_token(t, self_class);
         tt_char(t, '*');
         tt_name(t, intern(ctx, "0arg%d", l->count));
