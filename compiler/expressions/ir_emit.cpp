@@ -957,7 +957,12 @@ int ir_emit_call(CompileContext* ctx, ByteBuffer* code, int32_t arg_area, int fn
         }
         if (flags & ZK_SF_VARIADIC)
             rk |= ZK_IR_RF_VARIADIC;
-        if (zk_sym_valid(ctx, result->symbol) && this_register_test(ctx, result->symbol))
+        // A call through a member function pointer takes this in ecx as every
+        // member function does, unless its type names another convention.
+        bool through_member_pointer = (result->level_data & ZK_ATTR_POINTER_OBJECT) && ctx->settings.bit_width == 32 &&
+                                      !(flags & (ZK_SF_STDCALL | ZK_SF_FASTCALL | ZK_SF_VARIADIC));
+        result->level_data &= ~(uint64_t)ZK_ATTR_POINTER_OBJECT;
+        if (through_member_pointer || (zk_sym_valid(ctx, result->symbol) && this_register_test(ctx, result->symbol)))
             rk |= ZK_IR_RF_THISCALL;
         else if (flags & ZK_SF_FASTCALL)
             rk |= ZK_IR_RF_FASTCALL;

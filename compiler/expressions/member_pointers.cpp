@@ -285,19 +285,14 @@ int member_pointer_select(CompileContext* ctx, ByteBuffer* code, char* text, int
     if (mp.type_code == ZK_TC_FUNCTION && mp.pointer_level == 1) {
         // (o.*pf)(args): a call through the pointer with the object as this.
         int32_t tail = 0, original = 0;
-        uint64_t either = 0;
         if (frame && class_has_vtable(ctx, owner))
             if (int32_t n = virtual_dispatch(ctx, code, frame, value_length, &tail, &original)) {
                 value_length = n;  // the function's slot, read after the object's
                 hoist_before_expression(ctx, code, start, tail);
-                // 32-bit virtual functions remove their arguments, others leave them to the caller.
-                if (ctx->target.pointer_size == 4) {
-                    either = ZK_ATTR_EITHER_POPS;
-                    r->temp_slot = original;
-                }
+                (void)original;  // virtual or not, a member function takes the same convention
             }
         int32_t object_length = code->length - value_length - start;
-        r->level_data = ZK_ATTR_POINTER_OBJECT | either | ((uint64_t)(uint32_t)object_length << ZK_ATTR_SLOT_SHIFT);
+        r->level_data = ZK_ATTR_POINTER_OBJECT | ((uint64_t)(uint32_t)object_length << ZK_ATTR_SLOT_SHIFT);
         return ZK_LEVEL_VALUE;
     }
     ir_byte(ctx, code, ctx->target.ir_add_pointer);
@@ -394,61 +389,6 @@ void member_pointer_to_derived(CompileContext* ctx, ByteBuffer* code, int32_t* f
     ir_convert(ctx, code, ZK_TC_INT, ctx->target.uintptr_code);
     ir_mul_imm(ctx, code, offset);
     ir_byte(ctx, code, ctx->target.ir_add_pointer);
-}
-
-int member_pointer_call_either(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* r,
-                               int32_t call_start, int32_t args_start, int32_t area, int params, int number,
-                               int convention, int32_t original)
-{
-    int32_t n = code->length - args_start;
-    ByteBuffer args = { NULL, 0, 0 };
-    if (n <= 0 || !ir_room(ctx, &args, n))
-        return -1;
-    memcpy(args.data, code->data + args_start, (size_t)n);
-    args.length = n;
-    code->length = args_start;
-    bool is_void = r->kind == ZK_TC_VOID && !r->pointer_level;
-    int32_t result = is_void ? 0 : alloc_slot(ctx, code, frame, 8);
-    AttrRecord kinds[2] = { *r, *r };
-    kinds[0].flags = (kinds[0].flags | ZK_SF_VIRTUAL) & ~(uint32_t)(ZK_SF_STATIC | ZK_SF_VARIADIC);
-    kinds[1].flags &= ~(uint32_t)ZK_SF_VIRTUAL;
-    push_slot_value(ctx, code, original);
-    ir_item32(ctx, code, ZK_IR_INT32, ZK_MEMBER_POINTER_LOWEST_CODE);
-    ir_byte(ctx, code, ZK_IR_UGE32);
-    int32_t branch = code->length, jump = 0;
-    ir_item32(ctx, code, ZK_IR_BRANCH, 0);
-    for (int k = 0; k < 2; k++) {
-        if (k == 1)
-            zk_ir_write32(code->data + branch + 1, code->length - (branch + 1));
-        if (ir_room(ctx, code, n + ZK_IR_CALL_ROOM)) {
-            memcpy(code->data + code->length, args.data, (size_t)n);
-            code->length += n;
-        }
-        ir_emit_call(ctx, code, area, params, number, convention, &kinds[k], 0, 0);
-        if (!is_void) {
-            ir_push_varref(ctx, code, result);
-            ir_store_typed(ctx, code, &kinds[k], NULL, 0, ZK_OP_ASSIGN);
-            ir_byte(ctx, code, ZK_IR_POP);
-        }
-        if (k == 0) {
-            jump = code->length;
-            ir_item32(ctx, code, ZK_IR_JUMP, 0);
-        }
-    }
-    zk_ir_write32(code->data + jump + 1, code->length - (jump + 1));
-    free(args.data);
-    *r = kinds[1];
-    r->flags &= ~(uint32_t)ZK_SF_VIRTUAL;
-    r->symbol = 0;
-    r->value_class = 0;
-    if (is_void) {
-        hoist_before_expression(ctx, code, call_start, 0);
-        return ZK_LEVEL_VALUE;
-    }
-    int32_t before = code->length;
-    ir_push_varref(ctx, code, result);
-    hoist_before_expression(ctx, code, call_start, code->length - before);
-    return ZK_LEVEL_ADDRESS;
 }
 
 void member_pointer_overload(CompileContext* ctx, ByteBuffer* code, AttrRecord* value, const AttrRecord* target)

@@ -821,7 +821,6 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     code->length = callee_mark;
     ByteBuffer object = { NULL, 0, 0 }, table_callee = { NULL, 0, 0 };
     bool via_member_pointer = (r->level_data & ZK_ATTR_POINTER_OBJECT) != 0;
-    int32_t either_pops = via_member_pointer && (r->level_data & ZK_ATTR_EITHER_POPS) ? r->temp_slot : 0;
     if (member_object_split(ctx, r, saved, &n, &object)) {
         memmove(saved, saved + object.length, (size_t)n);
         direct = !via_member_pointer;
@@ -832,7 +831,8 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     int virtual_slot = -1;
     if (direct && member_virtual_callee(ctx, r, callee, &object, &table_callee, &virtual_slot))
         direct = false;
-    r->level_data = 0;
+    // Only the member pointer mark stays, for the call's convention (ir_emit_call drops it).
+    r->level_data = via_member_pointer ? ZK_ATTR_POINTER_OBJECT : 0;
     if (!direct && frame && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER &&
         ir_scan_calls(ctx, code, callee_mark, callee_mark + n) == 0) {
         ByteBuffer view = { saved, n, n };
@@ -859,7 +859,6 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     int saved_report = ctx->report_mode;
     if (unresolved)
         ctx->report_mode = ZK_REPORT_NONE;  // reported as a whole: no message for each argument
-    int32_t args_start = code->length;
     int32_t area = compile_call_args(ctx, text, pos, end, frame, code, callee, &next, 0, &params, &number,
                                      &convention, NULL, 0);
     ctx->report_mode = saved_report;
@@ -912,12 +911,6 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     free(table_callee.data);
     if (saved != small)
         free(saved);
-    if (either_pops && !class_result && frame) {
-        int level = member_pointer_call_either(ctx, code, frame, r, callee_mark, args_start, area, params, number,
-                                               convention, either_pops);
-        if (level >= 0)
-            return level;
-    }
     if (in_register) {
         // The value travels as an integer of its size; it gets an address when one is needed.
         uint8_t kind = r->kind;

@@ -166,7 +166,6 @@ enum : uint64_t {
     ZK_ATTR_QUALIFIED = 4,        // named as T::f: never virtual
     ZK_ATTR_CONST_OBJECT = 8,     // the object is const
     ZK_ATTR_POINTER_OBJECT = 16,  // through a member function pointer: the object's code length from bit 8 on
-    ZK_ATTR_EITHER_POPS = 32,     // and the callee may remove its arguments or not: the temporary slot tells
     ZK_ATTR_SLOT_SHIFT = 8,
 };
 int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t m);
@@ -202,12 +201,6 @@ int member_pointer_address(CompileContext* ctx, ByteBuffer* code, const char* te
 // o.*pm and p->*pm at the operator, the object's code from `start`: the member, or the function to call.
 int member_pointer_select(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                           int32_t* frame, int32_t start, AttrRecord* r, int lr);
-// A 32-bit call through a pointer to a member function of a polymorphic class, its arguments from
-// args_start: a virtual callee removes them itself, another does not, so the call is made in the
-// form that the value at `original` asks for; the result waits in a temporary. -1 when not built.
-int member_pointer_call_either(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* r,
-                               int32_t call_start, int32_t args_start, int32_t area, int params, int number,
-                               int convention, int32_t original);
 // The object of a call through a member function pointer passed as this; the bytes it adds.
 int member_pointer_this_argument(CompileContext* ctx, ByteBuffer* code, const ByteBuffer* object);
 // o.~T() and p->~T() at the '~': the destructor called like a member function.
