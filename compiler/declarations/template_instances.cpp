@@ -341,8 +341,7 @@ void template_member_instantiate(CompileContext* ctx, int index, int32_t tmpl, i
     ts->depth--;
 }
 
-// The symbol an instance's name declares, or 0.
-static int32_t instance_symbol(CompileContext* ctx, int32_t name, bool function)
+static int32_t symbol_named(CompileContext* ctx, int32_t name, bool function)
 {
     int status = name;
     int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
@@ -352,6 +351,20 @@ static int32_t instance_symbol(CompileContext* ctx, int32_t name, bool function)
     if (function)
         return (r->flags & ZK_SF_FUNCTION) ? s : 0;
     return r->kind == ZK_KIND_TYPE_NAME ? s : 0;
+}
+
+// The symbol an instance's name declares, or 0; looked for where the name is
+// used, then in the template's namespace (*name becomes the qualified name).
+static int32_t instance_symbol(CompileContext* ctx, int32_t* name, bool function, int node)
+{
+    int32_t s = symbol_named(ctx, *name, function);
+    if (s || !node)
+        return s;
+    int32_t qualified = namespace_member_id(ctx, node, *name, false);
+    s = qualified > 0 ? symbol_named(ctx, qualified, function) : 0;
+    if (s)
+        *name = qualified;
+    return s;
 }
 
 // Makes instance `in` of the template: its text, then the members defined outside the class.
@@ -369,7 +382,8 @@ static bool instantiate(CompileContext* ctx, TemplateState* ts, int32_t tmpl, in
         free(t.data);
         e = template_entry(ctx, tmpl);
         e->instances[index].pending = 1;
-        e->instances[index].symbol = instance_symbol(ctx, e->instances[index].name, false);
+        int32_t name = e->instances[index].name;
+        e->instances[index].symbol = instance_symbol(ctx, &name, false, e->namespace_node);
         return ok && e->instances[index].symbol;
     }
     if (!e->defined) {
@@ -392,7 +406,8 @@ static bool instantiate(CompileContext* ctx, TemplateState* ts, int32_t tmpl, in
     ts->depth++;
     bool ok = compile_substituted(ctx, tmpl, text, n, names, &in, own, file, line, node);
     e = template_entry(ctx, tmpl);
-    int32_t s = instance_symbol(ctx, in.name, function);
+    int32_t found_as = in.name;
+    int32_t s = instance_symbol(ctx, &found_as, function, node);
     e->instances[index].symbol = s;
     if (ok && !function) {
         for (int m = e->members; m > 0; m = ts->members[m - 1].next)
@@ -639,6 +654,9 @@ int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tm
     ctx->current_line = line;
     if (!name)
         return -1;
+    e = template_entry(ctx, tmpl);
+    if (e && e->namespace_node && mode != ZK_TEMPLATE_ID_SPECIALISE)
+        instance_symbol(ctx, &name, e->form == ZK_TEMPLATE_FUNCTION, e->namespace_node);  // its qualified name where needed
     text[p] = (char)ZK_TOK_NAME;
     memcpy(text + p + 1, &name, 4);
     blank_region(text, p + ZK_TOK_WORD_SIZE, close + 1);
@@ -1174,7 +1192,7 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
             count = done;
             int32_t name = instance_for(ctx, tmpl, deduced, count, ZK_TEMPLATE_ID_MAKE);
             if (name) {
-                f = instance_symbol(ctx, name, true);
+                f = instance_symbol(ctx, &name, true, template_entry(ctx, tmpl)->namespace_node);
                 if (f)
                     memcpy(text + pos + 1, &name, 4);  // the call names the instance from now on
             }

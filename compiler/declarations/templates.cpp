@@ -67,7 +67,7 @@ TemplateEntry* template_entry(CompileContext* ctx, int32_t s)
     if (!ts || !zk_sym_valid(ctx, s) || zk_sym(ctx, s)->kind != ZK_KIND_TEMPLATE)
         return NULL;
     int32_t i = zk_sym(ctx, s)->size;
-    return i >= 0 && i < ts->count ? &ts->entries[i] : NULL;
+    return i >= 0 && i < ts->count && ts->entries[i].symbol == s ? &ts->entries[i] : NULL;
 }
 
 bool is_template_symbol(CompileContext* ctx, int32_t s, int form)
