@@ -501,6 +501,16 @@ static int written_tag_name(CompileContext* ctx, char* text, int32_t p, int32_t 
     return 0;
 }
 
+// The type a reference refers to: sizeof and alignof of a reference are those of its object.
+static void drop_reference(AttrRecord* a)
+{
+    if (!(a->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)))
+        return;
+    a->flags &= ~(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+    if (a->pointer_level && --a->pointer_level == 0 && a->kind == ZK_TC_POINTER)
+        a->kind = a->type_code;
+}
+
 static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                           AttrRecord* r, bool align)
 {
@@ -518,6 +528,7 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
         if (starts_type_name(ctx, text, (expr_next(ctx, text, &q, end), q), end) &&
             read_type_name(ctx, text, &q, end, &a, &elements) && expr_next(ctx, text, &q, end) == ')') {
             *pos = q + 1;
+            drop_reference(&a);
             if (align) {
                 size = alignment_of(ctx, &a, 0);
             } else {

@@ -15,6 +15,8 @@ using CharFn = char* (char*);
 using IntRef = int&;
 using ConstRef = const int&;
 typedef long& LongRef;
+using PairRef = const Ints4&;
+using DoubleMove = double&&;
 
 struct Counter {
     int n;
@@ -84,6 +86,8 @@ int main(void)
     rc += 1;
     plain = 30;
     CHECK(first == 11 && second == 20 && plain == 30);
+    CHECK(sizeof(IntRef) == sizeof(int) && sizeof(LongRef) == sizeof(long) && sizeof(PairRef) == sizeof(Ints4));
+    CHECK(sizeof(DoubleMove) == sizeof(double) && sizeof(ConstRef) == sizeof(int));
     double edge = 1.5;
     shapes::Side0 er = edge;
     er = 2.5;
