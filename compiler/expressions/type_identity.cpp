@@ -100,9 +100,27 @@ static void type_record_in_frame(CompileContext* ctx, ByteBuffer* code, int32_t*
         ir_byte(ctx, code, f.store);
         ir_byte(ctx, code, ZK_IR_POP);
     }
+    // The name as the class's own record shows it, or the type as written, without its declaration words.
     char name[ZK_TYPE_TEXT_SIZE];
-    AttrRecord shown = *a;
-    int n = ZK_compile_typeStr_from_pattr(ctx, &shown, name, (int)sizeof name, 0);
+    int n = 0;
+    if (class_code(a->type_code) && !a->pointer_level && a->type_symbol > 0) {
+        n = ZK_compile_get_name_varpos(ctx, type_display_name(ctx, type_identity(ctx, a)), name, (int)sizeof name, 0);
+    } else {
+        AttrRecord shown;
+        memset(&shown, 0, sizeof shown);
+        shown.kind = a->pointer_level ? ZK_TC_POINTER : a->type_code;
+        shown.type_code = a->type_code;
+        shown.type_symbol = a->type_symbol;
+        shown.pointer_level = a->pointer_level;
+        shown.qualifiers = qualifier_encode(qualifier_levels(a->qualifiers) & ~(1u << a->pointer_level));
+        shown.size = a->size;
+        shown.type_link = a->type_link;
+        shown.flags = a->flags & (ZK_SF_LONG | ZK_SF_SIGNED | ZK_SF_FUNCTION);
+        n = ZK_compile_typeStr_from_pattr(ctx, &shown, name, (int)sizeof name, 0);
+    }
+    if (n < 0 || n >= (int)sizeof name)
+        n = 0;
+    name[n] = 0;
     ir_item32(ctx, code, ZK_IR_STRING, ZK_compile_set_string_position(ctx, name, n > 0 ? n : 0));
     ir_push_varref(ctx, code, slot);
     ir_push_add_imm(ctx, code, type_record_name_at(psize));

@@ -1182,7 +1182,8 @@ void ir_emit_scope_dtors(CompileContext* ctx, ByteBuffer* out, void* list, int c
 }
 
 // T& r = lvalue; inside a function r's slot takes the object's address; at file
-// scope the start-up code stores it into r's static storage.
+// scope the start-up code stores it into r's static storage, and a static r in a
+// function takes it the first time its declaration runs.
 bool reference_init(Block* b, int32_t s, char next)
 {
     CompileContext* ctx = b->ctx;
@@ -1193,7 +1194,10 @@ bool reference_init(Block* b, int32_t s, char next)
     bool file_scope = ctx->scope_depth == 0 && b->kind == ZK_BLOCK_UNIT && r->address != -1 &&
                       slot < ZK_SLOT_PARAM && !(r->flags & ZK_SF_EXTERN);
     DeclState* d = decl_state(ctx);
-    if (!file_scope && (slot < ZK_SLOT_LOCAL || slot > ZK_SLOT_LOCAL_END))
+    // A static reference in a function is bound once, the first time its declaration runs.
+    bool static_local = !file_scope && ctx->scope_depth > 0 && (r->flags & ZK_SF_STATIC) && r->address != -1 &&
+                        slot < ZK_SLOT_PARAM && !(r->flags & ZK_SF_EXTERN);
+    if (!file_scope && !static_local && (slot < ZK_SLOT_LOCAL || slot > ZK_SLOT_LOCAL_END))
         return false;
     if (file_scope && !d)
         return false;
@@ -1205,6 +1209,11 @@ bool reference_init(Block* b, int32_t s, char next)
         ctx->in_function_body = 1;  // the start-up code is a function body of its own
     char c = 0;
     b->pos = ZK_compile_get_nextchar(ctx, b->text, b->pos, b->end, &c) + 1;
+    int guard_start = -1, body_start = 0, displacement = 0;
+    if (static_local && !ctx->settings.drop_ir) {
+        guard_start = ir->length;
+        body_start = static_guard_open(ctx, ir, &displacement);
+    }
     DeferredMarks marks;
     deferred_mark(ctx, ir, &marks);
     AttrRecord v;
@@ -1232,6 +1241,13 @@ bool reference_init(Block* b, int32_t s, char next)
         ir_byte(ctx, ir, ZK_IR_POP);
     }
     deferred_flush(ctx, ir, &marks, 0);
+    if (guard_start >= 0) {
+        ir_flush_temp_dtors(ctx, ir);
+        int data = ctx->static_data_size;
+        static_guard_close(ctx, ir, guard_start, body_start, displacement);
+        if (ctx->static_data_size != data)
+            record_data_item(ctx, ctx->static_data_size - 4, 4, s, ZK_DATA_ITEM_GUARD, 0);
+    }
     if (file_scope) {
         ir_flush_temp_dtors(ctx, ir);
         ctx->in_function_body = in_body;

@@ -1,7 +1,8 @@
 // References: reference parameters that change their arguments, reference
 // results that are assigned through, const references bound to temporaries
 // (values, conversions and class temporaries), references to members, and
-// references of the file scope bound before main runs.
+// references of the file scope bound before main runs, a static reference in
+// a function bound once.
 #include "check.h"
 struct P { int x, y; P(int a, int b) : x(a), y(b) {} int sum() const { return x + y; } };
 static void swap_ints(int& a, int& b) { int t = a; a = b; b = t; }
@@ -22,6 +23,19 @@ static Q file_q;
 P& base_ref = file_q;
 int& element_ref = slot(0);
 
+// A static reference in a function is bound once, the first time its declaration runs.
+static int pick_calls;
+static int& pick(int i)
+{
+    pick_calls++;
+    return arr[i];
+}
+static int& first_pick(int i)
+{
+    static int& chosen = pick(i);
+    return chosen;
+}
+
 int main()
 {
     CHECK(file_ref == 4 && &file_ref == &file_value);
@@ -30,6 +44,10 @@ int main()
     CHECK(&point_ref == &file_point && point_ref.sum() == 7);
     CHECK(&base_ref == static_cast<P*>(&file_q) && base_ref.x == 8);
     CHECK(&element_ref == &arr[0] && element_ref == 1);
+    CHECK(pick_calls == 0);
+    int* once = &first_pick(2);
+    CHECK(once == &arr[2] && pick_calls == 1);
+    CHECK(&first_pick(0) == &arr[2] && pick_calls == 1);
     int a = 1, b = 2;
     swap_ints(a, b);
     CHECK(a == 2 && b == 1);

@@ -4,6 +4,7 @@
 // constructor runs); an object of a class without them gives its static type,
 // and an operand whose type is fixed is not evaluated.
 #include "check.h"
+#include <string.h>
 #include <typeinfo>
 
 struct Base {
@@ -179,8 +180,14 @@ int main()
                 pairs++;
     }
     CHECK(pairs == n * (n - 1));
+    // name(): the same text for the same type, whichever way typeid reached it.
     CHECK(typeid(int).name() != 0);
-    CHECK(typeid(*pl).name() != 0);
+    CHECK(strcmp(typeid(Both).name(), typeid(*pl).name()) == 0);
+    CHECK(strcmp(typeid(Derived).name(), of(&d).name()) == 0);
+    CHECK(strcmp(typeid(DerivedAlias).name(), typeid(Derived).name()) == 0);
+    CHECK(strcmp(typeid(ci).name(), typeid(int).name()) == 0);
+    CHECK(strcmp(typeid(const char*).name(), typeid(char*).name()) != 0);
+    CHECK(strcmp(typeid(Base).name(), typeid(Derived).name()) != 0);
 
     printf("%s\n", failures ? "FAILED" : "ok");
     return 0;
