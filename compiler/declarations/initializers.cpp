@@ -216,6 +216,32 @@ static void zero_fill(Init* in, int start, int end)
     }
 }
 
+// An array of pointers to data members starts with every element null (-1,
+// offset 0 being a member's): the elements that its list leaves out stay so.
+static void member_pointer_nulls(Init* in, int32_t size)
+{
+    CompileContext* ctx = in->ctx;
+    const SymbolRecord* r = zk_sym(ctx, in->symbol);
+    int ps = ctx->target.pointer_size;
+    if (r->kind != ZK_TC_ARRAY || !(r->flags & ZK_SF_MEMBER_POINTER) || (r->flags & ZK_SF_FUNCTION) ||
+        (r->type_code == ZK_TC_FUNCTION && r->pointer_level == 1))
+        return;
+    int64_t null = ZK_DATA_MEMBER_POINTER_NULL;
+    for (int32_t at = 0; at + ps <= size; at += ps) {
+        if (in->is_static) {
+            data_write_raw(ctx, in->base + at, &null, ps);
+            continue;
+        }
+        if (ps == 8)
+            ir_item64(ctx, in->code, ZK_IR_INT64, null);
+        else
+            ir_item32(ctx, in->code, ZK_IR_INT32, (int32_t)null);
+        push_address(in, in->code, at);
+        ir_byte(ctx, in->code, ctx->target.ir_store_pointer);
+        ir_byte(ctx, in->code, ZK_IR_POP);
+    }
+}
+
 static void skip_to_close(Init* in)
 {
     int depth = 0;
@@ -1122,6 +1148,7 @@ void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int e
     }
     if (!is_static && is_aggregate(&t))
         zero_fill(&in, 0, t.size);
+    member_pointer_nulls(&in, t.size);
     if (is_class(&t) && peekc(&in) == '{' && class_aggregate_with_defaults(ctx, t.type)) {
         // The members' own initialisers first, by the implicit constructor; then the members
         // that the list gives are stored over them, by code, for static objects too.

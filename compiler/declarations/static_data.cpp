@@ -159,8 +159,7 @@ void data_write_constant(CompileContext* ctx, const ZkDataTarget* t, const AttrR
     int64_t i;
     constant_values(v, &d, &i);
     if (t->pointer) {
-        zk_ir_write64(p, 0);
-        memcpy(p, &i, (size_t)size);
+        memcpy(p, &i, (size_t)size);  // the pointer's own bytes only: a 32-bit one is followed by the next element
         if (reloc)
             fixup_add(ctx, (uint32_t)at, size, (int32_t)i, offset);
         return;

@@ -88,6 +88,16 @@ static int use_h(int (Multi::*f)(int) const, const Multi& m) { return (m.*f)(5);
 static Field s_fields[3] = { &Point::y, 0, nullptr };
 static int Mixed::*s_mixed = &Point::y;
 
+struct Cell { int v; int w[3]; int get() const { return v; } };
+static Cell make_cell(int v)
+{
+    Cell c;
+    c.v = v;
+    c.w[0] = c.w[1] = c.w[2] = v * 2;
+    return c;
+}
+static int Cell::*s_partial[3] = { &Cell::v };
+
 int main()
 {
     Point p;
@@ -293,6 +303,20 @@ int main()
     CHECK(l_fields[0] == nullptr && l_fields[1] == &Point::x);
     mixed.y = 6;
     CHECK(mixed.*s_mixed == 6);
+
+    // Results of calls as objects, a member array, a const member pointer,
+    // and lists that leave elements out: those are null.
+    int Cell::*cv = &Cell::v;
+    int (Cell::*cg)() const = &Cell::get;
+    CHECK(make_cell(4).*cv == 4 && (make_cell(7).*cg)() == 7);
+    int (Cell::*cw)[3] = &Cell::w;
+    Cell cell = make_cell(5);
+    CHECK((cell.*cw)[2] == 10);
+    int Cell::* const fixed = &Cell::v;
+    CHECK(cell.*fixed == 5);
+    int Cell::*partial[3] = { &Cell::v };
+    CHECK(partial[0] == &Cell::v && partial[1] == nullptr && partial[2] == nullptr);
+    CHECK(s_partial[0] != nullptr && s_partial[1] == nullptr && s_partial[2] == nullptr);
 
     printf("member pointers: %d failures\n", failures);
     return 0;
