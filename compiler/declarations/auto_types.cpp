@@ -167,13 +167,19 @@ static void result_from_value(CompileContext* ctx, int32_t f, const AttrRecord* 
 static int returned_value(CompileContext* ctx, char* text, int pos, int end, AttrRecord* v)
 {
     int line = ctx->current_line, mode = ctx->report_mode;
-    ctx->report_mode = ZK_REPORT_NONE;
+    // Faults are counted, not shown: a value whose names are not declared here deduces nothing.
+    uint32_t errors = ctx->error_count;
+    int32_t warnings = ctx->warning_count;
+    ctx->report_mode = ZK_REPORT_COUNT;
     memset(v, 0, sizeof *v);
     int32_t p = pos;
     int r = ZK_compile_get_const_var(ctx, text, &p, end, v, 0);
+    bool faulty = ctx->error_count != errors;
+    ctx->error_count = errors;
+    ctx->warning_count = warnings;
     ctx->report_mode = mode;
     ctx->current_line = line;
-    if (r == ZK_LEVEL_ERROR || v->kind > ZK_TC_CLASS)
+    if (r == ZK_LEVEL_ERROR || faulty || v->kind > ZK_TC_CLASS)
         return 0;  // no value, a type, or a name not declared here
     if (v->kind == ZK_TC_FUNCTION || (v->flags & ZK_SF_FUNCTION))
         return 0;  // a function designator: not deduced here
