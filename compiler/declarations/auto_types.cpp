@@ -164,7 +164,9 @@ static void result_from_value(CompileContext* ctx, int32_t f, const AttrRecord* 
 }
 
 // The value of a return's expression at pos, evaluated silently.
-static int returned_value(CompileContext* ctx, char* text, int pos, int end, AttrRecord* v)
+// faulty (when given) tells that the value named something not declared here; without it such
+// a value deduces nothing.
+static int returned_value(CompileContext* ctx, char* text, int pos, int end, AttrRecord* v, bool* faulty_out = NULL)
 {
     int line = ctx->current_line, mode = ctx->report_mode;
     // Faults are counted, not shown: a value whose names are not declared here deduces nothing.
@@ -179,7 +181,9 @@ static int returned_value(CompileContext* ctx, char* text, int pos, int end, Att
     ctx->warning_count = warnings;
     ctx->report_mode = mode;
     ctx->current_line = line;
-    if (r == ZK_LEVEL_ERROR || faulty || v->kind > ZK_TC_CLASS)
+    if (faulty_out)
+        *faulty_out = faulty;
+    if (r == ZK_LEVEL_ERROR || (faulty && !faulty_out) || v->kind > ZK_TC_CLASS)
         return 0;  // no value, a type, or a name not declared here
     if (v->kind == ZK_TC_FUNCTION || (v->flags & ZK_SF_FUNCTION))
         return 0;  // a function designator: not deduced here
@@ -235,6 +239,26 @@ static int first_return(CompileContext* ctx, const char* text, int from, int to,
         i += m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1;
     }
     return -1;
+}
+
+// Whether a body holds a lambda: a '[' where an operand begins.
+static bool body_has_lambda(CompileContext* ctx, const char* text, int from, int to)
+{
+    int previous = '{';
+    for (int i = from; i < to;) {
+        unsigned char m = (unsigned char)text[i];
+        if (m < ZK_TOKEN_TEXT) {
+            if (m >= ZK_TOK_FIRST_SIGNIFICANT)
+                previous = keyword_row_at(ctx, text, i, to) == ZK_KW_RETURN ? '=' : m;
+            i += zk_marker_size(m);
+            continue;
+        }
+        if (m == '[' && strchr("=(,{};:?", previous))
+            return true;
+        previous = m;
+        i++;
+    }
+    return false;
 }
 
 // Declares the parameters of the list at params in a scope of their own (n.failed when
@@ -327,9 +351,13 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
         ctx->current_line = line;
         return;
     }
-    if (!n.failed && returned_value(ctx, text, at, expr_end, &v)) {
+    bool faulty = false;
+    int value = n.failed ? 0 : returned_value(ctx, text, at, expr_end, &v, &faulty);
+    bool lambdas = body_has_lambda(ctx, text, body + 1, body_end);
+    if (value && (!faulty || lambdas)) {
+        // A body that makes lambdas is not compiled ahead: its first return's value stands.
         result_from_value(ctx, f, &v);
-    } else if (!n.failed) {
+    } else if (!n.failed && !lambdas) {
         // The value names the body's own locals: the body is compiled silently, its code
         // dropped, and its first return deduces the result.
         int deduce = ctx->deduce_return, in_body = ctx->in_function_body, labels = ctx->label_count;
