@@ -22,7 +22,7 @@ static int32_t auto_base_size(CompileContext* ctx, int type_code, int32_t type_s
     }
 }
 
-void auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a, bool lvalue)
+bool auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a, bool lvalue)
 {
     int type_code = a->type_code;
     int level = a->pointer_level;
@@ -37,8 +37,9 @@ void auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a
             level = 1;
     }
     int declared = d->pointer_level - (reference ? 1 : 0);
-    if (declared < level)
-        declared = level;
+    if (declared > level)
+        return false;  // more stars than the value has levels: auto* p = 5
+    declared = level;
     d->pointer_level = (uint8_t)(declared + (reference ? 1 : 0));
     if (reference && !lvalue && (d->bits & ZK_DS_REFERENCE)) {
         d->bits &= ~(uint64_t)ZK_DS_REFERENCE;
@@ -58,6 +59,7 @@ void auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a
     if (!d->const_code && (level || reference))
         d->const_code = a->qualifiers;
     d->base_size = auto_base_size(ctx, type_code, a->type_symbol, a->size);
+    return true;
 }
 
 int auto_deduce_initializer(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d)
@@ -86,8 +88,7 @@ int auto_deduce_initializer(CompileContext* ctx, char* text, int position, int e
     if (r == ZK_LEVEL_ERROR || a.kind == ZK_TC_VOID || a.kind == ZK_TC_NO_VALUE || a.kind == ZK_KIND_TYPE_NAME)
         return 0;
     bool lvalue = r == ZK_LEVEL_ADDRESS || r == ZK_VALUE_TO_LOAD;
-    auto_apply_type(ctx, d, &a, lvalue);
-    return 1;
+    return auto_apply_type(ctx, d, &a, lvalue);
 }
 
 // The value of a token text, evaluated silently: its level, with the type in a.
@@ -139,8 +140,7 @@ int auto_deduce_range(CompileContext* ctx, char* text, int position, int end, De
     tt_free(&t);
     if (r == ZK_LEVEL_ERROR || a.kind == ZK_TC_VOID || a.kind == ZK_TC_NO_VALUE)
         return 0;
-    auto_apply_type(ctx, d, &a, true);
-    return 1;
+    return auto_apply_type(ctx, d, &a, true);
 }
 
 // The result type of function f taken from a returned value: its own const and a
