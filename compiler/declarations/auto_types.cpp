@@ -212,10 +212,26 @@ int auto_result_return(CompileContext* ctx, int32_t f, char* text, int pos, int 
 }
 
 // The first "return" of a body [from, to) and the end of its expression; -1 when none.
-static int first_return(CompileContext* ctx, const char* text, int from, int to, int* expr_end)
+// skip_lambdas: the returns inside lambda bodies are passed over.
+static int first_return(CompileContext* ctx, const char* text, int from, int to, int* expr_end, bool skip_lambdas = true)
 {
+    int previous = '{', line = ctx->current_line;
     for (int i = from; i < to;) {
         unsigned char m = (unsigned char)text[i];
+        if (m == '[' && skip_lambdas && strchr("=(,{};:?", previous)) {
+            // A lambda's own returns are not the body's: its braced body is passed over.
+            int k = i + 1;
+            while (k < to && text[k] != '{')
+                k += (unsigned char)text[k] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[k]) : 1;
+            i = k < to ? skip_balanced(ctx, text, k + 1, to, ZK_SKIP_MATCHING_BRACE) : to;
+            ctx->current_line = line;
+            previous = '}';
+            continue;
+        }
+        if (m >= ZK_TOKEN_TEXT)
+            previous = m;
+        else if (m >= ZK_TOK_FIRST_SIGNIFICANT)
+            previous = m;
         if (m == ZK_TOK_NAME && keyword_row_at(ctx, text, i, to) == ZK_KW_RETURN) {
             int p = i + ZK_TOK_WORD_SIZE, depth = 0;
             for (int k = p; k < to;) {
@@ -354,10 +370,15 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
     bool faulty = false;
     int value = n.failed ? 0 : returned_value(ctx, text, at, expr_end, &v, &faulty);
     bool lambdas = body_has_lambda(ctx, text, body + 1, body_end);
-    if (value && (!faulty || lambdas)) {
-        // A body that makes lambdas is not compiled ahead: its first return's value stands.
+    if (value && !faulty) {
         result_from_value(ctx, f, &v);
-    } else if (!n.failed && !lambdas) {
+    } else if (!n.failed && lambdas) {
+        // A body that makes lambdas is not compiled ahead: the value of the first return
+        // met in its text stands.
+        int any_end = 0, any = first_return(ctx, text, body + 1, body_end, &any_end, false);
+        if (any >= 0 && returned_value(ctx, text, any, any_end, &v, &faulty))
+            result_from_value(ctx, f, &v);
+    } else if (!n.failed) {
         // The value names the body's own locals: the body is compiled silently, its code
         // dropped, and its first return deduces the result.
         int deduce = ctx->deduce_return, in_body = ctx->in_function_body, labels = ctx->label_count;
