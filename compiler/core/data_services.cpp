@@ -145,6 +145,22 @@ int32_t body_text_store(CompileContext* ctx, const char* text, int32_t n)
     return (int32_t)(used + 4);
 }
 
+char* body_texts_copy(CompileContext* ctx)
+{
+    int32_t n = ctx->body_text_used > 0 ? ctx->body_text_used : 1;
+    char* copy = (char*)malloc((size_t)n + ZK_TOKEN_TAIL_ZEROS);
+    if (!copy) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return NULL;
+    }
+    if (ctx->body_texts)
+        memcpy(copy, ctx->body_texts, (size_t)n);
+    else
+        copy[0] = 0;
+    memset(copy + n, 0, ZK_TOKEN_TAIL_ZEROS);
+    return copy;
+}
+
 char* default_argument_text(CompileContext* ctx, int32_t parameter, int32_t* length)
 {
     *length = 0;

@@ -864,6 +864,9 @@ ZKAPI int ZK_STD ZK_compile_get_default_value(CompileContext* ctx, int32_t param
 // Keeps n bytes of token text among the stored texts: the offset of the copy (its length
 // in the 4 bytes before it), or 0 after a message.
 int32_t body_text_store(CompileContext* ctx, const char* text, int32_t n);
+// A copy of the whole text store, read at the store's own offsets while the store may grow
+// (NULL after message 1111); the caller frees it.
+char* body_texts_copy(CompileContext* ctx);
 // A copy of a parameter's stored default argument (free it), or NULL when it has none.
 char* default_argument_text(CompileContext* ctx, int32_t parameter, int32_t* length);
 enum { ZK_TC_NO_VALUE = 30 };

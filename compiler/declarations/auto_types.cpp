@@ -22,7 +22,7 @@ static int32_t auto_base_size(CompileContext* ctx, int type_code, int32_t type_s
     }
 }
 
-void auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a, bool lvalue)
+bool auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a, bool lvalue)
 {
     int type_code = a->type_code;
     int level = a->pointer_level;
@@ -37,8 +37,9 @@ void auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a
             level = 1;
     }
     int declared = d->pointer_level - (reference ? 1 : 0);
-    if (declared < level)
-        declared = level;
+    if (declared > level)
+        return false;  // more stars than the value has levels: auto* p = 5
+    declared = level;
     d->pointer_level = (uint8_t)(declared + (reference ? 1 : 0));
     if (reference && !lvalue && (d->bits & ZK_DS_REFERENCE)) {
         d->bits &= ~(uint64_t)ZK_DS_REFERENCE;
@@ -58,6 +59,7 @@ void auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a
     if (!d->const_code && (level || reference))
         d->const_code = a->qualifiers;
     d->base_size = auto_base_size(ctx, type_code, a->type_symbol, a->size);
+    return true;
 }
 
 int auto_deduce_initializer(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d)
@@ -86,8 +88,7 @@ int auto_deduce_initializer(CompileContext* ctx, char* text, int position, int e
     if (r == ZK_LEVEL_ERROR || a.kind == ZK_TC_VOID || a.kind == ZK_TC_NO_VALUE || a.kind == ZK_KIND_TYPE_NAME)
         return 0;
     bool lvalue = r == ZK_LEVEL_ADDRESS || r == ZK_VALUE_TO_LOAD;
-    auto_apply_type(ctx, d, &a, lvalue);
-    return 1;
+    return auto_apply_type(ctx, d, &a, lvalue);
 }
 
 // The value of a token text, evaluated silently: its level, with the type in a.
@@ -139,8 +140,7 @@ int auto_deduce_range(CompileContext* ctx, char* text, int position, int end, De
     tt_free(&t);
     if (r == ZK_LEVEL_ERROR || a.kind == ZK_TC_VOID || a.kind == ZK_TC_NO_VALUE)
         return 0;
-    auto_apply_type(ctx, d, &a, true);
-    return 1;
+    return auto_apply_type(ctx, d, &a, true);
 }
 
 // The result type of function f taken from a returned value: its own const and a
@@ -164,16 +164,26 @@ static void result_from_value(CompileContext* ctx, int32_t f, const AttrRecord* 
 }
 
 // The value of a return's expression at pos, evaluated silently.
-static int returned_value(CompileContext* ctx, char* text, int pos, int end, AttrRecord* v)
+// faulty (when given) tells that the value named something not declared here; without it such
+// a value deduces nothing.
+static int returned_value(CompileContext* ctx, char* text, int pos, int end, AttrRecord* v, bool* faulty_out = NULL)
 {
     int line = ctx->current_line, mode = ctx->report_mode;
-    ctx->report_mode = ZK_REPORT_NONE;
+    // Faults are counted, not shown: a value whose names are not declared here deduces nothing.
+    uint32_t errors = ctx->error_count;
+    int32_t warnings = ctx->warning_count;
+    ctx->report_mode = ZK_REPORT_COUNT;
     memset(v, 0, sizeof *v);
     int32_t p = pos;
     int r = ZK_compile_get_const_var(ctx, text, &p, end, v, 0);
+    bool faulty = ctx->error_count != errors;
+    ctx->error_count = errors;
+    ctx->warning_count = warnings;
     ctx->report_mode = mode;
     ctx->current_line = line;
-    if (r == ZK_LEVEL_ERROR || v->kind > ZK_TC_CLASS)
+    if (faulty_out)
+        *faulty_out = faulty;
+    if (r == ZK_LEVEL_ERROR || (faulty && !faulty_out) || v->kind > ZK_TC_CLASS)
         return 0;  // no value, a type, or a name not declared here
     if (v->kind == ZK_TC_FUNCTION || (v->flags & ZK_SF_FUNCTION))
         return 0;  // a function designator: not deduced here
@@ -202,10 +212,26 @@ int auto_result_return(CompileContext* ctx, int32_t f, char* text, int pos, int 
 }
 
 // The first "return" of a body [from, to) and the end of its expression; -1 when none.
-static int first_return(CompileContext* ctx, const char* text, int from, int to, int* expr_end)
+// skip_lambdas: the returns inside lambda bodies are passed over.
+static int first_return(CompileContext* ctx, const char* text, int from, int to, int* expr_end, bool skip_lambdas = true)
 {
+    int previous = '{', line = ctx->current_line;
     for (int i = from; i < to;) {
         unsigned char m = (unsigned char)text[i];
+        if (m == '[' && skip_lambdas && strchr("=(,{};:?", previous)) {
+            // A lambda's own returns are not the body's: its braced body is passed over.
+            int k = i + 1;
+            while (k < to && text[k] != '{')
+                k += (unsigned char)text[k] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[k]) : 1;
+            i = k < to ? skip_balanced(ctx, text, k + 1, to, ZK_SKIP_MATCHING_BRACE) : to;
+            ctx->current_line = line;
+            previous = '}';
+            continue;
+        }
+        if (m >= ZK_TOKEN_TEXT)
+            previous = m;
+        else if (m >= ZK_TOK_FIRST_SIGNIFICANT)
+            previous = m;
         if (m == ZK_TOK_NAME && keyword_row_at(ctx, text, i, to) == ZK_KW_RETURN) {
             int p = i + ZK_TOK_WORD_SIZE, depth = 0;
             for (int k = p; k < to;) {
@@ -229,6 +255,26 @@ static int first_return(CompileContext* ctx, const char* text, int from, int to,
         i += m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1;
     }
     return -1;
+}
+
+// Whether a body holds a lambda: a '[' where an operand begins.
+static bool body_has_lambda(CompileContext* ctx, const char* text, int from, int to)
+{
+    int previous = '{';
+    for (int i = from; i < to;) {
+        unsigned char m = (unsigned char)text[i];
+        if (m < ZK_TOKEN_TEXT) {
+            if (m >= ZK_TOK_FIRST_SIGNIFICANT)
+                previous = keyword_row_at(ctx, text, i, to) == ZK_KW_RETURN ? '=' : m;
+            i += zk_marker_size(m);
+            continue;
+        }
+        if (m == '[' && strchr("=(,{};:?", previous))
+            return true;
+        previous = m;
+        i++;
+    }
+    return false;
 }
 
 // Declares the parameters of the list at params in a scope of their own (n.failed when
@@ -321,8 +367,17 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
         ctx->current_line = line;
         return;
     }
-    if (!n.failed && returned_value(ctx, text, at, expr_end, &v)) {
+    bool faulty = false;
+    int value = n.failed ? 0 : returned_value(ctx, text, at, expr_end, &v, &faulty);
+    bool lambdas = body_has_lambda(ctx, text, body + 1, body_end);
+    if (value && !faulty) {
         result_from_value(ctx, f, &v);
+    } else if (!n.failed && lambdas) {
+        // A body that makes lambdas is not compiled ahead: the value of the first return
+        // met in its text stands.
+        int any_end = 0, any = first_return(ctx, text, body + 1, body_end, &any_end, false);
+        if (any >= 0 && returned_value(ctx, text, any, any_end, &v, &faulty))
+            result_from_value(ctx, f, &v);
     } else if (!n.failed) {
         // The value names the body's own locals: the body is compiled silently, its code
         // dropped, and its first return deduces the result.

@@ -490,8 +490,11 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
     int bodies = ctx->deferred_body_count;
     ctx->report_mode = ZK_REPORT_ALL;  // the class text is the compiler's own: a fault in it is shown
     int q = stored, name = 0, size = 0, align = 0;
-    int32_t cls = compile_class_specifier(ctx, ctx->body_texts, &q, stored + length, &name, &size, &align,
-                                          ZK_KEYWORD_ID(ZK_KW_STRUCT), 0, ZK_BLOCK_STATEMENT, 0, 0);
+    char* texts = body_texts_copy(ctx);  // the store may grow while the class is compiled
+    int32_t cls = texts ? compile_class_specifier(ctx, texts, &q, stored + length, &name, &size, &align,
+                                                  ZK_KEYWORD_ID(ZK_KW_STRUCT), 0, ZK_BLOCK_STATEMENT, 0, 0)
+                        : 0;
+    free(texts);
     for (int i = bodies; i < ctx->deferred_body_count; i++)
         if (!ctx->deferred_bodies[i].text_place)
             ctx->deferred_bodies[i].text_place = ZK_BODY_TEXT_STORED;

@@ -180,9 +180,13 @@ static void compile_record(CompileContext* ctx, char* text, DeferredBodyRecord* 
     if (r->text_place == ZK_BODY_TEXT_IMPLICIT_DTOR) {
         implicit_destructor_text(implicit, 0);  // the name before the declarator is not read again
         text = implicit;
-    } else if (r->text_place == ZK_BODY_TEXT_STORED) {
-        text = ctx->body_texts;
     }
+    // A body kept in the text store is read from a copy: the store may grow while it is compiled.
+    char* stored = r->text_place == ZK_BODY_TEXT_STORED ? body_texts_copy(ctx) : NULL;
+    if (r->text_place == ZK_BODY_TEXT_STORED && !stored)
+        return;
+    if (stored)
+        text = stored;
     ctx->current_file = r->file;
     ctx->current_line = r->line;
     ctx->member_scope = r->owner_class;
@@ -218,6 +222,7 @@ static void compile_record(CompileContext* ctx, char* text, DeferredBodyRecord* 
     ctx->using_list = using_list;
     ctx->body_store_limit = limit;
     enter_symbol_namespace(ctx, outer);
+    free(stored);
 }
 
 // Places a deferred static object at the end of the static data and compiles its

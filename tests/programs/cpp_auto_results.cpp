@@ -40,6 +40,25 @@ auto sum_to(int n)
 auto add(int a, double b) -> decltype(a + b) { return a + b; }
 auto next_of(int* p) -> decltype(p) { return p + 1; }
 auto bumped(char c) -> decltype(c) { return c + 1; }
+auto mixed(bool b)
+{
+    int x = 3;
+    double y = 2.5;
+    if (b)
+        return x * y;
+    return y;
+}
+auto fact(int n)
+{
+    if (n < 2)
+        return 1;
+    return n * fact(n - 1);
+}
+struct Box {
+    int v;
+    auto get() { return v; }
+    auto twice() { return get() * 2; }
+};
 auto later(int a) -> int;
 auto later(int a) -> int { return a - 1; }
 
@@ -56,6 +75,9 @@ int main()
     printf("result of a local: %d %d\n", sum_to(10), (int)sizeof(sum_to(1)));
     printf("decltype of parameters: %g %d %c %d %d\n", add(1, 2.5), *next_of(arr), bumped('a'),
            (int)sizeof(add(1, 1)), (int)sizeof(bumped('x')));
+    Box box = { 21 };
+    printf("locals, recursion, members: %g %g %d %d %d %d\n", mixed(true), mixed(false), (int)sizeof(mixed(true)),
+           fact(5), box.get(), box.twice());
     auto v = next(10) + twice(1);
     printf("auto of results: %d\n", v);
     Counter c = { 1 };

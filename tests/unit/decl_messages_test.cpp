@@ -432,6 +432,11 @@ TEST(DeducedTypes, EachFaultGivesItsMessage)
           "decl.cpp (3):error C3531: 'x'" },
         { "auto of a void value", "void nothing() {}\nint main()\n{\n    auto v = nothing();\n    return 0;\n}\n",
           "decl.cpp (4):error C3535: 'v'" },
+        { "more stars than the value has", "int main()\n{\n    int* p = 0;\n    auto** q = p;\n    return 0;\n}\n",
+          "decl.cpp (4):error C3535: 'q'" },
+        { "more stars than the element has", "int main()\n{\n    int a[2] = { 1, 2 };\n    for (auto** p : a)\n"
+          "        p = 0;\n    return 0;\n}\n",
+          "decl.cpp (4):error C3535: 'p'" },
         { "returns of two types", "auto f(int v)\n{\n    if (v)\n        return 1;\n    return 2.5;\n}\n"
           "int main() { return (int)f(1); }\n",
           "decl.cpp (5):error C3487" },
