@@ -1203,6 +1203,15 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
     if (next == '=' && in_member_list(b) && static_member_constant(b, s)) {
     } else if ((next == '=' || next == '{') && in_member_list(b)) {
         member_initializer_store(b, s);
+    } else if (next == '{' && !ctx->settings.c_mode_depth && b->kind != ZK_BLOCK_PARAMETERS) {
+        // T x{...}: the list initialises the object as "= {...}" does.
+        r = zk_sym(ctx, s);
+        bool is_static = (r->flags & ZK_SF_STATIC) != 0;
+        DeferredMarks marks;
+        deferred_mark(ctx, b->ir, &marks);
+        compile_object_initializer(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, s, is_static, b->spec.start_line);
+        if (!is_static)
+            deferred_flush(ctx, b->ir, &marks, 0);
     } else if (next == '=') {
         r = zk_sym(ctx, s);
         bool is_static = (r->flags & ZK_SF_STATIC) != 0;
