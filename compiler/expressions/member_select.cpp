@@ -109,7 +109,7 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     if (ms->kind == ZK_KIND_ALIAS || (ms->flags & ZK_SF_STATIC)) {
         // A static member: the object's code is not needed.
         ir_discard_value(ctx, code);
-        if ((ms->flags & ZK_SF_CONST) && (ms->kind <= ZK_TC_LAST_INTEGER || ms->kind == ZK_KIND_ALIAS))
+        if ((ms->flags & ZK_SF_CONST) && (ms->kind <= ZK_TC_FLOAT || ms->kind == ZK_KIND_ALIAS) && !ms->pointer_level)
             return variable_operand(ctx, code, m, r);
         if (ms->address == -1)
             ir_item32(ctx, code, ZK_IR_STATIC, ZK_compile_get_defpos(ctx, m));

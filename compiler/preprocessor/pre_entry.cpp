@@ -231,8 +231,12 @@ ZKAPI int ZK_STD ZK_cppPreCompile(CompileContext* ctx, char* source, int length,
     size_t fn = strlen(file);
     if (fn >= 2 && file[fn - 2] == '.' && (file[fn - 1] == 'c' || file[fn - 1] == 'C'))
         pp_remove_macro(ctx, "__cplusplus");
-    else
+    else {
         pp_define_number(ctx, "__cplusplus", "201103", 0);
+        // A constexpr object is a const one whose value the compiler knows; a constexpr
+        // function is an ordinary one.
+        pp_define_number(ctx, "constexpr", "const", 0);
+    }
     for (const char* t : prelude_typedefs)
         prelude_text(ctx, t, &out, &literal, cond);
     define_target_macros(ctx, &out, &literal, cond);

@@ -1297,6 +1297,15 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
     if (next == '=' && in_member_list(b) && static_member_constant(b, s)) {
     } else if ((next == '=' || next == '{') && in_member_list(b)) {
         member_initializer_store(b, s);
+    } else if (next == '{' && !ctx->settings.c_mode_depth && b->kind != ZK_BLOCK_PARAMETERS) {
+        // T x{...}: the list initialises the object as "= {...}" does.
+        r = zk_sym(ctx, s);
+        bool is_static = (r->flags & ZK_SF_STATIC) != 0;
+        DeferredMarks marks;
+        deferred_mark(ctx, b->ir, &marks);
+        compile_object_initializer(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, s, is_static, b->spec.start_line);
+        if (!is_static)
+            deferred_flush(ctx, b->ir, &marks, 0);
     } else if (next == '=') {
         r = zk_sym(ctx, s);
         bool is_static = (r->flags & ZK_SF_STATIC) != 0;
@@ -1546,10 +1555,28 @@ static bool static_member_constant(Block* b, int32_t s)
 {
     CompileContext* ctx = b->ctx;
     SymbolRecord* r = zk_sym(ctx, s);
-    if (!(r->flags & ZK_SF_STATIC) || r->pointer_level || r->kind > ZK_TC_LAST_INTEGER || !b->spec.const_seen)
+    if (!(r->flags & ZK_SF_STATIC) || r->pointer_level || r->kind > ZK_TC_FLOAT || !b->spec.const_seen)
         return false;
     int line = ctx->current_line;
     b->pos++;
+    if (r->kind > ZK_TC_LAST_INTEGER) {
+        // A floating constant member: its value named as a const floating variable's is.
+        ByteBuffer scratch = { NULL, 0, 0 };
+        AttrRecord a;
+        memset(&a, 0, sizeof a);
+        uint8_t stop = 0;
+        int frame = 0, kind = r->kind;
+        int level = compile_assignment_expr(ctx, &scratch, b->text, &b->pos, b->end, &frame, &a, &stop, 0);
+        free(scratch.data);
+        if (level != ZK_LEVEL_CONSTANT || a.pointer_level || a.kind > ZK_TC_FLOAT) {
+            ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, 7, 0, 0, 0, line);
+            skip_initializer(b);
+            return true;
+        }
+        symbol_set_constant(ctx, s, kind, &a);
+        zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
+        return true;
+    }
     int64_t v = 0;
     int code = 0;
     if (!decl_constant(ctx, b->text, &b->pos, b->end, &v, &code) || code > ZK_TC_LAST_INTEGER) {

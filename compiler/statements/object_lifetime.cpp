@@ -392,7 +392,10 @@ static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end,
     memset(&a, 0, sizeof a);
     uint8_t stop = 0;
     int frame = 0;
+    // Temporaries of the trial stand in no frame: none of them is destroyed later.
+    int temps = temp_object_mark(ctx);
     compile_assignment_expr(ctx, &scratch, text, &p, end, &frame, &a, &stop, 0);
+    temp_object_release(ctx, temps);
     free(scratch.data);
     for (int k = 0; k < 4; k++)
         deferred_take_back(ctx, k, lengths[k]);
@@ -666,6 +669,29 @@ static void construct_declared(CompileContext* ctx, ByteBuffer* ir, int32_t* fra
 {
     if (next == '(') {
         construct_object(ctx, ir, frame, cls, where, count, text, pos, end, ZK_INIT_GROUP, 0);
+        return;
+    }
+    if (next == '{' && array) {
+        construct_from_list(ctx, ir, frame, cls, where, count, text, pos, end);
+        return;
+    }
+    if (next == '{') {
+        // T x{a, b} calls the constructor as T x(a, b) does: the braces read as parentheses meanwhile.
+        int line = ctx->current_line;
+        char c = 0;
+        int open = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+        int close = skip_balanced(ctx, text, open + 1, end, ZK_SKIP_MATCHING_BRACE) - 1;
+        ctx->current_line = line;
+        bool swapped = close > open && text[close] == '}';
+        if (swapped) {
+            text[open] = '(';
+            text[close] = ')';
+        }
+        construct_object(ctx, ir, frame, cls, where, count, text, pos, end, ZK_INIT_GROUP, 0);
+        if (swapped) {
+            text[open] = '{';
+            text[close] = '}';
+        }
         return;
     }
     if (next != '=') {
@@ -1016,12 +1042,13 @@ bool local_object_init(Block* b, int32_t s, char next)
         return true;
     }
     bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
-    if (build && next == '=' && r->kind != ZK_TC_ARRAY && brace_list_follows(ctx, b->text, b->pos, b->end) &&
+    if (build && (next == '=' || next == '{') && r->kind != ZK_TC_ARRAY &&
+        brace_list_follows(ctx, b->text, b->pos, b->end) &&
         class_aggregate_with_defaults(ctx, cls))
         build = false;
     if (!build && !dies && next != '(')
         return false;
-    bool plain = next == '=' && !build;
+    bool plain = (next == '=' || next == '{') && !build;
     if (!plain) {
         ByteBuffer where = { NULL, 0, 0 };
         ir_push_varref(ctx, &where, r->address);
@@ -1120,12 +1147,13 @@ bool static_object_init(Block* b, int32_t s, char next)
         return true;
     }
     bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
-    if (build && next == '=' && r->kind != ZK_TC_ARRAY && brace_list_follows(ctx, b->text, b->pos, b->end) &&
+    if (build && (next == '=' || next == '{') && r->kind != ZK_TC_ARRAY &&
+        brace_list_follows(ctx, b->text, b->pos, b->end) &&
         class_aggregate_with_defaults(ctx, cls))
         build = false;
     if (!build && !dies && next != '(')
         return false;
-    bool plain = next == '=' && !build;
+    bool plain = (next == '=' || next == '{') && !build;
     DeclState* d = decl_state(ctx);
     if (!plain && d) {
         ByteBuffer* ir = &ctx->static_init_ir;

@@ -96,6 +96,18 @@ struct Counted {
     ~Counted() { note(900 + id); }
 };
 
+struct Constants {
+    static constexpr int N = 4;
+    static const int M = N * 2;
+    static constexpr double PI = 3.25;
+    static constexpr char letter = 'q';
+    int cells[N];
+    double area(double r) const { return PI * r * r; }
+};
+
+constexpr int square(int x) { return x * x; }
+constexpr int seven = 7;
+
 struct Defaulted {
     int x = 3;
     Inner in{ 9 };
@@ -216,6 +228,22 @@ static void check_aggregates()
     CHECK(box.area() == 6);
 }
 
+static void check_constants()
+{
+    Constants c;
+    CHECK(Constants::N == 4 && Constants::M == 8 && c.N == 4);
+    CHECK(sizeof(c.cells) == 4 * sizeof(int));
+    CHECK(Constants::PI == 3.25 && c.area(2.0) == 13.0);
+    CHECK(Constants::letter == 'q');
+    int bound[Constants::M + seven];
+    CHECK(sizeof(bound) == 15 * sizeof(int));
+    CHECK(square(5) == 25);
+    switch (8) {
+    case Constants::M: break;
+    default: CHECK(0);
+    }
+}
+
 static void check_local()
 {
     struct Local {
@@ -242,6 +270,7 @@ int main()
     check_written();
     check_nested();
     check_aggregates();
+    check_constants();
     check_local();
     printf("%s\n", failures ? "FAILED" : "ok");
     return failures;
