@@ -50,6 +50,12 @@ TEST(ClassMessages, ReportedAtTheirLines)
           "struct A { int f() { return 1; } };\nstruct B { int f() { return 2; } };\n"
           "struct C : A, B {\n    int g() { return f(); }\n};\nint main() { C c; return c.g(); }\n",
           "error C2385" },
+        { "a member of two bases named through the derived class",
+          "struct A { int m; };\nstruct B { int m; };\nstruct C : A, B {\n    int g() { return C::m; }\n};\n"
+          "int main() { C c; return c.g(); }\n", "cls.cpp (4):error C2385" },
+        { "a member of two bases named through the derived class on an object",
+          "struct A { int m; };\nstruct B { int m; };\nstruct C : A, B { };\nint main()\n{\n    C c;\n"
+          "    return c.C::m;\n}\n", "cls.cpp (7):error C2385" },
         { "one data member through two base subobjects",
           "struct A { int a; };\nstruct B1 : A { };\nstruct B2 : A { };\nstruct D : B1, B2 { };\n"
           "int main()\n{\n    D d;\n    return d.a;\n}\n",
