@@ -902,8 +902,12 @@ bool local_object_init(Block* b, int32_t s, char next)
         free(where.data);
         zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
     }
-    if (dies)
+    if (dies) {
+        // The object is destroyed where its scope ends: its destructor must be open to this code.
+        if (int32_t dtor = special_member(ctx, cls, ZK_NAME_DESTRUCTOR))
+            member_access_check(ctx, dtor, cls, cls, 0, ZK_ACCESS_AT_CONSTRUCTOR, -1);
         live_object_add(ctx, zk_sym(ctx, s)->address, cls, count);
+    }
     return !plain;
 }
 
