@@ -1075,7 +1075,7 @@ bool reference_init(Block* b, int32_t s, char next)
         AttrRecord target;
         ZK_compile_parapos_to_pattr(ctx, s, &target, 0);
         bool classes = class_code(v.type_code) && class_code(target.type_code) && v.pointer_level == 1 &&
-                       !ctx->settings.c_mode_depth && !classes_same(ctx, v.type_symbol, target.type_symbol);
+                       !ctx->settings.c_mode_depth && !same_class(ctx, v.type_symbol, target.type_symbol);
         // A reference to a class binds an object of that class or of a class derived from it.
         if (classes && !is_base_of(ctx, v.type_symbol, target.type_symbol))
             ZK_compile_err(ZK_MSG_CONVERSION, ctx, (int64_t)(intptr_t)&value, (int64_t)(intptr_t)&target, ZK_OP_ASSIGN,
