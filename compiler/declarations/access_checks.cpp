@@ -132,7 +132,7 @@ static bool same_class_record(CompileContext* ctx, int32_t a, int32_t b)
            zk_sym(ctx, ca)->owner == zk_sym(ctx, cb)->owner;
 }
 
-bool classes_same(CompileContext* ctx, int32_t a, int32_t b)
+bool same_class(CompileContext* ctx, int32_t a, int32_t b)
 {
     return same_class_record(ctx, a, b);
 }
@@ -217,16 +217,40 @@ static bool party_member_of(CompileContext* ctx, const AccessParty* a, int32_t c
     return false;
 }
 
-static bool party_friend_of(CompileContext* ctx, const AccessParty* a, int32_t cls)
+bool friend_access_to_class(CompileContext* ctx, int32_t record, int32_t cls)
 {
-    if (a->function && is_operator_function(ctx, a->function))
+    int32_t c = class_of(ctx, cls);
+    if (!c)
+        return false;
+    if (zk_sym_valid(ctx, record))
+        return class_of(ctx, record) && friend_of(ctx, c, 0, class_of(ctx, record));
+    int32_t f = ctx->current_function;
+    if (!zk_sym_valid(ctx, f) || zk_sym_name(ctx, f) < 0)
+        return false;
+    if (is_operator_function(ctx, f))
         return true;  // operator functions reach the members of every class
-    if (friend_of(ctx, cls, a->function, 0))
-        return true;
-    for (int i = 0; i < a->count; i++)
-        if (friend_of(ctx, cls, 0, a->classes[i]))
+    return friend_of(ctx, c, f, 0);
+}
+
+bool scope_friend_of_class(CompileContext* ctx, int32_t symbol, int32_t cls)
+{
+    int32_t c = class_of(ctx, cls);
+    if (!c)
+        return false;
+    AccessParty a;
+    a.count = 0;
+    party_add_chain(ctx, &a, symbol);
+    for (int i = 0; i < a.count; i++)
+        if (friend_of(ctx, c, 0, a.classes[i]))
             return true;
     return false;
+}
+
+// The code being compiled is a friend of cls: its function, or a class that encloses it.
+static bool party_friend_of(CompileContext* ctx, int32_t cls)
+{
+    return friend_access_to_class(ctx, 0, cls) || scope_friend_of_class(ctx, ctx->current_function, cls) ||
+           scope_friend_of_class(ctx, ctx->member_scope, cls) || scope_friend_of_class(ctx, ctx->defining_class, cls);
 }
 
 // True when code of the party may use a member of the given access as a member
@@ -237,7 +261,7 @@ static bool level_allowed(CompileContext* ctx, const AccessParty* a, int32_t cls
         return true;
     if (level == ZK_ACCESS_NONE)
         return false;
-    if (party_member_of(ctx, a, cls) || party_friend_of(ctx, a, cls))
+    if (party_member_of(ctx, a, cls) || party_friend_of(ctx, cls))
         return true;
     if (level != ZK_ACCESS_PROTECTED)
         return false;

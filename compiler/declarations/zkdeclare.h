@@ -323,6 +323,11 @@ int32_t friend_entry_add(CompileContext* ctx, int name, int32_t symbol, int line
 int friend_declared_name(CompileContext* ctx, const char* text, int pos, int end, bool* is_class);
 enum { ZK_ACCESS_AT_CONSTRUCTOR = 100, ZK_ACCESS_AT_QUALIFIED = 101, ZK_ACCESS_AT_FUNCTION = 102,
        ZK_ACCESS_AT_SELECTION = 1103 };
+// 1 when the class of record (with record 0, the current function, or any
+// operator function) is a declared friend of cls; 1 when the class of symbol
+// or of a scope that encloses it is one.
+bool friend_access_to_class(CompileContext* ctx, int32_t record, int32_t cls);
+bool scope_friend_of_class(CompileContext* ctx, int32_t symbol, int32_t cls);
 bool member_access_allowed(CompileContext* ctx, int32_t member, int32_t holder, int32_t named, int32_t object);
 bool member_access_check(CompileContext* ctx, int32_t member, int32_t holder, int32_t named, int32_t object,
                          int site, int line);
@@ -332,7 +337,7 @@ bool member_access_check(CompileContext* ctx, int32_t member, int32_t holder, in
 bool member_named_check(CompileContext* ctx, int32_t member, int32_t named, int32_t object, int site, int line);
 bool member_name_check(CompileContext* ctx, int32_t member, bool of_object, int line);
 // True when two records name one class (two records of one class compare equal).
-bool classes_same(CompileContext* ctx, int32_t a, int32_t b);
+bool same_class(CompileContext* ctx, int32_t a, int32_t b);
 // True when the code being compiled may convert a derived class to its base (one such base, every base on
 // the way open).
 bool base_conversion_allowed(CompileContext* ctx, int32_t derived, int32_t base);

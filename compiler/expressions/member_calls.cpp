@@ -158,6 +158,7 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;
     }
+    member_use_ambiguous(ctx, cls, zk_ir_read32(text + member + 1), m, line);  // C::m with m in two bases of C
     if (int32_t used = overload_for_access(ctx, text, *pos, end, m))
         member_named_check(ctx, used, cls, 0, (zk_sym(ctx, m)->flags & ZK_SF_FUNCTION) ? ZK_ACCESS_AT_FUNCTION
                                                                                     : ZK_ACCESS_AT_QUALIFIED, line);

@@ -89,10 +89,12 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;
     }
-    if (holder != object && !qualifier)
-        member_ambiguous(ctx, object, name, m, line);
+    // o.m, or o.C::m with m in two bases of C.
+    int32_t named = qualifier ? qualifier : object;
+    if (holder != named)
+        member_ambiguous(ctx, named, name, m, line);
     if (int32_t used = overload_for_access(ctx, text, *pos, end, m))
-        member_access_check(ctx, used, holder, qualifier ? qualifier : object, object, ZK_ACCESS_AT_SELECTION, line);
+        member_access_check(ctx, used, holder, named, object, ZK_ACCESS_AT_SELECTION, line);
     SymbolRecord* ms = zk_sym(ctx, m);
     if (ms->flags & ZK_SF_FUNCTION) {
         if (holder != object && !(ms->flags & ZK_SF_STATIC)) {

@@ -556,7 +556,7 @@ static bool unrelated_class_pointee(CompileContext* ctx, const AttrRecord* targe
     if (ctx->settings.c_mode_depth || target->type_code != value->type_code || !zk_is_class_kind(target->type_code))
         return false;
     int32_t t = class_of_type_name(ctx, target->type_symbol), v = class_of_type_name(ctx, value->type_symbol);
-    if (!t || !v || classes_same(ctx, t, v))
+    if (!t || !v || same_class(ctx, t, v))
         return false;
     if (target->pointer_level == 1 && value->pointer_level + (is_array(value) ? 1 : 0) == 1 && is_base_of(ctx, v, t) > 0)
         return false;

@@ -630,7 +630,7 @@ static void static_cast_classes(CompileContext* ctx, char* text, int32_t pos, in
     if (lr == ZK_LEVEL_ERROR || level != 1 || !zk_is_class_kind(a.type_code) || (a.flags & ZK_SF_FUNCTION))
         return;
     int32_t t = class_of_type_name(ctx, target->type_symbol), v = class_of_type_name(ctx, a.type_symbol);
-    if (!t || !v || classes_same(ctx, t, v) || is_base_of(ctx, v, t) > 0 || is_base_of(ctx, t, v) > 0)
+    if (!t || !v || same_class(ctx, t, v) || is_base_of(ctx, v, t) > 0 || is_base_of(ctx, t, v) > 0)
         return;
     ZK_compile_err(ZK_MSG_CONVERSION, ctx, (int64_t)(intptr_t)&a, (int64_t)(intptr_t)target, ZK_OP_ASSIGN, 0, line);
 }

@@ -1058,8 +1058,12 @@ bool local_object_init(Block* b, int32_t s, char next)
         free(where.data);
         zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
     }
-    if (dies)
+    if (dies) {
+        // The object is destroyed where its scope ends: its destructor must be open to this code.
+        if (int32_t dtor = special_member(ctx, cls, ZK_NAME_DESTRUCTOR))
+            member_access_check(ctx, dtor, cls, cls, 0, ZK_ACCESS_AT_CONSTRUCTOR, -1);
         live_object_add(ctx, zk_sym(ctx, s)->address, cls, count);
+    }
     return !plain;
 }
 
@@ -1253,7 +1257,7 @@ bool reference_init(Block* b, int32_t s, char next)
         AttrRecord target;
         ZK_compile_parapos_to_pattr(ctx, s, &target, 0);
         bool classes = class_code(v.type_code) && class_code(target.type_code) && v.pointer_level == 1 &&
-                       !ctx->settings.c_mode_depth && !classes_same(ctx, v.type_symbol, target.type_symbol);
+                       !ctx->settings.c_mode_depth && !same_class(ctx, v.type_symbol, target.type_symbol);
         // A reference to a class binds an object of that class or of a class derived from it.
         if (classes && !is_base_of(ctx, v.type_symbol, target.type_symbol))
             ZK_compile_err(ZK_MSG_CONVERSION, ctx, (int64_t)(intptr_t)&value, (int64_t)(intptr_t)&target, ZK_OP_ASSIGN,

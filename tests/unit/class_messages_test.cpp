@@ -64,6 +64,12 @@ TEST(ClassMessages, ReportedAtTheirLines)
           "struct A { int f() { return 1; } };\nstruct B { int f() { return 2; } };\n"
           "struct C : A, B {\n    int g() { return f(); }\n};\nint main() { C c; return c.g(); }\n",
           "error C2385" },
+        { "a member of two bases named through the derived class",
+          "struct A { int m; };\nstruct B { int m; };\nstruct C : A, B {\n    int g() { return C::m; }\n};\n"
+          "int main() { C c; return c.g(); }\n", "cls.cpp (4):error C2385" },
+        { "a member of two bases named through the derived class on an object",
+          "struct A { int m; };\nstruct B { int m; };\nstruct C : A, B { };\nint main()\n{\n    C c;\n"
+          "    return c.C::m;\n}\n", "cls.cpp (7):error C2385" },
         { "one data member through two base subobjects",
           "struct A { int a; };\nstruct B1 : A { };\nstruct B2 : A { };\nstruct D : B1, B2 { };\n"
           "int main()\n{\n    D d;\n    return d.a;\n}\n",
@@ -141,6 +147,10 @@ TEST(ClassMessages, AccessRefusedAtTheirLines)
         { "a private static member named through its class", "int f() { return A::hidden; }\n",
           "cls.cpp (12):error C2248: 'A::hidden'" },
         { "a private constructor", "void f() { A a(1, 2); }\n", "cls.cpp (12):error C2248" },
+        { "a private destructor of a local object", "class P { ~P() {} };\nvoid f()\n{\n    P p;\n}\n",
+          "cls.cpp (15):error C2248: 'P::destructor'" },
+        { "a private default constructor of a base", "class P { P() {} public: P(int) {} };\n"
+          "struct Q : P { Q() : P() {} };\n", "cls.cpp (13):error C2248" },
         { "a private member of a base in a derived class", "struct D : A { int g() { return secret; } };\n",
           "cls.cpp (12):error C2248: 'A::secret'" },
         { "a protected member through a base object in a derived class",
@@ -245,6 +255,7 @@ TEST(ClassMessages, ValidClassesGiveNone)
         "class P { static int a; static int b; };\nint P::a = 1;\nint P::b = P::a + a;\n",
         "class O { public: int f(int) { return 1; } O() {} private: int f(double) { return 2; } O(double) {} };\n"
         "int g() { O o; return o.f(1); }\n",
+        "class T { ~T() {} public: static void make() { T t; } friend void f(); };\nvoid f() { T t; }\n",
     };
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
