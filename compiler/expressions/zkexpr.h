@@ -216,6 +216,8 @@ int parse_call_arg_types(CompileContext* ctx, char* text, int32_t pos, int32_t e
 int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg, int depth);
 int overload_candidate_cost(CompileContext* ctx, int32_t f, const AttrRecord* args, int count, int object_const);
 int overload_candidates(CompileContext* ctx, int32_t f, int32_t* out, int max);
+// The member functions of cls named `name`, its own first, then those its using-declarations bring in.
+int class_overload_set(CompileContext* ctx, int32_t cls, int name, int32_t* out, int max);
 // The cheapest of the candidates for the arguments; 0 after message 2665 or 2668 (when `report`).
 int32_t resolve_overload_args(CompileContext* ctx, const int32_t* cands, int n, const AttrRecord* args, int count,
                               int object_const, int report, int line);
