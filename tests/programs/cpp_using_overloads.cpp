@@ -38,6 +38,8 @@ struct Second : Pad, Base {
     int own;
     using Base::get;
     int get(double d) { return (int)d + own; }
+    int inside() { return get(6) + get(1.0); }
+    int through(Second* q) { return q->get(8); }
 };
 
 // Through two levels of using-declarations.
@@ -83,6 +85,10 @@ int main(void)
     s.own = 7;
     CHECK(s.get(5) == 105);
     CHECK(s.get(5.0) == 12);
+    CHECK(s.inside() == 106 + 8);
+    CHECK(s.through(&s) == 108);
+    Second* ps = &s;
+    CHECK(ps->get(9) == 109);
 
     Deeper e;
     CHECK(e.get(3) == 103);
@@ -93,6 +99,8 @@ int main(void)
     o.v = 40;
     CHECK(o.value(2) == 42);
     CHECK(o.value(2.0) == 2);
+    const Offset& co = o;
+    CHECK(co.value(3) == 43);
 
     printf("%d %d %d %d\n", d.get(3), a.get(3), s.get(5), o.value(2));
     printf("%d failures\n", failures);
