@@ -146,6 +146,7 @@ static int32_t members_lookup(CompileContext* ctx, int32_t* cls, int name, int f
     int32_t first = c + ZK_SYMBOL_HEAD, pos = members_end(ctx, c, r);
     int32_t bases[ZK_LOOKUP_DEPTH_MAX];
     int base_count = 0;
+    int32_t used = 0, used_holder = 0;  // a base function named by a using-declaration
     while (pos > first) {
         if (pos - ZK_SYMBOL_OVERHEAD < first)
             break;
@@ -161,6 +162,14 @@ static int32_t members_lookup(CompileContext* ctx, int32_t* cls, int name, int f
             if ((flags & ZK_LOOKUP_TYPES) && zk_sym(ctx, target)->kind != ZK_KIND_TYPE_NAME &&
                 zk_sym(ctx, target)->kind != ZK_KIND_TEMPLATE)
                 continue;
+            if (zk_sym(ctx, target)->flags & ZK_SF_FUNCTION) {
+                // The class's own function of the name comes first: the overload set starts from it.
+                if (!used) {
+                    used = target;
+                    used_holder = zk_sym_valid(ctx, holder) ? holder : c;
+                }
+                continue;
+            }
             if (flags & ZK_LOOKUP_WRITE_CLASS)
                 *cls = zk_sym_valid(ctx, holder) ? holder : c;
             return target;
@@ -184,6 +193,11 @@ static int32_t members_lookup(CompileContext* ctx, int32_t* cls, int name, int f
         }
         if (k == ZK_NAME_CLASS_BASE && m->kind == ZK_KIND_CLASS_BASE && base_count < ZK_LOOKUP_DEPTH_MAX)
             bases[base_count++] = m->type;
+    }
+    if (used) {
+        if (flags & ZK_LOOKUP_WRITE_CLASS)
+            *cls = used_holder;
+        return used;
     }
     if (flags & ZK_LOOKUP_BASES) {
         // The bases in declaration order (the walk met them last to first).

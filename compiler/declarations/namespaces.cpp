@@ -1307,9 +1307,17 @@ int using_statement(Block* b)
         if (!cls || !double_colon(ctx, b->text, &r, b->end))
             break;
         int m = name_token(ctx, b->text, &r, b->end);
+        int32_t after = r + ZK_TOK_WORD_SIZE;
+        if (!m && peek_char(ctx, b->text, &r, b->end) == ZK_TOK_NAME &&
+            keyword_row_at(ctx, b->text, r, b->end) == ZK_KW_OPERATOR) {
+            // C::operator@: the member operator function of that name.
+            after = r + ZK_TOK_WORD_SIZE;
+            int code = operator_name_read(ctx, b->text, &after, b->end);
+            m = code ? ctx->operator_names[code] : 0;
+        }
         if (!m)
             return using_skip(b, last);
-        b->pos = r + ZK_TOK_WORD_SIZE;
+        b->pos = after;
         last = m;
         int in = cls;
         int32_t member = class_member_lookup(ctx, &in, m, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
@@ -1324,7 +1332,11 @@ int using_statement(Block* b)
         // In a class body the member must be one of a base, as the class's own lookup finds it.
         int in = ctx->defining_class;
         int32_t via = class_member_lookup(ctx, &in, last, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
-        if (holder == ctx->defining_class || via != s) {
+        // A function of the class's own of that name does not hide the base's from the declaration.
+        bool own_function = via && via != s && (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) &&
+                            zk_sym(ctx, via)->owner == ctx->defining_class &&
+                            is_base_of(ctx, ctx->defining_class, holder);
+        if (holder == ctx->defining_class || (via != s && !own_function)) {
             ZK_compile_err(ZK_MSG_USING_NOT_BASE, ctx, holder, 0, 0, 0, b->line);
             ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
             if (block_at(b, ';'))

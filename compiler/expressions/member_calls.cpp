@@ -7,6 +7,8 @@
 #include "zkdeclare.h"
 #include "zkexpr.h"
 
+enum { ZK_USING_WALK_MAX = 1 << 20 };
+
 int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t m)
 {
     int32_t object_class = r->type_symbol;
@@ -286,4 +288,38 @@ bool class_has_constructor(CompileContext* ctx, int32_t cls)
     int32_t f = 0;
     return zk_sym_valid(ctx, cls) && zk_sym(ctx, cls)->size > 0 &&
            class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, &f, 1) > 0;
+}
+
+// The overload set of the member functions of cls named `name`: its own, then
+// those its using-declarations bring from bases (and theirs in turn). Own ones
+// come first, so one with a base function's parameters wins over it.
+int class_overload_set(CompileContext* ctx, int32_t cls, int name, int32_t* out, int max)
+{
+    int n = class_members_named(ctx, cls, name, out, max);
+    if (!zk_sym_valid(ctx, cls))
+        return n;
+    int32_t p = cls + ZK_SYMBOL_HEAD, stop = p + zk_sym(ctx, cls)->children_length;
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= stop && guard < ZK_USING_WALK_MAX && n < max; guard++) {
+        SymbolRecord* m = zk_sym(ctx, p);
+        int32_t len = m->children_length + ZK_SYMBOL_OVERHEAD;
+        if (m->children_length < 0 || p + len > stop)
+            break;
+        int32_t target = m->kind == ZK_KIND_USING && zk_sym_name(ctx, p) == name ? m->address : 0;
+        p += len;
+        if (!zk_sym_valid(ctx, target) || !(zk_sym(ctx, target)->flags & ZK_SF_FUNCTION))
+            continue;
+        int32_t holder = zk_sym(ctx, target)->owner;
+        if (holder == cls || !zk_sym_valid(ctx, holder) || !is_base_of(ctx, cls, holder))
+            continue;
+        int32_t from[ZK_OVERLOAD_MAX];
+        int k = class_overload_set(ctx, holder, name, from, ZK_OVERLOAD_MAX);
+        for (int i = 0; i < k && n < max; i++) {
+            bool seen = false;
+            for (int j = 0; j < n && !seen; j++)
+                seen = out[j] == from[i];
+            if (!seen)
+                out[n++] = from[i];
+        }
+    }
+    return n;
 }

@@ -258,7 +258,7 @@ int overload_candidates(CompileContext* ctx, int32_t f, int32_t* out, int max)
     int32_t name = zk_sym_name(ctx, f);
     int32_t owner = zk_sym(ctx, f)->owner;
     if (owner && zk_sym_valid(ctx, owner) && zk_is_class_kind(zk_sym(ctx, owner)->type_code)) {
-        int n = class_members_named(ctx, owner, name, out, max);
+        int n = class_overload_set(ctx, owner, name, out, max);
         if (n > 0)
             return n;
     }
@@ -523,6 +523,19 @@ int32_t call_overload_select(CompileContext* ctx, ByteBuffer* code, char* text, 
             level |= ZK_ATTR_VIRTUAL_CALL | ((uint64_t)slot << ZK_ATTR_SLOT_SHIFT);
     }
     r->level_data = level;
+    int32_t from = zk_sym(ctx, callee)->owner;
+    if ((level & ZK_ATTR_OBJECT_BEFORE_CALLEE) && !(c->flags & ZK_SF_STATIC) && from && c->owner != from) {
+        // A base function brought in by a using-declaration: called on that base's subobject.
+        int32_t delta = base_offset_find(ctx, from, c->owner);
+        char item[ZK_IR_LEN_WORD];
+        memcpy(item, code->data + code->length - ZK_IR_LEN_WORD, ZK_IR_LEN_WORD);
+        code->length -= ZK_IR_LEN_WORD;
+        ir_push_add_imm(ctx, code, delta);
+        if (ir_room(ctx, code, ZK_IR_LEN_WORD + ZK_IR_ROOM)) {
+            memcpy(code->data + code->length, item, ZK_IR_LEN_WORD);
+            code->length += ZK_IR_LEN_WORD;
+        }
+    }
     zk_ir_write32(code->data + code->length - ZK_IR_LEN_WORD + 1, ZK_compile_get_defpos(ctx, chosen));
     return chosen;
 }

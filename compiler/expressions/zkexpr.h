@@ -249,6 +249,8 @@ int overload_candidates(CompileContext* ctx, int32_t f, int32_t* out, int max);
 int32_t argument_dependent_call(CompileContext* ctx, char* text, int32_t pos, int32_t end, int name);
 // True when a namespace other than f's own holds a function of f's name.
 bool argument_lookup_possible(CompileContext* ctx, int32_t f);
+// The member functions of cls named `name`, its own first, then those its using-declarations bring in.
+int class_overload_set(CompileContext* ctx, int32_t cls, int name, int32_t* out, int max);
 // The cheapest of the candidates for the arguments; 0 after message 2665 or 2668 (when `report`).
 int32_t resolve_overload_args(CompileContext* ctx, const int32_t* cands, int n, const AttrRecord* args, int count,
                               int object_const, int report, int line);
