@@ -131,6 +131,19 @@ static void member_declared_twice(CompileContext* ctx, int32_t f)
     }
 }
 
+// A copy constructor or copy assignment of its own class, f(const T&).
+static bool copy_member(CompileContext* ctx, int32_t f)
+{
+    int name = zk_sym_name(ctx, f);
+    int32_t params[2];
+    if ((name != ZK_NAME_CONSTRUCTOR && name != ctx->operator_names[ZK_OPC_ASSIGN_NAME]) ||
+        function_parameters(ctx, f, params, 2) != 1)
+        return false;
+    SymbolRecord* p = zk_sym(ctx, params[0]);
+    return (p->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && p->type == zk_sym(ctx, f)->owner &&
+           p->pointer_level <= 1;
+}
+
 // What may follow a member function's parameter list: const and volatile of
 // the object, override and final, and "= 0", "= default" or "= delete".
 void member_function_tail(CompileContext* ctx, char* text, int* position, int end, int32_t f)
@@ -164,8 +177,13 @@ void member_function_tail(CompileContext* ctx, char* text, int* position, int en
         // A defaulted destructor or default constructor gets the implicit empty body, whose
         // prologue and exit build and destroy the bases and members.
         if (zk_sym_name(ctx, f) == ZK_NAME_DESTRUCTOR ||
-            (zk_sym_name(ctx, f) == ZK_NAME_CONSTRUCTOR && function_parameters(ctx, f, params, 1) == 0))
+            (zk_sym_name(ctx, f) == ZK_NAME_CONSTRUCTOR && function_parameters(ctx, f, params, 1) == 0)) {
             implicit_destructor_body(ctx, f);
+        } else if (copy_member(ctx, f)) {
+            // A defaulted copy is the implicit one: the declaration keeps no name of its own.
+            zk_sym_trailer(ctx, f)->name = ctx->anon_counter--;
+            local_index_drop(ctx);
+        }
     } else if (c == ZK_TOK_NAME && keyword_row_at(ctx, text, q, end) == ZK_KW_DELETE) {
         r->flags |= ZK_SF_DELETED;
         *position = q + ZK_TOK_WORD_SIZE;

@@ -146,7 +146,7 @@ int type_attr_equal(CompileContext* ctx, const AttrRecord* a, const AttrRecord* 
 // pointer stand for it.
 enum { ZK_MARK_ANY_POINTER = 0x8 };
 // The operator-name slot of "operator force", the conversion functions of a class.
-enum { ZK_OPC_CONVERSION_NAME = 47 };
+enum { ZK_OPC_CONVERSION_NAME = 47, ZK_OPC_ASSIGN_NAME = 33 };  // and of operator=
 // Checks (and for += and -= scales) the value of a compound assignment in place to a pointer target.
 void check_pointer_compound_assign(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
                                    int target_result, int op);

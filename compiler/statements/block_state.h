@@ -106,6 +106,7 @@ int friend_declaration(Block* b);
 // A local class object built and listed for destruction; false when left to the plain initialiser.
 bool local_object_init(Block* b, int32_t s, char next);
 bool static_object_init(Block* b, int32_t s, char next);
+bool static_local_object_init(Block* b, int32_t s, char next);
 // A declaration of a type alone before ";": int *; lacks its name, int; declares nothing.
 void empty_declaration_check(Block* b);
 bool reference_init(Block* b, int32_t s, char next);

@@ -1287,7 +1287,8 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         specifier_state_reset(&b->spec);
         return ZK_RETURN;
     }
-    if (local_object_init(b, s, next) || static_object_init(b, s, next) || reference_init(b, s, next))
+    if (local_object_init(b, s, next) || static_object_init(b, s, next) || static_local_object_init(b, s, next) ||
+        reference_init(b, s, next))
         return declaration_end(b);
     r = zk_sym(ctx, s);
     if (next != '=' && r->qualifiers && !in_member_list(b) && r->kind != ZK_TC_ARRAY &&

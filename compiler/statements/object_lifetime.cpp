@@ -1067,6 +1067,45 @@ bool local_object_init(Block* b, int32_t s, char next)
     return !plain;
 }
 
+// A static local class object: built the first time its declaration runs,
+// behind a once-only guard. Its destruction at exit is not registered (the
+// end function knows no guard), so it is never destroyed.
+bool static_local_object_init(Block* b, int32_t s, char next)
+{
+    CompileContext* ctx = b->ctx;
+    SymbolRecord* r = zk_sym(ctx, s);
+    if (!b->function || ctx->scope_depth == 0 || !(r->flags & ZK_SF_STATIC) || r->address < 0 ||
+        (uint32_t)r->address >= ZK_SLOT_MEMBER || r->pointer_level || ctx->settings.drop_ir ||
+        (r->flags & (ZK_SF_EXTERN | ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_FUNCTION)) ||
+        !class_code(r->type_code) || !zk_sym_valid(ctx, r->type) || (r->kind != ZK_TC_ARRAY && !class_code(r->kind)))
+        return false;
+    int32_t cls = r->type;
+    int count = r->kind == ZK_TC_ARRAY ? object_element_count(ctx, cls, r->size) : 1;
+    bool build = class_needs_construction(ctx, cls, 0);
+    if (build && (next == '=' || next == '{') && r->kind != ZK_TC_ARRAY &&
+        brace_list_follows(ctx, b->text, b->pos, b->end) && class_aggregate_with_defaults(ctx, cls))
+        build = false;
+    if (!build || (next != '(' && next != '{' && next != '=' && next != ';' && next != ','))
+        return false;
+    if (!abstract_creation_check(ctx, cls, ctx->current_line)) {
+        b->pos = skip_initializer_end(ctx, b->text, b->pos, b->end);
+        return true;
+    }
+    int displacement = 0, guard_start = b->ir->length, data = ctx->static_data_size;
+    int body_start = static_guard_open(ctx, b->ir, &displacement);
+    ByteBuffer where = { NULL, 0, 0 };
+    ir_push_varref(ctx, &where, r->address);
+    construct_declared(ctx, b->ir, &b->frame, cls, &where, count, b->text, &b->pos, b->end, next,
+                       r->kind == ZK_TC_ARRAY);
+    ir_flush_temp_dtors(ctx, b->ir);
+    free(where.data);
+    static_guard_close(ctx, b->ir, guard_start, body_start, displacement);
+    if (ctx->static_data_size != data)
+        record_data_item(ctx, ctx->static_data_size - 4, 4, s, ZK_DATA_ITEM_GUARD, 0);
+    zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
+    return true;
+}
+
 // A label of the function: the live objects at that point, for a goto back to it.
 void live_label_mark(CompileContext* ctx, int name)
 {

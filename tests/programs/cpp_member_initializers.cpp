@@ -115,6 +115,16 @@ struct Defaulted {
     Defaulted(int v) : x(v) {}
 };
 
+struct Copyable {
+    int v;
+    Inner in{ 2 };
+    Copyable(int x) : v(x) {}
+    Copyable(const Copyable&) = default;
+    Copyable& operator=(const Copyable&) = default;
+};
+
+static int copy_value(Copyable c) { return c.v * 10 + c.in.v; }
+
 namespace shapes {
 struct Box {
     int w = 2, h = 3;
@@ -226,6 +236,14 @@ static void check_aggregates()
     CHECK(e.x == 4 && e.in.v == 9);
     shapes::Box box;
     CHECK(box.area() == 6);
+    // Defaulted copies copy every member.
+    Copyable one(5);
+    one.in.v = 8;
+    Copyable two = one;
+    CHECK(two.v == 5 && two.in.v == 8);
+    Copyable three(1);
+    three = one;
+    CHECK(three.v == 5 && three.in.v == 8 && copy_value(one) == 58);
 }
 
 static void check_constants()
