@@ -5,7 +5,7 @@
 // capture of this reaches the enclosing object's members through a pointer
 // member). The lambda's value is an object of that class built from the
 // captured variables. The source text is never changed: the class is made
-// from a copy, once per text position and template instance.
+// from a copy, once per text position and function compiled there.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
