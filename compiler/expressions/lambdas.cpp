@@ -1,11 +1,13 @@
 // Lambda expressions. A lambda becomes a local class of its own, written as a
 // token text that is kept in the text store: one member per captured variable
-// (a reference member for a capture by reference), a constructor that takes
-// them, and the call operator whose body is a copy of the lambda's body (a
-// capture of this reaches the enclosing object's members through a pointer
-// member). The lambda's value is an object of that class built from the
-// captured variables. The source text is never changed: the class is made
-// from a copy, once per text position and template instance.
+// (a pointer member for a capture by reference, through which the copied body
+// reaches the variable), a constructor that takes them, and the call operator
+// whose body is a copy of the lambda's body (a capture of this reaches the
+// enclosing object's members through a pointer member). The lambda's value is
+// an object of that class built from the captured variables; a lambda without
+// captures is a static function of its class, and its value that function's
+// address. The source text is never changed: the class is made from a copy,
+// once per text position and function compiled there.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
