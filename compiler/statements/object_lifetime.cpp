@@ -825,7 +825,19 @@ static void member_value_init(CompileContext* ctx, ByteBuffer* ir, int32_t* fram
         uint8_t stop = 0;
         lr = compile_assignment_expr(ctx, ir, text, pos, end, frame, &v, &stop, 0);
     }
-    if (lr != ZK_LEVEL_ERROR) {
+    if (lr != ZK_LEVEL_ERROR && (target.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
+        // A reference member holds the address of the object it is bound to.
+        if (reference_bind(ctx, ir, frame, &v, &lr)) {
+            int32_t base = class_code(v.type_code) && class_code(target.type_code) &&
+                                   v.type_symbol != target.type_symbol
+                               ? base_offset_find(ctx, v.type_symbol, target.type_symbol) : 0;
+            if (base)
+                ir_push_add_imm(ctx, ir, base);  // a base of the object: its subobject's address
+            put_code(ctx, ir, where);
+            ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+            ir_byte(ctx, ir, ZK_IR_POP);
+        }
+    } else if (lr != ZK_LEVEL_ERROR) {
         reference_to_object(&v, &lr);
         load_operand(ctx, ir, &v, &lr);
         check_operand_conversion(ctx, &v, &target, ir, frame, lr, 1, ZK_CONTEXT_ARGUMENT);
