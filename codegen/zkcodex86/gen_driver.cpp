@@ -154,6 +154,21 @@ void gen_unit(CompileContext* ctx, StartFunctionBuilder start, ByteBuffer* code,
     g->double_pool_count = 0;
 }
 
+// Room for a code record of every function and of the start-up function, taken at once: grown
+// by doubling, the table would be copied while the code of half the functions is live. Room
+// not taken here is asked for again, and reported, record by record.
+static void code_records_reserve(CompileContext* ctx, int count)
+{
+    CodegenState* g = ctx->codegen;
+    if (count <= g->code_record_capacity)
+        return;
+    CodeRecord* p = (CodeRecord*)cg_realloc(g->code_records, (size_t)count * sizeof(CodeRecord));
+    if (!p)
+        return;
+    g->code_records = p;
+    g->code_record_capacity = count;
+}
+
 uint8_t* gen_function_list(CompileContext* ctx, StartFunctionBuilder start, FunctionGenerator gen,
                            ByteBuffer* code, void* asm_library)
 {
@@ -170,6 +185,7 @@ uint8_t* gen_function_list(CompileContext* ctx, StartFunctionBuilder start, Func
         return NULL;
     }
     int count = ctx->function_record_count;
+    code_records_reserve(ctx, count + 1);
     for (int i = 0; i < count; i++)
         gen_function_call(ctx, gen, &ctx->function_records[i], analysis, listing, code, asm_library);
     if (start) {

@@ -52,7 +52,7 @@ ZKAPI int ZK_cppCompile(char** out, const char* source, int length, uint32_t fla
         text = (char*)calloc(1, 1);
     request.source_text = text;
 
-    int errors = compile_and_build(&request, NULL);
+    int errors = compile_and_build_taking_source(&request, NULL);
     int result = 0;
     if (errors) {
         free(request.image);
@@ -77,6 +77,6 @@ ZKAPI int ZK_cppCompile(char** out, const char* source, int length, uint32_t fla
         else
             free(request.image);
     }
-    free(text);
+    free(request.source_text);  // NULL: the compile freed it
     return result;
 }

@@ -363,6 +363,16 @@ void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir)
     }
 }
 
+// Every body is compiled once the link step starts: the preprocessed text
+// is no longer read and its room goes back before the code is generated.
+static void token_stream_drop(CompileContext* ctx)
+{
+    if (ctx->settings.builtin_header_flag)
+        return;
+    ZK_FREE(ctx->token_stream.data);
+    ctx->token_stream.length = ctx->token_stream.capacity = 0;
+}
+
 ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length, ByteBuffer* ir,
                                    int start_line, int* entry_returns_pointer, int* end_position)
 {
@@ -375,7 +385,17 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
     char* data = NULL;
     int len = 0, cap = 0;
     ZK_cppPreCompile(ctx, source, length, &data, &len, &cap);
+    if (ctx->owned_source && ctx->owned_source == source) {
+        // Nothing reads the source text once it is preprocessed.
+        free(ctx->owned_source);
+        ctx->owned_source = NULL;
+    }
     if (data) {
+        // The IR of the bodies comes to about the size of their text: its room is taken at once,
+        // so the buffer is not copied while every earlier body's IR is live. Room not taken here
+        // is asked for again, and reported, where the IR is written.
+        if (!ctx->main_ir.length)
+            zk_buffer_reserve(&ctx->main_ir, len, ZK_STEP_CODE_BUFFER);
         ctx->token_stream.data = data;
         ctx->token_stream.length = len;
         ctx->token_stream.capacity = cap;
@@ -450,6 +470,7 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
         if (!ctx->root->error_count && ctx->settings.compile_mode < ZK_MODE_FRONT_ONLY) {
             report_undefined_functions(ctx);
             if (!ctx->error_count) {
+                token_stream_drop(ctx);
                 finish_compile_link(ctx);
                 if (entry_returns_pointer)
                     *entry_returns_pointer = zk_sym_valid(ctx, entry) && zk_sym(ctx, entry)->kind == ZK_TC_POINTER;

@@ -472,6 +472,7 @@ struct CompileContext {
     int32_t option_lines_end;
     int32_t module_image;
     ByteBuffer token_stream;
+    char* owned_source;           // a source text given to the compile: freed once preprocessed
     CompileContext* root;
     int32_t fixed_names[ZK_FIXED_NAME_COUNT];
     int32_t operator_names[ZK_OPERATOR_NAME_COUNT];

@@ -157,6 +157,29 @@ static void labels_resolve(CompileContext* ctx, ByteBuffer* ir, bool value_resul
     }
 }
 
+// A new block of the symbol store with only its written part copied: the
+// head room beyond it stays untouched, so the copy does not fill pages that
+// no record uses. The parameter records beyond the end are written part too.
+static char* store_regrow(CompileContext* ctx, size_t want, int64_t params_end)
+{
+    int64_t used = ctx->symbol_store_length;
+    if (ctx->saved_store_length > used)
+        used = ctx->saved_store_length;
+    if (ctx->symbol_gap_end > used)
+        used = ctx->symbol_gap_end;
+    if (params_end > used)
+        used = params_end;
+    if (used > ctx->symbol_store_capacity)
+        used = ctx->symbol_store_capacity;
+    char* grown = (char*)malloc(want);
+    if (!grown)
+        return NULL;
+    if (ctx->symbol_store)
+        memcpy(grown, ctx->symbol_store, (size_t)used);
+    free(ctx->symbol_store);
+    return grown;
+}
+
 void compile_function_definition(CompileContext* ctx, char* text, int* position, int end, int param_start,
                                  int param_length, int param_area_size, int function, DeferredBodyRecord* outer)
 {
@@ -168,7 +191,7 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
         int64_t want = ctx->symbol_store_capacity + (need > ZK_STORE_STEP ? need : ZK_STORE_STEP);
         if (want < 2 * (int64_t)ctx->symbol_store_length)
             want = 2 * (int64_t)ctx->symbol_store_length;
-        char* grown = want > INT32_MAX ? NULL : (char*)realloc(ctx->symbol_store, (size_t)want);
+        char* grown = want > INT32_MAX ? NULL : store_regrow(ctx, (size_t)want, param_start + param_length);
         if (!grown) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_BODY_STORE, 0, 0, 0, -1);
             ctx->local_overalignment = saved_overalignment;

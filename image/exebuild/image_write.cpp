@@ -276,7 +276,7 @@ char* image_build(CompileContext* ctx, const CompileOptions* request, int entry_
     return out;
 }
 
-int compile_and_build(CompileOptions* request, CompileContext* parent)
+static int build_request(CompileOptions* request, CompileContext* parent, bool take_source)
 {
     CompileContext* ctx = (CompileContext*)calloc(1, sizeof(CompileContext));
     request->image = NULL;
@@ -296,16 +296,22 @@ int compile_and_build(CompileOptions* request, CompileContext* parent)
                      mode, request->cpu_code, flags, request->code_base);
     char* image = NULL;
     int image_length = 0;
+    if (take_source) {
+        ctx->owned_source = request->source_text;
+        request->source_text = NULL;
+    }
     if (!ctx->error_count) {
         if (request->load_codegen && !libsrc_code_library)
             libsrc_load_code(ctx, 0);
         int entry_result = 0, exit_offset = 0;
-        int kind = ZK_compile_source(ctx, request->source_text, (int)request->source_length, &ir, 1, &entry_result,
+        char* source = ctx->owned_source ? ctx->owned_source : request->source_text;
+        int kind = ZK_compile_source(ctx, source, (int)request->source_length, &ir, 1, &entry_result,
                                      &exit_offset);
         if (!ctx->error_count && !ctx->root->error_count)
             image = image_build(ctx, request, kind, entry_result, exit_offset, &image_length);
     }
     free(ir.data);
+    free(ctx->owned_source);
     ZK_compile_end(ctx, ZK_END_CALLER);
     int errors = (int)ctx->error_count;
     if (errors) {
@@ -320,4 +326,14 @@ int compile_and_build(CompileOptions* request, CompileContext* parent)
     request->success = errors == 0;
     free(ctx);
     return errors;
+}
+
+int compile_and_build(CompileOptions* request, CompileContext* parent)
+{
+    return build_request(request, parent, false);
+}
+
+int compile_and_build_taking_source(CompileOptions* request, CompileContext* parent)
+{
+    return build_request(request, parent, true);
 }

@@ -147,6 +147,9 @@ static bool generate(CompileContext* ctx)
     if (ctx->settings.target_cpu == ZK_CPU_VM)
         return generate_vm(ctx);
     ByteBuffer out = { NULL, 0, 0 };
+    // The machine code mostly comes to less than its IR: that room, taken at once, is not copied
+    // while the IR of every function is live.
+    zk_buffer_reserve(&out, ctx->main_ir.length, ZK_STEP_CODE_BUFFER);
     ZkGenUnitFn gen = zk_gen_unit_hook ? zk_gen_unit_hook : libsrc_code_library ? library_gen_unit : gen_unit;
     gen(ctx, start_function_build, &out, libsrc_asm_library);
     if (!codegen_hand_over_tables(ctx))

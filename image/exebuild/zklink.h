@@ -255,6 +255,9 @@ void finish_compile_link(CompileContext* ctx);
 int build_export_table(CompileContext* ctx, const FunctionRecord* records, int count, char* out, int offset);
 int export_table_size(CompileContext* ctx, FunctionRecord* records, int count, int adjust);
 int compile_and_build(CompileOptions* request, CompileContext* parent);
+// As compile_and_build, but the request's source text (from malloc) is the
+// compile's to free as soon as it is preprocessed; source_text is NULL on return.
+int compile_and_build_taking_source(CompileOptions* request, CompileContext* parent);
 ZKAPI int ZK_STD ZK_compile_get_asmcode_pos_frvmcode(CompileContext* ctx, int ir_position);
 // Frees the link step's tables at compile end.
 void link_tables_free(CompileContext* ctx);
