@@ -7,7 +7,7 @@
 #include "zkcompile.h"
 
 enum {
-    ZK_SPARE_BUFFERS_MAX = 64,          // buffers kept at once
+    ZK_SPARE_BUFFERS_MAX = 8,           // buffers kept at once
     ZK_SPARE_BUFFER_ROOM_MAX = 0x40000  // larger ones are freed, not kept
 };
 
