@@ -905,6 +905,19 @@ void local_index_added(CompileContext* ctx, int32_t position, int32_t name);
 void local_index_cut(CompileContext* ctx, int32_t length);
 void local_index_drop(CompileContext* ctx);
 void local_index_free(CompileContext* ctx);
+// Appends to out (n used, room for max) each of more[0..m) that it does not
+// hold yet; the new count. Sets of candidates gathered from several places.
+static inline int zk_ids_merge(int32_t* out, int n, int max, const int32_t* more, int m)
+{
+    for (int j = 0; j < m && n < max; j++) {
+        bool seen = false;
+        for (int i = 0; i < n && !seen; i++)
+            seen = out[i] == more[j];
+        if (!seen)
+            out[n++] = more[j];
+    }
+    return n;
+}
 // An empty buffer b (data NULL) takes a kept one's room when there is one;
 // give hands b's room back (b is left empty); free releases all kept.
 void zk_spare_buffer_take(CompileContext* ctx, ByteBuffer* b);

@@ -1115,24 +1115,31 @@ static void flexible_extent(CompileContext* ctx, int32_t symbol, int size, int e
     ZK_compile_err(ZK_MSG_TOO_MANY_INITIALIZERS, ctx, symbol, ZK_MSG_EXCESS_INIT_ARG_ARRAY, 0, 0, line);
 }
 
+// The reader of the initialiser at *pos (past its '=') of `symbol`, and the symbol's type.
+static void init_begin(Init* in, InitType* t, CompileContext* ctx, char* text, int* pos, int end, int32_t symbol,
+                       int line)
+{
+    memset(in, 0, sizeof *in);
+    in->ctx = ctx;
+    in->text = text;
+    in->pos = pos;
+    in->end = end;
+    in->symbol = symbol;
+    in->line = line;
+    if (peekc(in) == '=')
+        (*pos)++;
+    type_of_symbol(ctx, symbol, t);
+}
+
 void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
                                 int32_t symbol, bool is_static, int line)
 {
     Init in;
-    memset(&in, 0, sizeof in);
-    in.ctx = ctx;
-    in.text = text;
-    in.pos = pos;
-    in.end = end;
-    in.symbol = symbol;
-    in.line = line;
+    InitType t;
+    init_begin(&in, &t, ctx, text, pos, end, symbol, line);
     in.is_static = is_static;
     SymbolRecord* r = zk_sym(ctx, symbol);
     in.base = r->address;
-    if (peekc(&in) == '=')
-        (*pos)++;
-    InitType t;
-    type_of_symbol(ctx, symbol, &t);
     int guard_start = -1, body_start = 0, displacement = 0;
     DeclState* d = decl_state(ctx);
     if (is_static && ctx->scope_depth == 0) {
@@ -1174,20 +1181,11 @@ void compile_member_initializer(CompileContext* ctx, char* text, int* pos, int e
                                 int32_t member, const ByteBuffer* where)
 {
     Init in;
-    memset(&in, 0, sizeof in);
-    in.ctx = ctx;
-    in.text = text;
-    in.pos = pos;
-    in.end = end;
+    InitType t;
+    init_begin(&in, &t, ctx, text, pos, end, member, ctx->current_line);
     in.code = ir;
     in.frame = frame;
-    in.symbol = member;
-    in.line = ctx->current_line;
     in.where = where;
-    if (peekc(&in) == '=')
-        (*pos)++;
-    InitType t;
-    type_of_symbol(ctx, member, &t);
     if (is_aggregate(&t))
         zero_fill(&in, 0, t.size);
     init_value(&in, &t, 0);

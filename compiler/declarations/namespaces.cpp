@@ -284,13 +284,7 @@ static int nominated_functions(CompileContext* ctx, int node_id, int name, int32
             k = using_set_functions(ctx, raw, found, ZK_OVERLOAD_SET_MAX);
         else if (is_function_symbol(ctx, raw))
             found[k++] = using_target(ctx, raw);
-        for (int j = 0; j < k && n < max; j++) {
-            bool seen = false;
-            for (int i = 0; i < n; i++)
-                seen |= out[i] == found[j];
-            if (!seen)
-                out[n++] = found[j];
-        }
+        n = zk_ids_merge(out, n, max, found, k);
     }
     return n;
 }
@@ -1062,13 +1056,7 @@ int directive_set_functions(CompileContext* ctx, int name, int32_t* out, int max
         int k = zk_sym(ctx, hit)->kind == ZK_KIND_USING ? using_set_functions(ctx, hit, found, ZK_USING_SET_MAX) : 0;
         if (!k && is_function_symbol(ctx, hit))
             found[k++] = using_target(ctx, hit);
-        for (int j = 0; j < k && n < max; j++) {
-            bool seen = false;
-            for (int i = 0; i < n; i++)
-                seen |= out[i] == found[j];
-            if (!seen)
-                out[n++] = found[j];
-        }
+        n = zk_ids_merge(out, n, max, found, k);
     }
     return n;
 }
@@ -1082,11 +1070,7 @@ int using_set_functions(CompileContext* ctx, int32_t u, int32_t* out, int max)
         int32_t f = using_decl ? using_target(ctx, u) : u;
         if (!f || !(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION))
             break;
-        bool seen = false;
-        for (int i = 0; i < n; i++)
-            seen |= out[i] == f;
-        if (!seen)
-            out[n++] = f;
+        n = zk_ids_merge(out, n, max, &f, 1);
         if (!using_decl)
             break;  // a function of the scope itself ends the set
         u = r->next;

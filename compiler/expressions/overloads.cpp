@@ -440,13 +440,7 @@ static int using_set_add(CompileContext* ctx, int32_t f, int32_t* cands, int n, 
     for (int i = 0; i < k; i++) {
         int32_t more[ZK_OVERLOAD_MAX];
         int m = overload_candidates(ctx, heads[i], more, ZK_OVERLOAD_MAX);
-        for (int j = 0; j < m && n < max; j++) {
-            bool seen = false;
-            for (int c = 0; c < n; c++)
-                seen |= cands[c] == more[j];
-            if (!seen)
-                cands[n++] = more[j];
-        }
+        n = zk_ids_merge(cands, n, max, more, m);
     }
     return n;
 }

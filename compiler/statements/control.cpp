@@ -446,6 +446,24 @@ static void condition_behind_body(Block* b, Condition* c, const char* code, int 
     ctx->false_count = c->false_mark;
 }
 
+// The end of a for loop: its break jumps land here, its levels, scope and
+// frame close, and the enclosing range-for variable comes back.
+static int loop_close(Block* b, bool opened, int mark, int frame, int labels, int range_var)
+{
+    CompileContext* ctx = b->ctx;
+    StatementNesting* n = b->nesting;
+    if (opened) {
+        if (level_patch(b, innermost(ctx->break_lists, ctx->break_depth), b->ir->length, 0))
+            n->last_jump_target = b->ir->length;
+        level_close(ctx->break_lists, &ctx->break_depth);
+        level_close(ctx->continue_lists, &ctx->continue_depth);
+    }
+    close_scope(b, mark);
+    block_release_frame(b, frame, labels);
+    ctx->range_for_var = range_var;
+    return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+}
+
 static int range_for_general(Block* b, int labels, int frame, int saved_range_var, int mark, int init_start,
                              int range_start, int array);
 
@@ -577,16 +595,7 @@ static int range_for(Block* b, int labels, int frame, int saved_range_var, int m
     block_put8(b, ZK_IR_BRANCH);
     block_patch(b, field, h);
     block_put8(b, ZK_IR_LOOP_END);
-    if (opened) {
-        if (level_patch(b, innermost(ctx->break_lists, ctx->break_depth), b->ir->length, 0))
-            n->last_jump_target = b->ir->length;
-        level_close(ctx->break_lists, &ctx->break_depth);
-        level_close(ctx->continue_lists, &ctx->continue_depth);
-    }
-    close_scope(b, mark);
-    block_release_frame(b, frame, labels);
-    ctx->range_for_var = saved_range_var;
-    return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+    return loop_close(b, opened, mark, frame, labels, saved_range_var);
 }
 
 // Compiles a token text of declarations or expression statements, each ended by ';'.
@@ -742,16 +751,7 @@ static int range_for_general(Block* b, int labels, int frame, int saved_range_va
     ctx->current_line = line;
     tt_free(&t);
     block_put8(b, ZK_IR_LOOP_END);
-    if (opened) {
-        if (level_patch(b, innermost(ctx->break_lists, ctx->break_depth), b->ir->length, 0))
-            n->last_jump_target = b->ir->length;
-        level_close(ctx->break_lists, &ctx->break_depth);
-        level_close(ctx->continue_lists, &ctx->continue_depth);
-    }
-    close_scope(b, mark);
-    block_release_frame(b, frame, labels);
-    ctx->range_for_var = saved_range_var;
-    return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+    return loop_close(b, opened, mark, frame, labels, saved_range_var);
 }
 
 int statement_loop(Block* b, int keyword)
@@ -871,16 +871,7 @@ int statement_loop(Block* b, int keyword)
         if (constant)
             n->last_jump_end = b->ir->length;
     }
-    if (opened) {
-        if (level_patch(b, innermost(ctx->break_lists, ctx->break_depth), b->ir->length, 0))
-            n->last_jump_target = b->ir->length;
-        level_close(ctx->break_lists, &ctx->break_depth);
-        level_close(ctx->continue_lists, &ctx->continue_depth);
-    }
-    close_scope(b, mark);
-    block_release_frame(b, frame, labels);
-    ctx->range_for_var = range_var;
-    return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
+    return loop_close(b, opened, mark, frame, labels, range_var);
 }
 
 int statement_do(Block* b, int keyword)
