@@ -467,13 +467,15 @@ static bool read_arg_copy(CompileContext* ctx, const char* text, int from, int t
     return ok;
 }
 
-// Binds parameter k of the specialisation to arg; an earlier binding must name the same argument.
-static bool spec_bind(TemplateArg* deduced, uint8_t* bound, int k, TemplateArg* arg)
+// Binds parameter k of the specialisation to arg; an earlier binding must name
+// the same argument, and such a repeated parameter makes the match more special.
+static bool spec_bind(TemplateArg* deduced, uint8_t* bound, int k, TemplateArg* arg, int* cost)
 {
     if (bound[k]) {
         bool same = strcmp(deduced[k].name, arg->name) == 0;
         free(arg->tokens.data);
         memset(arg, 0, sizeof *arg);
+        *cost -= same ? 1 : 0;
         return same;
     }
     deduced[k] = *arg;
@@ -482,12 +484,16 @@ static bool spec_bind(TemplateArg* deduced, uint8_t* bound, int k, TemplateArg* 
     return true;
 }
 
+static bool spec_match_list(CompileContext* ctx, const TemplateEntry* primary, const TemplateEntry* spec,
+                            const char* text, int lt, int close, const TemplateInstance* in, TemplateArg* deduced,
+                            uint8_t* bound, int* cost, int nesting);
+
 // Matches one pattern argument, text[from, to) of the specialisation's text,
 // against the instance's argument (tokens and name); the cost changes as the
 // match is more or less specialised.
 static bool spec_match_arg(CompileContext* ctx, const TemplateEntry* primary, int position, const TemplateEntry* spec,
                            const char* text, int from, int to, const char* arg, int arg_length, const char* arg_name,
-                           TemplateArg* deduced, uint8_t* bound, int* cost)
+                           TemplateArg* deduced, uint8_t* bound, int* cost, int nesting)
 {
     int pat[ZK_PATTERN_TOKENS], act[ZK_PATTERN_TOKENS];
     int np = token_list(text, from, to, pat, ZK_PATTERN_TOKENS);
@@ -501,6 +507,21 @@ static bool spec_match_arg(CompileContext* ctx, const TemplateEntry* primary, in
     int k = head < np ? spec_param_at(spec, text, pat[head], to) : -1;
     TemplateArg one;
     memset(&one, 0, sizeof one);
+    if (k < 0 && !lead_const && np >= 3 && na == 1 && tpl_is_name(text, pat[0], to) && text[pat[1]] == '<' &&
+        tpl_is_name(arg, act[0], arg_length)) {
+        // Another class template's id: the argument must be one of its instances, whose
+        // arguments are matched against the inner list.
+        int status = zk_ir_read32(text + pat[0] + 1);
+        int32_t inner = ZK_compile_get_variablename(ctx, &status, 2);
+        const TemplateEntry* ie = status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, inner, ZK_TEMPLATE_CLASS)
+                                      ? template_entry(ctx, inner) : NULL;
+        int close = ie ? tpl_angle_close(text, pat[1], to) : -1;
+        if (ie && close == pat[np - 1]) {
+            const TemplateInstance* found = instance_find((TemplateEntry*)ie, zk_ir_read32(arg + act[0] + 1));
+            return found && spec_match_list(ctx, ie, spec, text, pat[1], close, found, deduced, bound, cost,
+                                            nesting + 1);
+        }
+    }
     if (k < 0) {
         // No parameter at its head: the pattern must name the argument itself.
         for (int i = 0; i < np; i++)
@@ -526,7 +547,7 @@ static bool spec_match_arg(CompileContext* ctx, const TemplateEntry* primary, in
             free(one.tokens.data);
             return false;
         }
-        return spec_bind(deduced, bound, k, &one);
+        return spec_bind(deduced, bound, k, &one, cost);
     }
     if (lead_const) {
         // `const T` takes a const type itself, not a pointer or reference to one.
@@ -563,7 +584,7 @@ static bool spec_match_arg(CompileContext* ctx, const TemplateEntry* primary, in
             return false;
         }
         *cost += t.pointer_level - suffix;
-        return spec_bind(deduced, bound, k, &one);
+        return spec_bind(deduced, bound, k, &one, cost);
     }
     if (rest <= first)
         return false;
@@ -575,7 +596,7 @@ static bool spec_match_arg(CompileContext* ctx, const TemplateEntry* primary, in
             if (spec->params[v].kind != ZK_TPARAM_VALUE)
                 return false;
             int after = rest + i + 1 < na ? act[rest + i + 1] : arg_length;
-            if (!read_arg_copy(ctx, arg, ap, after, &spec->params[v], &one) || !spec_bind(deduced, bound, v, &one))
+            if (!read_arg_copy(ctx, arg, ap, after, &spec->params[v], &one) || !spec_bind(deduced, bound, v, &one, cost))
                 return false;
             *cost += 1;
             continue;
@@ -591,21 +612,16 @@ static bool spec_match_arg(CompileContext* ctx, const TemplateEntry* primary, in
             *cost += 1;  // pointer levels the argument has beyond the pattern
     if (tpl_keyword(ctx, arg, act[first], arg_length) == ZK_KW_CONST)
         *cost += 1;
-    return spec_bind(deduced, bound, k, &one);
+    return spec_bind(deduced, bound, k, &one, cost);
 }
 
 // Deduces the specialisation's parameters from the instance's arguments; false when it does not match.
-static bool spec_match(CompileContext* ctx, const TemplateEntry* primary, const TemplateEntry* spec,
-                       const TemplateInstance* in, TemplateArg* deduced, int* cost)
+static bool spec_match_list(CompileContext* ctx, const TemplateEntry* primary, const TemplateEntry* spec,
+                            const char* text, int lt, int close, const TemplateInstance* in, TemplateArg* deduced,
+                            uint8_t* bound, int* cost, int nesting)
 {
-    const char* text = spec->text;
-    int end = spec->length;
-    int lt = tpl_peek(text, spec->name_offset + ZK_TOK_WORD_SIZE, end);
-    int close = lt < end && text[lt] == '<' ? tpl_angle_close(text, lt, end) : -1;
-    if (close < 0 || !in->arg_names)
+    if (!in->arg_names || nesting > ZK_TEMPLATE_ARG_NESTING_MAX)
         return false;
-    uint8_t bound[ZK_TEMPLATE_ARG_MAX] = { 0 };
-    *cost = 0;
     const char* arg_name = in->arg_names;
     int position = 0, from = lt + 1, depth = 0;
     bool ok = true;
@@ -627,7 +643,8 @@ static bool spec_match(CompileContext* ctx, const TemplateEntry* primary, const 
                 ok = false;
             else {
                 ok = spec_match_arg(ctx, primary, position, spec, text, from, p, in->args + in->arg_at[position],
-                                    in->arg_at[position + 1] - in->arg_at[position], arg_name, deduced, bound, cost);
+                                    in->arg_at[position + 1] - in->arg_at[position], arg_name, deduced, bound, cost,
+                                    nesting);
                 arg_name += strlen(arg_name) + 1;
                 position++;
             }
@@ -637,9 +654,35 @@ static bool spec_match(CompileContext* ctx, const TemplateEntry* primary, const 
         }
         p = b < ZK_TOKEN_TEXT ? p + zk_marker_size(b) : p + 1;
     }
+    // A pattern shorter than the argument list stands for the defaults behind it.
+    for (; ok && position < in->count; position++) {
+        const TemplateParam* tp = position < primary->param_count ? &primary->params[position] : NULL;
+        TemplateArg def;
+        ok = tp && tp->def && read_arg_copy(ctx, tp->def, 0, tp->def_length, tp, &def);
+        if (ok) {
+            ok = strcmp(def.name, arg_name) == 0;
+            free(def.tokens.data);
+        }
+        arg_name += strlen(arg_name) + 1;
+    }
+    return ok && position == in->count;
+}
+
+static bool spec_match(CompileContext* ctx, const TemplateEntry* primary, const TemplateEntry* spec,
+                       const TemplateInstance* in, TemplateArg* deduced, int* cost)
+{
+    const char* text = spec->text;
+    int end = spec->length;
+    int lt = tpl_peek(text, spec->name_offset + ZK_TOK_WORD_SIZE, end);
+    int close = lt < end && text[lt] == '<' ? tpl_angle_close(text, lt, end) : -1;
+    if (close < 0)
+        return false;
+    uint8_t bound[ZK_TEMPLATE_ARG_MAX] = { 0 };
+    *cost = 0;
+    bool ok = spec_match_list(ctx, primary, spec, text, lt, close, in, deduced, bound, cost, 0);
     for (int k = 0; ok && k < spec->param_count; k++)
         ok = bound[k] != 0;  // every parameter deduced
-    return ok && position == in->count;
+    return ok;
 }
 
 // Chooses among the partial specialisations of tmpl the one the instance's

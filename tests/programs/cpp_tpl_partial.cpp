@@ -47,6 +47,25 @@ template <class T> struct Holder<T*> {
 
 template <class T> int kind_of(T) { return Kind<T>::value; }
 
+// A pattern shorter than the parameter list stands for the defaults behind it.
+template <class T, class U = int> struct Def { static int f() { return 0; } };
+template <class T> struct Def<T*> { static int f() { return 1; } };
+
+// Patterns that are ids of other class templates match their instances.
+template <class T> struct Box { T v; };
+template <class A, class B> struct Two { };
+template <class T> struct Wrap { static int f() { return 0; } };
+template <class T> struct Wrap<Box<T> > { static int f() { return (int)sizeof(T); } };
+template <class T> struct Wrap<Box<T*> > { static int f() { return 100; } };
+template <class A, class B> struct Wrap<Two<A, B> > { static int f() { return (int)(sizeof(A) + sizeof(B)); } };
+template <class T> struct Wrap<Two<T, T> > { static int f() { return -1; } };
+
+// Members of a partial specialisation defined outside it.
+template <class T> struct Counted { int g(); };
+template <class T> struct Counted<T*> { int g(); };
+template <class T> int Counted<T>::g() { return 10; }
+template <class T> int Counted<T*>::g() { return 11; }
+
 int main()
 {
     CHECK(Kind<int>::value == 0);
@@ -93,6 +112,20 @@ int main()
     *hp.p = 12;
     CHECK(hp.size() == -(int)sizeof(short));
     CHECK(hp.plain().v == 12 && hp.plain().size() == (int)sizeof(short));
+
+    CHECK(Def<int*>::f() == 1);
+    CHECK((Def<int*, char>::f() == 0));
+    CHECK(Def<int>::f() == 0);
+
+    CHECK(Wrap<int>::f() == 0);
+    CHECK(Wrap<Box<double> >::f() == (int)sizeof(double));
+    CHECK(Wrap<Box<char*> >::f() == 100);
+    CHECK((Wrap<Two<char, short> >::f() == 3));
+    CHECK((Wrap<Two<int, int> >::f() == -1));
+
+    Counted<int> c0;
+    Counted<int*> c1;
+    CHECK(c0.g() == 10 && c1.g() == 11);
 
     printf("%d failures\n", failures);
     return 0;
