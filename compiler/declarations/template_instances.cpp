@@ -129,9 +129,32 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
         AttrRecord t;
         memset(&t, 0, sizeof t);
         int q = p;
-        if (read_type_name(ctx, text, &q, to, &t, NULL) && consumed(ctx, text, q, to)) {
+        bool read = read_type_name(ctx, text, &q, to, &t, NULL);
+        int amp = read ? tpl_peek(text, q, to) : to;
+        int refs = 0;
+        while (read && refs < 2 && amp < to && text[amp] == '&')
+            refs++, q = amp + 1, amp = tpl_peek(text, q, to);
+        if (read && consumed(ctx, text, q, to)) {
             t.kind = t.type_code;  // written as the type itself, not as a type name
             ZK_compile_typeStr_from_pattr(ctx, &t, out->name, (int)sizeof out->name, 0);
+            // The array bounds and a reference are part of the type's name.
+            for (int b = tpl_peek(text, p, q); b < q; b = tpl_peek(text, b, q)) {
+                if (text[b] != '[') {
+                    b += (unsigned char)text[b] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[b]) : 1;
+                    continue;
+                }
+                int c = b + 1;
+                AttrRecord d;
+                memset(&d, 0, sizeof d);
+                long long bound = ZK_compile_get_const_var(ctx, text, &c, q, &d, 0) == ZK_LEVEL_CONSTANT
+                                      ? (long long)d.constant : -1;
+                size_t w = strlen(out->name);
+                snprintf(out->name + w, sizeof out->name - w, "[%lld]", bound);
+                b = tpl_skip_item(text, b, q);
+            }
+            size_t w = strlen(out->name);
+            if (refs)
+                snprintf(out->name + w, sizeof out->name - w, refs == 2 ? " &&" : " &");
             canonical_text(out->name);
             text_tokens(&out->tokens, text, p, to);
             ok = out->name[0] != 0;
@@ -292,14 +315,14 @@ static void instance_args(const TemplateInstance* in, TokenText* out, int max)
     }
 }
 
-// Compiles a substituted copy of text as declarations at the template's place.
-static bool compile_substituted(CompileContext* ctx, int32_t tmpl, const char* text, int n, const int32_t* names,
-                                const TemplateInstance* in, int32_t own_name, int file, int line, int node)
+// Compiles a copy of text, each of the names standing replaced by its
+// argument, as declarations at the template's place.
+static bool compile_with_args(CompileContext* ctx, int32_t tmpl, const char* text, int n, const int32_t* names,
+                              const TokenText* args, int count, int32_t own_name, int32_t instance_name, int file,
+                              int line, int node)
 {
-    TokenText args[ZK_TEMPLATE_ARG_MAX];
-    instance_args(in, args, ZK_TEMPLATE_ARG_MAX);
     TokenText copy = { NULL, 0, 0, false };
-    substitute(ctx, &copy, text, n, names, args, in->count, own_name, in->name);
+    substitute(ctx, &copy, text, n, names, args, count, own_name, instance_name);
     if (copy.failed) {
         free(copy.data);
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, -1);
@@ -317,6 +340,14 @@ static bool compile_substituted(CompileContext* ctx, int32_t tmpl, const char* t
     ctx->message_context = context;
     free(copy.data);
     return ok;
+}
+
+static bool compile_substituted(CompileContext* ctx, int32_t tmpl, const char* text, int n, const int32_t* names,
+                                const TemplateInstance* in, int32_t own_name, int file, int line, int node)
+{
+    TokenText args[ZK_TEMPLATE_ARG_MAX];
+    instance_args(in, args, ZK_TEMPLATE_ARG_MAX);
+    return compile_with_args(ctx, tmpl, text, n, names, args, in->count, own_name, in->name, file, line, node);
 }
 
 static void param_names(const TemplateEntry* e, int32_t* names)
@@ -367,6 +398,371 @@ static int32_t instance_symbol(CompileContext* ctx, int32_t* name, bool function
     return s;
 }
 
+static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, TemplateArg* out);
+
+// Partial specialisations: an instance's arguments are matched against the
+// pattern of each specialisation of its template, deducing the
+// specialisation's parameters; the most specialised match is compiled.
+
+enum { ZK_PATTERN_TOKENS = 256 };  // significant tokens of one pattern or argument that are compared
+
+// The significant tokens of text[from, to): their positions, at most max; -1 when more.
+static int token_list(const char* text, int from, int to, int* at, int max)
+{
+    int n = 0;
+    for (int p = tpl_peek(text, from, to); p < to; p = tpl_peek(text, p, to)) {
+        if (n >= max)
+            return -1;
+        at[n++] = p;
+        unsigned char b = (unsigned char)text[p];
+        p += b < ZK_TOKEN_TEXT ? zk_marker_size(b) : 1;
+    }
+    return n;
+}
+
+static int token_size(const char* text, int p)
+{
+    unsigned char b = (unsigned char)text[p];
+    return b < ZK_TOKEN_TEXT ? zk_marker_size(b) : 1;
+}
+
+static bool tokens_equal(const char* a, int p, const char* b, int q)
+{
+    int n = token_size(a, p);
+    return n == token_size(b, q) && memcmp(a + p, b + q, (size_t)n) == 0;
+}
+
+// The index of the specialisation's parameter that the name token at p names, or -1.
+static int spec_param_at(const TemplateEntry* spec, const char* text, int p, int end)
+{
+    if (!tpl_is_name(text, p, end))
+        return -1;
+    int32_t id = zk_ir_read32(text + p + 1);
+    for (int k = 0; k < spec->param_count; k++)
+        if (spec->params[k].name == id && id > 0)
+            return k;
+    return -1;
+}
+
+// Reads text[from, to) as an argument of parameter tp into out (a copy with a zero tail is read).
+static bool read_arg_copy(CompileContext* ctx, const char* text, int from, int to, const TemplateParam* tp,
+                          TemplateArg* out)
+{
+    memset(out, 0, sizeof *out);
+    char* c = tpl_copy(text + from, to - from);
+    if (!c)
+        return false;
+    bool ok = read_arg(ctx, c, 0, to - from, tp, out);
+    free(c);
+    if (!ok)
+        free(out->tokens.data), memset(out, 0, sizeof *out);
+    return ok;
+}
+
+// Binds parameter k of the specialisation to arg; an earlier binding must name
+// the same argument, and such a repeated parameter makes the match more special.
+static bool spec_bind(TemplateArg* deduced, uint8_t* bound, int k, TemplateArg* arg, int* cost)
+{
+    if (bound[k]) {
+        bool same = strcmp(deduced[k].name, arg->name) == 0;
+        free(arg->tokens.data);
+        memset(arg, 0, sizeof *arg);
+        *cost -= same ? 1 : 0;
+        return same;
+    }
+    deduced[k] = *arg;
+    memset(arg, 0, sizeof *arg);
+    bound[k] = 1;
+    return true;
+}
+
+static bool spec_match_list(CompileContext* ctx, const TemplateEntry* primary, const TemplateEntry* spec,
+                            const char* text, int lt, int close, const TemplateInstance* in, TemplateArg* deduced,
+                            uint8_t* bound, int* cost, int nesting);
+
+// Matches one pattern argument, text[from, to) of the specialisation's text,
+// against the instance's argument (tokens and name); the cost changes as the
+// match is more or less specialised.
+static bool spec_match_arg(CompileContext* ctx, const TemplateEntry* primary, int position, const TemplateEntry* spec,
+                           const char* text, int from, int to, const char* arg, int arg_length, const char* arg_name,
+                           TemplateArg* deduced, uint8_t* bound, int* cost, int nesting)
+{
+    int pat[ZK_PATTERN_TOKENS], act[ZK_PATTERN_TOKENS];
+    int np = token_list(text, from, to, pat, ZK_PATTERN_TOKENS);
+    int na = token_list(arg, 0, arg_length, act, ZK_PATTERN_TOKENS);
+    if (np <= 0 || na <= 0)
+        return false;
+    int head = 0, first = 0;
+    bool lead_const = tpl_keyword(ctx, text, pat[0], to) == ZK_KW_CONST;
+    if (lead_const)
+        head = 1;
+    int k = head < np ? spec_param_at(spec, text, pat[head], to) : -1;
+    TemplateArg one;
+    memset(&one, 0, sizeof one);
+    if (k < 0 && !lead_const && np >= 3 && na == 1 && tpl_is_name(text, pat[0], to) && text[pat[1]] == '<' &&
+        tpl_is_name(arg, act[0], arg_length)) {
+        // Another class template's id: the argument must be one of its instances, whose
+        // arguments are matched against the inner list.
+        int status = zk_ir_read32(text + pat[0] + 1);
+        int32_t inner = ZK_compile_get_variablename(ctx, &status, 2);
+        const TemplateEntry* ie = status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, inner, ZK_TEMPLATE_CLASS)
+                                      ? template_entry(ctx, inner) : NULL;
+        int close = ie ? tpl_angle_close(text, pat[1], to) : -1;
+        if (ie && close == pat[np - 1]) {
+            const TemplateInstance* found = instance_find((TemplateEntry*)ie, zk_ir_read32(arg + act[0] + 1));
+            return found && spec_match_list(ctx, ie, spec, text, pat[1], close, found, deduced, bound, cost,
+                                            nesting + 1);
+        }
+    }
+    if (k < 0) {
+        // No parameter at its head: the pattern must name the argument itself.
+        for (int i = 0; i < np; i++)
+            if (spec_param_at(spec, text, pat[i], to) >= 0)
+                return false;
+        if (position >= primary->param_count ||
+            !read_arg_copy(ctx, text, from, to, &primary->params[position], &one))
+            return false;
+        bool same = strcmp(one.name, arg_name) == 0;
+        free(one.tokens.data);
+        *cost -= same ? 1 : 0;
+        return same;
+    }
+    const TemplateParam* tp = &spec->params[k];
+    if (tp->kind != ZK_TPARAM_TYPE || tp->pack) {
+        // A value or template parameter stands for the whole argument.
+        if (lead_const || np != 1 || tp->pack)
+            return false;
+        memset(&one, 0, sizeof one);
+        text_put(&one.tokens, arg, arg_length);
+        snprintf(one.name, sizeof one.name, "%s", arg_name);
+        if (one.tokens.failed) {
+            free(one.tokens.data);
+            return false;
+        }
+        return spec_bind(deduced, bound, k, &one, cost);
+    }
+    if (lead_const) {
+        // `const T` takes a const type itself, not a pointer or reference to one.
+        if (tpl_keyword(ctx, arg, act[0], arg_length) != ZK_KW_CONST)
+            return false;
+        for (int i = 1; i < na; i++)
+            if (arg[act[i]] == '*' || arg[act[i]] == '&' || arg[act[i]] == '[')
+                return false;
+        first = 1;
+    }
+    // The tokens behind the parameter ('*', '&', const, [N]) must end the argument.
+    int suffix = np - head - 1;
+    int rest = na - suffix;
+    bool stars = !lead_const;
+    for (int i = 0; i < suffix; i++)
+        stars = stars && text[pat[head + 1 + i]] == '*';
+    bool written = rest > first;
+    for (int i = 0; written && i < suffix; i++)
+        written = text[pat[head + 1 + i]] == arg[act[rest + i]] || spec_param_at(spec, text, pat[head + 1 + i], to) >= 0;
+    if (!written && stars && suffix > 0) {
+        // A pointer written through a typedef: its pointer levels are taken from its type.
+        char* c = tpl_copy(arg, arg_length);
+        AttrRecord t;
+        memset(&t, 0, sizeof t);
+        int q = 0;
+        int line = ctx->current_line;
+        bool ok = c && read_type_name(ctx, c, &q, arg_length, &t, NULL) && consumed(ctx, c, q, arg_length) &&
+                  !(t.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && t.pointer_level >= suffix &&
+                  deduced_tokens(ctx, &t, suffix, &one);
+        ctx->current_line = line;
+        free(c);
+        if (!ok) {
+            free(one.tokens.data);
+            return false;
+        }
+        *cost += t.pointer_level - suffix;
+        return spec_bind(deduced, bound, k, &one, cost);
+    }
+    if (rest <= first)
+        return false;
+    for (int i = 0; i < suffix; i++) {
+        int pp = pat[head + 1 + i], ap = act[rest + i];
+        int v = spec_param_at(spec, text, pp, to);
+        if (v >= 0) {
+            // An array bound that deduces a value parameter.
+            if (spec->params[v].kind != ZK_TPARAM_VALUE)
+                return false;
+            int after = rest + i + 1 < na ? act[rest + i + 1] : arg_length;
+            if (!read_arg_copy(ctx, arg, ap, after, &spec->params[v], &one) || !spec_bind(deduced, bound, v, &one, cost))
+                return false;
+            *cost += 1;
+            continue;
+        }
+        if (!tokens_equal(text, pp, arg, ap))
+            return false;
+    }
+    int rest_end = rest < na ? act[rest] : arg_length;
+    if (!read_arg_copy(ctx, arg, act[first], rest_end, tp, &one))
+        return false;
+    for (int i = first; i < rest; i++)
+        if (arg[act[i]] == '*')
+            *cost += 1;  // pointer levels the argument has beyond the pattern
+    if (tpl_keyword(ctx, arg, act[first], arg_length) == ZK_KW_CONST)
+        *cost += 1;
+    return spec_bind(deduced, bound, k, &one, cost);
+}
+
+// Deduces the specialisation's parameters from the instance's arguments; false when it does not match.
+static bool spec_match_list(CompileContext* ctx, const TemplateEntry* primary, const TemplateEntry* spec,
+                            const char* text, int lt, int close, const TemplateInstance* in, TemplateArg* deduced,
+                            uint8_t* bound, int* cost, int nesting)
+{
+    if (!in->arg_names || nesting > ZK_TEMPLATE_ARG_NESTING_MAX)
+        return false;
+    const char* arg_name = in->arg_names;
+    int position = 0, from = lt + 1, depth = 0;
+    bool ok = true;
+    for (int p = lt + 1; ok;) {
+        p = tpl_peek(text, p, close + 1);
+        unsigned char b = (unsigned char)text[p];
+        if (p < close && (b == '(' || b == '[' || b == '{')) {
+            p = tpl_skip_item(text, p, close);
+            continue;
+        }
+        int q = tpl_peek(text, p + 1, close + 1);
+        char after = q <= close ? text[q] : 0;
+        if (p < close && b == '<' && after != '=' && after != '<')
+            depth++;
+        else if (p < close && b == '>' && after != '=')
+            depth--;
+        if (p >= close || (b == ',' && depth == 0)) {
+            if (position >= in->count)
+                ok = false;
+            else {
+                ok = spec_match_arg(ctx, primary, position, spec, text, from, p, in->args + in->arg_at[position],
+                                    in->arg_at[position + 1] - in->arg_at[position], arg_name, deduced, bound, cost,
+                                    nesting);
+                arg_name += strlen(arg_name) + 1;
+                position++;
+            }
+            if (p >= close)
+                break;
+            from = p + 1;
+        }
+        p = b < ZK_TOKEN_TEXT ? p + zk_marker_size(b) : p + 1;
+    }
+    // A pattern shorter than the argument list stands for the defaults behind it.
+    for (; ok && position < in->count; position++) {
+        const TemplateParam* tp = position < primary->param_count ? &primary->params[position] : NULL;
+        TemplateArg def;
+        ok = tp && tp->def && read_arg_copy(ctx, tp->def, 0, tp->def_length, tp, &def);
+        if (ok) {
+            ok = strcmp(def.name, arg_name) == 0;
+            free(def.tokens.data);
+        }
+        arg_name += strlen(arg_name) + 1;
+    }
+    return ok && position == in->count;
+}
+
+static bool spec_match(CompileContext* ctx, const TemplateEntry* primary, const TemplateEntry* spec,
+                       const TemplateInstance* in, TemplateArg* deduced, int* cost)
+{
+    const char* text = spec->text;
+    int end = spec->length;
+    int lt = tpl_peek(text, spec->name_offset + ZK_TOK_WORD_SIZE, end);
+    int close = lt < end && text[lt] == '<' ? tpl_angle_close(text, lt, end) : -1;
+    if (close < 0)
+        return false;
+    uint8_t bound[ZK_TEMPLATE_ARG_MAX] = { 0 };
+    *cost = 0;
+    bool ok = spec_match_list(ctx, primary, spec, text, lt, close, in, deduced, bound, cost, 0);
+    for (int k = 0; ok && k < spec->param_count; k++)
+        ok = bound[k] != 0;  // every parameter deduced
+    return ok;
+}
+
+// Chooses among the partial specialisations of tmpl the one the instance's
+// arguments select; the index of its entry, -1 for the primary, -2 after a
+// message. The chosen one's deduced arguments are in *chosen (free them).
+static int choose_partial(CompileContext* ctx, TemplateState* ts, int32_t tmpl, const TemplateInstance* in,
+                          TemplateArg** chosen)
+{
+    *chosen = NULL;
+    int candidates = 0;
+    for (int i = 0; i < ts->count; i++)
+        candidates += ts->entries[i].partial_of == tmpl;
+    if (!candidates)
+        return -1;
+    TemplateEntry* primary = template_entry(ctx, tmpl);
+    // One work record of deduced arguments per candidate, in one block.
+    TemplateArg* work = (TemplateArg*)calloc((size_t)candidates * ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
+    if (!work) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
+        return -2;
+    }
+    int line = ctx->current_line;
+    int best = -1, best_record = -1, best_cost = 0;
+    bool tie = false;
+    int record = 0;
+    for (int i = 0; i < ts->count; i++) {
+        TemplateEntry* spec = &ts->entries[i];
+        if (spec->partial_of != tmpl)
+            continue;
+        TemplateArg* deduced = work + (size_t)record * ZK_TEMPLATE_ARG_MAX;
+        int cost = 0;
+        if (spec_match(ctx, primary, spec, in, deduced, &cost)) {
+            if (best < 0 || cost < best_cost) {
+                best = i, best_record = record, best_cost = cost;
+                tie = false;
+            } else if (cost == best_cost) {
+                tie = true;
+            }
+        }
+        record++;
+    }
+    ctx->current_line = line;
+    int result = best;
+    if (tie) {
+        // Reported; the primary is made so that the uses of the instance read on.
+        ZK_compile_err(ZK_MSG_TEMPLATE_AMBIGUOUS, ctx, tmpl, 0, 0, 0, -1);
+        result = -1;
+    }
+    if (result >= 0) {
+        *chosen = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
+        if (!*chosen) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
+            result = -2;
+        } else {
+            memcpy(*chosen, work + (size_t)best_record * ZK_TEMPLATE_ARG_MAX, ZK_TEMPLATE_ARG_MAX * sizeof(TemplateArg));
+            memset(work + (size_t)best_record * ZK_TEMPLATE_ARG_MAX, 0, ZK_TEMPLATE_ARG_MAX * sizeof(TemplateArg));
+        }
+    }
+    args_free(work, candidates * ZK_TEMPLATE_ARG_MAX);
+    free(work);
+    return result;
+}
+
+// Compiles the instance from the chosen specialisation's text, its pattern left out.
+static bool compile_partial(CompileContext* ctx, int32_t tmpl, const TemplateEntry* spec, const TemplateArg* deduced,
+                            const TemplateInstance* in, int32_t own_name)
+{
+    char* text = tpl_copy(spec->text, spec->length);
+    if (!text) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, -1);
+        return false;
+    }
+    int n = spec->length;
+    int lt = tpl_peek(text, spec->name_offset + ZK_TOK_WORD_SIZE, n);
+    int close = tpl_angle_close(text, lt, n);
+    blank_region(text, spec->name_offset + ZK_TOK_WORD_SIZE, close + 1);
+    int32_t names[ZK_TEMPLATE_ARG_MAX];
+    TokenText args[ZK_TEMPLATE_ARG_MAX];
+    for (int k = 0; k < spec->param_count; k++) {
+        names[k] = spec->params[k].name;
+        args[k] = deduced[k].tokens;
+    }
+    bool ok = compile_with_args(ctx, tmpl, text, n, names, args, spec->param_count, own_name, in->name, spec->file,
+                                spec->line, spec->namespace_node);
+    free(text);
+    return ok;
+}
+
 // Makes instance `in` of the template: its text, then the members defined outside the class.
 static bool instantiate(CompileContext* ctx, TemplateState* ts, int32_t tmpl, int index)
 {
@@ -403,13 +799,23 @@ static bool instantiate(CompileContext* ctx, TemplateState* ts, int32_t tmpl, in
     char* text = e->text;
     int n = e->length, file = e->file, line = e->line, node = e->namespace_node, own = e->name;
     bool function = e->form == ZK_TEMPLATE_FUNCTION;
+    TemplateArg* deduced = NULL;
+    int spec = function ? -1 : choose_partial(ctx, ts, tmpl, &in, &deduced);
+    if (spec == -2)
+        return false;
     ts->depth++;
-    bool ok = compile_substituted(ctx, tmpl, text, n, names, &in, own, file, line, node);
+    bool ok = spec >= 0 ? compile_partial(ctx, tmpl, &ts->entries[spec], deduced, &in, own)
+                        : compile_substituted(ctx, tmpl, text, n, names, &in, own, file, line, node);
+    if (deduced) {
+        args_free(deduced, ZK_TEMPLATE_ARG_MAX);
+        free(deduced);
+    }
+    ts = template_state(ctx, false);
     e = template_entry(ctx, tmpl);
     int32_t found_as = in.name;
     int32_t s = instance_symbol(ctx, &found_as, function, node);
     e->instances[index].symbol = s;
-    if (ok && !function) {
+    if (ok && !function && spec < 0) {
         for (int m = e->members; m > 0; m = ts->members[m - 1].next)
             template_member_instantiate(ctx, m - 1, tmpl, index);
     }

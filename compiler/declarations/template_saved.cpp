@@ -55,7 +55,7 @@ static void put_text(RowWriter* w, const char* text, int32_t n)
 static void write_entry(RowWriter* w, const TemplateEntry* e)
 {
     int32_t head[] = { e->symbol, e->name, e->form, e->defined, e->class_key, e->param_count, e->name_offset,
-                       e->file, e->line, e->namespace_node, e->members, e->owner };
+                       e->file, e->line, e->namespace_node, e->members, e->owner, e->partial_of };
     put(w, head, sizeof head);
     put_text(w, e->text, e->length);
     for (int k = 0; k < e->param_count; k++) {
@@ -194,6 +194,7 @@ static bool read_entry(RowReader* r, TemplateEntry* e)
     e->namespace_node = get32(r);
     e->members = get32(r);
     e->owner = get32(r);
+    e->partial_of = get32(r);
     e->text = get_text(r, &e->length);
     if (r->failed || e->param_count < 0 || e->param_count > ZK_TEMPLATE_PARAM_MAX)
         return false;

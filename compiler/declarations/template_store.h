@@ -73,6 +73,7 @@ struct TemplateEntry {
     int32_t instance_capacity;
     int32_t members;         // index + 1 of the newest member definition (0 none)
     int32_t owner;           // a member template's class (its entry has no symbol)
+    int32_t partial_of;      // a partial specialisation's primary template (its entry has no symbol)
 };
 
 // A member of a class template defined outside the class.
@@ -131,6 +132,10 @@ char* member_template_instances(CompileContext* ctx, TemplateEntry* e, const cha
                                 int* length);
 // Makes the instances that were only declared before the template's definition.
 void template_pending_instances(CompileContext* ctx, int32_t tmpl);
+// A partial specialisation `template <...> struct Name<pattern> {...}` of the
+// class template tmpl: kept as an entry of its own, chosen when an instance is made.
+bool template_partial_declare(CompileContext* ctx, TemplateState* ts, int32_t tmpl, const char* text, int start,
+                              int stop, int name_pos, TemplateParam* params, int count, int class_key, int line);
 // Makes member definition `index` for instance k of the class template.
 void template_member_instantiate(CompileContext* ctx, int index, int32_t tmpl, int k);
 

@@ -589,6 +589,43 @@ static bool explicit_specialisation(CompileContext* ctx, char* text, int* pos, i
     return true;
 }
 
+bool template_partial_declare(CompileContext* ctx, TemplateState* ts, int32_t tmpl, const char* text, int start,
+                              int stop, int name_pos, TemplateParam* params, int count, int class_key, int line)
+{
+    if (count > ZK_TEMPLATE_ARG_MAX) {
+        // Its deduced arguments are copied into records of one argument list.
+        ZK_compile_err(ZK_MSG_TEMPLATE_PARAMS, ctx, ZK_TEMPLATE_ARG_MAX, 0, 0, 0, line);
+        return false;
+    }
+    TemplateEntry* e = entry_add(ctx, ts);
+    if (!e)
+        return false;
+    e->params = (TemplateParam*)calloc((size_t)(count ? count : 1), sizeof(TemplateParam));
+    e->text = tpl_copy(text + start, stop - start);
+    if (!e->params || !e->text) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, line);
+        free(e->params), free(e->text);
+        ts->count--;
+        return false;
+    }
+    for (int k = 0; k < count; k++) {
+        e->params[k] = params[k];
+        params[k].def = NULL;
+    }
+    e->param_count = count;
+    e->name = zk_ir_read32(text + name_pos + 1);
+    e->form = ZK_TEMPLATE_CLASS;
+    e->defined = 1;
+    e->class_key = (uint8_t)class_key;
+    e->length = stop - start;
+    e->name_offset = name_pos - start;
+    e->file = ctx->current_file;
+    e->line = line;
+    e->namespace_node = (int32_t)ctx->current_namespace;
+    e->partial_of = tmpl;
+    return true;
+}
+
 // A member function template of the class whose member list is open: an entry
 // without a symbol, found by its name after '.' and '->'.
 static TemplateEntry* declare_member_template(CompileContext* ctx, TemplateState* ts, int32_t name, const char* text,
@@ -686,10 +723,19 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 stop = declaration_end(ctx, text, start, end, true);
                 ok = false;
             } else if (after < end && text[after] == '<') {
-                ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"template", 0,
-                               (int64_t)(intptr_t)"partial specialisation", 0, line);
                 stop = declaration_end(ctx, text, start, end, true);
-                ok = false;
+                int32_t name = zk_ir_read32(text + n + 1);
+                int status = name;
+                int32_t primary = ZK_compile_get_variablename(ctx, &status, 2);
+                if (status == ZK_NAME_NOT_FOUND) {
+                    ZK_compile_err(ZK_MSG_TEMPLATE_UNDECLARED, ctx, ZK_NAME_NOT_FOUND, name, 0, 0, line);
+                    ok = false;
+                } else if (!is_template_symbol(ctx, primary, ZK_TEMPLATE_CLASS)) {
+                    ZK_compile_err(ZK_MSG_TEMPLATE_NOT_TEMPLATE, ctx, primary, 0, 0, 0, line);
+                    ok = false;
+                } else {
+                    ok = template_partial_declare(ctx, ts, primary, text, start, stop, n, params, count, row, line);
+                }
             } else if (pack_not_last(params, count)) {
                 ZK_compile_err(ZK_MSG_PACK_NOT_LAST, ctx, 0, 0, 0, 0, line);
                 stop = declaration_end(ctx, text, start, end, true);

@@ -36,6 +36,15 @@ static std::string int_args(int n)
     return s + ">";
 }
 
+// "<T0*, T1*, ...>" with n arguments.
+static std::string pointer_args(int n)
+{
+    std::string s = "<";
+    for (int i = 0; i < n; i++)
+        s += (i ? ", T" : "T") + std::to_string(i) + "*";
+    return s + ">";
+}
+
 TEST(TemplateMessages, ReportedAtTheirLines)
 {
     struct Case {
@@ -84,6 +93,24 @@ TEST(TemplateMessages, ReportedAtTheirLines)
         { "a parameter of another kind in a redeclaration",
           "template <class A> struct K;\ntemplate <int A> struct K { };\nint main() { return 0; }\n",
           "tpl.cpp (2):error C3855" },
+        { "two partial specialisations that match alike",
+          "template <class A, class B> struct P2 { };\ntemplate <class T> struct P2<T, int> { };\n"
+          "template <class T> struct P2<int, T> { };\nP2<int, int> x;\nint main() { return 0; }\n",
+          "tpl.cpp (4):error C2752" },
+        { "a partial specialisation of an undeclared name",
+          "template <class T> struct None<T*> { };\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2065: 'None' is not declared" },
+        { "a partial specialisation of a name that is no class template",
+          "int Plain;\ntemplate <class T> struct Plain<T*> { };\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2903: 'Plain': this is not a template" },
+        { "a partial specialisation of more than 128 parameters",
+          param_list(130) + " struct W3 { };\n" + param_list(130) + " struct W3" + pointer_args(130) +
+              " { };\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C3859: a template parameter list may hold at most 128 parameters" },
+        { "a fault inside the chosen partial specialisation",
+          "template <class T> struct H { };\ntemplate <class T>\nstruct H<T*> { T v; undeclared w; };\n"
+          "H<int> fine;\nint main()\n{\n    H<int*> h;\n    return 0;\n}\n",
+          "tpl.cpp (3):error" },
         { "a function template that does not fit the call",
           "template <class T> T first(T* p) { return *p; }\nint main() { return first(3); }\n",
           "tpl.cpp (2):error C2244" },
@@ -92,6 +119,24 @@ TEST(TemplateMessages, ReportedAtTheirLines)
         std::string text = compile_messages(c.source);
         EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
     }
+}
+
+// Two partial specialisations that match alike are reported once; the primary
+// is made, so the uses of the instance go on without further messages, and a
+// full specialisation of those arguments settles the choice.
+TEST(TemplateMessages, AmbiguousPartialSpecialisationsReportOnce)
+{
+    const char* both = "template <class A, class B> struct P { int v; };\n"
+                       "template <class T> struct P<T, int> { int w; };\n"
+                       "template <class T> struct P<int, T> { int w; };\n";
+    std::string text = compile_messages(std::string(both) +
+                                        "P<int, int> x;\nint main() { x.v = 1; return x.v - 1; }\n");
+    EXPECT_EQ(count_of(text, "error C2752"), 1) << text;
+    EXPECT_EQ(count_of(text, "error"), 1) << text;
+    text = compile_messages(std::string(both) + "template <> struct P<int, int> { int u; };\n"
+                                                "P<int, int> x;\nP<char, int> y;\n"
+                                                "int main() { x.u = 1; y.w = 2; return x.u + y.w - 3; }\n");
+    EXPECT_EQ(count_of(text, "error"), 0) << text;
 }
 
 // Instances that ask for deeper instances without end stop at the depth limit:
