@@ -64,6 +64,7 @@ enum {
     ZK_CTL_PRIVATE_END = 5,
     ZK_CTL_C_BEGIN = 6,
     ZK_CTL_C_END = 7,
+    ZK_CTL_LONG_CONSTANT = 9,  // after an int or unsigned constant written with l: its type is long
     ZK_PACK_STACK_STEP = 8,
 };
 
