@@ -71,6 +71,7 @@ enum {
 // Keywords: id = ZK_KEYWORD_BASE + row of the sorted keyword table.
 enum {
     ZK_KEYWORD_COUNT = 70,
+    ZK_KEYWORD_ALIGNOF = 0x40000001,
     ZK_KEYWORD_ASM = 0x40000009,
     ZK_KEYWORD_INT = 0x40000023,
     ZK_KEYWORD_OPERATOR = 0x40000029,

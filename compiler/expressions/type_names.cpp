@@ -533,6 +533,28 @@ static int written_tag_name(CompileContext* ctx, char* text, int32_t p, int32_t 
     return 0;
 }
 
+// sizeof and _alignof of a reference answer for the type it refers to.
+static void referred_type(AttrRecord* a)
+{
+    if (!(a->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)))
+        return;
+    a->flags &= ~(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+    if (a->pointer_level && --a->pointer_level == 0)
+        a->kind = a->type_code;
+}
+
+// A type name ending in & or && (sizeof(int&)): the position past it; true without one too.
+static bool type_name_reference(CompileContext* ctx, char* text, int32_t* pos, int32_t end)
+{
+    int32_t q = *pos;
+    for (int n = 0; n < 2 && expr_next(ctx, text, &q, end) == '&'; n++)
+        q++;
+    if (q != *pos && expr_next(ctx, text, &q, end) != ')')
+        return false;
+    *pos = q;
+    return true;
+}
+
 static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                           AttrRecord* r, bool align)
 {
@@ -548,8 +570,10 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
         int64_t elements = 1;
         int32_t type_start = q;
         if (starts_type_name(ctx, text, (expr_next(ctx, text, &q, end), q), end) &&
-            read_type_name(ctx, text, &q, end, &a, &elements) && expr_next(ctx, text, &q, end) == ')') {
+            read_type_name(ctx, text, &q, end, &a, &elements) && type_name_reference(ctx, text, &q, end) &&
+            expr_next(ctx, text, &q, end) == ')') {
             *pos = q + 1;
+            referred_type(&a);
             if (align) {
                 size = alignment_of(ctx, &a, 0);
             } else {
@@ -576,11 +600,7 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
         } else if (a.element_size && a.pointer_level == 1 && a.value_class == ZK_LEVEL_CONSTANT) {
             size = align ? 1 : literal_size(ctx, &a);
         } else {
-            if (a.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) {
-                a.flags &= ~(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
-                if (a.pointer_level && --a.pointer_level == 0)
-                    a.kind = a.type_code;
-            }
+            referred_type(&a);
             size = align ? alignment_of(ctx, &a, 0) : size_of_operand(ctx, &a);
         }
     }
