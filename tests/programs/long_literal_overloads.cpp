@@ -47,6 +47,19 @@ int main()
     CHECK(0xffffffffUL > 0);
     long v = 3L;
     CHECK(g(v) == 1);
+    // Folded constants with a long operand stay long.
+    CHECK(h(-1L) == 1);
+    CHECK(h(2L * 3L) == 1);
+    CHECK(h(1L + 1) == 1);
+    CHECK(h(1 + 1L) == 1);
+    CHECK(h(1L | 2) == 1);
+    CHECK(h(1L << 3) == 1);
+    CHECK(h(1 << 3L) == 6);
+    CHECK(h(1L + 1U) == 3);
+    CHECK(h(1L + 1LL) == 4);
+    CHECK(h(~0UL) == 3);
+    CHECK(h(v + 1) == 1);
+    CHECK(h((long)4) == 1);
     printf("done %d\n", failures);
     return 0;
 }
