@@ -104,6 +104,18 @@ static void intern_keywords(CompileContext* ctx)
     }
 }
 
+// Other spellings of the alignment operator read as _alignof; a saved state made
+// without them gets them too.
+static void intern_alignof_names(CompileContext* ctx)
+{
+    static const char* const names[] = { "alignof", "_Alignof", "__alignof", "__alignof__" };
+    for (const char* k : names) {
+        int id = ZK_hashAddA(&ctx->name_hash, k, (int)strlen(k));
+        if (id)
+            *(int32_t*)((char*)ctx->name_hash + id + ZK_HASH_ID_VALUE2) = ZK_KEYWORD_ALIGNOF;
+    }
+}
+
 // Loads the saved compiler state; false when no block could be loaded.
 static bool load_saved_state(CompileContext* ctx)
 {
@@ -209,6 +221,7 @@ ZKAPI void ZK_STD ZK_compile_begin(CompileContext* ctx, CompileContext* parent, 
                 strcpy(path, ZK_STATE_FILE);
             ZK_compile_err(ZK_MSG_BUILTIN_HEADER, ctx, (int64_t)(intptr_t)path, 0, 0, 0, 1);
         }
+        intern_alignof_names(ctx);
         break;
     }
     ctx->code_alignment = ctx->settings.bit_width == 16 ? 1 : 16;

@@ -64,12 +64,14 @@ enum {
     ZK_CTL_PRIVATE_END = 5,
     ZK_CTL_C_BEGIN = 6,
     ZK_CTL_C_END = 7,
+    ZK_CTL_LONG_CONSTANT = 9,  // after an int or unsigned constant written with l: its type is long
     ZK_PACK_STACK_STEP = 8,
 };
 
 // Keywords: id = ZK_KEYWORD_BASE + row of the sorted keyword table.
 enum {
     ZK_KEYWORD_COUNT = 70,
+    ZK_KEYWORD_ALIGNOF = 0x40000001,
     ZK_KEYWORD_ASM = 0x40000009,
     ZK_KEYWORD_INT = 0x40000023,
     ZK_KEYWORD_OPERATOR = 0x40000029,

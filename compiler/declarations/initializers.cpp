@@ -406,6 +406,9 @@ static void init_scalar(Init* in, const InitType* t, int offset)
     }
     if (level == ZK_LEVEL_ADDRESS)
         load_operand(ctx, code, &v, &level);
+    AttrRecord target;
+    target_attr(in, t, &target);
+    function_overload_for_target(ctx, code, &v, &target);
     int32_t static_address = 0;
     if (in->is_static && is_pointer && level == ZK_LEVEL_VALUE &&
         static_address_code(ctx, code, start, &static_address)) {
@@ -416,8 +419,6 @@ static void init_scalar(Init* in, const InitType* t, int offset)
     }
     ByteBuffer address = { NULL, 0, 0 };
     push_address(in, &address, offset);
-    AttrRecord target;
-    target_attr(in, t, &target);
     compile_assign_op(ctx, code, code->length, &v, &target, level, in->frame, NULL, address.data, address.length,
                       start);
     free(address.data);

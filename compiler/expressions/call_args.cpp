@@ -254,6 +254,7 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                 AttrRecord param;
                 ZK_compile_parapos_to_pattr(ctx, params[count - 1], &param, 0);
                 param.value_class = 0;
+                function_overload_for_target(ctx, out, &arg, &param);
                 if (arg.kind == ZK_KIND_UNDECLARED)
                     ;  // reported where the name was read
                 else if (arg.kind == ZK_KIND_TYPE_NAME)

@@ -183,6 +183,8 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
         reference_to_object(&value, &rr);
         rr = class_to_scalar(ctx, code, frame, &value, rr, result);
         load_operand(ctx, code, &value, &rr);
+        if (op == ZK_OP_ASSIGN)
+            function_overload_for_target(ctx, code, &value, result);
         // i += 1.5 computes in the wider type and converts the result: the
         // in-place form would convert the value first.
         if (in_place && op != ZK_OP_ASSIGN && writable && !zk_is_pointer(result) && !zk_is_pointer(&value) &&

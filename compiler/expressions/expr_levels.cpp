@@ -373,15 +373,28 @@ static int fold_compare(BinaryState* s)
     return push_constant(s->ctx, s->code, s->level_start, s->left, ZK_TC_INT, t ? 1 : 0, 0);
 }
 
+static bool long_int_operand(const AttrRecord* a)
+{
+    return (a->flags & ZK_SF_LONG) && (a->kind == ZK_TC_INT || a->kind == ZK_TC_UINT) && !a->pointer_level;
+}
+
 static int fold_constants(BinaryState* s)
 {
+    bool shift = s->op == ZK_OP_SHL || s->op == ZK_OP_SHR;
+    // A long operand makes an int-sized result long (unsigned long with an unsigned operand).
+    bool long_result = long_int_operand(s->left) || (!shift && long_int_operand(s->right));
+    int r;
     if (s->op >= ZK_OP_ADD && s->op <= ZK_OP_MOD)
-        return fold_arith(s);
-    if (s->op >= ZK_OP_AND && s->op <= ZK_OP_OR)
-        return fold_bitwise(s);
-    if (s->op == ZK_OP_SHL || s->op == ZK_OP_SHR)
-        return fold_shift(s);
-    return fold_compare(s);
+        r = fold_arith(s);
+    else if (s->op >= ZK_OP_AND && s->op <= ZK_OP_OR)
+        r = fold_bitwise(s);
+    else if (shift)
+        r = fold_shift(s);
+    else
+        return fold_compare(s);
+    if (r == ZK_LEVEL_CONSTANT && long_result && (s->left->kind == ZK_TC_INT || s->left->kind == ZK_TC_UINT))
+        s->left->flags |= ZK_SF_LONG;
+    return r;
 }
 
 // The kept operand of an identity takes the kind of the usual arithmetic

@@ -483,6 +483,51 @@ int32_t resolve_call_overload(CompileContext* ctx, char* text, int32_t pos, int3
     return chosen;
 }
 
+int32_t function_overload_for_target(CompileContext* ctx, ByteBuffer* code, AttrRecord* value,
+                                     const AttrRecord* target)
+{
+    if (!code || ctx->settings.c_mode_depth || ir_last_tag(code) != ZK_IR_FUNC_ADDR || code->length < ZK_IR_LEN_WORD)
+        return 0;
+    if (target->type_code != ZK_TC_FUNCTION || target->pointer_level != 1 ||
+        (target->flags & ZK_SF_MEMBER_POINTER) || !zk_sym_valid(ctx, target->type_link))
+        return 0;
+    // The function named (f), or the function whose address was taken (&f).
+    bool named = (value->flags & ZK_SF_FUNCTION) != 0;
+    int32_t f = named ? value->symbol
+              : value->type_code == ZK_TC_FUNCTION && value->pointer_level == 1 ? value->type_link : 0;
+    if (!zk_sym_valid(ctx, f) || !(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION))
+        return 0;
+    char* item = code->data + code->length - ZK_IR_LEN_WORD + 1;
+    int32_t cands[ZK_OVERLOAD_MAX];
+    int n = overload_candidates(ctx, f, cands, ZK_OVERLOAD_MAX);
+    if (n <= 1 || !function_type_compare(ctx, f, target->type_link))
+        return 0;
+    for (int i = 0; i < n; i++) {
+        int32_t c = cands[i];
+        if (c == f || function_type_compare(ctx, c, target->type_link))
+            continue;
+        zk_sym(ctx, c)->flags |= ZK_SF_USED;
+        zk_ir_write32(item, ZK_compile_get_defpos(ctx, c));
+        if (!named) {
+            value->type_link = c;
+            if (value->symbol == f)
+                value->symbol = c;
+            return c;
+        }
+        AttrRecord chosen;
+        ZK_compile_parapos_to_pattr(ctx, c, &chosen, 0);
+        chosen.flags |= ZK_SF_FUNCTION;
+        chosen.value_class = value->value_class;
+        chosen.level_data = value->level_data;
+        chosen.code = value->code;
+        chosen.member_form = value->member_form;
+        chosen.symbol = c;
+        *value = chosen;
+        return c;
+    }
+    return 0;
+}
+
 // 1 when the callee's object is const, 0 when not, -1 when the call has none.
 static int call_object_const(CompileContext* ctx, const AttrRecord* r, int32_t callee)
 {

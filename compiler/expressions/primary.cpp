@@ -111,11 +111,17 @@ static int literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
             r->type_symbol = ZK_TS_WCHAR;
         return constant_operand(ctx, code, r, ZK_TC_USHORT, w, 2);
     }
-    case ZK_TOK_INT: return constant_operand(ctx, code, r, ZK_TC_INT, (uint32_t)rd32(p), 4);
-    case ZK_TOK_UINT:
-        if (ctx->target.wchar_size == 4)
+    case ZK_TOK_INT:
+    case ZK_TOK_UINT: {
+        if (m == ZK_TOK_UINT && ctx->target.wchar_size == 4)
             r->type_symbol = ZK_TS_WCHAR;
-        return constant_operand(ctx, code, r, ZK_TC_UINT, (uint32_t)rd32(p), 4);
+        int lr = constant_operand(ctx, code, r, m == ZK_TOK_INT ? ZK_TC_INT : ZK_TC_UINT, (uint32_t)rd32(p), 4);
+        // Written with l: a long (or unsigned long) of the int's size.
+        if (*pos + ZK_TOK_CONTROL_SIZE <= end && (uint8_t)text[*pos] == ZK_TOK_CONTROL &&
+            (uint8_t)text[*pos + 1] == ZK_CTL_LONG_CONSTANT)
+            r->flags |= ZK_SF_LONG;
+        return lr;
+    }
     case ZK_TOK_FLOAT: return constant_operand(ctx, code, r, ZK_TC_FLOAT, (uint32_t)rd32(p), 4);
     case ZK_TOK_DOUBLE: return constant_operand(ctx, code, r, ZK_TC_DOUBLE, zk_ir_read64(p), 8);
     case ZK_TOK_INT64: return constant_operand(ctx, code, r, ZK_TC_INT64, zk_ir_read64(p), 8);

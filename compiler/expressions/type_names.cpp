@@ -8,6 +8,7 @@
 
 #include "zkexpr.h"
 #include "zkdeclare.h"
+#include "zkstatements.h"
 
 enum {
     ZK_MSG_SIZEOF_FUNCTION = 2070,
@@ -143,6 +144,32 @@ static bool defines_type(CompileContext* ctx, const char* text, int32_t q, int32
     }
     ctx->current_line = line;
     return c == '{';
+}
+
+// The function type of a type name's (*)(parameters) with the result t: its record, the
+// position past ')'; 0 (nothing read) when the parameters do not read.
+static int32_t function_pointer_type(CompileContext* ctx, char* text, int32_t* pos, int32_t end, const AttrRecord* t)
+{
+    DeclSpecRecord d;
+    memset(&d, 0, sizeof d);
+    d.base_type_code = t->type_code;
+    d.type_symbol = t->type_symbol;
+    d.type_link = t->type_link;
+    d.base_size = t->size;
+    d.const_code = t->qualifiers;
+    if (t->flags & ZK_SF_LONG)
+        d.bits |= ZK_DS_LONG;
+    StatementNesting params;
+    memset(&params, 0, sizeof params);
+    int at = *pos, pstart = 0, plen = 0, area = 0;
+    uint32_t errors = ctx->error_count;
+    read_parameter_list(ctx, text, &at, end, 0, &pstart, &plen, &area, &params);
+    if (params.failed || ctx->error_count != errors)
+        return 0;
+    int32_t link = function_type_record(ctx, &d, t->pointer_level, pstart, plen, area, true);
+    if (link)
+        *pos = at;
+    return link;
 }
 
 bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* t,
@@ -287,10 +314,14 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
                 break;
             q++;
             if (expr_next(ctx, text, &q, end) == '(') {
-                q++;
-                ZK_compile_skip_source_code(ctx, text, &q, end, ZK_SKIP_MATCHING_PAREN, NULL);
-                if (q < end && text[q] == ')')
+                int32_t link = function_pointer_type(ctx, text, &q, end, t);
+                if (!link) {
                     q++;
+                    ZK_compile_skip_source_code(ctx, text, &q, end, ZK_SKIP_MATCHING_PAREN, NULL);
+                    if (q < end && text[q] == ')')
+                        q++;
+                }
+                t->type_link = link;
                 t->type_code = ZK_TC_FUNCTION;
                 t->type_symbol = 0;
                 t->size = ctx->target.pointer_size;
@@ -366,6 +397,7 @@ int compile_init_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         value->value_class = 0;
         return ZK_LEVEL_VALUE;
     }
+    function_overload_for_target(ctx, code, value, target);
     int r = check_operand_conversion(ctx, value, target, code, frame, lr, 1, ZK_CONTEXT_ARGUMENT);
     value->symbol = 0;
     return r == ZK_LEVEL_CONSTANT ? ZK_LEVEL_CONSTANT : ZK_LEVEL_VALUE;
@@ -511,6 +543,18 @@ static void drop_reference(AttrRecord* a)
         a->kind = a->type_code;
 }
 
+// A type name ending in & or && (sizeof(int&)): the position past it; true without one too.
+static bool type_name_reference(CompileContext* ctx, char* text, int32_t* pos, int32_t end)
+{
+    int32_t q = *pos;
+    for (int n = 0; n < 2 && expr_next(ctx, text, &q, end) == '&'; n++)
+        q++;
+    if (q != *pos && expr_next(ctx, text, &q, end) != ')')
+        return false;
+    *pos = q;
+    return true;
+}
+
 static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                           AttrRecord* r, bool align)
 {
@@ -526,7 +570,8 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
         int64_t elements = 1;
         int32_t type_start = q;
         if (starts_type_name(ctx, text, (expr_next(ctx, text, &q, end), q), end) &&
-            read_type_name(ctx, text, &q, end, &a, &elements) && expr_next(ctx, text, &q, end) == ')') {
+            read_type_name(ctx, text, &q, end, &a, &elements) && type_name_reference(ctx, text, &q, end) &&
+            expr_next(ctx, text, &q, end) == ')') {
             *pos = q + 1;
             drop_reference(&a);
             if (align) {
@@ -555,11 +600,7 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
         } else if (a.element_size && a.pointer_level == 1 && a.value_class == ZK_LEVEL_CONSTANT) {
             size = align ? 1 : literal_size(ctx, &a);
         } else {
-            if (a.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) {
-                a.flags &= ~(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
-                if (a.pointer_level && --a.pointer_level == 0)
-                    a.kind = a.type_code;
-            }
+            drop_reference(&a);
             size = align ? alignment_of(ctx, &a, 0) : size_of_operand(ctx, &a);
         }
     }

@@ -270,6 +270,12 @@ bool class_converts_from(CompileContext* ctx, const AttrRecord* param, const Att
 int32_t call_overload_select(CompileContext* ctx, ByteBuffer* code, char* text, int32_t pos, int32_t end,
                              AttrRecord* r, int32_t callee, bool* failed);
 
+// A function named where a function pointer of the target's type is wanted: the overload of
+// that type, the function item that ends the code and the descriptor changed to it; 0 when
+// the function named has that type already or no overload has it.
+int32_t function_overload_for_target(CompileContext* ctx, ByteBuffer* code, AttrRecord* value,
+                                     const AttrRecord* target);
+
 // User operators on class operands. Operand records carry value_class 3 for an lvalue.
 enum { ZK_OPERATOR_MEMBER = 1, ZK_OPERATOR_FREE = 2 };
 // The text of an operator's operands: the left from left_from to left_to, the right likewise (empty

@@ -26,6 +26,7 @@ int parse_int_suffix(CompileContext* ctx, const char* text, int* position, int e
     int c = lower(byte_at(text, p, end));
     if (c == 'l') {
         any = true, p++;
+        width = ZK_LITERAL_WIDTH_LONG;
         if (lower(byte_at(text, p, end)) == 'l')
             width = 64, p++;
     } else if (c == 'i') {
@@ -72,10 +73,16 @@ static void emit_integer(CompileContext* ctx, ByteBuffer* out, uint64_t v, int u
         // A decimal constant without u is never unsigned; in #if every constant without u is
         // signed while it fits the 64-bit type.
         m = decimal || (ctx->pp_if_mode > 0 && uns == 0) ? ZK_TOK_INT64 : ZK_TOK_UINT;
-    if (m == ZK_TOK_INT64)
+    if (m == ZK_TOK_INT64) {
         pp_put_marker(ctx, out, m, &v, 8);
-    else
-        pp_put_marker(ctx, out, m, &w, 4);
+        return;
+    }
+    pp_put_marker(ctx, out, m, &w, 4);
+    // A long that fits 32 bits: the type's name follows the constant for the compiler.
+    if (width == ZK_LITERAL_WIDTH_LONG && !ctx->pp_if_mode) {
+        char mark[5] = { (char)ZK_CTL_LONG_CONSTANT, 0, 0, 0, 0 };
+        pp_put_marker(ctx, out, ZK_TOK_CONTROL, mark, 5);
+    }
 }
 
 // Value of digits in a base; false (reported) at a digit the base does not allow.

@@ -206,8 +206,10 @@ void pp_org(CompileContext* ctx, char* text, int length, ByteBuffer* out, int li
 // Literals, numbers, the string pool and built-in names.
 int pp_read_number(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* out,
                    int64_t* out_value);
+// The width out is 8 to 64 for i8 to i64 and ll, ZK_LITERAL_WIDTH_LONG for a single l, else 0.
 int parse_int_suffix(CompileContext* ctx, const char* text, int* position, int end, int* out_unsigned,
                      int* out_width);
+enum { ZK_LITERAL_WIDTH_LONG = 1 };
 // Converts the literal at the position (after an optional "L"); the position
 // moves past it. A character value goes to out_char when given.
 int pp_scan_literal(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* out, int wide,

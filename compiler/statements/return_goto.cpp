@@ -263,6 +263,7 @@ int statement_return(Block* b, int keyword)
             if (level != ZK_LEVEL_ERROR && is_void && !value_void)
                 ZK_compile_err(ZK_MSG_RETURN_VALUE_VOID, ctx, b->function, 0, 0, b->function, b->line);
             if (level != ZK_LEVEL_ERROR && !is_void) {
+                function_overload_for_target(ctx, b->ir, &v, &r);
                 local_address_check(ctx, b->function, &r, &v);
                 if (check_return_value(ctx, &r, &v, level)) {
                     // reported

@@ -83,6 +83,25 @@ TEST_F(Pre, NumbersBecomeTypedConstants)
     expect_clean_tokens(cases, sizeof cases / sizeof cases[0]);
 }
 
+// A constant written with a single l that stays within 32 bits is followed by the long mark.
+TEST_F(Pre, LongConstantsCarryTheirMark)
+{
+    struct Case { const char* src; const char* tokens; const char* controls; };
+    const Case cases[] = {
+        { "10L", "i10", "9/0" }, { "10l", "i10", "9/0" }, { "10UL", "u10", "9/0" }, { "10lu", "u10", "9/0" },
+        { "0xffffffffL", "u4294967295", "9/0" }, { "017L", "i15", "9/0" },
+        { "3000000000L", "ll3000000000", "" }, { "10LL", "ll10", "" }, { "10ULL", "ull10", "" },
+        { "10", "i10", "" }, { "10u", "u10", "" }, { "1.5L", "d1.5", "" },
+    };
+    for (const Case& c : cases) {
+        begin();
+        run(c.src);
+        EXPECT_EQ(c.tokens, text()) << c.src;
+        EXPECT_EQ(c.controls, controls()) << c.src;
+        EXPECT_EQ(0u, ctx.error_count) << c.src << " " << messages();
+    }
+}
+
 TEST_F(Pre, AssemblerNumbers)
 {
     struct Case { const char* src; const char* tokens; int message; };

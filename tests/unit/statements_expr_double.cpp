@@ -334,6 +334,7 @@ bool parameter_has_default(CompileContext*, int32_t) { return false; }
 // No class conversions in the double.
 bool user_operator_operand(CompileContext*, const AttrRecord*) { return false; }
 int class_to_scalar(CompileContext*, ByteBuffer*, int32_t*, AttrRecord*, int lr, const AttrRecord*) { return lr; }
+int32_t function_overload_for_target(CompileContext*, ByteBuffer*, AttrRecord*, const AttrRecord*) { return 0; }
 int32_t resolve_overload_args(CompileContext*, const int32_t*, int, const AttrRecord*, int, int, int, int)
 {
     return 0;
