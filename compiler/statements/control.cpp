@@ -446,6 +446,21 @@ static void condition_behind_body(Block* b, Condition* c, const char* code, int 
     ctx->false_count = c->false_mark;
 }
 
+// A loop's body, compiled, or skipped when the loop's levels could not open.
+static void loop_body(Block* b, bool opened, StatementNesting* n)
+{
+    CompileContext* ctx = b->ctx;
+    if (opened && nesting_push(b, ZK_NEST_LOOP)) {
+        ctx->loop_body_depth++;
+        compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n,
+                      ZK_BLOCK_STATEMENT);
+        n->depth--;
+        ctx->loop_body_depth--;
+    } else {
+        statement_body_skip(b);
+    }
+}
+
 // The end of a for loop: its break jumps land here, its levels, scope and
 // frame close, and the enclosing range-for variable comes back.
 static int loop_close(Block* b, bool opened, int mark, int frame, int labels, int range_var)
@@ -572,15 +587,7 @@ static int range_for(Block* b, int labels, int frame, int saved_range_var, int m
     ir_update_var_by_const(ctx, b->ir, first, element, 0);
     StatementNesting* n = b->nesting;
     bool opened = loop_levels_open(ctx, true);
-    if (opened && nesting_push(b, ZK_NEST_LOOP)) {
-        ctx->loop_body_depth++;
-        compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n,
-                      ZK_BLOCK_STATEMENT);
-        n->depth--;
-        ctx->loop_body_depth--;
-    } else {
-        statement_body_skip(b);
-    }
+    loop_body(b, opened, n);
     if (opened)
         level_patch(b, innermost(ctx->continue_lists, ctx->continue_depth), b->ir->length, 0);
     block_patch(b, j0, b->ir->length);
@@ -703,15 +710,7 @@ static int range_for_general(Block* b, int labels, int frame, int saved_range_va
     ctx->current_line = line;
     if (zk_sym_valid(ctx, var))
         zk_sym(ctx, var)->flags |= ZK_SF_USED;
-    if (opened && nesting_push(b, ZK_NEST_LOOP)) {
-        ctx->loop_body_depth++;
-        compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n,
-                      ZK_BLOCK_STATEMENT);
-        n->depth--;
-        ctx->loop_body_depth--;
-    } else {
-        statement_body_skip(b);
-    }
+    loop_body(b, opened, n);
     if (scoped)
         close_scope(b, inner);
     if (opened)
@@ -832,15 +831,7 @@ int statement_loop(Block* b, int keyword)
     }
     StatementNesting* n = b->nesting;
     bool opened = loop_levels_open(ctx, true);
-    if (opened && nesting_push(b, ZK_NEST_LOOP)) {
-        ctx->loop_body_depth++;
-        compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, n,
-                      ZK_BLOCK_STATEMENT);
-        n->depth--;
-        ctx->loop_body_depth--;
-    } else {
-        statement_body_skip(b);
-    }
+    loop_body(b, opened, n);
     if (opened)
         level_patch(b, innermost(ctx->continue_lists, ctx->continue_depth), b->ir->length, 0);
     if (step_pos >= 0) {
