@@ -1365,9 +1365,10 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
     if (is_class || is_enum) {
         if (!zk_sym_valid(ctx, a->type_symbol))
             return false;
-        // By its name where it has one, so that a qualified name such as C::member reads on.
+        // By its name where it has one, so that a qualified name such as C::member reads on;
+        // a lambda's class by its symbol, as the instance is compiled where its name is not seen.
         int32_t name = zk_sym_name(ctx, a->type_symbol);
-        if (name > 0 && name < ZK_NAME_KEYWORD_BASE)
+        if (name > 0 && name < ZK_NAME_KEYWORD_BASE && !lambda_is_closure(ctx, a->type_symbol))
             text_word(&out->tokens, ZK_TOK_NAME, name);
         else
             text_word(&out->tokens, ZK_TOK_SYMBOL, a->type_symbol);

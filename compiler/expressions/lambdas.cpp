@@ -517,6 +517,15 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
     return e;
 }
 
+bool lambda_is_closure(CompileContext* ctx, int32_t cls)
+{
+    const LambdaEntry* rows = (const LambdaEntry*)ctx->lambda_table;
+    for (int i = 0; rows && cls > 0 && i < ctx->lambda_count; i++)
+        if (rows[i].cls == cls)
+            return true;
+    return false;
+}
+
 int32_t lambda_early_class(CompileContext* ctx, char* text, int start, int end, int32_t owner, int32_t scope_start)
 {
     LambdaEntry* e = lambda_class(ctx, text, start, end, owner, scope_start);
