@@ -1,10 +1,11 @@
-// Lambdas meeting templates: capturing lambdas passed to function templates (each closure
-// class its own instance), made inside function templates
-// instantiated for several types (each instance has its own lambda), capturing values of
-// template parameters, and made inside member functions of class templates.
+// Lambdas meeting templates: lambdas with and without captures (and plain functions) passed
+// to function templates, made inside function templates instantiated for several types (each
+// instance has its own lambda), capturing values of template parameters, and made inside
+// member functions of class templates.
 #include <stdio.h>
 
 template <class F> int apply(F f, int x) { return f(x); }
+static int halve(int x) { return x / 2; }
 
 template <class F> int sum_over(F f, int n)
 {
@@ -77,8 +78,8 @@ template <class T> struct Box {
 int main()
 {
     int base = 100;
-    int zero = 0;
-    auto sq = [zero](int x) { return x * x + zero; };
+    auto sq = [](int x) { return x * x; };
+    auto cube = [](int x) -> int { return x * x * x; };
     auto plus_base = [base](int x) { return x + base; };
     int hits = 0;
     auto counted = [&hits](int x) {
@@ -89,8 +90,10 @@ int main()
     int r1 = apply(counted, 10);
     int r2 = apply(counted, 20);
     printf("apply by ref: %d %d hits %d\n", r1, r2, hits);
-    printf("apply in place: %d %d\n", apply([zero](int x) { return x * 3 - zero; }, 5), apply([base](int x) { return base - x; }, 5));
+    printf("apply in place: %d %d\n", apply([](int x) { return x * 3; }, 5), apply([base](int x) { return base - x; }, 5));
 
+    printf("no captures: %d %d %d\n", apply(cube, 2), apply(cube, 3), sum_over(cube, 4));
+    printf("function: %d %d %d\n", apply(halve, 9), apply(halve, 40), sum_over(halve, 6));
     printf("loop: %d %d\n", sum_over(sq, 5), sum_over([base](int i) { return i + base; }, 3));
     int ticks = 0;
     repeat(4, [&ticks]() { ticks += 10; });
