@@ -55,6 +55,26 @@ template <int N> int times_n(int x)
     return f(x);
 }
 
+// Lambdas made in an instance and passed on to another template.
+template <class F, class T> T call_with(F f, T v) { return f(v); }
+template <class T> T shifted(T v, T by)
+{
+    auto f = [by](T x) { return x + by; };
+    auto g = [](T x) { return x * 2; };
+    return call_with(f, v) + call_with(g, v);
+}
+
+template <class T> T accumulate_into(T start, int n)
+{
+    T total = start;
+    auto add = [&total](int i) { total += (T)i; };
+    for (int i = 1; i <= n; i++)
+        add(i);
+    return total;
+}
+
+template <class F> int twice(F f) { return f() + f(); }
+
 template <class T> struct Box {
     T items[4];
     int count;
@@ -103,6 +123,12 @@ int main()
     printf("two instances: %d %.2f %d\n", twice_of(21), twice_of(1.25), twice_of(4));
     printf("sizes: %d %d %d\n", size_seen('a'), size_seen(1.0), size_seen(7));
     printf("scaled: %.2f %.2f\n", scaled(3, 0.5), scaled(2.5, 2.0));
+    printf("nested: %d %.2f\n", shifted(3, 4), shifted(1.5, 0.25));
+    printf("by reference in instance: %d %.2f\n", accumulate_into(0, 4), accumulate_into(0.5, 3));
+    int n = 0;
+    int a = twice([&n]() { return ++n; });
+    int b = twice([n]() { return n * 10; });
+    printf("twice: %d %d %d\n", a, b, n);
     printf("value parameter: %d %d %d %d\n", add_n<5>(1), add_n<50>(1), times_n<3>(7), times_n<4>(7));
 
     Box<int> bi;
