@@ -1355,6 +1355,42 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
     t.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_FUNCTION);
     t.kind = t.type_code;
     t.qualifiers = t.pointer_level ? (uint8_t)(a->qualifiers & 1) : 0;
+    bool designator = (a->flags & ZK_SF_FUNCTION) && !a->pointer_level;
+    int32_t function = designator ? a->symbol : a->type_code == ZK_TC_FUNCTION && t.pointer_level == 1 ? a->type_link : 0;
+    if (designator && !strip && !(a->flags & ZK_SF_MEMBER_POINTER) && zk_sym_valid(ctx, function) &&
+        !zk_sym(ctx, function)->owner) {
+        // A function named by a call's argument: the parameter is a pointer to it, spelled
+        // decltype(&function).
+        text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_DECLTYPE));
+        text_char(&out->tokens, '(');
+        text_char(&out->tokens, '&');
+        text_word(&out->tokens, ZK_TOK_SYMBOL, function);
+        text_char(&out->tokens, ')');
+        t.flags |= ZK_SF_FUNCTION;
+        t.pointer_level = 1;
+        t.type_code = ZK_TC_FUNCTION;
+        t.type_link = function;
+        ZK_compile_typeStr_from_pattr(ctx, &t, out->name, (int)sizeof out->name, 0);
+        canonical_text(out->name);
+        return out->name[0] != 0 && !out->tokens.failed;
+    }
+    if (designator)
+        return false;  // a member function or an overload set: no spelling here
+    if (!(a->flags & ZK_SF_MEMBER_POINTER) && lambda_is_call(ctx, function)) {
+        // The value of a lambda without captures points to its class's call function:
+        // the type is spelled decltype(&class::call), which any scope reads.
+        text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_DECLTYPE));
+        text_char(&out->tokens, '(');
+        text_char(&out->tokens, '&');
+        text_word(&out->tokens, ZK_TOK_SYMBOL, zk_sym(ctx, function)->owner);
+        text_char(&out->tokens, ':');
+        text_char(&out->tokens, ':');
+        text_word(&out->tokens, ZK_TOK_NAME, zk_sym_name(ctx, function));
+        text_char(&out->tokens, ')');
+        ZK_compile_typeStr_from_pattr(ctx, &t, out->name, (int)sizeof out->name, 0);
+        canonical_text(out->name);
+        return out->name[0] != 0 && !out->tokens.failed;
+    }
     if (a->type_code == ZK_TC_ARRAY || a->type_code == ZK_TC_FUNCTION || a->dimension_count)
         return false;
     t.dimension_count = 0;
@@ -1365,9 +1401,10 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
     if (is_class || is_enum) {
         if (!zk_sym_valid(ctx, a->type_symbol))
             return false;
-        // By its name where it has one, so that a qualified name such as C::member reads on.
+        // By its name where it has one, so that a qualified name such as C::member reads on;
+        // a lambda's class by its symbol, as the instance is compiled where its name is not seen.
         int32_t name = zk_sym_name(ctx, a->type_symbol);
-        if (name > 0 && name < ZK_NAME_KEYWORD_BASE)
+        if (name > 0 && name < ZK_NAME_KEYWORD_BASE && !lambda_is_closure(ctx, a->type_symbol))
             text_word(&out->tokens, ZK_TOK_NAME, name);
         else
             text_word(&out->tokens, ZK_TOK_SYMBOL, a->type_symbol);

@@ -191,6 +191,10 @@ int auto_result_return(CompileContext* ctx, int32_t f, char* text, int pos, int 
 // The closure class of a lambda that a function returns, made at file scope while the
 // function is declared: the store is cut back to scope_start (the parameters' scope is left).
 int32_t lambda_early_class(CompileContext* ctx, char* text, int start, int end, int32_t owner, int32_t scope_start);
+// True when cls is the closure class of a lambda (a local class no other scope can name).
+bool lambda_is_closure(CompileContext* ctx, int32_t cls);
+// True when f is the call function of a lambda without captures.
+bool lambda_is_call(CompileContext* ctx, int32_t f);
 // "decltype(e)" after "->" at *pos, with the parameters of the list at params in scope: its type in t.
 int auto_trailing_decltype(CompileContext* ctx, char* text, int params, int* pos, int end, AttrRecord* t);
 void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, int body, int body_end);

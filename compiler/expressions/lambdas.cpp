@@ -517,6 +517,21 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
     return e;
 }
 
+bool lambda_is_closure(CompileContext* ctx, int32_t cls)
+{
+    const LambdaEntry* rows = (const LambdaEntry*)ctx->lambda_table;
+    for (int i = 0; rows && cls > 0 && i < ctx->lambda_count; i++)
+        if (rows[i].cls == cls)
+            return true;
+    return false;
+}
+
+bool lambda_is_call(CompileContext* ctx, int32_t f)
+{
+    return zk_sym_valid(ctx, f) && zk_sym_name(ctx, f) == intern(ctx, "0call", 0) &&
+           lambda_is_closure(ctx, zk_sym(ctx, f)->owner);
+}
+
 int32_t lambda_early_class(CompileContext* ctx, char* text, int start, int end, int32_t owner, int32_t scope_start)
 {
     LambdaEntry* e = lambda_class(ctx, text, start, end, owner, scope_start);
