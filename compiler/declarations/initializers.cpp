@@ -858,6 +858,10 @@ static void init_class_from(Init* in, int32_t cls, int base, bool braced, int32_
         return;
     }
     bool is_union = zk_sym(ctx, cls)->type_code == ZK_TC_UNION;
+    if (!after && zk_sym(ctx, cls)->children_length > 0 && peekc(in) && peekc(in) != '}' &&
+        zk_sym(ctx, cls + ZK_SYMBOL_HEAD)->kind == ZK_KIND_CLASS_BASE)
+        // The list would skip the base's members: the object cannot take it; its members still do.
+        ZK_compile_err(ZK_MSG_LIST_FOR_DERIVED, ctx, in->symbol, ZK_LIST_FOR_DERIVED_OBJECT, 0, 0, -1);
     int32_t m = after;
     bool any = after != 0;
     std::vector<std::pair<int32_t, int>> done;  // members set so far, with their lines

@@ -462,3 +462,39 @@ TEST(DeducedTypes, EachFaultGivesItsMessage)
         EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
     }
 }
+
+// A brace list for an object of a class with a base class: message 2552 at its line; an empty list and
+// classes without bases are taken.
+TEST(DeclarationMessages, ListsForClassesWithBases)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        bool reported;
+    } cases[] = {
+        { "a local", "struct B { int a; };\nstruct D : B { int n; };\nint main()\n{\n    D d = {1};\n"
+          "    return d.n;\n}\n", true },
+        { "a static object", "struct B { int a; };\nstruct D : B { int n; };\nD g = {1, 2};\n"
+          "int main() { return g.n; }\n", true },
+        { "braces after the name", "struct B { int a; };\nstruct D : B { int n; };\nint main()\n{\n"
+          "    D d{3};\n    return d.n;\n}\n", true },
+        { "an element of an array", "struct B { int a; };\nstruct D : B { int n; };\nint main()\n{\n"
+          "    D d[2] = {{1}, {2}};\n    return d[0].n;\n}\n", true },
+        { "an empty list", "struct B { int a; };\nstruct D : B { int n; };\nint main()\n{\n    D d = {};\n"
+          "    return d.n;\n}\n", false },
+        { "no base", "struct S { int a; int n; };\nint main()\n{\n    S s = {1, 2};\n    return s.n;\n}\n",
+          false },
+    };
+    for (const Case& c : cases) {
+        char* out = NULL;
+        int n = ZK_cppCompile(&out, c.source, (int)strlen(c.source), ZK_BUILD_CPU | ZK_CC_MODULE, "decl.cpp",
+                              ZK_BASE_DEFAULT);
+        std::string text = out ? std::string(out) : std::string();
+        free(out);
+        bool found = text.find("error C2552") != std::string::npos;
+        EXPECT_EQ(found, c.reported) << c.what << ":\n" << text;
+        if (c.reported) {
+            EXPECT_LE(n, 0) << c.what;
+        }
+    }
+}
