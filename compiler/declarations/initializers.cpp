@@ -1194,3 +1194,26 @@ void compile_member_initializer(CompileContext* ctx, char* text, int* pos, int e
         zero_fill(&in, 0, t.size);
     init_value(&in, &t, 0);
 }
+
+void compile_class_list_at(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
+                           int32_t cls, const ByteBuffer* where)
+{
+    Init in;
+    memset(&in, 0, sizeof in);
+    in.ctx = ctx;
+    in.text = text;
+    in.pos = pos;
+    in.end = end;
+    in.symbol = cls;
+    in.line = ctx->current_line;
+    in.code = ir;
+    in.frame = frame;
+    in.where = where;
+    InitType t;
+    memset(&t, 0, sizeof t);
+    t.code = zk_sym(ctx, cls)->type_code;
+    t.type = cls;
+    t.size = zk_sym(ctx, cls)->size;
+    zero_fill(&in, 0, t.size);
+    init_value(&in, &t, 0);
+}

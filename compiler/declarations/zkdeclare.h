@@ -715,6 +715,9 @@ void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int e
                                 int32_t symbol, bool is_static, int line);
 // A member of the object whose address `where` pushes, from the initialiser text at *pos
 // ("= value", "= {...}" or "{...}"), stored by code as a local object's initialiser is.
+// An object of class cls at the address code `where` from the brace list at *pos, member by member.
+void compile_class_list_at(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
+                           int32_t cls, const ByteBuffer* where);
 void compile_member_initializer(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
                                 int32_t member, const ByteBuffer* where);
 // Elements of an array's brace list or string, for an array of unknown size; -1 when it cannot be counted.

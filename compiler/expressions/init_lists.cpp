@@ -142,8 +142,44 @@ int compile_init_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
     int32_t array = alloc_slot(ctx, code, frame, count * size > 0 ? count * size : 4);
     *pos = open + 1;
     ByteBuffer at = { NULL, 0, 0 };
+    bool class_element = !element.pointer_level && zk_is_class_kind(element.type_code) &&
+                         zk_sym_valid(ctx, element.type_symbol);
     for (int32_t i = 0; i < count; i++) {
         int32_t start = code->length;
+        int32_t q = *pos;
+        int q_line = ctx->current_line;
+        bool braced = class_element && expr_next(ctx, text, &q, end) == '{';
+        ctx->current_line = q_line;
+        if (braced) {
+            // A class element from its own brace list: by its constructor, else member by member.
+            at.length = 0;
+            ir_push_varref(ctx, &at, array);
+            if (i)
+                ir_push_add_imm(ctx, &at, (int64_t)i * size);
+            int32_t ec = element.type_symbol;
+            if (class_has_constructor(ctx, ec)) {
+                int32_t close = skip_balanced(ctx, text, q + 1, end, ZK_SKIP_MATCHING_BRACE) - 1;
+                ctx->current_line = q_line;
+                bool swapped = close > q && text[close] == '}';
+                if (swapped) {
+                    text[q] = '(';
+                    text[close] = ')';
+                }
+                *pos = q;
+                construct_object(ctx, code, frame, ec, &at, 1, text, pos, end, ZK_INIT_GROUP, 0);
+                if (swapped) {
+                    text[q] = '{';
+                    text[close] = '}';
+                }
+            } else {
+                *pos = q;
+                compile_class_list_at(ctx, text, pos, end, code, frame, ec, &at);
+            }
+            *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+            if (c == ',')
+                (*pos)++;
+            continue;
+        }
         AttrRecord v;
         memset(&v, 0, sizeof v);
         uint8_t stop = 0;

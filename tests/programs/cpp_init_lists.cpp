@@ -32,6 +32,31 @@ static int total_length(std::initializer_list<const char*> words)
     return n;
 }
 
+struct Point {
+    int x, y;
+};
+
+static int point_sum(std::initializer_list<Point> ps)
+{
+    int s = 0;
+    for (const Point& p : ps)
+        s += p.x * 10 + p.y;
+    return s;
+}
+
+struct Pair {
+    int v;
+    Pair(int a, int b) : v(a * 100 + b) {}
+};
+
+static int pair_sum(std::initializer_list<Pair> ps)
+{
+    int s = 0;
+    for (const Pair& p : ps)
+        s += p.v;
+    return s;
+}
+
 // A list constructor beside others: a filled brace list takes it.
 struct V {
     int n;
@@ -90,6 +115,11 @@ int main()
     CHECK(count_ref({1.5, 2.5}) == 2);
     CHECK(weighted({1.0, 2.0, 3.0}, 2) == 28.0);
     CHECK(total_length({"ab", "cde", ""}) == 5);
+    // Class elements: from their own lists (member by member, or by a constructor) and from objects.
+    Point q = {5, 6};
+    CHECK(point_sum({{1, 2}, {3, 4}}) == 46);
+    CHECK(point_sum({{7}, q}) == 70 + 56);
+    CHECK(pair_sum({{1, 2}, {3, 4}}) == 406);
     CHECK(largest<int>({3, 9, 2}) == 9);
     CHECK(largest<double>({1.5, -2.0, 0.25}) == 1.5);
 
