@@ -139,7 +139,24 @@ int compile_init_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
             p++;
     }
     ctx->current_line = line;
-    int32_t array = alloc_slot(ctx, code, frame, count * size > 0 ? count * size : 4);
+    // A static object's list lives as long as it does: its array is static data too.
+    bool is_static = where && where->length > 0 && (uint8_t)where->data[0] == ZK_IR_STATIC;
+    int32_t bytes = count * size > 0 ? count * size : 4, array = 0;
+    if (is_static) {
+        array = (ctx->static_data_size + 7) & ~7;
+        ctx->static_data_size = array + bytes;
+    } else {
+        array = alloc_slot(ctx, code, frame, bytes);
+    }
+    auto array_address = [&](ByteBuffer* b, int64_t offset) {
+        if (is_static) {
+            ir_item32(ctx, b, ZK_IR_STATIC, (int32_t)(array + offset));
+            return;
+        }
+        ir_push_varref(ctx, b, array);
+        if (offset)
+            ir_push_add_imm(ctx, b, offset);
+    };
     *pos = open + 1;
     ByteBuffer at = { NULL, 0, 0 };
     bool class_element = !element.pointer_level && zk_is_class_kind(element.type_code) &&
@@ -153,9 +170,7 @@ int compile_init_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
         if (braced) {
             // A class element from its own brace list: by its constructor, else member by member.
             at.length = 0;
-            ir_push_varref(ctx, &at, array);
-            if (i)
-                ir_push_add_imm(ctx, &at, (int64_t)i * size);
+            array_address(&at, (int64_t)i * size);
             int32_t ec = element.type_symbol;
             if (class_has_constructor(ctx, ec)) {
                 int32_t close = skip_balanced(ctx, text, q + 1, end, ZK_SKIP_MATCHING_BRACE) - 1;
@@ -186,9 +201,7 @@ int compile_init_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
         int level = compile_assignment_expr(ctx, code, text, pos, end, frame, &v, &stop, 0);
         if (level != ZK_LEVEL_ERROR) {
             at.length = 0;
-            ir_push_varref(ctx, &at, array);
-            if (i)
-                ir_push_add_imm(ctx, &at, (int64_t)i * size);
+            array_address(&at, (int64_t)i * size);
             AttrRecord target = element;
             store_value(ctx, code, frame, &target, &v, level, &at, start);
         } else {
@@ -221,9 +234,7 @@ int compile_init_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
         AttrRecord v = target;
         v.value_class = 0;
         int32_t start = code->length;
-        ir_push_varref(ctx, code, array);
-        if (k && count)
-            ir_push_add_imm(ctx, code, (int64_t)count * size);
+        array_address(code, k ? (int64_t)count * size : 0);
         at.length = 0;
         if (where->length > 0 && ir_room(ctx, &at, where->length + ZK_IR_ROOM)) {
             memcpy(at.data + at.length, where->data, (size_t)where->length);

@@ -91,6 +91,28 @@ template <class T> static T largest(std::initializer_list<T> l)
     return m;
 }
 
+// Lists of static objects outlive the statement that made them.
+std::initializer_list<int> file_list = {4, 5, 6};
+
+static int static_list_sum()
+{
+    static std::initializer_list<int> kept = {7, 8};
+    int s = 0;
+    for (int x : kept)
+        s += x;
+    return s;
+}
+
+struct Bag {
+    int s;
+    Bag() : s(0) {}
+    void add(std::initializer_list<int> l)
+    {
+        for (int x : l)
+            s += x;
+    }
+};
+
 static int counter;
 static int next_value() { return ++counter * 3; }
 
@@ -149,6 +171,13 @@ int main()
     V k = {1, 2, 3, 4, 5};
     CHECK(k.n == 5 && k.total() == 15);
     CHECK(take(V{4, 4, 4}) == 100 + 30 + 2);
+
+    CHECK(file_list.size() == 3 && sum(file_list) == 15);
+    CHECK(static_list_sum() == 15 && static_list_sum() == 15);
+    Bag bag;
+    bag.add({1, 2});
+    bag.add({3});
+    CHECK(bag.s == 6);
 
     // Range-for over a list object.
     int s = 0, n = 0;
