@@ -8,6 +8,8 @@
 #include "zkdeclare.h"
 #include "templates.h"
 
+enum { ZK_SITE_LIST_BRACE = 131 };  // where a list misses its '}'
+
 // The class template std::initializer_list, or 0 when the program has not declared it.
 static int32_t init_list_template(CompileContext* ctx)
 {
@@ -215,7 +217,7 @@ int compile_init_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
     if (c == '}')
         (*pos)++;
     else
-        ZK_compile_err(ZK_MSG_SYNTAX, ctx, 0, 0, '}', 0, -1);
+        error_syntax_at_token(ctx, text, *pos, end, '}', ZK_SITE_LIST_BRACE);
     // The object: its first pointer at the array, its second one past the array's end.
     ByteBuffer own = { NULL, 0, 0 };
     int32_t object = 0;

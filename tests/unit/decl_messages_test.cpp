@@ -498,3 +498,32 @@ TEST(DeclarationMessages, ListsForClassesWithBases)
         }
     }
 }
+
+// Faulty brace lists that make initializer_list objects: a numbered message at the list's line.
+TEST(DeclarationMessages, InitializerListFaults)
+{
+    static const char* const list_class =
+        "namespace std {\ntemplate <class E> class initializer_list {\n    const E* b;\n    const E* e;\n"
+        "public:\n    initializer_list() : b(0), e(0) {}\n    initializer_list(const E* x, const E* y) : b(x), e(y) {}\n"
+        "    unsigned size() const { return (unsigned)(e - b); }\n};\n}\n"
+        "int sum(std::initializer_list<int> l) { return (int)l.size(); }\n";
+    struct Case {
+        const char* what;
+        const char* body;
+        const char* message;
+    } cases[] = {
+        { "an argument list not closed", "int main()\n{\n    return sum({1, 2, 3);\n}\n",
+          "decl.cpp (14):error C2143: syntax error: '}' expected" },
+        { "a list object not closed", "int main()\n{\n    std::initializer_list<int> l = {1, 2;\n"
+          "    return (int)l.size();\n}\n", "decl.cpp (14):error C2143" },
+    };
+    for (const Case& c : cases) {
+        std::string source = std::string(list_class) + c.body;
+        char* out = NULL;
+        int n = ZK_cppCompile(&out, source.c_str(), (int)source.size(), ZK_BUILD_CPU | ZK_CC_MODULE, "decl.cpp",
+                              ZK_BASE_DEFAULT);
+        std::string text = n <= 0 && out ? std::string(out) : std::string();
+        free(out);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+    }
+}
