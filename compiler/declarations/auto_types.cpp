@@ -115,6 +115,32 @@ int auto_deduce_range(CompileContext* ctx, char* text, int position, int end, De
         return 0;
     TokenText t;
     memset(&t, 0, sizeof t);
+    char first = 0;
+    int open = ZK_compile_get_nextchar(ctx, text, position + 1, end, &first);
+    ctx->current_line = line;
+    if (first == '{') {
+        // A brace list: the element is its first element's value.
+        int stop = open + 1, depth = 0;
+        for (; stop < close; stop++) {
+            unsigned char u = (unsigned char)text[stop];
+            if (u < ZK_TOKEN_TEXT) {
+                stop += zk_marker_size(u) - 1;
+                continue;
+            }
+            if (depth == 0 && (u == ',' || u == '}'))
+                break;
+            depth += (u == '(' || u == '[' || u == '{') ? 1 : (u == ')' || u == ']' || u == '}') ? -1 : 0;
+        }
+        tt_char(&t, '(');
+        tt_copy(&t, text, open + 1, stop);
+        tt_char(&t, ')');
+        AttrRecord a;
+        int r = silent_value(ctx, &t, &a);
+        tt_free(&t);
+        if (r == ZK_LEVEL_ERROR || a.kind == ZK_TC_VOID || a.kind == ZK_TC_NO_VALUE)
+            return 0;
+        return auto_apply_type(ctx, d, &a, true);
+    }
     tt_char(&t, '(');
     tt_copy(&t, text, position + 1, close);
     tt_char(&t, ')');

@@ -859,6 +859,10 @@ static void init_class_from(Init* in, int32_t cls, int base, bool braced, int32_
         return;
     }
     bool is_union = zk_sym(ctx, cls)->type_code == ZK_TC_UNION;
+    if (!after && zk_sym(ctx, cls)->children_length > 0 && peekc(in) && peekc(in) != '}' &&
+        zk_sym(ctx, cls + ZK_SYMBOL_HEAD)->kind == ZK_KIND_CLASS_BASE)
+        // The list would skip the base's members: the object cannot take it; its members still do.
+        ZK_compile_err(ZK_MSG_LIST_FOR_DERIVED, ctx, in->symbol, ZK_LIST_FOR_DERIVED_OBJECT, 0, 0, -1);
     int32_t m = after;
     bool any = after != 0;
     std::vector<std::pair<int32_t, int>> done;  // members set so far, with their lines
@@ -1189,5 +1193,28 @@ void compile_member_initializer(CompileContext* ctx, char* text, int* pos, int e
     in.where = where;
     if (is_aggregate(&t))
         zero_fill(&in, 0, t.size);
+    init_value(&in, &t, 0);
+}
+
+void compile_class_list_at(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
+                           int32_t cls, const ByteBuffer* where)
+{
+    Init in;
+    memset(&in, 0, sizeof in);
+    in.ctx = ctx;
+    in.text = text;
+    in.pos = pos;
+    in.end = end;
+    in.symbol = cls;
+    in.line = ctx->current_line;
+    in.code = ir;
+    in.frame = frame;
+    in.where = where;
+    InitType t;
+    memset(&t, 0, sizeof t);
+    t.code = zk_sym(ctx, cls)->type_code;
+    t.type = cls;
+    t.size = zk_sym(ctx, cls)->size;
+    zero_fill(&in, 0, t.size);
     init_value(&in, &t, 0);
 }

@@ -70,6 +70,15 @@ TemplateEntry* template_entry(CompileContext* ctx, int32_t s)
     return i >= 0 && i < ts->count && ts->entries[i].symbol == s ? &ts->entries[i] : NULL;
 }
 
+bool template_made_instance(CompileContext* ctx, int32_t tmpl, int32_t cls)
+{
+    TemplateEntry* e = template_entry(ctx, tmpl);
+    for (int32_t i = 0; e && cls > 0 && i < e->instance_count; i++)
+        if (e->instances[i].symbol == cls)
+            return true;
+    return false;
+}
+
 bool is_template_symbol(CompileContext* ctx, int32_t s, int form)
 {
     TemplateEntry* e = template_entry(ctx, s);

@@ -440,6 +440,8 @@ enum {
     ZK_MSG_ARRAY_OF_FUNCTIONS = 2090,
     ZK_MSG_TOO_MANY_BOUNDS = 2177,
     ZK_MSG_TOO_MANY_INITIALIZERS = 2078,
+    ZK_MSG_LIST_FOR_DERIVED = 2552,     // a brace list for a class with a base class
+    ZK_LIST_FOR_DERIVED_OBJECT = 1,
     ZK_MSG_STRING_TOO_LONG = 2117,
     ZK_MSG_UNKNOWN_SIZE = 2133,
     ZK_MSG_DESIGNATOR_TWICE = 2023,
@@ -717,6 +719,9 @@ void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int e
                                 int32_t symbol, bool is_static, int line);
 // A member of the object whose address `where` pushes, from the initialiser text at *pos
 // ("= value", "= {...}" or "{...}"), stored by code as a local object's initialiser is.
+// An object of class cls at the address code `where` from the brace list at *pos, member by member.
+void compile_class_list_at(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
+                           int32_t cls, const ByteBuffer* where);
 void compile_member_initializer(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
                                 int32_t member, const ByteBuffer* where);
 // Elements of an array's brace list or string, for an array of unknown size; -1 when it cannot be counted.

@@ -218,7 +218,14 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
         int32_t arg_start = *where;
         DeferredMarks marks;
         deferred_mark(ctx, out, &marks);
-        int lr = compile_assignment_expr(ctx, out, at, where, stop_at, frame, &arg, &stop, 0);
+        int32_t brace = *where, brace_line = ctx->current_line;
+        bool list = count < nparams && expr_next(ctx, at, &brace, stop_at) == '{' &&
+                    init_list_parameter(ctx, params[count]);
+        ctx->current_line = brace_line;
+        // A brace list for an initializer_list parameter makes the list object.
+        int lr = list ? compile_init_list(ctx, out, at, where, stop_at, frame, zk_sym(ctx, params[count])->type, NULL,
+                                          &arg)
+                      : compile_assignment_expr(ctx, out, at, where, stop_at, frame, &arg, &stop, 0);
         if (lr != ZK_LEVEL_ERROR && count < nparams && frame)
             lr = converted_class_argument(ctx, out, at, arg_start, *where, frame, &arg, lr, params[count], &marks);
         count++;

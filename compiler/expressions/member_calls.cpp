@@ -256,7 +256,13 @@ int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
     ir_push_varref(ctx, &where, slot);
     // T{args} calls the constructor as T(args) does: the braces read as parentheses meanwhile.
     int32_t open = *pos, close = -1, line_open = ctx->current_line;
-    if (expr_next(ctx, text, &open, end) == '{') {
+    // T{a, b} with an initializer_list constructor: the list is its one argument.
+    bool list = filled_brace_list(ctx, text, *pos, end) &&
+                (init_list_class(ctx, cls, NULL, NULL) || init_list_constructor(ctx, cls));
+    if (list) {
+        *pos = expr_next(ctx, text, &open, end) == '{' ? open : *pos;
+        construct_object(ctx, code, frame, cls, &where, 1, text, pos, end, ZK_INIT_BARE, 0);
+    } else if (expr_next(ctx, text, &open, end) == '{') {
         close = skip_balanced(ctx, text, open + 1, end, ZK_SKIP_MATCHING_BRACE) - 1;
         ctx->current_line = line_open;
         if (close > open && text[close] == '}') {
@@ -266,7 +272,8 @@ int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
             close = -1;
         }
     }
-    construct_object(ctx, code, frame, cls, &where, 1, text, pos, end, ZK_INIT_GROUP, 0);
+    if (!list)
+        construct_object(ctx, code, frame, cls, &where, 1, text, pos, end, ZK_INIT_GROUP, 0);
     if (close >= 0) {
         text[open] = '{';
         text[close] = '}';

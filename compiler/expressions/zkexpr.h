@@ -348,6 +348,14 @@ enum {
 int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                    AttrRecord* result);
 int compile_type_trait(CompileContext* ctx, char* text, int32_t* pos, int32_t end, int trait, int64_t* value);
+// True when cls is an instance of std::initializer_list; its two pointer members in *first and *last.
+bool init_list_class(CompileContext* ctx, int32_t cls, int32_t* first, int32_t* last);
+// True when the parameter is an initializer_list object or a reference to one.
+bool init_list_parameter(CompileContext* ctx, int32_t param);
+// The initializer_list object of class cls made from the brace list at *pos: built at the
+// address code `where` (a new slot when NULL), whose address it leaves; 0 when cls is none.
+int compile_init_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                      int32_t* frame, int32_t cls, const ByteBuffer* where, AttrRecord* r);
 
 // Reports message 1112 "not built yet" for an entry point of another subsystem.
 void expr_not_built(CompileContext* ctx, const char* name);

@@ -480,7 +480,66 @@ static int loop_close(Block* b, bool opened, int mark, int frame, int labels, in
 }
 
 static int range_for_general(Block* b, int labels, int frame, int saved_range_var, int mark, int init_start,
-                             int range_start, int array);
+                             int range_start, int array, int32_t range_name = 0);
+static void range_text_compile(Block* b, TokenText* t);
+
+// The position of the ',' or '}' that ends the list element at pos.
+static int list_element_end(CompileContext* ctx, const char* text, int pos, int end)
+{
+    for (int depth = 0; pos < end;) {
+        char c = 0;
+        pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+        if (pos >= end)
+            break;
+        unsigned char u = (unsigned char)text[pos];
+        if (u < ZK_TOKEN_TEXT) {
+            pos += zk_marker_size(u);
+            continue;
+        }
+        if (depth == 0 && (c == ',' || c == '}'))
+            return pos;
+        if (c == '(' || c == '[' || c == '{')
+            depth++;
+        else if (c == ')' || c == ']' || c == '}')
+            depth--;
+        pos++;
+    }
+    return pos;
+}
+
+// for (x : {a, b, c}): the list becomes a local array of the first element's type, and the loop goes over it.
+static int range_for_list(Block* b, int labels, int frame, int saved_range_var, int mark, int init_start,
+                          int range_start)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    int open = b->pos;
+    int close = skip_balanced(ctx, b->text, open + 1, b->end, ZK_SKIP_MATCHING_BRACE) - 1;
+    int first_end = list_element_end(ctx, b->text, open + 1, b->end);
+    ctx->current_line = line;
+    // Each loop nesting has a name of its own for its array.
+    char array_name[16] = "0rli";
+    int depth = ctx->loop_body_depth;
+    for (int k = 4; k < 12 && depth > 0; k++, depth /= 10)
+        array_name[k] = (char)('0' + depth % 10);
+    int32_t name = ZK_hashAddA(&ctx->name_hash, array_name, (int)strlen(array_name));
+    TokenText t;
+    memset(&t, 0, sizeof t);
+    tt_name(&t, ZK_KEYWORD_ID(ZK_KW_DECLTYPE));
+    tt_char(&t, '(');
+    tt_copy(&t, b->text, open + 1, first_end);
+    tt_char(&t, ')');
+    tt_name(&t, name);
+    tt_char(&t, '[');
+    tt_char(&t, ']');
+    tt_char(&t, '=');
+    tt_copy(&t, b->text, open, close + 1);
+    tt_char(&t, ';');
+    range_text_compile(b, &t);
+    tt_free(&t);
+    ctx->current_line = line;
+    return range_for_general(b, labels, frame, saved_range_var, mark, init_start, range_start, 1, name);
+}
 
 // Whether the class range at range_start has begin() and end() that can be called (read silently).
 static bool range_members_callable(Block* b, int range_start)
@@ -520,6 +579,13 @@ static int range_for(Block* b, int labels, int frame, int saved_range_var, int m
     CompileContext* ctx = b->ctx;
     int32_t var = ctx->range_for_var;
     ctx->range_for_var = 0;
+    int after_colon = b->pos, colon_line = ctx->current_line;
+    if (block_next(b) == '{' && init_start >= 0 && filled_brace_list(ctx, b->text, b->pos, b->end)) {
+        ctx->range_for_var = var;
+        return range_for_list(b, labels, frame, saved_range_var, mark, init_start, after_colon);
+    }
+    b->pos = after_colon;
+    ctx->current_line = colon_line;
     int start = b->ir->length, range_start = b->pos, range_line = ctx->current_line;
     AttrRecord a;
     memset(&a, 0, sizeof a);
@@ -625,7 +691,7 @@ static void range_text_compile(Block* b, TokenText* t)
 //   R r = range; auto b = begin; auto e = end;  (an array: its first element and past its last)
 //   loop: { declaration = *b; body }  continue: ++b;  while (b != e)
 static int range_for_general(Block* b, int labels, int frame, int saved_range_var, int mark, int init_start,
-                             int range_start, int array)
+                             int range_start, int array, int32_t range_name)
 {
     CompileContext* ctx = b->ctx;
     int close = skip_balanced(ctx, b->text, range_start, b->end, ZK_SKIP_MATCHING_PAREN) - 1;
@@ -636,13 +702,20 @@ static int range_for_general(Block* b, int labels, int frame, int saved_range_va
     int auto_id = ZK_KEYWORD_ID(ZK_KW_AUTO);
     TokenText t;
     memset(&t, 0, sizeof t);
+    // The range as written, or the array that stands for a brace list.
+    auto range_copy = [&]() {
+        if (range_name)
+            tt_name(&t, range_name);
+        else
+            tt_copy(&t, b->text, range_start, close);
+    };
     if (!array) {
         tt_name(&t, auto_id);
         tt_char(&t, '&');
         tt_name(&t, r_name);
         tt_char(&t, '=');
         tt_char(&t, '(');
-        tt_copy(&t, b->text, range_start, close);
+        range_copy();
         tt_char(&t, ')');
         tt_char(&t, ';');
     }
@@ -651,7 +724,7 @@ static int range_for_general(Block* b, int labels, int frame, int saved_range_va
     tt_char(&t, '=');
     if (array) {
         tt_char(&t, '(');
-        tt_copy(&t, b->text, range_start, close);
+        range_copy();
         tt_char(&t, ')');
     } else {
         tt_name(&t, r_name);
@@ -678,7 +751,7 @@ static int range_for_general(Block* b, int labels, int frame, int saved_range_va
         tt_char(&t, '+');
         tt_name(&t, ZK_KEYWORD_ID(ZK_KW_SIZEOF));
         tt_char(&t, '(');
-        tt_copy(&t, b->text, range_start, close);
+        range_copy();
         tt_char(&t, ')');
         tt_char(&t, '/');
         tt_name(&t, ZK_KEYWORD_ID(ZK_KW_SIZEOF));

@@ -549,6 +549,33 @@ static int32_t own_copy_constructor(CompileContext* ctx, int32_t cls)
     return 0;
 }
 
+// The constructor of cls that takes one initializer_list (the rest defaulted), or 0.
+int32_t init_list_constructor(CompileContext* ctx, int32_t cls)
+{
+    int32_t list[ZK_SPECIAL_MAX];
+    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
+    for (int i = 0; i < n; i++) {
+        int32_t params[ZK_IR_MAX_ARGS];
+        int k = function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS);
+        if (k >= 1 && init_list_parameter(ctx, params[0]) && (k == 1 || parameter_has_default(ctx, params[1])))
+            return list[i];
+    }
+    return 0;
+}
+
+// True when the text at pos is a brace list with at least one element.
+bool filled_brace_list(CompileContext* ctx, const char* text, int pos, int end)
+{
+    int line = ctx->current_line;
+    char c = 0;
+    int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+    bool open = c == '{';
+    if (open)
+        ZK_compile_get_nextchar(ctx, text, p + 1, end, &c);
+    ctx->current_line = line;
+    return open && c != '}';
+}
+
 // Builds `count` objects of class cls from `where` on: by the constructor
 // that fits the arguments (form 1: the group "(...)" at *pos, form 2: one
 // argument standing alone there, form 0: none), or member by member when the
@@ -562,7 +589,17 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
     if (args < 0)
         args = 0;
     bool has_user = special_member(ctx, cls, ZK_NAME_CONSTRUCTOR) != 0;
-    if (args == 1 && count == 1 && !own_copy_constructor(ctx, cls) &&
+    bool braced = form == ZK_INIT_BARE && text && count == 1 && filled_brace_list(ctx, text, *pos, end);
+    if (braced && init_list_class(ctx, cls, NULL, NULL)) {
+        // An initializer_list object straight from the list.
+        AttrRecord r;
+        memset(&r, 0, sizeof r);
+        compile_init_list(ctx, ir, text, pos, end, frame, cls, where, &r);
+        ir_byte(ctx, ir, ZK_IR_POP);
+        return true;
+    }
+    int32_t list_ctor = braced ? init_list_constructor(ctx, cls) : 0;
+    if (args == 1 && count == 1 && !list_ctor && !own_copy_constructor(ctx, cls) &&
         argument_is_class(ctx, text, *pos, end, cls, form == ZK_INIT_BARE)) {
         // A copy without a copy constructor of its own: the implicit one.
         int32_t source = copy_source(ctx, ir, frame, text, pos, end, form);
@@ -587,8 +624,10 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
         return true;
     }
     bool unresolved = false;
-    int32_t ctor = form && text ? constructor_overload(ctx, cls, text, *pos, end, form == ZK_INIT_BARE, &unresolved)
-                                : 0;
+    // A filled brace list chooses the initializer_list constructor before all others.
+    int32_t ctor = list_ctor ? list_ctor
+                   : form && text ? constructor_overload(ctx, cls, text, *pos, end, form == ZK_INIT_BARE, &unresolved)
+                                  : 0;
     if (!ctor) {
         bool same = args == 1 && argument_is_class(ctx, text, *pos, end, cls, form == ZK_INIT_BARE);
         ctor = choose_constructor(ctx, cls, args, same);
@@ -673,6 +712,12 @@ static void construct_declared(CompileContext* ctx, ByteBuffer* ir, int32_t* fra
     }
     if (next == '{' && array) {
         construct_from_list(ctx, ir, frame, cls, where, count, text, pos, end);
+        return;
+    }
+    if (next == '{' && filled_brace_list(ctx, text, *pos, end) &&
+        (init_list_class(ctx, cls, NULL, NULL) || init_list_constructor(ctx, cls))) {
+        // T x{a, b} with an initializer_list constructor: the list is its one argument.
+        construct_object(ctx, ir, frame, cls, where, count, text, pos, end, ZK_INIT_BARE, 0);
         return;
     }
     if (next == '{') {

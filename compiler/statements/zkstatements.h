@@ -328,6 +328,10 @@ bool class_aggregate_with_defaults(CompileContext* ctx, int32_t cls);
 bool class_needs_destruction(CompileContext* ctx, int32_t cls, int depth);
 int implicit_destructor_text(char* out, int name);
 int class_members_named(CompileContext* ctx, int32_t cls, int name, int32_t* out, int max);
+// The constructor of cls that takes one initializer_list (the rest defaulted), or 0.
+int32_t init_list_constructor(CompileContext* ctx, int32_t cls);
+// True when the text at pos is a brace list with at least one element.
+bool filled_brace_list(CompileContext* ctx, const char* text, int pos, int end);
 int call_argument_count(CompileContext* ctx, const char* text, int pos, int end);
 int object_element_count(CompileContext* ctx, int32_t cls, int32_t size);
 enum { ZK_INIT_NONE = 0, ZK_INIT_GROUP = 1, ZK_INIT_BARE = 2 };

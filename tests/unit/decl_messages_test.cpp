@@ -462,3 +462,68 @@ TEST(DeducedTypes, EachFaultGivesItsMessage)
         EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
     }
 }
+
+// A brace list for an object of a class with a base class: message 2552 at its line; an empty list and
+// classes without bases are taken.
+TEST(DeclarationMessages, ListsForClassesWithBases)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        bool reported;
+    } cases[] = {
+        { "a local", "struct B { int a; };\nstruct D : B { int n; };\nint main()\n{\n    D d = {1};\n"
+          "    return d.n;\n}\n", true },
+        { "a static object", "struct B { int a; };\nstruct D : B { int n; };\nD g = {1, 2};\n"
+          "int main() { return g.n; }\n", true },
+        { "braces after the name", "struct B { int a; };\nstruct D : B { int n; };\nint main()\n{\n"
+          "    D d{3};\n    return d.n;\n}\n", true },
+        { "an element of an array", "struct B { int a; };\nstruct D : B { int n; };\nint main()\n{\n"
+          "    D d[2] = {{1}, {2}};\n    return d[0].n;\n}\n", true },
+        { "an empty list", "struct B { int a; };\nstruct D : B { int n; };\nint main()\n{\n    D d = {};\n"
+          "    return d.n;\n}\n", false },
+        { "no base", "struct S { int a; int n; };\nint main()\n{\n    S s = {1, 2};\n    return s.n;\n}\n",
+          false },
+    };
+    for (const Case& c : cases) {
+        char* out = NULL;
+        int n = ZK_cppCompile(&out, c.source, (int)strlen(c.source), ZK_BUILD_CPU | ZK_CC_MODULE, "decl.cpp",
+                              ZK_BASE_DEFAULT);
+        std::string text = out ? std::string(out) : std::string();
+        free(out);
+        bool found = text.find("error C2552") != std::string::npos;
+        EXPECT_EQ(found, c.reported) << c.what << ":\n" << text;
+        if (c.reported) {
+            EXPECT_LE(n, 0) << c.what;
+        }
+    }
+}
+
+// Faulty brace lists that make initializer_list objects: a numbered message at the list's line.
+TEST(DeclarationMessages, InitializerListFaults)
+{
+    static const char* const list_class =
+        "namespace std {\ntemplate <class E> class initializer_list {\n    const E* b;\n    const E* e;\n"
+        "public:\n    initializer_list() : b(0), e(0) {}\n    initializer_list(const E* x, const E* y) : b(x), e(y) {}\n"
+        "    unsigned size() const { return (unsigned)(e - b); }\n};\n}\n"
+        "int sum(std::initializer_list<int> l) { return (int)l.size(); }\n";
+    struct Case {
+        const char* what;
+        const char* body;
+        const char* message;
+    } cases[] = {
+        { "an argument list not closed", "int main()\n{\n    return sum({1, 2, 3);\n}\n",
+          "decl.cpp (14):error C2143: syntax error: '}' expected" },
+        { "a list object not closed", "int main()\n{\n    std::initializer_list<int> l = {1, 2;\n"
+          "    return (int)l.size();\n}\n", "decl.cpp (14):error C2143" },
+    };
+    for (const Case& c : cases) {
+        std::string source = std::string(list_class) + c.body;
+        char* out = NULL;
+        int n = ZK_cppCompile(&out, source.c_str(), (int)source.size(), ZK_BUILD_CPU | ZK_CC_MODULE, "decl.cpp",
+                              ZK_BASE_DEFAULT);
+        std::string text = n <= 0 && out ? std::string(out) : std::string();
+        free(out);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+    }
+}

@@ -1,0 +1,264 @@
+// std::initializer_list objects made from brace lists: the elements go into a
+// local array, and the object's two pointers are set to the array's first
+// element and to one past its last.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkexpr.h"
+#include "zkdeclare.h"
+#include "templates.h"
+
+enum { ZK_SITE_LIST_BRACE = 131 };  // where a list misses its '}'
+
+// The class template std::initializer_list, or 0 when the program has not declared it.
+static int32_t init_list_template(CompileContext* ctx)
+{
+    int id = ctx->fixed_names[ZK_FN_INITIALIZER_LIST];
+    if (id <= 0 || !name_hash_id(ctx, id))
+        return 0;
+    int32_t s = 0;
+    memcpy(&s, (const char*)ctx->name_hash + id + ZK_HASH_ID_VALUE2, 4);
+    return zk_sym_valid(ctx, s) && zk_sym(ctx, s)->kind == ZK_KIND_TEMPLATE ? s : 0;
+}
+
+// The data members of cls after `after` (0: the first), or 0.
+static int32_t data_member_after(CompileContext* ctx, int32_t cls, int32_t after)
+{
+    SymbolRecord* c = zk_sym(ctx, cls);
+    int32_t end = cls + ZK_SYMBOL_HEAD + c->children_length;
+    int32_t p = after ? after + ZK_SYMBOL_OVERHEAD + zk_sym(ctx, after)->children_length : cls + ZK_SYMBOL_HEAD;
+    while (p + ZK_SYMBOL_OVERHEAD <= end) {
+        SymbolRecord* m = zk_sym(ctx, p);
+        if (m->kind < ZK_KIND_CLASS_BASE && !(m->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)))
+            return p;
+        if (m->children_length < 0)
+            return 0;
+        p += ZK_SYMBOL_OVERHEAD + m->children_length;
+    }
+    return 0;
+}
+
+bool init_list_class(CompileContext* ctx, int32_t cls, int32_t* first, int32_t* last)
+{
+    int32_t tmpl = init_list_template(ctx);
+    if (!tmpl || !zk_sym_valid(ctx, cls) || !template_made_instance(ctx, tmpl, cls))
+        return false;
+    int32_t a = data_member_after(ctx, cls, 0);
+    int32_t b = a ? data_member_after(ctx, cls, a) : 0;
+    if (!b || zk_sym(ctx, a)->pointer_level < 1 || zk_sym(ctx, b)->pointer_level < 1)
+        return false;
+    if (first)
+        *first = a;
+    if (last)
+        *last = b;
+    return true;
+}
+
+bool init_list_parameter(CompileContext* ctx, int32_t param)
+{
+    if (!zk_sym_valid(ctx, param))
+        return false;
+    SymbolRecord* p = zk_sym(ctx, param);
+    bool by_reference = (p->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) != 0;
+    if (p->pointer_level != (by_reference ? 1 : 0) || !zk_is_class_kind(p->type_code))
+        return false;
+    return init_list_class(ctx, p->type, NULL, NULL);
+}
+
+// The position of the ',' or '}' that ends the list element at pos.
+static int32_t element_end(CompileContext* ctx, const char* text, int32_t pos, int32_t end)
+{
+    int depth = 0;
+    while (pos < end) {
+        char c = 0;
+        pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+        if (pos >= end)
+            break;
+        unsigned char u = (unsigned char)text[pos];
+        if (u < ZK_TOKEN_TEXT) {
+            pos += zk_marker_size(u);
+            continue;
+        }
+        if (depth == 0 && (c == ',' || c == '}'))
+            return pos;
+        if (c == '(' || c == '[' || c == '{')
+            depth++;
+        else if (c == ')' || c == ']' || c == '}')
+            depth--;
+        pos++;
+    }
+    return pos;
+}
+
+// Stores the value at the address code `at` into an object described by target.
+static void store_value(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* target, AttrRecord* v,
+                        int level, const ByteBuffer* at, int32_t start)
+{
+    if (level == ZK_LEVEL_ADDRESS)
+        load_operand(ctx, code, v, &level);
+    compile_assign_op(ctx, code, code->length, v, target, level, frame, NULL, at->data, at->length, start);
+    ir_byte(ctx, code, ZK_IR_POP);
+}
+
+int compile_init_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                      int32_t* frame, int32_t cls, const ByteBuffer* where, AttrRecord* r)
+{
+    int32_t first = 0, last = 0;
+    int line = ctx->current_line;
+    char c = 0;
+    int32_t open = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    if (c != '{' || !init_list_class(ctx, cls, &first, &last)) {
+        ctx->current_line = line;
+        return ZK_LEVEL_ERROR;
+    }
+    int32_t own_frame = 0;
+    if (!frame)
+        frame = &own_frame;
+    // The element's type: what the first pointer points to, its own const dropped for the first store.
+    AttrRecord element;
+    ZK_compile_parapos_to_pattr(ctx, first, &element, 0);
+    element.pointer_level--;
+    element.flags &= ~(uint32_t)(ZK_SF_CONST | ZK_SF_STATIC | ZK_SF_EXTERN | ZK_SF_REFERENCE |
+                                 ZK_SF_RVALUE_REFERENCE);
+    if (!element.pointer_level)
+        element.kind = element.type_code;
+    qualifier_drop_level(&element);
+    element.value_class = ZK_VALUE_TO_LOAD;
+    element.symbol = 0;
+    int32_t size = element.pointer_level || element.type_code == ZK_TC_FUNCTION ? ctx->target.pointer_size
+                                                                               : element.size;
+    if (size <= 0)
+        size = 1;
+    // The elements are counted first: the array's slot comes before their code.
+    int32_t count = 0;
+    for (int32_t p = open + 1; p < end && count < (1 << 20);) {
+        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (c == '}' || p >= end)
+            break;
+        count++;
+        p = element_end(ctx, text, p, end);
+        if (p < end && text[p] == ',')
+            p++;
+    }
+    ctx->current_line = line;
+    // A static object's list lives as long as it does: its array is static data too.
+    bool is_static = where && where->length > 0 && (uint8_t)where->data[0] == ZK_IR_STATIC;
+    int32_t bytes = count * size > 0 ? count * size : 4, array = 0;
+    if (is_static) {
+        array = (ctx->static_data_size + 7) & ~7;
+        ctx->static_data_size = array + bytes;
+    } else {
+        array = alloc_slot(ctx, code, frame, bytes);
+    }
+    auto array_address = [&](ByteBuffer* b, int64_t offset) {
+        if (is_static) {
+            ir_item32(ctx, b, ZK_IR_STATIC, (int32_t)(array + offset));
+            return;
+        }
+        ir_push_varref(ctx, b, array);
+        if (offset)
+            ir_push_add_imm(ctx, b, offset);
+    };
+    *pos = open + 1;
+    ByteBuffer at = { NULL, 0, 0 };
+    bool class_element = !element.pointer_level && zk_is_class_kind(element.type_code) &&
+                         zk_sym_valid(ctx, element.type_symbol);
+    for (int32_t i = 0; i < count; i++) {
+        int32_t start = code->length;
+        int32_t q = *pos;
+        int q_line = ctx->current_line;
+        bool braced = class_element && expr_next(ctx, text, &q, end) == '{';
+        ctx->current_line = q_line;
+        if (braced) {
+            // A class element from its own brace list: by its constructor, else member by member.
+            at.length = 0;
+            array_address(&at, (int64_t)i * size);
+            int32_t ec = element.type_symbol;
+            if (class_has_constructor(ctx, ec)) {
+                int32_t close = skip_balanced(ctx, text, q + 1, end, ZK_SKIP_MATCHING_BRACE) - 1;
+                ctx->current_line = q_line;
+                bool swapped = close > q && text[close] == '}';
+                if (swapped) {
+                    text[q] = '(';
+                    text[close] = ')';
+                }
+                *pos = q;
+                construct_object(ctx, code, frame, ec, &at, 1, text, pos, end, ZK_INIT_GROUP, 0);
+                if (swapped) {
+                    text[q] = '{';
+                    text[close] = '}';
+                }
+            } else {
+                *pos = q;
+                compile_class_list_at(ctx, text, pos, end, code, frame, ec, &at);
+            }
+            *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+            if (c == ',')
+                (*pos)++;
+            continue;
+        }
+        AttrRecord v;
+        memset(&v, 0, sizeof v);
+        uint8_t stop = 0;
+        int level = compile_assignment_expr(ctx, code, text, pos, end, frame, &v, &stop, 0);
+        if (level != ZK_LEVEL_ERROR) {
+            at.length = 0;
+            array_address(&at, (int64_t)i * size);
+            AttrRecord target = element;
+            store_value(ctx, code, frame, &target, &v, level, &at, start);
+        } else {
+            *pos = element_end(ctx, text, *pos, end);
+        }
+        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+        if (c == ',')
+            (*pos)++;
+    }
+    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    if (c == '}')
+        (*pos)++;
+    else
+        error_syntax_at_token(ctx, text, *pos, end, '}', ZK_SITE_LIST_BRACE);
+    // The object: its first pointer at the array, its second one past the array's end.
+    ByteBuffer own = { NULL, 0, 0 };
+    int32_t object = 0;
+    if (!where) {
+        int32_t bytes = zk_sym(ctx, cls)->size;
+        object = alloc_slot(ctx, code, frame, bytes < 8 ? 8 : bytes);
+        ir_push_varref(ctx, &own, object);
+        where = &own;
+    }
+    for (int k = 0; k < 2; k++) {
+        int32_t m = k ? last : first;
+        AttrRecord target;
+        ZK_compile_parapos_to_pattr(ctx, m, &target, 0);
+        target.symbol = m;
+        target.value_class = ZK_VALUE_TO_LOAD;
+        AttrRecord v = target;
+        v.value_class = 0;
+        int32_t start = code->length;
+        array_address(code, k ? (int64_t)count * size : 0);
+        at.length = 0;
+        if (where->length > 0 && ir_room(ctx, &at, where->length + ZK_IR_ROOM)) {
+            memcpy(at.data + at.length, where->data, (size_t)where->length);
+            at.length += where->length;
+        }
+        int32_t offset = zk_sym(ctx, m)->address;
+        if (offset)
+            ir_push_add_imm(ctx, &at, offset);
+        store_value(ctx, code, frame, &target, &v, ZK_LEVEL_VALUE, &at, start);
+    }
+    free(at.data);
+    if (ir_room(ctx, code, where->length + ZK_IR_ROOM)) {
+        memcpy(code->data + code->length, where->data, (size_t)where->length);
+        code->length += where->length;
+    }
+    free(own.data);
+    ByteBuffer* keep = r->code;
+    memset(r, 0, sizeof *r);
+    r->code = keep;
+    SymbolRecord* k = zk_sym(ctx, cls);
+    r->kind = r->type_code = k->type_code;
+    r->type_symbol = cls;
+    r->size = k->size;
+    return ZK_LEVEL_ADDRESS;
+}
