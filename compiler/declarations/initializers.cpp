@@ -970,8 +970,7 @@ static void init_value(Init* in, const InitType* t, int offset)
         init_class(in, t, offset, braced);
 }
 
-// Steps over one element of a brace list: to the ',' or '}' at its own level.
-static int skip_element(CompileContext* ctx, const char* text, int pos, int end)
+int brace_element_end(CompileContext* ctx, const char* text, int pos, int end)
 {
     int depth = 0;
     while (pos < end) {
@@ -1079,7 +1078,7 @@ int array_init_count(CompileContext* ctx, const char* text, int pos, int end, in
                 int esize = row.size > 0 ? row.size : 1;
                 files = size > 0 ? (int)(((int64_t)size + esize - 1) / esize) : 1;
             }
-            pos = skip_element(ctx, text, pos, end);
+            pos = brace_element_end(ctx, text, pos, end);
             index += files - 1;
             if (!inner_braced && per_row > 1) {
                 loose++;

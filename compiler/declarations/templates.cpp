@@ -598,6 +598,36 @@ static bool explicit_specialisation(CompileContext* ctx, char* text, int* pos, i
     return true;
 }
 
+// A new defined entry that owns a copy of its text [start, stop) and the
+// parameters (their defaults move to it); NULL after message 1111.
+static TemplateEntry* entry_with_text(CompileContext* ctx, TemplateState* ts, const char* text, int start, int stop,
+                                      int name_pos, TemplateParam* params, int count, int line)
+{
+    TemplateEntry* e = entry_add(ctx, ts);
+    if (!e)
+        return NULL;
+    e->params = (TemplateParam*)calloc((size_t)(count ? count : 1), sizeof(TemplateParam));
+    e->text = tpl_copy(text + start, stop - start);
+    if (!e->params || !e->text) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, line);
+        free(e->params), free(e->text);
+        ts->count--;
+        return NULL;
+    }
+    for (int k = 0; k < count; k++) {
+        e->params[k] = params[k];
+        params[k].def = NULL;
+    }
+    e->param_count = count;
+    e->defined = 1;
+    e->length = stop - start;
+    e->name_offset = name_pos - start;
+    e->file = ctx->current_file;
+    e->line = line;
+    e->namespace_node = (int32_t)ctx->current_namespace;
+    return e;
+}
+
 bool template_partial_declare(CompileContext* ctx, TemplateState* ts, int32_t tmpl, const char* text, int start,
                               int stop, int name_pos, TemplateParam* params, int count, int class_key, int line)
 {
@@ -606,31 +636,12 @@ bool template_partial_declare(CompileContext* ctx, TemplateState* ts, int32_t tm
         ZK_compile_err(ZK_MSG_TEMPLATE_PARAMS, ctx, ZK_TEMPLATE_ARG_MAX, 0, 0, 0, line);
         return false;
     }
-    TemplateEntry* e = entry_add(ctx, ts);
+    TemplateEntry* e = entry_with_text(ctx, ts, text, start, stop, name_pos, params, count, line);
     if (!e)
         return false;
-    e->params = (TemplateParam*)calloc((size_t)(count ? count : 1), sizeof(TemplateParam));
-    e->text = tpl_copy(text + start, stop - start);
-    if (!e->params || !e->text) {
-        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, line);
-        free(e->params), free(e->text);
-        ts->count--;
-        return false;
-    }
-    for (int k = 0; k < count; k++) {
-        e->params[k] = params[k];
-        params[k].def = NULL;
-    }
-    e->param_count = count;
     e->name = zk_ir_read32(text + name_pos + 1);
     e->form = ZK_TEMPLATE_CLASS;
-    e->defined = 1;
     e->class_key = (uint8_t)class_key;
-    e->length = stop - start;
-    e->name_offset = name_pos - start;
-    e->file = ctx->current_file;
-    e->line = line;
-    e->namespace_node = (int32_t)ctx->current_namespace;
     e->partial_of = tmpl;
     return true;
 }
@@ -641,30 +652,11 @@ static TemplateEntry* declare_member_template(CompileContext* ctx, TemplateState
                                               int start, int stop, int name_pos, TemplateParam* params,
                                               int count, int line)
 {
-    TemplateEntry* e = entry_add(ctx, ts);
+    TemplateEntry* e = entry_with_text(ctx, ts, text, start, stop, name_pos, params, count, line);
     if (!e)
         return NULL;
-    e->params = (TemplateParam*)calloc((size_t)(count ? count : 1), sizeof(TemplateParam));
-    e->text = tpl_copy(text + start, stop - start);
-    if (!e->params || !e->text) {
-        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, line);
-        free(e->params), free(e->text);
-        ts->count--;
-        return NULL;
-    }
-    for (int k = 0; k < count; k++) {
-        e->params[k] = params[k];
-        params[k].def = NULL;
-    }
-    e->param_count = count;
     e->name = name;
     e->form = ZK_TEMPLATE_FUNCTION;
-    e->defined = 1;
-    e->length = stop - start;
-    e->name_offset = name_pos - start;
-    e->file = ctx->current_file;
-    e->line = line;
-    e->namespace_node = (int32_t)ctx->current_namespace;
     e->owner = ctx->defining_class;
     return e;
 }

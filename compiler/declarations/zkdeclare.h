@@ -722,6 +722,8 @@ void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int e
 // An object of class cls at the address code `where` from the brace list at *pos, member by member.
 void compile_class_list_at(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
                            int32_t cls, const ByteBuffer* where);
+// The position of the ',' or '}' that ends the brace-list element at pos, at its own level.
+int brace_element_end(CompileContext* ctx, const char* text, int pos, int end);
 void compile_member_initializer(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int* frame,
                                 int32_t member, const ByteBuffer* where);
 // Elements of an array's brace list or string, for an array of unknown size; -1 when it cannot be counted.

@@ -65,31 +65,6 @@ bool init_list_parameter(CompileContext* ctx, int32_t param)
     return init_list_class(ctx, p->type, NULL, NULL);
 }
 
-// The position of the ',' or '}' that ends the list element at pos.
-static int32_t element_end(CompileContext* ctx, const char* text, int32_t pos, int32_t end)
-{
-    int depth = 0;
-    while (pos < end) {
-        char c = 0;
-        pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
-        if (pos >= end)
-            break;
-        unsigned char u = (unsigned char)text[pos];
-        if (u < ZK_TOKEN_TEXT) {
-            pos += zk_marker_size(u);
-            continue;
-        }
-        if (depth == 0 && (c == ',' || c == '}'))
-            return pos;
-        if (c == '(' || c == '[' || c == '{')
-            depth++;
-        else if (c == ')' || c == ']' || c == '}')
-            depth--;
-        pos++;
-    }
-    return pos;
-}
-
 // Stores the value at the address code `at` into an object described by target.
 static void store_value(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* target, AttrRecord* v,
                         int level, const ByteBuffer* at, int32_t start)
@@ -136,7 +111,7 @@ int compile_init_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
         if (c == '}' || p >= end)
             break;
         count++;
-        p = element_end(ctx, text, p, end);
+        p = brace_element_end(ctx, text, p, end);
         if (p < end && text[p] == ',')
             p++;
     }
@@ -207,7 +182,7 @@ int compile_init_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
             AttrRecord target = element;
             store_value(ctx, code, frame, &target, &v, level, &at, start);
         } else {
-            *pos = element_end(ctx, text, *pos, end);
+            *pos = brace_element_end(ctx, text, *pos, end);
         }
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
         if (c == ',')

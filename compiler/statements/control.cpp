@@ -483,30 +483,6 @@ static int range_for_general(Block* b, int labels, int frame, int saved_range_va
                              int range_start, int array, int32_t range_name = 0);
 static void range_text_compile(Block* b, TokenText* t);
 
-// The position of the ',' or '}' that ends the list element at pos.
-static int list_element_end(CompileContext* ctx, const char* text, int pos, int end)
-{
-    for (int depth = 0; pos < end;) {
-        char c = 0;
-        pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
-        if (pos >= end)
-            break;
-        unsigned char u = (unsigned char)text[pos];
-        if (u < ZK_TOKEN_TEXT) {
-            pos += zk_marker_size(u);
-            continue;
-        }
-        if (depth == 0 && (c == ',' || c == '}'))
-            return pos;
-        if (c == '(' || c == '[' || c == '{')
-            depth++;
-        else if (c == ')' || c == ']' || c == '}')
-            depth--;
-        pos++;
-    }
-    return pos;
-}
-
 // for (x : {a, b, c}): the list becomes a local array of the first element's type, and the loop goes over it.
 static int range_for_list(Block* b, int labels, int frame, int saved_range_var, int mark, int init_start,
                           int range_start)
@@ -515,7 +491,7 @@ static int range_for_list(Block* b, int labels, int frame, int saved_range_var, 
     int line = ctx->current_line;
     int open = b->pos;
     int close = skip_balanced(ctx, b->text, open + 1, b->end, ZK_SKIP_MATCHING_BRACE) - 1;
-    int first_end = list_element_end(ctx, b->text, open + 1, b->end);
+    int first_end = brace_element_end(ctx, b->text, open + 1, b->end);
     ctx->current_line = line;
     // Each loop nesting has a name of its own for its array.
     char array_name[16] = "0rli";
