@@ -218,6 +218,18 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
         int32_t arg_start = *where;
         DeferredMarks marks;
         deferred_mark(ctx, out, &marks);
+        // What the argument deferred (its side effects, a conditional's branches) is
+        // complete before the call, its value waiting in a temporary behind them; a
+        // value computed by a call waits in one as well.
+        auto settle = [&]() {
+            if (part && !scan && frame && deferred_grown(ctx, &marks)) {
+                hoist_call_argument(ctx, part, &arg, frame);
+                marks.code_position = 0;
+                deferred_flush(ctx, &part->prep, &marks, 1);
+            } else if (part && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0) {
+                hoist_call_argument(ctx, part, &arg, frame);
+            }
+        };
         int32_t brace = *where, brace_line = ctx->current_line;
         bool list = count < nparams && expr_next(ctx, at, &brace, stop_at) == '{' &&
                     init_list_parameter(ctx, params[count]);
@@ -239,14 +251,7 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
             ZK_compile_parapos_to_pattr(ctx, params[count - 1], &param, 0);
             reference_argument(ctx, out, frame, &arg, &lr, &param);
             area += ctx->target.pointer_size;
-            if (part && !scan && frame && deferred_grown(ctx, &marks)) {
-                // What the argument deferred (a conditional's branches) runs before the call, as for a value.
-                hoist_call_argument(ctx, part, &arg, frame);
-                marks.code_position = 0;
-                deferred_flush(ctx, &part->prep, &marks, 1);
-            } else if (part && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0) {
-                hoist_call_argument(ctx, part, &arg, frame);
-            }
+            settle();
             ir_arg_item(ctx, out, ZK_IR_AK_POINTER);
         } else {
             reference_to_object(&arg, &lr);
@@ -301,15 +306,7 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                 else if (ctx->target.pointer_size == 8)
                     ir_push_struct_arg(ctx, frame, out, &arg);
             }
-            if (part && !scan && frame && deferred_grown(ctx, &marks)) {
-                // The argument's side effects (show(n++)) are complete before the call:
-                // its value waits in a temporary behind them.
-                hoist_call_argument(ctx, part, &arg, frame);
-                marks.code_position = 0;
-                deferred_flush(ctx, &part->prep, &marks, 1);
-            } else if (part && !scan && frame && ir_scan_calls(ctx, out, 0, out->length) > 0) {
-                hoist_call_argument(ctx, part, &arg, frame);
-            }
+            settle();
             ir_arg_item(ctx, out, kind);
         }
         free(scratch.data);
