@@ -220,6 +220,9 @@ void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls);
 bool class_has_constructor(CompileContext* ctx, int32_t cls);
 int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                      AttrRecord* r, int32_t cls);
+// T{a, b} of a class without constructors: a temporary filled member by member.
+int aggregate_temporary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
+                        AttrRecord* r, int32_t cls);
 // A class argument copied by its copy constructor into a temporary whose address is passed.
 bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, AttrRecord* arg);
 bool class_copy_nontrivial(CompileContext* ctx, int32_t cls);
