@@ -24,6 +24,22 @@ static int32_t auto_base_size(CompileContext* ctx, int type_code, int32_t type_s
 
 bool auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a, bool lvalue)
 {
+    // The array that a reference to an array names, of one dimension: its element type decays.
+    AttrRecord element;
+    if (a->kind == ZK_TC_ARRAY && a->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link) &&
+        zk_sym(ctx, a->type_link)->dimension_count == 1 &&
+        !(d->bits & (ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE))) {
+        SymbolRecord* t = zk_sym(ctx, a->type_link);
+        element = *a;
+        element.type_code = t->type_code;
+        element.pointer_level = t->pointer_level;
+        element.type_symbol = t->type;
+        element.type_link = 0;
+        element.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+        int32_t count = zk_ir_read32(ctx->symbol_store + a->type_link + ZK_SYMBOL_HEAD);
+        element.size = count > 0 ? t->size / count : t->size;
+        a = &element;
+    }
     int type_code = a->type_code;
     int level = a->pointer_level;
     int32_t link = a->type_link;

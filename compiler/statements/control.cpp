@@ -479,6 +479,7 @@ static int loop_close(Block* b, bool opened, int mark, int frame, int labels, in
     return b->kind == ZK_BLOCK_STATEMENT ? ZK_RETURN : ZK_GO_ON;
 }
 
+enum { ZK_RANGE_ARRAY_REFERENCE = 2 };  // range_for_general's array argument: a reference to an array
 static int range_for_general(Block* b, int labels, int frame, int saved_range_var, int mark, int init_start,
                              int range_start, int array, int32_t range_name = 0);
 static void range_text_compile(Block* b, TokenText* t);
@@ -573,7 +574,13 @@ static int range_for(Block* b, int labels, int frame, int saved_range_var, int m
         b->pos = error_syntax_at_token(ctx, b->text, b->pos, b->end, ')', ZK_SITE_RANGE_PAREN);
     AttrRecord v;
     ZK_compile_parapos_to_pattr(ctx, var, &v, 0);
-    bool usable = level != ZK_LEVEL_ERROR && a.kind == ZK_TC_ARRAY && !a.pointer_level && !v.pointer_level &&
+    // A reference to an array ranges over the array.
+    bool array_reference = a.type_code == ZK_TC_ARRAY && !(a.flags & ZK_SF_FUNCTION) &&
+                           (a.kind == ZK_TC_ARRAY ||
+                            ((a.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && a.pointer_level == 1));
+    if (array_reference)
+        a.kind = ZK_TC_ARRAY, a.pointer_level = 0;
+    bool usable = !array_reference && level != ZK_LEVEL_ERROR && a.kind == ZK_TC_ARRAY && !a.pointer_level && !v.pointer_level &&
                   v.kind == a.type_code && v.kind <= ZK_TC_FLOAT && zk_sym_valid(ctx, var);
     if (!usable && level != ZK_LEVEL_ERROR && init_start >= 0 &&
         (a.kind == ZK_TC_ARRAY ||
@@ -583,7 +590,7 @@ static int range_for(Block* b, int labels, int frame, int saved_range_var, int m
         b->pos = range_start;
         ctx->current_line = range_line;
         return range_for_general(b, labels, frame, saved_range_var, mark, init_start, range_start,
-                                 a.kind == ZK_TC_ARRAY);
+                                 array_reference ? ZK_RANGE_ARRAY_REFERENCE : a.kind == ZK_TC_ARRAY);
     }
     if (!usable) {
         if (level != ZK_LEVEL_ERROR && a.kind == ZK_TC_ARRAY)
@@ -699,9 +706,19 @@ static int range_for_general(Block* b, int labels, int frame, int saved_range_va
     tt_name(&t, b_name);
     tt_char(&t, '=');
     if (array) {
+        // A reference to an array decays through its first element: &(r)[0].
+        if (array == ZK_RANGE_ARRAY_REFERENCE)
+            tt_char(&t, '&');
         tt_char(&t, '(');
         range_copy();
         tt_char(&t, ')');
+        if (array == ZK_RANGE_ARRAY_REFERENCE) {
+            tt_char(&t, '[');
+            tt_char(&t, (char)ZK_TOK_INT);
+            for (int k = 0; k < 4; k++)
+                tt_char(&t, 0);
+            tt_char(&t, ']');
+        }
     } else {
         tt_name(&t, r_name);
     }

@@ -914,11 +914,19 @@ static int paren_declarator(Block* b)
     b->pos++;
     int stars = 0;
     uint64_t convention = 0;  // (_stdcall *f)(...): the convention of the function pointed to
+    uint64_t reference = 0;   // (&r)[n], (&f)(...): a reference to an array or a function
     for (;;) {
         char c = block_next(b);
         if (c == '*') {
             stars++;
             b->pos++;
+            continue;
+        }
+        if (c == '&' && !stars && !reference && !ctx->settings.c_mode_depth) {
+            bool rvalue = b->pos + 1 < b->end && b->text[b->pos + 1] == '&';
+            reference = rvalue ? ZK_DS_RVALUE_REFERENCE : ZK_DS_REFERENCE;
+            stars++;
+            b->pos += rvalue ? 2 : 1;
             continue;
         }
         if (!stars && ((unsigned char)c == ZK_TOK_NAME || (unsigned char)c == ZK_TOK_SYMBOL)) {
@@ -1053,6 +1061,9 @@ static int paren_declarator(Block* b)
         specifier_state_reset(&b->spec);
         return ZK_GO_ON;
     }
+    // A reference to a function is held as a pointer to it: calls and conversions are the same.
+    if (code != ZK_TC_FUNCTION)
+        d.bits |= reference;
     decl_spec_to_symbol(ctx, &d, s);
     SymbolRecord* r = zk_sym(ctx, s);
     r->type_code = (uint8_t)code;
