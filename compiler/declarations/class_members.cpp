@@ -436,6 +436,27 @@ int init_list_body(CompileContext* ctx, const char* text, int pos, int end)
     return -1;
 }
 
+// At a type name that a "(" follows: true when the group can be no declarator, as in U(1, 2) or
+// U(k, 0), so that U(...) is an expression.
+static bool type_call_follows(CompileContext* ctx, const char* text, int p, int end)
+{
+    char c = 0;
+    unsigned char u = (unsigned char)text[p];
+    if (u != ZK_TOK_NAME && u != ZK_TOK_SYMBOL)
+        return false;
+    int q = ZK_compile_get_nextchar(ctx, text, p + ZK_TOK_WORD_SIZE, end, &c);
+    if (c != '(')
+        return false;
+    q = ZK_compile_get_nextchar(ctx, text, q + 1, end, &c);
+    u = (unsigned char)c;
+    if (u != ZK_TOK_NAME && u != ZK_TOK_SYMBOL)
+        return c != '*' && c != '&' && c != '(' && c != ')' && c != ':';
+    if (starts_type_name(ctx, text, q, end) || keyword_row_at(ctx, text, q, end) >= 0)
+        return false;  // U(int): a function type
+    ZK_compile_get_nextchar(ctx, text, q + ZK_TOK_WORD_SIZE, end, &c);
+    return c != ')' && c != '[' && c != '(';
+}
+
 bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const char* text, int pos, int end)
 {
     bool local = ctx->current_function && ctx->scope_depth > 0, file = !ctx->current_function && !ctx->scope_depth;
@@ -447,6 +468,8 @@ bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const
     int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
     p = ZK_compile_get_nextchar(ctx, text, p + 1, end, &c);
     bool parameters = c == ')' || starts_type_name(ctx, text, p, end);  // T x(); declares a function
+    if (parameters && c != ')' && type_call_follows(ctx, text, p, end))
+        parameters = false;  // T x(U(1, 2)): U(...) is a value, not a parameter declarator
     ctx->current_line = line;
     return !parameters;
 }

@@ -1045,7 +1045,9 @@ int array_init_count(CompileContext* ctx, const char* text, int pos, int end, in
         // Elements, with designators, and rows filled by elided braces.
         InitType row;
         element_of(ctx, &t, &row);
-        int per_row = is_aggregate(&row) ? scalar_leaves(ctx, &row, 0) : 1;
+        // An element of a class with constructors takes one value: no braces are elided for it.
+        bool built = is_class(&row) && !row.ndims && class_has_constructor(ctx, class_of(ctx, row.type));
+        int per_row = is_aggregate(&row) && !built ? scalar_leaves(ctx, &row, 0) : 1;
         int index = 0, most = 0, loose = 0;
         char* copy = (char*)text;
         for (int guard = 0; guard < (1 << 24); guard++) {

@@ -376,7 +376,21 @@ static void call_argument_skip(CompileContext* ctx, char* text, int* pos, int en
 
 // True when the single argument of the group at pos is an object of class cls (compiled
 // aside, without messages, to learn its type).
-static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end, int32_t cls, bool bare)
+static int value_end(CompileContext* ctx, const char* text, int pos, int end);
+
+// Where the value at pos begins: its first token.
+static int value_start(CompileContext* ctx, const char* text, int pos, int end)
+{
+    int line = ctx->current_line;
+    expr_next(ctx, text, &pos, end);
+    ctx->current_line = line;
+    return pos;
+}
+
+// With in_place, it also tells whether a call that ends the value would build its result
+// straight into the object being initialised (see construct_from_value).
+static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end, int32_t cls, bool bare,
+                              bool* in_place = NULL)
 {
     char c = 0;
     int line = ctx->current_line;
@@ -394,7 +408,24 @@ static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end,
     int frame = 0;
     // Temporaries of the trial stand in no frame: none of them is destroyed later.
     int temps = temp_object_mark(ctx);
+    const ByteBuffer* outer = ctx->result_target;
+    int32_t outer_class = ctx->result_target_class, outer_end = ctx->result_target_end;
+    int32_t outer_start = ctx->result_target_start;
+    uint8_t outer_used = ctx->result_target_used;
+    ByteBuffer nowhere = { NULL, 0, 0 };
+    ctx->result_target = in_place ? &nowhere : NULL;
+    ctx->result_target_class = cls;
+    ctx->result_target_start = in_place ? value_start(ctx, text, p, end) : -1;
+    ctx->result_target_end = in_place ? value_end(ctx, text, p, end) : -1;
+    ctx->result_target_used = 0;
     compile_assignment_expr(ctx, &scratch, text, &p, end, &frame, &a, &stop, 0);
+    if (in_place)
+        *in_place = ctx->result_target_used != 0;
+    ctx->result_target = outer;
+    ctx->result_target_class = outer_class;
+    ctx->result_target_start = outer_start;
+    ctx->result_target_end = outer_end;
+    ctx->result_target_used = outer_used;
     temp_object_release(ctx, temps);
     free(scratch.data);
     for (int k = 0; k < 4; k++)
@@ -671,6 +702,123 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
     return true;
 }
 
+// The '(' of "T(args)" at pos when T is the class cls and the value ends there (at ',', ';' or '}'):
+// such a temporary is built in place, as "x(args)" would be; -1 otherwise.
+int in_place_temporary(CompileContext* ctx, const char* text, int pos, int end, int32_t cls)
+{
+    int line = ctx->current_line, open = -1;
+    char c = 0;
+    int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+    if ((unsigned char)c == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= end) {
+        int id = zk_ir_read32(text + p + 1);
+        int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+        if (id != ZK_NAME_NOT_FOUND && class_of_type_name(ctx, s) == cls) {
+            int q = ZK_compile_get_nextchar(ctx, text, p + ZK_TOK_WORD_SIZE, end, &c);
+            if (c == '(') {
+                int close = skip_balanced(ctx, text, q + 1, end, ZK_SKIP_MATCHING_PAREN);
+                ZK_compile_get_nextchar(ctx, text, close, end, &c);
+                if (close > q && (c == ',' || c == ';' || c == '}' || c == ')'))
+                    open = q;
+            }
+        }
+    }
+    ctx->current_line = line;
+    return open;
+}
+
+// Where the value at pos ends: at the first ',', ';' or '}' outside brackets, or at the ')' that
+// closes a group around it.
+static int value_end(CompileContext* ctx, const char* text, int pos, int end)
+{
+    int depth = 0, line = ctx->current_line;
+    while (pos < end) {
+        char c = 0;
+        pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+        if (pos >= end)
+            break;
+        unsigned char u = (unsigned char)text[pos];
+        if (u < ZK_TOKEN_TEXT) {
+            pos += zk_marker_size(u);
+            continue;
+        }
+        if (depth == 0 && (c == ',' || c == ';' || c == '}' || c == ')'))
+            break;
+        if (c == '(' || c == '[' || c == '{')
+            depth++;
+        else if (c == ')' || c == ']' || c == '}')
+            depth--;
+        pos++;
+    }
+    ctx->current_line = line;
+    return pos;
+}
+
+// One object at `where` from the value at *pos: a temporary of its own class is built in place,
+// and a call returning the class through a hidden result pointer writes straight into it.
+static void construct_from_value(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                                 const ByteBuffer* where, char* text, int* pos, int end)
+{
+    int open = in_place_temporary(ctx, text, *pos, end, cls);
+    if (open >= 0 && call_argument_count(ctx, text, open, end) == 1 &&
+        argument_is_class(ctx, text, open, end, cls, false)) {
+        // T(value of T): the inner value is built in place in turn.
+        char c = 0;
+        *pos = open + 1;
+        construct_from_value(ctx, ir, frame, cls, where, text, pos, end);
+        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+        if (c == ')')
+            (*pos)++;
+        return;
+    }
+    if (open >= 0) {
+        *pos = open;
+        construct_object(ctx, ir, frame, cls, where, 1, text, pos, end, ZK_INIT_GROUP, 0);
+        return;
+    }
+    int32_t size = zk_sym(ctx, cls)->size;
+    bool by_pointer = (zk_sym(ctx, cls)->flags & (ZK_CF_INSTANCE | ZK_CF_NONTRIVIAL)) ||
+                      !(size == 1 || size == 2 || size == 4 || size == 8);
+    bool in_place = false;
+    if (!by_pointer || !frame || !text || !argument_is_class(ctx, text, *pos, end, cls, true, &in_place) ||
+        !in_place) {
+        construct_object(ctx, ir, frame, cls, where, 1, text, pos, end, ZK_INIT_BARE, 0);
+        return;
+    }
+    const ByteBuffer* outer = ctx->result_target;
+    int32_t outer_class = ctx->result_target_class, outer_end = ctx->result_target_end;
+    int32_t outer_start = ctx->result_target_start;
+    uint8_t outer_used = ctx->result_target_used;
+    ctx->result_target_start = value_start(ctx, text, *pos, end);
+    ctx->result_target_end = value_end(ctx, text, *pos, end);
+    ctx->result_target = where;
+    ctx->result_target_class = cls;
+    ctx->result_target_used = 0;
+    AttrRecord v;
+    memset(&v, 0, sizeof v);
+    uint8_t stop = 0;
+    int level = compile_assignment_expr(ctx, ir, text, pos, end, frame, &v, &stop, 0);
+    bool used = ctx->result_target_used;
+    ctx->result_target = outer;
+    ctx->result_target_class = outer_class;
+    ctx->result_target_start = outer_start;
+    ctx->result_target_end = outer_end;
+    ctx->result_target_used = outer_used;
+    if (level == ZK_LEVEL_ERROR)
+        return;
+    if (used) {
+        ir_discard_result(ctx, ir, &v, level);
+        return;
+    }
+    // Another call form (a member function, say): the result is copied as any object would be.
+    if (level == ZK_LEVEL_ADDRESS && object_copy_construct(ctx, ir, frame, cls, where))
+        return;
+    if (level == ZK_LEVEL_ADDRESS)
+        ir_load_value(ctx, &v, ir);
+    put_code(ctx, ir, where);
+    ir_item32(ctx, ir, ZK_IR_BLOCK_STORE, size);
+    ir_byte(ctx, ir, ZK_IR_POP);
+}
+
 // An array of objects from "{ a, b, ... }" at *pos: each element from its value, the rest by default.
 static void construct_from_list(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
                                 const ByteBuffer* where, int count, char* text, int* pos, int end)
@@ -684,7 +832,7 @@ static void construct_from_list(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
         if (c == '}' || !offset_code(ctx, where, i * size, &at))
             break;
-        construct_object(ctx, ir, frame, cls, &at, 1, text, pos, end, ZK_INIT_BARE, 0);
+        construct_from_value(ctx, ir, frame, cls, &at, text, pos, end);
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
         if (c == ',')
             (*pos)++;
@@ -706,6 +854,17 @@ static void construct_declared(CompileContext* ctx, ByteBuffer* ir, int32_t* fra
                                const ByteBuffer* where, int count, char* text, int* pos, int end, char next,
                                bool array)
 {
+    if (next == '(' && count == 1 && !array && call_argument_count(ctx, text, *pos, end) == 1 &&
+        argument_is_class(ctx, text, *pos, end, cls, false)) {
+        // T x(value of T): the value is built in x as for T x = value.
+        char c = 0;
+        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c) + 1;
+        construct_from_value(ctx, ir, frame, cls, where, text, pos, end);
+        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+        if (c == ')')
+            (*pos)++;
+        return;
+    }
     if (next == '(') {
         construct_object(ctx, ir, frame, cls, where, count, text, pos, end, ZK_INIT_GROUP, 0);
         return;
@@ -748,6 +907,8 @@ static void construct_declared(CompileContext* ctx, ByteBuffer* ir, int32_t* fra
     int p = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
     if (array && c == '{')
         construct_from_list(ctx, ir, frame, cls, where, count, text, pos, end);
+    else if (count == 1 && !array)
+        construct_from_value(ctx, ir, frame, cls, where, text, pos, end);
     else
         construct_object(ctx, ir, frame, cls, where, count, text, pos, end, ZK_INIT_BARE, 0);
     (void)p;

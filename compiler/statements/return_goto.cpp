@@ -244,14 +244,32 @@ int statement_return(Block* b, int keyword)
         if (!is_void)
             ZK_compile_err(ZK_MSG_RETURN_NO_VALUE, ctx, b->function, 0, 0, b->function, b->line);
     } else {
+        int open = class_result && class_integer_kind(ctx, b->function, &r) < 0
+                       ? in_place_temporary(ctx, b->text, b->pos, b->end, r.type_symbol) : -1;
+        if (open >= 0) {
+            // return T(args): built straight into the object at the hidden result pointer.
+            int slot = this_argument_test(ctx, b->function) ? ctx->target.pointer_size : 0;
+            ByteBuffer dest = { NULL, 0, 0 };
+            ir_item32(ctx, &dest, ZK_IR_PARAM_SLOT, slot);
+            ir_byte(ctx, &dest, ctx->target.ir_load_pointer);
+            b->pos = open;
+            construct_object(ctx, b->ir, &b->frame, r.type_symbol, &dest, 1, b->text, &b->pos, b->end,
+                             ZK_INIT_GROUP, 0);
+            free(dest.data);
+            push_result_pointer(b, slot);
+            result_kind = ZK_TC_POINTER;
+        }
         AttrRecord v;
         memset(&v, 0, sizeof v);
         uint8_t stop = 0;
         uint32_t errors = ctx->error_count;
-        int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
+        int level = open >= 0 ? ZK_LEVEL_ERROR
+                              : compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
         if (ctx->error_count != errors)
             level = ZK_LEVEL_ERROR;  // the value's own fault is reported: no follow-up messages
-        if (level != ZK_LEVEL_ERROR && (r.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
+        if (open >= 0) {
+            // built in place above
+        } else if (level != ZK_LEVEL_ERROR && (r.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
             reference_bind(ctx, b->ir, &b->frame, &v, &level);  // a reference result is its object's address
             result_kind = ZK_TC_POINTER;
         } else if (level != ZK_LEVEL_ERROR && class_result) {

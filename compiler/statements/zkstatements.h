@@ -335,6 +335,9 @@ bool filled_brace_list(CompileContext* ctx, const char* text, int pos, int end);
 int call_argument_count(CompileContext* ctx, const char* text, int pos, int end);
 int object_element_count(CompileContext* ctx, int32_t cls, int32_t size);
 enum { ZK_INIT_NONE = 0, ZK_INIT_GROUP = 1, ZK_INIT_BARE = 2 };
+// The '(' of "T(args)" at pos when T is the class cls and the value ends there (at ',', ';' or '}'),
+// a temporary to build in place; -1 otherwise.
+int in_place_temporary(CompileContext* ctx, const char* text, int pos, int end, int32_t cls);
 bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* where,
                       int count, char* text, int* pos, int end, int form, int depth);
 void destroy_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int count, int depth);
