@@ -9,10 +9,11 @@ int main(void) {
   WaitForMultipleObjects(4, th, TRUE, INFINITE); DWORD code; GetExitCodeThread(th[0], &code);
   for (int i = 0; i < 4; i++) CloseHandle(th[i]);
   printf("counter %d code %lu\n", counter, code);
-  HANDLE f = CreateFileA("w_test.bin", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+  char name[64]; sprintf(name, "w_test_%lu.bin", GetCurrentProcessId());
+  HANDLE f = CreateFileA(name, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
   DWORD wr; WriteFile(f, "hello", 5, &wr, NULL); CloseHandle(f);
-  WIN32_FILE_ATTRIBUTE_DATA fa; GetFileAttributesExA("w_test.bin", GetFileExInfoStandard, &fa); printf("size %lu\n", fa.nFileSizeLow);
-  DeleteFileA("w_test.bin");
+  WIN32_FILE_ATTRIBUTE_DATA fa; GetFileAttributesExA(name, GetFileExInfoStandard, &fa); printf("size %lu\n", fa.nFileSizeLow);
+  DeleteFileA(name);
   LARGE_INTEGER fq; QueryPerformanceFrequency(&fq); printf("freq ok %d\n", fq.QuadPart > 0);
   void* mem = VirtualAlloc(NULL, 65536, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE); ((char*)mem)[100] = 5; printf("mem %d\n", ((char*)mem)[100]); VirtualFree(mem, 0, MEM_RELEASE);
   CRITICAL_SECTION cs; InitializeCriticalSection(&cs); EnterCriticalSection(&cs); LeaveCriticalSection(&cs); DeleteCriticalSection(&cs);
