@@ -245,6 +245,25 @@ static void condition_temps_close(Block* b, Condition* c)
     }
 }
 
+// At from: a type's name followed by '*', '&' or a name, as in "Node* p = head" or "Box b = f()",
+// which only a declaration can be.
+static bool named_type_declares(Block* b, int from)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    int p = from;
+    int c = expr_next(ctx, b->text, &p, b->end);
+    bool declares = false;
+    if ((c == ZK_TOK_NAME || c == ZK_TOK_SYMBOL) && keyword_row_at(ctx, b->text, p, b->end) < 0 &&
+        starts_type_name(ctx, b->text, p, b->end)) {
+        p += ZK_TOK_WORD_SIZE;
+        int n = expr_next(ctx, b->text, &p, b->end);
+        declares = n == '*' || n == '&' || (n == ZK_TOK_NAME && keyword_row_at(ctx, b->text, p, b->end) < 0);
+    }
+    ctx->current_line = line;
+    return declares;
+}
+
 // scoped: the statement opens the scope of a declaration itself (loops have one already).
 static void condition_compile(Block* b, Condition* c, char close, int site, bool scoped = false)
 {
@@ -259,8 +278,11 @@ static void condition_compile(Block* b, Condition* c, char close, int site, bool
     uint8_t stop = 0;
     int temps = temp_object_count(ctx);
     int from = b->pos, line = ctx->current_line;
-    c->level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &c->a, &stop, 1);
-    bool declaration = c->level != ZK_LEVEL_ERROR && c->a.kind == ZK_KIND_TYPE_NAME && close == ')';
+    bool declaration = close == ')' && !ctx->settings.c_mode_depth && named_type_declares(b, from);
+    if (!declaration) {
+        c->level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &c->a, &stop, 1);
+        declaration = c->level != ZK_LEVEL_ERROR && c->a.kind == ZK_KIND_TYPE_NAME && close == ')';
+    }
     if (declaration) {
         // "T x = e": x is declared in the statement's scope and is the condition.
         b->ir->length = c->start;
