@@ -513,6 +513,35 @@ ZKAPI int ZK_STD ZK_compile_get_defpos(CompileContext* ctx, int s)
     return (int)(ZK_DEFPOS_REFERENCE | (uint32_t)at);
 }
 
+// A definition reference to a function that is made later (its symbol is
+// not there yet): settled by defpos_settle before the link step reads it.
+int32_t defpos_pending(CompileContext* ctx)
+{
+    if (!defref_reserve(ctx, 32))
+        return -1;
+    ByteBuffer* b = &ctx->def_refs;
+    int32_t at = b->length, zero = 0, line = ctx->current_line;
+    uint8_t copy_flag = 0;
+    int16_t file = (int16_t)ctx->current_file;
+    put(b, &zero, 4);
+    put(b, &zero, 4);
+    put(b, &copy_flag, 1);
+    put(b, &file, 2);
+    put(b, &line, 4);
+    put(b, &zero, 4);
+    memcpy(b->data + b->length, &zero, 4);  // not counted
+    return (int32_t)(ZK_DEFPOS_REFERENCE | (uint32_t)at);
+}
+
+void defpos_settle(CompileContext* ctx, int32_t position, int32_t s)
+{
+    int32_t at = position & ~(int32_t)ZK_DEFPOS_REFERENCE;
+    if (position < 0 || !(position & (int32_t)ZK_DEFPOS_REFERENCE) ||
+        (int64_t)at + ZK_DEFREF_MIN_SIZE > ctx->def_refs.length)
+        return;
+    memcpy(ctx->def_refs.data + at + ZK_DEFREF_SYMBOL, &s, 4);
+}
+
 ZKAPI void ZK_STD ZK_compile_parapos_to_pattr(CompileContext* ctx, int s, AttrRecord* a, int no_named_type)
 {
     if (!a)

@@ -405,6 +405,51 @@ static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end,
     return class_code(a.kind) && !a.pointer_level && a.type_symbol == cls;
 }
 
+// When the one argument at pos (bare: standing alone; else the only one of the
+// group "(...)" there) is "T(args)" or "T{args}" with T naming class cls, and
+// nothing else: the position of that group, with *after past the argument.
+// Such an object is built in place from the group, not copied from a temporary.
+static int in_place_group(CompileContext* ctx, char* text, int pos, int end, int32_t cls, bool bare, int* after)
+{
+    if (!text)
+        return -1;
+    char c = 0;
+    int line = ctx->current_line;
+    int p = pos;
+    if (!bare) {
+        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (c != '(')
+            return -1;
+        p++;
+    }
+    int saved_report = ctx->report_mode;
+    uint32_t errors = ctx->error_count;
+    ctx->report_mode = ZK_REPORT_NONE;
+    AttrRecord t;
+    int q = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+    bool named = starts_type_name(ctx, text, q, end) && read_type_name(ctx, text, &q, end, &t, NULL) &&
+                 class_code(t.type_code) && !t.pointer_level && t.type_symbol == cls;
+    ctx->report_mode = saved_report;
+    ctx->error_count = errors;
+    int group = -1;
+    if (named) {
+        group = ZK_compile_get_nextchar(ctx, text, q, end, &c);
+        if (c == '(' || c == '{') {
+            int close = skip_balanced(ctx, text, group + 1, end,
+                                      c == '(' ? ZK_SKIP_MATCHING_PAREN : ZK_SKIP_MATCHING_BRACE);
+            int n = ZK_compile_get_nextchar(ctx, text, close, end, &c);
+            if (bare ? (c == ',' || c == '}' || c == ';' || c == ')') : c == ')')
+                *after = bare ? n : n + 1;
+            else
+                group = -1;
+        } else {
+            group = -1;
+        }
+    }
+    ctx->current_line = line;
+    return group;
+}
+
 // The constructor of cls that takes `args` arguments; a single argument of the
 // class itself prefers the copy constructor.
 static int32_t choose_constructor(CompileContext* ctx, int32_t cls, int args, bool same_class_arg)
@@ -576,6 +621,10 @@ bool filled_brace_list(CompileContext* ctx, const char* text, int pos, int end)
     return open && c != '}';
 }
 
+static void construct_declared(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                               const ByteBuffer* where, int count, char* text, int* pos, int end, char next,
+                               bool array);
+
 // Builds `count` objects of class cls from `where` on: by the constructor
 // that fits the arguments (form 1: the group "(...)" at *pos, form 2: one
 // argument standing alone there, form 0: none), or member by member when the
@@ -599,6 +648,15 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
         return true;
     }
     int32_t list_ctor = braced ? init_list_constructor(ctx, cls) : 0;
+    int after = 0, group = has_user && args == 1 && count == 1 && !list_ctor && form != ZK_INIT_NONE
+                              ? in_place_group(ctx, text, *pos, end, cls, form == ZK_INIT_BARE, &after)
+                              : -1;
+    if (group >= 0) {
+        // T x = T(args), an element T(args): built where it stands, as T x(args) is.
+        construct_declared(ctx, ir, frame, cls, where, 1, text, &group, end, text[group], false);
+        *pos = after;
+        return true;
+    }
     if (args == 1 && count == 1 && !list_ctor && !own_copy_constructor(ctx, cls) &&
         argument_is_class(ctx, text, *pos, end, cls, form == ZK_INIT_BARE)) {
         // A copy without a copy constructor of its own: the implicit one.
@@ -684,7 +742,10 @@ static void construct_from_list(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
         if (c == '}' || !offset_code(ctx, where, i * size, &at))
             break;
-        construct_object(ctx, ir, frame, cls, &at, 1, text, pos, end, ZK_INIT_BARE, 0);
+        if (c == '{' && special_member(ctx, cls, ZK_NAME_CONSTRUCTOR))
+            construct_declared(ctx, ir, frame, cls, &at, 1, text, pos, end, '{', false);  // {args}: T(args)
+        else
+            construct_object(ctx, ir, frame, cls, &at, 1, text, pos, end, ZK_INIT_BARE, 0);
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
         if (c == ',')
             (*pos)++;
@@ -1125,8 +1186,7 @@ bool local_object_init(Block* b, int32_t s, char next)
 }
 
 // A static local class object: built the first time its declaration runs,
-// behind a once-only guard. Its destruction at exit is not registered (the
-// end function knows no guard), so it is never destroyed.
+// behind a once-only guard, and then registered for destruction at exit.
 bool static_local_object_init(Block* b, int32_t s, char next)
 {
     CompileContext* ctx = b->ctx;
@@ -1142,21 +1202,37 @@ bool static_local_object_init(Block* b, int32_t s, char next)
     if (build && (next == '=' || next == '{') && r->kind != ZK_TC_ARRAY &&
         brace_list_follows(ctx, b->text, b->pos, b->end) && class_aggregate_with_defaults(ctx, cls))
         build = false;
-    if (!build || (next != '(' && next != '{' && next != '=' && next != ';' && next != ','))
+    bool dies = class_needs_destruction(ctx, cls, 0);
+    if ((!build && !dies) || (next != '(' && next != '{' && next != '=' && next != ';' && next != ','))
         return false;
     if (!abstract_creation_check(ctx, cls, ctx->current_line)) {
         b->pos = skip_initializer_end(ctx, b->text, b->pos, b->end);
         return true;
     }
+    if (dies) {
+        // The object is destroyed at exit by code outside this function: its destructor must be open here.
+        if (int32_t dtor = special_member(ctx, cls, ZK_NAME_DESTRUCTOR))
+            member_access_check(ctx, dtor, cls, cls, 0, ZK_ACCESS_AT_CONSTRUCTOR, -1);
+    }
     int displacement = 0, guard_start = b->ir->length, data = ctx->static_data_size;
     int body_start = static_guard_open(ctx, b->ir, &displacement);
-    ByteBuffer where = { NULL, 0, 0 };
-    ir_push_varref(ctx, &where, r->address);
-    construct_declared(ctx, b->ir, &b->frame, cls, &where, count, b->text, &b->pos, b->end, next,
-                       r->kind == ZK_TC_ARRAY);
-    ir_flush_temp_dtors(ctx, b->ir);
-    free(where.data);
+    if (build) {
+        ByteBuffer where = { NULL, 0, 0 };
+        ir_push_varref(ctx, &where, r->address);
+        construct_declared(ctx, b->ir, &b->frame, cls, &where, count, b->text, &b->pos, b->end, next,
+                           r->kind == ZK_TC_ARRAY);
+        ir_flush_temp_dtors(ctx, b->ir);
+        free(where.data);
+    }
+    // Registered once built, so that it dies before what was built earlier.
+    static_exit_register(ctx, b->ir, zk_sym(ctx, s)->address, cls, count);
     static_guard_close(ctx, b->ir, guard_start, body_start, displacement);
+    if (!build) {
+        // The data initialiser goes on from the declarator: only the destruction was this code's.
+        if (ctx->static_data_size != data)
+            record_data_item(ctx, ctx->static_data_size - 4, 4, s, ZK_DATA_ITEM_GUARD, 0);
+        return false;
+    }
     if (ctx->static_data_size != data)
         record_data_item(ctx, ctx->static_data_size - 4, 4, s, ZK_DATA_ITEM_GUARD, 0);
     zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;

@@ -391,6 +391,10 @@ ZKAPI void ZK_STD ZK_compile_set_label(CompileContext* ctx, int name, ByteBuffer
 ZKAPI void ZK_STD ZK_compile_set_gotopos(CompileContext* ctx, int name, int position, int line);
 
 void ir_emit_scope_dtors(CompileContext* ctx, ByteBuffer* out, void* list, int count, int* frame_size);
+// The exit handlers of the static locals whose construction registers them (after the bodies).
+void static_exits_build(CompileContext* ctx);
+void static_exit_register(CompileContext* ctx, ByteBuffer* ir, int32_t address, int32_t cls, int count);
+void static_exits_free(CompileContext* ctx);
 void import_emit_unload(CompileContext* ctx, ByteBuffer* out);
 void check_unused_symbols(CompileContext* ctx);
 void report_undefined_functions(CompileContext* ctx);
