@@ -1307,7 +1307,7 @@ void live_objects_goto(CompileContext* ctx, ByteBuffer* ir, const char* text, in
 }
 
 // A file-scope class object: built by the start-up code before the entry
-// runs, destroyed by the end function after it, the last built first.
+// runs, destroyed at exit after it, the last built first.
 bool static_object_init(Block* b, int32_t s, char next)
 {
     CompileContext* ctx = b->ctx;
@@ -1348,23 +1348,11 @@ bool static_object_init(Block* b, int32_t s, char next)
         zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
     }
     if (dies && d) {
-        if (ctx->static_dtor_count >= d->static_dtor_capacity &&
-            !ZK_growRealloc(&ctx->static_dtors, ctx->static_dtor_count, &d->static_dtor_capacity, 1,
-                            (int)sizeof(LiveObject), ZK_LIVE_STEP)) {
-            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_LIVE_OBJECTS, 0, 0, 0, -1);
-            return !plain;
-        }
-        // The end function is built after the bodies: the destructors are named needed now.
-        ByteBuffer where = { NULL, 0, 0 }, unused = { NULL, 0, 0 };
-        ir_push_varref(ctx, &where, zk_sym(ctx, s)->address);
-        destroy_object(ctx, &unused, cls, &where, 1, 0);
-        free(where.data);
-        free(unused.data);
-        LiveObject* l = (LiveObject*)ctx->static_dtors + ctx->static_dtor_count++;
-        l->address = zk_sym(ctx, s)->address;
-        l->cls = cls;
-        l->count = count;
-        l->depth = 0;
+        // Registered by the start-up code once built: it dies after what is built later,
+        // static locals that start-up code reaches among them.
+        if (int32_t dtor = special_member(ctx, cls, ZK_NAME_DESTRUCTOR))
+            member_access_check(ctx, dtor, cls, cls, 0, ZK_ACCESS_AT_CONSTRUCTOR, -1);
+        static_exit_register(ctx, &ctx->static_init_ir, zk_sym(ctx, s)->address, cls, count);
     }
     return !plain;
 }
