@@ -270,7 +270,8 @@ static int32_t class_scope_lookup(CompileContext* ctx, int name, int32_t c, bool
                 return target;
             }
             if (!(m->flags & (ZK_SF_STATIC | ZK_SF_FUNCTION)) && m->kind < ZK_KIND_TYPE_NAME && m->kind != ZK_KIND_ALIAS) {
-                if (zk_sym_valid(ctx, ctx->current_function) &&
+                bool other_object = ctx->decl && ctx->decl->object_slot_override;  // not the function's this
+                if (!other_object && zk_sym_valid(ctx, ctx->current_function) &&
                     (zk_sym(ctx, ctx->current_function)->flags & ZK_SF_STATIC))
                     ZK_compile_err(ZK_MSG_STATIC_MEMBER_USE, ctx, child, ZK_SITE_CLASS_SCOPE, 0, 0, -1);
                 *member = true;

@@ -1003,6 +1003,50 @@ static void member_default_init(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
     free(text);
 }
 
+void aggregate_defaults(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* where,
+                        const int32_t* given, int given_count)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d || !zk_sym_valid(ctx, cls))
+        return;
+    // The members' initialisers name the other members: of the object whose address P holds.
+    // A frame slot of its own, in the start-up function too.
+    int32_t size = ctx->target.pointer_size;
+    int32_t offset = (*frame + size - 1) & ~(size - 1);
+    *frame = offset + size;
+    int32_t holder = (int32_t)(ZK_SLOT_LOCAL | (uint32_t)offset);
+    put_code(ctx, ir, where);
+    ir_store_to_slot(ctx, ir, holder);
+    // Compiled as in the class's scope: the names of the enclosing function are not seen.
+    int32_t saved_scope = ctx->member_scope, saved_slot = d->object_slot_override;
+    int saved_depth = ctx->scope_depth;
+    ctx->member_scope = cls;
+    ctx->scope_depth = 0;
+    d->object_slot_override = holder;
+    ByteBuffer at = { NULL, 0, 0 };
+    members_each(ctx, cls, [&](int32_t p) {
+        SymbolRecord* r = zk_sym(ctx, p);
+        if ((r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) || r->kind >= ZK_KIND_TYPE_NAME)
+            return true;
+        for (int k = 0; k < given_count; k++)
+            if (given[k] == p)
+                return true;
+        int count = 1;
+        int32_t oc = member_object_class(ctx, p, &count);
+        if (!offset_code(ctx, where, zk_sym(ctx, p)->address, &at))
+            return false;
+        if (member_has_initializer(ctx, p))
+            member_default_init(ctx, ir, frame, p, oc, count, &at);
+        else if (oc && count > 0 && class_needs_construction(ctx, oc, 0))
+            construct_object(ctx, ir, frame, oc, &at, count, NULL, NULL, 0, ZK_INIT_NONE, 0);
+        return true;
+    });
+    free(at.data);
+    ctx->member_scope = saved_scope;
+    ctx->scope_depth = saved_depth;
+    d->object_slot_override = saved_slot;
+}
+
 // The initialiser entry of member `name` in the list at `list` (':'), or -1.
 static int init_entry_find(CompileContext* ctx, const char* text, int list, int end, int name)
 {
@@ -1160,7 +1204,7 @@ bool local_object_init(Block* b, int32_t s, char next)
         return true;
     }
     bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
-    if (build && (next == '=' || next == '{') && r->kind != ZK_TC_ARRAY &&
+    if (build && (next == '=' || next == '{') &&
         brace_list_follows(ctx, b->text, b->pos, b->end) &&
         class_aggregate_with_defaults(ctx, cls))
         build = false;
@@ -1199,7 +1243,7 @@ bool static_local_object_init(Block* b, int32_t s, char next)
     int32_t cls = r->type;
     int count = r->kind == ZK_TC_ARRAY ? object_element_count(ctx, cls, r->size) : 1;
     bool build = class_needs_construction(ctx, cls, 0);
-    if (build && (next == '=' || next == '{') && r->kind != ZK_TC_ARRAY &&
+    if (build && (next == '=' || next == '{') &&
         brace_list_follows(ctx, b->text, b->pos, b->end) && class_aggregate_with_defaults(ctx, cls))
         build = false;
     bool dies = class_needs_destruction(ctx, cls, 0);
@@ -1323,7 +1367,7 @@ bool static_object_init(Block* b, int32_t s, char next)
         return true;
     }
     bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
-    if (build && (next == '=' || next == '{') && r->kind != ZK_TC_ARRAY &&
+    if (build && (next == '=' || next == '{') &&
         brace_list_follows(ctx, b->text, b->pos, b->end) &&
         class_aggregate_with_defaults(ctx, cls))
         build = false;
