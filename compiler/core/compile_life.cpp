@@ -447,6 +447,7 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
         } else {
             compile_needed_bodies(ctx, stream, ir);
         }
+        static_exits_build(ctx);
         build_end_function(ctx);
         if (!ctx->settings.compile_all) {
             int ir_len = ctx->main_ir.length, const_len = ctx->constant_area_used;

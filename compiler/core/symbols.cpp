@@ -270,7 +270,8 @@ static int32_t class_scope_lookup(CompileContext* ctx, int name, int32_t c, bool
                 return target;
             }
             if (!(m->flags & (ZK_SF_STATIC | ZK_SF_FUNCTION)) && m->kind < ZK_KIND_TYPE_NAME && m->kind != ZK_KIND_ALIAS) {
-                if (zk_sym_valid(ctx, ctx->current_function) &&
+                bool other_object = ctx->decl && ctx->decl->object_slot_override;  // not the function's this
+                if (!other_object && zk_sym_valid(ctx, ctx->current_function) &&
                     (zk_sym(ctx, ctx->current_function)->flags & ZK_SF_STATIC))
                     ZK_compile_err(ZK_MSG_STATIC_MEMBER_USE, ctx, child, ZK_SITE_CLASS_SCOPE, 0, 0, -1);
                 *member = true;
@@ -511,6 +512,35 @@ ZKAPI int ZK_STD ZK_compile_get_defpos(CompileContext* ctx, int s)
     memcpy(b->data + b->length, &zero, 4);  // not counted
     function_needed_add(ctx, copy && is_function ? -s : s);
     return (int)(ZK_DEFPOS_REFERENCE | (uint32_t)at);
+}
+
+// A definition reference to a function that is made later (its symbol is
+// not there yet): settled by defpos_settle before the link step reads it.
+int32_t defpos_pending(CompileContext* ctx)
+{
+    if (!defref_reserve(ctx, 32))
+        return -1;
+    ByteBuffer* b = &ctx->def_refs;
+    int32_t at = b->length, zero = 0, line = ctx->current_line;
+    uint8_t copy_flag = 0;
+    int16_t file = (int16_t)ctx->current_file;
+    put(b, &zero, 4);
+    put(b, &zero, 4);
+    put(b, &copy_flag, 1);
+    put(b, &file, 2);
+    put(b, &line, 4);
+    put(b, &zero, 4);
+    memcpy(b->data + b->length, &zero, 4);  // not counted
+    return (int32_t)(ZK_DEFPOS_REFERENCE | (uint32_t)at);
+}
+
+void defpos_settle(CompileContext* ctx, int32_t position, int32_t s)
+{
+    int32_t at = position & ~(int32_t)ZK_DEFPOS_REFERENCE;
+    if (position < 0 || !(position & (int32_t)ZK_DEFPOS_REFERENCE) ||
+        (int64_t)at + ZK_DEFREF_MIN_SIZE > ctx->def_refs.length)
+        return;
+    memcpy(ctx->def_refs.data + at + ZK_DEFREF_SYMBOL, &s, 4);
 }
 
 ZKAPI void ZK_STD ZK_compile_parapos_to_pattr(CompileContext* ctx, int s, AttrRecord* a, int no_named_type)

@@ -906,6 +906,9 @@ bool program_dir_path(char* out, const char* name);
 // Name hash helpers: an id of the context's hash, and a name's global symbol.
 bool name_hash_id(CompileContext* ctx, int id);
 int32_t name_global_symbol(CompileContext* ctx, int id);
+// A definition reference whose function symbol is given later (defpos_settle).
+int32_t defpos_pending(CompileContext* ctx);
+void defpos_settle(CompileContext* ctx, int32_t position, int32_t s);
 // The index of local names (local_names.cpp): kept by the store's writers.
 enum { ZK_LOCAL_INDEX_NONE = -1 };  // no entry; also where a walk of a name's entries starts
 struct LocalNameIndex;

@@ -7,6 +7,7 @@
 #include "templates.h"
 #include "zkdeclare.h"
 #include "zkir.h"
+#include "zkstatements.h"
 
 enum { ZK_ALIGN_MAX_CODE = 14 };
 
@@ -36,6 +37,7 @@ void decl_state_free(CompileContext* ctx)
     free(d->live_objects);
     free(d->vtables);
     free(d->temp_objects);
+    static_exits_free(ctx);
     free(ctx->static_dtors);
     ctx->static_dtors = NULL;
     ctx->static_dtor_count = 0;

@@ -757,6 +757,18 @@ static int init_array(Init* in, const InitType* t, int offset, bool braced, int 
     }
     if (bound < 0 && count > 0 && offset + count * esize > in->extent)
         in->extent = offset + count * esize;  // a flexible array member given elements
+    if (in->code && is_class(&e) && !e.ndims && !e.level && class_aggregate_with_defaults(ctx, class_of(ctx, e.type))) {
+        // Elements the list leaves out take their members' own initialisers.
+        ByteBuffer where = { NULL, 0, 0 };
+        for (int k = 0; k < bound; k++) {
+            if (k < (int)lines.size() && lines[(size_t)k])
+                continue;
+            where.length = 0;
+            push_address(in, &where, offset + k * esize);
+            aggregate_defaults(ctx, in->code, in->frame, class_of(ctx, e.type), &where, NULL, 0);
+        }
+        free(where.data);
+    }
     return count;
 }
 
@@ -842,6 +854,22 @@ static bool member_designator(Init* in, int32_t cls, int base, int32_t* member, 
     return ok;
 }
 
+// A member of class type given by a plain value in a list whose class has member initialisers:
+// built by its default constructor first, the value is then assigned to it.
+static void member_built_for_value(Init* in, int32_t m, int base)
+{
+    CompileContext* ctx = in->ctx;
+    InitType mt;
+    type_of_symbol(ctx, m, &mt);
+    if (!is_class(&mt) || mt.ndims || mt.level || peekc(in) == '{' ||
+        !class_needs_construction(ctx, class_of(ctx, mt.type), 0))
+        return;
+    ByteBuffer where = { NULL, 0, 0 };
+    push_address(in, &where, base + zk_sym(ctx, m)->address);
+    construct_object(ctx, in->code, in->frame, class_of(ctx, mt.type), &where, 1, NULL, NULL, 0, ZK_INIT_NONE, 0);
+    free(where.data);
+}
+
 // A structure or union member by member; a union takes its first (or designated) member.
 static void init_class(Init* in, const InitType* t, int base, bool braced)
 {
@@ -866,6 +894,8 @@ static void init_class_from(Init* in, int32_t cls, int base, bool braced, int32_
     int32_t m = after;
     bool any = after != 0;
     std::vector<std::pair<int32_t, int>> done;  // members set so far, with their lines
+    // Members that the list leaves take their own initialisers, after those it gives.
+    bool defaults = !is_union && !after && in->code && class_aggregate_with_defaults(ctx, cls);
     for (;;) {
         int c = peekc(in);
         if (!c)
@@ -902,6 +932,8 @@ static void init_class_from(Init* in, int32_t cls, int base, bool braced, int32_
             }
             m = nm;
             done.push_back({ m, ctx->current_line });
+            if (defaults)
+                member_built_for_value(in, m, base);
             init_member(in, m, base);
         }
         any = true;
@@ -929,6 +961,15 @@ static void init_class_from(Init* in, int32_t cls, int base, bool braced, int32_
             skip_to_close(in);
         }
         break;
+    }
+    if (defaults) {
+        std::vector<int32_t> given;
+        for (const auto& e : done)
+            given.push_back(e.first);
+        ByteBuffer where = { NULL, 0, 0 };
+        push_address(in, &where, base);
+        aggregate_defaults(ctx, in->code, in->frame, cls, &where, given.data(), (int)given.size());
+        free(where.data);
     }
     in->depth--;
 }
@@ -1162,15 +1203,8 @@ void compile_object_initializer(CompileContext* ctx, char* text, int* pos, int e
     if (!is_static && is_aggregate(&t))
         zero_fill(&in, 0, t.size);
     member_pointer_nulls(&in, t.size);
-    if (is_class(&t) && peekc(&in) == '{' && class_aggregate_with_defaults(ctx, t.type)) {
-        // The members' own initialisers first, by the implicit constructor; then the members
-        // that the list gives are stored over them, by code, for static objects too.
-        ByteBuffer where = { NULL, 0, 0 };
-        push_address(&in, &where, 0);
-        construct_object(ctx, in.code, in.frame, t.type, &where, 1, NULL, NULL, 0, ZK_INIT_NONE, 0);
-        free(where.data);
-        in.is_static = false;
-    }
+    if (is_class(&t) && peekc(&in) == '{' && class_aggregate_with_defaults(ctx, t.type))
+        in.is_static = false;  // the members' own initialisers are code that reads the list's values
     init_value(&in, &t, 0);
     if (in.extent > t.size)
         flexible_extent(ctx, symbol, t.size, in.extent, is_static, line);

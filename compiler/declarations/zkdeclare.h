@@ -563,6 +563,10 @@ struct DeclState {
     int32_t live_capacity;
     ZkIntList live_labels;        // {label name, live objects there} of the function being compiled
     int32_t static_dtor_capacity; // of the context's list of static objects to destroy
+    void* static_exits;           // StaticExit records: static locals destroyed by a handler of their own
+    int32_t static_exit_count;
+    int32_t static_exit_capacity;
+    int32_t object_slot_override; // a slot holding the address that stands for `this` (0: the function's own)
     int32_t defining_name;        // name of the class whose member list is open
     void* temp_objects;           // LiveObject records of the temporaries of the open full expression
     int32_t temp_count;

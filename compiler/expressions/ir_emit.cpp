@@ -57,6 +57,11 @@ void ir_push_varref(CompileContext* ctx, ByteBuffer* code, int32_t id)
 // function on the 64-bit layout, else local slot 0.
 static void push_object_slot(CompileContext* ctx, ByteBuffer* code)
 {
+    if (ctx->decl && ctx->decl->object_slot_override) {
+        // Members named outside a member function, of the object whose address the slot holds.
+        ir_push_varref(ctx, code, ctx->decl->object_slot_override);
+        return;
+    }
     // this is the first parameter of a member function that takes it as an argument.
     bool param = this_argument_test(ctx, ctx->current_function) != 0;
     ir_item32(ctx, code, param ? ZK_IR_PARAM_SLOT : ZK_IR_LOCAL_SLOT, 0);

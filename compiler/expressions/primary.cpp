@@ -314,6 +314,20 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
                 status = zk_sym(ctx, adl)->address;
             }
         }
+        if ((status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) && value == ctx->fixed_names[ZK_FN_THIS] &&
+            ctx->decl && ctx->decl->object_slot_override && zk_sym_valid(ctx, ctx->member_scope)) {
+            // `this` in a member's initialiser run for a brace-initialised object: that object.
+            SymbolRecord* c = zk_sym(ctx, ctx->member_scope);
+            memset(r, 0, sizeof *r);
+            r->value_class = ZK_VALUE_TO_LOAD;
+            r->kind = ZK_TC_POINTER;
+            r->type_code = c->type_code;
+            r->type_symbol = ctx->member_scope;
+            r->pointer_level = 1;
+            r->size = c->size;
+            ir_push_varref(ctx, code, ctx->decl->object_slot_override);
+            return ZK_LEVEL_ADDRESS;
+        }
         if (status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) {
             if (ctx->preprocessing_expression)
                 return constant_operand(ctx, code, r, ZK_TC_INT, 0, 4);

@@ -436,6 +436,51 @@ static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end,
     return class_code(a.kind) && !a.pointer_level && a.type_symbol == cls;
 }
 
+// When the one argument at pos (bare: standing alone; else the only one of the
+// group "(...)" there) is "T(args)" or "T{args}" with T naming class cls, and
+// nothing else: the position of that group, with *after past the argument.
+// Such an object is built in place from the group, not copied from a temporary.
+static int in_place_group(CompileContext* ctx, char* text, int pos, int end, int32_t cls, bool bare, int* after)
+{
+    if (!text)
+        return -1;
+    char c = 0;
+    int line = ctx->current_line;
+    int p = pos;
+    if (!bare) {
+        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (c != '(')
+            return -1;
+        p++;
+    }
+    int saved_report = ctx->report_mode;
+    uint32_t errors = ctx->error_count;
+    ctx->report_mode = ZK_REPORT_NONE;
+    AttrRecord t;
+    int q = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+    bool named = starts_type_name(ctx, text, q, end) && read_type_name(ctx, text, &q, end, &t, NULL) &&
+                 class_code(t.type_code) && !t.pointer_level && t.type_symbol == cls;
+    ctx->report_mode = saved_report;
+    ctx->error_count = errors;
+    int group = -1;
+    if (named) {
+        group = ZK_compile_get_nextchar(ctx, text, q, end, &c);
+        if (c == '(' || c == '{') {
+            int close = skip_balanced(ctx, text, group + 1, end,
+                                      c == '(' ? ZK_SKIP_MATCHING_PAREN : ZK_SKIP_MATCHING_BRACE);
+            int n = ZK_compile_get_nextchar(ctx, text, close, end, &c);
+            if (bare ? (c == ',' || c == '}' || c == ';' || c == ')') : c == ')')
+                *after = bare ? n : n + 1;
+            else
+                group = -1;
+        } else {
+            group = -1;
+        }
+    }
+    ctx->current_line = line;
+    return group;
+}
+
 // The constructor of cls that takes `args` arguments; a single argument of the
 // class itself prefers the copy constructor.
 static int32_t choose_constructor(CompileContext* ctx, int32_t cls, int args, bool same_class_arg)
@@ -607,6 +652,10 @@ bool filled_brace_list(CompileContext* ctx, const char* text, int pos, int end)
     return open && c != '}';
 }
 
+static void construct_declared(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                               const ByteBuffer* where, int count, char* text, int* pos, int end, char next,
+                               bool array);
+
 // Builds `count` objects of class cls from `where` on: by the constructor
 // that fits the arguments (form 1: the group "(...)" at *pos, form 2: one
 // argument standing alone there, form 0: none), or member by member when the
@@ -630,6 +679,15 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
         return true;
     }
     int32_t list_ctor = braced ? init_list_constructor(ctx, cls) : 0;
+    int after = 0, group = has_user && args == 1 && count == 1 && !list_ctor && form != ZK_INIT_NONE
+                              ? in_place_group(ctx, text, *pos, end, cls, form == ZK_INIT_BARE, &after)
+                              : -1;
+    if (group >= 0) {
+        // T x = T(args), an element T(args): built where it stands, as T x(args) is.
+        construct_declared(ctx, ir, frame, cls, where, 1, text, &group, end, text[group], false);
+        *pos = after;
+        return true;
+    }
     if (args == 1 && count == 1 && !list_ctor && !own_copy_constructor(ctx, cls) &&
         argument_is_class(ctx, text, *pos, end, cls, form == ZK_INIT_BARE)) {
         // A copy without a copy constructor of its own: the implicit one.
@@ -832,7 +890,10 @@ static void construct_from_list(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
         if (c == '}' || !offset_code(ctx, where, i * size, &at))
             break;
-        construct_from_value(ctx, ir, frame, cls, &at, text, pos, end);
+        if (c == '{' && special_member(ctx, cls, ZK_NAME_CONSTRUCTOR))
+            construct_declared(ctx, ir, frame, cls, &at, 1, text, pos, end, '{', false);  // {args}: T(args)
+        else
+            construct_from_value(ctx, ir, frame, cls, &at, text, pos, end);
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
         if (c == ',')
             (*pos)++;
@@ -1103,6 +1164,50 @@ static void member_default_init(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
     free(text);
 }
 
+void aggregate_defaults(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* where,
+                        const int32_t* given, int given_count)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d || !zk_sym_valid(ctx, cls))
+        return;
+    // The members' initialisers name the other members: of the object whose address P holds.
+    // A frame slot of its own, in the start-up function too.
+    int32_t size = ctx->target.pointer_size;
+    int32_t offset = (*frame + size - 1) & ~(size - 1);
+    *frame = offset + size;
+    int32_t holder = (int32_t)(ZK_SLOT_LOCAL | (uint32_t)offset);
+    put_code(ctx, ir, where);
+    ir_store_to_slot(ctx, ir, holder);
+    // Compiled as in the class's scope: the names of the enclosing function are not seen.
+    int32_t saved_scope = ctx->member_scope, saved_slot = d->object_slot_override;
+    int saved_depth = ctx->scope_depth;
+    ctx->member_scope = cls;
+    ctx->scope_depth = 0;
+    d->object_slot_override = holder;
+    ByteBuffer at = { NULL, 0, 0 };
+    members_each(ctx, cls, [&](int32_t p) {
+        SymbolRecord* r = zk_sym(ctx, p);
+        if ((r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) || r->kind >= ZK_KIND_TYPE_NAME)
+            return true;
+        for (int k = 0; k < given_count; k++)
+            if (given[k] == p)
+                return true;
+        int count = 1;
+        int32_t oc = member_object_class(ctx, p, &count);
+        if (!offset_code(ctx, where, zk_sym(ctx, p)->address, &at))
+            return false;
+        if (member_has_initializer(ctx, p))
+            member_default_init(ctx, ir, frame, p, oc, count, &at);
+        else if (oc && count > 0 && class_needs_construction(ctx, oc, 0))
+            construct_object(ctx, ir, frame, oc, &at, count, NULL, NULL, 0, ZK_INIT_NONE, 0);
+        return true;
+    });
+    free(at.data);
+    ctx->member_scope = saved_scope;
+    ctx->scope_depth = saved_depth;
+    d->object_slot_override = saved_slot;
+}
+
 // The initialiser entry of member `name` in the list at `list` (':'), or -1.
 static int init_entry_find(CompileContext* ctx, const char* text, int list, int end, int name)
 {
@@ -1260,7 +1365,7 @@ bool local_object_init(Block* b, int32_t s, char next)
         return true;
     }
     bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
-    if (build && (next == '=' || next == '{') && r->kind != ZK_TC_ARRAY &&
+    if (build && (next == '=' || next == '{') &&
         brace_list_follows(ctx, b->text, b->pos, b->end) &&
         class_aggregate_with_defaults(ctx, cls))
         build = false;
@@ -1286,8 +1391,7 @@ bool local_object_init(Block* b, int32_t s, char next)
 }
 
 // A static local class object: built the first time its declaration runs,
-// behind a once-only guard. Its destruction at exit is not registered (the
-// end function knows no guard), so it is never destroyed.
+// behind a once-only guard, and then registered for destruction at exit.
 bool static_local_object_init(Block* b, int32_t s, char next)
 {
     CompileContext* ctx = b->ctx;
@@ -1300,24 +1404,40 @@ bool static_local_object_init(Block* b, int32_t s, char next)
     int32_t cls = r->type;
     int count = r->kind == ZK_TC_ARRAY ? object_element_count(ctx, cls, r->size) : 1;
     bool build = class_needs_construction(ctx, cls, 0);
-    if (build && (next == '=' || next == '{') && r->kind != ZK_TC_ARRAY &&
+    if (build && (next == '=' || next == '{') &&
         brace_list_follows(ctx, b->text, b->pos, b->end) && class_aggregate_with_defaults(ctx, cls))
         build = false;
-    if (!build || (next != '(' && next != '{' && next != '=' && next != ';' && next != ','))
+    bool dies = class_needs_destruction(ctx, cls, 0);
+    if ((!build && !dies) || (next != '(' && next != '{' && next != '=' && next != ';' && next != ','))
         return false;
     if (!abstract_creation_check(ctx, cls, ctx->current_line)) {
         b->pos = skip_initializer_end(ctx, b->text, b->pos, b->end);
         return true;
     }
+    if (dies) {
+        // The object is destroyed at exit by code outside this function: its destructor must be open here.
+        if (int32_t dtor = special_member(ctx, cls, ZK_NAME_DESTRUCTOR))
+            member_access_check(ctx, dtor, cls, cls, 0, ZK_ACCESS_AT_CONSTRUCTOR, -1);
+    }
     int displacement = 0, guard_start = b->ir->length, data = ctx->static_data_size;
     int body_start = static_guard_open(ctx, b->ir, &displacement);
-    ByteBuffer where = { NULL, 0, 0 };
-    ir_push_varref(ctx, &where, r->address);
-    construct_declared(ctx, b->ir, &b->frame, cls, &where, count, b->text, &b->pos, b->end, next,
-                       r->kind == ZK_TC_ARRAY);
-    ir_flush_temp_dtors(ctx, b->ir);
-    free(where.data);
+    if (build) {
+        ByteBuffer where = { NULL, 0, 0 };
+        ir_push_varref(ctx, &where, r->address);
+        construct_declared(ctx, b->ir, &b->frame, cls, &where, count, b->text, &b->pos, b->end, next,
+                           r->kind == ZK_TC_ARRAY);
+        ir_flush_temp_dtors(ctx, b->ir);
+        free(where.data);
+    }
+    // Registered once built, so that it dies before what was built earlier.
+    static_exit_register(ctx, b->ir, zk_sym(ctx, s)->address, cls, count);
     static_guard_close(ctx, b->ir, guard_start, body_start, displacement);
+    if (!build) {
+        // The data initialiser goes on from the declarator: only the destruction was this code's.
+        if (ctx->static_data_size != data)
+            record_data_item(ctx, ctx->static_data_size - 4, 4, s, ZK_DATA_ITEM_GUARD, 0);
+        return false;
+    }
     if (ctx->static_data_size != data)
         record_data_item(ctx, ctx->static_data_size - 4, 4, s, ZK_DATA_ITEM_GUARD, 0);
     zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
@@ -1392,7 +1512,7 @@ void live_objects_goto(CompileContext* ctx, ByteBuffer* ir, const char* text, in
 }
 
 // A file-scope class object: built by the start-up code before the entry
-// runs, destroyed by the end function after it, the last built first.
+// runs, destroyed at exit after it, the last built first.
 bool static_object_init(Block* b, int32_t s, char next)
 {
     CompileContext* ctx = b->ctx;
@@ -1408,7 +1528,7 @@ bool static_object_init(Block* b, int32_t s, char next)
         return true;
     }
     bool build = class_needs_construction(ctx, cls, 0), dies = class_needs_destruction(ctx, cls, 0);
-    if (build && (next == '=' || next == '{') && r->kind != ZK_TC_ARRAY &&
+    if (build && (next == '=' || next == '{') &&
         brace_list_follows(ctx, b->text, b->pos, b->end) &&
         class_aggregate_with_defaults(ctx, cls))
         build = false;
@@ -1433,23 +1553,11 @@ bool static_object_init(Block* b, int32_t s, char next)
         zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
     }
     if (dies && d) {
-        if (ctx->static_dtor_count >= d->static_dtor_capacity &&
-            !ZK_growRealloc(&ctx->static_dtors, ctx->static_dtor_count, &d->static_dtor_capacity, 1,
-                            (int)sizeof(LiveObject), ZK_LIVE_STEP)) {
-            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_LIVE_OBJECTS, 0, 0, 0, -1);
-            return !plain;
-        }
-        // The end function is built after the bodies: the destructors are named needed now.
-        ByteBuffer where = { NULL, 0, 0 }, unused = { NULL, 0, 0 };
-        ir_push_varref(ctx, &where, zk_sym(ctx, s)->address);
-        destroy_object(ctx, &unused, cls, &where, 1, 0);
-        free(where.data);
-        free(unused.data);
-        LiveObject* l = (LiveObject*)ctx->static_dtors + ctx->static_dtor_count++;
-        l->address = zk_sym(ctx, s)->address;
-        l->cls = cls;
-        l->count = count;
-        l->depth = 0;
+        // Registered by the start-up code once built: it dies after what is built later,
+        // static locals that start-up code reaches among them.
+        if (int32_t dtor = special_member(ctx, cls, ZK_NAME_DESTRUCTOR))
+            member_access_check(ctx, dtor, cls, cls, 0, ZK_ACCESS_AT_CONSTRUCTOR, -1);
+        static_exit_register(ctx, &ctx->static_init_ir, zk_sym(ctx, s)->address, cls, count);
     }
     return !plain;
 }

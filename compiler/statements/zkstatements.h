@@ -325,6 +325,9 @@ bool union_destructor_deleted(CompileContext* ctx, int32_t cls);
 // An aggregate whose only constructor is the implicit one that its member
 // initialisers gave it: a brace list initialises it member by member.
 bool class_aggregate_with_defaults(CompileContext* ctx, int32_t cls);
+// After a brace list: the members it did not give (not among `given`) take their own initialisers.
+void aggregate_defaults(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* where,
+                        const int32_t* given, int given_count);
 bool class_needs_destruction(CompileContext* ctx, int32_t cls, int depth);
 int implicit_destructor_text(char* out, int name);
 int class_members_named(CompileContext* ctx, int32_t cls, int name, int32_t* out, int max);
@@ -394,6 +397,10 @@ ZKAPI void ZK_STD ZK_compile_set_label(CompileContext* ctx, int name, ByteBuffer
 ZKAPI void ZK_STD ZK_compile_set_gotopos(CompileContext* ctx, int name, int position, int line);
 
 void ir_emit_scope_dtors(CompileContext* ctx, ByteBuffer* out, void* list, int count, int* frame_size);
+// The exit handlers of the static locals whose construction registers them (after the bodies).
+void static_exits_build(CompileContext* ctx);
+void static_exit_register(CompileContext* ctx, ByteBuffer* ir, int32_t address, int32_t cls, int count);
+void static_exits_free(CompileContext* ctx);
 void import_emit_unload(CompileContext* ctx, ByteBuffer* out);
 void check_unused_symbols(CompileContext* ctx);
 void report_undefined_functions(CompileContext* ctx);
