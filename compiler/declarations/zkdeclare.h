@@ -686,7 +686,9 @@ int parse_declspec(CompileContext* ctx, char* text, int position, int end, int* 
 enum { ZK_MSG_CLASS_RESERVED_NAME = 2628, ZK_MSG_ALIGN_VALUE = 2344, ZK_MSG_DECLSPEC_SKIPPED = 2485,
        ZK_MSG_GUID_INVALID = 2778, ZK_MSG_ALIGN_POWER = 4085 };
 // Alignments and identifiers of _declspec: an interface identifier takes 16 bytes of the text
-// store; an alignment read is at most 32768 (128 inside class member lists).
+// store; an alignment read is at most 32768 (128 inside class member lists). A class's uuid
+// field (its type_link) holds the text-store offset, or, once __uuidof has placed the GUID in
+// static data, the complement of its data position (a negative value).
 enum { ZK_GUID_SIZE = 16, ZK_TEXT_STORE_STEP = 0x10000, ZK_OOM_GUID = 12855, ZK_SITE_UUID_CLOSE = 379,
        ZK_SITE_DECLSPEC_ALIGN = 12, ZK_ALIGN_READ_MAX = 32768, ZK_ALIGN_MEMBER_MAX = 128 };
 enum { ZK_MSG_NAME_IN_USE = 2757 };
@@ -703,6 +705,8 @@ struct ZkDataTarget {
     int bit_width;     // 0: not a bit-field
 };
 void data_write_raw(CompileContext* ctx, int32_t offset, const void* bytes, int32_t size);
+// Reads back bytes written at a data offset; false when no written range holds them.
+bool data_read_raw(CompileContext* ctx, int32_t offset, void* bytes, int32_t size);
 // Writes a constant at a data offset; reloc 1 adds a fixup for a string literal's address.
 void data_write_constant(CompileContext* ctx, const ZkDataTarget* t, const AttrRecord* v, int32_t offset,
                          int reloc);

@@ -24,6 +24,7 @@ enum {
     ZK_BUILTIN_FUNCTION = 4,
     ZK_BUILTIN_FUNCSIG = 5,
     ZK_BUILTIN_COUNTER = 6,
+    ZK_BUILTIN_UUIDOF = 13,
     ZK_MSG_NO_FUNCTION_NAME = 2457,
     ZK_AT_DEREF = 19,
     ZK_AT_NOT_LVALUE = 2,
@@ -165,6 +166,8 @@ static int literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
             ir_item32(ctx, code, ZK_IR_STRING, (int32_t)r->constant);
             return ZK_LEVEL_CONSTANT;
         }
+        case ZK_BUILTIN_UUIDOF:
+            return compile_uuidof(ctx, code, text, pos, end, r);
         case ZK_TRAIT_IS_CLASS:
         case ZK_TRAIT_IS_ENUM:
         case ZK_TRAIT_IS_EMPTY:

@@ -1,5 +1,6 @@
 # Messages of C++ classes through the whole front end.
 zk_api_test(class_messages_test class_messages_test.cpp)
+zk_api_test(uuidof_messages_test uuidof_messages_test.cpp)
 # Messages of the pointer-to-member operators.
 zk_api_test(member_pointer_messages_test member_pointer_messages_test.cpp)
 # Messages of linkage strings and extern blocks.
