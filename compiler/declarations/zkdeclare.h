@@ -282,7 +282,9 @@ enum { ZK_VTABLE_TYPE_WORD = 1, ZK_VTABLE_TOP_WORD = 2, ZK_VTABLE_HEAD_WORDS = 2
 // A type record (what typeid gives): the type's identity (int32), type code and
 // pointer level (bytes), its name's address at the next pointer boundary; a
 // polymorphic class's record in the static data goes on, a pointer word each, with
-// the count of its subobjects and per subobject its class, offset and size.
+// the operator delete that its class finds (0 when none: free releases it) and that
+// function's form, the count of its subobjects and per subobject its class, offset
+// and size (the first row is the class itself).
 enum {
     ZK_TYPE_RECORD_ID = 4,
     ZK_TYPE_RECORD_CODE = 8,
@@ -298,8 +300,15 @@ static inline int32_t type_record_name_at(int32_t psize)
 {
     return (ZK_TYPE_RECORD_FIELDS_END + psize - 1) / psize * psize;
 }
-static inline int32_t type_record_count_at(int32_t psize) { return type_record_name_at(psize) + psize; }
+static inline int32_t type_record_release_at(int32_t psize) { return type_record_name_at(psize) + psize; }
+static inline int32_t type_record_release_form_at(int32_t psize) { return type_record_release_at(psize) + psize; }
+static inline int32_t type_record_count_at(int32_t psize) { return type_record_release_form_at(psize) + psize; }
+// Forms of a type record's operator delete: (pointer), or (pointer, size).
+enum { ZK_RELEASE_FORM_POINTER = 1, ZK_RELEASE_FORM_SIZED = 2 };
 static inline int32_t type_record_rows_at(int32_t psize) { return type_record_count_at(psize) + psize; }
+// The operator delete (or delete[]) that cls finds, its own or a base's: one taking the
+// pointer, else one taking the pointer and the size (*sized); 0 when there is none.
+int32_t deallocation_function(CompileContext* ctx, int32_t cls, bool array, bool* sized);
 void ir_push_vcall_this_delta(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* object, int slot);
 int vtable_slot_of(CompileContext* ctx, int32_t cls, int32_t f);
 int32_t abstract_check(CompileContext* ctx, int32_t cls);
