@@ -335,7 +335,7 @@ void member_access_end(CompileContext* ctx, const MemberAccessState* saved);
 int32_t friend_entry_add(CompileContext* ctx, int name, int32_t symbol, int line);
 int friend_declared_name(CompileContext* ctx, const char* text, int pos, int end, bool* is_class);
 enum { ZK_ACCESS_AT_CONSTRUCTOR = 100, ZK_ACCESS_AT_QUALIFIED = 101, ZK_ACCESS_AT_FUNCTION = 102,
-       ZK_ACCESS_AT_SELECTION = 1103 };
+       ZK_ACCESS_AT_TYPE = 103, ZK_ACCESS_AT_SELECTION = 1103 };
 // 1 when the class of record (with record 0, the current function, or any
 // operator function) is a declared friend of cls; 1 when the class of symbol
 // or of a scope that encloses it is one.
@@ -344,6 +344,9 @@ bool scope_friend_of_class(CompileContext* ctx, int32_t symbol, int32_t cls);
 bool member_access_allowed(CompileContext* ctx, int32_t member, int32_t holder, int32_t named, int32_t object);
 bool member_access_check(CompileContext* ctx, int32_t member, int32_t holder, int32_t named, int32_t object,
                          int site, int line);
+// A type (class, enum or typedef) declared in a member list under private or
+// protected: message 2248 when the code being compiled may not name it.
+bool type_access_check(CompileContext* ctx, int32_t type, int line);
 // The same for a member named through class `named`, and for a member named
 // without a class inside a member function (`of_object`: a data member of the
 // current object).
@@ -589,6 +592,7 @@ struct DeclState {
     uint32_t member_access;       // ZK_SF_PRIVATE, ZK_SF_PROTECTED or 0: the access of the open member list
     int32_t access_from;          // store position where the members of that access begin
     int32_t access_class;         // the class whose member list is open, 0 for none
+    ZkIntList type_access;        // {record, name, owner, access} of types declared private or protected
 };
 DeclState* decl_state(CompileContext* ctx);
 

@@ -357,6 +357,8 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         ir_push_local_ref(ctx, code, (int32_t)found_as);
         return ZK_LEVEL_ADDRESS;
     }
+    if (sym->kind == ZK_KIND_TYPE_NAME && !type_access_check(ctx, s, -1))
+        sym = zk_sym(ctx, s);  // reported; the type is still read as written
     if (sym->kind == ZK_KIND_TYPE_NAME && sym->type_code <= ZK_TC_LAST_INTEGER && sym->type > 0) {
         int member = qualified_name_at(ctx, text, *pos, end);
         int32_t e = member >= 0 ? enumerator_find(ctx, s, zk_ir_read32(text + member + 1)) : 0;
