@@ -35,7 +35,7 @@ public:
     friend class Buddy;
 };
 
-Outer::Hidden Outer::kept = Outer::Hidden(11);
+Outer::Hidden Outer::kept = 11;
 int Outer::make(int x)
 {
     Hidden h(x * 2);

@@ -22,9 +22,9 @@ static const char kClass[] =
     "};\n";
 
 // The class above, then `rest` from line 13 on.
-static std::string access_messages(const char* rest)
+static std::string access_messages(const char* rest, const char* head = kClass)
 {
-    std::string source = std::string(kClass) + rest;
+    std::string source = std::string(head) + rest;
     return compile_messages_of("ty.cpp", source.c_str());
 }
 
@@ -82,4 +82,15 @@ TEST(MemberTypeAccess, AllowedWhereTheClassAllowsIt)
     };
     for (const char* r : rests)
         EXPECT_EQ(access_messages(r), "") << r;
+}
+
+// A static member defined outside its class: its type and initialiser are read in the class.
+TEST(MemberTypeAccess, StaticMemberDefinitionsReadTheirTypeInTheirClass)
+{
+    const char* head = "class A {\n    struct P { int v; P() : v(1) {} };\npublic:\n    static P made;\n"
+                       "    static P second;\n};\n";
+    EXPECT_EQ(access_messages("A::P A::made = A::P();\nA::P A::second;\nint main() { return A::made.v; }\n", head),
+              "");
+    EXPECT_NE(access_messages("A::P other = A::P();\nint main() { return 0; }\n", head).find("C2248"),
+              std::string::npos);
 }
