@@ -656,6 +656,9 @@ struct CompileContext {
     struct LinkState* link;
     // Preprocessor: the name "#line n \"name\"" gave the file being read ("" none); __FILE__ gives it.
     char pp_line_file[ZK_PP_LINE_FILE];
+    // Expression compiler: __uuidof's name of _GUID and its shared zero GUID.
+    int32_t guid_name;                 // name id of _GUID, once __uuidof has met it
+    int32_t null_guid_at;              // data position + 1 of the zero GUID of __uuidof(0), 0 before
 };
 
 // Settings stored as a shorthand.

@@ -43,6 +43,39 @@ static int32_t using_entry_of(CompileContext* ctx, int32_t cls, int name)
     return 0;
 }
 
+enum { ZK_TYPE_ACCESS_ENTRY = 4, ZK_TYPE_ACCESS_STEP = 64, ZK_OOM_TYPE_ACCESS = 34403 };
+
+// Keeps the access of a type declared in a member list; a type's flags word means other things.
+static void type_access_note(CompileContext* ctx, DeclState* d, int32_t type, int32_t cls, uint32_t access)
+{
+    ZkIntList* l = &d->type_access;
+    if (l->count + ZK_TYPE_ACCESS_ENTRY > l->capacity &&
+        !ZK_growRealloc((void**)&l->data, l->count, &l->capacity, ZK_TYPE_ACCESS_ENTRY, 4, ZK_TYPE_ACCESS_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TYPE_ACCESS, 0, 0, 0, -1);
+        return;
+    }
+    l->data[l->count++] = type;
+    l->data[l->count++] = zk_sym_name(ctx, type);
+    l->data[l->count++] = cls;
+    l->data[l->count++] = (int32_t)access;
+}
+
+// The access a type was declared with in the member list of *cls (0: public or none).
+static uint32_t type_access_of(CompileContext* ctx, int32_t type, int32_t* cls)
+{
+    DeclState* d = ctx->decl;
+    if (!d)
+        return 0;
+    const ZkIntList* l = &d->type_access;
+    // The record and its name both agree: a record of a scope that ended does not count.
+    for (int i = l->count - ZK_TYPE_ACCESS_ENTRY; i >= 0; i -= ZK_TYPE_ACCESS_ENTRY)
+        if (l->data[i] == type && l->data[i + 1] == zk_sym_name(ctx, type) && zk_sym_valid(ctx, l->data[i + 2])) {
+            *cls = l->data[i + 2];
+            return (uint32_t)l->data[i + 3];
+        }
+    return 0;
+}
+
 void member_access_mark(CompileContext* ctx)
 {
     DeclState* d = ctx->decl;
@@ -56,6 +89,8 @@ void member_access_mark(CompileContext* ctx)
             break;
         if (p >= d->access_from && access_bearing(r, zk_sym_name(ctx, p)))
             r->flags = (r->flags & ~ZK_SF_ACCESS) | d->member_access;
+        else if (p >= d->access_from && r->kind == ZK_KIND_TYPE_NAME && d->member_access && zk_sym_name(ctx, p) > 0)
+            type_access_note(ctx, d, p, d->access_class, d->member_access);
         p += ZK_SYMBOL_OVERHEAD + r->children_length;
     }
     d->access_from = p;
@@ -89,6 +124,10 @@ void member_access_end(CompileContext* ctx, const MemberAccessState* saved)
     if (!d)
         return;
     member_access_mark(ctx);
+    // A class nested in a member list takes the access that the list gives there.
+    if (saved->cls && saved->access && zk_sym_valid(ctx, d->access_class) && d->access_class != saved->cls &&
+        zk_sym_name(ctx, d->access_class) > 0)
+        type_access_note(ctx, d, d->access_class, saved->cls, saved->access);
     d->member_access = saved->access;
     d->access_class = saved->cls;
     d->access_from = ctx->symbol_store_length;  // the enclosing list goes on behind the closed class
@@ -380,6 +419,25 @@ bool member_access_check(CompileContext* ctx, int32_t member, int32_t holder, in
         name = zk_sym_name(ctx, n);  // a constructor is named by its class
     ZK_compile_err(ZK_MSG_NO_ACCESS, ctx, name, (keyword << ZK_ACCESS_KEYWORD_SHIFT) | site, n ? n : holder, member,
                    line);
+    return false;
+}
+
+bool type_access_check(CompileContext* ctx, int32_t type, int line)
+{
+    if (!zk_sym_valid(ctx, type) || ctx->settings.c_mode_depth)
+        return true;
+    int32_t holder = 0;
+    uint32_t access = type_access_of(ctx, type, &holder);
+    holder = access ? class_of(ctx, holder) : 0;
+    if (!holder)
+        return true;
+    AccessParty a;
+    party_of_context(ctx, &a);
+    if (level_allowed(ctx, &a, holder, member_level(access), 0))
+        return true;
+    int keyword = (access & ZK_SF_PROTECTED) ? 1 : 0;
+    ZK_compile_err(ZK_MSG_NO_ACCESS, ctx, last_name(ctx, type), (keyword << ZK_ACCESS_KEYWORD_SHIFT) | ZK_ACCESS_AT_TYPE,
+                   holder, type, line);
     return false;
 }
 

@@ -906,12 +906,17 @@ static void class_guid_attach(CompileContext* ctx, int32_t cls, int uuid, int li
 {
     SymbolRecord* f = zk_sym(ctx, cls);
     int32_t held = f->type_link;
+    uint8_t placed[ZK_GUID_SIZE];
+    // Placed by __uuidof already: compared with the bytes in static data.
+    bool was_placed = held < 0 && data_read_raw(ctx, ~held, placed, ZK_GUID_SIZE);
     bool holds = held > 0 && held != uuid && (int64_t)held + ZK_GUID_SIZE <= ctx->body_text_used;
-    if (!holds) {
-        f->type_link = uuid;
+    if (!holds && !was_placed) {
+        if (held >= 0)
+            f->type_link = uuid;
         return;
     }
-    if (memcmp(ctx->body_texts + held, ctx->body_texts + uuid, ZK_GUID_SIZE) == 0)
+    if (memcmp(was_placed ? placed : (const uint8_t*)ctx->body_texts + held, ctx->body_texts + uuid,
+               ZK_GUID_SIZE) == 0)
         return;
     ZK_compile_err(ZK_MSG_GUID_MISMATCH, ctx, cls, 0, 0, 0, line);
     if (uuid + ZK_GUID_SIZE == ctx->body_text_used)
@@ -1034,6 +1039,8 @@ static int32_t class_specifier_rest(CompileContext* ctx, char* text, int* pos, i
         }
         if (zk_class_align(f) != 0)
             ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, found, ZK_SITE_CLASS_REDEFINED, 0, 0, line);
+        if (!is_enum)
+            uuid = f->type_link;  // the definition keeps the identifier that a declaration gave
     }
     if (!body) {
         int enum_size = integer_code_size(enum_code);

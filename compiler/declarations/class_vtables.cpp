@@ -520,6 +520,27 @@ static int type_record_rows(CompileContext* ctx, int32_t cls, int32_t offset, in
     return n;
 }
 
+int32_t deallocation_function(CompileContext* ctx, int32_t cls, bool array, bool* sized)
+{
+    *sized = false;
+    int name = ctx->operator_names[array ? ZK_OPC_DELETE_ARRAY : ZK_OPC_DELETE];
+    int c = cls;
+    if (!cls || !name || !class_member_lookup(ctx, &c, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS))
+        return 0;
+    int32_t list[ZK_OVERLOAD_MAX], params[2];
+    int n = class_members_named(ctx, c, name, list, ZK_OVERLOAD_MAX);
+    int32_t two = 0;
+    for (int i = 0; i < n; i++) {
+        int k = function_parameters(ctx, list[i], params, 2);
+        if (k == 1)
+            return list[i];
+        if (k == 2 && !two)
+            two = list[i];
+    }
+    *sized = two != 0;
+    return two;
+}
+
 // The type record of a polymorphic class in the static data, written by the
 // start-up code: what typeid of its objects gives, and its subobjects for
 // dynamic_cast. Its static offset.
@@ -553,6 +574,18 @@ static int32_t class_type_record_write(CompileContext* ctx, int32_t cls)
     ir_item32(ctx, ir, ZK_IR_STATIC, at + type_record_name_at(psize));
     ir_byte(ctx, ir, ctx->target.ir_store_pointer);
     ir_byte(ctx, ir, ZK_IR_POP);
+    // delete through a base pointer releases the object by what its own class finds.
+    bool sized = false;
+    int32_t release = deallocation_function(ctx, cls, false, &sized);
+    if (release) {
+        ir_item32(ctx, ir, ZK_IR_FUNC_ADDR, ZK_compile_get_defpos(ctx, release));
+        ir_item32(ctx, ir, ZK_IR_STATIC, at + type_record_release_at(psize));
+        ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+        ir_byte(ctx, ir, ZK_IR_POP);
+        zk_sym(ctx, release)->flags |= ZK_SF_USED;
+        static_word(ctx, ir, at + type_record_release_form_at(psize),
+                    sized ? ZK_RELEASE_FORM_SIZED : ZK_RELEASE_FORM_POINTER);
+    }
     static_word(ctx, ir, at + type_record_count_at(psize), n);
     for (int i = 0; i < n * ZK_TYPE_ROW_WORDS; i++)
         static_word(ctx, ir, at + type_record_rows_at(psize) + i * psize, rows[i]);

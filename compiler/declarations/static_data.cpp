@@ -114,6 +114,20 @@ void data_write_raw(CompileContext* ctx, int32_t offset, const void* bytes, int3
         memcpy(ctx->init_data + at, bytes, (size_t)size);
 }
 
+bool data_read_raw(CompileContext* ctx, int32_t offset, void* bytes, int32_t size)
+{
+    int64_t start = ctx->init_data_length;
+    for (int r = ctx->init_range_count - 1; r >= 0; r--) {
+        InitRange* g = &ctx->init_ranges[r];
+        start -= g->length;
+        if (offset >= g->offset && (int64_t)offset + size <= (int64_t)g->offset + g->length) {
+            memcpy(bytes, ctx->init_data + start + (offset - g->offset), (size_t)size);
+            return true;
+        }
+    }
+    return false;
+}
+
 static bool is_float(int code) { return code == ZK_TC_DOUBLE || code == ZK_TC_FLOAT; }
 
 // The constant of a value record as a double and as a 64-bit integer.

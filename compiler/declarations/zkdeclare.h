@@ -282,7 +282,9 @@ enum { ZK_VTABLE_TYPE_WORD = 1, ZK_VTABLE_TOP_WORD = 2, ZK_VTABLE_HEAD_WORDS = 2
 // A type record (what typeid gives): the type's identity (int32), type code and
 // pointer level (bytes), its name's address at the next pointer boundary; a
 // polymorphic class's record in the static data goes on, a pointer word each, with
-// the count of its subobjects and per subobject its class, offset and size.
+// the operator delete that its class finds (0 when none: free releases it) and that
+// function's form, the count of its subobjects and per subobject its class, offset
+// and size (the first row is the class itself).
 enum {
     ZK_TYPE_RECORD_ID = 4,
     ZK_TYPE_RECORD_CODE = 8,
@@ -298,8 +300,15 @@ static inline int32_t type_record_name_at(int32_t psize)
 {
     return (ZK_TYPE_RECORD_FIELDS_END + psize - 1) / psize * psize;
 }
-static inline int32_t type_record_count_at(int32_t psize) { return type_record_name_at(psize) + psize; }
+static inline int32_t type_record_release_at(int32_t psize) { return type_record_name_at(psize) + psize; }
+static inline int32_t type_record_release_form_at(int32_t psize) { return type_record_release_at(psize) + psize; }
+static inline int32_t type_record_count_at(int32_t psize) { return type_record_release_form_at(psize) + psize; }
+// Forms of a type record's operator delete: (pointer), or (pointer, size).
+enum { ZK_RELEASE_FORM_POINTER = 1, ZK_RELEASE_FORM_SIZED = 2 };
 static inline int32_t type_record_rows_at(int32_t psize) { return type_record_count_at(psize) + psize; }
+// The operator delete (or delete[]) that cls finds, its own or a base's: one taking the
+// pointer, else one taking the pointer and the size (*sized); 0 when there is none.
+int32_t deallocation_function(CompileContext* ctx, int32_t cls, bool array, bool* sized);
 void ir_push_vcall_this_delta(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* object, int slot);
 int vtable_slot_of(CompileContext* ctx, int32_t cls, int32_t f);
 int32_t abstract_check(CompileContext* ctx, int32_t cls);
@@ -326,7 +335,7 @@ void member_access_end(CompileContext* ctx, const MemberAccessState* saved);
 int32_t friend_entry_add(CompileContext* ctx, int name, int32_t symbol, int line);
 int friend_declared_name(CompileContext* ctx, const char* text, int pos, int end, bool* is_class);
 enum { ZK_ACCESS_AT_CONSTRUCTOR = 100, ZK_ACCESS_AT_QUALIFIED = 101, ZK_ACCESS_AT_FUNCTION = 102,
-       ZK_ACCESS_AT_SELECTION = 1103 };
+       ZK_ACCESS_AT_TYPE = 103, ZK_ACCESS_AT_SELECTION = 1103 };
 // 1 when the class of record (with record 0, the current function, or any
 // operator function) is a declared friend of cls; 1 when the class of symbol
 // or of a scope that encloses it is one.
@@ -335,6 +344,9 @@ bool scope_friend_of_class(CompileContext* ctx, int32_t symbol, int32_t cls);
 bool member_access_allowed(CompileContext* ctx, int32_t member, int32_t holder, int32_t named, int32_t object);
 bool member_access_check(CompileContext* ctx, int32_t member, int32_t holder, int32_t named, int32_t object,
                          int site, int line);
+// A type (class, enum or typedef) declared in a member list under private or
+// protected: message 2248 when the code being compiled may not name it.
+bool type_access_check(CompileContext* ctx, int32_t type, int line);
 // The same for a member named through class `named`, and for a member named
 // without a class inside a member function (`of_object`: a data member of the
 // current object).
@@ -584,6 +596,7 @@ struct DeclState {
     uint32_t member_access;       // ZK_SF_PRIVATE, ZK_SF_PROTECTED or 0: the access of the open member list
     int32_t access_from;          // store position where the members of that access begin
     int32_t access_class;         // the class whose member list is open, 0 for none
+    ZkIntList type_access;        // {record, name, owner, access} of types declared private or protected
 };
 DeclState* decl_state(CompileContext* ctx);
 
@@ -690,7 +703,9 @@ int parse_declspec(CompileContext* ctx, char* text, int position, int end, int* 
 enum { ZK_MSG_CLASS_RESERVED_NAME = 2628, ZK_MSG_ALIGN_VALUE = 2344, ZK_MSG_DECLSPEC_SKIPPED = 2485,
        ZK_MSG_GUID_INVALID = 2778, ZK_MSG_ALIGN_POWER = 4085 };
 // Alignments and identifiers of _declspec: an interface identifier takes 16 bytes of the text
-// store; an alignment read is at most 32768 (128 inside class member lists).
+// store; an alignment read is at most 32768 (128 inside class member lists). A class's uuid
+// field (its type_link) holds the text-store offset, or, once __uuidof has placed the GUID in
+// static data, the complement of its data position (a negative value).
 enum { ZK_GUID_SIZE = 16, ZK_TEXT_STORE_STEP = 0x10000, ZK_OOM_GUID = 12855, ZK_SITE_UUID_CLOSE = 379,
        ZK_SITE_DECLSPEC_ALIGN = 12, ZK_ALIGN_READ_MAX = 32768, ZK_ALIGN_MEMBER_MAX = 128 };
 enum { ZK_MSG_NAME_IN_USE = 2757 };
@@ -707,6 +722,8 @@ struct ZkDataTarget {
     int bit_width;     // 0: not a bit-field
 };
 void data_write_raw(CompileContext* ctx, int32_t offset, const void* bytes, int32_t size);
+// Reads back bytes written at a data offset; false when no written range holds them.
+bool data_read_raw(CompileContext* ctx, int32_t offset, void* bytes, int32_t size);
 // Writes a constant at a data offset; reloc 1 adds a fixup for a string literal's address.
 void data_write_constant(CompileContext* ctx, const ZkDataTarget* t, const AttrRecord* v, int32_t offset,
                          int reloc);

@@ -351,9 +351,45 @@ static bool class_operand(const AttrRecord* a)
     return zk_is_class_kind(a->kind) && !a->pointer_level && !(a->flags & ZK_SF_FUNCTION);
 }
 
+// An arm that is all one temporary of the class itself, T(args) or T{args}: the
+// position of its group after T, else -1.
+static int32_t arm_own_temporary(CompileContext* ctx, char* text, int32_t from, int32_t to, int32_t cls)
+{
+    int line = ctx->current_line;
+    int32_t p = from, group = -1;
+    int m = expr_next(ctx, text, &p, to);
+    int32_t s = 0;
+    if ((m == ZK_TOK_NAME || m == ZK_TOK_SYMBOL) && p + ZK_TOK_WORD_SIZE <= to) {
+        int32_t v = zk_ir_read32(text + p + 1);
+        if (m == ZK_TOK_SYMBOL) {
+            s = v;
+        } else if (!expr_keyword_of(ctx, v)) {
+            int status = v;
+            s = ZK_compile_get_variablename(ctx, &status, 2);
+            if (status == ZK_NAME_NOT_FOUND)
+                s = 0;
+        }
+    }
+    if (zk_sym_valid(ctx, s) && zk_sym(ctx, s)->kind == ZK_KIND_TYPE_NAME && class_of_type_name(ctx, s) == cls) {
+        int32_t q = p + ZK_TOK_WORD_SIZE;
+        int open = expr_next(ctx, text, &q, to);
+        if (open == '(' || open == '{') {
+            int32_t after = skip_balanced(ctx, text, q + 1, to,
+                                          open == '(' ? ZK_SKIP_MATCHING_PAREN : ZK_SKIP_MATCHING_BRACE);
+            int32_t rest = after;
+            if (after > q + 1 && after <= to && (uint8_t)text[after - 1] == (open == '(' ? ')' : '}') &&
+                (expr_next(ctx, text, &rest, to) == 0 || rest >= to))
+                group = p + ZK_TOK_WORD_SIZE;
+        }
+    }
+    ctx->current_line = line;
+    return group;
+}
+
 // One arm of a conditional of class type: the result object at `slot` built from
-// the operand's text by the constructor that takes it (a copy, or a conversion),
-// the arm's own temporaries destroyed before the arm ends.
+// the operand's text by the constructor that takes it (a copy, or a conversion;
+// a temporary of the class itself is built there directly), the arm's own
+// temporaries destroyed before the arm ends.
 static void class_arm(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text, int32_t from, int32_t to,
                       int32_t cls, int32_t slot)
 {
@@ -364,7 +400,11 @@ static void class_arm(CompileContext* ctx, ByteBuffer* code, int32_t* frame, cha
     ir_push_varref(ctx, &where, slot);
     int32_t p = from;
     int line = ctx->current_line;
-    construct_object(ctx, code, frame, cls, &where, 1, text, &p, to, ZK_INIT_BARE, 0);
+    int32_t group = arm_own_temporary(ctx, text, from, to, cls);
+    if (group >= 0)
+        temporary_object_build(ctx, code, text, &group, to, frame, cls, slot);
+    else
+        construct_object(ctx, code, frame, cls, &where, 1, text, &p, to, ZK_INIT_BARE, 0);
     ctx->current_line = line;
     free(where.data);
     deferred_flush(ctx, code, &m, 0);

@@ -252,6 +252,21 @@ int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
     }
     int32_t size = zk_sym(ctx, cls)->size;
     int32_t slot = alloc_slot(ctx, code, frame, size < 8 ? (size + 3) & ~3 : (size + 7) & ~7);
+    temporary_object_build(ctx, code, text, pos, end, frame, cls, slot);
+    temp_object_add(ctx, slot, cls);
+    memset(r, 0, sizeof *r);
+    SymbolRecord* c = zk_sym(ctx, cls);
+    r->kind = r->type_code = c->type_code;
+    r->type_symbol = cls;
+    r->size = size;
+    r->temp_slot = slot;
+    ir_push_varref(ctx, code, slot);
+    return ZK_LEVEL_ADDRESS;
+}
+
+void temporary_object_build(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                            int32_t* frame, int32_t cls, int32_t slot)
+{
     ByteBuffer where = { NULL, 0, 0 };
     ir_push_varref(ctx, &where, slot);
     // T{args} calls the constructor as T(args) does: the braces read as parentheses meanwhile.
@@ -279,15 +294,6 @@ int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
         text[close] = '}';
     }
     free(where.data);
-    temp_object_add(ctx, slot, cls);
-    memset(r, 0, sizeof *r);
-    SymbolRecord* c = zk_sym(ctx, cls);
-    r->kind = r->type_code = c->type_code;
-    r->type_symbol = cls;
-    r->size = size;
-    r->temp_slot = slot;
-    ir_push_varref(ctx, code, slot);
-    return ZK_LEVEL_ADDRESS;
 }
 
 int aggregate_temporary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,

@@ -418,27 +418,72 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     return ZK_LEVEL_VALUE;
 }
 
-// The class's own operator delete (or delete[]): one taking the pointer, else one taking
-// the pointer and the size; 0 when the class declares none. *sized for the second form.
-static int32_t deallocation_function(CompileContext* ctx, int32_t cls, bool array, bool* sized)
+
+// A pointer-sized word at `offset` in the record whose address is in slot `record`.
+static void push_record_word(CompileContext* ctx, ByteBuffer* code, int32_t record, int32_t offset)
 {
-    *sized = false;
-    int name = ctx->operator_names[array ? ZK_OPC_DELETE_ARRAY : ZK_OPC_DELETE];
-    int c = cls;
-    if (!cls || !name || !class_member_lookup(ctx, &c, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS))
-        return 0;
-    int32_t list[ZK_OVERLOAD_MAX], params[2];
-    int n = class_members_named(ctx, c, name, list, ZK_OVERLOAD_MAX);
-    int32_t two = 0;
-    for (int i = 0; i < n; i++) {
-        int k = function_parameters(ctx, list[i], params, 2);
-        if (k == 1)
-            return list[i];
-        if (k == 2 && !two)
-            two = list[i];
+    push_slot_pointer(ctx, code, record);
+    ir_push_add_imm(ctx, code, offset);
+    ir_byte(ctx, code, ctx->target.ir_load_pointer);
+}
+
+static int32_t branch_if_equal(CompileContext* ctx, ByteBuffer* code, int64_t value)
+{
+    if (ctx->target.pointer_size == 8)
+        ir_item64(ctx, code, ZK_IR_INT64, value);
+    else
+        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)value);
+    ir_byte(ctx, code, ctx->target.ir_branch_ne_pointer - 1);  // equal: the item before "not equal"
+    ir_item32(ctx, code, ZK_IR_BRANCH, 0);
+    return code->length - ZK_IR_LEN_WORD + 1;
+}
+
+static int32_t jump_forward(CompileContext* ctx, ByteBuffer* code)
+{
+    ir_item32(ctx, code, ZK_IR_JUMP, 0);
+    return code->length - ZK_IR_LEN_WORD + 1;
+}
+
+// Releases the block in slot `block` by the operator delete that the class record in
+// slot `record` names, (pointer) or (pointer, the whole object's size), else by free.
+static void release_by_record(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t record, int32_t block,
+                              int32_t free_fn)
+{
+    int psize = ctx->target.pointer_size;
+    push_record_word(ctx, code, record, type_record_release_at(psize));
+    int32_t fn = ir_temp_slot(ctx, code, frame);
+    push_slot_pointer(ctx, code, fn);
+    int32_t to_free = branch_if_equal(ctx, code, 0);
+    push_record_word(ctx, code, record, type_record_release_form_at(psize));
+    int32_t to_sized = branch_if_equal(ctx, code, ZK_RELEASE_FORM_SIZED);
+    AttrRecord r;
+    int32_t done[2];
+    for (int form = 0; form < 2; form++) {
+        if (form)
+            patch_here(code, to_sized);
+        ir_byte(ctx, code, ZK_IR_CALL_OPEN);
+        if (form) {
+            push_record_word(ctx, code, record, type_record_rows_at(psize) + 2 * psize);  // the first row's size
+            ir_arg_item(ctx, code, psize == 8 ? ZK_IR_AK_64 : ZK_IR_AK_32);
+        }
+        push_slot_pointer(ctx, code, block);
+        ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
+        push_slot_pointer(ctx, code, fn);
+        memset(&r, 0, sizeof r);
+        r.kind = r.type_code = ZK_TC_VOID;
+        r.flags = ZK_SF_FUNCTION;
+        ir_emit_call(ctx, code, (form ? 2 : 1) * psize, -1, -1, 0, &r, 0, 0);
+        done[form] = jump_forward(ctx, code);
     }
-    *sized = two != 0;
-    return two;
+    patch_here(code, to_free);
+    if (free_fn) {
+        ir_byte(ctx, code, ZK_IR_CALL_OPEN);
+        push_slot_pointer(ctx, code, block);
+        ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
+        call_library(ctx, code, free_fn, psize);
+    }
+    patch_here(code, done[0]);
+    patch_here(code, done[1]);
 }
 
 int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
@@ -473,7 +518,8 @@ int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
     int32_t skip = skip_if_null(ctx, code, object);
     int32_t cls = v.pointer_level == 1 && class_code(v.type_code) && zk_sym_valid(ctx, v.type_symbol) ? v.type_symbol : 0;
     bool dies = cls && class_needs_destruction(ctx, cls, 0);
-    int32_t block = object;
+    int32_t block = object, record = 0;
+    bool by_record = false;  // a virtual destructor: the whole object's class record chooses the release
     if (dies && array) {
         int32_t size = zk_sym(ctx, cls)->size;
         push_slot_pointer(ctx, code, object);
@@ -491,14 +537,24 @@ int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
     } else if (dies) {
         ByteBuffer where = { NULL, 0, 0 };
         push_slot_pointer(ctx, &where, object);
-        if (object_whole_address(ctx, code, cls, &where))
+        if (object_whole_address(ctx, code, cls, &where)) {
             block = ir_temp_slot(ctx, code, frame);  // a base subobject's pointer: the whole block is freed
+            // The whole object's class record, read before its destructor resets the tables.
+            push_slot_pointer(ctx, code, object);
+            ir_byte(ctx, code, ctx->target.ir_load_pointer);
+            ir_push_add_imm(ctx, code, -(int64_t)ZK_VTABLE_TYPE_WORD * ctx->target.pointer_size);
+            ir_byte(ctx, code, ctx->target.ir_load_pointer);
+            record = ir_temp_slot(ctx, code, frame);
+            by_record = true;
+        }
         destroy_object_virtual(ctx, code, cls, &where);
         free(where.data);
     }
     bool sized = false;
     int32_t release = deallocation_function(ctx, cls, array, &sized);
-    if (release) {
+    if (by_record) {
+        release_by_record(ctx, code, frame, record, block, free_fn);
+    } else if (release) {
         // The class's own operator delete; the sized form is told the object's size.
         int psize = ctx->target.pointer_size;
         ir_byte(ctx, code, ZK_IR_CALL_OPEN);

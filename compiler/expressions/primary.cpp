@@ -24,6 +24,7 @@ enum {
     ZK_BUILTIN_FUNCTION = 4,
     ZK_BUILTIN_FUNCSIG = 5,
     ZK_BUILTIN_COUNTER = 6,
+    ZK_BUILTIN_UUIDOF = 13,
     ZK_MSG_NO_FUNCTION_NAME = 2457,
     ZK_AT_DEREF = 19,
     ZK_AT_NOT_LVALUE = 2,
@@ -165,6 +166,8 @@ static int literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
             ir_item32(ctx, code, ZK_IR_STRING, (int32_t)r->constant);
             return ZK_LEVEL_CONSTANT;
         }
+        case ZK_BUILTIN_UUIDOF:
+            return compile_uuidof(ctx, code, text, pos, end, r);
         case ZK_TRAIT_IS_CLASS:
         case ZK_TRAIT_IS_ENUM:
         case ZK_TRAIT_IS_EMPTY:
@@ -368,6 +371,8 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         ir_push_local_ref(ctx, code, (int32_t)found_as);
         return ZK_LEVEL_ADDRESS;
     }
+    if (sym->kind == ZK_KIND_TYPE_NAME && !type_access_check(ctx, s, -1))
+        sym = zk_sym(ctx, s);  // reported; the type is still read as written
     if (sym->kind == ZK_KIND_TYPE_NAME && sym->type_code <= ZK_TC_LAST_INTEGER && sym->type > 0) {
         int member = qualified_name_at(ctx, text, *pos, end);
         int32_t e = member >= 0 ? enumerator_find(ctx, s, zk_ir_read32(text + member + 1)) : 0;

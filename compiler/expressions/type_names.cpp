@@ -244,6 +244,7 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
         int32_t s = type_name_symbol(ctx, text, p, end);
         if (!s)
             break;
+        type_access_check(ctx, s, -1);
         named = s;
         type_seen = any = true;
         *pos = p + ZK_TOK_WORD_SIZE;

@@ -223,6 +223,9 @@ int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
 // T{a, b} of a class without constructors: a temporary filled member by member.
 int aggregate_temporary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                         AttrRecord* r, int32_t cls);
+// The object of T(args) or T{args} (at *pos, after T) built by T's constructor at `slot`.
+void temporary_object_build(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                            int32_t* frame, int32_t cls, int32_t slot);
 // A class argument copied by its copy constructor into a temporary whose address is passed.
 bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, AttrRecord* arg);
 bool class_copy_nontrivial(CompileContext* ctx, int32_t cls);
@@ -386,6 +389,8 @@ int compile_typeid(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
                    AttrRecord* r);
 int compile_dynamic_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                          int32_t* frame, AttrRecord* r, AttrRecord* target, uint8_t* stop);
+// __uuidof after its built-in marker: the address of the operand's GUID in static data.
+int compile_uuidof(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, AttrRecord* r);
 // The library-load expression (p = <file>, <file> static): the target test,
 // the start test, and the load code leaving the loaded pointer as the value.
 bool library_load_target(const AttrRecord* target);

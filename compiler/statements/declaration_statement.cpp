@@ -1298,8 +1298,14 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         specifier_state_reset(&b->spec);
         return ZK_RETURN;
     }
-    if (local_object_init(b, s, next) || static_object_init(b, s, next) || static_local_object_init(b, s, next) ||
-        reference_init(b, s, next))
+    // A static data member's initialiser (X::m(...)) sees its class's names.
+    int32_t outer_scope = ctx->member_scope;
+    if (!outer_scope && !ctx->defining_class && ctx->scope_depth == 0 && name_pos >= 0)
+        ctx->member_scope = qualifying_class_before(b, name_pos);
+    bool object_built = local_object_init(b, s, next) || static_object_init(b, s, next) ||
+                        static_local_object_init(b, s, next) || reference_init(b, s, next);
+    ctx->member_scope = outer_scope;
+    if (object_built)
         return declaration_end(b);
     r = zk_sym(ctx, s);
     if (next != '=' && r->qualifiers && !in_member_list(b) && r->kind != ZK_TC_ARRAY &&
@@ -1378,9 +1384,60 @@ static void type_name_consts(SpecifierState* st, const SymbolRecord* t)
 // A type name read as a specifier: the bits of its type code, its class or
 // enumeration, its array or function type, and its pointer levels.
 static bool type_record_specifier(Block* b, const SymbolRecord* t, int32_t type);
+enum { ZK_DECLARATOR_SCAN_MAX = 256 };
+// The class whose member a namespace-scope declaration defines (T C::f(), T C::m),
+// read from the declarator after the type at b->pos; 0 for none.
+static int32_t declared_member_class(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    int p = b->pos, depth = 0;
+    int32_t cls = 0;
+    bool type_read = false;
+    for (int guard = 0; guard < ZK_DECLARATOR_SCAN_MAX; guard++) {
+        char c = 0;
+        p = ZK_compile_get_nextchar(ctx, b->text, p, b->end, &c);
+        if (p >= b->end)
+            break;
+        uint8_t u = (uint8_t)c;
+        bool word = u == ZK_TOK_NAME || u == ZK_TOK_SYMBOL;
+        if (word && depth == 0 && type_read && u == ZK_TOK_NAME && keyword_row_at(ctx, b->text, p, b->end) < 0) {
+            // C::name: the class that qualifies the declarator's name.
+            int id = zk_ir_read32(b->text + p + 1);
+            if (qualified_name_at(ctx, b->text, p + ZK_TOK_WORD_SIZE, b->end) >= 0) {
+                int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+                cls = id != ZK_NAME_NOT_FOUND ? class_of_type_name(ctx, s) : 0;
+            }
+            break;
+        }
+        if (word) {
+            type_read = true;
+        } else if (c == '<') {
+            depth++;
+        } else if (c == '>') {
+            depth--;
+        } else if (depth == 0 && c != '*' && c != '&') {
+            break;
+        }
+        p += u < ZK_TOKEN_TEXT ? zk_marker_size(u) : 1;
+    }
+    ctx->current_line = line;
+    return cls;
+}
+
 static bool type_name_specifier(Block* b, int32_t type)
 {
-    return type_record_specifier(b, zk_sym(b->ctx, type), type);
+    CompileContext* ctx = b->ctx;
+    if (!type_record_specifier(b, zk_sym(ctx, type), type))
+        return false;
+    // A private or protected member type: named only where its class allows, which for the
+    // definition of a member outside its class is inside that class.
+    int32_t scope = ctx->member_scope;
+    if (!scope && !ctx->defining_class && !zk_sym_valid(ctx, ctx->current_function))
+        ctx->member_scope = declared_member_class(b);
+    type_access_check(ctx, type, -1);
+    ctx->member_scope = scope;
+    return true;
 }
 
 int decltype_specifier(Block* b)

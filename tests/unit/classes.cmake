@@ -1,5 +1,9 @@
 # Messages of C++ classes through the whole front end.
 zk_api_test(class_messages_test class_messages_test.cpp)
+# Messages of __uuidof.
+zk_api_test(uuidof_messages_test uuidof_messages_test.cpp)
+# Access to private and protected member types.
+zk_api_test(member_type_access_test member_type_access_test.cpp)
 # Messages of the pointer-to-member operators.
 zk_api_test(member_pointer_messages_test member_pointer_messages_test.cpp)
 # Messages of linkage strings and extern blocks.
