@@ -76,6 +76,8 @@ bool member_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found,
             // One static member, enumerator or type reached twice is the same entity.
             bool shared = hit == first && ((h->flags & ZK_SF_STATIC) || h->kind >= ZK_KIND_TYPE_NAME ||
                                            h->kind == ZK_KIND_ALIAS);
+            // A member of one virtual base reached along two paths is one member of one subobject.
+            shared = shared || (hit == first && holder == first_holder && virtual_base_index(ctx, c, holder));
             if (first && !shared) {
                 ZK_compile_err(ZK_MSG_MEMBER_AMBIGUOUS, ctx, found, 0, 0, 0, line);
                 return true;
@@ -87,7 +89,6 @@ bool member_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found,
         }
         p += ZK_SYMBOL_OVERHEAD + b->children_length;
     }
-    (void)first_holder;
     return false;
 }
 
@@ -225,7 +226,9 @@ int class_member_lookup(CompileContext* ctx, int* cls, int name, int flags)
     return m;
 }
 
-// The offset of the subobject of class b in class c, the first found depth first; false when b is no base of c.
+// The offset of the subobject of class b in class c, the first found depth
+// first; false when b is no base of c. A virtual base has no fixed offset:
+// its path is not taken (the virtual-base table reaches it).
 static bool base_offset_walk(CompileContext* ctx, int32_t c, int32_t b, int depth, int* offset)
 {
     SymbolRecord* r = zk_sym(ctx, c);
@@ -236,6 +239,10 @@ static bool base_offset_walk(CompileContext* ctx, int32_t c, int32_t b, int dept
         SymbolRecord* m = zk_sym(ctx, p);
         if (m->kind != ZK_KIND_CLASS_BASE || m->children_length < 0)
             break;
+        if (m->flags & ZK_BASE_VIRTUAL) {
+            p += ZK_SYMBOL_OVERHEAD + m->children_length;
+            continue;
+        }
         int32_t t = lookup_target(ctx, m->type);
         int inner = 0;
         if (t == b || (t && base_offset_walk(ctx, t, b, depth + 1, &inner))) {
