@@ -58,6 +58,13 @@ static int32_t enumerator_lookup(CompileContext* ctx, int32_t e, int name)
     return 0;
 }
 
+// In a cls object, a member of class `holder` hides one of class `other` that
+// is a virtual base of both.
+static bool member_dominates(CompileContext* ctx, int32_t cls, int32_t holder, int32_t other)
+{
+    return holder != other && is_base_of(ctx, holder, other) && virtual_base_index(ctx, cls, other) != 0;
+}
+
 bool member_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found, int line)
 {
     int32_t c = lookup_target(ctx, cls);
@@ -78,6 +85,8 @@ bool member_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found,
                                            h->kind == ZK_KIND_ALIAS);
             // A member of one virtual base reached along two paths is one member of one subobject.
             shared = shared || (hit == first && holder == first_holder && virtual_base_index(ctx, c, holder));
+            shared = shared || (first && hit != first && (member_dominates(ctx, c, holder, first_holder) ||
+                                                          member_dominates(ctx, c, first_holder, holder)));
             if (first && !shared) {
                 ZK_compile_err(ZK_MSG_MEMBER_AMBIGUOUS, ctx, found, 0, 0, 0, line);
                 return true;
@@ -202,15 +211,27 @@ static int32_t members_lookup(CompileContext* ctx, int32_t* cls, int name, int f
     }
     if (flags & ZK_LOOKUP_BASES) {
         // The bases in declaration order (the walk met them last to first).
+        bool shared_bases = (r->flags & ZK_CF_VIRTUAL_BASES) != 0;
+        int32_t best = 0, best_holder = 0;
         for (int i = base_count - 1; i >= 0; i--) {
             int32_t b = bases[i];
-            int32_t hit = members_lookup(ctx, &b, name, flags, depth + 1);
-            if (hit) {
+            int32_t hit = members_lookup(ctx, &b, name, flags | ZK_LOOKUP_WRITE_CLASS, depth + 1);
+            if (!hit)
+                continue;
+            if (!shared_bases) {
                 if (flags & ZK_LOOKUP_WRITE_CLASS)
                     *cls = b;
                 return hit;
             }
+            // A member of a virtual base is hidden by one of a class derived from it on another path.
+            if (!best || (hit != best && member_dominates(ctx, c, b, best_holder))) {
+                best = hit;
+                best_holder = b;
+            }
         }
+        if (best && (flags & ZK_LOOKUP_WRITE_CLASS))
+            *cls = best_holder;
+        return best;
     }
     return 0;
 }

@@ -462,12 +462,81 @@ static int32_t constructor_overload(CompileContext* ctx, int32_t cls, char* text
 static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
                               const ByteBuffer* where, int depth);
 bool object_copy_construct(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* dest);
+static int32_t own_copy_constructor(CompileContext* ctx, int32_t cls);
+
+// `size` bytes copied from the address that `from` pushes to the one that `to` pushes.
+static void block_copy(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* from, const ByteBuffer* to, int32_t size)
+{
+    if (size <= 0)
+        return;
+    put_code(ctx, ir, from);
+    ir_item32(ctx, ir, ZK_IR_STRUCT_VALUE, size);
+    put_code(ctx, ir, to);
+    ir_item32(ctx, ir, ZK_IR_BLOCK_STORE, size);
+    ir_byte(ctx, ir, ZK_IR_POP);
+}
+
+// The implicit copy of a class with virtual bases: the bytes of its own part,
+// and of each virtual base from wherever the source holds it; the virtual
+// bases and members that copy by a constructor of their own copied by it;
+// then the object's tables are its own class's again. A non-virtual base
+// that has virtual bases is copied as bytes.
+static void implicit_copy_shared(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, int32_t source,
+                                 const ByteBuffer* where)
+{
+    ByteBuffer src = { NULL, 0, 0 }, from = { NULL, 0, 0 }, at = { NULL, 0, 0 };
+    ir_push_varref(ctx, &src, source);
+    ir_byte(ctx, &src, ctx->target.ir_load_pointer);
+    block_copy(ctx, ir, &src, where, class_nv_size(ctx, cls));
+    int32_t vbases[ZK_VBASES_MAX];
+    int n = class_virtual_bases_built(ctx, cls, vbases, ZK_VBASES_MAX);
+    for (int i = 0; i < n; i++) {
+        int32_t v = vbases[i];
+        from.length = 0;
+        ir_push_base_address(ctx, &from, &src, cls, v);
+        if (!offset_code(ctx, where, virtual_base_complete_offset(ctx, cls, v), &at))
+            break;
+        if (own_copy_constructor(ctx, v) && !class_has_virtual_bases(ctx, v)) {
+            put_code(ctx, ir, &from);
+            object_copy_construct(ctx, ir, frame, v, &at);
+        } else if (!(zk_sym(ctx, v)->flags & ZK_CF_EMPTY)) {
+            block_copy(ctx, ir, &from, &at, class_nv_size(ctx, v));
+        }
+    }
+    auto copy_part = [&](int32_t part, int32_t offset) {
+        if (!(zk_sym(ctx, part)->flags & ZK_CF_HAS_CONSTRUCTOR) || class_has_virtual_bases(ctx, part) ||
+            !offset_code(ctx, where, offset, &at))
+            return;
+        put_code(ctx, ir, &src);
+        if (offset)
+            ir_push_add_imm(ctx, ir, offset);
+        object_copy_construct(ctx, ir, frame, part, &at);
+    };
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
+        if (!(zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL))
+            copy_part(zk_sym(ctx, b)->type, zk_sym(ctx, b)->address);
+    members_each(ctx, cls, [&](int32_t m) {
+        int count = 1;
+        int32_t c = member_object_class(ctx, m, &count);
+        if (c && count == 1)
+            copy_part(c, zk_sym(ctx, m)->address);
+        return true;
+    });
+    vtable_pointer_store(ctx, ir, cls, where);
+    free(src.data);
+    free(from.data);
+    free(at.data);
+}
 
 // The implicit copy constructor: the object's bytes copied, then each member
 // and base whose class copies by a constructor of its own copied by it.
 static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, int32_t source,
                           const ByteBuffer* where)
 {
+    if (class_has_virtual_bases(ctx, cls)) {
+        implicit_copy_shared(ctx, ir, frame, cls, source, where);
+        return;
+    }
     int32_t size = zk_sym(ctx, cls)->size;
     ir_push_varref(ctx, ir, source);
     ir_byte(ctx, ir, ctx->target.ir_load_pointer);

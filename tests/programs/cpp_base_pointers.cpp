@@ -1,7 +1,7 @@
 // Pointers and references to a base subobject that does not start the
 // object (a class with a table pointer of its own ahead of a plain base):
 // converted when assigned, passed as arguments and bound to references, and
-// restored by static_cast.
+// restored by static_cast; compared with a pointer to the derived class.
 #include <stdio.h>
 #include "check.h"
 
@@ -41,6 +41,11 @@ int main()
     CHECK(back == po);
     CHECK(back->h() == 6);
     CHECK(static_cast<Poly*>(as_plain(po))->d == 6);
+    // A pointer to the class compared with one to its base: the base subobject's address is compared.
+    CHECK(pp == po && po == pp && !(pp != po) && !(po != pp));
+    CHECK(pp == &o && &o == pp);
+    Poly other;
+    CHECK(pp != &other && &other != pp);
     printf("%s\n", failures ? "FAILED" : "ok");
     return failures;
 }
