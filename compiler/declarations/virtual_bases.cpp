@@ -274,3 +274,17 @@ bool ir_push_virtual_member(CompileContext* ctx, ByteBuffer* code, int32_t self,
     ir_push_add_imm(ctx, code, zk_sym(ctx, member)->address);
     return true;
 }
+
+int32_t complete_base_offset(CompileContext* ctx, int32_t cls, int32_t to)
+{
+    int32_t off = 0;
+    int index = virtual_base_index(ctx, cls, to);
+    if (!index)
+        return fixed_offset(ctx, cls, to, &off, 0) ? off : 0;
+    int32_t list[ZK_VBASES_MAX];
+    int n = class_virtual_bases(ctx, cls, list, ZK_VBASES_MAX);
+    if (index > n)
+        return 0;
+    fixed_offset(ctx, list[index - 1], to, &off, 0);
+    return virtual_base_complete_offset(ctx, cls, list[index - 1]) + off;
+}

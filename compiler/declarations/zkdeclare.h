@@ -287,6 +287,8 @@ void ir_rebase_tail(CompileContext* ctx, ByteBuffer* code, int32_t start, int32_
 // A data member of the current object (of class self) that lies in a virtual
 // base: its address pushed, true; false when it lies at a fixed offset.
 bool ir_push_virtual_member(CompileContext* ctx, ByteBuffer* code, int32_t self, int32_t member);
+// The offset of the `to` subobject in a complete object of class cls.
+int32_t complete_base_offset(CompileContext* ctx, int32_t cls, int32_t to);
 // True when `to` is reached from `from` only through a virtual base.
 bool base_is_virtual_route(CompileContext* ctx, int32_t from, int32_t to);
 void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int code, BaseList* list);

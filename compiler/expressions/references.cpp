@@ -96,6 +96,16 @@ static bool object_address_code(const ByteBuffer* code)
     return last == first && last >= ZK_IR_PARAM_SLOT && last <= ZK_IR_STATIC;
 }
 
+// The value is the address of a variable of class cls itself (a complete object).
+static bool named_complete_object(CompileContext* ctx, const AttrRecord* value, int32_t cls)
+{
+    if (!zk_sym_valid(ctx, value->symbol))
+        return false;
+    SymbolRecord* s = zk_sym(ctx, value->symbol);
+    return s->kind < ZK_KIND_TYPE_NAME && !s->pointer_level && !s->dimension_count &&
+           !(s->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_FUNCTION)) && same_class(ctx, s->type, cls);
+}
+
 void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* value, const AttrRecord* target,
                            int32_t* frame)
 {
@@ -117,6 +127,11 @@ void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* va
         return;
     int32_t from = value->type_symbol;
     value->type_symbol = target->type_symbol;  // converted once, though the value passes here again
+    if (through_table && object_address_code(code) && named_complete_object(ctx, value, from)) {
+        // A named object is a complete one: its virtual bases lie at known places.
+        ir_push_add_imm(ctx, code, complete_base_offset(ctx, from, target->type_symbol));
+        return;
+    }
     if (through_table && !frame) {
         ZK_compile_err(ZK_MSG_BASE_UNREACHABLE, ctx, target->type_symbol, 0, 0, 0, -1);
         return;

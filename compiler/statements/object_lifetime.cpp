@@ -566,6 +566,24 @@ static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, i
     free(at.data);
 }
 
+// A reference of class target bound to the object of class v->type_symbol
+// (its address on the stack): the address of that object's target subobject.
+static void bound_to_base(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRecord* v, const AttrRecord* target)
+{
+    if (!class_code(v->type_code) || !class_code(target->type_code) || v->type_symbol == target->type_symbol)
+        return;
+    if (base_is_virtual_route(ctx, v->type_symbol, target->type_symbol)) {
+        AttrRecord from = *v, to = *target;
+        from.pointer_level = to.pointer_level = 1;
+        from.flags &= ~(uint32_t)ZK_SF_FUNCTION;
+        class_pointer_to_base(ctx, ir, &from, &to, frame);
+        return;
+    }
+    int32_t base = base_offset_find(ctx, v->type_symbol, target->type_symbol);
+    if (base)
+        ir_push_add_imm(ctx, ir, base);  // a base of the object: its subobject's address
+}
+
 // The source of a copy (form 1: "(x)", form 2: x alone at *pos): its address kept in a temporary.
 static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, char* text, int* pos, int end,
                            int form)
@@ -1005,11 +1023,7 @@ static void member_value_init(CompileContext* ctx, ByteBuffer* ir, int32_t* fram
     if (lr != ZK_LEVEL_ERROR && (target.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
         // A reference member holds the address of the object it is bound to.
         if (reference_bind(ctx, ir, frame, &v, &lr)) {
-            int32_t base = class_code(v.type_code) && class_code(target.type_code) &&
-                                   v.type_symbol != target.type_symbol
-                               ? base_offset_find(ctx, v.type_symbol, target.type_symbol) : 0;
-            if (base)
-                ir_push_add_imm(ctx, ir, base);  // a base of the object: its subobject's address
+            bound_to_base(ctx, ir, frame, &v, &target);
             put_code(ctx, ir, where);
             ir_byte(ctx, ir, ctx->target.ir_store_pointer);
             ir_byte(ctx, ir, ZK_IR_POP);
@@ -1545,10 +1559,7 @@ bool reference_init(Block* b, int32_t s, char next)
                            0, -1);
         else if (classes && !base_conversion_allowed(ctx, v.type_symbol, target.type_symbol))
             ZK_compile_err(ZK_MSG_MEMBER_AMBIGUOUS, ctx, target.type_symbol, 0, 0, 0, -1);
-        int32_t base = class_code(v.type_code) && class_code(target.type_code) && v.type_symbol != target.type_symbol
-                           ? base_offset_find(ctx, v.type_symbol, target.type_symbol) : 0;
-        if (base)
-            ir_push_add_imm(ctx, ir, base);  // a base of the object: its subobject's address
+        bound_to_base(ctx, ir, frame, &v, &target);
         ir_push_varref(ctx, ir, zk_sym(ctx, s)->address);
         ir_byte(ctx, ir, ctx->target.ir_store_pointer);
         ir_byte(ctx, ir, ZK_IR_POP);

@@ -46,6 +46,13 @@ struct E : virtual A { int e; };
 struct F : E { int f; };
 struct G : virtual A { int g; };
 struct H : F, G { int h; };
+// Layouts without virtual functions, where the pointer to the shared bases takes the table pointer's place.
+struct C1 { char c; };
+struct K : virtual C1 { char k; };
+struct L : virtual A, virtual C1 { short l; };
+struct Dd { double d; };
+struct M : virtual Dd { int m; };
+struct N : M, virtual A { char n; };
 
 // A stream-like hierarchy: the shared state is built once, from the most
 // derived class's arguments, and every layer's functions reach it.
@@ -206,6 +213,20 @@ int main()
         Tall alone;
         Shape* ts = &alone;
         CHECK(dynamic_cast<Box*>(ts) == 0 && dynamic_cast<Tall*>(ts) == &alone);
+    }
+    {
+        struct Layout { int size, wide, narrow; } layouts[] = {
+            { (int)sizeof(E), 16, 12 }, { (int)sizeof(F), 24, 16 }, { (int)sizeof(G), 16, 12 },
+            { (int)sizeof(H), 40, 28 }, { (int)sizeof(K), 16, 8 },  { (int)sizeof(L), 24, 16 },
+            { (int)sizeof(M), 24, 16 }, { (int)sizeof(N), 32, 32 },
+        };
+        bool wide = sizeof(void*) == 8;
+        for (int i = 0; i < (int)(sizeof layouts / sizeof layouts[0]); i++)
+            if (layouts[i].size != (wide ? layouts[i].wide : layouts[i].narrow))
+                printf("layout %d: size %d\n", i, layouts[i].size), failures++;
+        H h;
+        CHECK((char*)(A*)&h - (char*)&h == (wide ? 32 : 24));
+        CHECK((char*)(G*)&h - (char*)&h == (wide ? 16 : 12));
     }
     printf("%s\n", failures ? "FAILED" : "ok");
     return failures;
