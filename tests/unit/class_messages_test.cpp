@@ -84,6 +84,12 @@ TEST(ClassMessages, ReportedAtTheirLines)
         { "a pointer to a member of a virtual base taken as the derived class's",
           "struct A { int a; };\nstruct B : virtual A { int b; };\nint main()\n{\n    int B::*m = &A::a;\n"
           "    B b;\n    return b.*m;\n}\n", "cls.cpp (5):error C2385: 'A'" },
+        { "an object whose shared base's pure function no path overrides",
+          "struct A { virtual int f() = 0; };\nstruct B : virtual A { };\nstruct C : virtual A { int g(); };\n"
+          "struct D : B, C { };\nint main()\n{\n    D d;\n    return 0;\n}\n", "cls.cpp (7):error C2259" },
+        { "a shared base without a default constructor that the complete class does not name",
+          "struct V { V(int x) {} };\nstruct B : virtual V { B() : V(1) {} };\nstruct D : B {\n    D() {}\n};\n"
+          "int main() { D d; return 0; }\n", "cls.cpp (4):error C2512: 'V'" },
         { "a member of a base that is there twice, once virtual and once not",
           "struct A { int a; };\nstruct B : virtual A { };\nstruct C : A { };\nstruct D : B, C { };\n"
           "int main()\n{\n    D d;\n    return d.a;\n}\n", "cls.cpp (8):error C2385" },
