@@ -288,3 +288,59 @@ int32_t complete_base_offset(CompileContext* ctx, int32_t cls, int32_t to)
     fixed_offset(ctx, list[index - 1], to, &off, 0);
     return virtual_base_complete_offset(ctx, cls, list[index - 1]) + off;
 }
+
+static void copy_bytes(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* from, const ByteBuffer* to, int32_t at,
+                       int32_t size)
+{
+    put_code(ctx, ir, from);
+    ir_push_add_imm(ctx, ir, at);
+    ir_item32(ctx, ir, ZK_IR_STRUCT_VALUE, size);
+    put_code(ctx, ir, to);
+    ir_push_add_imm(ctx, ir, at);
+    ir_item32(ctx, ir, ZK_IR_BLOCK_STORE, size);
+    ir_byte(ctx, ir, ZK_IR_POP);
+}
+
+// The data members of the `cls` part at `at` of both objects, and those of its
+// non-virtual bases, copied one by one: the table pointers stay the target's.
+static void copy_fields(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* from, const ByteBuffer* to,
+                        int32_t at, int depth)
+{
+    if (!zk_sym_valid(ctx, cls) || depth > ZK_VBASE_DEPTH_MAX)
+        return;
+    SymbolRecord* c = zk_sym(ctx, cls);
+    int32_t p = cls + ZK_SYMBOL_HEAD, stop = p + c->children_length;
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= stop && guard < (1 << 20); guard++) {
+        SymbolRecord* m = zk_sym(ctx, p);
+        int32_t len = m->children_length + ZK_SYMBOL_OVERHEAD;
+        if (m->children_length < 0 || p + len > stop)
+            break;
+        if (m->kind == ZK_KIND_CLASS_BASE && !(m->flags & ZK_BASE_VIRTUAL))
+            copy_fields(ctx, ir, m->type, from, to, at + m->address, depth + 1);
+        else if (m->kind < ZK_KIND_CLASS_BASE && !(m->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) && m->size > 0)
+            copy_bytes(ctx, ir, from, to, at + m->address, m->size);
+        p += len;
+    }
+}
+
+void ir_assign_shared_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t source, int32_t target)
+{
+    ByteBuffer from = { NULL, 0, 0 }, to = { NULL, 0, 0 }, vfrom = { NULL, 0, 0 }, vto = { NULL, 0, 0 };
+    ir_push_varref(ctx, &from, source);
+    ir_byte(ctx, &from, ctx->target.ir_load_pointer);
+    ir_push_varref(ctx, &to, target);
+    ir_byte(ctx, &to, ctx->target.ir_load_pointer);
+    copy_fields(ctx, ir, cls, &from, &to, 0, 0);
+    int32_t list[ZK_VBASES_MAX];
+    int n = class_virtual_bases(ctx, cls, list, ZK_VBASES_MAX);
+    for (int i = 0; i < n; i++) {
+        vfrom.length = vto.length = 0;
+        ir_push_base_address(ctx, &vfrom, &from, cls, list[i]);
+        ir_push_base_address(ctx, &vto, &to, cls, list[i]);
+        copy_fields(ctx, ir, list[i], &vfrom, &vto, 0, 0);
+    }
+    free(from.data);
+    free(to.data);
+    free(vfrom.data);
+    free(vto.data);
+}

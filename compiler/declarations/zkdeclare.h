@@ -287,6 +287,10 @@ void ir_rebase_tail(CompileContext* ctx, ByteBuffer* code, int32_t start, int32_
 // A data member of the current object (of class self) that lies in a virtual
 // base: its address pushed, true; false when it lies at a fixed offset.
 bool ir_push_virtual_member(CompileContext* ctx, ByteBuffer* code, int32_t self, int32_t member);
+// The assignment of one cls object to another without an operator= of its own,
+// their addresses in the slots source and target: member by member, each
+// virtual base found through each object's own table, the table pointers kept.
+void ir_assign_shared_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t source, int32_t target);
 // The offset of the `to` subobject in a complete object of class cls.
 int32_t complete_base_offset(CompileContext* ctx, int32_t cls, int32_t to);
 // True when `to` is reached from `from` only through a virtual base.

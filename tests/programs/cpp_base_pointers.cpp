@@ -44,6 +44,10 @@ int main()
     // A pointer to the class compared with one to its base: the base subobject's address is compared.
     CHECK(pp == po && po == pp && !(pp != po) && !(po != pp));
     CHECK(pp == &o && &o == pp);
+    // The same casts between references.
+    Plain& pr = static_cast<Plain&>(o);
+    CHECK(&pr == pp && pr.c == 5 && static_cast<Plain&>(o).c == 5);
+    CHECK(&static_cast<Poly&>(pr) == po && static_cast<Poly&>(pr).d == 6);
     Poly other;
     CHECK(pp != &other && &other != pp);
     printf("%s\n", failures ? "FAILED" : "ok");
