@@ -58,6 +58,13 @@ static int32_t enumerator_lookup(CompileContext* ctx, int32_t e, int name)
     return 0;
 }
 
+// In a cls object, a member of class `holder` hides one of class `other` that
+// is a virtual base of both.
+static bool member_dominates(CompileContext* ctx, int32_t cls, int32_t holder, int32_t other)
+{
+    return holder != other && is_base_of(ctx, holder, other) && virtual_base_index(ctx, cls, other) != 0;
+}
+
 bool member_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found, int line)
 {
     int32_t c = lookup_target(ctx, cls);
@@ -76,6 +83,10 @@ bool member_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found,
             // One static member, enumerator or type reached twice is the same entity.
             bool shared = hit == first && ((h->flags & ZK_SF_STATIC) || h->kind >= ZK_KIND_TYPE_NAME ||
                                            h->kind == ZK_KIND_ALIAS);
+            // A member of one virtual base reached along two paths is one member of one subobject.
+            shared = shared || (hit == first && holder == first_holder && virtual_base_index(ctx, c, holder));
+            shared = shared || (first && hit != first && (member_dominates(ctx, c, holder, first_holder) ||
+                                                          member_dominates(ctx, c, first_holder, holder)));
             if (first && !shared) {
                 ZK_compile_err(ZK_MSG_MEMBER_AMBIGUOUS, ctx, found, 0, 0, 0, line);
                 return true;
@@ -87,7 +98,6 @@ bool member_ambiguous(CompileContext* ctx, int32_t cls, int name, int32_t found,
         }
         p += ZK_SYMBOL_OVERHEAD + b->children_length;
     }
-    (void)first_holder;
     return false;
 }
 
@@ -201,15 +211,27 @@ static int32_t members_lookup(CompileContext* ctx, int32_t* cls, int name, int f
     }
     if (flags & ZK_LOOKUP_BASES) {
         // The bases in declaration order (the walk met them last to first).
+        bool shared_bases = (r->flags & ZK_CF_VIRTUAL_BASES) != 0;
+        int32_t best = 0, best_holder = 0;
         for (int i = base_count - 1; i >= 0; i--) {
             int32_t b = bases[i];
-            int32_t hit = members_lookup(ctx, &b, name, flags, depth + 1);
-            if (hit) {
+            int32_t hit = members_lookup(ctx, &b, name, flags | ZK_LOOKUP_WRITE_CLASS, depth + 1);
+            if (!hit)
+                continue;
+            if (!shared_bases) {
                 if (flags & ZK_LOOKUP_WRITE_CLASS)
                     *cls = b;
                 return hit;
             }
+            // A member of a virtual base is hidden by one of a class derived from it on another path.
+            if (!best || (hit != best && member_dominates(ctx, c, b, best_holder))) {
+                best = hit;
+                best_holder = b;
+            }
         }
+        if (best && (flags & ZK_LOOKUP_WRITE_CLASS))
+            *cls = best_holder;
+        return best;
     }
     return 0;
 }
@@ -225,7 +247,9 @@ int class_member_lookup(CompileContext* ctx, int* cls, int name, int flags)
     return m;
 }
 
-// The offset of the subobject of class b in class c, the first found depth first; false when b is no base of c.
+// The offset of the subobject of class b in class c, the first found depth
+// first; false when b is no base of c. A virtual base has no fixed offset:
+// its path is not taken (the virtual-base table reaches it).
 static bool base_offset_walk(CompileContext* ctx, int32_t c, int32_t b, int depth, int* offset)
 {
     SymbolRecord* r = zk_sym(ctx, c);
@@ -236,6 +260,10 @@ static bool base_offset_walk(CompileContext* ctx, int32_t c, int32_t b, int dept
         SymbolRecord* m = zk_sym(ctx, p);
         if (m->kind != ZK_KIND_CLASS_BASE || m->children_length < 0)
             break;
+        if (m->flags & ZK_BASE_VIRTUAL) {
+            p += ZK_SYMBOL_OVERHEAD + m->children_length;
+            continue;
+        }
         int32_t t = lookup_target(ctx, m->type);
         int inner = 0;
         if (t == b || (t && base_offset_walk(ctx, t, b, depth + 1, &inner))) {

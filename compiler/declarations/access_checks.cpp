@@ -483,7 +483,8 @@ bool member_name_check(CompileContext* ctx, int32_t member, bool of_object, int 
 }
 
 // The number of base subobjects of class target in cls (up to 2).
-static int base_count(CompileContext* ctx, int32_t cls, int32_t target, int depth)
+// The paths from cls to target along non-virtual bases (up to 2).
+static int fixed_paths(CompileContext* ctx, int32_t cls, int32_t target, int depth)
 {
     if (same_class_record(ctx, cls, target))
         return 1;
@@ -495,9 +496,20 @@ static int base_count(CompileContext* ctx, int32_t cls, int32_t target, int dept
         if (!b)
             break;
         int32_t base = class_of(ctx, zk_sym(ctx, b)->type);
-        if (base)
-            n += base_count(ctx, base, target, depth + 1);
+        if (base && !(zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL))
+            n += fixed_paths(ctx, base, target, depth + 1);
     }
+    return n;
+}
+
+// The subobjects of class target in a cls object (up to 2): a virtual base's are there once.
+static int base_count(CompileContext* ctx, int32_t cls, int32_t target, int depth)
+{
+    int n = fixed_paths(ctx, cls, target, depth);
+    int32_t vbases[ZK_VBASES_MAX];
+    int m = class_virtual_bases(ctx, cls, vbases, ZK_VBASES_MAX);
+    for (int i = 0; i < m && n < 2; i++)
+        n += fixed_paths(ctx, vbases[i], target, depth + 1);
     return n;
 }
 

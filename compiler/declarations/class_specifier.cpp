@@ -568,7 +568,8 @@ static void implicit_constructor(CompileContext* ctx, int32_t cls, int name, Byt
     int32_t open = s->children_length, ctor = 0;
     s->children_length = ctx->symbol_store_length - (cls + ZK_SYMBOL_HEAD);
     class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, &ctor, 1);
-    bool needed = !ctor && class_has_member_initializers(ctx, cls);
+    // A class with virtual bases builds them, and its tables, in a constructor.
+    bool needed = !ctor && (class_has_member_initializers(ctx, cls) || class_has_virtual_bases(ctx, cls));
     zk_sym(ctx, cls)->children_length = open;
     if (!needed)
         return;
@@ -634,6 +635,7 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_MEMBER_LIST, 0, 0, 0, -1);  // the list's code did not fit
     free(scratch_data);
     member_unit_close(m, &frame, block_kind == ZK_BLOCK_UNION);
+    frame = class_layout_virtual_bases(ctx, r, frame, &m->max_alignment);
     ctx->defining_class = defining;
     ctx->pending_alignment = pending;
     ctx->scope_depth--;
@@ -890,6 +892,7 @@ static int32_t class_record_and_members(CompileContext* ctx, char* text, int* po
         return r;
     class_finish(ctx, r, size, &m, head_code, line);
     vtable_write(ctx, r);
+    vbase_tables_write(ctx, r);
     class_copy_mark(ctx, r);
     if (!ctx->defining_class) {
         layout_member_offsets(ctx, r, 0);

@@ -52,7 +52,7 @@ int32_t class_base_of(CompileContext* ctx, int32_t cls)
         return 0;
     int32_t p = cls + ZK_SYMBOL_HEAD;
     SymbolRecord* m = zk_sym(ctx, p);
-    return m->kind == ZK_KIND_CLASS_BASE ? m->type : 0;
+    return m->kind == ZK_KIND_CLASS_BASE && !(m->flags & ZK_BASE_VIRTUAL) ? m->type : 0;
 }
 
 int32_t class_base_offset(CompileContext* ctx, int32_t cls)
@@ -173,19 +173,15 @@ void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int c
             ZK_compile_err(ZK_MSG_BASE_VIRTUAL_TWICE, ctx, base, 0, 0, 0, line);
         uint32_t flags = access == ZK_KW_PROTECTED ? ZK_BASE_PROTECTED
                          : access == ZK_KW_PRIVATE || (access < 0 && code == ZK_TC_CLASS) ? ZK_BASE_PRIVATE : 0;
-        if (is_virtual) {
+        if (is_virtual)
             flags |= ZK_BASE_VIRTUAL;
-            // A shared base subobject is not laid out yet: refused rather than copied into each path.
-            ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"virtual base classes", 0,
-                           (int64_t)(intptr_t)"not built yet", 0, line);
-        }
         for (int k = 0; base && k < list->count; k++)
             if (list->cls[k] == base)
                 ZK_compile_err(ZK_MSG_BASE_TWICE, ctx, base, base, 0, 0, line), base = 0;
         for (int k = 0; base && k < n_later; k++)
             if (later[k] == base)
                 ZK_compile_err(ZK_MSG_BASE_TWICE, ctx, base, base, 0, 0, line), base = 0;
-        if (base && base_is_polymorphic(ctx, base)) {
+        if (base && base_is_polymorphic(ctx, base) && !is_virtual) {
             if (list->count < ZK_BASES_MAX) {
                 list->cls[list->count] = base;
                 list->written[list->count] = written;
@@ -266,8 +262,11 @@ void class_layout_open(CompileContext* ctx, int32_t cls, const BaseList* bases, 
                        MemberLayout* m)
 {
     int n = bases ? bases->count : 0;
-    bool first_table = n > 0 && class_has_vtable(ctx, bases->cls[0]);
-    bool vtable = virtual_seen || first_table;
+    bool first_table = n > 0 && !(bases->flags[0] & ZK_BASE_VIRTUAL) && class_has_vtable(ctx, bases->cls[0]);
+    bool any_table = false;
+    for (int k = 0; k < n; k++)
+        any_table = any_table || class_has_vtable(ctx, bases->cls[k]);
+    bool vtable = virtual_seen || any_table;
     int offset = 0;
     if (vtable && !first_table) {
         offset = ctx->target.pointer_size;
@@ -278,12 +277,18 @@ void class_layout_open(CompileContext* ctx, int32_t cls, const BaseList* bases, 
         zk_sym(ctx, cls)->flags |= ZK_CF_VTABLE;
     if (n && zk_sym(ctx, cls)->type_code == ZK_TC_UNION)
         ZK_compile_err(ZK_MSG_UNION_BASES, ctx, cls, 0, 0, 0, -1);
+    bool virtual_bases = false;
+    int32_t vbptr = -1, first_record = 0;
     for (int k = 0; k < n; k++) {
         int32_t base = bases->cls[k];
         SymbolRecord* b = zk_sym(ctx, base);
+        bool is_virtual = (bases->flags[k] & ZK_BASE_VIRTUAL) != 0;
+        bool inner = class_has_virtual_bases(ctx, base);
         int align = zk_class_align(b) > 0 ? zk_class_align(b) : 1;
-        int size = b->size;
-        offset = (offset + align - 1) / align * align;
+        // A base with virtual bases of its own is embedded without them.
+        int size = inner ? class_nv_size(ctx, base) : b->size;
+        if (!is_virtual)
+            offset = (offset + align - 1) / align * align;
         int32_t r = ZK_compile_create_variable(ctx, ZK_NAME_CLASS_BASE, ctx->current_line, 0, 0);
         if (r) {
             SymbolRecord* br = zk_sym(ctx, r);
@@ -296,11 +301,32 @@ void class_layout_open(CompileContext* ctx, int32_t cls, const BaseList* bases, 
             br->flags = bases->flags[k];
             zk_base_written(br) = bases->written[k] + 1;
             zk_sym(ctx, cls)->flags |= ZK_SF_HAS_BASES;
+            if (!first_record)
+                first_record = r;
         }
         if (align > m->max_alignment)
             m->max_alignment = align;
+        virtual_bases = virtual_bases || is_virtual || inner;
+        if (is_virtual)
+            continue;  // placed behind the members, once for the complete object
+        if (inner && vbptr < 0)
+            vbptr = offset + class_vbptr_offset(ctx, base);
         if (!(zk_sym(ctx, base)->flags & ZK_CF_EMPTY))
             offset += size;
+    }
+    if (virtual_bases && first_record) {
+        zk_sym(ctx, cls)->flags |= ZK_CF_VIRTUAL_BASES;
+        if (vbptr < 0) {
+            // A pointer of its own to the table of its virtual bases, behind the non-virtual bases.
+            int psize = ctx->target.pointer_size;
+            offset = (offset + psize - 1) / psize * psize;
+            vbptr = offset;
+            offset += psize;
+            if (m->max_alignment < psize)
+                m->max_alignment = psize;
+        }
+        zk_base_vbptr(zk_sym(ctx, first_record)) = vbptr;
+        zk_base_nv_size(zk_sym(ctx, first_record)) = offset;
     }
     *frame = offset;
 }
@@ -373,7 +399,7 @@ static bool overrides_secondary_base(CompileContext* ctx, int32_t cls, int32_t f
 {
     for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++) {
         SymbolRecord* br = zk_sym(ctx, b);
-        if ((k == 0 && br->address == 0) || !class_has_vtable(ctx, br->type))
+        if ((k == 0 && br->address == 0 && !(br->flags & ZK_BASE_VIRTUAL)) || !class_has_vtable(ctx, br->type))
             continue;
         if (any_table_has(ctx, br->type, f, 0))
             return true;
@@ -399,10 +425,14 @@ static int32_t own_overrider(CompileContext* ctx, int32_t cls, int32_t e)
 // and one for each base subobject with a pointer of its own. Each entry has
 // the function and the distance from that subobject to the object the
 // function expects as this. The number of views; views[] is filled up to max.
+static int complete_views(CompileContext* ctx, int32_t cls, VtableView* views, int max);
+
 int class_views(CompileContext* ctx, int32_t cls, VtableView* views, int max, int depth)
 {
     if (!class_has_vtable(ctx, cls) || max <= 0 || depth > ZK_VIEW_DEPTH_MAX)
         return 0;
+    if (class_has_virtual_bases(ctx, cls))
+        return complete_views(ctx, cls, views, max);
     VtableView* own = &views[0];
     own->at = 0;
     own->n = class_build_vtables(ctx, cls, own->fn, ZK_VTABLE_MAX);
@@ -438,6 +468,59 @@ int class_views(CompileContext* ctx, int32_t cls, VtableView* views, int max, in
         }
     }
     free(inner);
+    return count;
+}
+
+// Subobject t of a complete object holds subobject x (t is x, or derives from it along x's place).
+static bool subobject_holds(CompileContext* ctx, int32_t cls, const SubObject* t, const SubObject* x)
+{
+    if (t == x || t->offset == 0 && t->cls == cls)
+        return true;
+    if (!is_base_of(ctx, t->cls, x->cls))
+        return false;
+    int32_t nv = class_nv_size(ctx, t->cls);
+    if (x->offset >= t->offset && x->offset < t->offset + (nv > 0 ? nv : 1))
+        return true;
+    return x->offset >= class_nv_size(ctx, cls) && virtual_base_index(ctx, t->cls, x->cls) != 0;
+}
+
+// The tables of a complete object of a class with virtual bases: one per
+// table pointer among its subobjects, each entry the final overrider along
+// the subobjects that hold that pointer's, with the distance to its this.
+static int complete_views(CompileContext* ctx, int32_t cls, VtableView* views, int max)
+{
+    SubObject* subs = (SubObject*)malloc(sizeof(SubObject) * ZK_SUBOBJECTS_MAX);
+    if (!subs)
+        return 0;
+    int n = class_subobjects(ctx, cls, subs, ZK_SUBOBJECTS_MAX), count = 0;
+    for (int i = 0; i < n && count < max; i++) {
+        if (!class_has_vtable(ctx, subs[i].cls))
+            continue;
+        bool shared = false;
+        for (int j = 0; j < i && !shared; j++)
+            shared = subs[j].offset == subs[i].offset && class_has_vtable(ctx, subs[j].cls);
+        if (shared)
+            continue;  // the outer class's table pointer, whose table begins with this one's
+        VtableView* view = &views[count++];
+        view->at = subs[i].offset;
+        view->n = class_build_vtables(ctx, subs[i].cls, view->fn, ZK_VTABLE_MAX);
+        for (int e = 0; e < view->n; e++) {
+            int best = -1;
+            int32_t chosen = view->fn[e];
+            for (int t = 0; t < n; t++) {
+                if (!subobject_holds(ctx, cls, &subs[t], &subs[i]))
+                    continue;
+                int32_t f = own_overrider(ctx, subs[t].cls, view->fn[e]);
+                if (f && (best < 0 || is_base_of(ctx, subs[t].cls, subs[best].cls))) {
+                    best = t;
+                    chosen = f;
+                }
+            }
+            view->fn[e] = chosen;
+            view->delta[e] = best >= 0 ? subs[best].offset - view->at : 0;
+        }
+    }
+    free(subs);
     return count;
 }
 
@@ -477,9 +560,24 @@ bool abstract_creation_check(CompileContext* ctx, int32_t cls, int line)
 struct VtableRow {
     int32_t cls;
     int32_t at;        // offset of the table pointer in the object
-    int32_t address;   // static data offset of the table's first function
+    int32_t address;   // static data offset of the table's first function (or first slot)
+    int32_t kind;      // ZK_ROW_FUNCTIONS or ZK_ROW_VIRTUAL_BASES
 };
-static_assert(sizeof(VtableRow) == 12, "VtableRow size");
+static_assert(sizeof(VtableRow) == 16, "VtableRow size");
+enum { ZK_ROW_FUNCTIONS = 0, ZK_ROW_VIRTUAL_BASES = 1 };
+
+static VtableRow* vtable_row_add(CompileContext* ctx, DeclState* d)
+{
+    if (d->vtable_count >= d->vtable_capacity &&
+        !ZK_growRealloc(&d->vtables, d->vtable_count, &d->vtable_capacity, 1, (int)sizeof(VtableRow),
+                        ZK_VTABLE_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VTABLES, 0, 0, 0, -1);
+        return NULL;
+    }
+    VtableRow* row = (VtableRow*)d->vtables + d->vtable_count++;
+    memset(row, 0, sizeof *row);
+    return row;
+}
 
 // The static data of the table of cls, or -1 when it has none.
 int32_t class_vtable_address(CompileContext* ctx, int32_t cls)
@@ -488,7 +586,8 @@ int32_t class_vtable_address(CompileContext* ctx, int32_t cls)
     if (!d)
         return -1;
     for (int i = 0; i < d->vtable_count; i++)
-        if (((VtableRow*)d->vtables)[i].cls == cls && ((VtableRow*)d->vtables)[i].at == 0)
+        if (((VtableRow*)d->vtables)[i].cls == cls && ((VtableRow*)d->vtables)[i].at == 0 &&
+            ((VtableRow*)d->vtables)[i].kind == ZK_ROW_FUNCTIONS)
             return ((VtableRow*)d->vtables)[i].address;
     return -1;
 }
@@ -552,7 +651,19 @@ static int32_t class_type_record_write(CompileContext* ctx, int32_t cls)
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VTABLES, 0, 0, 0, -1);
         return -1;
     }
-    int n = type_record_rows(ctx, cls, 0, rows, 0, 0);
+    int n = 0;
+    if (class_has_virtual_bases(ctx, cls)) {
+        SubObject* subs = (SubObject*)malloc(sizeof(SubObject) * ZK_SUBOBJECTS_MAX);
+        int m = subs ? class_subobjects(ctx, cls, subs, ZK_SUBOBJECTS_MAX) : 0;
+        for (int i = 0; i < m && n < ZK_TYPE_ROWS_MAX; i++, n++) {
+            rows[n * ZK_TYPE_ROW_WORDS] = subs[i].cls;
+            rows[n * ZK_TYPE_ROW_WORDS + 1] = subs[i].offset;
+            rows[n * ZK_TYPE_ROW_WORDS + 2] = zk_sym(ctx, subs[i].cls)->size;
+        }
+        free(subs);
+    } else {
+        n = type_record_rows(ctx, cls, 0, rows, 0, 0);
+    }
     int32_t at = (ctx->static_data_size + psize - 1) / psize * psize;
     ctx->static_data_size = at + type_record_rows_at(psize) + n * ZK_TYPE_ROW_WORDS * psize;
     ByteBuffer* ir = &ctx->static_init_ir;
@@ -606,13 +717,9 @@ static void vtable_view_write(CompileContext* ctx, DeclState* d, int32_t cls, co
     int32_t start = (ctx->static_data_size + psize - 1) / psize * psize;
     int32_t offset = start + (n + ZK_VTABLE_HEAD_WORDS) * psize;
     ctx->static_data_size = offset + n * psize;
-    if (d->vtable_count >= d->vtable_capacity &&
-        !ZK_growRealloc(&d->vtables, d->vtable_count, &d->vtable_capacity, 1, (int)sizeof(VtableRow),
-                        ZK_VTABLE_STEP)) {
-        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VTABLES, 0, 0, 0, -1);
+    VtableRow* row = vtable_row_add(ctx, d);
+    if (!row)
         return;
-    }
-    VtableRow* row = (VtableRow*)d->vtables + d->vtable_count++;
     row->cls = cls;
     row->at = view->at;
     row->address = offset;
@@ -669,15 +776,24 @@ void vtable_write(CompileContext* ctx, int32_t cls)
 }
 
 // Stores the table addresses of cls into the object at `where`, each at its
-// table pointer (a constructor's or destructor's first work).
-void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where)
+// table pointer (a constructor's or destructor's first work): all of them, or
+// only those of the part a base subobject owns (function tables outside the
+// virtual bases), or only the function tables in the virtual bases, or only
+// the virtual-base tables.
+void vtable_pointer_store_part(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int part)
 {
     DeclState* d = ctx->decl;
     if (!d)
         return;
+    int32_t nv = class_nv_size(ctx, cls);
     for (int i = 0; i < d->vtable_count; i++) {
         VtableRow row = ((VtableRow*)d->vtables)[i];
         if (row.cls != cls)
+            continue;
+        bool own = row.kind == ZK_ROW_FUNCTIONS && (row.at < nv || !class_has_virtual_bases(ctx, cls));
+        bool rest = row.kind == ZK_ROW_FUNCTIONS && !own;
+        if ((part == ZK_STORE_BASE_PART && !own) || (part == ZK_STORE_COMPLETE_REST && !rest) ||
+            (part == ZK_STORE_VBASE_TABLES && row.kind != ZK_ROW_VIRTUAL_BASES))
             continue;
         ir_item32(ctx, ir, ZK_IR_STATIC, row.address);
         if (where->length > 0 && ir_room(ctx, ir, where->length + ZK_IR_ROOM)) {
@@ -689,6 +805,59 @@ void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, cons
         ir_byte(ctx, ir, ctx->target.ir_store_pointer);
         ir_byte(ctx, ir, ZK_IR_POP);
     }
+}
+
+void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where)
+{
+    vtable_pointer_store_part(ctx, ir, cls, where, ZK_STORE_ALL);
+}
+
+// The virtual-base tables of a finished class with virtual bases: one per
+// place of a virtual-base pointer in its complete object, each holding 0 and
+// then, for each virtual base of the class whose pointer lies there, the
+// distance from that place to the base; written by the start-up code.
+void vbase_tables_write(CompileContext* ctx, int32_t cls)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d || !class_has_virtual_bases(ctx, cls))
+        return;
+    SubObject* subs = (SubObject*)malloc(sizeof(SubObject) * ZK_SUBOBJECTS_MAX);
+    if (!subs) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VTABLES, 0, 0, 0, -1);
+        return;
+    }
+    int n = class_subobjects(ctx, cls, subs, ZK_SUBOBJECTS_MAX);
+    ByteBuffer* ir = &ctx->static_init_ir;
+    for (int i = 0; i < n; i++) {
+        if (!class_has_virtual_bases(ctx, subs[i].cls))
+            continue;
+        int32_t place = subs[i].offset + class_vbptr_offset(ctx, subs[i].cls);
+        bool served = false;
+        for (int j = 0; j < i && !served; j++)
+            served = class_has_virtual_bases(ctx, subs[j].cls) &&
+                     subs[j].offset + class_vbptr_offset(ctx, subs[j].cls) == place;
+        if (served)
+            continue;  // the outer class's table, whose front is this one's, serves both
+        int32_t list[ZK_VBASES_MAX];
+        int m = class_virtual_bases(ctx, subs[i].cls, list, ZK_VBASES_MAX);
+        int32_t at = (ctx->static_data_size + ZK_VBASE_SLOT_SIZE - 1) / ZK_VBASE_SLOT_SIZE * ZK_VBASE_SLOT_SIZE;
+        ctx->static_data_size = at + (m + 1) * ZK_VBASE_SLOT_SIZE;
+        VtableRow* row = vtable_row_add(ctx, d);
+        if (!row)
+            break;
+        row->cls = cls;
+        row->at = place;
+        row->address = at;
+        row->kind = ZK_ROW_VIRTUAL_BASES;
+        for (int k = 0; k <= m; k++) {
+            int32_t value = k ? virtual_base_complete_offset(ctx, cls, list[k - 1]) - place : 0;
+            ir_item32(ctx, ir, ZK_IR_INT32, value);
+            ir_item32(ctx, ir, ZK_IR_STATIC, at + k * ZK_VBASE_SLOT_SIZE);
+            ir_byte(ctx, ir, ZK_IR_STORE32);
+            ir_byte(ctx, ir, ZK_IR_POP);
+        }
+    }
+    free(subs);
 }
 
 // The distance that a call of `slot` through the table of the object whose

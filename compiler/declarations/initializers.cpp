@@ -409,6 +409,8 @@ static void init_scalar(Init* in, const InitType* t, int offset)
     AttrRecord target;
     target_attr(in, t, &target);
     function_overload_for_target(ctx, code, &v, &target);
+    if (in->is_static && is_pointer && level == ZK_LEVEL_VALUE)
+        class_pointer_to_base(ctx, code, &v, &target, NULL);  // &derived for a base pointer: the base's address
     int32_t static_address = 0;
     if (in->is_static && is_pointer && level == ZK_LEVEL_VALUE &&
         static_address_code(ctx, code, start, &static_address)) {

@@ -252,6 +252,49 @@ struct BaseList {
 };
 // A base record keeps its position in the written list, plus one, in its next word.
 static inline int32_t& zk_base_written(SymbolRecord* r) { return r->next; }
+// The first base record of a class with virtual bases also holds the offset of
+// the class's virtual-base pointer and the class's size without its virtual bases.
+static inline int32_t& zk_base_vbptr(SymbolRecord* r) { return r->type_link; }
+static inline int32_t& zk_base_nv_size(SymbolRecord* r) { return r->text_offset; }
+// Virtual bases (virtual_bases.cpp). A class with virtual bases holds a pointer
+// to a table of 32-bit distances, one per virtual base, each from the pointer's
+// own place to that base; slot 0 holds 0. The table is the complete object's.
+enum { ZK_VBASES_MAX = 256, ZK_VBASE_SLOT_SIZE = 4, ZK_SUBOBJECTS_MAX = 1024 };
+// The mark on the object pointer passed to the constructor or destructor of a
+// base subobject with virtual bases (such objects are pointer aligned).
+enum { ZK_BASE_PART_BIT = 1 };
+struct SubObject {
+    int32_t cls;
+    int32_t offset;   // in the complete object
+};
+static_assert(sizeof(SubObject) == 8, "SubObject size");
+bool class_has_virtual_bases(CompileContext* ctx, int32_t cls);
+int32_t class_nv_size(CompileContext* ctx, int32_t cls);
+int32_t class_vbptr_offset(CompileContext* ctx, int32_t cls);
+// The virtual bases of cls numbered from 1 (the order of its table), or in the order they are built.
+int class_virtual_bases(CompileContext* ctx, int32_t cls, int32_t* out, int max);
+int class_virtual_bases_built(CompileContext* ctx, int32_t cls, int32_t* out, int max);
+int virtual_base_index(CompileContext* ctx, int32_t cls, int32_t base);
+int32_t virtual_base_complete_offset(CompileContext* ctx, int32_t cls, int32_t vbase);
+int class_subobjects(CompileContext* ctx, int32_t cls, SubObject* out, int max);
+// Places the virtual bases of a class being defined behind its members; the new running size.
+int32_t class_layout_virtual_bases(CompileContext* ctx, int32_t cls, int32_t frame, int32_t* max_alignment);
+// Appends to ir the code of `object` (an address of a `from` object) and what
+// turns it into the address of its `to` subobject, through the virtual-base table when needed.
+void ir_push_base_address(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* object, int32_t from, int32_t to);
+// The same for the code of code[start..] (the object), which is computed once.
+void ir_rebase_tail(CompileContext* ctx, ByteBuffer* code, int32_t start, int32_t* frame, int32_t from, int32_t to);
+// A data member of the current object (of class self) that lies in a virtual
+// base: its address pushed, true; false when it lies at a fixed offset.
+bool ir_push_virtual_member(CompileContext* ctx, ByteBuffer* code, int32_t self, int32_t member);
+// The assignment of one cls object to another without an operator= of its own,
+// their addresses in the slots source and target: member by member, each
+// virtual base found through each object's own table, the table pointers kept.
+void ir_assign_shared_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t source, int32_t target);
+// The offset of the `to` subobject in a complete object of class cls.
+int32_t complete_base_offset(CompileContext* ctx, int32_t cls, int32_t to);
+// True when `to` is reached from `from` only through a virtual base.
+bool base_is_virtual_route(CompileContext* ctx, int32_t from, int32_t to);
 void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int code, BaseList* list);
 // The base records of cls, in layout order: their classes and offsets; their number.
 int class_bases(CompileContext* ctx, int32_t cls, int32_t* bases, int32_t* offsets, int max);
@@ -316,6 +359,9 @@ bool abstract_creation_check(CompileContext* ctx, int32_t cls, int line);
 int32_t class_vtable_address(CompileContext* ctx, int32_t cls);
 void vtable_write(CompileContext* ctx, int32_t cls);
 void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
+enum { ZK_STORE_ALL = 0, ZK_STORE_BASE_PART = 1, ZK_STORE_COMPLETE_REST = 2, ZK_STORE_VBASE_TABLES = 3 };
+void vtable_pointer_store_part(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int part);
+void vbase_tables_write(CompileContext* ctx, int32_t cls);
 void ir_push_pure_call_handler(CompileContext* ctx, ByteBuffer* ir);
 void friend_functions_compile(CompileContext* ctx, char* text);
 // Access control (access_checks.cpp). The labels of a member list give the
@@ -392,6 +438,7 @@ static inline uint8_t& zk_bit_width(SymbolRecord* r) { return r->template_kind; 
 // Class flags of a type record.
 enum : uint32_t {
     ZK_CF_ENUM_DONE = 0x1,
+    ZK_CF_VIRTUAL_BASES = 0x80,   // it has virtual bases (its own or a base's)
     ZK_CF_PRIVATE_REGION = 0x4,
     ZK_CF_INSTANCE = 0x20,
     ZK_CF_OFFSETS_ABSOLUTE = 0x400,
@@ -597,6 +644,7 @@ struct DeclState {
     int32_t access_from;          // store position where the members of that access begin
     int32_t access_class;         // the class whose member list is open, 0 for none
     ZkIntList type_access;        // {record, name, owner, access} of types declared private or protected
+    int32_t base_part_flag;       // slot of the flag "built as a base subobject" in the open constructor or destructor
 };
 DeclState* decl_state(CompileContext* ctx);
 

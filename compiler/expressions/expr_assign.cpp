@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "zkdeclare.h"
 #include "zkexpr.h"
 
 static int peek(const char* text, int32_t pos, int32_t end, int k)
@@ -66,6 +67,29 @@ static bool wider_value(const AttrRecord* target, const AttrRecord* value)
     bool tf = target->kind == ZK_TC_DOUBLE || target->kind == ZK_TC_FLOAT;
     bool vf = value->kind == ZK_TC_DOUBLE || value->kind == ZK_TC_FLOAT;
     return (vf && !tf && target->kind <= ZK_TC_UINT64) || (target->kind == ZK_TC_FLOAT && value->kind == ZK_TC_DOUBLE);
+}
+
+// `a = b` for objects of a class with virtual bases: the source's address (its
+// structure value's) and the target's kept in temporaries, and the members
+// copied one by one, so that neither the table pointers nor the shared bases
+// of a base subobject are copied as bytes. False when this is not such a store.
+static bool shared_object_assign(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* result,
+                                 int32_t target_length, int op)
+{
+    if (op != ZK_OP_ASSIGN || !frame || result->pointer_level || !zk_is_class_kind(result->kind) ||
+        !class_has_virtual_bases(ctx, result->type_symbol))
+        return false;
+    int32_t value_end = code->length - target_length;
+    if (value_end < ZK_IR_LEN_WORD || (uint8_t)code->data[value_end - ZK_IR_LEN_WORD] != ZK_IR_STRUCT_VALUE ||
+        (uint8_t)code->data[value_end - 1] != ZK_IR_STRUCT_VALUE)
+        return false;
+    ir_cut(code, value_end - ZK_IR_LEN_WORD, ZK_IR_LEN_WORD);
+    int32_t target = ir_temp_slot(ctx, code, frame);
+    int32_t source = ir_temp_slot(ctx, code, frame);
+    ir_assign_shared_object(ctx, code, result->type_symbol, source, target);
+    ir_push_varref(ctx, code, target);
+    ir_byte(ctx, code, ctx->target.ir_load_pointer);
+    return true;
 }
 
 int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
@@ -240,7 +264,8 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
             ctx->operand_detail = 2925;
             report_operand_error(ctx, result, &value, op, ZK_MSG_CONVERSION);
         }
-        ir_store_typed(ctx, code, result, target_code, target_length, store_op);
+        if (!shared_object_assign(ctx, code, frame, result, target_length, store_op))
+            ir_store_typed(ctx, code, result, target_code, target_length, store_op);
         if (const_variable ||
             (lr == ZK_LEVEL_ADDRESS && zk_sym_valid(ctx, result->symbol) && qualifier_const_object(result)))
             ZK_compile_err(ZK_MSG_CONST_OBJECT, ctx, result->symbol, ZK_DETAIL_CONST_OBJECT, 0, 0, -1);

@@ -532,6 +532,9 @@ static __attribute__((noinline)) int binary_user_operator(CompileContext* ctx, B
     return -1;
 }
 
+static void compared_class_pointers(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* left,
+                                    AttrRecord* right, int32_t right_start);
+
 static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                         AttrRecord* result, const LevelSpec* spec)
 {
@@ -633,6 +636,8 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
             ir_insert_operand(ctx, code, result, s.level_start, &s.right_start);
         }
         load_operand(ctx, code, &right, &s.rr);
+        if (op >= ZK_OP_LT && op <= ZK_OP_NE)
+            compared_class_pointers(ctx, code, frame, result, &right, s.right_start);
         if (op == ZK_OP_ADD || op == ZK_OP_SUB)
             additive_common_type(ctx, code, s.right_start, result, &right, s.lr, s.rr, op);
         else
@@ -651,6 +656,38 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
             result->type_symbol = 0;
     }
     return s.lr;
+}
+
+// Pointers to a class and to one of its bases compared: the derived one becomes a
+// pointer to its base subobject first (the right operand's code starts at right_start).
+static void compared_class_pointers(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* left,
+                                    AttrRecord* right, int32_t right_start)
+{
+    bool classes = left->pointer_level == 1 && right->pointer_level == 1 && zk_is_class_kind(left->type_code) &&
+                   zk_is_class_kind(right->type_code) && !((left->flags | right->flags) & ZK_SF_FUNCTION) &&
+                   left->type_symbol != right->type_symbol;
+    if (!classes || right_start < 0 || right_start > code->length)
+        return;
+    if (is_base_of(ctx, right->type_symbol, left->type_symbol) > 0) {
+        class_pointer_to_base(ctx, code, right, left, frame);
+        return;
+    }
+    if (is_base_of(ctx, left->type_symbol, right->type_symbol) <= 0)
+        return;
+    // The left operand's code runs first: the right one's waits aside while it converts.
+    int32_t n = code->length - right_start;
+    ByteBuffer tail = { NULL, 0, 0 };
+    if (n > 0 && !ir_room(ctx, &tail, n))
+        return;
+    if (n > 0)
+        memcpy(tail.data, code->data + right_start, (size_t)n);
+    code->length = right_start;
+    class_pointer_to_base(ctx, code, left, right, frame);
+    if (n > 0 && ir_room(ctx, code, n + ZK_IR_ROOM)) {
+        memcpy(code->data + code->length, tail.data, (size_t)n);
+        code->length += n;
+    }
+    free(tail.data);
 }
 
 static int match_bitor(const char* t, int32_t p, int32_t e, int* n)

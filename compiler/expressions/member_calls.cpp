@@ -83,9 +83,18 @@ bool member_virtual_callee(CompileContext* ctx, AttrRecord* r, int32_t callee, B
         slot = (int)(r->level_data >> ZK_ATTR_SLOT_SHIFT);
     } else if (!object->length && !(r->level_data & ZK_ATTR_QUALIFIED) && this_argument_test(ctx, callee) &&
                zk_sym_valid(ctx, ctx->current_function)) {
-        slot = vtable_slot_of(ctx, zk_sym(ctx, ctx->current_function)->owner, callee);
-        if (slot >= 0)
+        int32_t self = zk_sym(ctx, ctx->current_function)->owner, owner = zk_sym(ctx, callee)->owner;
+        slot = vtable_slot_of(ctx, self, callee);
+        if (slot >= 0) {
             ir_push_object_ptr(ctx, object, 0);
+        } else if (self && owner && self != owner && is_base_of(ctx, self, owner) &&
+                   (slot = vtable_slot_of(ctx, owner, callee)) >= 0) {
+            // A virtual function of a base that the class's own table does not list: through the base's table.
+            ByteBuffer at = { NULL, 0, 0 };
+            ir_push_object_ptr(ctx, &at, 0);
+            ir_push_base_address(ctx, object, &at, self, owner);
+            free(at.data);
+        }
     }
     if (slot < 0)
         return false;
@@ -119,8 +128,15 @@ int32_t member_this_argument(CompileContext* ctx, ByteBuffer* code, int32_t call
         ir_push_object_ptr(ctx, code, 0);  // named without an object inside a member function
         int32_t self = zk_sym_valid(ctx, ctx->current_function) ? zk_sym(ctx, ctx->current_function)->owner : 0;
         int32_t owner = zk_sym(ctx, callee)->owner;
-        if (self && owner && self != owner)
+        if (self && owner && self != owner && base_is_virtual_route(ctx, self, owner)) {
+            ByteBuffer at = { NULL, 0, 0 };
+            ir_push_object_ptr(ctx, &at, 0);
+            code->length -= at.length;
+            ir_push_base_address(ctx, code, &at, self, owner);
+            free(at.data);
+        } else if (self && owner && self != owner) {
             ir_push_add_imm(ctx, code, base_offset_find(ctx, self, owner));  // a member of a base
+        }
     }
     ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
     return ctx->target.pointer_size;
@@ -190,6 +206,8 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
         self = zk_sym(ctx, ctx->current_function)->owner;
     int holder = cls;
     int32_t offset = ms->address;
+    if (ir_push_virtual_member(ctx, code, self, m))
+        return ZK_LEVEL_ADDRESS;
     if (self && class_member_lookup(ctx, &holder, zk_sym_name(ctx, m), ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS) == m)
         offset += base_offset_find(ctx, self, holder);
     ir_push_local_ref(ctx, code, (int32_t)(ZK_SLOT_MEMBER | (uint32_t)offset));

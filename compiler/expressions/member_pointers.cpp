@@ -212,10 +212,12 @@ int member_pointer_this_argument(CompileContext* ctx, ByteBuffer* code, const By
 // The object's address (code from `start`) moved to the member pointer's own
 // class when that is a base of the object's class: the code after `split`
 // (the member pointer's value) is put back behind the adjustment.
-static void object_to_owner(CompileContext* ctx, ByteBuffer* code, int32_t split, int32_t cls, int32_t owner)
+static void object_to_owner(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t start, int32_t split,
+                            int32_t cls, int32_t owner)
 {
-    int offset = owner != cls ? base_offset_find(ctx, cls, owner) : 0;
-    if (!offset)
+    bool through_table = owner != cls && base_is_virtual_route(ctx, cls, owner);
+    int offset = owner != cls && !through_table ? base_offset_find(ctx, cls, owner) : 0;
+    if (!offset && !through_table)
         return;
     int32_t n = code->length - split;
     ByteBuffer tail = { NULL, 0, 0 };
@@ -224,7 +226,10 @@ static void object_to_owner(CompileContext* ctx, ByteBuffer* code, int32_t split
     if (n > 0)
         memcpy(tail.data, code->data + split, (size_t)n);
     code->length = split;
-    ir_push_add_imm(ctx, code, offset);
+    if (through_table)
+        ir_rebase_tail(ctx, code, start, frame, cls, owner);  // the virtual base's place from the object's table
+    else
+        ir_push_add_imm(ctx, code, offset);
     if (n > 0 && ir_room(ctx, code, n + ZK_IR_ROOM)) {
         memcpy(code->data + code->length, tail.data, (size_t)n);
         code->length += n;
@@ -277,7 +282,7 @@ int member_pointer_select(CompileContext* ctx, ByteBuffer* code, char* text, int
         return ZK_LEVEL_VALUE;
     }
     int32_t value_length = code->length - split;
-    object_to_owner(ctx, code, split, cls, owner);
+    object_to_owner(ctx, code, frame, start, split, cls, owner);
     *r = mp;
     r->flags &= ~(uint32_t)ZK_SF_MEMBER_POINTER;
     r->owner = 0;
@@ -364,6 +369,11 @@ void member_pointer_to_derived(CompileContext* ctx, ByteBuffer* code, int32_t* f
     int32_t from = member_pointer_owner(ctx, value), to = member_pointer_owner(ctx, target);
     if (from == to || !is_base_of(ctx, to, from))
         return;
+    if (base_is_virtual_route(ctx, to, from)) {
+        // A member of a virtual base has no fixed offset in the derived class.
+        ZK_compile_err(ZK_MSG_MEMBER_AMBIGUOUS, ctx, from, 0, 0, 0, -1);
+        return;
+    }
     int offset = base_offset_find(ctx, to, from);
     value->owner = target->owner;
     if (!offset)

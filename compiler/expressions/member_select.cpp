@@ -16,7 +16,7 @@ enum {
 };
 
 int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                             AttrRecord* r, int lr, bool arrow)
+                             AttrRecord* r, int lr, bool arrow, int32_t* frame, int32_t start)
 {
     int line = ctx->current_line;
     *pos += arrow ? 2 : 1;
@@ -99,7 +99,10 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     if (ms->flags & ZK_SF_FUNCTION) {
         if (holder != object && !(ms->flags & ZK_SF_STATIC)) {
             // A function of a base: called on that base's subobject, through that subobject's table.
-            ir_push_add_imm(ctx, code, base_offset_find(ctx, object, holder));
+            if (base_is_virtual_route(ctx, object, holder))
+                ir_rebase_tail(ctx, code, start, frame, object, holder);
+            else
+                ir_push_add_imm(ctx, code, base_offset_find(ctx, object, holder));
             r->type_symbol = holder;
         }
         int level = member_function_select(ctx, code, r, m);
@@ -117,6 +120,10 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
             ir_item32(ctx, code, ZK_IR_STATIC, ZK_compile_get_defpos(ctx, m));
         else
             ir_push_varref(ctx, code, ms->address);
+    } else if (holder != object && base_is_virtual_route(ctx, object, holder)) {
+        // A member of a virtual base: that base's place read from the object's table.
+        ir_rebase_tail(ctx, code, start, frame, object, holder);
+        ir_push_add_imm(ctx, code, ms->address);
     } else {
         int32_t offset = ms->address + (holder != object ? base_offset_find(ctx, object, holder) : 0);
         ir_push_add_imm(ctx, code, offset);

@@ -368,7 +368,9 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         if (zk_sym_valid(ctx, f) && (zk_sym(ctx, f)->flags & ZK_SF_CONST_MEMBER) &&
             !(zk_sym(ctx, s)->flags & ZK_SF_EXTERN))
             r->qualifiers = qualifier_with_outer_const(r->qualifiers, r->kind == ZK_TC_ARRAY ? 0 : r->pointer_level);
-        ir_push_local_ref(ctx, code, (int32_t)found_as);
+        int32_t self = ctx->member_scope;
+        if (!ir_push_virtual_member(ctx, code, self, s))
+            ir_push_local_ref(ctx, code, (int32_t)found_as);
         return ZK_LEVEL_ADDRESS;
     }
     if (sym->kind == ZK_KIND_TYPE_NAME && !type_access_check(ctx, s, -1))
@@ -1064,9 +1066,9 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
         } else if (c == '(') {
             lr = call(ctx, code, text, pos, end, frame, r, lr, start, text_start);
         } else if (c == '.' && peek(text, *pos, end, 1) != '*' && peek(text, *pos, end, 1) != '.') {
-            lr = compile_member_selection(ctx, code, text, pos, end, r, lr, false);
+            lr = compile_member_selection(ctx, code, text, pos, end, r, lr, false, frame, start);
         } else if (c == '-' && peek(text, *pos, end, 1) == '>' && peek(text, *pos, end, 2) != '*') {
-            lr = compile_member_selection(ctx, code, text, pos, end, r, lr, true);
+            lr = compile_member_selection(ctx, code, text, pos, end, r, lr, true, frame, start);
         } else {
             break;
         }

@@ -5,6 +5,9 @@
 #include "zkdeclare.h"
 #include "zkexpr.h"
 
+// A base that a conversion cannot reach (no fixed way back from a virtual base).
+enum { ZK_MSG_BASE_UNREACHABLE = ZK_MSG_MEMBER_AMBIGUOUS };
+
 static bool class_code(int code) { return code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS; }
 
 // The address that a reference is bound to: an lvalue's own, or that of a
@@ -63,6 +66,20 @@ void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, At
         if (!ctx->settings.c_mode_depth && is_base_of(ctx, arg->type_symbol, param->type_symbol) &&
             !base_conversion_allowed(ctx, arg->type_symbol, param->type_symbol))
             ZK_compile_err(ZK_MSG_MEMBER_AMBIGUOUS, ctx, param->type_symbol, 0, 0, 0, -1);  // a base it may not reach
+        if (base_is_virtual_route(ctx, arg->type_symbol, param->type_symbol)) {
+            // A reference to a virtual base: its place read from the object's table.
+            ByteBuffer object = { NULL, 0, 0 };
+            int32_t slot = frame ? ir_temp_slot(ctx, out, frame) : 0;
+            if (!frame)
+                ZK_compile_err(ZK_MSG_BASE_UNREACHABLE, ctx, param->type_symbol, 0, 0, 0, -1);
+            if (frame) {
+                ir_push_varref(ctx, &object, slot);
+                ir_byte(ctx, &object, ctx->target.ir_load_pointer);
+                ir_push_base_address(ctx, out, &object, arg->type_symbol, param->type_symbol);
+            }
+            free(object.data);
+            return;
+        }
         int32_t base = base_offset_find(ctx, arg->type_symbol, param->type_symbol);
         if (base)
             ir_push_add_imm(ctx, out, base);
@@ -79,6 +96,16 @@ static bool object_address_code(const ByteBuffer* code)
     return last == first && last >= ZK_IR_PARAM_SLOT && last <= ZK_IR_STATIC;
 }
 
+// The value is the address of a variable of class cls itself (a complete object).
+static bool named_complete_object(CompileContext* ctx, const AttrRecord* value, int32_t cls)
+{
+    if (!zk_sym_valid(ctx, value->symbol))
+        return false;
+    SymbolRecord* s = zk_sym(ctx, value->symbol);
+    return s->kind < ZK_KIND_TYPE_NAME && !s->pointer_level && !s->dimension_count &&
+           !(s->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_FUNCTION)) && same_class(ctx, s->type, cls);
+}
+
 void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* value, const AttrRecord* target,
                            int32_t* frame)
 {
@@ -86,14 +113,30 @@ void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* va
         !class_code(target->type_code) || value->type_symbol == target->type_symbol ||
         (value->flags & ZK_SF_FUNCTION))
         return;
+    if (base_is_virtual_route(ctx, target->type_symbol, value->type_symbol)) {
+        // A virtual base lies anywhere in the objects that hold it: no fixed way back.
+        ZK_compile_err(ZK_MSG_BASE_UNREACHABLE, ctx, value->type_symbol, 0, 0, 0, -1);
+        return;
+    }
+    bool through_table = base_is_virtual_route(ctx, value->type_symbol, target->type_symbol);
     // A pointer to a base subobject; static_cast back from a base subtracts the base's offset.
-    int32_t offset = base_offset_find(ctx, value->type_symbol, target->type_symbol);
+    int32_t offset = through_table ? 0 : base_offset_find(ctx, value->type_symbol, target->type_symbol);
     if (!offset)
         offset = -base_offset_find(ctx, target->type_symbol, value->type_symbol);
-    if (!offset)
+    if (!offset && !through_table)
         return;
+    int32_t from = value->type_symbol;
     value->type_symbol = target->type_symbol;  // converted once, though the value passes here again
-    if (!frame || object_address_code(code)) {
+    if (through_table && object_address_code(code) && named_complete_object(ctx, value, from)) {
+        // A named object is a complete one: its virtual bases lie at known places.
+        ir_push_add_imm(ctx, code, complete_base_offset(ctx, from, target->type_symbol));
+        return;
+    }
+    if (through_table && !frame) {
+        ZK_compile_err(ZK_MSG_BASE_UNREACHABLE, ctx, target->type_symbol, 0, 0, 0, -1);
+        return;
+    }
+    if (!through_table && (!frame || object_address_code(code))) {
         ir_push_add_imm(ctx, code, offset);
         return;
     }
@@ -108,9 +151,14 @@ void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* va
     ir_push_varref(ctx, code, slot);
     ir_byte(ctx, code, ctx->target.ir_load_pointer);
     int32_t skip = ir_branch_on_value(ctx, code, &p, 0);
-    ir_push_varref(ctx, code, slot);
-    ir_byte(ctx, code, ctx->target.ir_load_pointer);
-    ir_push_add_imm(ctx, code, offset);
+    ByteBuffer object = { NULL, 0, 0 };
+    ir_push_varref(ctx, &object, slot);
+    ir_byte(ctx, &object, ctx->target.ir_load_pointer);
+    if (through_table)
+        ir_push_base_address(ctx, code, &object, from, target->type_symbol);
+    else
+        ir_push_base_address(ctx, code, &object, from, from), ir_push_add_imm(ctx, code, offset);
+    free(object.data);
     ir_store_to_slot(ctx, code, slot);
     if (skip >= 0 && skip + 4 <= code->length)
         zk_ir_write32(code->data + skip, code->length - skip);

@@ -362,6 +362,9 @@ void type_as_target(const AttrRecord* t, AttrRecord* target)
     target->symbol = 0;
 }
 
+static int init_value_finish(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* value,
+                             AttrRecord* target, int lr, int32_t false_mark, int32_t true_mark);
+
 int compile_init_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                        int32_t* frame, AttrRecord* value, AttrRecord* target, uint8_t* stop)
 {
@@ -373,6 +376,13 @@ int compile_init_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         lr = compile_unary_primary(ctx, code, text, pos, end, frame, value);
     if (lr == ZK_LEVEL_ERROR)
         return lr;
+    return init_value_finish(ctx, code, frame, value, target, lr, false_mark, true_mark);
+}
+
+// The rest of compile_init_value once the value is compiled (its level lr).
+static int init_value_finish(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* value,
+                             AttrRecord* target, int lr, int32_t false_mark, int32_t true_mark)
+{
     if (value->kind == ZK_KIND_TYPE_NAME) {
         ZK_compile_err(2144, ctx, (int64_t)(intptr_t)value, 0, 0, 0, -1);
         return ZK_LEVEL_ERROR;
@@ -677,6 +687,32 @@ static void static_cast_classes(CompileContext* ctx, char* text, int32_t pos, in
     ZK_compile_err(ZK_MSG_CONVERSION, ctx, (int64_t)(intptr_t)&a, (int64_t)(intptr_t)target, ZK_OP_ASSIGN, 0, line);
 }
 
+// static_cast<B&>(d) between classes: the object's address moved to its B
+// subobject (or back from a base), as the pointers' cast moves it.
+static int class_reference_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                                int32_t* frame, AttrRecord* r, AttrRecord* target, uint8_t* stop)
+{
+    int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
+    int lr = compile_comma_expr(ctx, code, text, pos, end, frame, r, stop, 0);
+    if (lr == ZK_LEVEL_ERROR)
+        return lr;
+    reference_to_object(r, &lr);
+    if (lr != ZK_LEVEL_ADDRESS || r->pointer_level || !zk_is_class_kind(r->kind) || r->kind == ZK_KIND_TYPE_NAME ||
+        (r->flags & ZK_SF_FUNCTION) || r->type_symbol == target->type_symbol ||
+        (!is_base_of(ctx, r->type_symbol, target->type_symbol) && !is_base_of(ctx, target->type_symbol, r->type_symbol)))
+        return init_value_finish(ctx, code, frame, r, target, lr, false_mark, true_mark);  // as any reference's value
+    AttrRecord from = *r, to = *target;
+    from.pointer_level = to.pointer_level = 1;
+    from.kind = to.kind = ZK_TC_POINTER;
+    from.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+    to.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+    class_pointer_to_base(ctx, code, &from, &to, frame);
+    *r = *target;
+    r->symbol = 0;
+    r->value_class = 0;
+    return ZK_LEVEL_VALUE;
+}
+
 static int compile_cast_keyword(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                                 int32_t* frame, AttrRecord* r, int row)
 {
@@ -711,7 +747,9 @@ static int compile_cast_keyword(CompileContext* ctx, ByteBuffer* code, char* tex
         static_cast_classes(ctx, text, q, end, &target, line);  // the operand's group, from its "("
     uint8_t stop = 0;
     int lr = row == ZK_KW_DYNAMIC_CAST ? compile_dynamic_cast(ctx, code, text, pos, end, frame, r, &target, &stop)
-                                       : compile_init_value(ctx, code, text, pos, end, frame, r, &target, &stop);
+             : amp && row == ZK_KW_STATIC_CAST && zk_is_class_kind(target.type_code) && target.pointer_level == 1
+                 ? class_reference_cast(ctx, code, text, pos, end, frame, r, &target, &stop)
+                 : compile_init_value(ctx, code, text, pos, end, frame, r, &target, &stop);
     if (stop == ')')
         (*pos)++;
     else

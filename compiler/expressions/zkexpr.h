@@ -399,7 +399,7 @@ int compile_library_load(CompileContext* ctx, char* text, int32_t* pos, int32_t 
 int32_t expr_size_of_kind(CompileContext* ctx, int kind);
 // Member selection with . (arrow false) or -> at *pos on the object r of level result lr.
 int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                             AttrRecord* r, int lr, bool arrow);
+                             AttrRecord* r, int lr, bool arrow, int32_t* frame, int32_t start);
 // The conditional operator after its condition (the ? at *pos).
 int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                         int32_t* frame, AttrRecord* result, int lr, int32_t level_start, int32_t false_mark,

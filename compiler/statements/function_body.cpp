@@ -266,7 +266,7 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
     else if (c == '{')
         pos++;
     if (zk_sym_name(ctx, function) == ZK_NAME_DESTRUCTOR && zk_sym(ctx, function)->owner)
-        destructor_prologue(ctx, ir, function);
+        destructor_prologue(ctx, ir, &frame, function);
     DeferredMarks marks;
     deferred_mark(ctx, ir, &marks);
     compile_block(ctx, text, &pos, end, ir, &frame, NULL, function, 0, &nesting, ZK_BLOCK_FUNCTION_BODY);

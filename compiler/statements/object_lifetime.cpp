@@ -300,8 +300,13 @@ static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, co
     for (int k = bases - 1; k >= 0; k--) {
         // The bases last, the last written first, as their own destructors would.
         int32_t b = class_base_written(ctx, cls, k);
-        if (offset_code(ctx, where, zk_sym(ctx, b)->address, &at))
-            destroy_object(ctx, ir, zk_sym(ctx, b)->type, &at, 1, depth + 1);
+        if (zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL)
+            continue;  // the complete object's destructor destroys it
+        if (!offset_code(ctx, where, zk_sym(ctx, b)->address, &at))
+            continue;
+        if (class_has_virtual_bases(ctx, zk_sym(ctx, b)->type))
+            ir_push_add_imm(ctx, &at, ZK_BASE_PART_BIT);
+        destroy_object(ctx, ir, zk_sym(ctx, b)->type, &at, 1, depth + 1);
     }
     free(at.data);
 }
@@ -533,12 +538,81 @@ static int32_t constructor_overload(CompileContext* ctx, int32_t cls, char* text
 static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
                               const ByteBuffer* where, int depth);
 bool object_copy_construct(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* dest);
+static int32_t own_copy_constructor(CompileContext* ctx, int32_t cls);
+
+// `size` bytes copied from the address that `from` pushes to the one that `to` pushes.
+static void block_copy(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* from, const ByteBuffer* to, int32_t size)
+{
+    if (size <= 0)
+        return;
+    put_code(ctx, ir, from);
+    ir_item32(ctx, ir, ZK_IR_STRUCT_VALUE, size);
+    put_code(ctx, ir, to);
+    ir_item32(ctx, ir, ZK_IR_BLOCK_STORE, size);
+    ir_byte(ctx, ir, ZK_IR_POP);
+}
+
+// The implicit copy of a class with virtual bases: the bytes of its own part,
+// and of each virtual base from wherever the source holds it; the virtual
+// bases and members that copy by a constructor of their own copied by it;
+// then the object's tables are its own class's again. A non-virtual base
+// that has virtual bases is copied as bytes.
+static void implicit_copy_shared(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, int32_t source,
+                                 const ByteBuffer* where)
+{
+    ByteBuffer src = { NULL, 0, 0 }, from = { NULL, 0, 0 }, at = { NULL, 0, 0 };
+    ir_push_varref(ctx, &src, source);
+    ir_byte(ctx, &src, ctx->target.ir_load_pointer);
+    block_copy(ctx, ir, &src, where, class_nv_size(ctx, cls));
+    int32_t vbases[ZK_VBASES_MAX];
+    int n = class_virtual_bases_built(ctx, cls, vbases, ZK_VBASES_MAX);
+    for (int i = 0; i < n; i++) {
+        int32_t v = vbases[i];
+        from.length = 0;
+        ir_push_base_address(ctx, &from, &src, cls, v);
+        if (!offset_code(ctx, where, virtual_base_complete_offset(ctx, cls, v), &at))
+            break;
+        if (own_copy_constructor(ctx, v) && !class_has_virtual_bases(ctx, v)) {
+            put_code(ctx, ir, &from);
+            object_copy_construct(ctx, ir, frame, v, &at);
+        } else if (!(zk_sym(ctx, v)->flags & ZK_CF_EMPTY)) {
+            block_copy(ctx, ir, &from, &at, class_nv_size(ctx, v));
+        }
+    }
+    auto copy_part = [&](int32_t part, int32_t offset) {
+        if (!(zk_sym(ctx, part)->flags & ZK_CF_HAS_CONSTRUCTOR) || class_has_virtual_bases(ctx, part) ||
+            !offset_code(ctx, where, offset, &at))
+            return;
+        put_code(ctx, ir, &src);
+        if (offset)
+            ir_push_add_imm(ctx, ir, offset);
+        object_copy_construct(ctx, ir, frame, part, &at);
+    };
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
+        if (!(zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL))
+            copy_part(zk_sym(ctx, b)->type, zk_sym(ctx, b)->address);
+    members_each(ctx, cls, [&](int32_t m) {
+        int count = 1;
+        int32_t c = member_object_class(ctx, m, &count);
+        if (c && count == 1)
+            copy_part(c, zk_sym(ctx, m)->address);
+        return true;
+    });
+    vtable_pointer_store(ctx, ir, cls, where);
+    free(src.data);
+    free(from.data);
+    free(at.data);
+}
 
 // The implicit copy constructor: the object's bytes copied, then each member
 // and base whose class copies by a constructor of its own copied by it.
 static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, int32_t source,
                           const ByteBuffer* where)
 {
+    if (class_has_virtual_bases(ctx, cls)) {
+        implicit_copy_shared(ctx, ir, frame, cls, source, where);
+        return;
+    }
     int32_t size = zk_sym(ctx, cls)->size;
     ir_push_varref(ctx, ir, source);
     ir_byte(ctx, ir, ctx->target.ir_load_pointer);
@@ -566,6 +640,24 @@ static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, i
         return true;
     });
     free(at.data);
+}
+
+// A reference of class target bound to the object of class v->type_symbol
+// (its address on the stack): the address of that object's target subobject.
+static void bound_to_base(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRecord* v, const AttrRecord* target)
+{
+    if (!class_code(v->type_code) || !class_code(target->type_code) || v->type_symbol == target->type_symbol)
+        return;
+    if (base_is_virtual_route(ctx, v->type_symbol, target->type_symbol)) {
+        AttrRecord from = *v, to = *target;
+        from.pointer_level = to.pointer_level = 1;
+        from.flags &= ~(uint32_t)ZK_SF_FUNCTION;
+        class_pointer_to_base(ctx, ir, &from, &to, frame);
+        return;
+    }
+    int32_t base = base_offset_find(ctx, v->type_symbol, target->type_symbol);
+    if (base)
+        ir_push_add_imm(ctx, ir, base);  // a base of the object: its subobject's address
 }
 
 // The source of a copy (form 1: "(x)", form 2: x alone at *pos): its address kept in a temporary.
@@ -1066,6 +1158,64 @@ static void this_member_code(CompileContext* ctx, int32_t offset, ByteBuffer* ou
         ir_push_add_imm(ctx, out, offset);
 }
 
+// In a constructor or destructor of a class with virtual bases the object
+// pointer comes with its low bit set when the object is a base subobject of a
+// larger one, whose own constructor builds (and destructor destroys) the
+// virtual bases. The bit moves into a local flag and leaves `this`.
+static int32_t base_part_flag_take(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t function)
+{
+    bool wide = ctx->target.pointer_size == 8;
+    int32_t slot = alloc_slot(ctx, ir, frame, ctx->target.pointer_size);
+    for (int k = 0; k < 2; k++) {
+        ir_push_object_ptr(ctx, ir, 0);
+        int64_t mask = k == 0 ? ZK_BASE_PART_BIT : ~(int64_t)ZK_BASE_PART_BIT;
+        if (wide)
+            ir_item64(ctx, ir, ZK_IR_INT64, mask);
+        else
+            ir_item32(ctx, ir, ZK_IR_INT32, (int32_t)mask);
+        ir_byte(ctx, ir, wide ? ZK_IR_AND64 : ZK_IR_AND32);
+        if (k == 0) {
+            ir_store_to_slot(ctx, ir, slot);
+        } else {
+            ir_item32(ctx, ir, this_argument_test(ctx, function) ? ZK_IR_PARAM_SLOT : ZK_IR_LOCAL_SLOT, 0);
+            ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+            ir_byte(ctx, ir, ZK_IR_POP);
+        }
+    }
+    if (DeclState* d = decl_state(ctx))
+        d->base_part_flag = slot;
+    return slot;
+}
+
+// A branch taken when the flag says "base subobject"; the place to patch.
+static int32_t branch_if_base_part(CompileContext* ctx, ByteBuffer* ir, int32_t flag)
+{
+    AttrRecord p;
+    memset(&p, 0, sizeof p);
+    p.kind = ZK_TC_POINTER;
+    p.type_code = ZK_TC_VOID;
+    p.pointer_level = 1;
+    p.size = ctx->target.pointer_size;
+    ir_push_varref(ctx, ir, flag);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    return ir_branch_on_value(ctx, ir, &p, 1);
+}
+
+static void branch_here(ByteBuffer* ir, int32_t skip)
+{
+    if (skip >= 0 && skip + 4 <= ir->length)
+        zk_ir_write32(ir->data + skip, ir->length - skip);
+}
+
+// The address of base subobject b (a base record) of the current object for its
+// constructor or destructor: marked as a base subobject when it has virtual bases.
+static void base_part_code(CompileContext* ctx, int32_t cls, int32_t offset, ByteBuffer* out)
+{
+    this_member_code(ctx, offset, out);
+    if (class_has_virtual_bases(ctx, cls))
+        ir_push_add_imm(ctx, out, ZK_BASE_PART_BIT);
+}
+
 // A scalar member set from its initialiser group "(v)" or "{v}" at *pos; an empty group sets it to zero.
 static void member_value_init(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, char* text, int* pos, int end,
                               int32_t m, const ByteBuffer* where)
@@ -1095,11 +1245,7 @@ static void member_value_init(CompileContext* ctx, ByteBuffer* ir, int32_t* fram
     if (lr != ZK_LEVEL_ERROR && (target.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
         // A reference member holds the address of the object it is bound to.
         if (reference_bind(ctx, ir, frame, &v, &lr)) {
-            int32_t base = class_code(v.type_code) && class_code(target.type_code) &&
-                                   v.type_symbol != target.type_symbol
-                               ? base_offset_find(ctx, v.type_symbol, target.type_symbol) : 0;
-            if (base)
-                ir_push_add_imm(ctx, ir, base);  // a base of the object: its subobject's address
+            bound_to_base(ctx, ir, frame, &v, &target);
             put_code(ctx, ir, where);
             ir_byte(ctx, ir, ctx->target.ir_store_pointer);
             ir_byte(ctx, ir, ZK_IR_POP);
@@ -1254,26 +1400,58 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
     int list = c == ':' ? p : -1;
     int body = list >= 0 ? init_list_body(ctx, text, list, end) : p;
     ByteBuffer at = { NULL, 0, 0 };
+    bool virtual_bases = class_has_virtual_bases(ctx, cls);
+    int32_t flag = virtual_bases ? base_part_flag_take(ctx, ir, frame, function) : 0;
     int delegated = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, cls));
     if (delegated >= 0) {
         // T(...) : T(args): the other constructor builds everything, the bases only once.
         this_member_code(ctx, 0, &at);
+        if (virtual_bases) {
+            ir_push_varref(ctx, &at, flag);  // as the same kind of object
+            ir_byte(ctx, &at, ctx->target.ir_load_pointer);
+            ir_byte(ctx, &at, ctx->target.ir_add_pointer);
+        }
         construct_object(ctx, ir, frame, cls, &at, 1, text, &delegated, end, ZK_INIT_GROUP, 0);
         free(at.data);
         *pos = body >= 0 ? body + 1 : p;
         return;
     }
+    if (virtual_bases) {
+        // The complete object's constructor: the tables of its virtual bases, then each virtual base once.
+        int32_t skip = branch_if_base_part(ctx, ir, flag);
+        this_member_code(ctx, 0, &at);
+        vtable_pointer_store_part(ctx, ir, cls, &at, ZK_STORE_VBASE_TABLES);
+        int32_t vbases[ZK_VBASES_MAX];
+        int n = class_virtual_bases_built(ctx, cls, vbases, ZK_VBASES_MAX);
+        for (int i = 0; i < n; i++) {
+            int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, vbases[i]));
+            base_part_code(ctx, vbases[i], virtual_base_complete_offset(ctx, cls, vbases[i]), &at);
+            if (entry >= 0 || class_needs_construction(ctx, vbases[i], 0)) {
+                int q = entry;
+                construct_object(ctx, ir, frame, vbases[i], &at, 1, text, &q, end,
+                                 entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
+            }
+        }
+        branch_here(ir, skip);
+    }
     for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++) {
         int32_t base = zk_sym(ctx, b)->type;
+        if (zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL)
+            continue;
         int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, base));
-        this_member_code(ctx, zk_sym(ctx, b)->address, &at);
+        base_part_code(ctx, base, zk_sym(ctx, b)->address, &at);
         if (entry >= 0 || class_needs_construction(ctx, base, 0)) {
             int q = entry;
             construct_object(ctx, ir, frame, base, &at, 1, text, &q, end, entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
         }
     }
     this_member_code(ctx, 0, &at);
-    vtable_pointer_store(ctx, ir, cls, &at);
+    vtable_pointer_store_part(ctx, ir, cls, &at, virtual_bases ? ZK_STORE_BASE_PART : ZK_STORE_ALL);
+    if (virtual_bases) {
+        int32_t skip = branch_if_base_part(ctx, ir, flag);
+        vtable_pointer_store_part(ctx, ir, cls, &at, ZK_STORE_COMPLETE_REST);
+        branch_here(ir, skip);
+    }
     // A union builds only the member its list or its initialisers name.
     bool in_union = zk_sym(ctx, cls)->type_code == ZK_TC_UNION;
     members_each(ctx, cls, [&](int32_t m) {
@@ -1303,11 +1481,19 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
 }
 
 // A destructor's first work: the object's table becomes its own class's again.
-void destructor_prologue(CompileContext* ctx, ByteBuffer* ir, int32_t function)
+void destructor_prologue(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t function)
 {
     ByteBuffer self = { NULL, 0, 0 };
+    int32_t cls = zk_sym(ctx, function)->owner;
+    bool virtual_bases = class_has_virtual_bases(ctx, cls);
+    int32_t flag = virtual_bases ? base_part_flag_take(ctx, ir, frame, function) : 0;
     this_member_code(ctx, 0, &self);
-    vtable_pointer_store(ctx, ir, zk_sym(ctx, function)->owner, &self);
+    vtable_pointer_store_part(ctx, ir, cls, &self, virtual_bases ? ZK_STORE_BASE_PART : ZK_STORE_ALL);
+    if (virtual_bases) {
+        int32_t skip = branch_if_base_part(ctx, ir, flag);
+        vtable_pointer_store_part(ctx, ir, cls, &self, ZK_STORE_COMPLETE_REST);
+        branch_here(ir, skip);
+    }
     free(self.data);
 }
 
@@ -1318,8 +1504,21 @@ void function_exit_destroy(CompileContext* ctx, ByteBuffer* ir, int32_t function
     if (!zk_sym_valid(ctx, function) || zk_sym_name(ctx, function) != ZK_NAME_DESTRUCTOR)
         return;
     ByteBuffer self = { NULL, 0, 0 };
+    int32_t cls = zk_sym(ctx, function)->owner;
     this_member_code(ctx, 0, &self);
-    destroy_object_members(ctx, ir, zk_sym(ctx, function)->owner, &self);
+    destroy_object_members(ctx, ir, cls, &self);
+    DeclState* d = decl_state(ctx);
+    if (class_has_virtual_bases(ctx, cls) && d && d->base_part_flag) {
+        // The complete object's destructor: its virtual bases last, the last built first.
+        int32_t skip = branch_if_base_part(ctx, ir, d->base_part_flag);
+        int32_t vbases[ZK_VBASES_MAX];
+        int n = class_virtual_bases_built(ctx, cls, vbases, ZK_VBASES_MAX);
+        for (int i = n - 1; i >= 0; i--) {
+            base_part_code(ctx, vbases[i], virtual_base_complete_offset(ctx, cls, vbases[i]), &self);
+            destroy_object(ctx, ir, vbases[i], &self, 1, 1);
+        }
+        branch_here(ir, skip);
+    }
     free(self.data);
 }
 
@@ -1629,10 +1828,7 @@ bool reference_init(Block* b, int32_t s, char next)
                            0, -1);
         else if (classes && !base_conversion_allowed(ctx, v.type_symbol, target.type_symbol))
             ZK_compile_err(ZK_MSG_MEMBER_AMBIGUOUS, ctx, target.type_symbol, 0, 0, 0, -1);
-        int32_t base = class_code(v.type_code) && class_code(target.type_code) && v.type_symbol != target.type_symbol
-                           ? base_offset_find(ctx, v.type_symbol, target.type_symbol) : 0;
-        if (base)
-            ir_push_add_imm(ctx, ir, base);  // a base of the object: its subobject's address
+        bound_to_base(ctx, ir, frame, &v, &target);
         ir_push_varref(ctx, ir, zk_sym(ctx, s)->address);
         ir_byte(ctx, ir, ctx->target.ir_store_pointer);
         ir_byte(ctx, ir, ZK_IR_POP);

@@ -353,7 +353,7 @@ void live_objects_forget(CompileContext* ctx, int depth);
 void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int32_t* frame,
                           int32_t function);
 void function_exit_destroy(CompileContext* ctx, ByteBuffer* ir, int32_t function, bool drop);
-void destructor_prologue(CompileContext* ctx, ByteBuffer* ir, int32_t function);
+void destructor_prologue(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t function);
 bool class_copy_nontrivial(CompileContext* ctx, int32_t cls);
 void class_copy_mark(CompileContext* ctx, int32_t cls);
 void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls);

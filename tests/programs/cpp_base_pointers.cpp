@@ -1,7 +1,7 @@
 // Pointers and references to a base subobject that does not start the
 // object (a class with a table pointer of its own ahead of a plain base):
 // converted when assigned, passed as arguments and bound to references, and
-// restored by static_cast.
+// restored by static_cast; compared with a pointer to the derived class.
 #include <stdio.h>
 #include "check.h"
 
@@ -41,6 +41,15 @@ int main()
     CHECK(back == po);
     CHECK(back->h() == 6);
     CHECK(static_cast<Poly*>(as_plain(po))->d == 6);
+    // A pointer to the class compared with one to its base: the base subobject's address is compared.
+    CHECK(pp == po && po == pp && !(pp != po) && !(po != pp));
+    CHECK(pp == &o && &o == pp);
+    // The same casts between references.
+    Plain& pr = static_cast<Plain&>(o);
+    CHECK(&pr == pp && pr.c == 5 && static_cast<Plain&>(o).c == 5);
+    CHECK(&static_cast<Poly&>(pr) == po && static_cast<Poly&>(pr).d == 6);
+    Poly other;
+    CHECK(pp != &other && &other != pp);
     printf("%s\n", failures ? "FAILED" : "ok");
     return failures;
 }

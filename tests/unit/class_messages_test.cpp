@@ -78,8 +78,21 @@ TEST(ClassMessages, ReportedAtTheirLines)
           "cls.cpp (2):error C2500" },
         { "a union with a base", "struct A { int a; };\nunion U : A { int u; };\nint main() { return 0; }\n",
           "error C2570" },
-        { "a virtual base, whose shared layout is not built",
-          "struct A { int a; };\nstruct B : virtual A { };\nint main() { return 0; }\n", "cls.cpp (2):error C1112" },
+        { "a pointer to a virtual base cast back to the derived class",
+          "struct A { int a; };\nstruct B : virtual A { int b; };\nint main()\n{\n    B b;\n    A* p = &b;\n"
+          "    return static_cast<B*>(p)->b;\n}\n", "cls.cpp (7):error C2385: 'A'" },
+        { "a pointer to a member of a virtual base taken as the derived class's",
+          "struct A { int a; };\nstruct B : virtual A { int b; };\nint main()\n{\n    int B::*m = &A::a;\n"
+          "    B b;\n    return b.*m;\n}\n", "cls.cpp (5):error C2385: 'A'" },
+        { "an object whose shared base's pure function no path overrides",
+          "struct A { virtual int f() = 0; };\nstruct B : virtual A { };\nstruct C : virtual A { int g(); };\n"
+          "struct D : B, C { };\nint main()\n{\n    D d;\n    return 0;\n}\n", "cls.cpp (7):error C2259" },
+        { "a shared base without a default constructor that the complete class does not name",
+          "struct V { V(int x) {} };\nstruct B : virtual V { B() : V(1) {} };\nstruct D : B {\n    D() {}\n};\n"
+          "int main() { D d; return 0; }\n", "cls.cpp (4):error C2512: 'V'" },
+        { "a member of a base that is there twice, once virtual and once not",
+          "struct A { int a; };\nstruct B : virtual A { };\nstruct C : A { };\nstruct D : B, C { };\n"
+          "int main()\n{\n    D d;\n    return d.a;\n}\n", "cls.cpp (8):error C2385" },
         { "a block in a member list", "struct S {\n    int a;\n    { int x = 1; x = x + 2; for (;;) {} }\n};\n"
           "int main() { return 0; }\n", "cls.cpp (3):error C2447" },
         { "a statement in a member list", "struct S {\n    int a;\n    if (a) {}\n};\nint main() { return 0; }\n",
@@ -256,6 +269,9 @@ TEST(ClassMessages, ValidClassesGiveNone)
         "class O { public: int f(int) { return 1; } O() {} private: int f(double) { return 2; } O(double) {} };\n"
         "int g() { O o; return o.f(1); }\n",
         "class T { ~T() {} public: static void make() { T t; } friend void f(); };\nvoid f() { T t; }\n",
+        "struct A { int a; int get() const { return a; } };\nstruct B : virtual A { };\nstruct C : virtual A { };\n"
+        "struct D : B, C { int f() { return a + get(); } };\n"
+        "int use() { D d; A* p = &d; B* b = &d; A& r = *b; return d.a + p->a + r.get() + d.f(); }\n",
     };
     for (const char* src : sources) {
         std::string full = std::string(src) + "int main() { return 0; }\n";
