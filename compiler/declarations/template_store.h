@@ -136,7 +136,11 @@ void template_pending_instances(CompileContext* ctx, int32_t tmpl);
 // class template tmpl: kept as an entry of its own, chosen when an instance is made.
 bool template_partial_declare(CompileContext* ctx, TemplateState* ts, int32_t tmpl, const char* text, int start,
                               int stop, int name_pos, TemplateParam* params, int count, int class_key, int line);
-// Makes member definition `index` for instance k of the class template.
+// Makes member definition `index` for instance k of the class template, or of
+// the template whose entry has that index (a member template's entry has no symbol).
 void template_member_instantiate(CompileContext* ctx, int index, int32_t tmpl, int k);
+void template_member_instantiate_entry(CompileContext* ctx, int index, int entry, int k);
+// The entry of the member function template of that name that class cls declares, or NULL.
+TemplateEntry* member_template_of(CompileContext* ctx, int32_t cls, int32_t name);
 
 #endif

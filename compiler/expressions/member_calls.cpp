@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "templates.h"
 #include "zkdeclare.h"
 #include "zkexpr.h"
 
@@ -155,7 +156,13 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
 {
     int line = ctx->current_line;
     *pos = member + ZK_TOK_WORD_SIZE;
-    int32_t m = qualified_member_find(ctx, cls, zk_ir_read32(text + member + 1), line);
+    int holder = cls;
+    int32_t m = class_member_lookup(ctx, &holder, zk_ir_read32(text + member + 1), ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
+    unsigned errors = ctx->error_count;
+    if (!m && !ctx->settings.c_mode_depth)  // T::f(args) of a member template
+        m = member_template_call(ctx, (char*)text, *pos, end, cls, zk_ir_read32(text + member + 1));
+    if (!m && ctx->error_count == errors)
+        m = qualified_member_find(ctx, cls, zk_ir_read32(text + member + 1), line);
     if (!m) {
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;
@@ -188,7 +195,7 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
     int32_t self = ctx->member_scope;
     if (!self && zk_sym_valid(ctx, ctx->current_function))
         self = zk_sym(ctx, ctx->current_function)->owner;
-    int holder = cls;
+    holder = cls;
     int32_t offset = ms->address;
     if (self && class_member_lookup(ctx, &holder, zk_sym_name(ctx, m), ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS) == m)
         offset += base_offset_find(ctx, self, holder);

@@ -313,6 +313,13 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
                 s = adl;
                 status = zk_sym(ctx, adl)->address;
             }
+            // f(args) in a member function of a class with a member template f.
+            int32_t mt = !adl && ctx->member_scope && !ctx->settings.c_mode_depth
+                             ? member_template_call(ctx, text, *pos, end, ctx->member_scope, value) : 0;
+            if (mt) {
+                s = mt;
+                status = zk_sym(ctx, mt)->address;
+            }
         }
         if (status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) {
             if (ctx->preprocessing_expression)

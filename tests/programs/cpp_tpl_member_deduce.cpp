@@ -1,0 +1,96 @@
+// Member function templates called without an argument list: the arguments
+// deduced from the call's, through objects, pointers, references, `this`, the
+// class name (static ones), and constructors that are templates.
+#include <stdio.h>
+#include "check.h"
+
+struct Meter {
+    int k;
+    template <class T> T times(T x) const { return x * (T)k; }
+    template <class T> T* pick(T* a, int i) { return a + i * k; }
+    template <class A, class B> double both(A a, B b) const { return (double)a + (double)b * k; }
+    template <class T> static T twice(T x) { return x + x; }
+    template <class T> T offset(T x) const;
+    int uses_self() const { return times(5) + this->times(1); }
+};
+
+template <class T> T Meter::offset(T x) const { return x + (T)k; }
+
+template <class T> struct Vec {
+    T data[8];
+    int n;
+    Vec() : n(0) {}
+    template <class It> Vec(It first, It last) : n(0)
+    {
+        for (It p = first; p != last && n < 8; ++p)
+            data[n++] = (T)*p;
+    }
+    template <class U> U total_as(U start) const
+    {
+        U s = start;
+        for (int i = 0; i < n; i++)
+            s += (U)data[i];
+        return s;
+    }
+    template <class F> void each(F f)
+    {
+        for (int i = 0; i < n; i++)
+            data[i] = f(data[i]);
+    }
+};
+
+struct Range {
+    long lo, hi;
+    template <class T> Range(T a, T b) : lo((long)a), hi((long)b) {}
+    long width() const { return hi - lo; }
+};
+
+static int doubled(int v) { return v * 2; }
+
+int main()
+{
+    Meter m = { 3 };
+    CHECK(m.times(4) == 12);
+    CHECK(m.times(0.5) == 1.5);
+    CHECK(m.times('a') == (char)('a' * 3));
+    const Meter* pm = &m;
+    CHECK(pm->times(2LL) == 6LL);
+    const Meter& rm = m;
+    CHECK(rm.times(10u) == 30u);
+    int a[10] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 };
+    CHECK(*m.pick(a, 2) == 6);
+    double d[4] = { 0.5, 1.5, 2.5, 3.5 };
+    CHECK(*m.pick(d, 1) == 3.5);
+    CHECK(m.both(1, 0.5) == 2.5);
+    CHECK(m.both(2.0f, 'b' - 'a') == 5.0);
+    CHECK(Meter::twice(21) == 42);
+    CHECK(Meter::twice(1.25) == 2.5);
+    CHECK(m.offset(4) == 7);
+    CHECK(pm->offset(0.5) == 3.5);
+    CHECK(m.uses_self() == 18);
+    CHECK(m.times<double>(1) == 3.0);  // explicit and deduced forms side by side
+
+    Vec<int> v(a + 1, a + 5);
+    CHECK(v.n == 4);
+    CHECK(v.data[3] == 4);
+    CHECK(v.total_as(0) == 10);
+    CHECK(v.total_as(0.5) == 10.5);
+    Vec<double> vd(d, d + 4);
+    CHECK(vd.n == 4);
+    CHECK(vd.total_as(0.0) == 8.0);
+    CHECK(vd.total_as(0) == 6);
+    Vec<double>* pv = &vd;
+    CHECK(pv->total_as(1.0) == 9.0);
+    v.each(doubled);
+    CHECK(v.data[0] == 2 && v.data[3] == 8);
+    Vec<int> empty;
+    CHECK(empty.total_as(7) == 7);
+
+    Range r(3, 10);
+    CHECK(r.width() == 7);
+    Range rd(1.5, 4.5);
+    CHECK(rd.width() == 3);
+
+    printf("%s\n", failures ? "failed" : "ok");
+    return 0;
+}
