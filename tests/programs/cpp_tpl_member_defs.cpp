@@ -48,8 +48,16 @@ template <class T> struct Holder {
     }
 };
 
+// A function template of a namespace named as a member template is.
+namespace util {
+template <class T> T apply(T x) { return x - (T)1; }
+template <class U> U twice(U x) { return x * (U)4; }
+}
+
 int main()
 {
+    CHECK(util::apply<int>(5) == 4);
+    CHECK(util::twice<double>(0.5) == 2.0);
     Scale s = { 3 };
     CHECK(s.apply<int>(4) == 12);
     CHECK(s.apply<double>(0.5) == 1.5);
