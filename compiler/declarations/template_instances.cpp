@@ -1113,15 +1113,6 @@ TemplateEntry* member_template_of(CompileContext* ctx, int32_t cls, int32_t name
     return NULL;
 }
 
-TemplateEntry* member_template_named(CompileContext* ctx, int32_t name)
-{
-    TemplateState* ts = template_state(ctx, false);
-    for (int k = ts ? ts->count - 1 : -1; k >= 0; k--)
-        if (ts->entries[k].owner && ts->entries[k].name == name)
-            return &ts->entries[k];
-    return NULL;
-}
-
 // The arguments of a member template's id at p and its instance name; 0 when they cannot be read.
 static int32_t member_id_arguments(CompileContext* ctx, char* text, int p, int end, TemplateEntry* e,
                                    TemplateArg* args, int* count, int* close)
@@ -1163,6 +1154,30 @@ static int32_t qualifier_before(const char* text, int from, int p)
     if (at < from || text[p - 1] != ':' || text[p - 2] != ':' || (unsigned char)text[at] != ZK_TOK_NAME)
         return 0;
     return zk_ir_read32(text + at + 1);
+}
+
+// The instance name of the member template id at p: read against each member
+// template of that name, the newest first (of the class named `qualifier` when
+// qualified), until one reads its arguments; 0 when none does.
+static int32_t member_template_id(CompileContext* ctx, char* text, int p, int end, int32_t qualifier, bool qualified,
+                                  int* close)
+{
+    int32_t id = zk_ir_read32(text + p + 1);
+    TemplateState* ts = template_state(ctx, false);
+    TemplateArg* args = ts ? (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg)) : NULL;
+    int32_t name = 0;
+    for (int k = ts && args ? ts->count - 1 : -1; k >= 0 && !name; k--) {
+        TemplateEntry* e = &template_state(ctx, false)->entries[k];
+        if (!e->owner || e->symbol || e->name != id || (qualified && !owner_named(ctx, e, qualifier)))
+            continue;
+        int count = 0;
+        name = member_id_arguments(ctx, text, p, end, e, args, &count, close);
+        if (count > 0)
+            args_free(args, count);
+        memset(args, 0, ZK_TEMPLATE_ARG_MAX * sizeof(TemplateArg));
+    }
+    free(args);
+    return name;
 }
 
 char* member_template_instances(CompileContext* ctx, TemplateEntry* e, const char* text, int from, int end,
@@ -1356,28 +1371,20 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
             bool member = previous == '.' || (previous == '>' && before == '-');
             bool qualified = previous == ':' && before == ':';
             int next = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
-            TemplateEntry* me = (member || qualified) && row < 0 && next < end && text[next] == '<'
-                                    ? member_template_named(ctx, zk_ir_read32(text + p + 1))
-                                    : NULL;
-            if (me && qualified && !owner_named(ctx, me, qualifier_before(text, pos, p)))
-                me = NULL;  // N::f<args>: a template of a namespace, or of another class
-            if (me) {
-                // A member template named after '.' or '->': the name of its instance, made with its class.
-                TemplateArg* args = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
-                int count = 0, close = -1;
-                int32_t name = args ? member_id_arguments(ctx, text, p, end, me, args, &count, &close) : 0;
-                if (count > 0)
-                    args_free(args, count);
-                free(args);
-                if (name) {
-                    memcpy(text + p + 1, &name, 4);
-                    blank_region(text, p + ZK_TOK_WORD_SIZE, close + 1);
-                    for (int q = p; q <= close; q++)
-                        at_line += text[q] == ZK_TOK_NEWLINE;
-                    p = close + 1;
-                    before = previous, previous = ZK_TOK_NAME;
-                    continue;
-                }
+            int close = -1;
+            int32_t name = (member || qualified) && row < 0 && next < end && text[next] == '<'
+                               ? member_template_id(ctx, text, p, end, qualified ? qualifier_before(text, pos, p) : 0,
+                                                    qualified, &close)
+                               : 0;
+            if (name) {
+                // A member template named after '.', '->' or its class: the name of its instance, made with its class.
+                memcpy(text + p + 1, &name, 4);
+                blank_region(text, p + ZK_TOK_WORD_SIZE, close + 1);
+                for (int q = p; q <= close; q++)
+                    at_line += text[q] == ZK_TOK_NEWLINE;
+                p = close + 1;
+                before = previous, previous = ZK_TOK_NAME;
+                continue;
             }
             if (!member && row < 0 && next < end && text[next] == '<') {
                 int status = zk_ir_read32(text + p + 1);

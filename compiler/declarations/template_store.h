@@ -123,8 +123,6 @@ int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tm
 // name an explicit specialisation that the text itself defines, or make one
 // without reporting a list that cannot be read (it is read again later).
 enum { ZK_TEMPLATE_ID_MAKE = 0, ZK_TEMPLATE_ID_EXISTING = 1, ZK_TEMPLATE_ID_SPECIALISE = 2, ZK_TEMPLATE_ID_QUIET = 3 };
-// The entry of the newest member template of that name, or NULL.
-TemplateEntry* member_template_named(CompileContext* ctx, int32_t name);
 // The member declarations of a member template's instances that the texts name
 // (`.name<args>` or `->name<args>`): a token text to compile in the member
 // list (free it), or NULL when there are none.

@@ -48,6 +48,11 @@ template <class T> struct Holder {
     }
 };
 
+// Member templates of one name in three classes, with parameters of other kinds.
+struct ByType { int v; template <class T> T get() const { return (T)v; } };
+struct ByValue { int w; template <int N> int get() const { return w * N; } };
+struct ByTwo { template <class T, class U> T get(U u) const { return (T)u; } };
+
 // A function template of a namespace named as a member template is.
 namespace util {
 template <class T> T apply(T x) { return x - (T)1; }
@@ -89,6 +94,14 @@ int main()
     Holder<double> hd = { { 0.5, 0.25, 1.5 } };
     CHECK(hd.sum_as<int>() == 1);
     CHECK(hd.sum_as<double>() == 2.25);
+
+    ByType bt = { 7 };
+    ByValue bv = { 2 };
+    ByTwo b2;
+    CHECK(bt.get<double>() == 7.0);
+    CHECK(bv.get<3>() == 6);
+    CHECK(bt.get<int>() == 7);
+    CHECK((b2.get<int, double>(2.5) == 2));
 
     printf("%s\n", failures ? "failed" : "ok");
     return 0;
