@@ -1878,6 +1878,48 @@ int32_t member_template_call(CompileContext* ctx, char* text, int pos, int end, 
     return e ? member_instance_for_call(ctx, text, pos, end, cls, e, false) : 0;
 }
 
+int32_t member_template_overload(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int32_t name,
+                                 int32_t found)
+{
+    if (!zk_sym_valid(ctx, found) || !(zk_sym(ctx, found)->flags & ZK_SF_FUNCTION))
+        return 0;
+    int open = tpl_peek(text, pos, end);
+    TemplateEntry* e = open < end && text[open] == '(' ? member_template_of(ctx, cls, name) : NULL;
+    if (!e)
+        return 0;
+    AttrRecord* args = (AttrRecord*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(AttrRecord));
+    if (!args) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
+        return 0;
+    }
+    int line = ctx->current_line, report = ctx->report_mode;
+    unsigned errors = ctx->error_count;
+    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
+    int32_t cands[ZK_TEMPLATE_ARG_MAX];
+    int k = n >= 0 ? overload_candidates(ctx, found, cands, ZK_TEMPLATE_ARG_MAX) : 0;
+    int best = -1;
+    for (int i = 0; i < k; i++) {
+        int c = overload_candidate_cost(ctx, cands[i], args, n, -1);
+        if (c >= 0 && (best < 0 || c < best))
+            best = c;
+    }
+    int32_t f = 0;
+    if (n >= 0 && best != 0) {
+        // The instance is made to be weighed: a template that fits no better than
+        // a function of the class leaves the call to that function.
+        ctx->report_mode = ZK_REPORT_NONE;
+        int32_t t = member_instance_for_call(ctx, text, pos, end, cls, e, false);
+        ctx->report_mode = report;
+        ctx->error_count = errors;
+        int c = t ? overload_candidate_cost(ctx, t, args, n, -1) : -1;
+        if (c >= 0 && (best < 0 || c < best))
+            f = t;
+    }
+    free(args);
+    ctx->current_line = line;
+    return f;
+}
+
 int32_t member_template_constructor(CompileContext* ctx, char* text, int pos, int end, int32_t cls)
 {
     if (!zk_sym_valid(ctx, cls) || !template_state(ctx, false))

@@ -61,6 +61,11 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
 // the first time (outside the class's records when the class is finished), or
 // 0 when cls has no such template or after a message.
 int32_t member_template_call(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int32_t name);
+// A call obj.name(args) that found the function `found` of class cls: the
+// instance of a member template of that name when it fits the arguments
+// better than the functions of that name, else 0.
+int32_t member_template_overload(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int32_t name,
+                                 int32_t found);
 // A constructor template of class cls for the argument group at pos (the same
 // way), or 0; with no text, 1 when cls has a constructor template.
 int32_t member_template_constructor(CompileContext* ctx, char* text, int pos, int end, int32_t cls);

@@ -161,6 +161,9 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
     unsigned errors = ctx->error_count;
     if (!m && !ctx->settings.c_mode_depth)  // T::f(args) of a member template
         m = member_template_call(ctx, (char*)text, *pos, end, cls, zk_ir_read32(text + member + 1));
+    else if (int32_t better = !ctx->settings.c_mode_depth ? member_template_overload(ctx, (char*)text, *pos, end, holder,
+                                                                                   zk_ir_read32(text + member + 1), m) : 0)
+        m = better;
     if (!m && ctx->error_count == errors)
         m = qualified_member_find(ctx, cls, zk_ir_read32(text + member + 1), line);
     if (!m) {

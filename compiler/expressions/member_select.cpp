@@ -88,6 +88,8 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     unsigned errors = ctx->error_count;
     if (!m && !ctx->settings.c_mode_depth)
         m = member_template_call(ctx, text, *pos, end, holder, name);  // o.f(args) of a member template
+    else if (int32_t better = !ctx->settings.c_mode_depth ? member_template_overload(ctx, text, *pos, end, holder, name, m) : 0)
+        m = better;
     if (!m && ctx->error_count != errors) {
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;

@@ -338,6 +338,11 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         if (int32_t used = overload_for_access(ctx, text, *pos, end, s))
             member_name_check(ctx, used, found_as >= ZK_SLOT_MEMBER && found_as <= ZK_SLOT_MEMBER_END, line);
     }
+    if (m == ZK_TOK_NAME && ctx->member_scope && !ctx->settings.c_mode_depth && zk_sym(ctx, s)->owner == ctx->member_scope) {
+        // f(args) in a member function, where the class has a member template f too.
+        if (int32_t better = member_template_overload(ctx, text, *pos, end, ctx->member_scope, value, s))
+            s = better;
+    }
     SymbolRecord* sym = zk_sym(ctx, s);
     if (m == ZK_TOK_NAME && sym->kind == ZK_KIND_TEMPLATE && sym->template_kind == ZK_TEMPLATE_FUNCTION) {
         // A function template called without an argument list: its instance for the call's arguments.

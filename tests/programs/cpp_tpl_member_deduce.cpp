@@ -1,6 +1,7 @@
 // Member function templates called without an argument list: the arguments
 // deduced from the call's, through objects, pointers, references, `this`, the
-// class name (static ones), and constructors that are templates.
+// class name (static ones), and constructors that are templates; beside
+// functions of the same name.
 #include <stdio.h>
 #include "check.h"
 
@@ -43,6 +44,18 @@ struct Range {
     long lo, hi;
     template <class T> Range(T a, T b) : lo((long)a), hi((long)b) {}
     long width() const { return hi - lo; }
+};
+
+// Member templates beside functions of the same name: the better fit is
+// called, the function where both fit alike.
+struct Mixed {
+    int g(int) { return 1; }
+    template <class T> int g(T) { return 2; }
+    int h(double) const { return 3; }
+    template <class T> int h(T*) const { return 4; }
+    template <class T> static int st(T) { return 5; }
+    static int st(char) { return 6; }
+    int inner() { return g(1) * 10 + g(2.5); }
 };
 
 static int doubled(int v) { return v * 2; }
@@ -90,6 +103,19 @@ int main()
     CHECK(r.width() == 7);
     Range rd(1.5, 4.5);
     CHECK(rd.width() == 3);
+
+    Mixed x;
+    const Mixed& cx = x;
+    int i = 0;
+    CHECK(x.g(1) == 1);
+    CHECK(x.g(2.5) == 2);
+    CHECK(x.g('c') == 2);
+    CHECK(cx.h(1.0) == 3);
+    CHECK(cx.h(&i) == 4);
+    CHECK(cx.h(2) == 3);
+    CHECK(Mixed::st(1) == 5);
+    CHECK(Mixed::st('x') == 6);
+    CHECK(x.inner() == 12);
 
     printf("%s\n", failures ? "failed" : "ok");
     return 0;
