@@ -1872,10 +1872,32 @@ static int32_t member_instance_for_call(CompileContext* ctx, char* text, int pos
     return f;
 }
 
-int32_t member_template_call(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int32_t name)
+// The member template `name` of cls or of its bases (the nearest first); *holder
+// receives the class that declares it.
+static TemplateEntry* member_template_reached(CompileContext* ctx, int32_t cls, int32_t name, int32_t* holder,
+                                             int depth)
 {
     TemplateEntry* e = member_template_of(ctx, cls, name);
-    return e ? member_instance_for_call(ctx, text, pos, end, cls, e, false) : 0;
+    if (e || depth > ZK_TEMPLATE_ARG_NESTING_MAX) {
+        *holder = cls;
+        return e;
+    }
+    int32_t bases[ZK_TEMPLATE_ARG_MAX], offsets[ZK_TEMPLATE_ARG_MAX];
+    int n = class_bases(ctx, cls, bases, offsets, ZK_TEMPLATE_ARG_MAX);
+    for (int k = 0; k < n; k++)
+        if ((e = member_template_reached(ctx, bases[k], name, holder, depth + 1)) != NULL)
+            return e;
+    return NULL;
+}
+
+int32_t member_template_call(CompileContext* ctx, char* text, int pos, int end, int32_t* cls, int32_t name)
+{
+    int32_t holder = *cls;
+    TemplateEntry* e = member_template_reached(ctx, *cls, name, &holder, 0);
+    if (!e)
+        return 0;
+    *cls = holder;
+    return member_instance_for_call(ctx, text, pos, end, holder, e, false);
 }
 
 int32_t member_template_overload(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int32_t name,

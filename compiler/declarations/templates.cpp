@@ -862,10 +862,11 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 ok = e != NULL;
                 if (e) {
                     // Its instances that the source names become members now, while the list is open.
+                    // The whole source is read: a function template before the class may name them too.
                     int n = 0;
-                    char* made = member_template_instances(ctx, e, text, stop, end, &n);
                     char* main_text = ctx->token_stream.data;
-                    if (main_text && main_text != text) {
+                    char* made = main_text == text ? NULL : member_template_instances(ctx, e, text, stop, end, &n);
+                    if (main_text) {
                         int m = 0;
                         char* more = member_template_instances(ctx, e, main_text, 0, ctx->token_stream.length, &m);
                         if (more && made) {

@@ -159,8 +159,10 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
     int holder = cls;
     int32_t m = class_member_lookup(ctx, &holder, zk_ir_read32(text + member + 1), ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
     unsigned errors = ctx->error_count;
-    if (!m && !ctx->settings.c_mode_depth)  // T::f(args) of a member template
-        m = member_template_call(ctx, (char*)text, *pos, end, cls, zk_ir_read32(text + member + 1));
+    if (!m && !ctx->settings.c_mode_depth) {  // T::f(args) of a member template
+        holder = cls;
+        m = member_template_call(ctx, (char*)text, *pos, end, &holder, zk_ir_read32(text + member + 1));
+    }
     else if (int32_t better = !ctx->settings.c_mode_depth ? member_template_overload(ctx, (char*)text, *pos, end, holder,
                                                                                    zk_ir_read32(text + member + 1), m) : 0)
         m = better;

@@ -86,8 +86,10 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     }
     int32_t m = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
     unsigned errors = ctx->error_count;
-    if (!m && !ctx->settings.c_mode_depth)
-        m = member_template_call(ctx, text, *pos, end, holder, name);  // o.f(args) of a member template
+    if (!m && !ctx->settings.c_mode_depth) {
+        holder = qualifier ? qualifier : object;
+        m = member_template_call(ctx, text, *pos, end, &holder, name);  // o.f(args) of a member template
+    }
     else if (int32_t better = !ctx->settings.c_mode_depth ? member_template_overload(ctx, text, *pos, end, holder, name, m) : 0)
         m = better;
     if (!m && ctx->error_count != errors) {

@@ -314,8 +314,9 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
                 status = zk_sym(ctx, adl)->address;
             }
             // f(args) in a member function of a class with a member template f.
+            int32_t holder = ctx->member_scope;
             int32_t mt = !adl && ctx->member_scope && !ctx->settings.c_mode_depth
-                             ? member_template_call(ctx, text, *pos, end, ctx->member_scope, value) : 0;
+                             ? member_template_call(ctx, text, *pos, end, &holder, value) : 0;
             if (mt) {
                 s = mt;
                 status = zk_sym(ctx, mt)->address;

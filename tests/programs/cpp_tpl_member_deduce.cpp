@@ -1,7 +1,7 @@
 // Member function templates called without an argument list: the arguments
 // deduced from the call's, through objects, pointers, references, `this`, the
-// class name (static ones), and constructors that are templates; beside
-// functions of the same name.
+// class name (static ones), bases and constructors that are templates;
+// beside functions of the same name.
 #include <stdio.h>
 #include "check.h"
 
@@ -58,6 +58,36 @@ struct Mixed {
     int inner() { return g(1) * 10 + g(2.5); }
 };
 
+// Member templates of bases, one of them behind another base, and of a nested
+// class; one defined outside its class after a function that calls it.
+struct First { int a; };
+struct Second {
+    int b;
+    template <class T> T scaled(T x) const { return x * (T)b; }
+};
+struct Both : First, Second { int c; };
+struct Outer {
+    struct In {
+        int q;
+        template <class T> T plus(T x) { return x + (T)q; }
+    };
+    In in;
+};
+struct Late {
+    int k;
+    template <class T> T f(T x);
+};
+static int use_late()
+{
+    Late l = { 2 };
+    return l.f(5) + l.f<int>(1);
+}
+template <class T> T Late::f(T x) { return x * (T)k; }
+template <class T> int dependent_call(const T& t) { return t.template get<int>() + t.scaled(1); }
+struct Both2 : Both {
+    template <class T> T get() const { return (T)(a + c); }
+};
+
 static int doubled(int v) { return v * 2; }
 
 int main()
@@ -103,6 +133,25 @@ int main()
     CHECK(r.width() == 7);
     Range rd(1.5, 4.5);
     CHECK(rd.width() == 3);
+
+    Both bo;
+    bo.a = 100;
+    bo.b = 3;
+    bo.c = 7;
+    CHECK(bo.scaled(2) == 6);
+    CHECK(bo.scaled(0.5) == 1.5);
+    const Both* pb = &bo;
+    CHECK(pb->scaled(4L) == 12L);
+    Outer o;
+    o.in.q = 4;
+    CHECK(o.in.plus(1) == 5);
+    CHECK(o.in.plus(0.5) == 4.5);
+    CHECK(use_late() == 12);
+    Both2 b2;
+    b2.a = 1;
+    b2.b = 5;
+    b2.c = 2;
+    CHECK(dependent_call(b2) == 8);
 
     Mixed x;
     const Mixed& cx = x;
