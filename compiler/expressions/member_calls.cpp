@@ -306,7 +306,8 @@ bool class_has_constructor(CompileContext* ctx, int32_t cls)
 {
     int32_t f = 0;
     return zk_sym_valid(ctx, cls) && zk_sym(ctx, cls)->size > 0 &&
-           class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, &f, 1) > 0;
+           (class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, &f, 1) > 0 ||
+            (!ctx->settings.c_mode_depth && member_template_constructor(ctx, NULL, 0, 0, cls)));
 }
 
 // The overload set of the member functions of cls named `name`: its own, then

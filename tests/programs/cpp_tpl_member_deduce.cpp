@@ -88,6 +88,14 @@ struct Both2 : Both {
     template <class T> T get() const { return (T)(a + c); }
 };
 
+// Objects of classes whose only constructors are templates: temporaries,
+// new, and arguments.
+struct OnlyTemplate {
+    int v;
+    template <class T> OnlyTemplate(T x) : v((int)(x * 2)) {}
+};
+static int count_of(Vec<int> v) { return v.n; }
+
 static int doubled(int v) { return v * 2; }
 
 int main()
@@ -152,6 +160,19 @@ int main()
     b2.b = 5;
     b2.c = 2;
     CHECK(dependent_call(b2) == 8);
+
+    Vec<int>* pn = new Vec<int>(a, a + 4);
+    CHECK(pn->n == 4 && pn->data[0] == 0);
+    delete pn;
+    Vec<double> tv = Vec<double>(d + 1, d + 3);
+    CHECK(tv.n == 2 && tv.data[0] == 1.5);
+    CHECK(count_of(Vec<int>(a, a + 3)) == 3);
+    CHECK(Vec<int>(a + 6, a + 8).data[1] == 7);
+    OnlyTemplate ot(1.5);
+    OnlyTemplate ou = OnlyTemplate(3);
+    CHECK(ot.v == 3);
+    CHECK(ou.v == 6);
+    CHECK(OnlyTemplate('a').v == 194);
 
     Mixed x;
     const Mixed& cx = x;
