@@ -112,6 +112,20 @@ static bool consumed(CompileContext* ctx, const char* text, int p, int end)
     return tpl_peek(text, p, end) >= end;
 }
 
+// The class that text[p, to) names when it is one name of a class declared in
+// the function body being compiled (its records lie in the body's symbol gap,
+// where they outlive the body), else 0.
+static int32_t local_class_named(CompileContext* ctx, const char* text, int p, int to, const AttrRecord* t)
+{
+    if (!ctx->in_function_body || !ctx->current_function || !ctx->symbol_gap_end || !tpl_is_name(text, p, to) ||
+        !consumed(ctx, text, p + ZK_TOK_WORD_SIZE, to) || t->pointer_level || t->type_code < ZK_TC_STRUCT ||
+        t->type_code > ZK_TC_CLASS)
+        return 0;
+    int32_t cls = class_of_type_name(ctx, t->type_symbol);
+    bool in_gap = cls > ctx->current_function && cls < ctx->symbol_gap_end;
+    return in_gap && !lambda_is_closure(ctx, cls) ? cls : 0;
+}
+
 // Reads text[from, to) as the argument of parameter tp; false when it is none.
 static bool read_arg(CompileContext* ctx, char* text, int from, int to, const TemplateParam* tp, TemplateArg* out)
 {
@@ -156,7 +170,16 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
             if (refs)
                 snprintf(out->name + w, sizeof out->name - w, refs == 2 ? " &&" : " &");
             canonical_text(out->name);
-            text_tokens(&out->tokens, text, p, to);
+            if (int32_t cls = local_class_named(ctx, text, p, to, &t)) {
+                // A class of a function body: named by its symbol, as the instance is compiled
+                // where its name is not seen; its name tells the bodies' classes apart.
+                text_word(&out->tokens, ZK_TOK_SYMBOL, cls);
+                int w = ZK_compile_get_name_varpos(ctx, zk_ir_read32(text + p + 1), out->name, 400, 0);
+                snprintf(out->name + (w > 0 ? w : 0), sizeof out->name - (w > 0 ? w : 0), "@%d",
+                         (int)t.type_symbol);
+            } else {
+                text_tokens(&out->tokens, text, p, to);
+            }
             ok = out->name[0] != 0;
         }
     } else {
@@ -356,20 +379,32 @@ static void param_names(const TemplateEntry* e, int32_t* names)
         names[k] = e->params[k].name;
 }
 
-void template_member_instantiate(CompileContext* ctx, int index, int32_t tmpl, int k)
+void template_member_instantiate_entry(CompileContext* ctx, int index, int entry, int k)
 {
     TemplateState* ts = template_state(ctx, false);
-    TemplateEntry* e = template_entry(ctx, tmpl);
-    if (!ts || !e || index < 0 || index >= ts->member_count || k < 0 || k >= e->instance_count)
+    if (!ts || entry < 0 || entry >= ts->count)
+        return;
+    TemplateEntry* e = &ts->entries[entry];
+    if (index < 0 || index >= ts->member_count || k < 0 || k >= e->instance_count)
         return;
     if (e->instances[k].symbol < 0)
         return;  // an explicit specialisation has members of its own
     MemberDefinitionRecord m = ts->members[index];
     TemplateInstance in = e->instances[k];
+    int32_t tmpl = e->symbol ? e->symbol : e->owner;
     ts->depth++;
     compile_substituted(ctx, tmpl, m.text, m.length, m.def_param_names, &in, e->name, m.file, m.line,
                         m.namespace_node);
+    ts = template_state(ctx, false);
     ts->depth--;
+}
+
+void template_member_instantiate(CompileContext* ctx, int index, int32_t tmpl, int k)
+{
+    TemplateState* ts = template_state(ctx, false);
+    TemplateEntry* e = template_entry(ctx, tmpl);
+    if (ts && e)
+        template_member_instantiate_entry(ctx, index, (int)(e - ts->entries), k);
 }
 
 static int32_t symbol_named(CompileContext* ctx, int32_t name, bool function)
@@ -1069,11 +1104,11 @@ int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tm
     return close + 1;
 }
 
-TemplateEntry* member_template_named(CompileContext* ctx, int32_t name)
+TemplateEntry* member_template_of(CompileContext* ctx, int32_t cls, int32_t name)
 {
     TemplateState* ts = template_state(ctx, false);
-    for (int k = ts ? ts->count - 1 : -1; k >= 0; k--)
-        if (ts->entries[k].owner && ts->entries[k].name == name)
+    for (int k = ts && cls ? ts->count - 1 : -1; k >= 0; k--)
+        if (ts->entries[k].owner == cls && ts->entries[k].name == name && !ts->entries[k].symbol)
             return &ts->entries[k];
     return NULL;
 }
@@ -1102,6 +1137,49 @@ static int32_t member_id_arguments(CompileContext* ctx, char* text, int p, int e
     return n >= 0 ? instance_name(ctx, e, args, n) : 0;
 }
 
+// True when the class of member template e is named id (its last component).
+static bool owner_named(CompileContext* ctx, const TemplateEntry* e, int32_t id)
+{
+    if (id <= 0 || !e->owner || !zk_sym_valid(ctx, e->owner))
+        return false;
+    SymbolRecord* r = zk_sym(ctx, e->owner);
+    int32_t n = r->file_line == ZK_ADDRESS_NONE ? r->text_offset : zk_sym_name(ctx, e->owner);
+    return n == id || (n > 0 && name_last_component(ctx, n) == id);
+}
+
+// The name written right before the `::` in front of position p (Name::), or 0.
+static int32_t qualifier_before(const char* text, int from, int p)
+{
+    int at = p - 2 - ZK_TOK_WORD_SIZE;
+    if (at < from || text[p - 1] != ':' || text[p - 2] != ':' || (unsigned char)text[at] != ZK_TOK_NAME)
+        return 0;
+    return zk_ir_read32(text + at + 1);
+}
+
+// The instance name of the member template id at p: read against each member
+// template of that name, the newest first (of the class named `qualifier` when
+// qualified), until one reads its arguments; 0 when none does.
+static int32_t member_template_id(CompileContext* ctx, char* text, int p, int end, int32_t qualifier, bool qualified,
+                                  int* close)
+{
+    int32_t id = zk_ir_read32(text + p + 1);
+    TemplateState* ts = template_state(ctx, false);
+    TemplateArg* args = ts ? (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg)) : NULL;
+    int32_t name = 0;
+    for (int k = ts && args ? ts->count - 1 : -1; k >= 0 && !name; k--) {
+        TemplateEntry* e = &template_state(ctx, false)->entries[k];
+        if (!e->owner || e->symbol || e->name != id || (qualified && !owner_named(ctx, e, qualifier)))
+            continue;
+        int count = 0;
+        name = member_id_arguments(ctx, text, p, end, e, args, &count, close);
+        if (count > 0)
+            args_free(args, count);
+        memset(args, 0, ZK_TEMPLATE_ARG_MAX * sizeof(TemplateArg));
+    }
+    free(args);
+    return name;
+}
+
 char* member_template_instances(CompileContext* ctx, TemplateEntry* e, const char* text, int from, int end,
                                 int* length)
 {
@@ -1119,10 +1197,15 @@ char* member_template_instances(CompileContext* ctx, TemplateEntry* e, const cha
     int index = (int)(e - template_state(ctx, false)->entries);
     TokenText out = { NULL, 0, 0, false };
     unsigned char previous = 0, before = 0;
+    // Class::name<args>: a static member template named through its class.
+    int32_t last_name = 0;
+    int since_name = 0;
     for (int p = 0; p < n;) {
         unsigned char b = (unsigned char)work[p];
+        bool through_class = previous == ':' && before == ':' && since_name == 2 &&
+                             owner_named(ctx, &template_state(ctx, false)->entries[index], last_name);
         if (b == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= n && zk_ir_read32(work + p + 1) == entry_name &&
-            (previous == '.' || (previous == '>' && before == '-'))) {
+            (previous == '.' || (previous == '>' && before == '-') || through_class)) {
             int count = 0, close = -1;
             e = &template_state(ctx, false)->entries[index];
             int32_t name = member_id_arguments(ctx, work, p, n, e, args, &count, &close);
@@ -1143,8 +1226,12 @@ char* member_template_instances(CompileContext* ctx, TemplateEntry* e, const cha
             continue;
         }
         bool disambiguator = b == ZK_TOK_NAME && tpl_keyword(ctx, work, p, n) == ZK_KW_TEMPLATE;
-        if (b >= ZK_TOK_FIRST_SIGNIFICANT && !disambiguator)  // x.template f<...>: the name follows '.'
+        if (b >= ZK_TOK_FIRST_SIGNIFICANT && !disambiguator) {  // x.template f<...>: the name follows '.'
             before = previous, previous = b;
+            since_name++;
+            if (b == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= n)
+                last_name = zk_ir_read32(work + p + 1), since_name = 0;
+        }
         p += zk_marker_size(b);
     }
     ctx->current_line = line;
@@ -1258,6 +1345,14 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
             if (p + ZK_TOK_WORD_SIZE > end)
                 break;
             int row = tpl_keyword(ctx, text, p, end);
+            bool after_member = previous == '.' || (previous == '>' && before == '-') ||
+                                (previous == ':' && before == ':');
+            if (row == ZK_KW_TEMPLATE && after_member) {
+                // x.template f<...>: it only tells that a member template's list follows.
+                blank_region(text, p, p + ZK_TOK_WORD_SIZE);
+                p += ZK_TOK_WORD_SIZE;
+                continue;
+            }
             if (row == ZK_KW_TEMPLATE) {
                 if (!whole)
                     break;
@@ -1274,27 +1369,22 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                 continue;
             }
             bool member = previous == '.' || (previous == '>' && before == '-');
+            bool qualified = previous == ':' && before == ':';
             int next = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
-            TemplateEntry* me = member && row < 0 && next < end && text[next] == '<'
-                                    ? member_template_named(ctx, zk_ir_read32(text + p + 1))
-                                    : NULL;
-            if (me) {
-                // A member template named after '.' or '->': the name of its instance, made with its class.
-                TemplateArg* args = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
-                int count = 0, close = -1;
-                int32_t name = args ? member_id_arguments(ctx, text, p, end, me, args, &count, &close) : 0;
-                if (count > 0)
-                    args_free(args, count);
-                free(args);
-                if (name) {
-                    memcpy(text + p + 1, &name, 4);
-                    blank_region(text, p + ZK_TOK_WORD_SIZE, close + 1);
-                    for (int q = p; q <= close; q++)
-                        at_line += text[q] == ZK_TOK_NEWLINE;
-                    p = close + 1;
-                    before = previous, previous = ZK_TOK_NAME;
-                    continue;
-                }
+            int close = -1;
+            int32_t name = (member || qualified) && row < 0 && next < end && text[next] == '<'
+                               ? member_template_id(ctx, text, p, end, qualified ? qualifier_before(text, pos, p) : 0,
+                                                    qualified, &close)
+                               : 0;
+            if (name) {
+                // A member template named after '.', '->' or its class: the name of its instance, made with its class.
+                memcpy(text + p + 1, &name, 4);
+                blank_region(text, p + ZK_TOK_WORD_SIZE, close + 1);
+                for (int q = p; q <= close; q++)
+                    at_line += text[q] == ZK_TOK_NEWLINE;
+                p = close + 1;
+                before = previous, previous = ZK_TOK_NAME;
+                continue;
             }
             if (!member && row < 0 && next < end && text[next] == '<') {
                 int status = zk_ir_read32(text + p + 1);
@@ -1584,9 +1674,10 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
         return;
     AttrRecord t = *a;
     if (t.dimension_count) {
-        // An array argument is passed as a pointer to its first element.
+        // An array argument is passed as a pointer to its first element; `a + 1` is one already.
+        if (t.kind == ZK_TC_ARRAY || !t.pointer_level)
+            t.pointer_level++;
         t.dimension_count = 0;
-        t.pointer_level++;
     }
     if (deduced_tokens(ctx, &t, stars, &deduced[which]))
         have[which] = true;
@@ -1647,4 +1738,219 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
     if (!f && ctx->error_count == errors)
         ZK_compile_err(ZK_MSG_TEMPLATE_NO_MATCH, ctx, tmpl, 0, 0, 0, line);  // never fails in silence
     return f;
+}
+
+// The text that makes instance `in` of member template e a member of its
+// class: the definition given outside the class, its qualifier left out, or
+// the declaration in the class.
+static bool member_instance_text(CompileContext* ctx, TemplateState* ts, const TemplateEntry* e,
+                                 const TemplateInstance* in, TokenText* out, int* file, int* line, int* node,
+                                 bool constructor)
+{
+    int32_t own = constructor ? 0 : e->name;  // a constructor keeps its class's name
+    TokenText args[ZK_TEMPLATE_ARG_MAX];
+    instance_args(in, args, ZK_TEMPLATE_ARG_MAX);
+    if (e->members > 0) {
+        const MemberDefinitionRecord* m = &ts->members[e->members - 1];
+        char* text = tpl_copy(m->text, m->length);
+        if (!text)
+            return false;
+        int n = m->length;
+        // R X::name(...): the qualifier in front of the member's name is left out.
+        int first = -1;
+        for (int p = tpl_peek(text, 0, n); p < n && first < 0; p = tpl_skip_item(text, tpl_peek(text, p, n), n)) {
+            p = tpl_peek(text, p, n);
+            if (p < n && text[p] == '(')
+                break;
+            if (tpl_is_name(text, p, n) && zk_ir_read32(text + p + 1) == e->name)
+                first = p;
+        }
+        int qualifier = -1;
+        for (int p = tpl_peek(text, 0, first < 0 ? 0 : first); first >= 0 && p < first;) {
+            int q = tpl_is_name(text, p, n) ? tpl_peek(text, p + ZK_TOK_WORD_SIZE, n) : -1;
+            if (q >= 0 && q < n && text[q] == '<' && tpl_keyword(ctx, text, p, n) < 0) {
+                int close = tpl_angle_close(text, q, n);
+                q = close < 0 ? -1 : tpl_peek(text, close + 1, n);
+            }
+            if (q >= 0 && q + 1 < n && text[q] == ':' && text[q + 1] == ':') {
+                if (qualifier < 0)
+                    qualifier = p;
+                p = tpl_peek(text, q + 2, n);
+                continue;
+            }
+            qualifier = -1;
+            p = tpl_peek(text, tpl_skip_item(text, p, n), n);
+        }
+        if (qualifier >= 0)
+            blank_region(text, qualifier, first);
+        // `static` is written in the class only.
+        for (int p = tpl_peek(e->text, 0, e->length); p < e->name_offset; p = tpl_skip_item(e->text, p, e->length),
+                 p = tpl_peek(e->text, p, e->length))
+            if (tpl_keyword(ctx, e->text, p, e->length) == ZK_KW_STATIC)
+                text_word(out, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_STATIC));
+        substitute(ctx, out, text, n, m->def_param_names, args, in->count, own, in->name);
+        free(text);
+        *file = m->file, *line = m->line, *node = m->namespace_node;
+    } else {
+        int32_t names[ZK_TEMPLATE_PARAM_MAX];
+        param_names(e, names);
+        substitute(ctx, out, e->text, e->length, names, args, in->count, own, in->name);
+        *file = e->file, *line = e->line, *node = e->namespace_node;
+    }
+    return !out->failed;
+}
+
+// Deduces member template e's arguments from the call's group at pos and gives
+// its instance's function; a constructor keeps the class's name and is found
+// among the class's constructors or made as one.
+static int32_t member_instance_for_call(CompileContext* ctx, char* text, int pos, int end, int32_t cls,
+                                        TemplateEntry* e, bool constructor)
+{
+    TemplateState* ts = template_state(ctx, false);
+    int open = tpl_peek(text, pos, end);
+    if (!ts || !e || open >= end || text[open] != '(')
+        return 0;
+    int entry = (int)(e - ts->entries);
+    AttrRecord* args = (AttrRecord*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(AttrRecord));
+    TemplateArg* deduced = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
+    int* starts = (int*)calloc(ZK_TEMPLATE_ARG_MAX * 2, sizeof(int));
+    if (!args || !deduced || !starts) {
+        free(args), free(deduced), free(starts);
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
+        return 0;
+    }
+    int* ends = starts + ZK_TEMPLATE_ARG_MAX;
+    int line = ctx->current_line;
+    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
+    int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
+    bool have[ZK_TEMPLATE_PARAM_MAX];
+    memset(have, 0, sizeof have);
+    for (int k = 0; k < n && k < np; k++)
+        deduce_param(ctx, e, starts[k], ends[k], &args[k], deduced, have);
+    int count = 0;
+    while (count < e->param_count && have[count])
+        count++;
+    for (int k = count; k < e->param_count; k++)
+        free(deduced[k].tokens.data), memset(&deduced[k], 0, sizeof deduced[k]);
+    int32_t f = 0;
+    int done = n >= 0 && np >= 0 ? complete_args(ctx, e, deduced, count, false) : -1;
+    if (done < 0) {
+        ZK_compile_err(ZK_MSG_TEMPLATE_NO_MATCH, ctx, cls, 0, 0, 0, line);
+    } else {
+        count = done;
+        int32_t instance = instance_name(ctx, e, deduced, count);
+        int holder = cls;
+        f = instance && !constructor ? class_member_lookup(ctx, &holder, instance, 0) : 0;  // made with the class
+        TemplateInstance* in = instance && !f ? instance_find(e, instance) : NULL;
+        if (in && in->symbol > 0)
+            f = in->symbol;
+        else if (instance && !f && !in)
+            in = instance_add(ctx, e, instance, deduced, count);
+        if (in && !f) {
+            TokenText t = { NULL, 0, 0, false };
+            int file = 0, at_line = 0, node = 0;
+            TemplateInstance copy = *in;
+            if (member_instance_text(ctx, ts, e, &copy, &t, &file, &at_line, &node, constructor)) {
+                ts->depth++;
+                f = compile_member_text_copy(ctx, t.data, t.length, file, at_line, node, cls,
+                                             constructor ? ZK_NAME_CONSTRUCTOR : instance);
+                ts = template_state(ctx, false);
+                ts->depth--;
+            }
+            free(t.data);
+            e = &ts->entries[entry];
+            TemplateInstance* now = instance_find(e, instance);
+            if (now)
+                now->symbol = f;
+        }
+        if (!f)
+            ZK_compile_err(ZK_MSG_TEMPLATE_NOT_INSTANTIABLE, ctx, cls, 0, 0, 0, line);
+    }
+    args_free(deduced, count > 0 ? count : 0);
+    free(args), free(deduced), free(starts);
+    ctx->current_line = line;
+    return f;
+}
+
+// The member template `name` of cls or of its bases (the nearest first); *holder
+// receives the class that declares it.
+static TemplateEntry* member_template_reached(CompileContext* ctx, int32_t cls, int32_t name, int32_t* holder,
+                                             int depth)
+{
+    TemplateEntry* e = member_template_of(ctx, cls, name);
+    if (e || depth > ZK_TEMPLATE_ARG_NESTING_MAX) {
+        *holder = cls;
+        return e;
+    }
+    int32_t bases[ZK_TEMPLATE_ARG_MAX], offsets[ZK_TEMPLATE_ARG_MAX];
+    int n = class_bases(ctx, cls, bases, offsets, ZK_TEMPLATE_ARG_MAX);
+    for (int k = 0; k < n; k++)
+        if ((e = member_template_reached(ctx, bases[k], name, holder, depth + 1)) != NULL)
+            return e;
+    return NULL;
+}
+
+int32_t member_template_call(CompileContext* ctx, char* text, int pos, int end, int32_t* cls, int32_t name)
+{
+    int32_t holder = *cls;
+    TemplateEntry* e = member_template_reached(ctx, *cls, name, &holder, 0);
+    if (!e)
+        return 0;
+    *cls = holder;
+    return member_instance_for_call(ctx, text, pos, end, holder, e, false);
+}
+
+int32_t member_template_overload(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int32_t name,
+                                 int32_t found)
+{
+    if (!zk_sym_valid(ctx, found) || !(zk_sym(ctx, found)->flags & ZK_SF_FUNCTION))
+        return 0;
+    int open = tpl_peek(text, pos, end);
+    TemplateEntry* e = open < end && text[open] == '(' ? member_template_of(ctx, cls, name) : NULL;
+    if (!e)
+        return 0;
+    AttrRecord* args = (AttrRecord*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(AttrRecord));
+    if (!args) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
+        return 0;
+    }
+    int line = ctx->current_line, report = ctx->report_mode;
+    unsigned errors = ctx->error_count;
+    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
+    int32_t cands[ZK_TEMPLATE_ARG_MAX];
+    int k = n >= 0 ? overload_candidates(ctx, found, cands, ZK_TEMPLATE_ARG_MAX) : 0;
+    int best = -1;
+    for (int i = 0; i < k; i++) {
+        int c = overload_candidate_cost(ctx, cands[i], args, n, -1);
+        if (c >= 0 && (best < 0 || c < best))
+            best = c;
+    }
+    int32_t f = 0;
+    if (n >= 0 && best != 0) {
+        // The instance is made to be weighed: a template that fits no better than
+        // a function of the class leaves the call to that function.
+        ctx->report_mode = ZK_REPORT_NONE;
+        int32_t t = member_instance_for_call(ctx, text, pos, end, cls, e, false);
+        ctx->report_mode = report;
+        ctx->error_count = errors;
+        int c = t ? overload_candidate_cost(ctx, t, args, n, -1) : -1;
+        if (c >= 0 && (best < 0 || c < best))
+            f = t;
+    }
+    free(args);
+    ctx->current_line = line;
+    return f;
+}
+
+int32_t member_template_constructor(CompileContext* ctx, char* text, int pos, int end, int32_t cls)
+{
+    if (!zk_sym_valid(ctx, cls) || !template_state(ctx, false))
+        return 0;
+    int32_t name = zk_sym_name(ctx, cls);
+    TemplateEntry* e = member_template_of(ctx, cls, name);
+    if (!e && name > 0)
+        e = member_template_of(ctx, cls, name_last_component(ctx, name));
+    if (!text)
+        return e ? 1 : 0;
+    return e ? member_instance_for_call(ctx, text, pos, end, cls, e, true) : 0;
 }

@@ -123,8 +123,6 @@ int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tm
 // name an explicit specialisation that the text itself defines, or make one
 // without reporting a list that cannot be read (it is read again later).
 enum { ZK_TEMPLATE_ID_MAKE = 0, ZK_TEMPLATE_ID_EXISTING = 1, ZK_TEMPLATE_ID_SPECIALISE = 2, ZK_TEMPLATE_ID_QUIET = 3 };
-// The entry of the newest member template of that name, or NULL.
-TemplateEntry* member_template_named(CompileContext* ctx, int32_t name);
 // The member declarations of a member template's instances that the texts name
 // (`.name<args>` or `->name<args>`): a token text to compile in the member
 // list (free it), or NULL when there are none.
@@ -136,7 +134,11 @@ void template_pending_instances(CompileContext* ctx, int32_t tmpl);
 // class template tmpl: kept as an entry of its own, chosen when an instance is made.
 bool template_partial_declare(CompileContext* ctx, TemplateState* ts, int32_t tmpl, const char* text, int start,
                               int stop, int name_pos, TemplateParam* params, int count, int class_key, int line);
-// Makes member definition `index` for instance k of the class template.
+// Makes member definition `index` for instance k of the class template, or of
+// the template whose entry has that index (a member template's entry has no symbol).
 void template_member_instantiate(CompileContext* ctx, int index, int32_t tmpl, int k);
+void template_member_instantiate_entry(CompileContext* ctx, int index, int entry, int k);
+// The entry of the member function template of that name that class cls declares, or NULL.
+TemplateEntry* member_template_of(CompileContext* ctx, int32_t cls, int32_t name);
 
 #endif

@@ -395,18 +395,17 @@ static TemplateEntry* entry_add(CompileContext* ctx, TemplateState* ts)
     return e;
 }
 
-// Keeps a member of a class template defined outside the class, and makes it
-// for every instance that exists already.
-static bool member_definition(CompileContext* ctx, TemplateState* ts, int32_t tmpl, const char* text, int start,
-                              int stop, const TemplateParam* params, int count, int line)
+// Keeps a member of a class template (or the definition of a member template)
+// given outside the class, and makes it for every instance that exists already.
+static bool entry_member_definition(CompileContext* ctx, TemplateState* ts, int entry, const char* text, int start,
+                                    int stop, const TemplateParam* params, int count, int line)
 {
     if (count > ZK_MEMBER_DEF_PARAMS) {
         ZK_compile_err(ZK_MSG_TEMPLATE_PARAMS, ctx, ZK_MEMBER_DEF_PARAMS, 0, 0, 0, line);
         return false;
     }
-    TemplateEntry* e = template_entry(ctx, tmpl);
-    if (!e)
-        return false;
+    TemplateEntry* e = &ts->entries[entry];
+    int32_t tmpl = e->symbol ? e->symbol : e->owner;
     if (count != e->param_count) {
         ZK_compile_err(count > e->param_count ? ZK_MSG_TEMPLATE_MANY_ARGS : ZK_MSG_TEMPLATE_FEW_ARGS, ctx, tmpl,
                        count, e->param_count, ZK_SITE_MEMBER_DEF_COUNT, line);
@@ -436,7 +435,79 @@ static bool member_definition(CompileContext* ctx, TemplateState* ts, int32_t tm
     e->members = ts->member_count + 1;
     int index = ts->member_count++;
     for (int k = 0; k < e->instance_count; k++)
-        template_member_instantiate(ctx, index, tmpl, k);
+        template_member_instantiate_entry(ctx, index, entry, k);
+    return true;
+}
+
+static bool member_definition(CompileContext* ctx, TemplateState* ts, int32_t tmpl, const char* text, int start,
+                              int stop, const TemplateParam* params, int count, int line)
+{
+    TemplateEntry* e = template_entry(ctx, tmpl);
+    return e && entry_member_definition(ctx, ts, (int)(e - ts->entries), text, start, stop, params, count, line);
+}
+
+// The class named right before the `::` in front of the name at name_pos, when
+// it is a class or an instance of a class template (its template-id folded
+// into the instance's name); 0 otherwise.
+static int32_t definition_class(CompileContext* ctx, char* text, int p, int name_pos, int end)
+{
+    int32_t cls = 0;
+    while (p < name_pos) {
+        p = tpl_peek(text, p, name_pos);
+        if (p >= name_pos)
+            break;
+        if (!tpl_is_name(text, p, end) || tpl_keyword(ctx, text, p, end) >= 0) {
+            cls = 0;
+            p = tpl_skip_item(text, p, name_pos);
+            continue;
+        }
+        int q = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+        int status = zk_ir_read32(text + p + 1);
+        int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
+        if (q < end && text[q] == '<' && status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, s, ZK_TEMPLATE_CLASS)) {
+            int close = tpl_angle_close(text, q, end);
+            int colon = close < 0 ? end : tpl_peek(text, close + 1, end);
+            if (colon + 1 >= end || text[colon] != ':' || text[colon + 1] != ':')
+                return 0;
+            // Arguments that name parameters do not read: that is the class template's own member.
+            int mode = ctx->report_mode;
+            unsigned errors = ctx->error_count;
+            ctx->report_mode = ZK_REPORT_NONE;
+            int after = template_id_name(ctx, text, p, end, s, ZK_TEMPLATE_ID_EXISTING);
+            ctx->report_mode = mode;
+            ctx->error_count = errors;
+            if (after < 0)
+                return 0;
+            status = zk_ir_read32(text + p + 1);
+            s = ZK_compile_get_variablename(ctx, &status, 2);
+            q = tpl_peek(text, after, end);
+        }
+        if (q + 1 < end && text[q] == ':' && text[q + 1] == ':') {
+            cls = status == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(ctx, s);
+            p = q + 2;
+            if (tpl_peek(text, p, end) == name_pos)
+                return cls;
+            continue;
+        }
+        cls = 0;
+        p += ZK_TOK_WORD_SIZE;
+    }
+    return 0;
+}
+
+// The definition `template<...> R X::name(...)` of a member template of class X
+// given outside X: kept with the member template's entry. False when the
+// declaration is none.
+static bool member_template_definition(CompileContext* ctx, TemplateState* ts, char* text, int start, int stop,
+                                       int name, const TemplateParam* params, int count, int line, bool* ok)
+{
+    if (name < 0 || !tpl_is_name(text, name, stop))
+        return false;
+    int32_t cls = definition_class(ctx, text, start, name, stop);
+    TemplateEntry* e = cls ? member_template_of(ctx, cls, zk_ir_read32(text + name + 1)) : NULL;
+    if (!e)
+        return false;
+    *ok = entry_member_definition(ctx, ts, (int)(e - ts->entries), text, start, stop, params, count, line);
     return true;
 }
 
@@ -699,10 +770,22 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
         int head = tpl_peek(text, start, end);
         int row = tpl_keyword(ctx, text, head, end);
         if (row == ZK_KW_TEMPLATE) {
-            ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"template", 0,
-                           (int64_t)(intptr_t)"a member template defined outside its class", 0, line);
+            // A member template of a class template defined outside the class: kept
+            // as a member of the class template, its own list read by each instance.
+            int lt = tpl_peek(text, head + ZK_TOK_WORD_SIZE, end);
+            int inner = lt < end && text[lt] == '<' ? tpl_angle_close(text, lt, end) : -1;
+            int32_t qualifier = 0;
+            if (inner >= 0)
+                declared_name(ctx, text, inner + 1, end, &qualifier);
             stop = declaration_end(ctx, text, start, end, false);
-            ok = false;
+            if (qualifier) {
+                ok = member_definition(ctx, ts, qualifier, text, start, stop, params, count, line);
+            } else {
+                int at = inner >= 0 ? tpl_peek(text, inner + 1, end) : lt;
+                ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, at < end ? (unsigned char)text[at] : ';',
+                               ZK_SITE_TEMPLATE_ARGS, line);
+                ok = false;
+            }
         } else if (row == ZK_KW_USING) {
             // An alias template: its instances are alias declarations of the instance names.
             int n = tpl_peek(text, head + ZK_TOK_WORD_SIZE, end);
@@ -763,7 +846,9 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
             int32_t qualifier = 0;
             int name = declared_name(ctx, text, start, end, &qualifier);
             stop = declaration_end(ctx, text, start, end, false);
-            if (qualifier) {
+            if (member_template_definition(ctx, ts, text, start, stop, name, params, count, line, &ok)) {
+                // kept with the member template of its class
+            } else if (qualifier) {
                 ok = member_definition(ctx, ts, qualifier, text, start, stop, params, count, line);
             } else if (name < 0 || tpl_keyword(ctx, text, name, end) >= 0) {
                 int at = tpl_peek(text, start, end);
@@ -777,10 +862,11 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 ok = e != NULL;
                 if (e) {
                     // Its instances that the source names become members now, while the list is open.
+                    // The whole source is read: a function template before the class may name them too.
                     int n = 0;
-                    char* made = member_template_instances(ctx, e, text, stop, end, &n);
                     char* main_text = ctx->token_stream.data;
-                    if (main_text && main_text != text) {
+                    char* made = main_text == text ? NULL : member_template_instances(ctx, e, text, stop, end, &n);
+                    if (main_text) {
                         int m = 0;
                         char* more = member_template_instances(ctx, e, main_text, 0, ctx->token_stream.length, &m);
                         if (more && made) {

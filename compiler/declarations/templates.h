@@ -56,6 +56,20 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
 // arguments from the call's and rewrites the name token at pos into the
 // instance's name. The instance's symbol, or 0.
 int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, int32_t tmpl);
+// A call obj.name(args) of a member function template of class *cls or of one
+// of its bases (*cls becomes that class): deduces the template's arguments
+// from the call's and gives the instance's function, made the first time
+// (outside the class's records when the class is finished), or 0 when there
+// is no such template or after a message.
+int32_t member_template_call(CompileContext* ctx, char* text, int pos, int end, int32_t* cls, int32_t name);
+// A call obj.name(args) that found the function `found` of class cls: the
+// instance of a member template of that name when it fits the arguments
+// better than the functions of that name, else 0.
+int32_t member_template_overload(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int32_t name,
+                                 int32_t found);
+// A constructor template of class cls for the argument group at pos (the same
+// way), or 0; with no text, 1 when cls has a constructor template.
+int32_t member_template_constructor(CompileContext* ctx, char* text, int pos, int end, int32_t cls);
 // True when cls is an instance that the class template tmpl made.
 bool template_made_instance(CompileContext* ctx, int32_t tmpl, int32_t cls);
 // True when s is a template symbol of the given form (-1 any).

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "templates.h"
 #include "zkdeclare.h"
 #include "zkexpr.h"
 
@@ -171,7 +172,18 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
 {
     int line = ctx->current_line;
     *pos = member + ZK_TOK_WORD_SIZE;
-    int32_t m = qualified_member_find(ctx, cls, zk_ir_read32(text + member + 1), line);
+    int holder = cls;
+    int32_t m = class_member_lookup(ctx, &holder, zk_ir_read32(text + member + 1), ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
+    unsigned errors = ctx->error_count;
+    if (!m && !ctx->settings.c_mode_depth) {  // T::f(args) of a member template
+        holder = cls;
+        m = member_template_call(ctx, (char*)text, *pos, end, &holder, zk_ir_read32(text + member + 1));
+    }
+    else if (int32_t better = !ctx->settings.c_mode_depth ? member_template_overload(ctx, (char*)text, *pos, end, holder,
+                                                                                   zk_ir_read32(text + member + 1), m) : 0)
+        m = better;
+    if (!m && ctx->error_count == errors)
+        m = qualified_member_find(ctx, cls, zk_ir_read32(text + member + 1), line);
     if (!m) {
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;
@@ -204,7 +216,7 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
     int32_t self = ctx->member_scope;
     if (!self && zk_sym_valid(ctx, ctx->current_function))
         self = zk_sym(ctx, ctx->current_function)->owner;
-    int holder = cls;
+    holder = cls;
     int32_t offset = ms->address;
     if (ir_push_virtual_member(ctx, code, self, m))
         return ZK_LEVEL_ADDRESS;
@@ -341,7 +353,8 @@ bool class_has_constructor(CompileContext* ctx, int32_t cls)
 {
     int32_t f = 0;
     return zk_sym_valid(ctx, cls) && zk_sym(ctx, cls)->size > 0 &&
-           class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, &f, 1) > 0;
+           (class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, &f, 1) > 0 ||
+            (!ctx->settings.c_mode_depth && member_template_constructor(ctx, NULL, 0, 0, cls)));
 }
 
 // The overload set of the member functions of cls named `name`: its own, then

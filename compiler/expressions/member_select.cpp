@@ -3,6 +3,7 @@
 // added to the object's address; the result is the member's address.
 #include <string.h>
 
+#include "templates.h"
 #include "zkdeclare.h"
 #include "zkexpr.h"
 
@@ -84,6 +85,17 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
         }
     }
     int32_t m = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
+    unsigned errors = ctx->error_count;
+    if (!m && !ctx->settings.c_mode_depth) {
+        holder = qualifier ? qualifier : object;
+        m = member_template_call(ctx, text, *pos, end, &holder, name);  // o.f(args) of a member template
+    }
+    else if (int32_t better = !ctx->settings.c_mode_depth ? member_template_overload(ctx, text, *pos, end, holder, name, m) : 0)
+        m = better;
+    if (!m && ctx->error_count != errors) {
+        r->kind = r->type_code = ZK_KIND_UNDECLARED;
+        return ZK_LEVEL_VALUE;
+    }
     if (!m) {
         ZK_compile_err(ZK_MSG_NOT_A_MEMBER, ctx, name, object, ZK_AT_MEMBER_MISSING, 0, line);
         r->kind = r->type_code = ZK_KIND_UNDECLARED;

@@ -316,6 +316,14 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
                 s = adl;
                 status = zk_sym(ctx, adl)->address;
             }
+            // f(args) in a member function of a class with a member template f.
+            int32_t holder = ctx->member_scope;
+            int32_t mt = !adl && ctx->member_scope && !ctx->settings.c_mode_depth
+                             ? member_template_call(ctx, text, *pos, end, &holder, value) : 0;
+            if (mt) {
+                s = mt;
+                status = zk_sym(ctx, mt)->address;
+            }
         }
         if ((status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) && value == ctx->fixed_names[ZK_FN_THIS] &&
             ctx->decl && ctx->decl->object_slot_override && zk_sym_valid(ctx, ctx->member_scope)) {
@@ -347,6 +355,11 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             member_use_ambiguous(ctx, ctx->member_scope, value, s, line);
         if (int32_t used = overload_for_access(ctx, text, *pos, end, s))
             member_name_check(ctx, used, found_as >= ZK_SLOT_MEMBER && found_as <= ZK_SLOT_MEMBER_END, line);
+    }
+    if (m == ZK_TOK_NAME && ctx->member_scope && !ctx->settings.c_mode_depth && zk_sym(ctx, s)->owner == ctx->member_scope) {
+        // f(args) in a member function, where the class has a member template f too.
+        if (int32_t better = member_template_overload(ctx, text, *pos, end, ctx->member_scope, value, s))
+            s = better;
     }
     SymbolRecord* sym = zk_sym(ctx, s);
     if (m == ZK_TOK_NAME && sym->kind == ZK_KIND_TEMPLATE && sym->template_kind == ZK_TEMPLATE_FUNCTION) {

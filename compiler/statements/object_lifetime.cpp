@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "block_state.h"
+#include "templates.h"
 #include "zkexpr.h"
 
 enum {
@@ -787,6 +788,23 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
         implicit_copy(ctx, ir, frame, cls, source, where);
         return true;
     }
+    int32_t template_ctor = 0;
+    if (form == ZK_INIT_GROUP && text && args > 0 && !ctx->settings.c_mode_depth &&
+        member_template_constructor(ctx, NULL, 0, 0, cls)) {
+        // A constructor template: its instance for these arguments, when no constructor fits.
+        bool unresolved_plain = false;
+        int report = ctx->report_mode, line = ctx->current_line;
+        unsigned errors = ctx->error_count;
+        ctx->report_mode = ZK_REPORT_NONE;
+        int32_t plain = has_user ? constructor_overload(ctx, cls, text, *pos, end, false, &unresolved_plain) : 0;
+        ctx->report_mode = report;
+        ctx->error_count = errors;
+        ctx->current_line = line;
+        if (!plain)
+            template_ctor = member_template_constructor(ctx, text, *pos, end, cls);
+        if (template_ctor)
+            has_user = true;
+    }
     if (!has_user) {
         if (args > 0) {
             ZK_compile_err(ZK_MSG_NO_CONSTRUCTOR, ctx, cls, cls, ZK_AT_NO_CONSTRUCTOR, 0, -1);
@@ -806,7 +824,8 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
     }
     bool unresolved = false;
     // A filled brace list chooses the initializer_list constructor before all others.
-    int32_t ctor = list_ctor ? list_ctor
+    int32_t ctor = template_ctor ? template_ctor
+                   : list_ctor    ? list_ctor
                    : form && text ? constructor_overload(ctx, cls, text, *pos, end, form == ZK_INIT_BARE, &unresolved)
                                   : 0;
     if (!ctor) {

@@ -181,6 +181,77 @@ bool compile_text_copy(CompileContext* ctx, const char* text, int n, int file, i
     return true;
 }
 
+// The newest record named `name` among those from `from` to the store end
+// (a backward walk over their trailers), or 0.
+static int32_t record_named_since(CompileContext* ctx, int32_t from, int32_t name)
+{
+    int32_t pos = ctx->symbol_store_length;
+    for (int guard = 0; pos - ZK_SYMBOL_OVERHEAD >= from && guard < (1 << 16); guard++) {
+        int32_t back = zk_ir_read32(ctx->symbol_store + pos - 8);
+        int32_t at = pos - 4 - back;
+        if (back < ZK_SYMBOL_BACK_EXTRA || at < from)
+            return 0;
+        int32_t written = zk_ir_read32(ctx->symbol_store + pos - 4);
+        if (written == name || (written > 0 && name_last_component(ctx, written) == name))
+            return at;  // a name declared in a namespace is bound qualified
+        pos = at;
+    }
+    return 0;
+}
+
+int32_t compile_member_text_copy(CompileContext* ctx, const char* text, int n, int file, int line,
+                                 int namespace_node, int32_t cls, int32_t name)
+{
+    if (!text || n <= 0 || !zk_sym_valid(ctx, cls))
+        return 0;
+    int32_t base = body_text_store(ctx, text, n);
+    char* work = base ? (char*)malloc((size_t)n + ZK_TOKEN_TAIL_ZEROS) : NULL;
+    if (!work) {
+        if (base)
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return 0;
+    }
+    memcpy(work, text, (size_t)n);
+    memset(work + n, 0, ZK_TOKEN_TAIL_ZEROS);
+    TextCopyScope s;
+    if (!scope_enter(ctx, &s, namespace_node)) {
+        free(work);
+        return 0;
+    }
+    ctx->current_file = file;
+    ctx->current_line = line;
+    int first = ctx->deferred_body_count;
+    int32_t from = ctx->symbol_store_length;
+    // The member list of the class reads on as if it were open: the member goes to the store
+    // end, outside the class's records, and is reached through its symbol.
+    ctx->defining_class = cls;
+    DeclState* ds = decl_state(ctx);
+    int32_t outer_name = ds ? ds->defining_name : 0;
+    int32_t class_name = zk_sym_name(ctx, cls);
+    if (ds)
+        ds->defining_name = name_last_component(ctx, class_name);
+    MemberAccessState access;
+    member_access_begin(ctx, cls, ZK_TC_STRUCT, &access);
+    MemberLayout m;
+    memset(&m, 0, sizeof m);
+    m.max_alignment = 1;
+    ByteBuffer scratch = { NULL, 0, 0 };
+    int frame = 0, p = 0;
+    StatementNesting nesting;
+    memset(&nesting, 0, sizeof nesting);
+    compile_block(ctx, work, &p, n, &scratch, &frame, &m, 0, class_name, &nesting, ZK_BLOCK_STRUCT);
+    free(scratch.data);
+    member_access_end(ctx, &access);
+    if (ds)
+        ds->defining_name = outer_name;
+    int32_t made = record_named_since(ctx, from, name);
+    memcpy(ctx->body_texts + base, work, (size_t)n);
+    free(work);
+    deferred_records_into_store(ctx, first, base);
+    scope_leave(ctx, &s);
+    return made;
+}
+
 char* deferred_text_copy(CompileContext* ctx, DeferredBodyRecord* r)
 {
     int32_t low = r->text_start;

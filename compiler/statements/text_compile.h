@@ -17,6 +17,12 @@ enum {
 // working copy; the text stays in the body text store, where the function
 // bodies registered in it are found when they are compiled.
 bool compile_text_copy(CompileContext* ctx, const char* text, int n, int file, int line, int namespace_node);
+// Compiles n bytes of token text as member declarations of the finished class
+// cls, from a working copy kept in the body text store like the above: the
+// members lie outside the class's records. The function record named `name`
+// that the text declares, or 0.
+int32_t compile_member_text_copy(CompileContext* ctx, const char* text, int n, int file, int line,
+                                 int namespace_node, int32_t cls, int32_t name);
 // A body of a deferred record whose text lies in the body text store: a fresh
 // copy with the record's positions shifted into it (free it), or NULL.
 char* deferred_text_copy(CompileContext* ctx, struct DeferredBodyRecord* r);

@@ -367,3 +367,6 @@ bool ir_has_effects(const ByteBuffer*, int32_t, int32_t) { return false; }
 bool member_pointer_null(CompileContext*, ByteBuffer*, const AttrRecord*, AttrRecord*, int) { return false; }
 void member_pointer_to_derived(CompileContext*, ByteBuffer*, int32_t*, AttrRecord*, const AttrRecord*, int) {}
 void member_pointer_overload(CompileContext*, ByteBuffer*, AttrRecord*, const AttrRecord*) {}
+// No overload sets in the double: a member template is never weighed against one.
+int overload_candidates(CompileContext*, int32_t, int32_t*, int) { return 0; }
+int overload_candidate_cost(CompileContext*, int32_t, const AttrRecord*, int, int) { return -1; }

@@ -114,6 +114,26 @@ TEST(TemplateMessages, ReportedAtTheirLines)
         { "a function template that does not fit the call",
           "template <class T> T first(T* p) { return *p; }\nint main() { return first(3); }\n",
           "tpl.cpp (2):error C2244" },
+        { "a member template defined outside its class with more parameters",
+          "struct S { int k; template <class T> T f(T); };\ntemplate <class T, class U> T S::f(T x) { return x; }\n"
+          "int main() { S s; return s.f<int>(1); }\n",
+          "tpl.cpp (2):error C2977" },
+        { "a member template of a class template defined with more parameters",
+          "template <class A> struct B { A a; template <class U> U g(U); };\n"
+          "template <class A> template <class U, class V> U B<A>::g(U u) { return u; }\n"
+          "int main()\n{\n    B<int> b;\n    return b.g<int>(1);\n}\n",
+          "tpl.cpp (2):error C2977" },
+        { "a second parameter list of no class template's member",
+          "template <class T> template <class U> U g(U u) { return u; }\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2059" },
+        { "a member template that does not fit the call",
+          "struct S { template <class T> T first(T* p) { return *p; } };\nint main()\n{\n    S s;\n"
+          "    return s.first(3);\n}\n",
+          "tpl.cpp (5):error C2244" },
+        { "a constructor template that does not fit the arguments",
+          "struct R { int v; template <class T> R(T* p) : v((int)*p) {} };\nint main()\n{\n    R r(2.5);\n"
+          "    return r.v;\n}\n",
+          "tpl.cpp (4):error C2244" },
     };
     for (const Case& c : cases) {
         std::string text = compile_messages(c.source);
