@@ -175,55 +175,21 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
 }
 
 // Copies text[0, n) with each parameter name replaced by its argument's
-// tokens, and the template's own name, where no argument list follows it, by
-// the instance's name.
-static void substitute(CompileContext* ctx, TokenText* out, const char* text, int n, const int32_t* names, const TokenText* args,
-                       int count, int32_t own_name, int32_t instance_name)
+// tokens (packs expanded), and the template's own name, where no argument
+// list follows it, by the instance's name.
+static void substitute(CompileContext* ctx, TokenText* out, const char* text, int n, const int32_t* names,
+                       const TokenText* args, const uint8_t* packs, int count, int32_t own_name,
+                       int32_t instance_name, int own_at = -1)
 {
-    unsigned char previous = 0;
-    for (int p = 0; p < n;) {
-        unsigned char b = (unsigned char)text[p];
-        int size = zk_marker_size(b);
-        if (b == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= n) {
-            // `typename` and a `template` that follows '.', '->' or '::' only tell how a
-            // dependent name is read: once the arguments stand in the text they are left out.
-            int row = tpl_keyword(ctx, text, p, n);
-            bool after_member = previous == '.' || previous == '>' || previous == ':';
-            if (row == ZK_KW_TYPENAME || (after_member && row == ZK_KW_TEMPLATE)) {
-                p += size;
-                continue;
-            }
-        }
-        if (b == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= n && previous != '.' &&
-            !(previous == '>' && p >= 1 && text[p - 1] == '-')) {
-            int32_t id = zk_ir_read32(text + p + 1);
-            int k = 0;
-            while (k < count && names[k] != id)
-                k++;
-            if (k < count && id > 0) {
-                text_put(out, args[k].data, args[k].length);
-                previous = ZK_TOK_NAME;
-                p += size;
-                int q = tpl_peek(text, p, n);
-                if (q + 2 < n && text[q] == '.' && text[q + 1] == '.' && text[q + 2] == '.')
-                    p = q + 3;  // a pack's expansion: its arguments stand there already
-                continue;
-            }
-            if (own_name && id == own_name) {
-                int q = tpl_peek(text, p + size, n);
-                if (q >= n || text[q] != '<') {
-                    text_word(out, ZK_TOK_NAME, instance_name);
-                    previous = ZK_TOK_NAME;
-                    p += size;
-                    continue;
-                }
-            }
-        }
-        text_put(out, text + p, p + size <= n ? size : n - p);
-        if (b >= ZK_TOK_FIRST_SIGNIFICANT)
-            previous = b;
-        p += size;
-    }
+    TemplateSubst s = { names, args, packs, count, own_name, instance_name, own_at };
+    template_substitute(ctx, out, text, n, &s);
+}
+
+// The pack marks of the template's parameters.
+static void param_packs(const TemplateParam* params, int count, uint8_t* packs)
+{
+    for (int k = 0; k < count; k++)
+        packs[k] = params[k].pack;
 }
 
 // Overwrites text[from, to) after the name token at from: filler bytes, the line markers kept.
@@ -318,11 +284,11 @@ static void instance_args(const TemplateInstance* in, TokenText* out, int max)
 // Compiles a copy of text, each of the names standing replaced by its
 // argument, as declarations at the template's place.
 static bool compile_with_args(CompileContext* ctx, int32_t tmpl, const char* text, int n, const int32_t* names,
-                              const TokenText* args, int count, int32_t own_name, int32_t instance_name, int file,
-                              int line, int node)
+                              const TokenText* args, const uint8_t* packs, int count, int32_t own_name, int32_t instance_name, int file,
+                              int line, int node, int own_at = -1)
 {
     TokenText copy = { NULL, 0, 0, false };
-    substitute(ctx, &copy, text, n, names, args, count, own_name, instance_name);
+    substitute(ctx, &copy, text, n, names, args, packs, count, own_name, instance_name, own_at);
     if (copy.failed) {
         free(copy.data);
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, -1);
@@ -347,7 +313,15 @@ static bool compile_substituted(CompileContext* ctx, int32_t tmpl, const char* t
 {
     TokenText args[ZK_TEMPLATE_ARG_MAX];
     instance_args(in, args, ZK_TEMPLATE_ARG_MAX);
-    return compile_with_args(ctx, tmpl, text, n, names, args, in->count, own_name, in->name, file, line, node);
+    uint8_t packs[ZK_TEMPLATE_PARAM_MAX] = { 0 };
+    const TemplateEntry* e = template_entry(ctx, tmpl);
+    if (e)
+        param_packs(e->params, e->param_count < in->count ? e->param_count : in->count, packs);
+    // A function template's name stands for the instance only where it is declared: its
+    // other uses (a recursive call) are calls of the template, deduced again.
+    int own_at = e && e->form == ZK_TEMPLATE_FUNCTION && text == e->text ? e->name_offset : -1;
+    return compile_with_args(ctx, tmpl, text, n, names, args, packs, in->count, own_name, in->name, file, line,
+                             node, own_at);
 }
 
 static void param_names(const TemplateEntry* e, int32_t* names)
@@ -757,7 +731,9 @@ static bool compile_partial(CompileContext* ctx, int32_t tmpl, const TemplateEnt
         names[k] = spec->params[k].name;
         args[k] = deduced[k].tokens;
     }
-    bool ok = compile_with_args(ctx, tmpl, text, n, names, args, spec->param_count, own_name, in->name, spec->file,
+    uint8_t packs[ZK_TEMPLATE_ARG_MAX];
+    param_packs(spec->params, spec->param_count, packs);
+    bool ok = compile_with_args(ctx, tmpl, text, n, names, args, packs, spec->param_count, own_name, in->name, spec->file,
                                 spec->line, spec->namespace_node);
     free(text);
     return ok;
@@ -938,7 +914,9 @@ static int complete_args(CompileContext* ctx, TemplateEntry* e, TemplateArg* arg
         for (int k = 0; k < count; k++)
             before[k] = args[k].tokens;
         TokenText def = { NULL, 0, 0, false };
-        substitute(ctx, &def, tp->def, tp->def_length, names, before, count, 0, 0);
+        uint8_t packs[ZK_TEMPLATE_PARAM_MAX];
+        param_packs(e->params, count, packs);
+        substitute(ctx, &def, tp->def, tp->def_length, names, before, packs, count, 0, 0);
         if (def.failed || !def.data) {
             free(def.data);
             if (report)
@@ -1133,7 +1111,10 @@ char* member_template_instances(CompileContext* ctx, TemplateEntry* e, const cha
                 param_names(e, names);
                 TokenText targs[ZK_TEMPLATE_ARG_MAX];
                 instance_args(in, targs, ZK_TEMPLATE_ARG_MAX);
-                substitute(ctx, &out, e->text, e->length, names, targs, in->count, e->name, in->name);
+                uint8_t packs[ZK_TEMPLATE_PARAM_MAX] = { 0 };
+                param_packs(e->params, e->param_count < in->count ? e->param_count : in->count, packs);
+                substitute(ctx, &out, e->text, e->length, names, targs, packs, in->count, e->name, in->name,
+                           e->name_offset);
             }
             if (count > 0)
                 args_free(args, count);
@@ -1592,6 +1573,166 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
         have[which] = true;
 }
 
+// The pack parameter that the function parameter text[from, to) expands, as in
+// "Ts... args" or "const Ts&... args"; -1 when it expands none.
+static int expanded_pack(const TemplateEntry* e, int from, int to)
+{
+    const char* text = e->text;
+    int which = -1;
+    bool ellipsis = false;
+    for (int p = tpl_peek(text, from, to); p < to; p = tpl_peek(text, p, to)) {
+        if (tpl_is_name(text, p, to)) {
+            int32_t id = zk_ir_read32(text + p + 1);
+            for (int k = 0; k < e->param_count && which < 0; k++)
+                if (e->params[k].name == id && e->params[k].pack)
+                    which = k;
+            p += ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        if (p + 2 < to && text[p] == '.' && text[p + 1] == '.' && text[p + 2] == '.')
+            ellipsis = true;
+        p = (unsigned char)text[p] < ZK_TOKEN_TEXT ? p + zk_marker_size((unsigned char)text[p]) : p + 1;
+    }
+    return ellipsis ? which : -1;
+}
+
+// Deduces pack parameter `pack` from the call's arguments args[0, n), each an
+// element of it; false when one of them gives no type.
+static bool deduce_pack(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* args, int n,
+                        int pack, TemplateArg* deduced, bool* have)
+{
+    TemplateArg* one = (TemplateArg*)calloc((size_t)e->param_count, sizeof(TemplateArg));
+    bool* got = (bool*)calloc((size_t)e->param_count, sizeof(bool));
+    TemplateArg* d = &deduced[pack];
+    bool ok = one && got;
+    free(d->tokens.data);
+    memset(d, 0, sizeof *d);
+    for (int j = 0; ok && j < n; j++) {
+        memset(got, 0, (size_t)e->param_count * sizeof(bool));
+        deduce_param(ctx, e, from, to, &args[j], one, got);
+        ok = got[pack];
+        if (!ok)
+            break;
+        if (j)
+            text_char(&d->tokens, ',');
+        text_put(&d->tokens, one[pack].tokens.data, one[pack].tokens.length);
+        size_t w = strlen(d->name);
+        snprintf(d->name + w, sizeof d->name - w, j ? ",%s" : "%s", one[pack].name);
+        free(one[pack].tokens.data);
+        memset(&one[pack], 0, sizeof one[pack]);
+    }
+    if (one)
+        args_free(one, e->param_count);
+    free(one), free(got);
+    ok = ok && !d->tokens.failed;
+    have[pack] = ok;
+    return ok;
+}
+
+// Whether a call with n arguments fits the function parameters of e: as
+// many as written, fewer when the rest have defaults, more into a pack.
+static bool call_fits(const TemplateEntry* e, const int* starts, const int* ends, int np, int n)
+{
+    if (np < 0)
+        return false;
+    if (np > 0 && expanded_pack(e, starts[np - 1], ends[np - 1]) >= 0)
+        return n >= np - 1;
+    if (n > np)
+        return false;
+    for (int k = n; k < np; k++) {
+        bool def = false;
+        for (int p = starts[k]; p < ends[k] && !def; p = tpl_skip_item(e->text, tpl_peek(e->text, p, ends[k]), ends[k]))
+            def = tpl_peek(e->text, p, ends[k]) < ends[k] && e->text[tpl_peek(e->text, p, ends[k])] == '=';
+        if (!def)
+            return false;
+    }
+    return true;
+}
+
+// Deduces the template arguments of function template e from the call's
+// argument types args[0, n) (defaults complete them); their count, or -1.
+static int deduce_call_args(CompileContext* ctx, TemplateEntry* e, const AttrRecord* args, int n,
+                            TemplateArg* deduced, bool check_count)
+{
+    int* starts = (int*)calloc(ZK_TEMPLATE_ARG_MAX * 2, sizeof(int));
+    if (!starts)
+        return -1;
+    int* ends = starts + ZK_TEMPLATE_ARG_MAX;
+    int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
+    if (n < 0 || np < 0 || (check_count && !call_fits(e, starts, ends, np, n))) {
+        free(starts);
+        return -1;
+    }
+    bool have[ZK_TEMPLATE_PARAM_MAX];
+    memset(have, 0, sizeof have);
+    for (int k = 0; k < np; k++) {
+        int pack = expanded_pack(e, starts[k], ends[k]);
+        if (pack >= 0) {
+            // The pack takes the arguments from here on.
+            deduce_pack(ctx, e, starts[k], ends[k], args + (k < n ? k : n), n > k ? n - k : 0, pack, deduced, have);
+            break;
+        }
+        if (k < n)
+            deduce_param(ctx, e, starts[k], ends[k], &args[k], deduced, have);
+    }
+    free(starts);
+    int count = 0;
+    while (count < e->param_count && have[count])
+        count++;
+    for (int k = count; k < e->param_count; k++)
+        free(deduced[k].tokens.data), memset(&deduced[k], 0, sizeof deduced[k]);
+    int done = complete_args(ctx, e, deduced, count, false);
+    if (done < 0)
+        args_free(deduced, count);
+    return done;
+}
+
+// How special a function template's parameters are written: their '*', '&',
+// '[' and '<' tokens, and a pack expansion makes it the least special.
+static int template_specialness(const TemplateEntry* e)
+{
+    int starts[ZK_TEMPLATE_ARG_MAX], ends[ZK_TEMPLATE_ARG_MAX];
+    int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
+    int score = 0;
+    for (int k = 0; k < np; k++) {
+        if (expanded_pack(e, starts[k], ends[k]) >= 0)
+            score -= 1000;
+        for (int p = tpl_peek(e->text, starts[k], ends[k]); p < ends[k]; p = tpl_peek(e->text, p, ends[k])) {
+            unsigned char b = (unsigned char)e->text[p];
+            score += b == '*' || b == '&' || b == '[' || b == '<';
+            p += b < ZK_TOKEN_TEXT ? zk_marker_size(b) : 1;
+        }
+    }
+    return score;
+}
+
+enum { ZK_CALL_CANDIDATES = 64 };  // function templates and functions of one name weighed for a call
+
+// The function templates and functions that the name of template tmpl stands
+// for at a call: the template, the ones it hides, and their overloads.
+static int call_candidates(CompileContext* ctx, int32_t tmpl, int32_t* templates, int* nt, int32_t* functions)
+{
+    int nf = 0;
+    *nt = 0;
+    for (int32_t s = tmpl; zk_sym_valid(ctx, s) && *nt < ZK_CALL_CANDIDATES;) {
+        SymbolRecord* r = zk_sym(ctx, s);
+        if (r->kind == ZK_KIND_TEMPLATE && r->template_kind == ZK_TEMPLATE_FUNCTION) {
+            bool seen = false;
+            for (int i = 0; i < *nt; i++)
+                seen |= templates[i] == s;
+            if (seen)
+                break;
+            templates[(*nt)++] = s;
+            s = r->next;
+            continue;
+        }
+        if (r->flags & ZK_SF_FUNCTION)
+            nf = overload_candidates(ctx, s, functions, ZK_CALL_CANDIDATES);
+        break;
+    }
+    return nf;
+}
+
 int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, int32_t tmpl)
 {
     TemplateEntry* e = template_entry(ctx, tmpl);
@@ -1600,49 +1741,65 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
         ZK_compile_err(ZK_MSG_TEMPLATE_NEEDS_ARGS, ctx, tmpl, 0, 0, 0, -1);
         return 0;
     }
-    if (!e->defined) {
+    int32_t templates[ZK_CALL_CANDIDATES], functions[ZK_CALL_CANDIDATES];
+    int nt = 0;
+    int nf = call_candidates(ctx, tmpl, templates, &nt, functions);
+    bool alone = nt == 1 && nf == 0;
+    if (alone && !e->defined) {
         ZK_compile_err(ZK_MSG_TEMPLATE_NOT_INSTANTIABLE, ctx, tmpl, 0, 0, 0, -1);
         return 0;
     }
     unsigned errors = ctx->error_count;
     AttrRecord* args = (AttrRecord*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(AttrRecord));
-    TemplateArg* deduced = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
-    int* starts = (int*)calloc(ZK_TEMPLATE_ARG_MAX * 2, sizeof(int));
-    if (!args || !deduced || !starts) {
-        free(args), free(deduced), free(starts);
+    TemplateArg* deduced = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX * 2, sizeof(TemplateArg));
+    if (!args || !deduced) {
+        free(args), free(deduced);
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
         return 0;
     }
-    int* ends = starts + ZK_TEMPLATE_ARG_MAX;
+    TemplateArg* trial = deduced + ZK_TEMPLATE_ARG_MAX;
     int line = ctx->current_line;
     int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
-    int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
-    bool have[ZK_TEMPLATE_PARAM_MAX];
-    memset(have, 0, sizeof have);
-    for (int k = 0; k < n && k < np; k++)
-        deduce_param(ctx, e, starts[k], ends[k], &args[k], deduced, have);
-    int count = 0;
-    while (count < e->param_count && have[count])
-        count++;
-    for (int k = count; k < e->param_count; k++)
-        free(deduced[k].tokens.data), memset(&deduced[k], 0, sizeof deduced[k]);
-    int32_t f = 0;
-    if (n >= 0 && np >= 0) {
-        int done = complete_args(ctx, e, deduced, count, false);
-        if (done < 0) {
-            ZK_compile_err(ZK_MSG_TEMPLATE_NO_MATCH, ctx, tmpl, 0, 0, 0, line);
-        } else {
+    // The function that fits best, then the most special template that deduces: a
+    // function that takes the arguments exactly is chosen over any template.
+    int32_t best_function = 0, best_template = 0;
+    int function_cost = 0, template_score = 0, count = -1;
+    for (int i = 0; i < nf && n >= 0; i++) {
+        int c = overload_candidate_cost(ctx, functions[i], args, n, -1);
+        if (c >= 0 && (!best_function || c < function_cost))
+            best_function = functions[i], function_cost = c;
+    }
+    for (int i = 0; i < nt && n >= 0 && !(best_function && function_cost == 0); i++) {
+        TemplateEntry* t = template_entry(ctx, templates[i]);
+        if (!t || !t->defined)
+            continue;
+        int done = deduce_call_args(ctx, t, args, n, trial, !alone);
+        if (done < 0)
+            continue;
+        int score = template_specialness(t);
+        if (!best_template || score > template_score) {
+            args_free(deduced, count > 0 ? count : 0);
+            memcpy(deduced, trial, (size_t)done * sizeof(TemplateArg));
             count = done;
-            int32_t name = instance_for(ctx, tmpl, deduced, count, ZK_TEMPLATE_ID_MAKE);
-            if (name) {
-                f = instance_symbol(ctx, &name, true, template_entry(ctx, tmpl)->namespace_node);
-                if (f)
-                    memcpy(text + pos + 1, &name, 4);  // the call names the instance from now on
-            }
+            best_template = templates[i], template_score = score;
+        } else {
+            args_free(trial, done);
+        }
+        memset(trial, 0, ZK_TEMPLATE_ARG_MAX * sizeof(TemplateArg));
+    }
+    int32_t f = 0;
+    if (best_function && (function_cost == 0 || !best_template)) {
+        f = best_function;
+    } else if (best_template) {
+        int32_t name = instance_for(ctx, best_template, deduced, count, ZK_TEMPLATE_ID_MAKE);
+        if (name) {
+            f = instance_symbol(ctx, &name, true, template_entry(ctx, best_template)->namespace_node);
+            if (f)
+                memcpy(text + pos + 1, &name, 4);  // the call names the instance from now on
         }
     }
-    args_free(deduced, count);
-    free(args), free(deduced), free(starts);
+    args_free(deduced, count > 0 ? count : 0);
+    free(args), free(deduced);
     ctx->current_line = line;
     if (!f && ctx->error_count == errors)
         ZK_compile_err(ZK_MSG_TEMPLATE_NO_MATCH, ctx, tmpl, 0, 0, 0, line);  // never fails in silence

@@ -448,6 +448,19 @@ static int32_t earlier_template(CompileContext* ctx, int32_t name)
     return status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, s, -1) ? s : 0;
 }
 
+// The function or function template that a new function template of the name
+// overloads (the one the name finds now), or 0.
+static int32_t overloaded_function(CompileContext* ctx, int32_t name)
+{
+    int status = name;
+    int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
+    if (status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s))
+        return 0;
+    SymbolRecord* r = zk_sym(ctx, s);
+    bool function_template = r->kind == ZK_KIND_TEMPLATE && r->template_kind == ZK_TEMPLATE_FUNCTION;
+    return function_template || ((r->flags & ZK_SF_FUNCTION) && !r->owner) ? s : 0;
+}
+
 static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t name, int form, const char* text,
                              int start, int stop, int name_offset, bool defined, TemplateParam* params,
                              int count, const char* param_text, int line)
@@ -473,6 +486,7 @@ static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t nam
         if (!e)
             return false;
         int32_t index = (int32_t)(e - ts->entries);
+        int32_t hidden = form == ZK_TEMPLATE_FUNCTION ? overloaded_function(ctx, name) : 0;
         s = ZK_compile_create_variable(ctx, name, line, 0, 0);
         if (!s) {
             ts->count--;
@@ -485,6 +499,7 @@ static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t nam
         r->size = index;
         r->text_offset = (int32_t)ctx->current_namespace;
         r->file_line = (uint32_t)ctx->current_file | ((uint32_t)line << 12);
+        r->next = hidden;  // a call weighs the functions and templates that the name hides
         e->symbol = s;
         e->name = name;
         e->form = (uint8_t)form;

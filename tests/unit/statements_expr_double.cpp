@@ -346,6 +346,8 @@ int32_t resolve_overload_args(CompileContext*, const int32_t*, int, const AttrRe
 {
     return 0;
 }
+int overload_candidates(CompileContext*, int32_t, int32_t*, int) { return 0; }
+int overload_candidate_cost(CompileContext*, int32_t, const AttrRecord*, int, int) { return -1; }
 int ir_emit_call(CompileContext*, ByteBuffer*, int32_t, int, int, int, AttrRecord*, int32_t, int32_t) { return 0; }
 void ir_push_object_ptr(CompileContext*, ByteBuffer*, int32_t) {}
 void ir_push_operand(CompileContext*, AttrRecord*, const AttrRecord*, ByteBuffer*) {}
