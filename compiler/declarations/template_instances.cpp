@@ -112,6 +112,51 @@ static bool consumed(CompileContext* ctx, const char* text, int p, int end)
     return tpl_peek(text, p, end) >= end;
 }
 
+// The function that a value argument text[p, to) names, as f, &f or (&f); 0 when it names none.
+static int32_t function_argument(CompileContext* ctx, const char* text, int p, int to)
+{
+    int last = to;
+    p = tpl_peek(text, p, to);
+    while (p < to && text[p] == '(') {
+        // Parentheses around the whole argument.
+        int close = tpl_skip_item(text, p, to) - 1;
+        if (tpl_peek(text, close + 1, to) < to)
+            return 0;
+        last = close;
+        p = tpl_peek(text, p + 1, last);
+    }
+    if (p < last && text[p] == '&')
+        p = tpl_peek(text, p + 1, last);
+    unsigned char b = p < last ? (unsigned char)text[p] : 0;
+    if ((b != ZK_TOK_NAME && b != ZK_TOK_SYMBOL) || p + ZK_TOK_WORD_SIZE > last ||
+        tpl_peek(text, p + ZK_TOK_WORD_SIZE, last) < last)
+        return 0;
+    int32_t s = zk_ir_read32(text + p + 1);
+    if (b == ZK_TOK_NAME) {
+        if (tpl_keyword(ctx, text, p, last) >= 0)
+            return 0;
+        int status = s;
+        s = ZK_compile_get_variablename(ctx, &status, 2);
+        if (status == ZK_NAME_NOT_FOUND)
+            return 0;
+    }
+    return zk_sym_valid(ctx, s) && (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) && !zk_sym(ctx, s)->owner ? s : 0;
+}
+
+// True when a value parameter's type is a reference to a function: its declarator is (&name).
+static bool value_param_is_reference(const TemplateParam* tp)
+{
+    const char* t = tp->type_text;
+    for (int p = 0; t && p < tp->type_length; p = tpl_skip_item(t, p, tp->type_length)) {
+        p = tpl_peek(t, p, tp->type_length);
+        if (p < tp->type_length && t[p] == '(') {
+            int q = tpl_peek(t, p + 1, tp->type_length);
+            return q < tp->type_length && t[q] == '&';
+        }
+    }
+    return false;
+}
+
 // Reads text[from, to) as the argument of parameter tp; false when it is none.
 static bool read_arg(CompileContext* ctx, char* text, int from, int to, const TemplateParam* tp, TemplateArg* out)
 {
@@ -130,6 +175,8 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
         memset(&t, 0, sizeof t);
         int q = p;
         bool read = read_type_name(ctx, text, &q, to, &t, NULL);
+        if (read && !consumed(ctx, text, q, to))
+            read_function_type_suffix(ctx, text, &q, to, &t);  // a function type: int(int)
         int amp = read ? tpl_peek(text, q, to) : to;
         int refs = 0;
         while (read && refs < 2 && amp < to && text[amp] == '&')
@@ -159,6 +206,17 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
             text_tokens(&out->tokens, text, p, to);
             ok = out->name[0] != 0;
         }
+    } else if (int32_t f = function_argument(ctx, text, p, to)) {
+        // A function for a pointer or reference to function: (&f), or (f) for a reference.
+        bool reference = value_param_is_reference(tp);
+        text_char(&out->tokens, '(');
+        if (!reference)
+            text_char(&out->tokens, '&');
+        text_word(&out->tokens, ZK_TOK_SYMBOL, f);
+        text_char(&out->tokens, ')');
+        int n = snprintf(out->name, sizeof out->name, reference ? "" : "&");
+        ZK_compile_get_name_varpos(ctx, zk_sym_name(ctx, f), out->name + n, (int)sizeof out->name - n, 0);
+        ok = out->name[n] != 0;
     } else {
         AttrRecord a;
         memset(&a, 0, sizeof a);
@@ -308,15 +366,101 @@ static bool compile_with_args(CompileContext* ctx, int32_t tmpl, const char* tex
     return ok;
 }
 
+static int32_t symbol_named(CompileContext* ctx, int32_t name, bool function);
+
+// Where a declarator's name goes in a type written as tokens[0, n): behind the
+// pointer and reference marks of a parenthesised declarator, else before the
+// first '(' or '['; -1 when the type has neither (its name simply follows it).
+static int declarator_name_at(const char* tokens, int n)
+{
+    int p = tpl_peek(tokens, 0, n);
+    while (p < n && tokens[p] != '(' && tokens[p] != '[') {
+        bool group = tpl_is_name(tokens, p, n) && (unsigned char)tokens[p] == ZK_TOK_NAME &&
+                     zk_ir_read32(tokens + p + 1) == ZK_KEYWORD_ID(ZK_KW_DECLTYPE);
+        p = tpl_skip_item(tokens, p, n), p = tpl_peek(tokens, p, n);
+        if (group && p < n && tokens[p] == '(')
+            p = tpl_skip_item(tokens, p, n), p = tpl_peek(tokens, p, n);  // decltype(...) is the type itself
+    }
+    if (p >= n)
+        return -1;
+    for (;;) {
+        int q = tpl_peek(tokens, p + 1, n);
+        bool enters = tokens[p] == '(' && q < n && (tokens[q] == '*' || tokens[q] == '&' || tokens[q] == '(' ||
+                                                     (tpl_is_name(tokens, q, n) &&
+                                                      tpl_peek(tokens, q + ZK_TOK_WORD_SIZE, n) + 1 < n &&
+                                                      tokens[tpl_peek(tokens, q + ZK_TOK_WORD_SIZE, n)] == ':'));
+        if (!enters)
+            return p;
+        p = q;
+        // The marks of the declarator: '*', '&', Class::*, const.
+        while (p < n && tokens[p] != ')' && tokens[p] != '(' && tokens[p] != '[')
+            p = tpl_peek(tokens, p + ((unsigned char)tokens[p] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)tokens[p]) : 1), n);
+        if (p >= n || tokens[p] != '(')
+            return p;
+    }
+}
+
+// A type argument written with a declarator that no name may follow (a
+// function, a pointer to one, an array): the name of a typedef of it at file
+// scope, made once and named as the instance name writes the type; 0 when it needs none.
+static int32_t type_alias(CompileContext* ctx, const char* tokens, int n, const char* name)
+{
+    int at = declarator_name_at(tokens, n);
+    if (at < 0 || !name || !name[0])
+        return 0;
+    int line = ctx->current_line;
+    int32_t id = ZK_hashAddA(&ctx->name_hash, name, (int)strlen(name));
+    if (symbol_named(ctx, id, false))
+        return id;
+    TokenText d = { NULL, 0, 0, false };
+    text_word(&d, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_TYPEDEF));
+    text_put(&d, tokens, at);
+    text_word(&d, ZK_TOK_NAME, id);
+    text_put(&d, tokens + at, n - at);
+    text_char(&d, ';');
+    bool ok = !d.failed && compile_text_copy(ctx, d.data, d.length, ctx->current_file, line, 0);
+    free(d.data);
+    ctx->current_line = line;
+    return ok && symbol_named(ctx, id, false) ? id : 0;
+}
+
+// Type arguments that need a typedef to stand where a type name stands take its name.
+static void alias_type_args(CompileContext* ctx, const TemplateParam* params, int count, TokenText* args,
+                            const char* const* names, char (*words)[ZK_TOK_WORD_SIZE])
+{
+    for (int k = 0; k < count; k++) {
+        if (params[k].kind != ZK_TPARAM_TYPE || params[k].pack || !args[k].data)
+            continue;
+        int32_t id = type_alias(ctx, args[k].data, args[k].length, names[k]);
+        if (!id)
+            continue;
+        words[k][0] = (char)ZK_TOK_NAME;
+        memcpy(words[k] + 1, &id, 4);
+        args[k].data = words[k];
+        args[k].length = args[k].capacity = ZK_TOK_WORD_SIZE;
+    }
+}
+
 static bool compile_substituted(CompileContext* ctx, int32_t tmpl, const char* text, int n, const int32_t* names,
                                 const TemplateInstance* in, int32_t own_name, int file, int line, int node)
 {
     TokenText args[ZK_TEMPLATE_ARG_MAX];
     instance_args(in, args, ZK_TEMPLATE_ARG_MAX);
     uint8_t packs[ZK_TEMPLATE_PARAM_MAX] = { 0 };
+    char words[ZK_TEMPLATE_ARG_MAX][ZK_TOK_WORD_SIZE];
     const TemplateEntry* e = template_entry(ctx, tmpl);
-    if (e)
-        param_packs(e->params, e->param_count < in->count ? e->param_count : in->count, packs);
+    if (e) {
+        int known = e->param_count < in->count ? e->param_count : in->count;
+        param_packs(e->params, known, packs);
+        const char* arg_names[ZK_TEMPLATE_ARG_MAX];
+        const char* w = in->arg_names;
+        for (int k = 0; k < known; k++) {
+            arg_names[k] = w;
+            w += w ? strlen(w) + 1 : 0;
+        }
+        alias_type_args(ctx, e->params, known, args, arg_names, words);
+        e = template_entry(ctx, tmpl);
+    }
     // A function template's name stands for the instance only where it is declared: its
     // other uses (a recursive call) are calls of the template, deduced again.
     int own_at = e && e->form == ZK_TEMPLATE_FUNCTION && text == e->text ? e->name_offset : -1;
@@ -733,6 +877,11 @@ static bool compile_partial(CompileContext* ctx, int32_t tmpl, const TemplateEnt
     }
     uint8_t packs[ZK_TEMPLATE_ARG_MAX];
     param_packs(spec->params, spec->param_count, packs);
+    char words[ZK_TEMPLATE_ARG_MAX][ZK_TOK_WORD_SIZE];
+    const char* arg_names[ZK_TEMPLATE_ARG_MAX];
+    for (int k = 0; k < spec->param_count; k++)
+        arg_names[k] = deduced[k].name;
+    alias_type_args(ctx, spec->params, spec->param_count, args, arg_names, words);
     bool ok = compile_with_args(ctx, tmpl, text, n, names, args, packs, spec->param_count, own_name, in->name, spec->file,
                                 spec->line, spec->namespace_node);
     free(text);
@@ -1338,8 +1487,10 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
     t.qualifiers = t.pointer_level ? (uint8_t)(a->qualifiers & 1) : 0;
     bool designator = (a->flags & ZK_SF_FUNCTION) && !a->pointer_level;
     int32_t function = designator ? a->symbol : a->type_code == ZK_TC_FUNCTION && t.pointer_level == 1 ? a->type_link : 0;
-    if (designator && !strip && !(a->flags & ZK_SF_MEMBER_POINTER) && zk_sym_valid(ctx, function) &&
-        !zk_sym(ctx, function)->owner) {
+    bool named_pointer = !designator && function && zk_sym_valid(ctx, function) &&
+                         (zk_sym(ctx, function)->flags & ZK_SF_FUNCTION) && !lambda_is_call(ctx, function);
+    if ((designator || named_pointer) && !strip && !(a->flags & ZK_SF_MEMBER_POINTER) &&
+        zk_sym_valid(ctx, function) && !zk_sym(ctx, function)->owner) {
         // A function named by a call's argument: the parameter is a pointer to it, spelled
         // decltype(&function).
         text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_DECLTYPE));
@@ -1374,6 +1525,16 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
     }
     if (a->type_code == ZK_TC_ARRAY || a->type_code == ZK_TC_FUNCTION || a->dimension_count)
         return false;
+    if (a->type_symbol == ZK_TS_NULLPTR && !a->pointer_level && !t.pointer_level &&
+        (a->type_code == ZK_TC_INT || a->type_code == ZK_TC_INT64)) {
+        // nullptr's own type, spelled decltype(nullptr).
+        text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_DECLTYPE));
+        text_char(&out->tokens, '(');
+        text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_NULLPTR));
+        text_char(&out->tokens, ')');
+        snprintf(out->name, sizeof out->name, "decltype(nullptr)");
+        return !out->tokens.failed;
+    }
     t.dimension_count = 0;
     if (t.qualifiers & 1)
         text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_CONST));

@@ -243,6 +243,32 @@ static bool is_ellipsis(const char* text, int p, int end)
     return p + 2 < end && text[p] == '.' && text[p + 1] == '.' && text[p + 2] == '.';
 }
 
+// The name inside a parenthesised declarator such as (*fp) or (&fr) of a
+// value parameter's type, or `none`.
+static int32_t declarator_group_name(CompileContext* ctx, const char* text, int p, int end, int32_t none)
+{
+    for (; p < end; p = tpl_skip_item(text, p, end)) {
+        p = tpl_peek(text, p, end);
+        if (p >= end || text[p] != '(')
+            continue;
+        int close = tpl_skip_item(text, p, end) - 1;
+        int q = tpl_peek(text, p + 1, close);
+        if (q >= close || (text[q] != '*' && text[q] != '&' && !tpl_is_name(text, q, close)))
+            return none;
+        int32_t name = none;
+        for (; q < close; q = tpl_peek(text, q, close)) {
+            if (tpl_is_name(text, q, close) && tpl_keyword(ctx, text, q, close) < 0) {
+                int after = tpl_peek(text, q + ZK_TOK_WORD_SIZE, close);
+                if (after >= close || text[after] == '[')
+                    name = zk_ir_read32(text + q + 1);
+            }
+            q = (unsigned char)text[q] < ZK_TOKEN_TEXT ? q + zk_marker_size((unsigned char)text[q]) : q + 1;
+        }
+        return name;
+    }
+    return none;
+}
+
 // Reads the parameter list from its '<' at *pos; the count, or -1 after a message.
 static int read_params(CompileContext* ctx, const char* text, int* pos, int end, TemplateParam* out, int line)
 {
@@ -312,6 +338,8 @@ static int read_params(CompileContext* ctx, const char* text, int* pos, int end,
             tp->type_end = last_name >= 0 ? last_name : eq;
             if (last_name >= 0 && tpl_peek(text, last_name + ZK_TOK_WORD_SIZE, stop) >= eq)
                 tp->name = zk_ir_read32(text + last_name + 1);
+            else if (last_name < 0)
+                tp->name = declarator_group_name(ctx, text, p, eq, tp->name);
             stop = eq < stop ? eq : stop;
         }
         for (int k = 0; k < count; k++) {

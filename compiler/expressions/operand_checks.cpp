@@ -97,6 +97,8 @@ static bool null_detail(CompileContext* ctx, AttrRecord* left, AttrRecord* right
 {
     if (zk_is_pointer(left) || zk_is_pointer(right) || is_array(left) || is_array(right))
         return false;
+    if (zk_is_null_type(left) && zk_is_null_type(right))
+        return false;  // two values of nullptr's type
     if ((zk_is_null_type(left) && !zk_is_zero(right)) || (zk_is_null_type(right) && !zk_is_zero(left))) {
         ctx->operand_detail = ZK_DETAIL_NULL_TYPE;
         return true;
