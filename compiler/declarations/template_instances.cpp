@@ -598,6 +598,81 @@ static bool spec_match_list(CompileContext* ctx, const TemplateEntry* primary, c
                             const char* text, int lt, int close, const TemplateInstance* in, TemplateArg* deduced,
                             uint8_t* bound, int* cost, int nesting);
 
+// The end of the argument tokens that a parameter takes from act[j]: the first
+// token at bracket depth 0 equal to the pattern's token at `stop` (-1: all).
+static int capture_end(const char* arg, const int* act, int j, int na, const char* text, int stop)
+{
+    int depth = 0;
+    for (; j < na; j++) {
+        char c = arg[act[j]];
+        if (depth == 0 && stop >= 0 && tokens_equal(text, stop, arg, act[j]))
+            return j;
+        if (c == '(' || c == '[' || c == '<')
+            depth++;
+        else if ((c == ')' || c == ']' || c == '>') && depth > 0)
+            depth--;
+    }
+    return stop >= 0 ? -1 : na;
+}
+
+// Matches a pattern written with parentheses, a function type such as R(A) or
+// R(*)(A...), token by token: each parameter takes the argument's tokens up to
+// the pattern's next token, a pack those of the elements it stands before.
+static bool spec_match_tokens(CompileContext* ctx, const TemplateEntry* spec, const char* text, const int* pat,
+                              int np, int to, const char* arg, const int* act, int na, int arg_length,
+                              TemplateArg* deduced, uint8_t* bound, int* cost)
+{
+    int j = 0;
+    for (int i = 0; i < np;) {
+        int k = spec_param_at(spec, text, pat[i], to);
+        bool pack = k >= 0 && spec->params[k].pack && i + 3 < np && text[pat[i + 1]] == '.' &&
+                    text[pat[i + 2]] == '.' && text[pat[i + 3]] == '.';
+        if (k < 0) {
+            if (j >= na || !tokens_equal(text, pat[i], arg, act[j]))
+                return false;
+            *cost -= 1;  // each token written out makes the pattern more special
+            i++, j++;
+            continue;
+        }
+        int next = i + (pack ? 4 : 1);
+        int e = capture_end(arg, act, j, na, text, next < np ? pat[next] : -1);
+        if (e < 0 || (!pack && e == j) || spec->params[k].kind != ZK_TPARAM_TYPE)
+            return false;
+        int at = j < na ? act[j] : arg_length, stop = e < na ? act[e] : arg_length;
+        TemplateArg one;
+        memset(&one, 0, sizeof one);
+        // Each element read as a type gives its name as instances write it.
+        if (!pack && !read_arg_copy(ctx, arg, at, stop, &spec->params[k], &one))
+            return false;
+        for (int m = j, start = j, depth = 0; pack && m <= e && e > j; m++) {
+            char c = m < e ? arg[act[m]] : ',';
+            if (c == '(' || c == '[' || c == '<')
+                depth++;
+            else if ((c == ')' || c == ']' || c == '>') && depth > 0)
+                depth--;
+            if (c != ',' || depth > 0)
+                continue;
+            TemplateArg element;
+            int a0 = act[start], a1 = m < na ? act[m] : arg_length;
+            if (m == start || !read_arg_copy(ctx, arg, a0, a1, &spec->params[k], &element)) {
+                free(one.tokens.data);
+                return false;
+            }
+            if (one.tokens.length)
+                text_char(&one.tokens, ',');
+            text_put(&one.tokens, element.tokens.data, element.tokens.length);
+            size_t w = strlen(one.name);
+            snprintf(one.name + w, sizeof one.name - w, w ? ",%s" : "%s", element.name);
+            free(element.tokens.data);
+            start = m + 1;
+        }
+        if (one.tokens.failed || !spec_bind(deduced, bound, k, &one, cost))
+            return false;
+        i = next, j = e;
+    }
+    return j == na;
+}
+
 // Matches one pattern argument, text[from, to) of the specialisation's text,
 // against the instance's argument (tokens and name); the cost changes as the
 // match is more or less specialised.
@@ -610,6 +685,9 @@ static bool spec_match_arg(CompileContext* ctx, const TemplateEntry* primary, in
     int na = token_list(arg, 0, arg_length, act, ZK_PATTERN_TOKENS);
     if (np <= 0 || na <= 0)
         return false;
+    for (int i = 0; i < np; i++)
+        if (text[pat[i]] == '(')
+            return spec_match_tokens(ctx, spec, text, pat, np, to, arg, act, na, arg_length, deduced, bound, cost);
     int head = 0, first = 0;
     bool lead_const = tpl_keyword(ctx, text, pat[0], to) == ZK_KW_CONST;
     if (lead_const)
@@ -725,6 +803,86 @@ static bool spec_match_arg(CompileContext* ctx, const TemplateEntry* primary, in
     return spec_bind(deduced, bound, k, &one, cost);
 }
 
+// An instance's arguments one element each: a pack's elements stand one by one.
+struct FlatArgs {
+    int count;
+    const char* data[ZK_TEMPLATE_ARG_MAX];
+    int length[ZK_TEMPLATE_ARG_MAX];
+    int param[ZK_TEMPLATE_ARG_MAX];          // the primary's parameter the element belongs to
+    const char* name[ZK_TEMPLATE_ARG_MAX];
+    char names[ZK_TEMPLATE_NAME_MAX];
+};
+
+// The end of the element name that begins at s: its ',' at depth 0, or its zero byte.
+static const char* name_element_end(const char* s)
+{
+    int depth = 0;
+    for (; *s; s++) {
+        if (*s == '<' || *s == '(' || *s == '[')
+            depth++;
+        else if ((*s == '>' || *s == ')' || *s == ']') && depth > 0)
+            depth--;
+        else if (*s == ',' && depth == 0)
+            break;
+    }
+    return s;
+}
+
+static bool flat_args(const TemplateEntry* primary, const TemplateInstance* in, FlatArgs* f)
+{
+    f->count = 0;
+    int used = 0;
+    const char* arg_name = in->arg_names;
+    for (int k = 0; k < in->count; k++) {
+        const char* data = in->args + in->arg_at[k];
+        int length = in->arg_at[k + 1] - in->arg_at[k];
+        bool pack = k < primary->param_count && primary->params[k].pack;
+        int n = pack ? tpl_pack_size(data, length) : 1;
+        const char* nm = arg_name;
+        for (int i = 0; i < n; i++) {
+            if (f->count >= ZK_TEMPLATE_ARG_MAX)
+                return false;
+            int from = 0, to = length;
+            if (pack && !tpl_pack_element(data, length, i, &from, &to))
+                return false;
+            const char* stop = pack ? name_element_end(nm) : nm + strlen(nm);
+            int w = (int)(stop - nm);
+            if (used + w + 1 > (int)sizeof f->names)
+                return false;
+            memcpy(f->names + used, nm, (size_t)w);
+            f->names[used + w] = 0;
+            f->name[f->count] = f->names + used;
+            used += w + 1;
+            nm = *stop ? stop + 1 : stop;
+            f->data[f->count] = data + from;
+            f->length[f->count] = to - from;
+            f->param[f->count] = k;
+            f->count++;
+        }
+        arg_name += strlen(arg_name) + 1;
+    }
+    return true;
+}
+
+// Binds pack parameter k of the specialisation to the elements [first, count) joined.
+static bool spec_bind_pack(TemplateArg* deduced, uint8_t* bound, int k, const FlatArgs* f, int first, int* cost)
+{
+    TemplateArg one;
+    memset(&one, 0, sizeof one);
+    for (int i = first; i < f->count; i++) {
+        if (i > first)
+            text_char(&one.tokens, ',');
+        text_put(&one.tokens, f->data[i], f->length[i]);
+        size_t w = strlen(one.name);
+        snprintf(one.name + w, sizeof one.name - w, i > first ? ",%s" : "%s", f->name[i]);
+    }
+    if (one.tokens.failed) {
+        free(one.tokens.data);
+        return false;
+    }
+    return spec_bind(deduced, bound, k, &one, cost);
+}
+
 // Deduces the specialisation's parameters from the instance's arguments; false when it does not match.
 static bool spec_match_list(CompileContext* ctx, const TemplateEntry* primary, const TemplateEntry* spec,
                             const char* text, int lt, int close, const TemplateInstance* in, TemplateArg* deduced,
@@ -732,7 +890,11 @@ static bool spec_match_list(CompileContext* ctx, const TemplateEntry* primary, c
 {
     if (!in->arg_names || nesting > ZK_TEMPLATE_ARG_NESTING_MAX)
         return false;
-    const char* arg_name = in->arg_names;
+    FlatArgs* f = (FlatArgs*)malloc(sizeof(FlatArgs));
+    if (!f || !flat_args(primary, in, f)) {
+        free(f);
+        return false;
+    }
     int position = 0, from = lt + 1, depth = 0;
     bool ok = true;
     for (int p = lt + 1; ok;) {
@@ -749,13 +911,19 @@ static bool spec_match_list(CompileContext* ctx, const TemplateEntry* primary, c
         else if (p < close && b == '>' && after != '=')
             depth--;
         if (p >= close || (b == ',' && depth == 0)) {
-            if (position >= in->count)
+            int first = tpl_peek(text, from, p);
+            int k = spec_param_at(spec, text, first, p);
+            int dots = k >= 0 ? tpl_peek(text, first + ZK_TOK_WORD_SIZE, p) : p;
+            if (k >= 0 && spec->params[k].pack && dots + 2 < p && text[dots] == '.' &&
+                tpl_peek(text, dots + 3, p) >= p) {
+                // "Ts..." takes the elements that are left.
+                ok = spec_bind_pack(deduced, bound, k, f, position, cost);
+                position = f->count;
+            } else if (position >= f->count) {
                 ok = false;
-            else {
-                ok = spec_match_arg(ctx, primary, position, spec, text, from, p, in->args + in->arg_at[position],
-                                    in->arg_at[position + 1] - in->arg_at[position], arg_name, deduced, bound, cost,
-                                    nesting);
-                arg_name += strlen(arg_name) + 1;
+            } else {
+                ok = spec_match_arg(ctx, primary, f->param[position], spec, text, from, p, f->data[position],
+                                    f->length[position], f->name[position], deduced, bound, cost, nesting);
                 position++;
             }
             if (p >= close)
@@ -765,17 +933,19 @@ static bool spec_match_list(CompileContext* ctx, const TemplateEntry* primary, c
         p = b < ZK_TOKEN_TEXT ? p + zk_marker_size(b) : p + 1;
     }
     // A pattern shorter than the argument list stands for the defaults behind it.
-    for (; ok && position < in->count; position++) {
-        const TemplateParam* tp = position < primary->param_count ? &primary->params[position] : NULL;
+    for (; ok && position < f->count; position++) {
+        int k = f->param[position];
+        const TemplateParam* tp = k < primary->param_count ? &primary->params[k] : NULL;
         TemplateArg def;
         ok = tp && tp->def && read_arg_copy(ctx, tp->def, 0, tp->def_length, tp, &def);
         if (ok) {
-            ok = strcmp(def.name, arg_name) == 0;
+            ok = strcmp(def.name, f->name[position]) == 0;
             free(def.tokens.data);
         }
-        arg_name += strlen(arg_name) + 1;
     }
-    return ok && position == in->count;
+    ok = ok && position == f->count;
+    free(f);
+    return ok;
 }
 
 static bool spec_match(CompileContext* ctx, const TemplateEntry* primary, const TemplateEntry* spec,
@@ -892,7 +1062,17 @@ static bool compile_partial(CompileContext* ctx, int32_t tmpl, const TemplateEnt
 static bool instantiate(CompileContext* ctx, TemplateState* ts, int32_t tmpl, int index)
 {
     TemplateEntry* e = template_entry(ctx, tmpl);
-    if (!e->defined && e->form == ZK_TEMPLATE_CLASS) {
+    TemplateArg* deduced = NULL;
+    int spec = -1;
+    if (e->form == ZK_TEMPLATE_CLASS && ts->depth < ZK_TEMPLATE_DEPTH_MAX) {
+        // A partial specialisation that the arguments select, also of a primary only declared.
+        TemplateInstance chosen_for = e->instances[index];
+        spec = choose_partial(ctx, ts, tmpl, &chosen_for, &deduced);
+        if (spec == -2)
+            return false;
+        e = template_entry(ctx, tmpl);
+    }
+    if (!e->defined && e->form == ZK_TEMPLATE_CLASS && spec < 0) {
         // Named before its template is defined: declared now, defined with the template.
         TokenText t = { NULL, 0, 0, false };
         text_word(&t, ZK_TOK_NAME, ZK_KEYWORD_ID(e->class_key ? e->class_key : ZK_KW_STRUCT));
@@ -907,7 +1087,7 @@ static bool instantiate(CompileContext* ctx, TemplateState* ts, int32_t tmpl, in
         e->instances[index].symbol = instance_symbol(ctx, &name, false, e->namespace_node);
         return ok && e->instances[index].symbol;
     }
-    if (!e->defined) {
+    if (!e->defined && spec < 0) {
         ZK_compile_err(ZK_MSG_TEMPLATE_NOT_INSTANTIABLE, ctx, tmpl, 0, 0, 0, -1);
         return false;
     }
@@ -924,10 +1104,6 @@ static bool instantiate(CompileContext* ctx, TemplateState* ts, int32_t tmpl, in
     char* text = e->text;
     int n = e->length, file = e->file, line = e->line, node = e->namespace_node, own = e->name;
     bool function = e->form == ZK_TEMPLATE_FUNCTION;
-    TemplateArg* deduced = NULL;
-    int spec = function ? -1 : choose_partial(ctx, ts, tmpl, &in, &deduced);
-    if (spec == -2)
-        return false;
     ts->depth++;
     bool ok = spec >= 0 ? compile_partial(ctx, tmpl, &ts->entries[spec], deduced, &in, own)
                         : compile_substituted(ctx, tmpl, text, n, names, &in, own, file, line, node);
