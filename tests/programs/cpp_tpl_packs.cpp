@@ -47,6 +47,9 @@ template <class... Ts> struct Pack {
 // A pack forwarded to other variadic templates.
 template <class... Ts> int forward_count(Ts... args) { return count_args(args...) + count_types(args...) * 100; }
 template <class... Ts> int empty_ok(int a, Ts... args) { return count_args(a, args...); }
+// Class template instances first named inside a variadic function template's instance.
+template <class... Ts> int count_ids(Ts...) { return Count<Ts...>::n * 10 + Pack<Ts..., int>::size(); }
+template <class T> int count_pair(T) { return Count<T, T>::n; }
 
 int main()
 {
@@ -90,6 +93,11 @@ int main()
     CHECK(empty_ok(1) == 1);
     CHECK((empty_ok(1, 2, 3) == 3));
 
+    CHECK((count_ids(1, 'c') == 23));
+    CHECK(count_ids() == 1);
+    CHECK((count_ids(1.5, 2L, (short)3) == 34));
+    CHECK(count_pair(2.0) == 2);
+    CHECK(count_pair('x') == 2);
     CHECK((Pack<int, char>::size() == 2));
     CHECK((Pack<int, char>::call(1, 'x') == 2));
     CHECK(Pack<>::call() == 0);
