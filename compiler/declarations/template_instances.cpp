@@ -1660,6 +1660,7 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
     t.pointer_level = (uint8_t)(a->pointer_level - strip);
     t.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_FUNCTION);
     t.kind = t.type_code;
+    t.symbol = 0;  // the type alone names the instance, not the variable that gave it
     t.qualifiers = t.pointer_level ? (uint8_t)(a->qualifiers & 1) : 0;
     bool designator = (a->flags & ZK_SF_FUNCTION) && !a->pointer_level;
     int32_t function = designator ? a->symbol : a->type_code == ZK_TC_FUNCTION && t.pointer_level == 1 ? a->type_link : 0;

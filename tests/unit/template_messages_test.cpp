@@ -114,6 +114,18 @@ TEST(TemplateMessages, ReportedAtTheirLines)
         { "a function template that does not fit the call",
           "template <class T> T first(T* p) { return *p; }\nint main() { return first(3); }\n",
           "tpl.cpp (2):error C2244" },
+        { "a variadic chain that no overload ends",
+          "template <class T, class... R> int s(T v, R... r) { return v + s(r...); }\nint main() { return s(1, 2); }\n",
+          "tpl.cpp (1):error C2244" },
+        { "a call that neither the function nor the template of its name takes",
+          "int f(int* p) { return 0; }\ntemplate <class T> int f(T* a, T* b) { return 1; }\n"
+          "int main() { return f(1); }\n",
+          "tpl.cpp (3):error C2244" },
+        { "a variadic template whose instances grow without end",
+          "template <class... T> int grow(T... a) { return grow(a..., 1); }\nint main() { return grow(); }\n",
+          "tpl.cpp (1):error" },
+        { "sizeof... of what is no pack",
+          "int x = sizeof...(int);\nint main() { return 0; }\n", "tpl.cpp (1):error" },
     };
     for (const Case& c : cases) {
         std::string text = compile_messages(c.source);
