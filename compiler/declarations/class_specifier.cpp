@@ -184,9 +184,9 @@ static int32_t chain_type(CompileContext* ctx, int32_t s, int name)
 // bound to it; the record then follows them on the name's chain.
 static int32_t type_record_create(CompileContext* ctx, int name, int line)
 {
-    if (ctx->saved_store_length && ctx->in_function_body) {
+    if (ctx->saved_store_length && ctx->in_function_body && ctx->current_function) {
         // A local class in the body's symbol gap: named in that body only, never bound at file scope
-        // (a template instance compiled into the gap is compiled outside the body, and is bound).
+        // (a template instance compiled into the gap stands outside any body, and is bound).
         ctx->scope_depth++;
         int32_t r = ZK_compile_create_variable(ctx, name, line, 0, 0);
         ctx->scope_depth--;

@@ -281,6 +281,8 @@ void decl_spec_to_symbol(CompileContext* ctx, const DeclSpecRecord* d, int32_t s
         s->type = ZK_TS_BOOL;
     else if (b & ZK_DS_WCHAR)
         s->type = ZK_TS_WCHAR;
+    else if (b & ZK_DS_NULLPTR_TYPE)
+        s->type = ZK_TS_NULLPTR;
     if (b & ZK_DS_LONG)
         f |= ZK_SF_LONG;
     if (b & ZK_DS_VOLATILE)

@@ -124,6 +124,49 @@ static int32_t local_class_named(CompileContext* ctx, const char* text, int p, i
     int32_t cls = class_of_type_name(ctx, t->type_symbol);
     bool in_gap = cls > ctx->current_function && cls < ctx->symbol_gap_end;
     return in_gap && !lambda_is_closure(ctx, cls) ? cls : 0;
+// The function that a value argument text[p, to) names, as f, &f or (&f); 0 when it names none.
+static int32_t function_argument(CompileContext* ctx, const char* text, int p, int to)
+{
+    int last = to;
+    p = tpl_peek(text, p, to);
+    while (p < to && text[p] == '(') {
+        // Parentheses around the whole argument.
+        int close = tpl_skip_item(text, p, to) - 1;
+        if (tpl_peek(text, close + 1, to) < to)
+            return 0;
+        last = close;
+        p = tpl_peek(text, p + 1, last);
+    }
+    if (p < last && text[p] == '&')
+        p = tpl_peek(text, p + 1, last);
+    unsigned char b = p < last ? (unsigned char)text[p] : 0;
+    if ((b != ZK_TOK_NAME && b != ZK_TOK_SYMBOL) || p + ZK_TOK_WORD_SIZE > last ||
+        tpl_peek(text, p + ZK_TOK_WORD_SIZE, last) < last)
+        return 0;
+    int32_t s = zk_ir_read32(text + p + 1);
+    if (b == ZK_TOK_NAME) {
+        if (tpl_keyword(ctx, text, p, last) >= 0)
+            return 0;
+        int status = s;
+        s = ZK_compile_get_variablename(ctx, &status, 2);
+        if (status == ZK_NAME_NOT_FOUND)
+            return 0;
+    }
+    return zk_sym_valid(ctx, s) && (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) && !zk_sym(ctx, s)->owner ? s : 0;
+}
+
+// True when a value parameter's type is a reference to a function: its declarator is (&name).
+static bool value_param_is_reference(const TemplateParam* tp)
+{
+    const char* t = tp->type_text;
+    for (int p = 0; t && p < tp->type_length; p = tpl_skip_item(t, p, tp->type_length)) {
+        p = tpl_peek(t, p, tp->type_length);
+        if (p < tp->type_length && t[p] == '(') {
+            int q = tpl_peek(t, p + 1, tp->type_length);
+            return q < tp->type_length && t[q] == '&';
+        }
+    }
+    return false;
 }
 
 // Reads text[from, to) as the argument of parameter tp; false when it is none.
@@ -144,6 +187,8 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
         memset(&t, 0, sizeof t);
         int q = p;
         bool read = read_type_name(ctx, text, &q, to, &t, NULL);
+        if (read && !consumed(ctx, text, q, to))
+            read_function_type_suffix(ctx, text, &q, to, &t);  // a function type: int(int)
         int amp = read ? tpl_peek(text, q, to) : to;
         int refs = 0;
         while (read && refs < 2 && amp < to && text[amp] == '&')
@@ -182,6 +227,17 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
             }
             ok = out->name[0] != 0;
         }
+    } else if (int32_t f = function_argument(ctx, text, p, to)) {
+        // A function for a pointer or reference to function: (&f), or (f) for a reference.
+        bool reference = value_param_is_reference(tp);
+        text_char(&out->tokens, '(');
+        if (!reference)
+            text_char(&out->tokens, '&');
+        text_word(&out->tokens, ZK_TOK_SYMBOL, f);
+        text_char(&out->tokens, ')');
+        int n = snprintf(out->name, sizeof out->name, reference ? "" : "&");
+        ZK_compile_get_name_varpos(ctx, zk_sym_name(ctx, f), out->name + n, (int)sizeof out->name - n, 0);
+        ok = out->name[n] != 0;
     } else {
         AttrRecord a;
         memset(&a, 0, sizeof a);
@@ -198,55 +254,21 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
 }
 
 // Copies text[0, n) with each parameter name replaced by its argument's
-// tokens, and the template's own name, where no argument list follows it, by
-// the instance's name.
-static void substitute(CompileContext* ctx, TokenText* out, const char* text, int n, const int32_t* names, const TokenText* args,
-                       int count, int32_t own_name, int32_t instance_name)
+// tokens (packs expanded), and the template's own name, where no argument
+// list follows it, by the instance's name.
+static void substitute(CompileContext* ctx, TokenText* out, const char* text, int n, const int32_t* names,
+                       const TokenText* args, const uint8_t* packs, int count, int32_t own_name,
+                       int32_t instance_name, int own_at = -1)
 {
-    unsigned char previous = 0;
-    for (int p = 0; p < n;) {
-        unsigned char b = (unsigned char)text[p];
-        int size = zk_marker_size(b);
-        if (b == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= n) {
-            // `typename` and a `template` that follows '.', '->' or '::' only tell how a
-            // dependent name is read: once the arguments stand in the text they are left out.
-            int row = tpl_keyword(ctx, text, p, n);
-            bool after_member = previous == '.' || previous == '>' || previous == ':';
-            if (row == ZK_KW_TYPENAME || (after_member && row == ZK_KW_TEMPLATE)) {
-                p += size;
-                continue;
-            }
-        }
-        if (b == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= n && previous != '.' &&
-            !(previous == '>' && p >= 1 && text[p - 1] == '-')) {
-            int32_t id = zk_ir_read32(text + p + 1);
-            int k = 0;
-            while (k < count && names[k] != id)
-                k++;
-            if (k < count && id > 0) {
-                text_put(out, args[k].data, args[k].length);
-                previous = ZK_TOK_NAME;
-                p += size;
-                int q = tpl_peek(text, p, n);
-                if (q + 2 < n && text[q] == '.' && text[q + 1] == '.' && text[q + 2] == '.')
-                    p = q + 3;  // a pack's expansion: its arguments stand there already
-                continue;
-            }
-            if (own_name && id == own_name) {
-                int q = tpl_peek(text, p + size, n);
-                if (q >= n || text[q] != '<') {
-                    text_word(out, ZK_TOK_NAME, instance_name);
-                    previous = ZK_TOK_NAME;
-                    p += size;
-                    continue;
-                }
-            }
-        }
-        text_put(out, text + p, p + size <= n ? size : n - p);
-        if (b >= ZK_TOK_FIRST_SIGNIFICANT)
-            previous = b;
-        p += size;
-    }
+    TemplateSubst s = { names, args, packs, count, own_name, instance_name, own_at };
+    template_substitute(ctx, out, text, n, &s);
+}
+
+// The pack marks of the template's parameters.
+static void param_packs(const TemplateParam* params, int count, uint8_t* packs)
+{
+    for (int k = 0; k < count; k++)
+        packs[k] = params[k].pack;
 }
 
 // Overwrites text[from, to) after the name token at from: filler bytes, the line markers kept.
@@ -341,11 +363,11 @@ static void instance_args(const TemplateInstance* in, TokenText* out, int max)
 // Compiles a copy of text, each of the names standing replaced by its
 // argument, as declarations at the template's place.
 static bool compile_with_args(CompileContext* ctx, int32_t tmpl, const char* text, int n, const int32_t* names,
-                              const TokenText* args, int count, int32_t own_name, int32_t instance_name, int file,
-                              int line, int node)
+                              const TokenText* args, const uint8_t* packs, int count, int32_t own_name, int32_t instance_name, int file,
+                              int line, int node, int own_at = -1)
 {
     TokenText copy = { NULL, 0, 0, false };
-    substitute(ctx, &copy, text, n, names, args, count, own_name, instance_name);
+    substitute(ctx, &copy, text, n, names, args, packs, count, own_name, instance_name, own_at);
     if (copy.failed) {
         free(copy.data);
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_STORE, 0, 0, 0, -1);
@@ -365,12 +387,106 @@ static bool compile_with_args(CompileContext* ctx, int32_t tmpl, const char* tex
     return ok;
 }
 
+static int32_t symbol_named(CompileContext* ctx, int32_t name, bool function);
+
+// Where a declarator's name goes in a type written as tokens[0, n): behind the
+// pointer and reference marks of a parenthesised declarator, else before the
+// first '(' or '['; -1 when the type has neither (its name simply follows it).
+static int declarator_name_at(const char* tokens, int n)
+{
+    int p = tpl_peek(tokens, 0, n);
+    while (p < n && tokens[p] != '(' && tokens[p] != '[') {
+        bool group = tpl_is_name(tokens, p, n) && (unsigned char)tokens[p] == ZK_TOK_NAME &&
+                     zk_ir_read32(tokens + p + 1) == ZK_KEYWORD_ID(ZK_KW_DECLTYPE);
+        p = tpl_skip_item(tokens, p, n), p = tpl_peek(tokens, p, n);
+        if (group && p < n && tokens[p] == '(')
+            p = tpl_skip_item(tokens, p, n), p = tpl_peek(tokens, p, n);  // decltype(...) is the type itself
+    }
+    if (p >= n)
+        return -1;
+    for (;;) {
+        int q = tpl_peek(tokens, p + 1, n);
+        bool enters = tokens[p] == '(' && q < n && (tokens[q] == '*' || tokens[q] == '&' || tokens[q] == '(' ||
+                                                     (tpl_is_name(tokens, q, n) &&
+                                                      tpl_peek(tokens, q + ZK_TOK_WORD_SIZE, n) + 1 < n &&
+                                                      tokens[tpl_peek(tokens, q + ZK_TOK_WORD_SIZE, n)] == ':'));
+        if (!enters)
+            return p;
+        p = q;
+        // The marks of the declarator: '*', '&', Class::*, const.
+        while (p < n && tokens[p] != ')' && tokens[p] != '(' && tokens[p] != '[')
+            p = tpl_peek(tokens, p + ((unsigned char)tokens[p] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)tokens[p]) : 1), n);
+        if (p >= n || tokens[p] != '(')
+            return p;
+    }
+}
+
+// A type argument written with a declarator that no name may follow (a
+// function, a pointer to one, an array): the name of a typedef of it at file
+// scope, made once and named as the instance name writes the type; 0 when it needs none.
+static int32_t type_alias(CompileContext* ctx, const char* tokens, int n, const char* name)
+{
+    int at = declarator_name_at(tokens, n);
+    if (at < 0 || !name || !name[0])
+        return 0;
+    int line = ctx->current_line;
+    int32_t id = ZK_hashAddA(&ctx->name_hash, name, (int)strlen(name));
+    if (symbol_named(ctx, id, false))
+        return id;
+    TokenText d = { NULL, 0, 0, false };
+    text_word(&d, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_TYPEDEF));
+    text_put(&d, tokens, at);
+    text_word(&d, ZK_TOK_NAME, id);
+    text_put(&d, tokens + at, n - at);
+    text_char(&d, ';');
+    bool ok = !d.failed && compile_text_copy(ctx, d.data, d.length, ctx->current_file, line, 0);
+    free(d.data);
+    ctx->current_line = line;
+    return ok && symbol_named(ctx, id, false) ? id : 0;
+}
+
+// Type arguments that need a typedef to stand where a type name stands take its name.
+static void alias_type_args(CompileContext* ctx, const TemplateParam* params, int count, TokenText* args,
+                            const char* const* names, char (*words)[ZK_TOK_WORD_SIZE])
+{
+    for (int k = 0; k < count; k++) {
+        if (params[k].kind != ZK_TPARAM_TYPE || params[k].pack || !args[k].data)
+            continue;
+        int32_t id = type_alias(ctx, args[k].data, args[k].length, names[k]);
+        if (!id)
+            continue;
+        words[k][0] = (char)ZK_TOK_NAME;
+        memcpy(words[k] + 1, &id, 4);
+        args[k].data = words[k];
+        args[k].length = args[k].capacity = ZK_TOK_WORD_SIZE;
+    }
+}
+
 static bool compile_substituted(CompileContext* ctx, int32_t tmpl, const char* text, int n, const int32_t* names,
                                 const TemplateInstance* in, int32_t own_name, int file, int line, int node)
 {
     TokenText args[ZK_TEMPLATE_ARG_MAX];
     instance_args(in, args, ZK_TEMPLATE_ARG_MAX);
-    return compile_with_args(ctx, tmpl, text, n, names, args, in->count, own_name, in->name, file, line, node);
+    uint8_t packs[ZK_TEMPLATE_PARAM_MAX] = { 0 };
+    char words[ZK_TEMPLATE_ARG_MAX][ZK_TOK_WORD_SIZE];
+    const TemplateEntry* e = template_entry(ctx, tmpl);
+    if (e) {
+        int known = e->param_count < in->count ? e->param_count : in->count;
+        param_packs(e->params, known, packs);
+        const char* arg_names[ZK_TEMPLATE_ARG_MAX];
+        const char* w = in->arg_names;
+        for (int k = 0; k < known; k++) {
+            arg_names[k] = w;
+            w += w ? strlen(w) + 1 : 0;
+        }
+        alias_type_args(ctx, e->params, known, args, arg_names, words);
+        e = template_entry(ctx, tmpl);
+    }
+    // A function template's name stands for the instance only where it is declared: its
+    // other uses (a recursive call) are calls of the template, deduced again.
+    int own_at = e && e->form == ZK_TEMPLATE_FUNCTION && text == e->text ? e->name_offset : -1;
+    return compile_with_args(ctx, tmpl, text, n, names, args, packs, in->count, own_name, in->name, file, line,
+                             node, own_at);
 }
 
 static void param_names(const TemplateEntry* e, int32_t* names)
@@ -515,6 +631,81 @@ static bool spec_match_list(CompileContext* ctx, const TemplateEntry* primary, c
                             const char* text, int lt, int close, const TemplateInstance* in, TemplateArg* deduced,
                             uint8_t* bound, int* cost, int nesting);
 
+// The end of the argument tokens that a parameter takes from act[j]: the first
+// token at bracket depth 0 equal to the pattern's token at `stop` (-1: all).
+static int capture_end(const char* arg, const int* act, int j, int na, const char* text, int stop)
+{
+    int depth = 0;
+    for (; j < na; j++) {
+        char c = arg[act[j]];
+        if (depth == 0 && stop >= 0 && tokens_equal(text, stop, arg, act[j]))
+            return j;
+        if (c == '(' || c == '[' || c == '<')
+            depth++;
+        else if ((c == ')' || c == ']' || c == '>') && depth > 0)
+            depth--;
+    }
+    return stop >= 0 ? -1 : na;
+}
+
+// Matches a pattern written with parentheses, a function type such as R(A) or
+// R(*)(A...), token by token: each parameter takes the argument's tokens up to
+// the pattern's next token, a pack those of the elements it stands before.
+static bool spec_match_tokens(CompileContext* ctx, const TemplateEntry* spec, const char* text, const int* pat,
+                              int np, int to, const char* arg, const int* act, int na, int arg_length,
+                              TemplateArg* deduced, uint8_t* bound, int* cost)
+{
+    int j = 0;
+    for (int i = 0; i < np;) {
+        int k = spec_param_at(spec, text, pat[i], to);
+        bool pack = k >= 0 && spec->params[k].pack && i + 3 < np && text[pat[i + 1]] == '.' &&
+                    text[pat[i + 2]] == '.' && text[pat[i + 3]] == '.';
+        if (k < 0) {
+            if (j >= na || !tokens_equal(text, pat[i], arg, act[j]))
+                return false;
+            *cost -= 1;  // each token written out makes the pattern more special
+            i++, j++;
+            continue;
+        }
+        int next = i + (pack ? 4 : 1);
+        int e = capture_end(arg, act, j, na, text, next < np ? pat[next] : -1);
+        if (e < 0 || (!pack && e == j) || spec->params[k].kind != ZK_TPARAM_TYPE)
+            return false;
+        int at = j < na ? act[j] : arg_length, stop = e < na ? act[e] : arg_length;
+        TemplateArg one;
+        memset(&one, 0, sizeof one);
+        // Each element read as a type gives its name as instances write it.
+        if (!pack && !read_arg_copy(ctx, arg, at, stop, &spec->params[k], &one))
+            return false;
+        for (int m = j, start = j, depth = 0; pack && m <= e && e > j; m++) {
+            char c = m < e ? arg[act[m]] : ',';
+            if (c == '(' || c == '[' || c == '<')
+                depth++;
+            else if ((c == ')' || c == ']' || c == '>') && depth > 0)
+                depth--;
+            if (c != ',' || depth > 0)
+                continue;
+            TemplateArg element;
+            int a0 = act[start], a1 = m < na ? act[m] : arg_length;
+            if (m == start || !read_arg_copy(ctx, arg, a0, a1, &spec->params[k], &element)) {
+                free(one.tokens.data);
+                return false;
+            }
+            if (one.tokens.length)
+                text_char(&one.tokens, ',');
+            text_put(&one.tokens, element.tokens.data, element.tokens.length);
+            size_t w = strlen(one.name);
+            snprintf(one.name + w, sizeof one.name - w, w ? ",%s" : "%s", element.name);
+            free(element.tokens.data);
+            start = m + 1;
+        }
+        if (one.tokens.failed || !spec_bind(deduced, bound, k, &one, cost))
+            return false;
+        i = next, j = e;
+    }
+    return j == na;
+}
+
 // Matches one pattern argument, text[from, to) of the specialisation's text,
 // against the instance's argument (tokens and name); the cost changes as the
 // match is more or less specialised.
@@ -527,6 +718,9 @@ static bool spec_match_arg(CompileContext* ctx, const TemplateEntry* primary, in
     int na = token_list(arg, 0, arg_length, act, ZK_PATTERN_TOKENS);
     if (np <= 0 || na <= 0)
         return false;
+    for (int i = 0; i < np; i++)
+        if (text[pat[i]] == '(')
+            return spec_match_tokens(ctx, spec, text, pat, np, to, arg, act, na, arg_length, deduced, bound, cost);
     int head = 0, first = 0;
     bool lead_const = tpl_keyword(ctx, text, pat[0], to) == ZK_KW_CONST;
     if (lead_const)
@@ -642,6 +836,86 @@ static bool spec_match_arg(CompileContext* ctx, const TemplateEntry* primary, in
     return spec_bind(deduced, bound, k, &one, cost);
 }
 
+// An instance's arguments one element each: a pack's elements stand one by one.
+struct FlatArgs {
+    int count;
+    const char* data[ZK_TEMPLATE_ARG_MAX];
+    int length[ZK_TEMPLATE_ARG_MAX];
+    int param[ZK_TEMPLATE_ARG_MAX];          // the primary's parameter the element belongs to
+    const char* name[ZK_TEMPLATE_ARG_MAX];
+    char names[ZK_TEMPLATE_NAME_MAX];
+};
+
+// The end of the element name that begins at s: its ',' at depth 0, or its zero byte.
+static const char* name_element_end(const char* s)
+{
+    int depth = 0;
+    for (; *s; s++) {
+        if (*s == '<' || *s == '(' || *s == '[')
+            depth++;
+        else if ((*s == '>' || *s == ')' || *s == ']') && depth > 0)
+            depth--;
+        else if (*s == ',' && depth == 0)
+            break;
+    }
+    return s;
+}
+
+static bool flat_args(const TemplateEntry* primary, const TemplateInstance* in, FlatArgs* f)
+{
+    f->count = 0;
+    int used = 0;
+    const char* arg_name = in->arg_names;
+    for (int k = 0; k < in->count; k++) {
+        const char* data = in->args + in->arg_at[k];
+        int length = in->arg_at[k + 1] - in->arg_at[k];
+        bool pack = k < primary->param_count && primary->params[k].pack;
+        int n = pack ? tpl_pack_size(data, length) : 1;
+        const char* nm = arg_name;
+        for (int i = 0; i < n; i++) {
+            if (f->count >= ZK_TEMPLATE_ARG_MAX)
+                return false;
+            int from = 0, to = length;
+            if (pack && !tpl_pack_element(data, length, i, &from, &to))
+                return false;
+            const char* stop = pack ? name_element_end(nm) : nm + strlen(nm);
+            int w = (int)(stop - nm);
+            if (used + w + 1 > (int)sizeof f->names)
+                return false;
+            memcpy(f->names + used, nm, (size_t)w);
+            f->names[used + w] = 0;
+            f->name[f->count] = f->names + used;
+            used += w + 1;
+            nm = *stop ? stop + 1 : stop;
+            f->data[f->count] = data + from;
+            f->length[f->count] = to - from;
+            f->param[f->count] = k;
+            f->count++;
+        }
+        arg_name += strlen(arg_name) + 1;
+    }
+    return true;
+}
+
+// Binds pack parameter k of the specialisation to the elements [first, count) joined.
+static bool spec_bind_pack(TemplateArg* deduced, uint8_t* bound, int k, const FlatArgs* f, int first, int* cost)
+{
+    TemplateArg one;
+    memset(&one, 0, sizeof one);
+    for (int i = first; i < f->count; i++) {
+        if (i > first)
+            text_char(&one.tokens, ',');
+        text_put(&one.tokens, f->data[i], f->length[i]);
+        size_t w = strlen(one.name);
+        snprintf(one.name + w, sizeof one.name - w, i > first ? ",%s" : "%s", f->name[i]);
+    }
+    if (one.tokens.failed) {
+        free(one.tokens.data);
+        return false;
+    }
+    return spec_bind(deduced, bound, k, &one, cost);
+}
+
 // Deduces the specialisation's parameters from the instance's arguments; false when it does not match.
 static bool spec_match_list(CompileContext* ctx, const TemplateEntry* primary, const TemplateEntry* spec,
                             const char* text, int lt, int close, const TemplateInstance* in, TemplateArg* deduced,
@@ -649,7 +923,11 @@ static bool spec_match_list(CompileContext* ctx, const TemplateEntry* primary, c
 {
     if (!in->arg_names || nesting > ZK_TEMPLATE_ARG_NESTING_MAX)
         return false;
-    const char* arg_name = in->arg_names;
+    FlatArgs* f = (FlatArgs*)malloc(sizeof(FlatArgs));
+    if (!f || !flat_args(primary, in, f)) {
+        free(f);
+        return false;
+    }
     int position = 0, from = lt + 1, depth = 0;
     bool ok = true;
     for (int p = lt + 1; ok;) {
@@ -666,13 +944,19 @@ static bool spec_match_list(CompileContext* ctx, const TemplateEntry* primary, c
         else if (p < close && b == '>' && after != '=')
             depth--;
         if (p >= close || (b == ',' && depth == 0)) {
-            if (position >= in->count)
+            int first = tpl_peek(text, from, p);
+            int k = spec_param_at(spec, text, first, p);
+            int dots = k >= 0 ? tpl_peek(text, first + ZK_TOK_WORD_SIZE, p) : p;
+            if (k >= 0 && spec->params[k].pack && dots + 2 < p && text[dots] == '.' &&
+                tpl_peek(text, dots + 3, p) >= p) {
+                // "Ts..." takes the elements that are left.
+                ok = spec_bind_pack(deduced, bound, k, f, position, cost);
+                position = f->count;
+            } else if (position >= f->count) {
                 ok = false;
-            else {
-                ok = spec_match_arg(ctx, primary, position, spec, text, from, p, in->args + in->arg_at[position],
-                                    in->arg_at[position + 1] - in->arg_at[position], arg_name, deduced, bound, cost,
-                                    nesting);
-                arg_name += strlen(arg_name) + 1;
+            } else {
+                ok = spec_match_arg(ctx, primary, f->param[position], spec, text, from, p, f->data[position],
+                                    f->length[position], f->name[position], deduced, bound, cost, nesting);
                 position++;
             }
             if (p >= close)
@@ -682,17 +966,19 @@ static bool spec_match_list(CompileContext* ctx, const TemplateEntry* primary, c
         p = b < ZK_TOKEN_TEXT ? p + zk_marker_size(b) : p + 1;
     }
     // A pattern shorter than the argument list stands for the defaults behind it.
-    for (; ok && position < in->count; position++) {
-        const TemplateParam* tp = position < primary->param_count ? &primary->params[position] : NULL;
+    for (; ok && position < f->count; position++) {
+        int k = f->param[position];
+        const TemplateParam* tp = k < primary->param_count ? &primary->params[k] : NULL;
         TemplateArg def;
         ok = tp && tp->def && read_arg_copy(ctx, tp->def, 0, tp->def_length, tp, &def);
         if (ok) {
-            ok = strcmp(def.name, arg_name) == 0;
+            ok = strcmp(def.name, f->name[position]) == 0;
             free(def.tokens.data);
         }
-        arg_name += strlen(arg_name) + 1;
     }
-    return ok && position == in->count;
+    ok = ok && position == f->count;
+    free(f);
+    return ok;
 }
 
 static bool spec_match(CompileContext* ctx, const TemplateEntry* primary, const TemplateEntry* spec,
@@ -792,7 +1078,14 @@ static bool compile_partial(CompileContext* ctx, int32_t tmpl, const TemplateEnt
         names[k] = spec->params[k].name;
         args[k] = deduced[k].tokens;
     }
-    bool ok = compile_with_args(ctx, tmpl, text, n, names, args, spec->param_count, own_name, in->name, spec->file,
+    uint8_t packs[ZK_TEMPLATE_ARG_MAX];
+    param_packs(spec->params, spec->param_count, packs);
+    char words[ZK_TEMPLATE_ARG_MAX][ZK_TOK_WORD_SIZE];
+    const char* arg_names[ZK_TEMPLATE_ARG_MAX];
+    for (int k = 0; k < spec->param_count; k++)
+        arg_names[k] = deduced[k].name;
+    alias_type_args(ctx, spec->params, spec->param_count, args, arg_names, words);
+    bool ok = compile_with_args(ctx, tmpl, text, n, names, args, packs, spec->param_count, own_name, in->name, spec->file,
                                 spec->line, spec->namespace_node);
     free(text);
     return ok;
@@ -802,7 +1095,17 @@ static bool compile_partial(CompileContext* ctx, int32_t tmpl, const TemplateEnt
 static bool instantiate(CompileContext* ctx, TemplateState* ts, int32_t tmpl, int index)
 {
     TemplateEntry* e = template_entry(ctx, tmpl);
-    if (!e->defined && e->form == ZK_TEMPLATE_CLASS) {
+    TemplateArg* deduced = NULL;
+    int spec = -1;
+    if (e->form == ZK_TEMPLATE_CLASS && ts->depth < ZK_TEMPLATE_DEPTH_MAX) {
+        // A partial specialisation that the arguments select, also of a primary only declared.
+        TemplateInstance chosen_for = e->instances[index];
+        spec = choose_partial(ctx, ts, tmpl, &chosen_for, &deduced);
+        if (spec == -2)
+            return false;
+        e = template_entry(ctx, tmpl);
+    }
+    if (!e->defined && e->form == ZK_TEMPLATE_CLASS && spec < 0) {
         // Named before its template is defined: declared now, defined with the template.
         TokenText t = { NULL, 0, 0, false };
         text_word(&t, ZK_TOK_NAME, ZK_KEYWORD_ID(e->class_key ? e->class_key : ZK_KW_STRUCT));
@@ -817,7 +1120,7 @@ static bool instantiate(CompileContext* ctx, TemplateState* ts, int32_t tmpl, in
         e->instances[index].symbol = instance_symbol(ctx, &name, false, e->namespace_node);
         return ok && e->instances[index].symbol;
     }
-    if (!e->defined) {
+    if (!e->defined && spec < 0) {
         ZK_compile_err(ZK_MSG_TEMPLATE_NOT_INSTANTIABLE, ctx, tmpl, 0, 0, 0, -1);
         return false;
     }
@@ -834,10 +1137,6 @@ static bool instantiate(CompileContext* ctx, TemplateState* ts, int32_t tmpl, in
     char* text = e->text;
     int n = e->length, file = e->file, line = e->line, node = e->namespace_node, own = e->name;
     bool function = e->form == ZK_TEMPLATE_FUNCTION;
-    TemplateArg* deduced = NULL;
-    int spec = function ? -1 : choose_partial(ctx, ts, tmpl, &in, &deduced);
-    if (spec == -2)
-        return false;
     ts->depth++;
     bool ok = spec >= 0 ? compile_partial(ctx, tmpl, &ts->entries[spec], deduced, &in, own)
                         : compile_substituted(ctx, tmpl, text, n, names, &in, own, file, line, node);
@@ -973,7 +1272,9 @@ static int complete_args(CompileContext* ctx, TemplateEntry* e, TemplateArg* arg
         for (int k = 0; k < count; k++)
             before[k] = args[k].tokens;
         TokenText def = { NULL, 0, 0, false };
-        substitute(ctx, &def, tp->def, tp->def_length, names, before, count, 0, 0);
+        uint8_t packs[ZK_TEMPLATE_PARAM_MAX];
+        param_packs(e->params, count, packs);
+        substitute(ctx, &def, tp->def, tp->def_length, names, before, packs, count, 0, 0);
         if (def.failed || !def.data) {
             free(def.data);
             if (report)
@@ -1216,7 +1517,10 @@ char* member_template_instances(CompileContext* ctx, TemplateEntry* e, const cha
                 param_names(e, names);
                 TokenText targs[ZK_TEMPLATE_ARG_MAX];
                 instance_args(in, targs, ZK_TEMPLATE_ARG_MAX);
-                substitute(ctx, &out, e->text, e->length, names, targs, in->count, e->name, in->name);
+                uint8_t packs[ZK_TEMPLATE_PARAM_MAX] = { 0 };
+                param_packs(e->params, e->param_count < in->count ? e->param_count : in->count, packs);
+                substitute(ctx, &out, e->text, e->length, names, targs, packs, in->count, e->name, in->name,
+                           e->name_offset);
             }
             if (count > 0)
                 args_free(args, count);
@@ -1444,11 +1748,14 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
     t.pointer_level = (uint8_t)(a->pointer_level - strip);
     t.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_FUNCTION);
     t.kind = t.type_code;
+    t.symbol = 0;  // the type alone names the instance, not the variable that gave it
     t.qualifiers = t.pointer_level ? (uint8_t)(a->qualifiers & 1) : 0;
     bool designator = (a->flags & ZK_SF_FUNCTION) && !a->pointer_level;
     int32_t function = designator ? a->symbol : a->type_code == ZK_TC_FUNCTION && t.pointer_level == 1 ? a->type_link : 0;
-    if (designator && !strip && !(a->flags & ZK_SF_MEMBER_POINTER) && zk_sym_valid(ctx, function) &&
-        !zk_sym(ctx, function)->owner) {
+    bool named_pointer = !designator && function && zk_sym_valid(ctx, function) &&
+                         (zk_sym(ctx, function)->flags & ZK_SF_FUNCTION) && !lambda_is_call(ctx, function);
+    if ((designator || named_pointer) && !strip && !(a->flags & ZK_SF_MEMBER_POINTER) &&
+        zk_sym_valid(ctx, function) && !zk_sym(ctx, function)->owner) {
         // A function named by a call's argument: the parameter is a pointer to it, spelled
         // decltype(&function).
         text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_DECLTYPE));
@@ -1483,6 +1790,16 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
     }
     if (a->type_code == ZK_TC_ARRAY || a->type_code == ZK_TC_FUNCTION || a->dimension_count)
         return false;
+    if (a->type_symbol == ZK_TS_NULLPTR && !a->pointer_level && !t.pointer_level &&
+        (a->type_code == ZK_TC_INT || a->type_code == ZK_TC_INT64)) {
+        // nullptr's own type, spelled decltype(nullptr).
+        text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_DECLTYPE));
+        text_char(&out->tokens, '(');
+        text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_NULLPTR));
+        text_char(&out->tokens, ')');
+        snprintf(out->name, sizeof out->name, "decltype(nullptr)");
+        return !out->tokens.failed;
+    }
     t.dimension_count = 0;
     if (t.qualifiers & 1)
         text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_CONST));
@@ -1683,6 +2000,166 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
         have[which] = true;
 }
 
+// The pack parameter that the function parameter text[from, to) expands, as in
+// "Ts... args" or "const Ts&... args"; -1 when it expands none.
+static int expanded_pack(const TemplateEntry* e, int from, int to)
+{
+    const char* text = e->text;
+    int which = -1;
+    bool ellipsis = false;
+    for (int p = tpl_peek(text, from, to); p < to; p = tpl_peek(text, p, to)) {
+        if (tpl_is_name(text, p, to)) {
+            int32_t id = zk_ir_read32(text + p + 1);
+            for (int k = 0; k < e->param_count && which < 0; k++)
+                if (e->params[k].name == id && e->params[k].pack)
+                    which = k;
+            p += ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        if (p + 2 < to && text[p] == '.' && text[p + 1] == '.' && text[p + 2] == '.')
+            ellipsis = true;
+        p = (unsigned char)text[p] < ZK_TOKEN_TEXT ? p + zk_marker_size((unsigned char)text[p]) : p + 1;
+    }
+    return ellipsis ? which : -1;
+}
+
+// Deduces pack parameter `pack` from the call's arguments args[0, n), each an
+// element of it; false when one of them gives no type.
+static bool deduce_pack(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* args, int n,
+                        int pack, TemplateArg* deduced, bool* have)
+{
+    TemplateArg* one = (TemplateArg*)calloc((size_t)e->param_count, sizeof(TemplateArg));
+    bool* got = (bool*)calloc((size_t)e->param_count, sizeof(bool));
+    TemplateArg* d = &deduced[pack];
+    bool ok = one && got;
+    free(d->tokens.data);
+    memset(d, 0, sizeof *d);
+    for (int j = 0; ok && j < n; j++) {
+        memset(got, 0, (size_t)e->param_count * sizeof(bool));
+        deduce_param(ctx, e, from, to, &args[j], one, got);
+        ok = got[pack];
+        if (!ok)
+            break;
+        if (j)
+            text_char(&d->tokens, ',');
+        text_put(&d->tokens, one[pack].tokens.data, one[pack].tokens.length);
+        size_t w = strlen(d->name);
+        snprintf(d->name + w, sizeof d->name - w, j ? ",%s" : "%s", one[pack].name);
+        free(one[pack].tokens.data);
+        memset(&one[pack], 0, sizeof one[pack]);
+    }
+    if (one)
+        args_free(one, e->param_count);
+    free(one), free(got);
+    ok = ok && !d->tokens.failed;
+    have[pack] = ok;
+    return ok;
+}
+
+// Whether a call with n arguments fits the function parameters of e: as
+// many as written, fewer when the rest have defaults, more into a pack.
+static bool call_fits(const TemplateEntry* e, const int* starts, const int* ends, int np, int n)
+{
+    if (np < 0)
+        return false;
+    if (np > 0 && expanded_pack(e, starts[np - 1], ends[np - 1]) >= 0)
+        return n >= np - 1;
+    if (n > np)
+        return false;
+    for (int k = n; k < np; k++) {
+        bool def = false;
+        for (int p = starts[k]; p < ends[k] && !def; p = tpl_skip_item(e->text, tpl_peek(e->text, p, ends[k]), ends[k]))
+            def = tpl_peek(e->text, p, ends[k]) < ends[k] && e->text[tpl_peek(e->text, p, ends[k])] == '=';
+        if (!def)
+            return false;
+    }
+    return true;
+}
+
+// Deduces the template arguments of function template e from the call's
+// argument types args[0, n) (defaults complete them); their count, or -1.
+static int deduce_call_args(CompileContext* ctx, TemplateEntry* e, const AttrRecord* args, int n,
+                            TemplateArg* deduced, bool check_count)
+{
+    int* starts = (int*)calloc(ZK_TEMPLATE_ARG_MAX * 2, sizeof(int));
+    if (!starts)
+        return -1;
+    int* ends = starts + ZK_TEMPLATE_ARG_MAX;
+    int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
+    if (n < 0 || np < 0 || (check_count && !call_fits(e, starts, ends, np, n))) {
+        free(starts);
+        return -1;
+    }
+    bool have[ZK_TEMPLATE_PARAM_MAX];
+    memset(have, 0, sizeof have);
+    for (int k = 0; k < np; k++) {
+        int pack = expanded_pack(e, starts[k], ends[k]);
+        if (pack >= 0) {
+            // The pack takes the arguments from here on.
+            deduce_pack(ctx, e, starts[k], ends[k], args + (k < n ? k : n), n > k ? n - k : 0, pack, deduced, have);
+            break;
+        }
+        if (k < n)
+            deduce_param(ctx, e, starts[k], ends[k], &args[k], deduced, have);
+    }
+    free(starts);
+    int count = 0;
+    while (count < e->param_count && have[count])
+        count++;
+    for (int k = count; k < e->param_count; k++)
+        free(deduced[k].tokens.data), memset(&deduced[k], 0, sizeof deduced[k]);
+    int done = complete_args(ctx, e, deduced, count, false);
+    if (done < 0)
+        args_free(deduced, count);
+    return done;
+}
+
+// How special a function template's parameters are written: their '*', '&',
+// '[' and '<' tokens, and a pack expansion makes it the least special.
+static int template_specialness(const TemplateEntry* e)
+{
+    int starts[ZK_TEMPLATE_ARG_MAX], ends[ZK_TEMPLATE_ARG_MAX];
+    int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
+    int score = 0;
+    for (int k = 0; k < np; k++) {
+        if (expanded_pack(e, starts[k], ends[k]) >= 0)
+            score -= 1000;
+        for (int p = tpl_peek(e->text, starts[k], ends[k]); p < ends[k]; p = tpl_peek(e->text, p, ends[k])) {
+            unsigned char b = (unsigned char)e->text[p];
+            score += b == '*' || b == '&' || b == '[' || b == '<';
+            p += b < ZK_TOKEN_TEXT ? zk_marker_size(b) : 1;
+        }
+    }
+    return score;
+}
+
+enum { ZK_CALL_CANDIDATES = 64 };  // function templates and functions of one name weighed for a call
+
+// The function templates and functions that the name of template tmpl stands
+// for at a call: the template, the ones it hides, and their overloads.
+static int call_candidates(CompileContext* ctx, int32_t tmpl, int32_t* templates, int* nt, int32_t* functions)
+{
+    int nf = 0;
+    *nt = 0;
+    for (int32_t s = tmpl; zk_sym_valid(ctx, s) && *nt < ZK_CALL_CANDIDATES;) {
+        SymbolRecord* r = zk_sym(ctx, s);
+        if (r->kind == ZK_KIND_TEMPLATE && r->template_kind == ZK_TEMPLATE_FUNCTION) {
+            bool seen = false;
+            for (int i = 0; i < *nt; i++)
+                seen |= templates[i] == s;
+            if (seen)
+                break;
+            templates[(*nt)++] = s;
+            s = r->next;
+            continue;
+        }
+        if (r->flags & ZK_SF_FUNCTION)
+            nf = overload_candidates(ctx, s, functions, ZK_CALL_CANDIDATES);
+        break;
+    }
+    return nf;
+}
+
 int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, int32_t tmpl)
 {
     TemplateEntry* e = template_entry(ctx, tmpl);
@@ -1691,49 +2168,65 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
         ZK_compile_err(ZK_MSG_TEMPLATE_NEEDS_ARGS, ctx, tmpl, 0, 0, 0, -1);
         return 0;
     }
-    if (!e->defined) {
+    int32_t templates[ZK_CALL_CANDIDATES], functions[ZK_CALL_CANDIDATES];
+    int nt = 0;
+    int nf = call_candidates(ctx, tmpl, templates, &nt, functions);
+    bool alone = nt == 1 && nf == 0;
+    if (alone && !e->defined) {
         ZK_compile_err(ZK_MSG_TEMPLATE_NOT_INSTANTIABLE, ctx, tmpl, 0, 0, 0, -1);
         return 0;
     }
     unsigned errors = ctx->error_count;
     AttrRecord* args = (AttrRecord*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(AttrRecord));
-    TemplateArg* deduced = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
-    int* starts = (int*)calloc(ZK_TEMPLATE_ARG_MAX * 2, sizeof(int));
-    if (!args || !deduced || !starts) {
-        free(args), free(deduced), free(starts);
+    TemplateArg* deduced = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX * 2, sizeof(TemplateArg));
+    if (!args || !deduced) {
+        free(args), free(deduced);
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
         return 0;
     }
-    int* ends = starts + ZK_TEMPLATE_ARG_MAX;
+    TemplateArg* trial = deduced + ZK_TEMPLATE_ARG_MAX;
     int line = ctx->current_line;
     int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
-    int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
-    bool have[ZK_TEMPLATE_PARAM_MAX];
-    memset(have, 0, sizeof have);
-    for (int k = 0; k < n && k < np; k++)
-        deduce_param(ctx, e, starts[k], ends[k], &args[k], deduced, have);
-    int count = 0;
-    while (count < e->param_count && have[count])
-        count++;
-    for (int k = count; k < e->param_count; k++)
-        free(deduced[k].tokens.data), memset(&deduced[k], 0, sizeof deduced[k]);
-    int32_t f = 0;
-    if (n >= 0 && np >= 0) {
-        int done = complete_args(ctx, e, deduced, count, false);
-        if (done < 0) {
-            ZK_compile_err(ZK_MSG_TEMPLATE_NO_MATCH, ctx, tmpl, 0, 0, 0, line);
-        } else {
+    // The function that fits best, then the most special template that deduces: a
+    // function that takes the arguments exactly is chosen over any template.
+    int32_t best_function = 0, best_template = 0;
+    int function_cost = 0, template_score = 0, count = -1;
+    for (int i = 0; i < nf && n >= 0; i++) {
+        int c = overload_candidate_cost(ctx, functions[i], args, n, -1);
+        if (c >= 0 && (!best_function || c < function_cost))
+            best_function = functions[i], function_cost = c;
+    }
+    for (int i = 0; i < nt && n >= 0 && !(best_function && function_cost == 0); i++) {
+        TemplateEntry* t = template_entry(ctx, templates[i]);
+        if (!t || !t->defined)
+            continue;
+        int done = deduce_call_args(ctx, t, args, n, trial, !alone);
+        if (done < 0)
+            continue;
+        int score = template_specialness(t);
+        if (!best_template || score > template_score) {
+            args_free(deduced, count > 0 ? count : 0);
+            memcpy(deduced, trial, (size_t)done * sizeof(TemplateArg));
             count = done;
-            int32_t name = instance_for(ctx, tmpl, deduced, count, ZK_TEMPLATE_ID_MAKE);
-            if (name) {
-                f = instance_symbol(ctx, &name, true, template_entry(ctx, tmpl)->namespace_node);
-                if (f)
-                    memcpy(text + pos + 1, &name, 4);  // the call names the instance from now on
-            }
+            best_template = templates[i], template_score = score;
+        } else {
+            args_free(trial, done);
+        }
+        memset(trial, 0, ZK_TEMPLATE_ARG_MAX * sizeof(TemplateArg));
+    }
+    int32_t f = 0;
+    if (best_function && (function_cost == 0 || !best_template)) {
+        f = best_function;
+    } else if (best_template) {
+        int32_t name = instance_for(ctx, best_template, deduced, count, ZK_TEMPLATE_ID_MAKE);
+        if (name) {
+            f = instance_symbol(ctx, &name, true, template_entry(ctx, best_template)->namespace_node);
+            if (f)
+                memcpy(text + pos + 1, &name, 4);  // the call names the instance from now on
         }
     }
-    args_free(deduced, count);
-    free(args), free(deduced), free(starts);
+    args_free(deduced, count > 0 ? count : 0);
+    free(args), free(deduced);
     ctx->current_line = line;
     if (!f && ctx->error_count == errors)
         ZK_compile_err(ZK_MSG_TEMPLATE_NO_MATCH, ctx, tmpl, 0, 0, 0, line);  // never fails in silence

@@ -6,6 +6,8 @@
 
 #include "templates.h"
 
+struct TokenText;
+
 enum {
     ZK_NAME_UNNAMED_PARAM = -2,
     ZK_MEMBER_DEF_PARAMS = 128,       // parameter names one member definition keeps
@@ -134,6 +136,21 @@ void template_pending_instances(CompileContext* ctx, int32_t tmpl);
 // class template tmpl: kept as an entry of its own, chosen when an instance is made.
 bool template_partial_declare(CompileContext* ctx, TemplateState* ts, int32_t tmpl, const char* text, int start,
                               int stop, int name_pos, TemplateParam* params, int count, int class_key, int line);
+// What one substitution of a template's text puts in place of its parameters:
+// each name's argument tokens (a pack's elements one comma apart, packs[k] set).
+struct TemplateSubst {
+    const int32_t* names;
+    const TokenText* args;
+    const uint8_t* packs;    // NULL when none is a pack
+    int count;
+    int32_t own_name;        // the template's name, written as the instance's where no '<' follows
+    int32_t instance_name;
+    int own_at;              // the one position where the own name is replaced (-1 everywhere)
+};
+void template_substitute(CompileContext* ctx, TokenText* out, const char* text, int n, const TemplateSubst* s);
+// The elements of a pack argument: their number, and element i's range.
+int tpl_pack_size(const char* data, int length);
+bool tpl_pack_element(const char* data, int length, int i, int* from, int* to);
 // Makes member definition `index` for instance k of the class template, or of
 // the template whose entry has that index (a member template's entry has no symbol).
 void template_member_instantiate(CompileContext* ctx, int index, int32_t tmpl, int k);

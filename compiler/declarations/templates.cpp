@@ -243,6 +243,32 @@ static bool is_ellipsis(const char* text, int p, int end)
     return p + 2 < end && text[p] == '.' && text[p + 1] == '.' && text[p + 2] == '.';
 }
 
+// The name inside a parenthesised declarator such as (*fp) or (&fr) of a
+// value parameter's type, or `none`.
+static int32_t declarator_group_name(CompileContext* ctx, const char* text, int p, int end, int32_t none)
+{
+    for (; p < end; p = tpl_skip_item(text, p, end)) {
+        p = tpl_peek(text, p, end);
+        if (p >= end || text[p] != '(')
+            continue;
+        int close = tpl_skip_item(text, p, end) - 1;
+        int q = tpl_peek(text, p + 1, close);
+        if (q >= close || (text[q] != '*' && text[q] != '&' && !tpl_is_name(text, q, close)))
+            return none;
+        int32_t name = none;
+        for (; q < close; q = tpl_peek(text, q, close)) {
+            if (tpl_is_name(text, q, close) && tpl_keyword(ctx, text, q, close) < 0) {
+                int after = tpl_peek(text, q + ZK_TOK_WORD_SIZE, close);
+                if (after >= close || text[after] == '[')
+                    name = zk_ir_read32(text + q + 1);
+            }
+            q = (unsigned char)text[q] < ZK_TOKEN_TEXT ? q + zk_marker_size((unsigned char)text[q]) : q + 1;
+        }
+        return name;
+    }
+    return none;
+}
+
 // Reads the parameter list from its '<' at *pos; the count, or -1 after a message.
 static int read_params(CompileContext* ctx, const char* text, int* pos, int end, TemplateParam* out, int line)
 {
@@ -312,6 +338,8 @@ static int read_params(CompileContext* ctx, const char* text, int* pos, int end,
             tp->type_end = last_name >= 0 ? last_name : eq;
             if (last_name >= 0 && tpl_peek(text, last_name + ZK_TOK_WORD_SIZE, stop) >= eq)
                 tp->name = zk_ir_read32(text + last_name + 1);
+            else if (last_name < 0)
+                tp->name = declarator_group_name(ctx, text, p, eq, tp->name);
             stop = eq < stop ? eq : stop;
         }
         for (int k = 0; k < count; k++) {
@@ -519,6 +547,19 @@ static int32_t earlier_template(CompileContext* ctx, int32_t name)
     return status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, s, -1) ? s : 0;
 }
 
+// The function or function template that a new function template of the name
+// overloads (the one the name finds now), or 0.
+static int32_t overloaded_function(CompileContext* ctx, int32_t name)
+{
+    int status = name;
+    int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
+    if (status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s))
+        return 0;
+    SymbolRecord* r = zk_sym(ctx, s);
+    bool function_template = r->kind == ZK_KIND_TEMPLATE && r->template_kind == ZK_TEMPLATE_FUNCTION;
+    return function_template || ((r->flags & ZK_SF_FUNCTION) && !r->owner) ? s : 0;
+}
+
 static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t name, int form, const char* text,
                              int start, int stop, int name_offset, bool defined, TemplateParam* params,
                              int count, const char* param_text, int line)
@@ -544,6 +585,7 @@ static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t nam
         if (!e)
             return false;
         int32_t index = (int32_t)(e - ts->entries);
+        int32_t hidden = form == ZK_TEMPLATE_FUNCTION ? overloaded_function(ctx, name) : 0;
         s = ZK_compile_create_variable(ctx, name, line, 0, 0);
         if (!s) {
             ts->count--;
@@ -556,6 +598,7 @@ static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t nam
         r->size = index;
         r->text_offset = (int32_t)ctx->current_namespace;
         r->file_line = (uint32_t)ctx->current_file | ((uint32_t)line << 12);
+        r->next = hidden;  // a call weighs the functions and templates that the name hides
         e->symbol = s;
         e->name = name;
         e->form = (uint8_t)form;

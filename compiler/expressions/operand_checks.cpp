@@ -97,6 +97,8 @@ static bool null_detail(CompileContext* ctx, AttrRecord* left, AttrRecord* right
 {
     if (zk_is_pointer(left) || zk_is_pointer(right) || is_array(left) || is_array(right))
         return false;
+    if (zk_is_null_type(left) && zk_is_null_type(right))
+        return false;  // two values of nullptr's type
     if ((zk_is_null_type(left) && !zk_is_zero(right)) || (zk_is_null_type(right) && !zk_is_zero(left))) {
         ctx->operand_detail = ZK_DETAIL_NULL_TYPE;
         return true;
@@ -597,6 +599,21 @@ static bool member_pointer_value(const AttrRecord* a)
     return (a->flags & ZK_SF_MEMBER_POINTER) && !(a->flags & ZK_SF_FUNCTION);
 }
 
+// nullptr's type and a number do not convert into one another, but for a null
+// pointer constant that becomes a value of nullptr's type.
+static bool null_type_mismatch(const AttrRecord* target, const AttrRecord* value)
+{
+    if (target->pointer_level || value->pointer_level || is_array(value) || is_function(value) ||
+        target->type_code == ZK_TC_FUNCTION || value->type_code == ZK_TC_FUNCTION)
+        return false;
+    bool t = zk_is_null_type(target), v = zk_is_null_type(value);
+    if (t == v)
+        return false;
+    if (t)
+        return !zk_is_zero(value) && value->kind <= ZK_TC_FLOAT;
+    return target->kind <= ZK_TC_FLOAT;
+}
+
 static int32_t member_pointer_class(CompileContext* ctx, int32_t owner)
 {
     int32_t c = class_of_type_name(ctx, owner);
@@ -641,6 +658,8 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
     bool tl = target->pointer_level > 0, sl = value->pointer_level > 0 || is_array(value);
     if (is_function(target))
         f = 3171;
+    else if (!ctx->settings.c_mode_depth && null_type_mismatch(target, value))
+        f = ZK_DETAIL_NULL_TYPE;
     else if (target->kind == ZK_TC_ARRAY)
         f = ZK_DETAIL_ARRAY_TARGET;
     else if (is_function(value))
@@ -711,6 +730,8 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
     bool t_function_pointer = t->type_code == ZK_TC_FUNCTION && t->pointer_level <= 1;
     if (t_function_pointer && (is_function(v) || v->type_code == ZK_TC_FUNCTION || zk_is_zero(v)))
         d = 0;  // a function or a function pointer for a function-pointer result
+    else if (!ctx->settings.c_mode_depth && null_type_mismatch(t, v))
+        d = ZK_DETAIL_NULL_TYPE;
     else if (is_function(v) && !tl)
         d = 2916;
     else if (is_function(v) && t->type_code == ZK_TC_FUNCTION && t->pointer_level == 1)
@@ -759,6 +780,8 @@ int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg,
     int sl_level = arg->pointer_level + (is_array(arg) ? 1 : 0);
     if (arg->kind == ZK_TC_VOID && !sl && !is_function(arg))
         d = ZK_DETAIL_ARG_VOID;
+    else if (!ctx->settings.c_mode_depth && null_type_mismatch(param, arg))
+        d = ZK_DETAIL_NULL_TYPE;
     else if (zk_is_void_pointer(param) && (sl || zk_is_zero(arg) || is_function(arg)))
         d = 0;
     else if (is_function(arg) && param->type_code == ZK_TC_FUNCTION && param->pointer_level == 1)

@@ -167,6 +167,12 @@ int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRe
         return p.type_code == ZK_TC_FUNCTION ? cost : cost + ZK_COST_VOID_POINTER;
     }
     bool a_pointer = zk_is_pointer(&a) || a.kind == ZK_TC_ARRAY;
+    if (is_arith(&p) && (zk_is_null_type(&p) || zk_is_null_type(&a))) {
+        // nullptr's type takes itself and a null pointer constant; no number takes nullptr.
+        if (zk_is_null_type(&p) && zk_is_null_type(&a))
+            return cost;
+        return zk_is_null_type(&p) && zk_is_zero(&a) && !exact_only ? cost + ZK_COST_CONVERSION : -1;
+    }
     if (is_arith(&p)) {
         if (a_pointer)
             return is_bool(&p) && !exact_only ? cost + ZK_COST_BOOL_CONVERSION : -1;

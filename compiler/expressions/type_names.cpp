@@ -172,6 +172,23 @@ static int32_t function_pointer_type(CompileContext* ctx, char* text, int32_t* p
     return link;
 }
 
+bool read_function_type_suffix(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* t)
+{
+    int32_t q = *pos;
+    if (expr_next(ctx, text, &q, end) != '(')
+        return false;
+    int32_t link = function_pointer_type(ctx, text, &q, end, t);
+    if (!link)
+        return false;
+    t->type_link = link;
+    t->type_code = ZK_TC_FUNCTION;
+    t->type_symbol = 0;
+    t->pointer_level = 0;
+    t->size = 0;
+    *pos = q;
+    return true;
+}
+
 bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* t,
                     int64_t* elements)
 {

@@ -374,6 +374,9 @@ int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text
 bool starts_type_name(CompileContext* ctx, const char* text, int32_t p, int32_t end);
 bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* t,
                     int64_t* elements);
+// The parameter list of a function type R(params) at *pos after its result type t: t
+// becomes the function type; false (nothing read) when no such list stands there.
+bool read_function_type_suffix(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* t);
 void type_as_target(const AttrRecord* t, AttrRecord* target);
 int compile_paren_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                        int32_t* frame, AttrRecord* result, int32_t start, int first);

@@ -1503,6 +1503,8 @@ static bool type_record_specifier(Block* b, const SymbolRecord* t, int32_t type)
         if (t->type_code <= ZK_TC_LAST_INTEGER && t->type > 0 && zk_sym_valid(ctx, t->type)) {
             bits = ZK_DS_NAMED_TYPE;  // an enumeration
             named = t->type;
+        } else if (t->type == ZK_TS_NULLPTR && (t->type_code == ZK_TC_INT || t->type_code == ZK_TC_INT64)) {
+            bits |= ZK_DS_NULLPTR_TYPE;  // decltype(nullptr): its objects are null pointer values
         }
     }
     if (t->type_code >= ZK_TC_INT && t->type_code <= ZK_TC_FLOAT && (t->flags & ZK_SF_LONG))

@@ -69,6 +69,13 @@ TEST(OverloadMessages, ReportedAtTheirLines)
           { "ovl.cpp (2):error C2039" } },
         { "a default argument that is missing for a later parameter",
           "int f(int a = 1, int b) { return a + b; }\nint main() { return f(); }\n", { "ovl.cpp (2):error C2660" } },
+        { "nullptr for numbers and a number for nullptr's type",
+          "int g(long v) { return 0; }\nint h(bool b) { return 0; }\nlong k() { return nullptr; }\n"
+          "int main()\n{\n    long x = nullptr;\n    decltype(nullptr) m = 5;\n    return g(nullptr) + h(nullptr);\n}\n",
+          { "ovl.cpp (6):error C2440", "ovl.cpp (7):error C2440", "ovl.cpp (8):error C2664: 'int g(long v)'" } },
+        { "nullptr returned for a number, and bool given nullptr",
+          "int h(bool b) { return 0; }\nlong k() { return nullptr; }\nint main() { return h(nullptr); }\n",
+          { "ovl.cpp (2):error C2440: 'return'", "ovl.cpp (3):error C2664: 'int h(bool b)'" } },
     };
     for (const Case& c : cases) {
         std::string text = compile_messages(c.source);

@@ -347,6 +347,8 @@ int32_t resolve_overload_args(CompileContext*, const int32_t*, int, const AttrRe
 {
     return 0;
 }
+int overload_candidates(CompileContext*, int32_t, int32_t*, int) { return 0; }
+int overload_candidate_cost(CompileContext*, int32_t, const AttrRecord*, int, int) { return -1; }
 int ir_emit_call(CompileContext*, ByteBuffer*, int32_t, int, int, int, AttrRecord*, int32_t, int32_t) { return 0; }
 void ir_push_object_ptr(CompileContext*, ByteBuffer*, int32_t) {}
 void ir_push_operand(CompileContext*, AttrRecord*, const AttrRecord*, ByteBuffer*) {}
@@ -357,6 +359,7 @@ bool library_load_target(const AttrRecord*) { return false; }
 bool library_load_starts(const char*, int32_t, int32_t) { return false; }
 int compile_library_load(CompileContext*, char*, int32_t*, int32_t, ByteBuffer*) { return 0; }
 bool read_type_name(CompileContext*, char*, int32_t*, int32_t, AttrRecord*, int64_t*) { return false; }
+bool read_function_type_suffix(CompileContext*, char*, int32_t*, int32_t, AttrRecord*) { return false; }
 int compile_type_in_expression(CompileContext*, ByteBuffer*, char*, int32_t*, int32_t, int32_t*, AttrRecord*, int)
 {
     return ZK_LEVEL_ERROR;

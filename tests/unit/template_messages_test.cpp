@@ -134,6 +134,18 @@ TEST(TemplateMessages, ReportedAtTheirLines)
           "struct R { int v; template <class T> R(T* p) : v((int)*p) {} };\nint main()\n{\n    R r(2.5);\n"
           "    return r.v;\n}\n",
           "tpl.cpp (4):error C2244" },
+        { "a variadic chain that no overload ends",
+          "template <class T, class... R> int s(T v, R... r) { return v + s(r...); }\nint main() { return s(1, 2); }\n",
+          "tpl.cpp (1):error C2244" },
+        { "a call that neither the function nor the template of its name takes",
+          "int f(int* p) { return 0; }\ntemplate <class T> int f(T* a, T* b) { return 1; }\n"
+          "int main() { return f(1); }\n",
+          "tpl.cpp (3):error C2244" },
+        { "a variadic template whose instances grow without end",
+          "template <class... T> int grow(T... a) { return grow(a..., 1); }\nint main() { return grow(); }\n",
+          "tpl.cpp (1):error" },
+        { "sizeof... of what is no pack",
+          "int x = sizeof...(int);\nint main() { return 0; }\n", "tpl.cpp (1):error" },
     };
     for (const Case& c : cases) {
         std::string text = compile_messages(c.source);

@@ -1,0 +1,81 @@
+// Partial specialisations whose patterns are function types, pointers to
+// functions, packs (also of a primary that is only declared) and ids of other
+// class templates holding packs.
+#include <stdio.h>
+#include "check.h"
+
+template <class T> struct Sig { enum { args = -1, kind = 0 }; };
+template <class R> struct Sig<R()> { enum { args = 0, kind = 1 }; };
+template <class R, class A> struct Sig<R(A)> {
+    enum { args = 1, kind = 1 };
+    typedef A arg;
+    typedef R result;
+};
+template <class R, class A, class B> struct Sig<R(A, B)> { enum { args = 2, kind = 1 }; };
+template <class R, class... A> struct Sig<R(*)(A...)> {
+    enum { args = sizeof...(A), kind = 2 };
+    typedef R result;
+};
+
+// A recursive tuple: the primary is only declared, the pattern <H, T...> takes it apart.
+template <class... Ts> struct Tuple;
+template <> struct Tuple<> { static int size() { return 0; } };
+template <class H, class... T> struct Tuple<H, T...> : Tuple<T...> {
+    H head;
+    static int size() { return (int)sizeof(H) + Tuple<T...>::size(); }
+    static int count() { return 1 + (int)sizeof...(T); }
+};
+
+template <class T> struct Length { enum { n = -1 }; };
+template <class... Ts> struct Length<Tuple<Ts...> > { enum { n = sizeof...(Ts) }; };
+
+template <class A, class... Rest> struct First {
+    typedef A type;
+    enum { rest = sizeof...(Rest) };
+};
+template <class A, class... Rest> struct First<A*, Rest...> { enum { rest = 100 + sizeof...(Rest) }; };
+
+// Two packs side by side in one pattern.
+template <class... Ts> struct List { };
+template <class A, class B> struct Join { enum { n = -1 }; };
+template <class... As, class... Bs> struct Join<List<As...>, List<Bs...> > {
+    enum { left = sizeof...(As), right = sizeof...(Bs) };
+};
+
+int main()
+{
+    CHECK(Sig<int>::args == -1 && Sig<int>::kind == 0);
+    CHECK(Sig<int()>::args == 0);
+    CHECK(Sig<void(char)>::args == 1);
+    CHECK((Sig<int(char, double)>::args == 2));
+    CHECK(sizeof(Sig<short(double)>::arg) == sizeof(double));
+    CHECK(sizeof(Sig<short(double)>::result) == sizeof(short));
+    CHECK(Sig<const char*(const char*)>::args == 1);
+    CHECK((Sig<int (*)(int, char, long)>::args == 3));
+    CHECK(Sig<int (*)()>::args == 0);
+    CHECK(Sig<int (*)(int)>::kind == 2);
+    CHECK(sizeof(Sig<double (*)(int)>::result) == sizeof(double));
+
+    CHECK((Tuple<int, char, double>::size() == 13));
+    CHECK(Tuple<>::size() == 0);
+    CHECK((Tuple<int, char>::count() == 2));
+    Tuple<int, char> t;
+    t.head = 5;
+    CHECK(t.head == 5);
+    CHECK((sizeof(Tuple<char, int>) >= sizeof(char) + sizeof(int)));
+
+    CHECK((Length<Tuple<int, char> >::n == 2));
+    CHECK(Length<Tuple<> >::n == 0);
+    CHECK(Length<int>::n == -1);
+    CHECK((sizeof(First<short, int, int>::type) == sizeof(short)));
+    CHECK(First<char>::rest == 0);
+    CHECK((First<char*, int>::rest == 101));
+    CHECK(First<int*>::rest == 100);
+
+    CHECK((Join<List<int, char>, List<double> >::left == 2));
+    CHECK((Join<List<int, char>, List<double> >::right == 1));
+    CHECK((Join<List<>, List<int, int, int> >::right == 3));
+    CHECK((Join<int, List<> >::n == -1));
+    printf("%d failures\n", failures);
+    return 0;
+}
