@@ -184,8 +184,9 @@ static int32_t chain_type(CompileContext* ctx, int32_t s, int name)
 // bound to it; the record then follows them on the name's chain.
 static int32_t type_record_create(CompileContext* ctx, int name, int line)
 {
-    if (ctx->saved_store_length) {
+    if (ctx->saved_store_length && ctx->in_function_body) {
         // A local class in the body's symbol gap: named in that body only, never bound at file scope.
+        // (A template instance compiled into the gap is a namespace-scope class, bound as any other.)
         ctx->scope_depth++;
         int32_t r = ZK_compile_create_variable(ctx, name, line, 0, 0);
         ctx->scope_depth--;
