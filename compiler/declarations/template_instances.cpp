@@ -1648,3 +1648,21 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
         ZK_compile_err(ZK_MSG_TEMPLATE_NO_MATCH, ctx, tmpl, 0, 0, 0, line);  // never fails in silence
     return f;
 }
+
+int32_t template_class_instance_of(CompileContext* ctx, int32_t tmpl, const AttrRecord* type)
+{
+    TemplateEntry* e = template_entry(ctx, tmpl);
+    if (!e || e->form != ZK_TEMPLATE_CLASS || e->param_count != 1 || e->params[0].kind != ZK_TPARAM_TYPE)
+        return 0;
+    TemplateArg arg;
+    int32_t cls = 0;
+    if (deduced_tokens(ctx, type, 0, &arg)) {
+        int32_t name = instance_for(ctx, tmpl, &arg, 1, ZK_TEMPLATE_ID_MAKE);
+        int32_t s = name ? instance_symbol(ctx, &name, false, template_entry(ctx, tmpl)->namespace_node) : 0;
+        cls = s ? zk_sym(ctx, s)->type : 0;
+        if (!zk_sym_valid(ctx, cls) || !template_made_instance(ctx, tmpl, cls))
+            cls = 0;
+    }
+    args_free(&arg, 1);
+    return cls;
+}

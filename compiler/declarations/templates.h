@@ -56,6 +56,9 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
 // arguments from the call's and rewrites the name token at pos into the
 // instance's name. The instance's symbol, or 0.
 int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, int32_t tmpl);
+// The class of the instance of a one-parameter class template for the type
+// (made when it does not exist yet), or 0.
+int32_t template_class_instance_of(CompileContext* ctx, int32_t tmpl, const AttrRecord* type);
 // True when cls is an instance that the class template tmpl made.
 bool template_made_instance(CompileContext* ctx, int32_t tmpl, int32_t cls);
 // True when s is a template symbol of the given form (-1 any).

@@ -216,6 +216,8 @@ void tt_free(TokenText* t);
 int auto_deduce_range(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d);
 // `auto`: the declaration's type taken from the value at the '=' (silently evaluated), or from a value.
 int auto_deduce_initializer(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d);
+// auto x{e}: the type of its one element (position at the '{'); 0 for none or more than one.
+int auto_deduce_braced(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d);
 bool auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a, bool lvalue);
 int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int end, int name_status,
                             int* name_slot, char* next, DeclSpecRecord* d, StatementNesting* nesting,

@@ -237,3 +237,73 @@ int compile_init_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
     r->size = k->size;
     return ZK_LEVEL_ADDRESS;
 }
+
+// The type that every element of the brace list at open ('{') has, their own
+// const and references dropped and arrays decayed; false for an empty list, a
+// nested list or elements of differing types.
+static bool brace_list_common_type(CompileContext* ctx, char* text, int32_t open, int32_t end, AttrRecord* out)
+{
+    int line = ctx->current_line;
+    int count = 0;
+    char c = 0;
+    bool same = true;
+    for (int32_t p = open + 1; p < end && same;) {
+        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (c == '}' || p >= end)
+            break;
+        AttrRecord a;
+        memset(&a, 0, sizeof a);
+        if (c == '{' || parse_call_arg_types(ctx, text, p, end, &a, 1, true) != 1) {
+            same = false;
+            break;
+        }
+        a.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_CONST);
+        if (a.kind == ZK_TC_ARRAY || a.dimension_count) {
+            a.dimension_count = 0;
+            a.pointer_level++;
+            a.kind = ZK_TC_POINTER;
+        }
+        if (!a.pointer_level)
+            a.qualifiers = 0;
+        if (a.kind == ZK_TC_VOID && !a.pointer_level)
+            same = false;
+        else if (count == 0)
+            *out = a;
+        else if (a.type_code != out->type_code || a.pointer_level != out->pointer_level ||
+                 a.type_symbol != out->type_symbol || a.size != out->size || a.qualifiers != out->qualifiers ||
+                 ((a.flags ^ out->flags) & (ZK_SF_LONG | ZK_SF_FUNCTION)))
+            same = false;
+        count++;
+        p = brace_element_end(ctx, text, p, end);
+        if (p < end && text[p] == ',')
+            p++;
+    }
+    ctx->current_line = line;
+    return same && count > 0;
+}
+
+int32_t brace_list_class(CompileContext* ctx, char* text, int32_t pos, int32_t end)
+{
+    int32_t tmpl = init_list_template(ctx);
+    char c = 0;
+    int line = ctx->current_line;
+    int32_t open = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+    ctx->current_line = line;
+    AttrRecord element;
+    if (!tmpl || c != '{' || !brace_list_common_type(ctx, text, open, end, &element))
+        return 0;
+    element.value_class = 0;
+    element.symbol = 0;
+    element.code = NULL;
+    element.constant = 0;
+    return template_class_instance_of(ctx, tmpl, &element);
+}
+
+int compile_brace_list_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                               int32_t* frame, AttrRecord* r)
+{
+    int32_t cls = brace_list_class(ctx, text, *pos, end);
+    if (!cls)
+        return ZK_LEVEL_ERROR;
+    return compile_init_list(ctx, code, text, pos, end, frame, cls, NULL, r);
+}

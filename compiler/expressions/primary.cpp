@@ -1165,6 +1165,8 @@ static int unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int3
         lr = parenthesised(ctx, code, text, pos, end, frame, result);
     } else if (c == '[' && !ctx->settings.c_mode_depth) {
         lr = compile_lambda(ctx, code, text, pos, end, frame, result);
+    } else if (c == '{' && !ctx->settings.c_mode_depth && frame) {
+        lr = compile_brace_list_operand(ctx, code, text, pos, end, frame, result);
     } else if (c == '<' && peek(text, *pos, end, 1) != '<' && peek(text, *pos, end, 1) != '=') {
         return file_size_primary(ctx, code, text, pos, end, result);
     } else if (c == ':' && peek(text, *pos, end, 1) == ':') {

@@ -220,6 +220,10 @@ void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls);
 bool class_has_constructor(CompileContext* ctx, int32_t cls);
 int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                      AttrRecord* r, int32_t cls);
+// A temporary object of class cls from the brace list at *pos: by a constructor (the list as
+// its arguments, or as one initializer_list), else member by member; an lvalue of the class.
+int compile_braced_temporary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                             int32_t* frame, AttrRecord* r, int32_t cls);
 // A class argument copied by its copy constructor into a temporary whose address is passed.
 bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, AttrRecord* arg);
 bool class_copy_nontrivial(CompileContext* ctx, int32_t cls);
@@ -356,6 +360,12 @@ bool init_list_parameter(CompileContext* ctx, int32_t param);
 // address code `where` (a new slot when NULL), whose address it leaves; 0 when cls is none.
 int compile_init_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                       int32_t* frame, int32_t cls, const ByteBuffer* where, AttrRecord* r);
+// The std::initializer_list instance for the brace list at pos when all its elements
+// have one type (an empty or mixed list has none), or 0.
+int32_t brace_list_class(CompileContext* ctx, char* text, int32_t pos, int32_t end);
+// A brace list met as an operand: the initializer_list object of its element type.
+int compile_brace_list_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                               int32_t* frame, AttrRecord* r);
 
 // Reports message 1112 "not built yet" for an entry point of another subsystem.
 void expr_not_built(CompileContext* ctx, const char* name);

@@ -248,7 +248,24 @@ int statement_return(Block* b, int keyword)
         memset(&v, 0, sizeof v);
         uint8_t stop = 0;
         uint32_t errors = ctx->error_count;
-        int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
+        int level;
+        if (class_result && !(r.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && block_at(b, '{') &&
+            zk_sym_valid(ctx, r.type_symbol)) {
+            // return {...}: the result object from the brace list.
+            level = compile_braced_temporary(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, r.type_symbol);
+        } else if (!class_result && block_at(b, '{')) {
+            // return {value}: one brace level around a scalar value.
+            b->pos++;
+            level = compile_assignment_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
+            if (block_at(b, ','))
+                b->pos++;
+            if (block_at(b, '}'))
+                b->pos++;
+            else if (level != ZK_LEVEL_ERROR)
+                b->pos = error_syntax_at_token(ctx, b->text, b->pos, b->end, '}', ZK_SITE_RETURN_BRACE);
+        } else {
+            level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
+        }
         if (ctx->error_count != errors)
             level = ZK_LEVEL_ERROR;  // the value's own fault is reported: no follow-up messages
         if (level != ZK_LEVEL_ERROR && (r.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {

@@ -1,0 +1,201 @@
+// Brace lists without a declared type: auto objects deduced from them, brace
+// lists assigned to objects, passed to function templates and to parameters
+// of class type, and returned.
+#include <initializer_list>
+#include <stdio.h>
+#include "check.h"
+
+static int sum(std::initializer_list<int> l)
+{
+    int s = 0;
+    for (int x : l)
+        s += x;
+    return s;
+}
+
+static int kind(int) { return 1; }
+static int kind(double) { return 2; }
+static int kind(const char*) { return 3; }
+static int kind(std::initializer_list<int>) { return 4; }
+static int kind(std::initializer_list<double>) { return 5; }
+
+struct Point {
+    int x, y;
+};
+
+struct Line {
+    Point a;
+    int width;
+};
+
+// Built by a constructor from two values.
+struct Pair {
+    int v;
+    Pair(int a, int b) : v(a * 100 + b) {}
+};
+
+// A list constructor, and the list's length kept.
+struct Vec {
+    int n, total, from;  // from: 1 list constructor, 2 list assignment
+    Vec() : n(0), total(0), from(0) {}
+    Vec(std::initializer_list<int> l) : n(0), total(0), from(1)
+    {
+        for (int x : l)
+            n++, total += x;
+    }
+};
+
+// A list assignment operator of its own.
+struct Bag {
+    int n, total, assigned;
+    Bag() : n(0), total(0), assigned(0) {}
+    Bag& operator=(std::initializer_list<int> l)
+    {
+        n = 0;
+        total = 0;
+        for (int x : l)
+            n++, total += x * 10;
+        assigned++;
+        return *this;
+    }
+};
+
+template <class F> static int total(std::initializer_list<int> l, F f)
+{
+    int s = 0;
+    for (int x : l)
+        s += f(x);
+    return s;
+}
+
+template <class T> static T add_all(std::initializer_list<T> l)
+{
+    T s = 0;
+    for (T x : l)
+        s += x;
+    return s;
+}
+
+template <class T> static int count_of(std::initializer_list<T> l, int extra) { return (int)l.size() * 10 + extra; }
+
+static int twice(int x) { return 2 * x; }
+
+static int point_value(Point p) { return p.x * 10 + p.y; }
+static int point_ref(const Point& p) { return p.x * 100 + p.y; }
+static int line_value(Line l) { return point_value(l.a) * 10 + l.width; }
+static int pair_value(Pair p) { return p.v; }
+static int vec_value(const Vec& v) { return v.from * 1000 + v.n * 100 + v.total; }
+
+static Point make_point(int k) { return {k, k + 1}; }
+static Point empty_point() { return {}; }
+static Pair make_pair(int k) { return {k, 7}; }
+static Vec make_vec() { return {4, 5, 6}; }
+static int make_int() { return {42}; }
+static double make_double() { return {3}; }
+
+static int calls;
+static int next_value() { return ++calls; }
+
+int main()
+{
+    // auto from a brace list: an initializer_list of the elements' type.
+    auto l = {1, 2, 3};
+    CHECK(l.size() == 3 && sum(l) == 6);
+    CHECK(kind(l) == 4);
+    auto d = {1.5, 2.5};
+    CHECK(kind(d) == 5 && d.size() == 2 && *d.begin() == 1.5);
+    auto words = {"ab", "cde"};
+    int letters = 0;
+    for (const char* w : words)
+        for (const char* p = w; *p; p++)
+            letters++;
+    CHECK(letters == 5);
+    int v = 4;
+    auto from_values = {v, v * 2, v + 1};
+    CHECK(sum(from_values) == 4 + 8 + 5);
+    calls = 0;
+    auto once = {next_value(), next_value()};
+    CHECK(calls == 2 && sum(once) == 3);
+    // auto with one element in braces is that element's type.
+    auto i{7};
+    CHECK(kind(i) == 1 && sizeof i == sizeof(int) && i == 7);
+    auto r{2.5};
+    CHECK(kind(r) == 2 && r == 2.5);
+    auto s{"text"};
+    CHECK(kind(s) == 3 && s[1] == 'e');
+    // A range-for over a brace list with an auto element.
+    int seen = 0;
+    for (auto x : {1, 2, 3})
+        seen = seen * 10 + x;
+    CHECK(seen == 123);
+
+    // Assignment of a brace list to an initializer_list.
+    std::initializer_list<int> m = {1};
+    CHECK(sum(m = {4, 5}) == 9);
+    CHECK((m = {7, 8, 9}).size() == 3);
+    // To a class with a list constructor, and to one with a list assignment operator.
+    Vec vec;
+    vec = {1, 2, 3};
+    CHECK(vec.from == 1 && vec.n == 3 && vec.total == 6);
+    vec = {10};
+    CHECK(vec.n == 1 && vec.total == 10);
+    Bag bag;
+    bag = {1, 2};
+    CHECK(bag.assigned == 1 && bag.n == 2 && bag.total == 30);
+    bag = {5, 5, 5};
+    CHECK(bag.assigned == 2 && bag.n == 3 && bag.total == 150);
+    // To an aggregate: what the list leaves out becomes zero.
+    Point p = {1, 2};
+    p = {3, 4};
+    CHECK(p.x == 3 && p.y == 4);
+    p = {5};
+    CHECK(p.x == 5 && p.y == 0);
+    p = {};
+    CHECK(p.x == 0 && p.y == 0);
+    Line line = {{1, 1}, 1};
+    line = {{2, 3}, 4};
+    CHECK(line.a.x == 2 && line.a.y == 3 && line.width == 4);
+    line = {{6}};
+    CHECK(line.a.x == 6 && line.a.y == 0 && line.width == 0);
+    p = {v, v * 3};
+    CHECK(p.x == 4 && p.y == 12);
+    // To a class with a constructor.
+    Pair pair(0, 0);
+    pair = {3, 4};
+    CHECK(pair.v == 304);
+    // To a scalar: one brace level around the value.
+    int x = 1;
+    x = {3};
+    CHECK(x == 3);
+    double dx = 0;
+    dx = {2};
+    CHECK(dx == 2.0);
+
+    // Brace lists as arguments of function templates.
+    CHECK(total({1, 2}, twice) == 6);
+    CHECK(total({1, 2, 3}, [](int k) { return k * k; }) == 14);
+    CHECK(add_all({1, 2, 3}) == 6);
+    CHECK(add_all({1.5, 2.0}) == 3.5);
+    CHECK(count_of({'a', 'b', 'c'}, 1) == 31);
+    CHECK(count_of({p, p}, 2) == 22);
+    // To parameters of class type: by value, by reference, with constructors.
+    CHECK(point_value({1, 2}) == 12);
+    CHECK(point_value({}) == 0);
+    CHECK(point_ref({3, 4}) == 304);
+    CHECK(line_value({{1, 2}, 3}) == 123);
+    CHECK(pair_value({5, 6}) == 506);
+    CHECK(vec_value({1, 2}) == 1203);
+    // Returned brace lists.
+    Point q = make_point(4);
+    CHECK(q.x == 4 && q.y == 5);
+    q = empty_point();
+    CHECK(q.x == 0 && q.y == 0);
+    CHECK(make_pair(2).v == 207);
+    Vec w = make_vec();
+    CHECK(w.from == 1 && w.n == 3 && w.total == 15);
+    CHECK(make_int() == 42 && make_double() == 3.0);
+
+    printf("%d %d %d %d\n", sum(l), point_value({7, 8}), add_all({10, 20}), make_point(1).y);
+    printf("%s\n", failures ? "FAILED" : "ok");
+    return failures != 0;
+}
