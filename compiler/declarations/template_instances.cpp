@@ -1553,6 +1553,10 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
 {
     const char* text = e->text;
     int which = -1, stars = 0;
+    // A brace list deduces only through an initializer_list<T> parameter, from its element type.
+    bool braced = (a->call_result & ZK_MARK_BRACE_LIST) != 0;
+    if (braced && !zk_is_class_kind(a->kind))
+        return;
     for (int p = from; p < to;) {
         p = tpl_peek(text, p, to);
         if (p >= to)
@@ -1580,7 +1584,7 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
             return;  // a form that simple deduction does not read
         p = (unsigned char)text[p] < ZK_TOKEN_TEXT ? p + zk_marker_size((unsigned char)text[p]) : p + 1;
     }
-    if (which < 0 || have[which])
+    if (which < 0 || have[which] || braced)
         return;
     AttrRecord t = *a;
     if (t.dimension_count) {

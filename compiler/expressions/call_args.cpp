@@ -249,13 +249,13 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
         ctx->current_line = brace_line;
         // A brace list for an initializer_list parameter makes the list object.
         // One for a class parameter (by value or by reference) makes an object of the class.
-        int32_t braced_class = !list && count < nparams && frame && !scan && expr_next(ctx, at, &brace, stop_at) == '{'
-                                   ? braced_parameter_class(ctx, params[count])
-                                   : 0;
+        bool braced = !list && count < nparams && frame && !scan && expr_next(ctx, at, &brace, stop_at) == '{';
         ctx->current_line = brace_line;
+        int32_t braced_class = braced ? braced_parameter_class(ctx, params[count]) : 0;
         int lr = list ? compile_init_list(ctx, out, at, where, stop_at, frame, zk_sym(ctx, params[count])->type, NULL,
                                           &arg)
                  : braced_class ? compile_braced_temporary(ctx, out, at, where, stop_at, frame, &arg, braced_class)
+                 : braced       ? compile_braced_scalar(ctx, out, at, where, stop_at, frame, &arg)
                                 : compile_assignment_expr(ctx, out, at, where, stop_at, frame, &arg, &stop, 0);
         if (lr != ZK_LEVEL_ERROR && count < nparams && frame)
             lr = converted_class_argument(ctx, out, at, arg_start, *where, frame, &arg, lr, params[count], &marks);

@@ -177,6 +177,9 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
     int32_t library_at = *pos;
     if (class_list) {
         rr = braced_class_value(ctx, code, text, pos, end, frame, result, &value);
+    } else if (braced && expr_next(ctx, text, pos, end) == '}') {
+        rr = ZK_LEVEL_VALUE;  // x = {}: the value zero
+        make_int_zero(ctx, code, &value, &rr);
     } else if (op == ZK_OP_ASSIGN && !braced && library_load_target(result) && expr_next(ctx, text, &library_at, end) &&
         library_load_starts(text, library_at, end)) {
         *pos = library_at;

@@ -255,14 +255,7 @@ int statement_return(Block* b, int keyword)
             level = compile_braced_temporary(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, r.type_symbol);
         } else if (!class_result && block_at(b, '{')) {
             // return {value}: one brace level around a scalar value.
-            b->pos++;
-            level = compile_assignment_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
-            if (block_at(b, ','))
-                b->pos++;
-            if (block_at(b, '}'))
-                b->pos++;
-            else if (level != ZK_LEVEL_ERROR)
-                b->pos = error_syntax_at_token(ctx, b->text, b->pos, b->end, '}', ZK_SITE_RETURN_BRACE);
+            level = compile_braced_scalar(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v);
         } else {
             level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
         }

@@ -276,7 +276,6 @@ enum {
     ZK_SITE_POINTER_BRACE = 127,
     ZK_SITE_CASE_COLON = 14,
     ZK_SITE_DEFAULT_COLON = 15,
-    ZK_SITE_RETURN_BRACE = 133,  // return {value} without its closing brace
 };
 
 void compile_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* frame_size,

@@ -86,6 +86,22 @@ static int line_value(Line l) { return point_value(l.a) * 10 + l.width; }
 static int pair_value(Pair p) { return p.v; }
 static int vec_value(const Vec& v) { return v.from * 1000 + v.n * 100 + v.total; }
 
+// Overloads chosen for brace lists: by what the list can make, and how well.
+struct Triple {
+    int a, b, c;
+};
+static int which(Point) { return 1; }
+static int which(int) { return 2; }
+static int fits(Point) { return 1; }
+static int fits(Triple) { return 3; }
+static int pick(std::initializer_list<int>) { return 1; }
+static int pick(Point) { return 2; }
+static int pick(std::initializer_list<double>) { return 3; }
+static int built(Pair p) { return p.v; }
+static int built(int v) { return -v; }
+static int list_or_text(std::initializer_list<const char*> l) { return (int)l.size(); }
+static int list_or_text(int) { return -1; }
+
 static Point make_point(int k) { return {k, k + 1}; }
 static Point empty_point() { return {}; }
 static Pair make_pair(int k) { return {k, 7}; }
@@ -167,6 +183,11 @@ int main()
     int x = 1;
     x = {3};
     CHECK(x == 3);
+    x = {};
+    CHECK(x == 0);
+    int* ptr = &x;
+    ptr = {};
+    CHECK(ptr == 0);
     double dx = 0;
     dx = {2};
     CHECK(dx == 2.0);
@@ -185,6 +206,18 @@ int main()
     CHECK(line_value({{1, 2}, 3}) == 123);
     CHECK(pair_value({5, 6}) == 506);
     CHECK(vec_value({1, 2}) == 1203);
+    // Overloads: an aggregate from two values, a scalar from one or none, the aggregate
+    // that has room for three; an initializer_list of the elements' own type first.
+    CHECK(which({1, 2}) == 1);
+    CHECK(which({5}) == 2);
+    CHECK(which({}) == 2);
+    CHECK(fits({1, 2, 3}) == 3);
+    CHECK(pick({1, 2}) == 1);
+    CHECK(pick({1, 2, 3}) == 1);
+    CHECK(pick({1.5, 2.5}) == 3);
+    CHECK(built({1, 2}) == 102);
+    CHECK(built({4}) == -4);
+    CHECK(list_or_text({"a", "b", "c"}) == 3);
     // Returned brace lists.
     Point q = make_point(4);
     CHECK(q.x == 4 && q.y == 5);
