@@ -107,6 +107,19 @@ static Point empty_point() { return {}; }
 static Pair make_pair(int k) { return {k, 7}; }
 static Vec make_vec() { return {4, 5, 6}; }
 static int make_int() { return {42}; }
+static int make_zero() { return {}; }
+
+// Constructors and members that take objects made from brace lists.
+struct Scaled {
+    int v;
+    Scaled(Point p, int k) : v(p.x * 100 + p.y * 10 + k) {}
+};
+struct Holder {
+    Point p;
+    void set(Point q) { p = q; }
+    Point moved(int d) const { return {p.x + d, p.y + d}; }
+};
+template <class T> static int point_plus(Point p, T t) { return p.x + p.y + (int)t; }
 static double make_double() { return {3}; }
 
 static int calls;
@@ -226,7 +239,28 @@ int main()
     CHECK(make_pair(2).v == 207);
     Vec w = make_vec();
     CHECK(w.from == 1 && w.n == 3 && w.total == 15);
-    CHECK(make_int() == 42 && make_double() == 3.0);
+    CHECK(make_int() == 42 && make_double() == 3.0 && make_zero() == 0);
+
+    // Objects from brace lists as constructor and member function arguments, as a
+    // function template's argument for a parameter of class type, and assigned
+    // through members, elements and pointers.
+    Scaled sc({1, 2}, 3);
+    CHECK(sc.v == 123);
+    CHECK(point_plus({1, 2}, 3.5) == 6);
+    Holder h;
+    h.set({5, 6});
+    CHECK(h.p.x == 5 && h.p.y == 6);
+    CHECK(h.moved(1).y == 7);
+    h.p = {7, 8};
+    CHECK(h.p.x == 7 && h.p.y == 8);
+    Point arr[2] = {{1, 2}, {3, 4}};
+    arr[1] = {9, 9};
+    CHECK(arr[1].x + arr[0].y == 11);
+    Point* pp = &arr[0];
+    *pp = {4, 4};
+    pp[1] = {};
+    CHECK(arr[0].x == 4 && arr[1].x == 0 && arr[1].y == 0);
+    CHECK((p = {3, 4}).y == 4);
 
     printf("%d %d %d %d\n", sum(l), point_value({7, 8}), add_all({10, 20}), make_point(1).y);
     printf("%s\n", failures ? "FAILED" : "ok");
