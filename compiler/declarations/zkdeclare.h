@@ -623,6 +623,9 @@ void enter_symbol_namespace(CompileContext* ctx, int node_id);
 int definition_namespace(CompileContext* ctx, int32_t s);
 // Rewrites the namespace-qualified names of the statement at pos as single name tokens.
 void namespace_fold_statement(CompileContext* ctx, char* text, int pos, int end);
+// The same for the member declarations of the class that the statement at pos defines
+// (member function bodies are left to their own compile), so that its template-ids can be read first.
+void namespace_fold_class_members(CompileContext* ctx, char* text, int pos, int end);
 // The child arrays of the tree grow through this (tests stand a failing one in).
 extern void* (*zk_namespace_realloc)(void*, size_t);
 ZKAPI int ZK_compile_get_nsvar(CompileContext* ctx, int name, int symbol);

@@ -459,9 +459,10 @@ static void default_argument(Block* b, int32_t param)
     CompileContext* ctx = b->ctx;
     int start = b->pos + 1, p = start, depth = 0;
     char c = 0;
-    for (;;) {
+    for (bool first = true;; first = false) {
         p = ZK_compile_get_nextchar(ctx, b->text, p, b->end, &c);
-        if (p >= b->end || (depth == 0 && (c == ',' || c == ')' || c == ';' || c == '{')))
+        // A brace list may be the whole default; any other '{' ends a broken list.
+        if (p >= b->end || (depth == 0 && (c == ',' || c == ')' || c == ';' || (c == '{' && !first))))
             break;
         if (c == '(' || c == '[' || c == '{')
             depth++;

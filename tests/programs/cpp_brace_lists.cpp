@@ -120,6 +120,27 @@ struct Holder {
     Point moved(int d) const { return {p.x + d, p.y + d}; }
 };
 template <class T> static int point_plus(Point p, T t) { return p.x + p.y + (int)t; }
+static int with_default(Point p = {1, 2}) { return p.x * 10 + p.y; }
+
+// A class template with a list constructor, built, assigned and returned from lists.
+template <class T> struct Series {
+    T items[8];
+    int n;
+    Series() : n(0) {}
+    Series(std::initializer_list<T> l) : n(0)
+    {
+        for (T x : l)
+            items[n++] = x;
+    }
+    T total() const
+    {
+        T s = 0;
+        for (int i = 0; i < n; i++)
+            s += items[i];
+        return s;
+    }
+};
+static Series<int> make_series() { return {1, 2, 3}; }
 static double make_double() { return {3}; }
 
 static int calls;
@@ -261,6 +282,19 @@ int main()
     pp[1] = {};
     CHECK(arr[0].x == 4 && arr[1].x == 0 && arr[1].y == 0);
     CHECK((p = {3, 4}).y == 4);
+    // Default arguments, lambdas, and a class template's list constructor.
+    CHECK(with_default() == 12 && with_default({3, 4}) == 34);
+    auto list_size = [](std::initializer_list<int> l) { return (int)l.size(); };
+    CHECK(list_size({1, 2, 3}) == 3);
+    auto difference = [](Point a) { return a.x - a.y; };
+    CHECK(difference({9, 4}) == 5);
+    Series<int> series = {1, 2};
+    CHECK(series.n == 2 && series.total() == 3);
+    series = {3, 4, 5};
+    CHECK(series.n == 3 && series.total() == 12);
+    Series<double> halves{1.5, 2.5};
+    CHECK(halves.total() == 4.0);
+    CHECK(make_series().total() == 6);
 
     printf("%d %d %d %d\n", sum(l), point_value({7, 8}), add_all({10, 20}), make_point(1).y);
     printf("%s\n", failures ? "FAILED" : "ok");

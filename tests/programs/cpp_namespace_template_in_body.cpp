@@ -1,6 +1,6 @@
 // Class templates of a namespace whose first instance is asked for inside a
-// function body, after file-scope objects: the instance is a class of the
-// namespace, found again by later uses in that body and in other functions.
+// function body or a class's member list, after file-scope objects: the
+// instance is a class of the namespace, found again by later uses.
 #include <stdio.h>
 #include "check.h"
 
@@ -41,6 +41,14 @@ static int again()
     return b.twice() + p.sum();
 }
 
+// Member functions and a constructor whose parameters name instances made for them.
+struct Counter {
+    int n;
+    Counter(lib::Box<short> b, int k) : n(b.value * 10 + k) {}
+    int add(lib::Pair<char> p) const { return n + p.sum(); }
+    lib::Box<unsigned> boxed() const { return lib::Box<unsigned>((unsigned)n); }
+};
+
 int main()
 {
     CHECK(first_use() == 60);
@@ -48,6 +56,12 @@ int main()
     CHECK(again() == 15);
     lib::Pair<long long> q = {1LL << 40, 1};
     CHECK(q.sum() == (1LL << 40) + 1);
+    lib::Box<short> four(4);
+    Counter c(four, 2);
+    CHECK(c.n == 42);
+    lib::Pair<char> pc = {1, 2};
+    CHECK(c.add(pc) == 45);
+    CHECK(c.boxed().twice() == 84u);
     printf("%d %g %d\n", first_use(), other_type(), again());
     printf("%s\n", failures ? "FAILED" : "ok");
     return failures != 0;
