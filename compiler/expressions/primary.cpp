@@ -374,6 +374,9 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         if ((open == '(' || (open == '{' && (empty || !class_aggregate_with_defaults(ctx, cls)))) &&
             class_has_constructor(ctx, cls))
             return temporary_object(ctx, code, text, pos, end, frame, r, cls);
+        if (open == '{' && !class_has_constructor(ctx, cls) && !class_aggregate_with_defaults(ctx, cls) &&
+            zk_sym(ctx, cls)->size > 0)
+            return compile_braced_temporary(ctx, code, text, pos, end, frame, r, cls);  // T{...} of an aggregate
     }
     if (sym->kind == ZK_KIND_TYPE_NAME || sym->kind >= ZK_KIND_TEMPLATE)
         return compile_type_in_expression(ctx, code, text, pos, end, frame, r, 0);

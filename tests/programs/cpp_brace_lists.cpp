@@ -122,6 +122,23 @@ struct Holder {
 template <class T> static int point_plus(Point p, T t) { return p.x + p.y + (int)t; }
 static int with_default(Point p = {1, 2}) { return p.x * 10 + p.y; }
 
+// Lists of static objects: at file scope and in a function.
+auto file_list = {5, 6, 7};
+static int kept_sum()
+{
+    static auto kept = {1, 2};
+    int s = 0;
+    for (int x : kept)
+        s += x;
+    return s;
+}
+
+struct Cursor {
+    Point at;
+    void home() { at = {0, 0}; }
+    void put(int x) { at = {x, x * 2}; }
+};
+
 // A class template with a list constructor, built, assigned and returned from lists.
 template <class T> struct Series {
     T items[8];
@@ -295,6 +312,34 @@ int main()
     Series<double> halves{1.5, 2.5};
     CHECK(halves.total() == 4.0);
     CHECK(make_series().total() == 6);
+    Series<int> none = {};
+    CHECK(none.n == 0);
+
+    // Static lists, members assigned inside member functions and through references,
+    // and lists of class objects.
+    int fs = 0;
+    for (int k : file_list)
+        fs += k;
+    CHECK(fs == 18 && kept_sum() == 3 && kept_sum() == 3);
+    Cursor cur;
+    cur.put(3);
+    CHECK(cur.at.x == 3 && cur.at.y == 6);
+    cur.home();
+    CHECK(cur.at.x == 0 && cur.at.y == 0);
+    Point& ref = p;
+    ref = {11, 12};
+    CHECK(p.x == 11 && p.y == 12);
+    auto points = {Point{1, 2}, Point{3, 4}};
+    int ps = 0;
+    for (const Point& e : points)
+        ps += e.x * e.y;
+    CHECK(points.size() == 2 && ps == 14);
+    // Temporaries of aggregates named by their type.
+    Point named = Point{5, 6};
+    CHECK(named.x == 5 && named.y == 6);
+    CHECK((point_value(Point{1, 2}) == 12 && Point{3, 4}.y == 4));
+    named = Point{};
+    CHECK(named.x == 0 && named.y == 0);
 
     printf("%d %d %d %d\n", sum(l), point_value({7, 8}), add_all({10, 20}), make_point(1).y);
     printf("%s\n", failures ? "FAILED" : "ok");
