@@ -185,6 +185,29 @@ int auto_deduce_range(CompileContext* ctx, char* text, int position, int end, De
     return auto_apply_type(ctx, d, &a, true);
 }
 
+int auto_deduce_braced(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d)
+{
+    int line = ctx->current_line;
+    int from = position + 1;
+    int stop = brace_element_end(ctx, text, from, end);
+    char c = 0;
+    int first = ZK_compile_get_nextchar(ctx, text, from, end, &c);
+    ctx->current_line = line;
+    if (stop >= end || text[stop] != '}' || first >= stop || c == '{')
+        return 0;  // empty, nested or more than one element
+    TokenText t;
+    memset(&t, 0, sizeof t);
+    tt_char(&t, '(');
+    tt_copy(&t, text, from, stop);
+    tt_char(&t, ')');
+    AttrRecord a;
+    int r = silent_value(ctx, &t, &a);
+    tt_free(&t);
+    if (r == ZK_LEVEL_ERROR || a.kind == ZK_TC_VOID || a.kind == ZK_TC_NO_VALUE || a.kind == ZK_KIND_TYPE_NAME)
+        return 0;
+    return auto_apply_type(ctx, d, &a, r == ZK_LEVEL_ADDRESS || r == ZK_VALUE_TO_LOAD);
+}
+
 // The result type of function f taken from a returned value: its own const and a
 // reference are dropped, an array decays to a pointer.
 static void result_from_value(CompileContext* ctx, int32_t f, const AttrRecord* v)

@@ -810,6 +810,9 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
     if ((d->bits & ZK_DS_AUTO) && c == '=' && !(d->bits & ZK_DS_TYPEDEF) &&
         auto_deduce_initializer(ctx, text, *position, end, d))
         d->bits &= ~(uint64_t)ZK_DS_AUTO;
+    else if ((d->bits & ZK_DS_AUTO) && c == '{' && !(d->bits & ZK_DS_TYPEDEF) &&
+             auto_deduce_braced(ctx, text, *position, end, d))
+        d->bits &= ~(uint64_t)ZK_DS_AUTO;
     else if ((d->bits & ZK_DS_AUTO) && c == ':' && d->block_kind == ZK_BLOCK_FOR_INIT &&
              auto_deduce_range(ctx, text, *position, end, d))
         d->bits &= ~(uint64_t)ZK_DS_AUTO;

@@ -693,6 +693,75 @@ void namespace_fold_statement(CompileContext* ctx, char* text, int pos, int end)
     ctx->current_line = line;
 }
 
+void namespace_fold_class_members(CompileContext* ctx, char* text, int pos, int end)
+{
+    int line = ctx->current_line;
+    int p = pos;
+    while (p < end && (unsigned char)text[p] < ZK_TOK_FIRST_SIGNIFICANT)
+        p += zk_marker_size((unsigned char)text[p]);
+    int row = p < end && (unsigned char)text[p] == ZK_TOK_NAME ? keyword_row_at(ctx, text, p, end) : -1;
+    if (row != ZK_KW_STRUCT && row != ZK_KW_CLASS && row != ZK_KW_UNION)
+        return;
+    // The class's body: the first brace at the statement's own level.
+    int open = -1, depth = 0;
+    for (int q = p; q < end && open < 0;) {
+        unsigned char u = (unsigned char)text[q];
+        if (u < ZK_TOKEN_TEXT) {
+            q += zk_marker_size(u);
+            continue;
+        }
+        if (u == '(' || u == '[')
+            depth++;
+        else if ((u == ')' || u == ']') && depth > 0)
+            depth--;
+        else if (depth == 0 && (u == ';' || u == '}' || u == '='))
+            break;
+        else if (depth == 0 && u == '{')
+            open = q;
+        q++;
+    }
+    if (open < 0) {
+        ctx->current_line = line;
+        return;
+    }
+    int close = skip_balanced(ctx, text, open + 1, end, ZK_SKIP_MATCHING_BRACE) - 1;
+    int previous = '{';
+    bool after_parens = false;  // a ')' since the member began: a '{' now opens a function body
+    for (p = open + 1; p < close;) {
+        unsigned char u = (unsigned char)text[p];
+        if (u < ZK_TOKEN_TEXT && u != ZK_TOK_NAME) {
+            if (u >= ZK_TOK_FIRST_SIGNIFICANT)
+                previous = u;
+            p += zk_marker_size(u);
+            continue;
+        }
+        if (u == ZK_TOK_NAME || (u == ':' && p + 1 < close && text[p + 1] == ':')) {
+            bool member = previous == '.' || (previous == '>' && p > 0 && text[p - 1] == '>');
+            int at = member ? -1 : fold_at(ctx, text, p, close);
+            if (at >= 0)
+                p = at + ZK_TOK_WORD_SIZE;
+            else
+                p += u == ZK_TOK_NAME ? ZK_TOK_WORD_SIZE : 2;
+            previous = at >= 0 || u == ZK_TOK_NAME ? ZK_TOK_NAME : ':';
+            continue;
+        }
+        if (u == '{' && after_parens) {
+            // A member function's body is read as it is compiled.
+            p = skip_balanced(ctx, text, p + 1, close, ZK_SKIP_MATCHING_BRACE);
+            previous = '}';
+            after_parens = false;
+            continue;
+        }
+        if (u == ')')
+            after_parens = true;
+        else if (u == ';' || u == '{' || u == '}')
+            after_parens = false;
+        previous = u;
+        p++;
+    }
+    ctx->current_line = line;
+}
+
 ZKAPI int ZK_STD ZK_compile_get_namespace_element(CompileContext* ctx, const char* text, int* position, int end,
                                                   int first, char* ch, int report)
 {

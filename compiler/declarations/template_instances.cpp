@@ -1960,6 +1960,10 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
 {
     const char* text = e->text;
     int which = -1, stars = 0;
+    // A brace list deduces only through an initializer_list<T> parameter, from its element type.
+    bool braced = (a->call_result & ZK_MARK_BRACE_LIST) != 0;
+    if (braced && !zk_is_class_kind(a->kind))
+        return;
     for (int p = from; p < to;) {
         p = tpl_peek(text, p, to);
         if (p >= to)
@@ -1987,7 +1991,7 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
             return;  // a form that simple deduction does not read
         p = (unsigned char)text[p] < ZK_TOKEN_TEXT ? p + zk_marker_size((unsigned char)text[p]) : p + 1;
     }
-    if (which < 0 || have[which])
+    if (which < 0 || have[which] || braced)
         return;
     AttrRecord t = *a;
     if (t.dimension_count) {
@@ -2446,4 +2450,20 @@ int32_t member_template_constructor(CompileContext* ctx, char* text, int pos, in
     if (!text)
         return e ? 1 : 0;
     return e ? member_instance_for_call(ctx, text, pos, end, cls, e, true) : 0;
+int32_t template_class_instance_of(CompileContext* ctx, int32_t tmpl, const AttrRecord* type)
+{
+    TemplateEntry* e = template_entry(ctx, tmpl);
+    if (!e || e->form != ZK_TEMPLATE_CLASS || e->param_count != 1 || e->params[0].kind != ZK_TPARAM_TYPE)
+        return 0;
+    TemplateArg arg;
+    int32_t cls = 0;
+    if (deduced_tokens(ctx, type, 0, &arg)) {
+        int32_t name = instance_for(ctx, tmpl, &arg, 1, ZK_TEMPLATE_ID_MAKE);
+        int32_t s = name ? instance_symbol(ctx, &name, false, template_entry(ctx, tmpl)->namespace_node) : 0;
+        cls = s ? zk_sym(ctx, s)->type : 0;
+        if (!zk_sym_valid(ctx, cls) || !template_made_instance(ctx, tmpl, cls))
+            cls = 0;
+    }
+    args_free(&arg, 1);
+    return cls;
 }

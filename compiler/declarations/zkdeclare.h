@@ -216,6 +216,8 @@ void tt_free(TokenText* t);
 int auto_deduce_range(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d);
 // `auto`: the declaration's type taken from the value at the '=' (silently evaluated), or from a value.
 int auto_deduce_initializer(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d);
+// auto x{e}: the type of its one element (position at the '{'); 0 for none or more than one.
+int auto_deduce_braced(CompileContext* ctx, char* text, int position, int end, DeclSpecRecord* d);
 bool auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a, bool lvalue);
 int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int end, int name_status,
                             int* name_slot, char* next, DeclSpecRecord* d, StatementNesting* nesting,
@@ -686,6 +688,9 @@ void enter_symbol_namespace(CompileContext* ctx, int node_id);
 int definition_namespace(CompileContext* ctx, int32_t s);
 // Rewrites the namespace-qualified names of the statement at pos as single name tokens.
 void namespace_fold_statement(CompileContext* ctx, char* text, int pos, int end);
+// The same for the member declarations of the class that the statement at pos defines
+// (member function bodies are left to their own compile), so that its template-ids can be read first.
+void namespace_fold_class_members(CompileContext* ctx, char* text, int pos, int end);
 // The child arrays of the tree grow through this (tests stand a failing one in).
 extern void* (*zk_namespace_realloc)(void*, size_t);
 ZKAPI int ZK_compile_get_nsvar(CompileContext* ctx, int name, int symbol);

@@ -34,6 +34,19 @@ static bool append(CompileContext* ctx, ByteBuffer* to, const ByteBuffer* from)
     return true;
 }
 
+
+// The class of a parameter that takes a class object by value or by reference, or 0.
+static int32_t braced_parameter_class(CompileContext* ctx, int32_t param)
+{
+    if (!zk_sym_valid(ctx, param))
+        return 0;
+    SymbolRecord* p = zk_sym(ctx, param);
+    bool by_reference = (p->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) != 0;
+    if (p->pointer_level != (by_reference ? 1 : 0) || !zk_is_class_kind(p->type_code) || !zk_sym_valid(ctx, p->type))
+        return 0;
+    return p->type;
+}
+
 // Parameter records of a function symbol: the child records in order.
 int function_parameters(CompileContext* ctx, int32_t callee, int32_t* params, int max)
 {
@@ -235,9 +248,15 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                     init_list_parameter(ctx, params[count]);
         ctx->current_line = brace_line;
         // A brace list for an initializer_list parameter makes the list object.
+        // One for a class parameter (by value or by reference) makes an object of the class.
+        bool braced = !list && count < nparams && frame && !scan && expr_next(ctx, at, &brace, stop_at) == '{';
+        ctx->current_line = brace_line;
+        int32_t braced_class = braced ? braced_parameter_class(ctx, params[count]) : 0;
         int lr = list ? compile_init_list(ctx, out, at, where, stop_at, frame, zk_sym(ctx, params[count])->type, NULL,
                                           &arg)
-                      : compile_assignment_expr(ctx, out, at, where, stop_at, frame, &arg, &stop, 0);
+                 : braced_class ? compile_braced_temporary(ctx, out, at, where, stop_at, frame, &arg, braced_class)
+                 : braced       ? compile_braced_scalar(ctx, out, at, where, stop_at, frame, &arg)
+                                : compile_assignment_expr(ctx, out, at, where, stop_at, frame, &arg, &stop, 0);
         if (lr != ZK_LEVEL_ERROR && count < nparams && frame)
             lr = converted_class_argument(ctx, out, at, arg_start, *where, frame, &arg, lr, params[count], &marks);
         count++;

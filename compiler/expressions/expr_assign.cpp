@@ -92,6 +92,43 @@ static bool shared_object_assign(CompileContext* ctx, ByteBuffer* code, int32_t*
     return true;
 }
 
+// The initializer_list class that an operator= of cls (its own or a base's) takes, or 0.
+static int32_t list_assignment_class(CompileContext* ctx, int32_t cls)
+{
+    int name = ctx->operator_names[ZK_OPC_ASSIGN_NAME];
+    int holder = cls;
+    if (!name || !class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS))
+        return 0;
+    int32_t set[ZK_OVERLOAD_MAX];
+    int n = class_overload_set(ctx, holder, name, set, ZK_OVERLOAD_MAX);
+    for (int i = 0; i < n; i++) {
+        int32_t params[2];
+        if (function_parameters(ctx, set[i], params, 2) == 1 && init_list_parameter(ctx, params[0]))
+            return zk_sym(ctx, params[0])->type;
+    }
+    return 0;
+}
+
+// obj = {...}: the value that a class target takes from the brace list at *pos: the
+// initializer_list object that its list operator= takes, else an object of its own class.
+static int braced_class_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                              int32_t* frame, const AttrRecord* target, AttrRecord* value)
+{
+    int32_t cls = target->type_symbol;
+    int32_t list = list_assignment_class(ctx, cls);
+    if (!list && init_list_class(ctx, cls, NULL, NULL))
+        list = cls;
+    if (list) {
+        int32_t p = *pos;
+        int lr = compile_init_list(ctx, code, text, &p, end, frame, list, NULL, value);
+        if (lr != ZK_LEVEL_ERROR) {
+            *pos = p;
+            return lr;
+        }
+    }
+    return compile_braced_temporary(ctx, code, text, pos, end, frame, value, cls);
+}
+
 int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                             int32_t* frame, AttrRecord* result, uint8_t* stop, int32_t keep)
 {
@@ -157,9 +194,17 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
                   result->kind != ZK_TC_ARRAY;
     if (braced)
         (*pos)++;
+    bool class_list = op == ZK_OP_ASSIGN && !braced && frame && writable && zk_is_class_kind(result->kind) &&
+                      !result->pointer_level && zk_sym_valid(ctx, result->type_symbol) &&
+                      expr_next(ctx, text, pos, end) == '{';
     int rr;
     int32_t library_at = *pos;
-    if (op == ZK_OP_ASSIGN && !braced && library_load_target(result) && expr_next(ctx, text, &library_at, end) &&
+    if (class_list) {
+        rr = braced_class_value(ctx, code, text, pos, end, frame, result, &value);
+    } else if (braced && expr_next(ctx, text, pos, end) == '}') {
+        rr = ZK_LEVEL_VALUE;  // x = {}: the value zero
+        make_int_zero(ctx, code, &value, &rr);
+    } else if (op == ZK_OP_ASSIGN && !braced && library_load_target(result) && expr_next(ctx, text, &library_at, end) &&
         library_load_starts(text, library_at, end)) {
         *pos = library_at;
         value = *result;

@@ -9,6 +9,9 @@
 #include "templates.h"
 
 enum { ZK_SITE_LIST_BRACE = 131 };  // where a list misses its '}'
+enum { ZK_LIST_NESTING_MAX = 32 };   // classes nested in members that a list's count is looked for in
+enum { ZK_LIST_LENGTH_MAX = 1 << 20 };  // elements of one brace list counted at most
+enum { ZK_SITE_SCALAR_BRACE = 133 };  // where a braced scalar misses its '}'
 
 // The class template std::initializer_list, or 0 when the program has not declared it.
 static int32_t init_list_template(CompileContext* ctx)
@@ -54,6 +57,68 @@ bool init_list_class(CompileContext* ctx, int32_t cls, int32_t* first, int32_t* 
     return true;
 }
 
+// The element's type: what the pointer member points to, its own const dropped for the first store.
+static void member_element(CompileContext* ctx, int32_t first, AttrRecord* element)
+{
+    ZK_compile_parapos_to_pattr(ctx, first, element, 0);
+    element->pointer_level--;
+    element->flags &= ~(uint32_t)(ZK_SF_CONST | ZK_SF_STATIC | ZK_SF_EXTERN | ZK_SF_REFERENCE |
+                                  ZK_SF_RVALUE_REFERENCE);
+    if (!element->pointer_level)
+        element->kind = element->type_code;
+    qualifier_drop_level(element);
+    element->value_class = ZK_VALUE_TO_LOAD;
+    element->symbol = 0;
+}
+
+bool init_list_element(CompileContext* ctx, int32_t cls, AttrRecord* element)
+{
+    int32_t first = 0;
+    if (!init_list_class(ctx, cls, &first, NULL))
+        return false;
+    member_element(ctx, first, element);
+    element->value_class = ZK_LEVEL_VALUE;
+    return true;
+}
+
+int class_list_capacity(CompileContext* ctx, int32_t cls, int depth)
+{
+    if (!zk_sym_valid(ctx, cls) || depth > ZK_LIST_NESTING_MAX)
+        return -1;
+    int n = 0;
+    for (int32_t m = data_member_after(ctx, cls, 0); m; m = data_member_after(ctx, cls, m)) {
+        SymbolRecord* r = zk_sym(ctx, m);
+        if (r->kind == ZK_TC_ARRAY || r->dimension_count)
+            return -1;  // an array member takes any number by brace elision
+        int inner = !r->pointer_level && zk_is_class_kind(r->type_code) ? class_list_capacity(ctx, r->type, depth + 1)
+                                                                         : 1;
+        if (inner < 0)
+            return -1;
+        n += inner > 0 ? inner : 1;
+        if (zk_sym(ctx, cls)->type_code == ZK_TC_UNION)
+            break;  // a union takes one value
+    }
+    return n;
+}
+
+int brace_list_length(CompileContext* ctx, char* text, int32_t open, int32_t end)
+{
+    int line = ctx->current_line;
+    int32_t count = 0;
+    char c = 0;
+    for (int32_t p = open + 1; p < end && count < ZK_LIST_LENGTH_MAX;) {
+        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (c == '}' || p >= end)
+            break;
+        count++;
+        p = brace_element_end(ctx, text, p, end);
+        if (p < end && text[p] == ',')
+            p++;
+    }
+    ctx->current_line = line;
+    return count;
+}
+
 bool init_list_parameter(CompileContext* ctx, int32_t param)
 {
     if (!zk_sym_valid(ctx, param))
@@ -89,33 +154,14 @@ int compile_init_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
     int32_t own_frame = 0;
     if (!frame)
         frame = &own_frame;
-    // The element's type: what the first pointer points to, its own const dropped for the first store.
     AttrRecord element;
-    ZK_compile_parapos_to_pattr(ctx, first, &element, 0);
-    element.pointer_level--;
-    element.flags &= ~(uint32_t)(ZK_SF_CONST | ZK_SF_STATIC | ZK_SF_EXTERN | ZK_SF_REFERENCE |
-                                 ZK_SF_RVALUE_REFERENCE);
-    if (!element.pointer_level)
-        element.kind = element.type_code;
-    qualifier_drop_level(&element);
-    element.value_class = ZK_VALUE_TO_LOAD;
-    element.symbol = 0;
+    member_element(ctx, first, &element);
     int32_t size = element.pointer_level || element.type_code == ZK_TC_FUNCTION ? ctx->target.pointer_size
                                                                                : element.size;
     if (size <= 0)
         size = 1;
     // The elements are counted first: the array's slot comes before their code.
-    int32_t count = 0;
-    for (int32_t p = open + 1; p < end && count < (1 << 20);) {
-        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
-        if (c == '}' || p >= end)
-            break;
-        count++;
-        p = brace_element_end(ctx, text, p, end);
-        if (p < end && text[p] == ',')
-            p++;
-    }
-    ctx->current_line = line;
+    int32_t count = brace_list_length(ctx, text, open, end);
     // A static object's list lives as long as it does: its array is static data too.
     bool is_static = where && where->length > 0 && (uint8_t)where->data[0] == ZK_IR_STATIC;
     int32_t bytes = count * size > 0 ? count * size : 4, array = 0;
@@ -236,4 +282,98 @@ int compile_init_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
     r->type_symbol = cls;
     r->size = k->size;
     return ZK_LEVEL_ADDRESS;
+}
+
+// The type that every element of the brace list at open ('{') has, their own
+// const and references dropped and arrays decayed; false for an empty list, a
+// nested list or elements of differing types.
+static bool brace_list_common_type(CompileContext* ctx, char* text, int32_t open, int32_t end, AttrRecord* out)
+{
+    int line = ctx->current_line;
+    int count = 0;
+    char c = 0;
+    bool same = true;
+    for (int32_t p = open + 1; p < end && same;) {
+        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (c == '}' || p >= end)
+            break;
+        AttrRecord a;
+        memset(&a, 0, sizeof a);
+        if (c == '{' || parse_call_arg_types(ctx, text, p, end, &a, 1, true) != 1) {
+            same = false;
+            break;
+        }
+        a.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_CONST);
+        if (a.kind == ZK_TC_ARRAY || a.dimension_count) {
+            a.dimension_count = 0;
+            a.pointer_level++;
+            a.kind = ZK_TC_POINTER;
+        }
+        if (!a.pointer_level)
+            a.qualifiers = 0;
+        if (a.kind == ZK_TC_VOID && !a.pointer_level)
+            same = false;
+        else if (count == 0)
+            *out = a;
+        else if (a.type_code != out->type_code || a.pointer_level != out->pointer_level ||
+                 a.type_symbol != out->type_symbol || a.size != out->size || a.qualifiers != out->qualifiers ||
+                 ((a.flags ^ out->flags) & (ZK_SF_LONG | ZK_SF_FUNCTION)))
+            same = false;
+        count++;
+        p = brace_element_end(ctx, text, p, end);
+        if (p < end && text[p] == ',')
+            p++;
+    }
+    ctx->current_line = line;
+    return same && count > 0;
+}
+
+int32_t brace_list_class(CompileContext* ctx, char* text, int32_t pos, int32_t end)
+{
+    int32_t tmpl = init_list_template(ctx);
+    char c = 0;
+    int line = ctx->current_line;
+    int32_t open = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+    ctx->current_line = line;
+    AttrRecord element;
+    if (!tmpl || c != '{' || !brace_list_common_type(ctx, text, open, end, &element))
+        return 0;
+    element.value_class = 0;
+    element.symbol = 0;
+    element.code = NULL;
+    element.constant = 0;
+    return template_class_instance_of(ctx, tmpl, &element);
+}
+
+int compile_brace_list_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                               int32_t* frame, AttrRecord* r)
+{
+    int32_t cls = brace_list_class(ctx, text, *pos, end);
+    if (!cls)
+        return ZK_LEVEL_ERROR;
+    return compile_init_list(ctx, code, text, pos, end, frame, cls, NULL, r);
+}
+
+int compile_braced_scalar(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                          int32_t* frame, AttrRecord* r)
+{
+    if (expr_next(ctx, text, pos, end) != '{')
+        return ZK_LEVEL_ERROR;
+    (*pos)++;
+    int lr = ZK_LEVEL_VALUE;
+    if (expr_next(ctx, text, pos, end) == '}') {
+        ByteBuffer* keep = r->code;
+        make_int_zero(ctx, code, r, &lr);
+        r->code = keep;
+    } else {
+        uint8_t stop = 0;
+        lr = compile_assignment_expr(ctx, code, text, pos, end, frame, r, &stop, 0);
+        if (lr != ZK_LEVEL_ERROR && expr_next(ctx, text, pos, end) == ',')
+            (*pos)++;
+    }
+    if (expr_next(ctx, text, pos, end) == '}')
+        (*pos)++;
+    else if (lr != ZK_LEVEL_ERROR)
+        error_syntax_at_token(ctx, text, *pos, end, '}', ZK_SITE_SCALAR_BRACE);
+    return lr;
 }

@@ -326,29 +326,6 @@ void temporary_object_build(CompileContext* ctx, ByteBuffer* code, char* text, i
     free(where.data);
 }
 
-int aggregate_temporary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
-                        AttrRecord* r, int32_t cls)
-{
-    int32_t size = zk_sym(ctx, cls)->size;
-    int32_t slot = alloc_slot(ctx, code, frame, size < 8 ? (size + 3) & ~3 : (size + 7) & ~7);
-    ByteBuffer where = { NULL, 0, 0 };
-    ir_push_varref(ctx, &where, slot);
-    int32_t open = *pos;
-    expr_next(ctx, text, &open, end);
-    *pos = open;
-    compile_class_list_at(ctx, text, pos, end, code, frame, cls, &where);
-    free(where.data);
-    temp_object_add(ctx, slot, cls);
-    memset(r, 0, sizeof *r);
-    SymbolRecord* c = zk_sym(ctx, cls);
-    r->kind = r->type_code = c->type_code;
-    r->type_symbol = cls;
-    r->size = size;
-    r->temp_slot = slot;
-    ir_push_varref(ctx, code, slot);
-    return ZK_LEVEL_ADDRESS;
-}
-
 bool class_has_constructor(CompileContext* ctx, int32_t cls)
 {
     int32_t f = 0;

@@ -116,10 +116,72 @@ bool class_converts_from(CompileContext* ctx, const AttrRecord* param, const Att
     return converts_by_constructor(ctx, param, arg, 0);
 }
 
+// True when a constructor of cls takes n arguments (its defaults filling the rest).
+static bool class_constructor_takes(CompileContext* ctx, int32_t cls, int n)
+{
+    int32_t ctors[ZK_OVERLOAD_MAX];
+    int k = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, ctors, ZK_OVERLOAD_MAX);
+    for (int i = 0; i < k; i++) {
+        int32_t params[ZK_IR_MAX_ARGS];
+        int m = function_parameters(ctx, ctors[i], params, ZK_IR_MAX_ARGS);
+        int required = 0;
+        while (required < m && !parameter_has_default(ctx, params[required]))
+            required++;
+        if (n >= required && (n <= m || (zk_sym(ctx, ctors[i])->flags & ZK_SF_VARIADIC)))
+            return true;
+    }
+    return false;
+}
+
+// The cost of passing a brace list (arg marks it: its length, and the initializer_list
+// of its element type when the elements share one) to parameter p, or -1.
+static int brace_list_cost(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg, int depth)
+{
+    AttrRecord p = *param;
+    if ((p.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && p.pointer_level > 0) {
+        p.pointer_level--;
+        if (!p.pointer_level)
+            p.kind = p.type_code;
+        if (!(p.flags & ZK_SF_RVALUE_REFERENCE) && !qualifier_const_object(&p))
+            return -1;  // the list's object is a temporary
+    }
+    int n = arg->element_size;
+    bool typed = is_class_object(arg);
+    AttrRecord element;
+    if (typed && !init_list_element(ctx, arg->type_symbol, &element))
+        typed = false;
+    if (is_class_object(&p)) {
+        int32_t pc = class_record(ctx, p.type_symbol);
+        AttrRecord wanted;
+        if (init_list_element(ctx, pc, &wanted)) {
+            if (typed && pc == class_record(ctx, arg->type_symbol))
+                return 0;
+            if (n == 0)
+                return 0;
+            if (!typed)
+                return ZK_COST_CONVERSION;  // elements of several types, each converted
+            int c = overload_arg_cost(ctx, &wanted, &element, depth + 1);
+            return c < 0 ? -1 : c;
+        }
+        if (class_has_constructor(ctx, pc))
+            return n > 0 && init_list_constructor(ctx, pc) ? ZK_COST_USER
+                   : class_constructor_takes(ctx, pc, n) ? ZK_COST_USER : -1;
+        int most = class_list_capacity(ctx, pc, 0);
+        return most < 0 || n <= most ? ZK_COST_USER : -1;
+    }
+    if (n == 0)
+        return 0;  // {} for a scalar: its zero
+    if (n == 1 && typed)
+        return overload_arg_cost(ctx, &p, &element, depth + 1);
+    return -1;
+}
+
 // The cost of passing a (already dereferenced; value_class 3 for an lvalue)
 // to parameter p, or -1 when it cannot be passed.
 int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg, int depth)
 {
+    if (arg->call_result & ZK_MARK_BRACE_LIST)
+        return brace_list_cost(ctx, param, arg, depth);
     AttrRecord p = *param, a = *arg;
     int cost = 0;
     bool lvalue = a.value_class == ZK_VALUE_TO_LOAD;
@@ -348,6 +410,23 @@ int parse_call_arg_types(CompileContext* ctx, char* text, int32_t pos, int32_t e
         int32_t frame = 0, start = pos;
         int lr = compile_assignment_expr(ctx, &scratch, text, &pos, end, &frame, &a, &stop, 0);
         free(scratch.data);
+        int32_t first = start;
+        int first_line = ctx->current_line;
+        bool braced = !bare && !ctx->settings.c_mode_depth && expr_next(ctx, text, &first, end) == '{';
+        ctx->current_line = first_line;
+        if (braced) {
+            // A brace list: marked with its length, typed when its elements share one type.
+            int n = brace_list_length(ctx, text, first, end);
+            if (lr == ZK_LEVEL_ERROR || !zk_is_class_kind(a.kind)) {
+                memset(&a, 0, sizeof a);
+                a.kind = a.type_code = ZK_TC_VOID;
+                lr = ZK_LEVEL_VALUE;
+                pos = skip_balanced(ctx, text, first + 1, end, ZK_SKIP_MATCHING_BRACE);
+                ctx->current_line = first_line;
+            }
+            a.call_result |= ZK_MARK_BRACE_LIST;
+            a.element_size = (uint8_t)(n < 255 ? n : 255);
+        }
         if (lr == ZK_LEVEL_ERROR || pos == start || a.kind == ZK_KIND_UNDECLARED || a.kind > ZK_KIND_ALIAS) {
             ok = false;
             break;

@@ -408,8 +408,9 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         if ((open == '(' || (open == '{' && (empty || !class_aggregate_with_defaults(ctx, cls)))) &&
             class_has_constructor(ctx, cls))
             return temporary_object(ctx, code, text, pos, end, frame, r, cls);
-        if (open == '{' && !class_has_constructor(ctx, cls))
-            return aggregate_temporary(ctx, code, text, pos, end, frame, r, cls);
+        if (open == '{' && !class_has_constructor(ctx, cls) && !class_aggregate_with_defaults(ctx, cls) &&
+            zk_sym(ctx, cls)->size > 0)
+            return compile_braced_temporary(ctx, code, text, pos, end, frame, r, cls);  // T{...} of an aggregate
     }
     if (sym->kind == ZK_KIND_TYPE_NAME || sym->kind >= ZK_KIND_TEMPLATE)
         return compile_type_in_expression(ctx, code, text, pos, end, frame, r, 0);
@@ -1220,6 +1221,8 @@ static int unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int3
         lr = parenthesised(ctx, code, text, pos, end, frame, result);
     } else if (c == '[' && !ctx->settings.c_mode_depth) {
         lr = compile_lambda(ctx, code, text, pos, end, frame, result);
+    } else if (c == '{' && !ctx->settings.c_mode_depth && frame) {
+        lr = compile_brace_list_operand(ctx, code, text, pos, end, frame, result);
     } else if (c == '<' && peek(text, *pos, end, 1) != '<' && peek(text, *pos, end, 1) != '=') {
         return file_size_primary(ctx, code, text, pos, end, result);
     } else if (c == ':' && peek(text, *pos, end, 1) == ':') {

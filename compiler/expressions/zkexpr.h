@@ -145,6 +145,8 @@ int type_attr_equal(CompileContext* ctx, const AttrRecord* a, const AttrRecord* 
 // The operand-mark bit of an attribute record (the byte after its value class) that lets any
 // pointer stand for it.
 enum { ZK_MARK_ANY_POINTER = 0x8 };
+// call_result of an argument read from a brace list; its element_size holds the list's length.
+enum { ZK_MARK_BRACE_LIST = 0x4 };
 // The operator-name slot of "operator force", the conversion functions of a class.
 enum { ZK_OPC_CONVERSION_NAME = 47, ZK_OPC_ASSIGN_NAME = 33 };  // and of operator=
 // Checks (and for += and -= scales) the value of a compound assignment in place to a pointer target.
@@ -220,12 +222,13 @@ void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls);
 bool class_has_constructor(CompileContext* ctx, int32_t cls);
 int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                      AttrRecord* r, int32_t cls);
-// T{a, b} of a class without constructors: a temporary filled member by member.
-int aggregate_temporary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
-                        AttrRecord* r, int32_t cls);
 // The object of T(args) or T{args} (at *pos, after T) built by T's constructor at `slot`.
 void temporary_object_build(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                             int32_t* frame, int32_t cls, int32_t slot);
+// A temporary object of class cls from the brace list at *pos: by a constructor (the list as
+// its arguments, or as one initializer_list), else member by member; an lvalue of the class.
+int compile_braced_temporary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                             int32_t* frame, AttrRecord* r, int32_t cls);
 // A class argument copied by its copy constructor into a temporary whose address is passed.
 bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, AttrRecord* arg);
 bool class_copy_nontrivial(CompileContext* ctx, int32_t cls);
@@ -362,6 +365,22 @@ bool init_list_parameter(CompileContext* ctx, int32_t param);
 // address code `where` (a new slot when NULL), whose address it leaves; 0 when cls is none.
 int compile_init_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                       int32_t* frame, int32_t cls, const ByteBuffer* where, AttrRecord* r);
+// A scalar from the brace list at *pos: {} is the int zero, {value} the value.
+int compile_braced_scalar(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                          int32_t* frame, AttrRecord* r);
+// The number of elements of the brace list whose '{' stands at open.
+int brace_list_length(CompileContext* ctx, char* text, int32_t open, int32_t end);
+// The element type of the initializer_list instance cls (an rvalue); false for other classes.
+bool init_list_element(CompileContext* ctx, int32_t cls, AttrRecord* element);
+// How many values a brace list for an object of class cls may give member by member (nested
+// classes by brace elision); -1 when any number may (an array member), 0 for none.
+int class_list_capacity(CompileContext* ctx, int32_t cls, int depth);
+// The std::initializer_list instance for the brace list at pos when all its elements
+// have one type (an empty or mixed list has none), or 0.
+int32_t brace_list_class(CompileContext* ctx, char* text, int32_t pos, int32_t end);
+// A brace list met as an operand: the initializer_list object of its element type.
+int compile_brace_list_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                               int32_t* frame, AttrRecord* r);
 
 // Reports message 1112 "not built yet" for an entry point of another subsystem.
 void expr_not_built(CompileContext* ctx, const char* name);

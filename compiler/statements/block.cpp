@@ -562,6 +562,8 @@ static int block_step(Block* b)
         if (!b->ctx->settings.c_mode_depth) {
             template_fold_statement(b->ctx, b->text, b->pos, b->end, b->kind);
             namespace_fold_statement(b->ctx, b->text, b->pos, b->end);
+            if (b->kind == ZK_BLOCK_UNIT)
+                namespace_fold_class_members(b->ctx, b->text, b->pos, b->end);
             template_fold_statement(b->ctx, b->text, b->pos, b->end, b->kind);  // N::X<args> once N::X is one name
             c = block_next(b);  // a folded name starts later, after the blanks
         }

@@ -405,6 +405,24 @@ static void local_initializer(Block* b, int32_t s, int name_pos)
     zk_sym(ctx, s)->flags |= ZK_SF_DEFINED;
 }
 
+// Passes over a declarator's initialiser, up to the ',' or ';' after it.
+static void initializer_skip(Block* b)
+{
+    int depth = 0;
+    for (char c = block_next(b); c; c = block_next(b)) {
+        if (depth == 0 && (c == ',' || c == ';'))
+            break;
+        if (c == '(' || c == '[' || c == '{')
+            depth++;
+        else if (c == ')' || c == ']' || c == '}') {
+            if (depth == 0)
+                break;
+            depth--;
+        }
+        b->pos += (unsigned char)c < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)c) : 1;
+    }
+}
+
 static int declaration_end(Block* b)
 {
     char c = block_next(b);
@@ -441,9 +459,10 @@ static void default_argument(Block* b, int32_t param)
     CompileContext* ctx = b->ctx;
     int start = b->pos + 1, p = start, depth = 0;
     char c = 0;
-    for (;;) {
+    for (bool first = true;; first = false) {
         p = ZK_compile_get_nextchar(ctx, b->text, p, b->end, &c);
-        if (p >= b->end || (depth == 0 && (c == ',' || c == ')' || c == ';' || c == '{')))
+        // A brace list may be the whole default; any other '{' ends a broken list.
+        if (p >= b->end || (depth == 0 && (c == ',' || c == ')' || c == ';' || (c == '{' && !first))))
             break;
         if (c == '(' || c == '[' || c == '{')
             depth++;
@@ -1258,10 +1277,17 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
             ZK_compile_err(ZK_MSG_REDEFINITION_TYPEDEF, ctx, status, slot, 10, 0, b->spec.start_line);
         return declaration_end(b);
     }
-    if ((d.bits & ZK_DS_AUTO) && next != '=' && next != ':' && next != ')' && b->kind != ZK_BLOCK_PARAMETERS)
+    if ((d.bits & ZK_DS_AUTO) && next != '=' && next != ':' && next != ')' && next != '{' &&
+        b->kind != ZK_BLOCK_PARAMETERS)
         ZK_compile_err(ZK_MSG_AUTO_NO_INIT, ctx, s, 0, 0, 0, b->spec.start_line);
-    else if ((d.bits & ZK_DS_AUTO) && (next == '=' || next == ':') && b->kind != ZK_BLOCK_PARAMETERS)
+    else if ((d.bits & ZK_DS_AUTO) && (next == '=' || next == ':' || next == '{') && b->kind != ZK_BLOCK_PARAMETERS) {
         ZK_compile_err(ZK_MSG_AUTO_NOT_DEDUCED, ctx, s, 0, 0, 0, b->spec.start_line);  // a void value, say
+        if (next != ':') {
+            // The initialiser has nothing to initialise: it is passed over.
+            initializer_skip(b);
+            return declaration_end(b);
+        }
+    }
     SymbolRecord* r = zk_sym(ctx, s);
     bool array = r->kind == ZK_TC_ARRAY && r->dimension_count > 0 && b->kind != ZK_BLOCK_PARAMETERS;
     if (array && zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD) == -1) {

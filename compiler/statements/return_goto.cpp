@@ -263,8 +263,19 @@ int statement_return(Block* b, int keyword)
         memset(&v, 0, sizeof v);
         uint8_t stop = 0;
         uint32_t errors = ctx->error_count;
-        int level = open >= 0 ? ZK_LEVEL_ERROR
-                              : compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
+        int level;
+        if (open >= 0) {
+            level = ZK_LEVEL_ERROR;  // built in place above
+        } else if (class_result && !(r.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && block_at(b, '{') &&
+            zk_sym_valid(ctx, r.type_symbol)) {
+            // return {...}: the result object from the brace list.
+            level = compile_braced_temporary(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, r.type_symbol);
+        } else if (!class_result && block_at(b, '{')) {
+            // return {value}: one brace level around a scalar value.
+            level = compile_braced_scalar(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v);
+        } else {
+            level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
+        }
         if (ctx->error_count != errors)
             level = ZK_LEVEL_ERROR;  // the value's own fault is reported: no follow-up messages
         if (open >= 0) {

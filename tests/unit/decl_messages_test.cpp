@@ -419,6 +419,11 @@ TEST(DeclarationMessages, DeclspecGroups)
     }
 }
 
+// A list class of the program's own, standing for the library's, on one line.
+#define ZK_LIST_FIXTURE                                                                                  \
+    "namespace std { template <class E> class initializer_list { const E* a; const E* b; public: "        \
+    "initializer_list(const E* x, const E* y) : a(x), b(y) {} int size() const { return (int)(b - a); } }; }\n"
+
 // Deduced types that cannot be had, ranges without begin and end, and lambda capture lists
 // that name no variable: each fault gives its message at its line, and the compile goes on.
 TEST(DeducedTypes, EachFaultGivesItsMessage)
@@ -452,6 +457,19 @@ TEST(DeducedTypes, EachFaultGivesItsMessage)
           "decl.cpp (5):error C3312" },
         { "a trailing result that is no type", "auto f(int v) -> 3 { return v; }\nint main() { return 0; }\n",
           "decl.cpp (1):error C3551" },
+        // Brace lists without a declared type, beside one that deduces an initializer_list.
+        { "a brace list of two types", ZK_LIST_FIXTURE "int main()\n{\n    auto ok = {1, 2};\n"
+          "    auto l = {1, 2.0};\n    return (int)ok.size();\n}\n",
+          "decl.cpp (5):error C3535: 'l'" },
+        { "an empty brace list", ZK_LIST_FIXTURE "int main()\n{\n    auto ok = {1, 2};\n    auto e = {};\n"
+          "    return 0;\n}\n",
+          "decl.cpp (5):error C3535: 'e'" },
+        { "two values in braces", ZK_LIST_FIXTURE "int main()\n{\n    auto one{1};\n    auto x{1, 2};\n"
+          "    return one;\n}\n",
+          "decl.cpp (5):error C3535: 'x'" },
+        { "no value in braces", ZK_LIST_FIXTURE "int main()\n{\n    auto one{1};\n    auto y{};\n"
+          "    return one;\n}\n",
+          "decl.cpp (5):error C3535: 'y'" },
     };
     for (const Case& c : cases) {
         char* out = NULL;

@@ -339,6 +339,14 @@ int compile_init_list(CompileContext*, ByteBuffer*, char*, int32_t*, int32_t, in
 {
     return 0;
 }
+int compile_braced_temporary(CompileContext*, ByteBuffer*, char*, int32_t*, int32_t, int32_t*, AttrRecord*, int32_t)
+{
+    return ZK_LEVEL_ERROR;
+}
+int compile_braced_scalar(CompileContext*, ByteBuffer*, char*, int32_t*, int32_t, int32_t*, AttrRecord*)
+{
+    return ZK_LEVEL_ERROR;
+}
 // No class conversions in the double.
 bool user_operator_operand(CompileContext*, const AttrRecord*) { return false; }
 int class_to_scalar(CompileContext*, ByteBuffer*, int32_t*, AttrRecord*, int lr, const AttrRecord*) { return lr; }
