@@ -222,6 +222,8 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
     uint8_t** cur = &ps->cur;
 #if !defined(_WIN64)
     int32_t callee = -1;  // a function of this compile, called directly
+    if (cg_esp_frame)
+        cg_esp_refused = 1;  // the arguments move esp: the function needs a frame
 #endif
     if (item == CG_I_CALL) {
         int32_t c = rd32(p + 1);
@@ -1050,6 +1052,9 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     if (!g->cache_off)
         regcache_scan_taken(ctx, ps.ir, ps.len);
     g->vars32_allowed = 0;
+#if !defined(_WIN64)
+    gen32_frame_reset();
+#endif
     for (int pass = 0;; pass++) {
         ps.cur = ps.code + start;
         for (int r = 0; r < 16; r++)
@@ -1104,7 +1109,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         g->frame_total = s;
         g->outgoing_size = o;
 #else
-        gen32_frame(ctx, f);
+        gen32_frame(ctx, f, stats);
         (void)variadic, (void)a;  // the 32-bit frame has no home area and no rsp adjustment
 #endif
         mask = g->used_regs_mask;
@@ -1143,7 +1148,12 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         bool mask_ok = pass >= CG_PASS_LIMIT ? (g->used_regs_mask & ~mask) == 0 : g->used_regs_mask == mask;
         bool widened = CG_32 && pass == 0 && !naked &&
                        reg_vars32_widen(ctx, f, candidates, candidates ? g->candidate_count : 0);
-        if (!changed && g->temp_size == temp_before && mask_ok && !widened)
+#if defined(_WIN64)
+        bool reframed = false;
+#else
+        bool reframed = gen32_frame_redo();
+#endif
+        if (!changed && g->temp_size == temp_before && mask_ok && !widened && !reframed)
             break;
         if (pass + 1 >= CG_PASS_LIMIT)
             all_jumps_long(&ps);
