@@ -137,6 +137,11 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
         if (cg_esp_frame)
             m.disp += cg_esp_pushed;
     }
+    if (!CG_32 && cg_frame_align && m.kind == OPK_EXPR && m.base == R_SP && m.disp >= CG_PARAMS_FAR / 2) {
+        // A realigned frame's parameters lie above rbp.
+        m.base = R_BP;
+        m.disp -= CG_PARAMS_FAR;
+    }
     // 32-bit code: a static-data or symbol address is the 32-bit displacement itself.
     if (!CG_32 && absolute && m.base == R_NONE) {
         // 64-bit code never uses RIP-relative or 32-bit absolute addresses.

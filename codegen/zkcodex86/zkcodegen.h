@@ -353,12 +353,13 @@ extern uint8_t* cg_code_end;
 extern int cg_code_overflow;
 // 32-bit code: frame slots lie this many bytes below ebp's origin of them.
 extern int32_t cg_frame_bias;
-// 32-bit code: the alignment of a realigned frame (0: a plain ebp frame).
-// Its parameters are addressed from ebx, which holds the entry esp; their
-// frame operands lie CG_PARAMS_FAR above the frame so that the encoder can
-// tell them from the locals.
+// The alignment of a realigned frame (0: a plain frame). Its parameters are
+// addressed from CG_FRAME_REG: in 32-bit code ebx, which holds the entry esp,
+// in 64-bit code rbp, which holds rsp after the pushes; their frame operands
+// lie CG_PARAMS_FAR above the frame so that the encoder can tell them from
+// the locals.
 extern int32_t cg_frame_align;
-enum { CG_PARAMS_FAR = 0x40000000, CG_FRAME_ALIGN_MIN = 8 };
+enum { CG_PARAMS_FAR = 0x40000000, CG_FRAME_ALIGN_MIN = 8, CG_FRAME_REG = CG_32 ? R_BX : R_BP };
 // 32-bit code: set for a function without an ebp frame (a leaf with no locals),
 // whose parameters are then addressed from esp; cg_esp_pushed counts the bytes
 // that the body has pushed since the prologue, and cg_esp_refused is set when

@@ -9,12 +9,7 @@
 #include "check.h"
 
 #define ALIGNED(n) __attribute__((aligned(n)))
-/* The 64-bit frame realigns to 16 bytes at most. */
-#if defined(_WIN64)
-#define WIDE_ALIGN 16
-#else
 #define WIDE_ALIGN 64
-#endif
 
 struct Pair { int a, b; };
 /* Aligned by their types: a member and a typedef. */
