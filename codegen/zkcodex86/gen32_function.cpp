@@ -102,6 +102,44 @@ void gen32_frame_reset(void)
     cg_esp_refused = 0;
 }
 
+// and esp, -x. From a page on, esp goes down a page at a time, each page
+// touched, until it is aligned, so that the stack's guard page is never
+// jumped over: test [esp], esp; and esp, -page; test [esp], esp;
+// L: test esp, x - 1; jz done; sub esp, page; test [esp], esp; jmp L.
+static void align_esp_down(uint8_t** cur, int32_t x)
+{
+    static const uint8_t touch[] = {0x85, 0x24, 0x24};
+    if (x < CG_PAGE) {
+        if (-x >= -128) {
+            cg_byte(cur, 0x83);
+            cg_byte(cur, 0xE4);
+            cg_byte(cur, -x);
+        } else {
+            cg_byte(cur, 0x81);
+            cg_byte(cur, 0xE4);
+            cg_u32(cur, (uint32_t)-x);
+        }
+        return;
+    }
+    for (uint8_t b : touch)
+        cg_byte(cur, b);
+    cg_byte(cur, 0x81);
+    cg_byte(cur, 0xE4);
+    cg_u32(cur, (uint32_t)-CG_PAGE);
+    for (uint8_t b : touch)
+        cg_byte(cur, b);
+    cg_byte(cur, 0xF7);
+    cg_byte(cur, 0xC4);
+    cg_u32(cur, (uint32_t)(x - 1));
+    cg_byte(cur, 0x74);
+    cg_byte(cur, 11);
+    gen32_esp_op(cur, 5, CG_PAGE);
+    for (uint8_t b : touch)
+        cg_byte(cur, b);
+    cg_byte(cur, 0xEB);
+    cg_byte(cur, (uint8_t)-19);
+}
+
 // The realigned frame: ebx keeps the entry esp (the parameters lie above it),
 // ebp is aligned and the return address is copied above the saved ebp, so
 // that the frame reads as a plain one.
@@ -110,15 +148,7 @@ static void aligned_entry(uint8_t** cur, int32_t x)
     static const uint8_t head[] = {0x53, 0x89, 0xE3, 0x83, 0xEC, 0x08};  // push ebx; mov ebx, esp; sub esp, 8
     for (uint8_t b : head)
         cg_byte(cur, b);
-    if (-x >= -128) {
-        cg_byte(cur, 0x83);  // and esp, -x
-        cg_byte(cur, 0xE4);
-        cg_byte(cur, -x);
-    } else {
-        cg_byte(cur, 0x81);
-        cg_byte(cur, 0xE4);
-        cg_u32(cur, (uint32_t)-x);
-    }
+    align_esp_down(cur, x);
     // add esp, 4; push ebp; mov ebp, [ebx + 4]; mov [esp + 4], ebp; mov ebp, esp
     static const uint8_t tail[] = {0x83, 0xC4, 0x04, 0x55, 0x8B, 0x6B, 0x04, 0x89, 0x6C, 0x24, 0x04, 0x89, 0xE5};
     for (uint8_t b : tail)

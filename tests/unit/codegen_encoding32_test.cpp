@@ -352,6 +352,16 @@ TEST_F(Encoding32, RealignedFramesAddressParametersFromEbx)
          "pop ebp; mov esp,ebx; pop ebx; ret",
          "53 89 e3 83 ec 08 81 e4 00 ff ff ff 83 c4 04 55 8b 6b 04 89 6c 24 04 89 e5 81 ec 00 02 00 00 56",
          "8d a5 fc fd ff ff 5e 89 ec 5d 89 dc 5b c3"},
+        // From a page on, esp goes down page by page until it is aligned.
+        {8192, 8,
+         "push ebx; mov ebx,esp; sub esp,0x8; test DWORD PTR [esp],esp; and esp,0xfffff000; test DWORD PTR [esp],esp; "
+         "L: test esp,0x1fff; je D; sub esp,0x1000; test DWORD PTR [esp],esp; jmp L; D: add esp,0x4; push ebp; "
+         "mov ebp,DWORD PTR [ebx+0x4]; mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; mov eax,0x2; P: sub esp,0x1000; "
+         "test DWORD PTR [esp],esp; dec eax; jne P; push esi | lea esp,[ebp-0x2004]; pop esi; mov esp,ebp; pop ebp; "
+         "mov esp,ebx; pop ebx; ret",
+         "53 89 e3 83 ec 08 85 24 24 81 e4 00 f0 ff ff 85 24 24 f7 c4 ff 1f 00 00 74 0b 81 ec 00 10 00 00 85 24 24 "
+         "eb ed 83 c4 04 55 8b 6b 04 89 6c 24 04 89 e5 b8 02 00 00 00 81 ec 00 10 00 00 85 24 24 48 75 f4 56",
+         "8d a5 fc df ff ff 5e 89 ec 5d 89 dc 5b c3"},
         {4, 8,
          "push ebp; mov ebp,esp; sub esp,0x8; push ebx; push esi | lea esp,[ebp-0x10]; pop esi; pop ebx; mov esp,ebp; "
          "pop ebp; ret",
@@ -378,8 +388,10 @@ TEST_F(Encoding32, RealignedFramesAddressParametersFromEbx)
         CodegenOperand local = mem(R_SP, R_NONE, 0, 0);
         emit_modrm_insn(&ctx, buf, &cur, R_AX, &param, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
         emit_modrm_insn(&ctx, buf, &cur, R_AX, &local, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
-        std::string loads = realigned ? r.frame > 128 ? "8b 43 08 8b 85 00 fe ff ff" : "8b 43 08 8b 45 f0"
-                                      : "8b 45 08 8b 45 f8";
+        std::string loads = !realigned       ? "8b 45 08 8b 45 f8"
+                            : r.align > 256 ? "8b 43 08 8b 85 00 e0 ff ff"
+                            : r.frame > 128 ? "8b 43 08 8b 85 00 fe ff ff"
+                                            : "8b 43 08 8b 45 f0";
         EXPECT_EQ(hex_of(at, cur), loads) << r.disassembly;
         cur = buf;
         gen32_epilogue(&ctx, &rec, buf, &cur, mask);
