@@ -10,6 +10,9 @@ uint8_t* cg_code_end;
 int cg_code_overflow;
 int32_t cg_frame_bias;
 int32_t cg_frame_align;
+int32_t cg_esp_frame;
+int32_t cg_esp_pushed;
+int32_t cg_esp_refused;
 int cg_alloc_budget = -1;
 
 void* cg_realloc(void* p, size_t n)
@@ -126,10 +129,18 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
     }
     if (CG_32 && m.kind == OPK_EXPR && m.base == R_SP) {
         // Frame slots: the frame base is ebp, cg_frame_bias bytes above the slots' origin;
-        // a realigned frame's parameters lie above ebx.
+        // a realigned frame's parameters lie above ebx; without a frame the
+        // parameters lie above esp, which the body's own pushes move.
         bool param = cg_frame_align && m.disp >= CG_PARAMS_FAR / 2;
-        m.base = param ? R_BX : R_BP;
+        m.base = param ? R_BX : cg_esp_frame ? R_SP : R_BP;
         m.disp -= cg_frame_bias + (param ? CG_PARAMS_FAR : 0);
+        if (cg_esp_frame)
+            m.disp += cg_esp_pushed;
+    }
+    if (!CG_32 && cg_frame_align && m.kind == OPK_EXPR && m.base == R_SP && m.disp >= CG_PARAMS_FAR / 2) {
+        // A realigned frame's parameters lie above rbp.
+        m.base = R_BP;
+        m.disp -= CG_PARAMS_FAR;
     }
     // 32-bit code: a static-data or symbol address is the 32-bit displacement itself.
     if (!CG_32 && absolute && m.base == R_NONE) {

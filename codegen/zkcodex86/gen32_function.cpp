@@ -7,7 +7,9 @@
 // operands keep the shared frame-base number (R_SP) with offsets from the
 // bottom of the u bytes (locals, then temporaries); the encoder addresses
 // them from ebp, u bytes lower (cg_frame_bias). Parameters lie at
-// [ebp + 8] up, which is u + 8 above that bottom.
+// [ebp + 8] up, which is u + 8 above that bottom. A leaf without locals or
+// temporaries that only reads its parameters gets no frame: they are read
+// from esp, above the return address and the registers pushed since.
 #if !defined(_WIN64)
 #include <string.h>
 
@@ -58,7 +60,15 @@ int32_t gen32_frame_alignment(const FunctionRecord* f)
     return x >= CG_FRAME_ALIGN_MIN && (x & (x - 1)) == 0 ? x : 0;
 }
 
-void gen32_frame(CompileContext* ctx, FunctionRecord* f)
+// No ebp frame: nothing lives in the frame, the parameters are only read,
+// no call is made (a support routine's call, met in an earlier pass, counts).
+static bool esp_only(const FunctionRecord* f, const FrameStats* stats, int32_t u)
+{
+    return stats && u == 0 && !cg_frame_align && !f->asm_body && !f->alloca_slot && !stats->needs_frame &&
+           !stats->makes_calls && !cg_esp_refused;
+}
+
+void gen32_frame(CompileContext* ctx, FunctionRecord* f, const FrameStats* stats)
 {
     CodegenState* g = ctx->codegen;
     int32_t u = (f->frame_size + g->temp_size + 3) & ~3;
@@ -70,6 +80,64 @@ void gen32_frame(CompileContext* ctx, FunctionRecord* f)
     g->frame_total = u + (cg_frame_align ? CG_PARAMS_FAR : 0);
     g->outgoing_size = 0;
     cg_frame_bias = u;
+    cg_esp_frame = esp_only(f, stats, u) ? 1 : 0;
+    cg_esp_pushed = 0;
+}
+
+void gen32_esp_push(int bytes)
+{
+    if (cg_esp_frame)
+        cg_esp_pushed += bytes;
+}
+
+bool gen32_frame_redo(void)
+{
+    return cg_esp_frame && cg_esp_refused;
+}
+
+void gen32_frame_reset(void)
+{
+    cg_esp_frame = 0;
+    cg_esp_pushed = 0;
+    cg_esp_refused = 0;
+}
+
+// and esp, -x. From a page on, esp goes down a page at a time, each page
+// touched, until it is aligned, so that the stack's guard page is never
+// jumped over: test [esp], esp; and esp, -page; test [esp], esp;
+// L: test esp, x - 1; jz done; sub esp, page; test [esp], esp; jmp L.
+static void align_esp_down(uint8_t** cur, int32_t x)
+{
+    static const uint8_t touch[] = {0x85, 0x24, 0x24};
+    if (x < CG_PAGE) {
+        if (-x >= -128) {
+            cg_byte(cur, 0x83);
+            cg_byte(cur, 0xE4);
+            cg_byte(cur, -x);
+        } else {
+            cg_byte(cur, 0x81);
+            cg_byte(cur, 0xE4);
+            cg_u32(cur, (uint32_t)-x);
+        }
+        return;
+    }
+    for (uint8_t b : touch)
+        cg_byte(cur, b);
+    cg_byte(cur, 0x81);
+    cg_byte(cur, 0xE4);
+    cg_u32(cur, (uint32_t)-CG_PAGE);
+    for (uint8_t b : touch)
+        cg_byte(cur, b);
+    cg_byte(cur, 0xF7);
+    cg_byte(cur, 0xC4);
+    cg_u32(cur, (uint32_t)(x - 1));
+    cg_byte(cur, 0x74);
+    cg_byte(cur, 11);
+    gen32_esp_op(cur, 5, CG_PAGE);
+    for (uint8_t b : touch)
+        cg_byte(cur, b);
+    cg_byte(cur, 0xEB);
+    cg_byte(cur, (uint8_t)-19);
 }
 
 // The realigned frame: ebx keeps the entry esp (the parameters lie above it),
@@ -80,15 +148,7 @@ static void aligned_entry(uint8_t** cur, int32_t x)
     static const uint8_t head[] = {0x53, 0x89, 0xE3, 0x83, 0xEC, 0x08};  // push ebx; mov ebx, esp; sub esp, 8
     for (uint8_t b : head)
         cg_byte(cur, b);
-    if (-x >= -128) {
-        cg_byte(cur, 0x83);  // and esp, -x
-        cg_byte(cur, 0xE4);
-        cg_byte(cur, -x);
-    } else {
-        cg_byte(cur, 0x81);
-        cg_byte(cur, 0xE4);
-        cg_u32(cur, (uint32_t)-x);
-    }
+    align_esp_down(cur, x);
     // add esp, 4; push ebp; mov ebp, [ebx + 4]; mov [esp + 4], ebp; mov ebp, esp
     static const uint8_t tail[] = {0x83, 0xC4, 0x04, 0x55, 0x8B, 0x6B, 0x04, 0x89, 0x6C, 0x24, 0x04, 0x89, 0xE5};
     for (uint8_t b : tail)
@@ -190,15 +250,20 @@ void gen32_prologue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
     }
     if (cg_frame_align) {
         aligned_entry(cur, cg_frame_align);
-    } else {
+    } else if (!cg_esp_frame) {
         cg_byte(cur, 0x55);  // push ebp
         cg_byte(cur, 0x89);  // mov ebp, esp
         cg_byte(cur, 0xE5);
     }
-    lower_esp(cur, cg_frame_bias);
+    if (!cg_esp_frame)
+        lower_esp(cur, cg_frame_bias);
     for (int i = 0; i < CG_PRESERVED_COUNT; i++)
         if (saved(g, mask, preserved_regs[i]))
             cg_byte(cur, 0x50 + preserved_regs[i]);
+    // Without a frame parameter p lies at [esp + 4 + 4k + p] after k pushes;
+    // its frame operand's offset is 8 + p.
+    if (cg_esp_frame)
+        cg_frame_bias = 4 - 4 * saved_count(g, mask);
     reg_vars_load_params(ctx, f, cur, code);
     if (f->alloca_slot) {
         CodegenOperand slot = op_reg(R_SP);
@@ -224,7 +289,12 @@ void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
 {
     CodegenState* g = ctx->codegen;
     int k = saved_count(g, mask);
-    if (k) {
+    if (cg_esp_frame) {
+        // esp is where the prologue's pushes left it.
+        for (int i = CG_PRESERVED_COUNT - 1; i >= 0; i--)
+            if (saved(g, mask, preserved_regs[i]))
+                cg_byte(cur, 0x58 + preserved_regs[i]);
+    } else if (k) {
         // lea esp, [ebp - u - 4k]: the saved registers, whatever the calls left.
         int32_t d = -cg_frame_bias - 4 * k;
         cg_byte(cur, 0x8D);
@@ -240,9 +310,11 @@ void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
                 cg_byte(cur, 0x58 + preserved_regs[i]);
     }
     (void)code;
-    cg_byte(cur, 0x89);  // mov esp, ebp
-    cg_byte(cur, 0xEC);
-    cg_byte(cur, 0x5D);  // pop ebp
+    if (!cg_esp_frame) {
+        cg_byte(cur, 0x89);  // mov esp, ebp
+        cg_byte(cur, 0xEC);
+        cg_byte(cur, 0x5D);  // pop ebp
+    }
     if (cg_frame_align) {
         cg_byte(cur, 0x89);  // mov esp, ebx
         cg_byte(cur, 0xDC);
@@ -257,6 +329,7 @@ void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
         cg_byte(cur, 0xC3);
     }
     cg_frame_align = 0;  // the function is done
+    gen32_frame_reset();
 }
 
 // After a call: the caller removes the arguments unless the callee does; a
@@ -280,6 +353,8 @@ void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc,
 void gen32_call_inner(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t id)
 {
     CodegenState* g = ctx->codegen;
+    if (cg_esp_frame)
+        cg_esp_refused = 1;
     cg_byte(cur, 0xE8);
     cg_list_add(ctx, &g->fixups, (int32_t)(*cur - code), CG_STEP_FIXUPS, CG_LINE_FIXUPS);
     cg_u32(cur, (uint32_t)id);

@@ -222,6 +222,8 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
     uint8_t** cur = &ps->cur;
 #if !defined(_WIN64)
     int32_t callee = -1;  // a function of this compile, called directly
+    if (cg_esp_frame)
+        cg_esp_refused = 1;  // the arguments move esp: the function needs a frame
 #endif
     if (item == CG_I_CALL) {
         int32_t c = rd32(p + 1);
@@ -484,7 +486,7 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             if (!g->in_call) {
                 for (int r = 0; r < 16; r++) {
                     if (g->reg_in_use[r] && !reg_is_preserved_in_use(ctx, r) &&
-                        !(CG_32 && r == R_BX && cg_frame_align)) {  // ebx holding the entry esp
+                        !(r == CG_FRAME_REG && cg_frame_align)) {  // the realigned frame's register
                         char text[64];
                         snprintf(text, sizeof text, "%s: register not freed!", reg_names[r]);
                         codegen_internal_error(ctx, text, r, cg_errpos, CG_LINE_NOT_FREED);
@@ -782,6 +784,51 @@ static void lower_rsp(uint8_t** cur, int32_t a)
         add_rsp(cur, 5, a);
 }
 
+// The alignment that a function's locals ask for beyond the 16 bytes that
+// rsp has in every body; 0 when the plain frame serves.
+static int32_t frame_alignment64(const FunctionRecord* f)
+{
+    int32_t x = f->local_overalignment;
+    return x > 16 && (x & (x - 1)) == 0 ? x : 0;
+}
+
+// mov rbp, rsp; rsp aligned down to x. The page that rsp lands in is
+// touched; above a page rsp goes down page by page, each page touched, until
+// it is aligned, so that the stack's guard page is never jumped over.
+static void realign_rsp(uint8_t** cur, int32_t x)
+{
+    static const uint8_t keep[] = {0x48, 0x89, 0xE5};         // mov rbp, rsp
+    static const uint8_t touch[] = {0x48, 0x85, 0x24, 0x24};  // test [rsp], rsp
+    for (uint8_t b : keep)
+        cg_byte(cur, b);
+    int32_t first = x > CG_PAGE ? CG_PAGE : x;
+    cg_byte(cur, 0x48);  // and rsp, -first
+    if (first <= 128) {
+        cg_byte(cur, 0x83);
+        cg_byte(cur, 0xE4);
+        cg_byte(cur, -first);
+    } else {
+        cg_byte(cur, 0x81);
+        cg_byte(cur, 0xE4);
+        cg_u32(cur, (uint32_t)-first);
+    }
+    for (uint8_t b : touch)
+        cg_byte(cur, b);
+    if (x <= CG_PAGE)
+        return;
+    // L: test esp, x - 1; jz done; sub rsp, page; test [rsp], rsp; jmp L
+    cg_byte(cur, 0xF7);
+    cg_byte(cur, 0xC4);
+    cg_u32(cur, (uint32_t)(x - 1));
+    cg_byte(cur, 0x74);
+    cg_byte(cur, 13);
+    add_rsp(cur, 5, CG_PAGE);
+    for (uint8_t b : touch)
+        cg_byte(cur, b);
+    cg_byte(cur, 0xEB);
+    cg_byte(cur, (uint8_t)-21);
+}
+
 static void prologue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint64_t mask, int32_t a, bool variadic,
                      const uint8_t* param_in_reg)
 {
@@ -820,6 +867,8 @@ static void prologue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint
             cg_byte(cur, 0x50 + (r & 7));
         }
     }
+    if (cg_frame_align)
+        realign_rsp(cur, cg_frame_align);
     lower_rsp(cur, a);
     int k = 0;
     for (int i = 6; i < 16; i++) {
@@ -903,8 +952,13 @@ static void epilogue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint
         k--;
         emit_modrm_insn(ctx, ps->code, cur, i, &slot, 0x00, 0x40, 0x80, 0, 0x0F, 0x10, 32);
     }
-    if (a)
+    if (cg_frame_align) {
+        static const uint8_t restore[] = {0x48, 0x89, 0xEC};  // mov rsp, rbp
+        for (uint8_t b : restore)
+            cg_byte(cur, b);
+    } else if (a) {
         add_rsp(cur, 0, a);
+    }
     for (int i = CG_PRESERVED_COUNT - 1; i >= 0; i--) {
         int r = preserved_regs[i];
         if ((mask & (1ull << r)) || g->reg_vars[r].slot_kind) {
@@ -1024,7 +1078,15 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     g->temp_size = 0;
     g->current_function = f;
     g->cache_off = ctx->settings.nr_flag ? 1 : 0;
-    g->used_regs_mask = f->preserved_register_mask;
+#if defined(_WIN64)
+    // Locals aligned above 16: rbp keeps the stack pointer after the pushes
+    // (the parameters lie above it) and rsp is aligned down below it.
+    cg_frame_align = f->asm_body ? 0 : frame_alignment64(f);
+    uint64_t frame_reg = cg_frame_align ? 1ull << CG_FRAME_REG : 0;
+#else
+    uint64_t frame_reg = 0;
+#endif
+    g->used_regs_mask = f->preserved_register_mask | frame_reg;
     int32_t counts[6] = {g->fixups.count, g->data_refs.count, g->code_refs.count, g->relocs.count,
                          g->label_fixup_count, g->support_sites.count};
     bool variadic = zk_sym_valid(ctx, f->function) && (zk_sym(ctx, f->function)->flags & ZK_SF_VARIADIC);
@@ -1050,6 +1112,9 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     if (!g->cache_off)
         regcache_scan_taken(ctx, ps.ir, ps.len);
     g->vars32_allowed = 0;
+#if !defined(_WIN64)
+    gen32_frame_reset();
+#endif
     for (int pass = 0;; pass++) {
         ps.cur = ps.code + start;
         for (int r = 0; r < 16; r++)
@@ -1080,6 +1145,8 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         // so that the set can only grow.
         if (pass >= CG_PASS_LIMIT)
             g->used_regs_mask = seen_mask;
+        if (frame_reg)
+            g->reg_in_use[CG_FRAME_REG] = 1;  // never handed out
         uint8_t param_in_reg[4] = {0, 0, 0, 0};
         if (!naked)
             reg_vars_assign(ctx, f, candidates, candidates ? g->candidate_count : 0, param_in_reg);
@@ -1088,6 +1155,10 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         int32_t o = stats->outgoing_area;
         if (o || stats->makes_calls)
             o = o < 32 ? 32 : o;
+        // The locals' offsets count from rsp + o: o keeps their alignment.
+        int32_t align = cg_frame_align ? cg_frame_align : f->local_overalignment >= 16 ? 16 : 0;
+        if (align)
+            o = (o + align - 1) & -align;
         a = l + o;
         if (a)
             a += 8;
@@ -1101,10 +1172,15 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
             s += 8;
             a += 8;
         }
-        g->frame_total = s;
+        // Realigned: rsp is aligned before it is lowered by a, so a keeps the
+        // alignment; the parameters lie above rbp, past the pushes and the
+        // return address.
+        if (cg_frame_align)
+            a = (a + cg_frame_align - 1) & -cg_frame_align;
+        g->frame_total = cg_frame_align ? CG_PARAMS_FAR + 8 * preserved_push_count(g, g->used_regs_mask) : s;
         g->outgoing_size = o;
 #else
-        gen32_frame(ctx, f);
+        gen32_frame(ctx, f, stats);
         (void)variadic, (void)a;  // the 32-bit frame has no home area and no rsp adjustment
 #endif
         mask = g->used_regs_mask;
@@ -1118,7 +1194,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
             else if (f->param_area_size == -1 && f->ir_length > 18)
                 cg_byte(&ps.cur, 0x50);
         }
-        g->used_regs_mask = f->preserved_register_mask;
+        g->used_regs_mask = f->preserved_register_mask | frame_reg;
         for (int32_t i = 0; i <= ps.len; i++)
             ps.code_pos_table[i] = -1;  // set at every item start by the walk
         if (!ps.failed)
@@ -1143,7 +1219,12 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         bool mask_ok = pass >= CG_PASS_LIMIT ? (g->used_regs_mask & ~mask) == 0 : g->used_regs_mask == mask;
         bool widened = CG_32 && pass == 0 && !naked &&
                        reg_vars32_widen(ctx, f, candidates, candidates ? g->candidate_count : 0);
-        if (!changed && g->temp_size == temp_before && mask_ok && !widened)
+#if defined(_WIN64)
+        bool reframed = false;
+#else
+        bool reframed = gen32_frame_redo();
+#endif
+        if (!changed && g->temp_size == temp_before && mask_ok && !widened && !reframed)
             break;
         if (pass + 1 >= CG_PASS_LIMIT)
             all_jumps_long(&ps);
@@ -1168,6 +1249,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         g->operand_count = 0;
         g->current_function = NULL;
         cg_code_end = NULL;
+        cg_frame_align = 0;
         return;
     }
     if (!naked)
@@ -1186,5 +1268,6 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         g->reg_in_use[preserved_regs[i]] = 0;
     g->current_function = NULL;
     cg_code_end = NULL;
+    cg_frame_align = 0;
 }
 

@@ -75,13 +75,16 @@ void emit_store_byte(CompileContext* ctx, uint8_t* code, const CodegenOperand* m
         if (pushed == R_NONE)
             pushed = R_AX;
         cg_byte(cur, 0x50 + pushed);
+        gen32_esp_push(4);
         b = pushed;
     }
     emit_rr(cur, 32, 0x89, -1, r, b);
     regcache_clear(ctx, b);
     emit_modrm_insn(ctx, code, cur, b, m, 0x00, 0x40, 0x80, 0, 0x88, 0, 8);
-    if (pushed != R_NONE)
+    if (pushed != R_NONE) {
         cg_byte(cur, 0x58 + pushed);
+        gen32_esp_push(-4);
+    }
 }
 
 #endif

@@ -309,9 +309,10 @@ void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n
     reg_want(ctx, code, cur, R_AX, 0);
     reg_want(ctx, code, cur, R_CX, 0);
 #if !defined(_WIN64)
-    // edi is kept on the stack around rep stosd (frame operands are ebp-based).
+    // edi is kept on the stack around rep stosd.
     CodegenOperand d = *o;
     cg_byte(cur, 0x57);  // push edi
+    gen32_esp_push(4);
     if (d.load_op) {
         d.load_op = 0;
         emit_modrm_insn(ctx, code, cur, R_DI, &d, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
@@ -325,6 +326,7 @@ void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n
     emit_rr(cur, 32, 0x33, -1, R_AX, R_AX);
     emit_rep_fill_copy(ctx, cur, 1, n);
     cg_byte(cur, 0x5F);  // pop edi
+    gen32_esp_push(-4);
     regcache_clear(ctx, R_DI);
     reg_free(ctx, R_AX);
     reg_free(ctx, R_CX);

@@ -138,6 +138,8 @@ const uint8_t* gen32_support_bytes(int index, int32_t* length)
 void gen32_support_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, int index)
 {
     CodegenState* g = ctx->codegen;
+    if (cg_esp_frame)
+        cg_esp_refused = 1;  // its arguments move esp: the function needs a frame
     cg_byte(cur, 0xE8);
     // A site that cannot be recorded reports 1111: the compile then yields no image.
     cg_list_add(ctx, &g->support_sites, (int32_t)(*cur - code), CG_STEP_SUPPORT_SITES, __LINE__);

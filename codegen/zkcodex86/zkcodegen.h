@@ -353,12 +353,20 @@ extern uint8_t* cg_code_end;
 extern int cg_code_overflow;
 // 32-bit code: frame slots lie this many bytes below ebp's origin of them.
 extern int32_t cg_frame_bias;
-// 32-bit code: the alignment of a realigned frame (0: a plain ebp frame).
-// Its parameters are addressed from ebx, which holds the entry esp; their
-// frame operands lie CG_PARAMS_FAR above the frame so that the encoder can
-// tell them from the locals.
+// The alignment of a realigned frame (0: a plain frame). Its parameters are
+// addressed from CG_FRAME_REG: in 32-bit code ebx, which holds the entry esp,
+// in 64-bit code rbp, which holds rsp after the pushes; their frame operands
+// lie CG_PARAMS_FAR above the frame so that the encoder can tell them from
+// the locals.
 extern int32_t cg_frame_align;
-enum { CG_PARAMS_FAR = 0x40000000, CG_FRAME_ALIGN_MIN = 8 };
+enum { CG_PARAMS_FAR = 0x40000000, CG_FRAME_ALIGN_MIN = 8, CG_FRAME_REG = CG_32 ? R_BX : R_BP };
+// 32-bit code: set for a function without an ebp frame (a leaf with no locals),
+// whose parameters are then addressed from esp; cg_esp_pushed counts the bytes
+// that the body has pushed since the prologue, and cg_esp_refused is set when
+// such a body made a call, so that the function is generated again with a frame.
+extern int32_t cg_esp_frame;
+extern int32_t cg_esp_pushed;
+extern int32_t cg_esp_refused;
 // Every table of the generator grows through cg_realloc; with cg_alloc_budget
 // at 0 or above, only that many more growths succeed (-1: no limit), so that
 // a failed growth can be shown.
@@ -604,7 +612,14 @@ void label_fixup_add(CompileContext* ctx, int32_t position, int32_t addend, int3
                      int32_t addend2, int32_t id2);
 
 // The x86-32 generator's own parts (gen32_function.cpp, calls32.cpp, moves32.cpp, intops32.cpp).
-void gen32_frame(CompileContext* ctx, FunctionRecord* f);
+// stats null: an ebp frame whatever the body does.
+void gen32_frame(CompileContext* ctx, FunctionRecord* f, const FrameStats* stats);
+// A push (bytes > 0) or pop in the body of a function without a frame.
+void gen32_esp_push(int bytes);
+// True when this pass had no frame and met a call: the next pass gets one.
+bool gen32_frame_redo(void);
+// Forgets the frame choice of the last function.
+void gen32_frame_reset(void);
 int32_t gen32_frame_alignment(const FunctionRecord* f);
 void gen32_prologue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask);
 void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask);

@@ -1,8 +1,8 @@
 // Temporaries of a class aligned to 16 bytes keep its alignment: a temporary
 // bound to a reference, a function's class result, a copy passed by value, a
 // conditional's object. In one frame their distance from an aligned local is a
-// multiple of 16; the 64-bit build, whose frames are 16-aligned, checks the
-// addresses themselves as well.
+// multiple of 16, and the local itself is aligned; the 64-bit build, whose
+// frames are 16-aligned, checks the addresses of copies passed by value too.
 #include "check.h"
 #include <stdint.h>
 
@@ -49,8 +49,8 @@ int main()
         CHECK(phase_of(i ? Vec(4) : make(5)));
         CHECK(phase_of_pod(make_pod(i)));
         CHECK(make(i).tag == i);
-#if defined(_WIN64)
         CHECK(aligned(&local));
+#if defined(_WIN64)
         CHECK(by_value(local));
         CHECK(by_value(make(i)));
         CHECK(pod_by_value(make_pod(i)));

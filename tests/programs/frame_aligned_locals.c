@@ -9,12 +9,7 @@
 #include "check.h"
 
 #define ALIGNED(n) __attribute__((aligned(n)))
-/* The 64-bit frame realigns to 16 bytes at most. */
-#if defined(_WIN64)
-#define WIDE_ALIGN 16
-#else
 #define WIDE_ALIGN 64
-#endif
 
 struct Pair { int a, b; };
 /* Aligned by their types: a member and a typedef. */
@@ -63,6 +58,18 @@ static int keep_across(int a, int b, int c)
         z += t[i & 3];
     }
     return misaligned(t, 16) ? -1 : x + y + z;
+}
+
+static int five(int a, int b, int c, int d, int e) { return a + b + c + d + e; }
+
+/* A call with arguments on the stack: the outgoing area below the locals is
+   not a multiple of 16 by itself. */
+static int calls_five(int k)
+{
+    ALIGNED(16) int v[4];
+    v[0] = five(k, 1, 2, 3, 4);
+    v[3] = five(v[0], k, k, k, k);
+    return misaligned(v, 16) ? -1 : v[3];
 }
 
 static int depth(int d, int pad)
@@ -118,6 +125,7 @@ int main(void)
                 (struct Wide){ { 10, 11, 12, 13, 14, 15, 16 } }, 200) == 0);
     CHECK(sum_list(3, 4, 5, 6) == 16);
     CHECK(keep_across(1, 2, 3) == 3 + 20 + 10 + 15 + 21 + 7);
+    CHECK(calls_five(1) == 15);
     CHECK(depth(6, 0) == 0);
     CHECK(at_every_offset() == 0);
     CHECK(by_type(5) == 0);

@@ -300,7 +300,7 @@ TEST_F(Encoding32, ThisTravelsInEcxForMemberFunctions)
         ctx.function_record_count = 1;
         uint8_t buf[64];
         uint8_t* cur = buf;
-        gen32_frame(&ctx, &rec);
+        gen32_frame(&ctx, &rec, NULL);
         gen32_prologue(&ctx, &rec, buf, &cur, 0);
         EXPECT_EQ(hex_of(buf, cur), r.prologue) << r.what;
         cur = buf;
@@ -352,6 +352,16 @@ TEST_F(Encoding32, RealignedFramesAddressParametersFromEbx)
          "pop ebp; mov esp,ebx; pop ebx; ret",
          "53 89 e3 83 ec 08 81 e4 00 ff ff ff 83 c4 04 55 8b 6b 04 89 6c 24 04 89 e5 81 ec 00 02 00 00 56",
          "8d a5 fc fd ff ff 5e 89 ec 5d 89 dc 5b c3"},
+        // From a page on, esp goes down page by page until it is aligned.
+        {8192, 8,
+         "push ebx; mov ebx,esp; sub esp,0x8; test DWORD PTR [esp],esp; and esp,0xfffff000; test DWORD PTR [esp],esp; "
+         "L: test esp,0x1fff; je D; sub esp,0x1000; test DWORD PTR [esp],esp; jmp L; D: add esp,0x4; push ebp; "
+         "mov ebp,DWORD PTR [ebx+0x4]; mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; mov eax,0x2; P: sub esp,0x1000; "
+         "test DWORD PTR [esp],esp; dec eax; jne P; push esi | lea esp,[ebp-0x2004]; pop esi; mov esp,ebp; pop ebp; "
+         "mov esp,ebx; pop ebx; ret",
+         "53 89 e3 83 ec 08 85 24 24 81 e4 00 f0 ff ff 85 24 24 f7 c4 ff 1f 00 00 74 0b 81 ec 00 10 00 00 85 24 24 "
+         "eb ed 83 c4 04 55 8b 6b 04 89 6c 24 04 89 e5 b8 02 00 00 00 81 ec 00 10 00 00 85 24 24 48 75 f4 56",
+         "8d a5 fc df ff ff 5e 89 ec 5d 89 dc 5b c3"},
         {4, 8,
          "push ebp; mov ebp,esp; sub esp,0x8; push ebx; push esi | lea esp,[ebp-0x10]; pop esi; pop ebx; mov esp,ebp; "
          "pop ebp; ret",
@@ -367,7 +377,7 @@ TEST_F(Encoding32, RealignedFramesAddressParametersFromEbx)
         uint64_t mask = (1ull << R_SI) | (1ull << R_BX);
         uint8_t buf[64];
         uint8_t* cur = buf;
-        gen32_frame(&ctx, &rec);
+        gen32_frame(&ctx, &rec, NULL);
         gen32_prologue(&ctx, &rec, buf, &cur, mask);
         EXPECT_EQ(hex_of(buf, cur), r.prologue) << r.disassembly;
         bool realigned = r.align >= 8;
@@ -378,14 +388,129 @@ TEST_F(Encoding32, RealignedFramesAddressParametersFromEbx)
         CodegenOperand local = mem(R_SP, R_NONE, 0, 0);
         emit_modrm_insn(&ctx, buf, &cur, R_AX, &param, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
         emit_modrm_insn(&ctx, buf, &cur, R_AX, &local, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
-        std::string loads = realigned ? r.frame > 128 ? "8b 43 08 8b 85 00 fe ff ff" : "8b 43 08 8b 45 f0"
-                                      : "8b 45 08 8b 45 f8";
+        std::string loads = !realigned       ? "8b 45 08 8b 45 f8"
+                            : r.align > 256 ? "8b 43 08 8b 85 00 e0 ff ff"
+                            : r.frame > 128 ? "8b 43 08 8b 85 00 fe ff ff"
+                                            : "8b 43 08 8b 45 f0";
         EXPECT_EQ(hex_of(at, cur), loads) << r.disassembly;
         cur = buf;
         gen32_epilogue(&ctx, &rec, buf, &cur, mask);
         EXPECT_EQ(hex_of(buf, cur), r.epilogue) << r.disassembly;
         EXPECT_EQ(cg_frame_align, 0);
     }
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
+// A leaf that keeps nothing in its frame and only reads its parameters gets
+// no ebp frame: the parameters are read from esp, 4 bytes further for each
+// register pushed. Locals, a parameter used otherwise than read, a call, or
+// a call met in an earlier pass give the ebp frame.
+TEST_F(Encoding32, LeafFramesAddressParametersFromEsp)
+{
+    const struct {
+        const char* what;
+        int32_t frame;
+        uint8_t needs_frame, makes_calls, refused;
+        uint32_t flags;
+        uint64_t mask;
+        const char* prologue;
+        const char* loads;  // mov eax, [parameter 0]; mov eax, [parameter 1]
+        const char* epilogue;
+    } rows[] = {
+        // mov eax,DWORD PTR [esp+0x4]; mov eax,DWORD PTR [esp+0x8]; ret
+        {"leaf", 0, 0, 0, 0, 0, 0, "", "8b 44 24 04 8b 44 24 08", "c3"},
+        // push esi; push edi | mov eax,DWORD PTR [esp+0xc]; mov eax,DWORD PTR [esp+0x10] | pop edi; pop esi; ret
+        {"leaf saving esi and edi", 0, 0, 0, 0, 0, (1ull << R_SI) | (1ull << R_DI), "56 57",
+         "8b 44 24 0c 8b 44 24 10", "5f 5e c3"},
+        // push ebx | mov eax,DWORD PTR [esp+0x8]; ... | pop ebx; ret 0x8
+        {"stdcall leaf", 0, 0, 0, 0, ZK_SF_FUNCTION | ZK_SF_STDCALL, 1ull << R_BX, "53", "8b 44 24 08 8b 44 24 0c",
+         "5b c2 08 00"},
+        // push ebp; mov ebp,esp; push ecx | mov eax,DWORD PTR [ebp+0x8]; ... | mov esp,ebp; pop ebp; ret
+        {"4 bytes of locals", 4, 0, 0, 0, 0, 0, "55 89 e5 51", "8b 45 08 8b 45 0c", "89 ec 5d c3"},
+        {"parameter address taken", 0, 1, 0, 0, 0, 0, "55 89 e5", "8b 45 08 8b 45 0c", "89 ec 5d c3"},
+        {"makes calls", 0, 0, 1, 0, 0, 0, "55 89 e5", "8b 45 08 8b 45 0c", "89 ec 5d c3"},
+        {"called a support routine before", 0, 0, 0, 1, 0, 0, "55 89 e5", "8b 45 08 8b 45 0c", "89 ec 5d c3"},
+        // push ebp; mov ebp,esp; push esi | ... | lea esp,[ebp-0x4]; pop esi; mov esp,ebp; pop ebp; ret
+        {"framed, saving esi", 0, 1, 0, 0, 0, 1ull << R_SI, "55 89 e5 56", "8b 45 08 8b 45 0c",
+         "8d 65 fc 5e 89 ec 5d c3"},
+    };
+    for (const auto& r : rows) {
+        FunctionRecord rec;
+        memset(&rec, 0, sizeof rec);
+        rec.frame_size = r.frame;
+        rec.param_area_size = 8;
+        if (r.flags)
+            rec.function = make_symbol(&ctx, "leaf", ZK_TC_INT, ZK_TC_INT, r.flags, 0);
+        FrameStats stats;
+        memset(&stats, 0, sizeof stats);
+        stats.needs_frame = r.needs_frame;
+        stats.makes_calls = r.makes_calls;
+        stats.param_load = 1;
+        ctx.codegen->temp_size = 0;
+        memset(ctx.codegen->reg_in_use, 0, sizeof ctx.codegen->reg_in_use);
+        gen32_frame_reset();
+        cg_esp_refused = r.refused;
+        uint8_t buf[64];
+        uint8_t* cur = buf;
+        gen32_frame(&ctx, &rec, &stats);
+        gen32_prologue(&ctx, &rec, buf, &cur, r.mask);
+        EXPECT_EQ(hex_of(buf, cur), r.prologue) << r.what;
+        uint8_t* at = cur;
+        for (int p = 0; p < 2; p++) {
+            CodegenOperand param = mem(R_SP, R_NONE, 0, ctx.codegen->frame_total + 8 + 4 * p);
+            emit_modrm_insn(&ctx, buf, &cur, R_AX, &param, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
+        }
+        EXPECT_EQ(hex_of(at, cur), r.loads) << r.what;
+        cur = buf;
+        gen32_epilogue(&ctx, &rec, buf, &cur, r.mask);
+        EXPECT_EQ(hex_of(buf, cur), r.epilogue) << r.what;
+        EXPECT_EQ(cg_esp_frame, 0) << r.what;
+    }
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
+// Without a frame, what the body pushes moves the parameters: a byte store
+// that saves a register around itself and a zero fill that keeps edi on the
+// stack read their esp-relative operands 4 bytes further; a call (here of a
+// support routine) asks for the function to be generated again with a frame.
+TEST_F(Encoding32, PushesInALeafMoveItsParameters)
+{
+    FunctionRecord rec;
+    memset(&rec, 0, sizeof rec);
+    FrameStats stats;
+    memset(&stats, 0, sizeof stats);
+    gen32_frame_reset();
+    ctx.codegen->temp_size = 0;
+    memset(ctx.codegen->reg_in_use, 0, sizeof ctx.codegen->reg_in_use);
+    uint8_t buf[128];
+    uint8_t* cur = buf;
+    gen32_frame(&ctx, &rec, &stats);
+    gen32_prologue(&ctx, &rec, buf, &cur, 1ull << R_SI);  // push esi
+    ASSERT_EQ(cg_esp_frame, 1);
+    CodegenOperand p0 = mem(R_SP, R_NONE, 0, 8);
+    EncCase store = {"push ecx; mov ecx,esi; mov BYTE PTR [esp+0xc],cl; pop ecx; mov eax,DWORD PTR [esp+0x8]",
+                     "51 89 f1 88 4c 24 0c 59 8b 44 24 08", [&](CompileContext* x, uint8_t* b, uint8_t** c) {
+                         emit_store_byte(x, b, &p0, R_SI, c);
+                         emit_modrm_insn(x, b, c, R_AX, &p0, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
+                     }};
+    EXPECT_EQ(run(store, {R_AX, R_CX, R_DX, R_BX}), store.hex) << store.disassembly;
+    EncCase fill = {"push edi; mov edi,DWORD PTR [esp+0xc]; xor eax,eax; mov ecx,0xa; rep stos DWORD PTR "
+                    "es:[edi],eax; pop edi",
+                    "57 8b 7c 24 0c 33 c0 b9 0a 00 00 00 f3 ab 5f", [&](CompileContext* x, uint8_t* b, uint8_t** c) {
+                        x->codegen->operand_count = 0;
+                        operand_push(x, &p0);
+                        operand_top(x, 0)->load_op = CG_I_LD32;  // the pointer that parameter 0 holds
+                        emit_zero_fill(x, b, c, 40);
+                    }};
+    EXPECT_EQ(run(fill), fill.hex) << fill.disassembly;
+    EXPECT_EQ(cg_esp_pushed, 0);
+    EXPECT_FALSE(gen32_frame_redo());
+    cur = buf;
+    gen32_support_call(&ctx, buf, &cur, CG_SUP_ALLMUL);
+    EXPECT_TRUE(gen32_frame_redo());
+    gen32_frame(&ctx, &rec, &stats);
+    EXPECT_EQ(cg_esp_frame, 0);
+    gen32_frame_reset();
     EXPECT_EQ(ctx.error_count, 0u);
 }
 

@@ -346,6 +346,65 @@ TEST(GeneratedFrames, HundredKilobyteFrameOnAThreadIsEnteredPageByPage)
     EXPECT_EQ(call_on_thread((IntFn1)u.entry(id), 30), 42);
 }
 
+// A function whose locals ask for x > 16 bytes of alignment:
+// where(a, b, c, d, e) = the address of its local at offset x, and
+// value(a, b, c, d, e) = e - a, kept in that local, e read from the caller's
+// stack above rbp. The prologue keeps rsp in rbp and aligns rsp down; above a
+// page it goes down page by page.
+Fn realigned(int32_t x, bool address)
+{
+    Fn f;
+    f.kinds = {ZK_TC_INT, ZK_TC_INT, ZK_TC_INT, ZK_TC_INT, ZK_TC_INT};
+    f.frame = 2 * x;
+    if (address) {
+        f.ir.local(x), f.ir.op(CG_I_RETV64);
+    } else {
+        f.ir.load_param(4), f.ir.load_param(0), f.ir.op(ZK_IR_SUB32), f.ir.store_local(x);
+        f.ir.load_local(x), f.ir.op(CG_I_RETV32);
+    }
+    return f;
+}
+
+typedef int64_t (*Int5)(int, int, int, int, int);
+
+// fn called with the stack k * 8 bytes lower than at the last call.
+int64_t call_lower(Int5 fn, int k, int e)
+{
+    volatile char* lower = (volatile char*)alloca((size_t)(8 * k + 8));
+    lower[0] = 1;
+    return fn(3, 0, 0, 0, e);
+}
+
+TEST(GeneratedFrames, LocalsAlignedAboveSixteenRealignTheStack)
+{
+    for (int32_t x : {32, 64, 256, 4096, 16384}) {
+        Unit u;
+        Fn w = realigned(x, true), v = realigned(x, false);
+        int32_t where_id = u.add(w), value_id = u.add(v);
+        for (int i = 0; i < 2; i++)
+            u.ctx.function_records[i].local_overalignment = x;
+        u.generate();
+        ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
+        // mov rbp, rsp; and rsp, -x (a page at most); test [rsp], rsp
+        int32_t first = x > 4096 ? 4096 : x;
+        Bytes entry = {0x48, 0x89, 0xE5, 0x48};
+        if (first <= 128) {
+            entry.insert(entry.end(), {0x83, 0xE4, (uint8_t)-first});
+        } else {
+            entry.insert(entry.end(), {0x81, 0xE4});
+            for (int b = 0; b < 4; b++)
+                entry.push_back((uint8_t)((uint32_t)-first >> (8 * b)));
+        }
+        entry.insert(entry.end(), {0x48, 0x85, 0x24, 0x24});
+        EXPECT_TRUE(contains(u.placed, u.code.length, entry)) << x;
+        Int5 where = (Int5)u.entry(where_id), value = (Int5)u.entry(value_id);
+        for (int k = 0; k < 8; k++) {
+            EXPECT_EQ(call_lower(where, k, 0) % x, 0) << x << " bytes, stack lowered by " << 8 * k;
+            EXPECT_EQ((int)call_lower(value, k, 100 + k), 97 + k) << x << " bytes, stack lowered by " << 8 * k;
+        }
+    }
+}
+
 TEST(GeneratedFrames, SmallFramesNeedNoProbe)
 {
     Unit u;
