@@ -1141,8 +1141,8 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
                 cg_byte(&ps.cur, 0x50);
         }
         g->used_regs_mask = f->preserved_register_mask;
-        for (int32_t i = 0; i <= ps.len; i++)
-            ps.code_pos_table[i] = -1;  // set at every item start by the walk
+        // Every entry -1 (all bytes 0xFF) until the walk sets it at its item's start.
+        memset(ps.code_pos_table, 0xFF, ((size_t)ps.len + 1) * sizeof(int32_t));
         if (!ps.failed)
             gen_items(ctx, f, &ps);
         if (ps.failed)

@@ -581,7 +581,12 @@ struct DeclState {
     int32_t access_from;          // store position where the members of that access begin
     int32_t access_class;         // the class whose member list is open, 0 for none
 };
-DeclState* decl_state(CompileContext* ctx);
+DeclState* decl_state_make(CompileContext* ctx);
+// The declaration state, made on first use (inline: it is asked for per operand).
+static inline DeclState* decl_state(CompileContext* ctx)
+{
+    return ctx->decl ? ctx->decl : decl_state_make(ctx);
+}
 
 // Namespaces and qualified names (namespaces.cpp). A qualified name is
 // interned as {count, name ids}; a plain name is its own single component.
