@@ -32,7 +32,7 @@ ZKAPI void* ZK_growRealloc(void** data, int used, int* capacity, int need, int e
     return p;
 }
 
-bool zk_buffer_reserve(ByteBuffer* buf, int k, int step)
+bool zk_buffer_grow(ByteBuffer* buf, int k, int step)
 {
     if (k < 0)
         return false;

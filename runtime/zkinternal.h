@@ -8,7 +8,14 @@
 // Growth rule of every table in 64-bit arithmetic; -1 past the 32-bit bound.
 int64_t zk_grow_capacity(int64_t used, int64_t capacity, int64_t need, int64_t step, int64_t elemsize);
 // Makes room for k more bytes in a buffer, growing by step; false when it cannot.
-bool zk_buffer_reserve(ByteBuffer* buf, int k, int step);
+// The test for room is inline: most calls find it.
+bool zk_buffer_grow(ByteBuffer* buf, int k, int step);
+static inline bool zk_buffer_reserve(ByteBuffer* buf, int k, int step)
+{
+    if (k >= 0 && (int64_t)buf->length + k <= buf->capacity)
+        return true;
+    return zk_buffer_grow(buf, k, step);
+}
 
 // The hash of names (h = h * 33 + unit), as used for buckets.
 uint32_t zk_hash_bytes(const char* name, int len);

@@ -424,7 +424,10 @@ int64_t emit_symbol_ref(CompileContext* ctx, int32_t ref, int32_t position, int 
     int32_t id, addend;
     defpos_resolve(ctx, ref, &id, &addend);
     if (id >= CG_INNER_ID) {
-        cg_list_add(ctx, &g->fixups, position, CG_STEP_FIXUPS, CG_LINE_FIXUPS);
+        // The address of an inner function (taken, not called): a 32-bit image binds the field
+        // to the address itself, where a call's field gets the displacement to it.
+        cg_list_add(ctx, &g->fixups, CG_32 ? position | ZK_FIXUP_ABSOLUTE : position, CG_STEP_FIXUPS,
+                    CG_LINE_FIXUPS);
         return ref;
     }
     int64_t result = ref;

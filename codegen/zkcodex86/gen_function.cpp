@@ -216,6 +216,23 @@ static void gen_compare(CompileContext* ctx, PassState* ps, int item, int32_t* x
     *x = at;
 }
 
+// sqrt of the double in xmm0 by sqrtsd; only a NaN result (a negative or NaN argument) goes on
+// to the call that follows, which gives the library's result and errno. Returns the byte of
+// the jump over that call, for the caller to fill in once the call is written.
+static uint8_t* gen_sqrt_inline(uint8_t** cur)
+{
+    static const uint8_t fast[] = {
+        0xF2, 0x0F, 0x51, 0xC8,  // sqrtsd xmm1, xmm0
+        0x66, 0x0F, 0x2E, 0xC9,  // ucomisd xmm1, xmm1
+        0x7A, 0x05,              // jp the call
+        0x0F, 0x28, 0xC1,        // movaps xmm0, xmm1
+        0xEB, 0x00,              // jmp over the call
+    };
+    for (uint8_t b : fast)
+        cg_byte(cur, b);
+    return *cur - 1;
+}
+
 static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t* p)
 {
     CodegenState* g = ctx->codegen;
@@ -257,6 +274,9 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
             int r = reg_alloc(ctx, ps->code, cur);
             if (r < 0)
                 r = R_AX;
+            uint8_t* skip = NULL;
+            if (c == CG_SQRT_ID && (p[ZK_IR_CALL_TAIL + CG_CALL_KIND] & ZK_IR_RESULT_KIND_MASK) == ZK_IR_RK_DOUBLE)
+                skip = gen_sqrt_inline(cur);
             cg_byte(cur, r >= 8 ? 0x49 : 0x48);
             cg_byte(cur, 0xB8 + (r & 7));
             cg_list_add(ctx, &g->fixups, (int32_t)(*cur - ps->code), CG_STEP_FIXUPS, CG_LINE_FIXUPS);
@@ -265,6 +285,8 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
                 cg_byte(cur, 0x41);
             cg_byte(cur, 0xFF);
             cg_byte(cur, 0xD0 + (r & 7));
+            if (skip)
+                *skip = (uint8_t)(*cur - (skip + 1));
             reg_free(ctx, r);
             regcache_clear(ctx, r);
         }
@@ -1195,8 +1217,8 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
                 cg_byte(&ps.cur, 0x50);
         }
         g->used_regs_mask = f->preserved_register_mask | frame_reg;
-        for (int32_t i = 0; i <= ps.len; i++)
-            ps.code_pos_table[i] = -1;  // set at every item start by the walk
+        // Every entry -1 (all bytes 0xFF) until the walk sets it at its item's start.
+        memset(ps.code_pos_table, 0xFF, ((size_t)ps.len + 1) * sizeof(int32_t));
         if (!ps.failed)
             gen_items(ctx, f, &ps);
         if (ps.failed)

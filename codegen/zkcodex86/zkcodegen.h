@@ -83,6 +83,7 @@ enum {
     CG_INNER_ID = 0x3FF00000,   // callee ids from here on are inner functions
     CG_ALLOCA_ID = 0x3FF00005,
     CG_FREE_ALLOCA_ID = 0x3FF00006,
+    CG_SQRT_ID = 0x3FF001E8,    // the inner function sqrt (x86-64 row numbering)
     CG_STARTUP_FLAGS = 6,       // flags ORed into the symbol of zk_begin
     CG_CAND_NONE = 27,          // register-candidate type of a slot that cannot be one
     CG_ALLOCA_SLOT_MASK = 0x3FFFFFFF,

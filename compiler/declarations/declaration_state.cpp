@@ -11,7 +11,7 @@
 
 enum { ZK_ALIGN_MAX_CODE = 14 };
 
-DeclState* decl_state(CompileContext* ctx)
+DeclState* decl_state_make(CompileContext* ctx)
 {
     if (!ctx->decl) {
         ctx->decl = (DeclState*)calloc(1, sizeof(DeclState));

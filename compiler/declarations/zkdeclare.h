@@ -648,7 +648,12 @@ struct DeclState {
     ZkIntList type_access;        // {record, name, owner, access} of types declared private or protected
     int32_t base_part_flag;       // slot of the flag "built as a base subobject" in the open constructor or destructor
 };
-DeclState* decl_state(CompileContext* ctx);
+DeclState* decl_state_make(CompileContext* ctx);
+// The declaration state, made on first use (inline: it is asked for per operand).
+static inline DeclState* decl_state(CompileContext* ctx)
+{
+    return ctx->decl ? ctx->decl : decl_state_make(ctx);
+}
 
 // Namespaces and qualified names (namespaces.cpp). A qualified name is
 // interned as {count, name ids}; a plain name is its own single component.

@@ -282,7 +282,12 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
         if (op == ZK_OP_ASSIGN) {
             if (zk_sym_valid(ctx, result->symbol))
                 zk_sym(ctx, result->symbol)->flags |= ZK_SF_DEFINED;
-            ir_store_convert(ctx, code, result, &value, frame, ZK_OP_ASSIGN);
+            // A function named on the right is its address, never a value of its result type
+            // (p = f with f returning double stores the address, not a converted double).
+            AttrRecord stored = value;
+            if (stored.flags & ZK_SF_FUNCTION)
+                function_to_pointer(ctx, &stored, stored.symbol);
+            ir_store_convert(ctx, code, result, &stored, frame, ZK_OP_ASSIGN);
         } else if (in_place) {
             if (zk_is_pointer(result) || zk_is_pointer(&value) || value.kind == ZK_TC_ARRAY)
                 check_pointer_compound_assign(ctx, code, result, &value, lr, op);

@@ -535,8 +535,14 @@ static __attribute__((noinline)) int binary_user_operator(CompileContext* ctx, B
 static void compared_class_pointers(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* left,
                                     AttrRecord* right, int32_t right_start);
 
+static const LevelSpec* level_spec(int level);
+
+// The binary levels from the tightest (multiplicative) out to the level top. All of them start
+// at the same place with the same state, so one call takes that state once, compiles the
+// operand of the tightest level and then runs each level's operator loop in turn, instead of
+// one nested call per level for every operand.
 static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
-                        AttrRecord* result, const LevelSpec* spec)
+                        AttrRecord* result, int top)
 {
     int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
     BinaryState s;
@@ -549,111 +555,114 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
     int32_t text_start = *pos;
     uint32_t errors = ctx->error_count;
     int temps = temp_object_mark(ctx);
-    s.lr = spec->next(ctx, code, text, pos, end, frame, result);
-    while (spec->message == ZK_AT_MULTIPLICATIVE && s.lr != ZK_LEVEL_ERROR && expr_next(ctx, text, pos, end) &&
+    s.lr = compile_unary_primary(ctx, code, text, pos, end, frame, result);
+    while (s.lr != ZK_LEVEL_ERROR && expr_next(ctx, text, pos, end) &&
            ((text[*pos] == '.' && peek(text, *pos, end, 1) == '*') ||
             (text[*pos] == '-' && peek(text, *pos, end, 1) == '>' && peek(text, *pos, end, 2) == '*')))
         s.lr = member_pointer_select(ctx, code, text, pos, end, frame, s.level_start, result, s.lr);
-    bool first = true;
-    for (;;) {
-        int length = 0;
-        expr_next(ctx, text, pos, end);
-        if (*pos >= end)
-            break;
-        int op = spec->match(text, *pos, end, &length);
-        if (op < 0)
-            break;
-        if (first && spec->message == ZK_AT_RELATIONAL && (s.lr == 0 || result->kind > ZK_KIND_ALIAS))
-            break;
-        if (first && (spec->message == ZK_AT_BITAND || spec->message == ZK_AT_MULTIPLICATIVE) &&
-            result->kind == ZK_KIND_TYPE_NAME)
-            break;
-        if (first) {
-            reference_to_object(result, &s.lr);
-            jumplists_to_bool(ctx, code, false_mark, true_mark, frame, result);
-            first = false;
-        }
-        int32_t op_pos = *pos;
-        int left_level = s.lr;
-        *pos += length;
-        s.op = op;
-        // A pointer constant (a string literal) is an address value, never folded.
-        if (s.lr == ZK_LEVEL_CONSTANT && zk_is_pointer(result))
-            s.lr = ZK_LEVEL_VALUE;
-        if (s.lr == ZK_LEVEL_CONSTANT)
-            code->length = s.level_start;
-        else
-            load_operand(ctx, code, result, &s.lr);
-        int32_t rf = ctx->false_count, rt = ctx->true_count;
-        s.right_start = code->length;
-        ctx->statement_expression = 0;
-        AttrRecord right;
-        memset(&right, 0, sizeof right);
-        s.right = &right;
-        s.rr = spec->next(ctx, code, text, pos, end, frame, &right);
-        if (s.lr == ZK_LEVEL_ERROR || s.rr == ZK_LEVEL_ERROR) {
-            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, op, spec->message, -1);
-            code->length = s.right_start;
+    for (int level = 0; level <= top; level++) {
+        const LevelSpec* spec = level_spec(level);
+        bool first = true;
+        for (;;) {
+            int length = 0;
+            expr_next(ctx, text, pos, end);
+            if (*pos >= end)
+                break;
+            int op = spec->match(text, *pos, end, &length);
+            if (op < 0)
+                break;
+            if (first && spec->message == ZK_AT_RELATIONAL && (s.lr == 0 || result->kind > ZK_KIND_ALIAS))
+                break;
+            if (first && (spec->message == ZK_AT_BITAND || spec->message == ZK_AT_MULTIPLICATIVE) &&
+                result->kind == ZK_KIND_TYPE_NAME)
+                break;
+            if (first) {
+                reference_to_object(result, &s.lr);
+                jumplists_to_bool(ctx, code, false_mark, true_mark, frame, result);
+                first = false;
+            }
+            int32_t op_pos = *pos;
+            int left_level = s.lr;
+            *pos += length;
+            s.op = op;
+            // A pointer constant (a string literal) is an address value, never folded.
+            if (s.lr == ZK_LEVEL_CONSTANT && zk_is_pointer(result))
+                s.lr = ZK_LEVEL_VALUE;
             if (s.lr == ZK_LEVEL_CONSTANT)
-                ir_push_operand(ctx, result, NULL, code);
-            ctx->false_count = rf < ctx->false_count ? rf : ctx->false_count;
-            ctx->true_count = rt < ctx->true_count ? rt : ctx->true_count;
-            continue;
-        }
-        reference_to_object(&right, &s.rr);
-        if (op == ZK_OP_EQ || op == ZK_OP_NE) {
-            // pm == 0: a data member pointer's null; a dropped left constant is put back from its descriptor.
-            if (!member_pointer_null(ctx, code, result, &right, s.rr))
-                member_pointer_null(ctx, NULL, &right, result, s.lr);
-        }
-        if ((user_operator_operand(ctx, result) || user_operator_operand(ctx, &right)) &&
-            ctx->error_count == errors) {
-            // A class operand: the operator function that the operands choose, called on their text.
-            UserOperands o = { text_start, op_pos, op_pos + length, *pos, false };
-            int user = binary_user_operator(ctx, code, frame, text, &s, &o, left_level, false_mark, true_mark, temps);
-            if (user >= 0) {
-                s.lr = user;
+                code->length = s.level_start;
+            else
+                load_operand(ctx, code, result, &s.lr);
+            int32_t rf = ctx->false_count, rt = ctx->true_count;
+            s.right_start = code->length;
+            ctx->statement_expression = 0;
+            AttrRecord right;
+            memset(&right, 0, sizeof right);
+            s.right = &right;
+            s.rr = spec->next(ctx, code, text, pos, end, frame, &right);
+            if (s.lr == ZK_LEVEL_ERROR || s.rr == ZK_LEVEL_ERROR) {
+                ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, op, spec->message, -1);
+                code->length = s.right_start;
+                if (s.lr == ZK_LEVEL_CONSTANT)
+                    ir_push_operand(ctx, result, NULL, code);
+                ctx->false_count = rf < ctx->false_count ? rf : ctx->false_count;
+                ctx->true_count = rt < ctx->true_count ? rt : ctx->true_count;
                 continue;
             }
-        }
-        jumplists_to_bool(ctx, code, rf, rt, frame, &right);
-        if (s.rr == ZK_LEVEL_CONSTANT && zk_is_pointer(&right))
-            s.rr = ZK_LEVEL_VALUE;
-        if (s.lr == ZK_LEVEL_CONSTANT && s.rr == ZK_LEVEL_CONSTANT && both_arithmetic(&s)) {
-            int r = fold_constants(&s);
-            if (r < 0) {
-                code->length = s.level_start;
-                ir_push_operand(ctx, result, NULL, code);
-            } else {
-                s.lr = r;
+            reference_to_object(&right, &s.rr);
+            if (op == ZK_OP_EQ || op == ZK_OP_NE) {
+                // pm == 0: a data member pointer's null; a dropped left constant is put back from its descriptor.
+                if (!member_pointer_null(ctx, code, result, &right, s.rr))
+                    member_pointer_null(ctx, NULL, &right, result, s.lr);
             }
-            continue;
+            if ((user_operator_operand(ctx, result) || user_operator_operand(ctx, &right)) &&
+                ctx->error_count == errors) {
+                // A class operand: the operator function that the operands choose, called on their text.
+                UserOperands o = { text_start, op_pos, op_pos + length, *pos, false };
+                int user = binary_user_operator(ctx, code, frame, text, &s, &o, left_level, false_mark, true_mark, temps);
+                if (user >= 0) {
+                    s.lr = user;
+                    continue;
+                }
+            }
+            jumplists_to_bool(ctx, code, rf, rt, frame, &right);
+            if (s.rr == ZK_LEVEL_CONSTANT && zk_is_pointer(&right))
+                s.rr = ZK_LEVEL_VALUE;
+            if (s.lr == ZK_LEVEL_CONSTANT && s.rr == ZK_LEVEL_CONSTANT && both_arithmetic(&s)) {
+                int r = fold_constants(&s);
+                if (r < 0) {
+                    code->length = s.level_start;
+                    ir_push_operand(ctx, result, NULL, code);
+                } else {
+                    s.lr = r;
+                }
+                continue;
+            }
+            if ((s.lr == ZK_LEVEL_CONSTANT || s.rr == ZK_LEVEL_CONSTANT) && op != ZK_OP_SHL && op != ZK_OP_SHR &&
+                op < ZK_OP_LT && apply_identity(&s))
+                continue;
+            if (s.lr == ZK_LEVEL_CONSTANT) {
+                ir_insert_operand(ctx, code, result, s.level_start, &s.right_start);
+            }
+            load_operand(ctx, code, &right, &s.rr);
+            if (op >= ZK_OP_LT && op <= ZK_OP_NE)
+                compared_class_pointers(ctx, code, frame, result, &right, s.right_start);
+            if (op == ZK_OP_ADD || op == ZK_OP_SUB)
+                additive_common_type(ctx, code, s.right_start, result, &right, s.lr, s.rr, op);
+            else
+                check_binary_operands(ctx, code, s.right_start, result, &right, s.lr, s.rr, op);
+            s.lr = ZK_LEVEL_VALUE;
+            result->value_class = 0;
+            if (op >= ZK_OP_LT && op <= ZK_OP_NE && ir_last_tag(code) >= ZK_IR_COMPARE_FIRST &&
+                zk_ir_is_compare(ir_last_tag(code))) {
+                // An emitted comparison is a bool.
+                result->kind = result->type_code = ZK_TC_UCHAR;
+                result->type_symbol = ZK_TS_BOOL;
+                result->size = 1;
+                result->pointer_level = 0;
+            }
+            if (result->kind <= ZK_TC_LAST_INTEGER && result->type_symbol > 0)
+                result->type_symbol = 0;
         }
-        if ((s.lr == ZK_LEVEL_CONSTANT || s.rr == ZK_LEVEL_CONSTANT) && op != ZK_OP_SHL && op != ZK_OP_SHR &&
-            op < ZK_OP_LT && apply_identity(&s))
-            continue;
-        if (s.lr == ZK_LEVEL_CONSTANT) {
-            ir_insert_operand(ctx, code, result, s.level_start, &s.right_start);
-        }
-        load_operand(ctx, code, &right, &s.rr);
-        if (op >= ZK_OP_LT && op <= ZK_OP_NE)
-            compared_class_pointers(ctx, code, frame, result, &right, s.right_start);
-        if (op == ZK_OP_ADD || op == ZK_OP_SUB)
-            additive_common_type(ctx, code, s.right_start, result, &right, s.lr, s.rr, op);
-        else
-            check_binary_operands(ctx, code, s.right_start, result, &right, s.lr, s.rr, op);
-        s.lr = ZK_LEVEL_VALUE;
-        result->value_class = 0;
-        if (op >= ZK_OP_LT && op <= ZK_OP_NE && ir_last_tag(code) >= ZK_IR_COMPARE_FIRST &&
-            zk_ir_is_compare(ir_last_tag(code))) {
-            // An emitted comparison is a bool.
-            result->kind = result->type_code = ZK_TC_UCHAR;
-            result->type_symbol = ZK_TS_BOOL;
-            result->size = 1;
-            result->pointer_level = 0;
-        }
-        if (result->kind <= ZK_TC_LAST_INTEGER && result->type_symbol > 0)
-            result->type_symbol = 0;
     }
     return s.lr;
 }
@@ -758,18 +767,25 @@ static const LevelSpec k_equality = { match_equality, compile_relational_expr, Z
 static const LevelSpec k_bitand = { match_bitand, compile_equality_expr, ZK_AT_BITAND };
 static const LevelSpec k_bitxor = { match_bitxor, compile_bitand_expr, ZK_AT_BITXOR };
 static const LevelSpec k_bitor = { match_bitor, compile_bitxor_expr, ZK_AT_BITOR };
+static const LevelSpec* const k_levels[] = { &k_multiplicative, &k_additive, &k_shift, &k_relational,
+                                             &k_equality, &k_bitand, &k_bitxor, &k_bitor };
 
-#define ZK_LEVEL(name, spec)                                                                                  \
+static const LevelSpec* level_spec(int level)
+{
+    return k_levels[level];
+}
+
+#define ZK_LEVEL(name, top)                                                                                   \
     int name(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame, \
              AttrRecord* result)                                                                          \
     {                                                                                                     \
-        return binary_level(ctx, code, text, pos, end, frame, result, &spec);                             \
+        return binary_level(ctx, code, text, pos, end, frame, result, top);                               \
     }
-ZK_LEVEL(compile_multiplicative_expr, k_multiplicative)
-ZK_LEVEL(compile_additive_expr, k_additive)
-ZK_LEVEL(compile_shift_expr, k_shift)
-ZK_LEVEL(compile_relational_expr, k_relational)
-ZK_LEVEL(compile_equality_expr, k_equality)
-ZK_LEVEL(compile_bitand_expr, k_bitand)
-ZK_LEVEL(compile_bitxor_expr, k_bitxor)
-ZK_LEVEL(compile_bitor_expr, k_bitor)
+ZK_LEVEL(compile_multiplicative_expr, 0)
+ZK_LEVEL(compile_additive_expr, 1)
+ZK_LEVEL(compile_shift_expr, 2)
+ZK_LEVEL(compile_relational_expr, 3)
+ZK_LEVEL(compile_equality_expr, 4)
+ZK_LEVEL(compile_bitand_expr, 5)
+ZK_LEVEL(compile_bitxor_expr, 6)
+ZK_LEVEL(compile_bitor_expr, 7)

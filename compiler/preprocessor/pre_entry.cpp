@@ -76,13 +76,31 @@ bool pp_reserve(CompileContext* ctx, ByteBuffer* b, int k)
     return false;
 }
 
+// Copies k bytes; the short copies of names and markers are done in place, without a call.
+static inline void put_bytes(char* d, const void* p, int k)
+{
+    const char* s = (const char*)p;
+    if (k > 16) {
+        memcpy(d, s, (size_t)k);
+    } else if (k >= 8) {
+        memcpy(d, s, 8);
+        memcpy(d + k - 8, s + k - 8, 8);
+    } else if (k >= 4) {
+        memcpy(d, s, 4);
+        memcpy(d + k - 4, s + k - 4, 4);
+    } else {
+        for (int i = 0; i < k; i++)
+            d[i] = s[i];
+    }
+}
+
 bool pp_put(CompileContext* ctx, ByteBuffer* b, const void* p, int k)
 {
     if (k <= 0)
         return k == 0;
     if (!pp_reserve(ctx, b, k))
         return false;
-    memcpy(b->data + b->length, p, (size_t)k);
+    put_bytes(b->data + b->length, p, k);
     b->length += k;
     return true;
 }
@@ -92,7 +110,7 @@ bool pp_put_marker(CompileContext* ctx, ByteBuffer* b, int marker, const void* p
     if (!pp_reserve(ctx, b, k + 1))
         return false;
     b->data[b->length] = (char)marker;
-    memcpy(b->data + b->length + 1, payload, (size_t)k);
+    put_bytes(b->data + b->length + 1, payload, k);
     b->length += k + 1;
     return true;
 }
