@@ -124,6 +124,8 @@ static int32_t local_class_named(CompileContext* ctx, const char* text, int p, i
     int32_t cls = class_of_type_name(ctx, t->type_symbol);
     bool in_gap = cls > ctx->current_function && cls < ctx->symbol_gap_end;
     return in_gap && !lambda_is_closure(ctx, cls) ? cls : 0;
+}
+
 // The function that a value argument text[p, to) names, as f, &f or (&f); 0 when it names none.
 static int32_t function_argument(CompileContext* ctx, const char* text, int p, int to)
 {
@@ -2285,13 +2287,17 @@ static bool member_instance_text(CompileContext* ctx, TemplateState* ts, const T
                  p = tpl_peek(e->text, p, e->length))
             if (tpl_keyword(ctx, e->text, p, e->length) == ZK_KW_STATIC)
                 text_word(out, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_STATIC));
-        substitute(ctx, out, text, n, m->def_param_names, args, in->count, own, in->name);
+        uint8_t packs[ZK_TEMPLATE_PARAM_MAX] = { 0 };
+        param_packs(e->params, e->param_count < in->count ? e->param_count : in->count, packs);
+        substitute(ctx, out, text, n, m->def_param_names, args, packs, in->count, own, in->name);
         free(text);
         *file = m->file, *line = m->line, *node = m->namespace_node;
     } else {
         int32_t names[ZK_TEMPLATE_PARAM_MAX];
         param_names(e, names);
-        substitute(ctx, out, e->text, e->length, names, args, in->count, own, in->name);
+        uint8_t packs[ZK_TEMPLATE_PARAM_MAX] = { 0 };
+        param_packs(e->params, e->param_count < in->count ? e->param_count : in->count, packs);
+        substitute(ctx, out, e->text, e->length, names, args, packs, in->count, own, in->name);
         *file = e->file, *line = e->line, *node = e->namespace_node;
     }
     return !out->failed;
@@ -2450,6 +2456,8 @@ int32_t member_template_constructor(CompileContext* ctx, char* text, int pos, in
     if (!text)
         return e ? 1 : 0;
     return e ? member_instance_for_call(ctx, text, pos, end, cls, e, true) : 0;
+}
+
 int32_t template_class_instance_of(CompileContext* ctx, int32_t tmpl, const AttrRecord* type)
 {
     TemplateEntry* e = template_entry(ctx, tmpl);

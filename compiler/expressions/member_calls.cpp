@@ -326,6 +326,32 @@ void temporary_object_build(CompileContext* ctx, ByteBuffer* code, char* text, i
     free(where.data);
 }
 
+int compile_braced_temporary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                             int32_t* frame, AttrRecord* r, int32_t cls)
+{
+    if (class_has_constructor(ctx, cls) || init_list_class(ctx, cls, NULL, NULL))
+        return temporary_object(ctx, code, text, pos, end, frame, r, cls);
+    int32_t size = zk_sym(ctx, cls)->size;
+    int32_t slot = alloc_slot(ctx, code, frame, size < 8 ? (size + 3) & ~3 : (size + 7) & ~7);
+    ByteBuffer where = { NULL, 0, 0 };
+    ir_push_varref(ctx, &where, slot);
+    int p = expr_next(ctx, text, pos, end) == '{' ? *pos : -1;
+    if (p >= 0) {
+        compile_class_list_at(ctx, text, &p, end, code, frame, cls, &where);
+        *pos = p;
+    }
+    free(where.data);
+    temp_object_add(ctx, slot, cls);
+    memset(r, 0, sizeof *r);
+    SymbolRecord* c = zk_sym(ctx, cls);
+    r->kind = r->type_code = c->type_code;
+    r->type_symbol = cls;
+    r->size = size;
+    r->temp_slot = slot;
+    ir_push_varref(ctx, code, slot);
+    return ZK_LEVEL_ADDRESS;
+}
+
 bool class_has_constructor(CompileContext* ctx, int32_t cls)
 {
     int32_t f = 0;

@@ -379,5 +379,3 @@ bool member_pointer_null(CompileContext*, ByteBuffer*, const AttrRecord*, AttrRe
 void member_pointer_to_derived(CompileContext*, ByteBuffer*, int32_t*, AttrRecord*, const AttrRecord*, int) {}
 void member_pointer_overload(CompileContext*, ByteBuffer*, AttrRecord*, const AttrRecord*) {}
 // No overload sets in the double: a member template is never weighed against one.
-int overload_candidates(CompileContext*, int32_t, int32_t*, int) { return 0; }
-int overload_candidate_cost(CompileContext*, int32_t, const AttrRecord*, int, int) { return -1; }
