@@ -1957,9 +1957,99 @@ static void deduce_from_instance(CompileContext* ctx, const TemplateEntry* e, in
     }
 }
 
+// The number of elements of a one-dimensional array argument, or 0.
+static int32_t array_argument_length(CompileContext* ctx, const AttrRecord* a)
+{
+    if (a->kind != ZK_TC_ARRAY || a->dimension_count > 1)
+        return 0;
+    if (a->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link))  // the array a reference names
+        return zk_sym(ctx, a->type_link)->dimension_count == 1
+                   ? zk_ir_read32(ctx->symbol_store + a->type_link + ZK_SYMBOL_HEAD) : 0;
+    if (zk_sym_valid(ctx, a->symbol) && zk_sym(ctx, a->symbol)->dimension_count == 1)
+        return zk_ir_read32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD);
+    int32_t element = a->pointer_level ? ctx->target.pointer_size : a->element_size;
+    return element > 0 && a->size > 0 ? a->size / element : 0;
+}
+
+// A parameter "T (&name)[N]": an array argument gives T its element type and N its length.
+// False when the parameter has not that form.
+static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, int from, int to,
+                                   const AttrRecord* a, TemplateArg* deduced, bool* have)
+{
+    const char* text = e->text;
+    int which = -1, open = -1;
+    for (int p = tpl_peek(text, from, to); p < to; p = tpl_peek(text, p, to)) {
+        if (tpl_is_name(text, p, to)) {
+            int32_t id = zk_ir_read32(text + p + 1);
+            for (int k = 0; k < e->param_count; k++)
+                if (e->params[k].name == id && e->params[k].kind == ZK_TPARAM_TYPE && which < 0)
+                    which = k;
+            p += ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        if (text[p] == '(') {
+            open = p;
+            break;
+        }
+        if (text[p] == '<' || text[p] == '[' || text[p] == '*' || text[p] == '&')
+            return false;
+        p = (unsigned char)text[p] < ZK_TOKEN_TEXT ? p + zk_marker_size((unsigned char)text[p]) : p + 1;
+    }
+    if (open < 0)
+        return false;
+    int q = tpl_peek(text, open + 1, to);
+    if (q >= to || text[q] != '&')
+        return false;
+    q = tpl_peek(text, q + 1, to);
+    if (tpl_is_name(text, q, to))
+        q = tpl_peek(text, q + ZK_TOK_WORD_SIZE, to);
+    if (q >= to || text[q] != ')')
+        return false;
+    q = tpl_peek(text, q + 1, to);
+    if (q >= to || text[q] != '[')
+        return false;
+    q = tpl_peek(text, q + 1, to);
+    int bound = -1;
+    if (tpl_is_name(text, q, to)) {
+        int32_t id = zk_ir_read32(text + q + 1);
+        for (int k = 0; k < e->param_count; k++)
+            if (e->params[k].name == id && e->params[k].kind == ZK_TPARAM_VALUE)
+                bound = k;
+    }
+    int32_t count = array_argument_length(ctx, a);
+    if (count <= 0)
+        return true;  // no array: nothing is deduced, and the call does not fit
+    if (which >= 0 && !have[which]) {
+        AttrRecord t = *a;
+        if (t.type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link)) {
+            const SymbolRecord* at = zk_sym(ctx, a->type_link);
+            t.type_code = at->type_code;
+            t.pointer_level = at->pointer_level;
+            t.type_symbol = at->type;
+            t.type_link = 0;
+        }
+        t.kind = t.pointer_level ? ZK_TC_POINTER : t.type_code;
+        t.dimension_count = 0;
+        t.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+        if (deduced_tokens(ctx, &t, 0, &deduced[which]))
+            have[which] = true;
+    }
+    if (bound >= 0 && !have[bound]) {
+        char number[ZK_TOK_WORD_SIZE + ZK_TOKEN_TAIL_ZEROS];
+        memset(number, 0, sizeof number);
+        number[0] = (char)ZK_TOK_INT;
+        memcpy(number + 1, &count, 4);
+        if (read_arg(ctx, number, 0, ZK_TOK_WORD_SIZE, &e->params[bound], &deduced[bound]))
+            have[bound] = true;
+    }
+    return true;
+}
+
 static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
                          TemplateArg* deduced, bool* have)
 {
+    if (deduce_array_reference(ctx, e, from, to, a, deduced, have))
+        return;
     const char* text = e->text;
     int which = -1, stars = 0;
     // A brace list deduces only through an initializer_list<T> parameter, from its element type.
