@@ -729,6 +729,19 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
     return true;
 }
 
+bool construct_in_place(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* where,
+                        char* text, int* pos, int end)
+{
+    if (!zk_sym_valid(ctx, cls) || !special_member(ctx, cls, ZK_NAME_CONSTRUCTOR))
+        return false;
+    int after = 0, group = in_place_group(ctx, text, *pos, end, cls, true, &after);
+    if (group < 0 || (text[group] == '{' && (init_list_constructor(ctx, cls) || init_list_class(ctx, cls, NULL, NULL))))
+        return false;
+    construct_declared(ctx, ir, frame, cls, where, 1, text, &group, end, text[group], false);
+    *pos = after;
+    return true;
+}
+
 // An array of objects from "{ a, b, ... }" at *pos: each element from its value, the rest by default.
 static void construct_from_list(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
                                 const ByteBuffer* where, int count, char* text, int* pos, int end)
@@ -1191,7 +1204,7 @@ bool local_object_init(Block* b, int32_t s, char next)
     CompileContext* ctx = b->ctx;
     SymbolRecord* r = zk_sym(ctx, s);
     uint32_t slot = (uint32_t)r->address;
-    if (!b->function || slot < ZK_SLOT_LOCAL || slot > ZK_SLOT_LOCAL_END || r->pointer_level ||
+    if ((!b->function && !ctx->current_function) || slot < ZK_SLOT_LOCAL || slot > ZK_SLOT_LOCAL_END || r->pointer_level ||
         (r->flags & (ZK_SF_STATIC | ZK_SF_EXTERN | ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) ||
         !class_code(r->type_code) || !zk_sym_valid(ctx, r->type))
         return false;
@@ -1235,7 +1248,7 @@ bool static_local_object_init(Block* b, int32_t s, char next)
 {
     CompileContext* ctx = b->ctx;
     SymbolRecord* r = zk_sym(ctx, s);
-    if (!b->function || ctx->scope_depth == 0 || !(r->flags & ZK_SF_STATIC) || r->address < 0 ||
+    if ((!b->function && !ctx->current_function) || ctx->scope_depth == 0 || !(r->flags & ZK_SF_STATIC) || r->address < 0 ||
         (uint32_t)r->address >= ZK_SLOT_MEMBER || r->pointer_level || ctx->settings.drop_ir ||
         (r->flags & (ZK_SF_EXTERN | ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_FUNCTION)) ||
         !class_code(r->type_code) || !zk_sym_valid(ctx, r->type) || (r->kind != ZK_TC_ARRAY && !class_code(r->kind)))

@@ -203,6 +203,24 @@ static int return_structure(Block* b, AttrRecord* r, AttrRecord* v, int level)
     return ZK_TC_POINTER;
 }
 
+// "return T(args);" of the result's own class: built in the object at the
+// hidden result pointer, whose value is returned (no temporary, no copy).
+static bool return_in_place(Block* b, AttrRecord* r)
+{
+    CompileContext* ctx = b->ctx;
+    if (class_integer_kind(ctx, b->function, r) >= 0 || !block_ir_room(b, ZK_IR_ROOM))
+        return false;
+    int slot = this_argument_test(ctx, b->function) ? ctx->target.pointer_size : 0;
+    ByteBuffer dest = { NULL, 0, 0 };
+    ir_item32(ctx, &dest, ZK_IR_PARAM_SLOT, slot);
+    ir_byte(ctx, &dest, ctx->target.ir_load_pointer);
+    bool built = construct_in_place(ctx, b->ir, &b->frame, r->type_symbol, &dest, b->text, &b->pos, b->end);
+    free(dest.data);
+    if (built)
+        push_result_pointer(b, slot);
+    return built;
+}
+
 // Returning the address of one of the function's own locals or parameters: a
 // warning, since the program is still valid until the address is used.
 static void local_address_check(CompileContext* ctx, int function, const AttrRecord* r, const AttrRecord* v)
@@ -243,6 +261,8 @@ int statement_return(Block* b, int keyword)
     if (block_at(b, ';')) {
         if (!is_void)
             ZK_compile_err(ZK_MSG_RETURN_NO_VALUE, ctx, b->function, 0, 0, b->function, b->line);
+    } else if (class_result && return_in_place(b, &r)) {
+        result_kind = ZK_TC_POINTER;
     } else {
         AttrRecord v;
         memset(&v, 0, sizeof v);
