@@ -436,6 +436,32 @@ int init_list_body(CompileContext* ctx, const char* text, int pos, int end)
     return -1;
 }
 
+// A type name at p followed by "{" or by "(" and a literal: a value of the type, no parameter.
+static bool type_then_value(CompileContext* ctx, const char* text, int p, int end)
+{
+    int saved_report = ctx->report_mode;
+    uint32_t errors = ctx->error_count;
+    ctx->report_mode = ZK_REPORT_NONE;
+    AttrRecord t;
+    int q = p;
+    bool typed = read_type_name(ctx, (char*)text, &q, end, &t, NULL);
+    ctx->report_mode = saved_report;
+    ctx->error_count = errors;
+    if (!typed)
+        return false;
+    char c = 0;
+    q = ZK_compile_get_nextchar(ctx, text, q, end, &c);
+    if (c == '{')
+        return true;
+    if (c != '(')
+        return false;
+    ZK_compile_get_nextchar(ctx, text, q + 1, end, &c);
+    unsigned char u = (unsigned char)c;
+    // A number, a string or a character, or an operator that no declarator begins with.
+    return (u < ZK_TOKEN_TEXT && u != ZK_TOK_NAME && u != ZK_TOK_SYMBOL) || c == '-' || c == '+' || c == '!' ||
+           c == '~' || c == '"' || c == '\'';
+}
+
 bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const char* text, int pos, int end)
 {
     bool local = ctx->current_function && ctx->scope_depth > 0, file = !ctx->current_function && !ctx->scope_depth;
@@ -447,6 +473,8 @@ bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const
     int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
     p = ZK_compile_get_nextchar(ctx, text, p + 1, end, &c);
     bool parameters = c == ')' || starts_type_name(ctx, text, p, end);  // T x(); declares a function
+    if (parameters && c != ')' && type_then_value(ctx, text, p, end))
+        parameters = false;  // T x(U(1)), T x(U{1}): U's value is the argument
     ctx->current_line = line;
     return !parameters;
 }

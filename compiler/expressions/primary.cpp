@@ -815,6 +815,7 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
                 AttrRecord* r, int lr, int32_t callee_mark)
 {
     int line = ctx->current_line;
+    int32_t open_at = *pos;
     int32_t callee = 0;
     bool direct = false;
     bool unresolved = false;
@@ -905,7 +906,20 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     int32_t struct_size = 0, result_slot = 0;
     int32_t return_size = class_result ? r->size : 0;
     bool in_register = class_result && class_result_in_register(ctx, callee, r->type_symbol, return_size);
-    if (class_result && !in_register) {
+    DeclState* d = ctx->decl;
+    if (class_result && !in_register && d && d->result_target && d->result_target_at == open_at &&
+        d->result_target_class == r->type_symbol && !d->result_target_used) {
+        // The object being initialised is the result: built there, no temporary.
+        struct_size = return_size;
+        const ByteBuffer* w = d->result_target;
+        if (w->length > 0 && ir_room(ctx, code, w->length + ZK_IR_ROOM)) {
+            memcpy(code->data + code->length, w->data, (size_t)w->length);
+            code->length += w->length;
+        }
+        ir_arg_item(ctx, code, ZK_IR_AK_MEMBER_POINTER);
+        area += ctx->target.pointer_size;
+        d->result_target_used = 1;
+    } else if (class_result && !in_register) {
         struct_size = return_size;
         result_slot = alloc_slot(ctx, code, frame, return_size < 8 ? (return_size + 3) & ~3 : (return_size + 7) & ~7);
         ir_push_varref(ctx, code, result_slot);

@@ -450,6 +450,108 @@ static int in_place_group(CompileContext* ctx, char* text, int pos, int end, int
     return group;
 }
 
+// The '(' of the call that makes up the whole argument at p (bare: standing alone, ending at
+// ',', ')', '}' or ';'; else the only argument of the group there), or -1.
+static int whole_call_open(CompileContext* ctx, char* text, int p, int end, bool bare)
+{
+    char c = 0;
+    int line = ctx->current_line, last_open = -1, last_close = -1;
+    if (!bare) {
+        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (c != '(') {
+            ctx->current_line = line;
+            return -1;
+        }
+        p++;
+    }
+    for (int guard = 0; guard < (1 << 16); guard++) {
+        int q = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (q >= end || c == ',' || c == ')' || c == '}' || c == ';' || c == '?' || c == '=')
+            break;
+        unsigned char u = (unsigned char)c;
+        if (c == '(' || c == '[' || c == '{') {
+            int close = skip_balanced(ctx, text, q + 1, end,
+                                      c == '(' ? ZK_SKIP_MATCHING_PAREN
+                                      : c == '[' ? ZK_SKIP_MATCHING_BRACKET
+                                                 : ZK_SKIP_MATCHING_BRACE);
+            if (c == '(') {
+                last_open = q;
+                last_close = close;
+            }
+            p = close;
+            continue;
+        }
+        p = q + (u < ZK_TOKEN_TEXT ? zk_marker_size(u) : 1);
+    }
+    int stop = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+    ctx->current_line = line;
+    // The last group must be the argument's end: nothing after the call.
+    return last_open >= 0 && last_close == p && stop >= p && (bare || c == ')') ? last_open : -1;
+}
+
+// An argument that is a call returning an object of class cls through a hidden result:
+// the call builds its result at `where` (no temporary, no copy); false, with nothing
+// written, when the argument is anything else.
+static bool call_result_in_place(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                                 const ByteBuffer* where, char* text, int* pos, int end, bool bare)
+{
+    DeclState* d = decl_state(ctx);
+    int open = d && !d->result_target ? whole_call_open(ctx, text, *pos, end, bare) : -1;
+    if (open < 0 || !argument_is_class(ctx, text, *pos, end, cls, bare))
+        return false;
+    int line = ctx->current_line;
+    char first = 0;
+    int p = bare ? *pos : ZK_compile_get_nextchar(ctx, text, *pos, end, &first) + 1;
+    // A silent trial first: only a call whose result goes through the hidden pointer takes it.
+    {
+        int saved_report = ctx->report_mode, frame_copy = *frame, q = p;
+        uint32_t errors = ctx->error_count;
+        int32_t lengths[4];
+        for (int k = 0; k < 4; k++)
+            lengths[k] = ctx->deferred[k].length;
+        ctx->report_mode = ZK_REPORT_NONE;
+        ByteBuffer scratch = { NULL, 0, 0 };
+        AttrRecord a;
+        memset(&a, 0, sizeof a);
+        uint8_t stop = 0;
+        int temps = temp_object_mark(ctx);
+        d->result_target = where;
+        d->result_target_at = open;
+        d->result_target_class = cls;
+        d->result_target_used = 0;
+        compile_assignment_expr(ctx, &scratch, text, &q, end, &frame_copy, &a, &stop, 0);
+        bool used = d->result_target_used != 0;
+        d->result_target = NULL;
+        temp_object_release(ctx, temps);
+        free(scratch.data);
+        for (int k = 0; k < 4; k++)
+            deferred_take_back(ctx, k, lengths[k]);
+        ctx->report_mode = saved_report;
+        ctx->error_count = errors;
+        ctx->current_line = line;
+        if (!used)
+            return false;
+    }
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    uint8_t stop = 0;
+    d->result_target = where;
+    d->result_target_at = open;
+    d->result_target_class = cls;
+    d->result_target_used = 0;
+    compile_assignment_expr(ctx, ir, text, &p, end, frame, &a, &stop, 0);
+    d->result_target = NULL;
+    ir_byte(ctx, ir, ZK_IR_POP);  // the result pointer the call hands back
+    char c = 0;
+    if (!bare) {
+        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (c == ')')
+            p++;
+    }
+    *pos = p;
+    return true;
+}
+
 // The constructor of cls that takes `args` arguments; a single argument of the
 // class itself prefers the copy constructor.
 static int32_t choose_constructor(CompileContext* ctx, int32_t cls, int args, bool same_class_arg)
@@ -657,6 +759,9 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
         *pos = after;
         return true;
     }
+    if (args == 1 && count == 1 && !list_ctor && form != ZK_INIT_NONE && frame &&
+        call_result_in_place(ctx, ir, frame, cls, where, text, pos, end, form == ZK_INIT_BARE))
+        return true;  // T x = f(): f's result is x
     if (args == 1 && count == 1 && !list_ctor && !own_copy_constructor(ctx, cls) &&
         argument_is_class(ctx, text, *pos, end, cls, form == ZK_INIT_BARE)) {
         // A copy without a copy constructor of its own: the implicit one.
