@@ -571,14 +571,6 @@ struct CompileContext {
     uint8_t template_body;
     int32_t function_scope_start;
     int32_t range_for_var;
-    // An object being initialised from a value that spans result_target_start to result_target_end:
-    // a call that is that whole value and returns its class through a hidden result pointer writes
-    // straight into it (result_target_used tells the initialiser so).
-    const ByteBuffer* result_target;
-    int32_t result_target_class;
-    int32_t result_target_start;
-    int32_t result_target_end;
-    uint8_t result_target_used;
     int32_t pending_alignment;
     int32_t local_overalignment;
     int32_t alloca_slot;

@@ -436,25 +436,30 @@ int init_list_body(CompileContext* ctx, const char* text, int pos, int end)
     return -1;
 }
 
-// At a type name that a "(" follows: true when the group can be no declarator, as in U(1, 2) or
-// U(k, 0), so that U(...) is an expression.
-static bool type_call_follows(CompileContext* ctx, const char* text, int p, int end)
+// A type name at p followed by "{" or by "(" and a literal: a value of the type, no parameter.
+static bool type_then_value(CompileContext* ctx, const char* text, int p, int end)
 {
-    char c = 0;
-    unsigned char u = (unsigned char)text[p];
-    if (u != ZK_TOK_NAME && u != ZK_TOK_SYMBOL)
+    int saved_report = ctx->report_mode;
+    uint32_t errors = ctx->error_count;
+    ctx->report_mode = ZK_REPORT_NONE;
+    AttrRecord t;
+    int q = p;
+    bool typed = read_type_name(ctx, (char*)text, &q, end, &t, NULL);
+    ctx->report_mode = saved_report;
+    ctx->error_count = errors;
+    if (!typed)
         return false;
-    int q = ZK_compile_get_nextchar(ctx, text, p + ZK_TOK_WORD_SIZE, end, &c);
+    char c = 0;
+    q = ZK_compile_get_nextchar(ctx, text, q, end, &c);
+    if (c == '{')
+        return true;
     if (c != '(')
         return false;
-    q = ZK_compile_get_nextchar(ctx, text, q + 1, end, &c);
-    u = (unsigned char)c;
-    if (u != ZK_TOK_NAME && u != ZK_TOK_SYMBOL)
-        return c != '*' && c != '&' && c != '(' && c != ')' && c != ':';
-    if (starts_type_name(ctx, text, q, end) || keyword_row_at(ctx, text, q, end) >= 0)
-        return false;  // U(int): a function type
-    ZK_compile_get_nextchar(ctx, text, q + ZK_TOK_WORD_SIZE, end, &c);
-    return c != ')' && c != '[' && c != '(';
+    ZK_compile_get_nextchar(ctx, text, q + 1, end, &c);
+    unsigned char u = (unsigned char)c;
+    // A number, a string or a character, or an operator that no declarator begins with.
+    return (u < ZK_TOKEN_TEXT && u != ZK_TOK_NAME && u != ZK_TOK_SYMBOL) || c == '-' || c == '+' || c == '!' ||
+           c == '~' || c == '"' || c == '\'';
 }
 
 bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const char* text, int pos, int end)
@@ -468,8 +473,8 @@ bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const
     int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
     p = ZK_compile_get_nextchar(ctx, text, p + 1, end, &c);
     bool parameters = c == ')' || starts_type_name(ctx, text, p, end);  // T x(); declares a function
-    if (parameters && c != ')' && type_call_follows(ctx, text, p, end))
-        parameters = false;  // T x(U(1, 2)): U(...) is a value, not a parameter declarator
+    if (parameters && c != ')' && type_then_value(ctx, text, p, end))
+        parameters = false;  // T x(U(1)), T x(U{1}): U's value is the argument
     ctx->current_line = line;
     return !parameters;
 }

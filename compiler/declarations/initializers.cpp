@@ -339,6 +339,9 @@ static void init_scalar(Init* in, const InitType* t, int offset)
     }
     ByteBuffer* code = in->code;
     int start = code ? code->length : 0;
+    DeferredMarks marks;
+    if (code)
+        deferred_mark(ctx, code, &marks);
     AttrRecord v;
     memset(&v, 0, sizeof v);
     uint8_t stop = 0;
@@ -362,6 +365,13 @@ static void init_scalar(Init* in, const InitType* t, int offset)
     } else {
         level = compile_assignment_expr(ctx, code, in->text, in->pos, in->end, in->frame, &v, &stop, 0);
     }
+    // A static object's value: what it hoisted aside (a comma's left side) runs with it, once.
+    bool hoisted = false;
+    if (in->is_static && code && level != ZK_LEVEL_ERROR)
+        hoisted = ctx->deferred[ZK_DEFER_PRE].length > marks.pre_length ||
+                  ctx->deferred[ZK_DEFER_POST].length > marks.post_length ||
+                  ctx->deferred[ZK_DEFER_COMMA].length > marks.comma_length ||
+                  ctx->deferred[ZK_DEFER_COND].length > marks.cond_length;
     if (braced) {
         if (peekc(in) == ',')
             (*in->pos)++;
@@ -387,7 +397,9 @@ static void init_scalar(Init* in, const InitType* t, int offset)
         member_pointer_overload(ctx, code, &v, &mt);
     }
     bool is_pointer = t->level > 0;
-    if (in->is_static && level == ZK_LEVEL_CONSTANT && (!is_string_value(&v) || is_pointer)) {
+    // A constant reached through calls or stores ("(f(), 0)") still runs them: it is stored by code.
+    bool effects = code && (hoisted || ir_has_effects(code, start, code->length));
+    if (in->is_static && level == ZK_LEVEL_CONSTANT && !effects && (!is_string_value(&v) || is_pointer)) {
         code->length = start;  // the value is data, not code
         ZkDataTarget d;
         memset(&d, 0, sizeof d);
@@ -425,6 +437,8 @@ static void init_scalar(Init* in, const InitType* t, int offset)
                       start);
     free(address.data);
     ir_byte(ctx, code, ZK_IR_POP);
+    if (hoisted)
+        deferred_flush(ctx, code, &marks, 0);
 }
 
 // Bytes of one character when a literal of this token fills the array t (a char array from a

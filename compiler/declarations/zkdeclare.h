@@ -628,6 +628,10 @@ struct DeclState {
     int32_t static_exit_count;
     int32_t static_exit_capacity;
     int32_t object_slot_override; // a slot holding the address that stands for `this` (0: the function's own)
+    const ByteBuffer* result_target; // where the call whose '(' stands at result_target_at builds its
+    int32_t result_target_at;        // class result (of result_target_class) instead of a temporary
+    int32_t result_target_class;
+    uint8_t result_target_used;
     int32_t defining_name;        // name of the class whose member list is open
     void* temp_objects;           // LiveObject records of the temporaries of the open full expression
     int32_t temp_count;

@@ -251,7 +251,8 @@ int32_t jumplists_to_slot(CompileContext* ctx, ByteBuffer* code, int32_t false_m
         patch_true_list_here(ctx, code, true_mark, false_mark);
         int32_t offset = (*frame + 3) & ~3;
         *frame = offset + 4;
-        id = ctx->current_function ? (int32_t)(ZK_SLOT_LOCAL | (uint32_t)offset) : offset;
+        bool startup = code == &ctx->static_init_ir || code == &ctx->startup_ir;  // zk_begin's own frame
+        id = ctx->current_function || startup ? (int32_t)(ZK_SLOT_LOCAL | (uint32_t)offset) : offset;
         store_int_to(ctx, code, id, 1);
         int32_t jump = code->length;
         ir_item32(ctx, code, ZK_IR_JUMP, 0);

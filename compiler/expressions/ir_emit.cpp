@@ -1040,14 +1040,14 @@ int operand_size_class(CompileContext* ctx, const ByteBuffer* code, const AttrRe
 
 int32_t alloc_slot(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t size)
 {
-    (void)code;
     if (!frame)
         return 0;
     // An object whose size is a multiple of 16 may be of a class aligned to 16: its slot is.
     int32_t align = size < 8 ? 4 : size % ZK_SLOT_ALIGN_WIDE == 0 ? ZK_SLOT_ALIGN_WIDE : 8;
     int32_t offset = (*frame + align - 1) & ~(align - 1);
     *frame = offset + size;
-    if (ctx->current_function)
+    // The start-up function has a frame of its own: an untagged offset would name static data.
+    if (ctx->current_function || code == &ctx->static_init_ir || code == &ctx->startup_ir)
         return (int32_t)(ZK_SLOT_LOCAL | (uint32_t)offset);
     return offset;
 }

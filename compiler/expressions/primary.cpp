@@ -835,9 +835,10 @@ static int32_t alloca_call(CompileContext* ctx, ByteBuffer* code, int32_t* frame
 }
 
 static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
-                AttrRecord* r, int lr, int32_t callee_mark, int32_t text_start)
+                AttrRecord* r, int lr, int32_t callee_mark)
 {
     int line = ctx->current_line;
+    int32_t open_at = *pos;
     int32_t callee = 0;
     bool direct = false;
     bool unresolved = false;
@@ -928,25 +929,19 @@ static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     int32_t struct_size = 0, result_slot = 0;
     int32_t return_size = class_result ? r->size : 0;
     bool in_register = class_result && class_result_in_register(ctx, callee, r->type_symbol, return_size);
-    // A call that is the whole value of an object's initialiser builds its result in that object.
-    const ByteBuffer* target = ctx->result_target;
-    int32_t after = *pos, first = text_start;
-    if (class_result && !in_register && target && ctx->result_target_class == r->type_symbol) {
-        int line_now = ctx->current_line;
-        expr_next(ctx, text, &after, end);
-        expr_next(ctx, text, &first, end);
-        ctx->current_line = line_now;
-    }
-    if (class_result && !in_register && target && ctx->result_target_class == r->type_symbol &&
-        after == ctx->result_target_end && first == ctx->result_target_start && ir_room(ctx, code, target->length)) {
+    DeclState* d = ctx->decl;
+    if (class_result && !in_register && d && d->result_target && d->result_target_at == open_at &&
+        d->result_target_class == r->type_symbol && !d->result_target_used) {
+        // The object being initialised is the result: built there, no temporary.
         struct_size = return_size;
-        if (target->length)
-            memcpy(code->data + code->length, target->data, (size_t)target->length);
-        code->length += target->length;
-        ctx->result_target = NULL;
+        const ByteBuffer* w = d->result_target;
+        if (w->length > 0 && ir_room(ctx, code, w->length + ZK_IR_ROOM)) {
+            memcpy(code->data + code->length, w->data, (size_t)w->length);
+            code->length += w->length;
+        }
         ir_arg_item(ctx, code, ZK_IR_AK_MEMBER_POINTER);
         area += ctx->target.pointer_size;
-        ctx->result_target_used = 1;
+        d->result_target_used = 1;
     } else if (class_result && !in_register) {
         struct_size = return_size;
         result_slot = alloc_slot(ctx, code, frame, return_size < 8 ? (return_size + 3) & ~3 : (return_size + 7) & ~7);
@@ -1078,7 +1073,7 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
         if (c == '[') {
             lr = subscript(ctx, code, text, pos, end, frame, r, lr);
         } else if (c == '(') {
-            lr = call(ctx, code, text, pos, end, frame, r, lr, start, text_start);
+            lr = call(ctx, code, text, pos, end, frame, r, lr, start);
         } else if (c == '.' && peek(text, *pos, end, 1) != '*' && peek(text, *pos, end, 1) != '.') {
             lr = compile_member_selection(ctx, code, text, pos, end, r, lr, false, frame, start);
         } else if (c == '-' && peek(text, *pos, end, 1) == '>' && peek(text, *pos, end, 2) != '*') {

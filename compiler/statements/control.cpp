@@ -245,8 +245,8 @@ static void condition_temps_close(Block* b, Condition* c)
     }
 }
 
-// At from: a type's name followed by '*', '&' or a name, as in "Node* p = head" or "Box b = f()",
-// which only a declaration can be.
+// At from: a type's name followed by '*' or '&', as in "Node* p = head", which only a declaration
+// can be.
 static bool named_type_declares(Block* b, int from)
 {
     CompileContext* ctx = b->ctx;
@@ -258,10 +258,34 @@ static bool named_type_declares(Block* b, int from)
         starts_type_name(ctx, b->text, p, b->end)) {
         p += ZK_TOK_WORD_SIZE;
         int n = expr_next(ctx, b->text, &p, b->end);
-        declares = n == '*' || n == '&' || (n == ZK_TOK_NAME && keyword_row_at(ctx, b->text, p, b->end) < 0);
+        declares = n == '*' || n == '&';
     }
     ctx->current_line = line;
     return declares;
+}
+
+// "T x = e" or "T x{args}" with T a class: read silently, a class type then a name.
+// (An if statement's only: a loop would build and destroy it on every round.)
+static bool declares_class_object(CompileContext* ctx, char* text, int pos, int end)
+{
+    char c = 0;
+    int line = ctx->current_line, saved_report = ctx->report_mode;
+    uint32_t errors = ctx->error_count;
+    int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+    ctx->report_mode = ZK_REPORT_NONE;
+    AttrRecord t;
+    bool typed = starts_type_name(ctx, text, p, end) && read_type_name(ctx, text, &p, end, &t, NULL) &&
+                 t.type_code >= ZK_TC_STRUCT && t.type_code <= ZK_TC_CLASS && !t.pointer_level;
+    ctx->report_mode = saved_report;
+    ctx->error_count = errors;
+    bool named = false;
+    if (typed) {
+        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        named = (unsigned char)c == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= end &&
+                !expr_keyword_of(ctx, zk_ir_read32(text + p + 1));
+    }
+    ctx->current_line = line;
+    return named;
 }
 
 // scoped: the statement opens the scope of a declaration itself (loops have one already).
@@ -278,11 +302,13 @@ static void condition_compile(Block* b, Condition* c, char close, int site, bool
     uint8_t stop = 0;
     int temps = temp_object_count(ctx);
     int from = b->pos, line = ctx->current_line;
-    bool declaration = close == ')' && !ctx->settings.c_mode_depth && named_type_declares(b, from);
-    if (!declaration) {
+    bool class_declaration = scoped && close == ')' && declares_class_object(ctx, b->text, b->pos, b->end);
+    bool pointer_declaration = !class_declaration && close == ')' && !ctx->settings.c_mode_depth &&
+                               named_type_declares(b, from);
+    if (!class_declaration && !pointer_declaration)
         c->level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &c->a, &stop, 1);
-        declaration = c->level != ZK_LEVEL_ERROR && c->a.kind == ZK_KIND_TYPE_NAME && close == ')';
-    }
+    bool declaration = class_declaration || pointer_declaration ||
+                       (c->level != ZK_LEVEL_ERROR && c->a.kind == ZK_KIND_TYPE_NAME && close == ')');
     if (declaration) {
         // "T x = e": x is declared in the statement's scope and is the condition.
         b->ir->length = c->start;

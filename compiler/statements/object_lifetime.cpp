@@ -382,21 +382,7 @@ static void call_argument_skip(CompileContext* ctx, char* text, int* pos, int en
 
 // True when the single argument of the group at pos is an object of class cls (compiled
 // aside, without messages, to learn its type).
-static int value_end(CompileContext* ctx, const char* text, int pos, int end);
-
-// Where the value at pos begins: its first token.
-static int value_start(CompileContext* ctx, const char* text, int pos, int end)
-{
-    int line = ctx->current_line;
-    expr_next(ctx, text, &pos, end);
-    ctx->current_line = line;
-    return pos;
-}
-
-// With in_place, it also tells whether a call that ends the value would build its result
-// straight into the object being initialised (see construct_from_value).
-static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end, int32_t cls, bool bare,
-                              bool* in_place = NULL)
+static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end, int32_t cls, bool bare)
 {
     char c = 0;
     int line = ctx->current_line;
@@ -414,24 +400,7 @@ static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end,
     int frame = 0;
     // Temporaries of the trial stand in no frame: none of them is destroyed later.
     int temps = temp_object_mark(ctx);
-    const ByteBuffer* outer = ctx->result_target;
-    int32_t outer_class = ctx->result_target_class, outer_end = ctx->result_target_end;
-    int32_t outer_start = ctx->result_target_start;
-    uint8_t outer_used = ctx->result_target_used;
-    ByteBuffer nowhere = { NULL, 0, 0 };
-    ctx->result_target = in_place ? &nowhere : NULL;
-    ctx->result_target_class = cls;
-    ctx->result_target_start = in_place ? value_start(ctx, text, p, end) : -1;
-    ctx->result_target_end = in_place ? value_end(ctx, text, p, end) : -1;
-    ctx->result_target_used = 0;
     compile_assignment_expr(ctx, &scratch, text, &p, end, &frame, &a, &stop, 0);
-    if (in_place)
-        *in_place = ctx->result_target_used != 0;
-    ctx->result_target = outer;
-    ctx->result_target_class = outer_class;
-    ctx->result_target_start = outer_start;
-    ctx->result_target_end = outer_end;
-    ctx->result_target_used = outer_used;
     temp_object_release(ctx, temps);
     free(scratch.data);
     for (int k = 0; k < 4; k++)
@@ -485,6 +454,108 @@ static int in_place_group(CompileContext* ctx, char* text, int pos, int end, int
     }
     ctx->current_line = line;
     return group;
+}
+
+// The '(' of the call that makes up the whole argument at p (bare: standing alone, ending at
+// ',', ')', '}' or ';'; else the only argument of the group there), or -1.
+static int whole_call_open(CompileContext* ctx, char* text, int p, int end, bool bare)
+{
+    char c = 0;
+    int line = ctx->current_line, last_open = -1, last_close = -1;
+    if (!bare) {
+        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (c != '(') {
+            ctx->current_line = line;
+            return -1;
+        }
+        p++;
+    }
+    for (int guard = 0; guard < (1 << 16); guard++) {
+        int q = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (q >= end || c == ',' || c == ')' || c == '}' || c == ';' || c == '?' || c == '=')
+            break;
+        unsigned char u = (unsigned char)c;
+        if (c == '(' || c == '[' || c == '{') {
+            int close = skip_balanced(ctx, text, q + 1, end,
+                                      c == '(' ? ZK_SKIP_MATCHING_PAREN
+                                      : c == '[' ? ZK_SKIP_MATCHING_BRACKET
+                                                 : ZK_SKIP_MATCHING_BRACE);
+            if (c == '(') {
+                last_open = q;
+                last_close = close;
+            }
+            p = close;
+            continue;
+        }
+        p = q + (u < ZK_TOKEN_TEXT ? zk_marker_size(u) : 1);
+    }
+    int stop = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+    ctx->current_line = line;
+    // The last group must be the argument's end: nothing after the call.
+    return last_open >= 0 && last_close == p && stop >= p && (bare || c == ')') ? last_open : -1;
+}
+
+// An argument that is a call returning an object of class cls through a hidden result:
+// the call builds its result at `where` (no temporary, no copy); false, with nothing
+// written, when the argument is anything else.
+static bool call_result_in_place(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                                 const ByteBuffer* where, char* text, int* pos, int end, bool bare)
+{
+    DeclState* d = decl_state(ctx);
+    int open = d && !d->result_target ? whole_call_open(ctx, text, *pos, end, bare) : -1;
+    if (open < 0 || !argument_is_class(ctx, text, *pos, end, cls, bare))
+        return false;
+    int line = ctx->current_line;
+    char first = 0;
+    int p = bare ? *pos : ZK_compile_get_nextchar(ctx, text, *pos, end, &first) + 1;
+    // A silent trial first: only a call whose result goes through the hidden pointer takes it.
+    {
+        int saved_report = ctx->report_mode, frame_copy = *frame, q = p;
+        uint32_t errors = ctx->error_count;
+        int32_t lengths[4];
+        for (int k = 0; k < 4; k++)
+            lengths[k] = ctx->deferred[k].length;
+        ctx->report_mode = ZK_REPORT_NONE;
+        ByteBuffer scratch = { NULL, 0, 0 };
+        AttrRecord a;
+        memset(&a, 0, sizeof a);
+        uint8_t stop = 0;
+        int temps = temp_object_mark(ctx);
+        d->result_target = where;
+        d->result_target_at = open;
+        d->result_target_class = cls;
+        d->result_target_used = 0;
+        compile_assignment_expr(ctx, &scratch, text, &q, end, &frame_copy, &a, &stop, 0);
+        bool used = d->result_target_used != 0;
+        d->result_target = NULL;
+        temp_object_release(ctx, temps);
+        free(scratch.data);
+        for (int k = 0; k < 4; k++)
+            deferred_take_back(ctx, k, lengths[k]);
+        ctx->report_mode = saved_report;
+        ctx->error_count = errors;
+        ctx->current_line = line;
+        if (!used)
+            return false;
+    }
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    uint8_t stop = 0;
+    d->result_target = where;
+    d->result_target_at = open;
+    d->result_target_class = cls;
+    d->result_target_used = 0;
+    compile_assignment_expr(ctx, ir, text, &p, end, frame, &a, &stop, 0);
+    d->result_target = NULL;
+    ir_byte(ctx, ir, ZK_IR_POP);  // the result pointer the call hands back
+    char c = 0;
+    if (!bare) {
+        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (c == ')')
+            p++;
+    }
+    *pos = p;
+    return true;
 }
 
 // The constructor of cls that takes `args` arguments; a single argument of the
@@ -781,6 +852,9 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
         *pos = after;
         return true;
     }
+    if (args == 1 && count == 1 && !list_ctor && form != ZK_INIT_NONE && frame &&
+        call_result_in_place(ctx, ir, frame, cls, where, text, pos, end, form == ZK_INIT_BARE))
+        return true;  // T x = f(): f's result is x
     if (args == 1 && count == 1 && !list_ctor && !own_copy_constructor(ctx, cls) &&
         argument_is_class(ctx, text, *pos, end, cls, form == ZK_INIT_BARE)) {
         // A copy without a copy constructor of its own: the implicit one.
@@ -871,121 +945,17 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
     return true;
 }
 
-// The '(' of "T(args)" at pos when T is the class cls and the value ends there (at ',', ';' or '}'):
-// such a temporary is built in place, as "x(args)" would be; -1 otherwise.
-int in_place_temporary(CompileContext* ctx, const char* text, int pos, int end, int32_t cls)
+bool construct_in_place(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* where,
+                        char* text, int* pos, int end)
 {
-    int line = ctx->current_line, open = -1;
-    char c = 0;
-    int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
-    if ((unsigned char)c == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= end) {
-        int id = zk_ir_read32(text + p + 1);
-        int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
-        if (id != ZK_NAME_NOT_FOUND && class_of_type_name(ctx, s) == cls) {
-            int q = ZK_compile_get_nextchar(ctx, text, p + ZK_TOK_WORD_SIZE, end, &c);
-            if (c == '(') {
-                int close = skip_balanced(ctx, text, q + 1, end, ZK_SKIP_MATCHING_PAREN);
-                ZK_compile_get_nextchar(ctx, text, close, end, &c);
-                if (close > q && (c == ',' || c == ';' || c == '}' || c == ')'))
-                    open = q;
-            }
-        }
-    }
-    ctx->current_line = line;
-    return open;
-}
-
-// Where the value at pos ends: at the first ',', ';' or '}' outside brackets, or at the ')' that
-// closes a group around it.
-static int value_end(CompileContext* ctx, const char* text, int pos, int end)
-{
-    int depth = 0, line = ctx->current_line;
-    while (pos < end) {
-        char c = 0;
-        pos = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
-        if (pos >= end)
-            break;
-        unsigned char u = (unsigned char)text[pos];
-        if (u < ZK_TOKEN_TEXT) {
-            pos += zk_marker_size(u);
-            continue;
-        }
-        if (depth == 0 && (c == ',' || c == ';' || c == '}' || c == ')'))
-            break;
-        if (c == '(' || c == '[' || c == '{')
-            depth++;
-        else if (c == ')' || c == ']' || c == '}')
-            depth--;
-        pos++;
-    }
-    ctx->current_line = line;
-    return pos;
-}
-
-// One object at `where` from the value at *pos: a temporary of its own class is built in place,
-// and a call returning the class through a hidden result pointer writes straight into it.
-static void construct_from_value(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
-                                 const ByteBuffer* where, char* text, int* pos, int end)
-{
-    int open = in_place_temporary(ctx, text, *pos, end, cls);
-    if (open >= 0 && call_argument_count(ctx, text, open, end) == 1 &&
-        argument_is_class(ctx, text, open, end, cls, false)) {
-        // T(value of T): the inner value is built in place in turn.
-        char c = 0;
-        *pos = open + 1;
-        construct_from_value(ctx, ir, frame, cls, where, text, pos, end);
-        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
-        if (c == ')')
-            (*pos)++;
-        return;
-    }
-    if (open >= 0) {
-        *pos = open;
-        construct_object(ctx, ir, frame, cls, where, 1, text, pos, end, ZK_INIT_GROUP, 0);
-        return;
-    }
-    int32_t size = zk_sym(ctx, cls)->size;
-    bool by_pointer = (zk_sym(ctx, cls)->flags & (ZK_CF_INSTANCE | ZK_CF_NONTRIVIAL)) ||
-                      !(size == 1 || size == 2 || size == 4 || size == 8);
-    bool in_place = false;
-    if (!by_pointer || !frame || !text || !argument_is_class(ctx, text, *pos, end, cls, true, &in_place) ||
-        !in_place) {
-        construct_object(ctx, ir, frame, cls, where, 1, text, pos, end, ZK_INIT_BARE, 0);
-        return;
-    }
-    const ByteBuffer* outer = ctx->result_target;
-    int32_t outer_class = ctx->result_target_class, outer_end = ctx->result_target_end;
-    int32_t outer_start = ctx->result_target_start;
-    uint8_t outer_used = ctx->result_target_used;
-    ctx->result_target_start = value_start(ctx, text, *pos, end);
-    ctx->result_target_end = value_end(ctx, text, *pos, end);
-    ctx->result_target = where;
-    ctx->result_target_class = cls;
-    ctx->result_target_used = 0;
-    AttrRecord v;
-    memset(&v, 0, sizeof v);
-    uint8_t stop = 0;
-    int level = compile_assignment_expr(ctx, ir, text, pos, end, frame, &v, &stop, 0);
-    bool used = ctx->result_target_used;
-    ctx->result_target = outer;
-    ctx->result_target_class = outer_class;
-    ctx->result_target_start = outer_start;
-    ctx->result_target_end = outer_end;
-    ctx->result_target_used = outer_used;
-    if (level == ZK_LEVEL_ERROR)
-        return;
-    if (used) {
-        ir_discard_result(ctx, ir, &v, level);
-        return;
-    }
-    // Another call form (a member function, say): the result is copied as any object would be.
-    if (level == ZK_LEVEL_ADDRESS && object_copy_construct(ctx, ir, frame, cls, where))
-        return;
-    if (level == ZK_LEVEL_ADDRESS)
-        ir_load_value(ctx, &v, ir);
-    put_code(ctx, ir, where);
-    ir_item32(ctx, ir, ZK_IR_BLOCK_STORE, size);
-    ir_byte(ctx, ir, ZK_IR_POP);
+    if (!zk_sym_valid(ctx, cls) || !special_member(ctx, cls, ZK_NAME_CONSTRUCTOR))
+        return false;
+    int after = 0, group = in_place_group(ctx, text, *pos, end, cls, true, &after);
+    if (group < 0 || (text[group] == '{' && (init_list_constructor(ctx, cls) || init_list_class(ctx, cls, NULL, NULL))))
+        return false;
+    construct_declared(ctx, ir, frame, cls, where, 1, text, &group, end, text[group], false);
+    *pos = after;
+    return true;
 }
 
 // An array of objects from "{ a, b, ... }" at *pos: each element from its value, the rest by default.
@@ -1004,7 +974,7 @@ static void construct_from_list(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
         if (c == '{' && special_member(ctx, cls, ZK_NAME_CONSTRUCTOR))
             construct_declared(ctx, ir, frame, cls, &at, 1, text, pos, end, '{', false);  // {args}: T(args)
         else
-            construct_from_value(ctx, ir, frame, cls, &at, text, pos, end);
+            construct_object(ctx, ir, frame, cls, &at, 1, text, pos, end, ZK_INIT_BARE, 0);
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
         if (c == ',')
             (*pos)++;
@@ -1026,17 +996,6 @@ static void construct_declared(CompileContext* ctx, ByteBuffer* ir, int32_t* fra
                                const ByteBuffer* where, int count, char* text, int* pos, int end, char next,
                                bool array)
 {
-    if (next == '(' && count == 1 && !array && call_argument_count(ctx, text, *pos, end) == 1 &&
-        argument_is_class(ctx, text, *pos, end, cls, false)) {
-        // T x(value of T): the value is built in x as for T x = value.
-        char c = 0;
-        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c) + 1;
-        construct_from_value(ctx, ir, frame, cls, where, text, pos, end);
-        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
-        if (c == ')')
-            (*pos)++;
-        return;
-    }
     if (next == '(') {
         construct_object(ctx, ir, frame, cls, where, count, text, pos, end, ZK_INIT_GROUP, 0);
         return;
@@ -1079,8 +1038,6 @@ static void construct_declared(CompileContext* ctx, ByteBuffer* ir, int32_t* fra
     int p = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
     if (array && c == '{')
         construct_from_list(ctx, ir, frame, cls, where, count, text, pos, end);
-    else if (count == 1 && !array)
-        construct_from_value(ctx, ir, frame, cls, where, text, pos, end);
     else
         construct_object(ctx, ir, frame, cls, where, count, text, pos, end, ZK_INIT_BARE, 0);
     (void)p;
@@ -1570,7 +1527,7 @@ bool local_object_init(Block* b, int32_t s, char next)
     CompileContext* ctx = b->ctx;
     SymbolRecord* r = zk_sym(ctx, s);
     uint32_t slot = (uint32_t)r->address;
-    if (!b->function || slot < ZK_SLOT_LOCAL || slot > ZK_SLOT_LOCAL_END || r->pointer_level ||
+    if ((!b->function && !ctx->current_function) || slot < ZK_SLOT_LOCAL || slot > ZK_SLOT_LOCAL_END || r->pointer_level ||
         (r->flags & (ZK_SF_STATIC | ZK_SF_EXTERN | ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) ||
         !class_code(r->type_code) || !zk_sym_valid(ctx, r->type))
         return false;
@@ -1614,7 +1571,7 @@ bool static_local_object_init(Block* b, int32_t s, char next)
 {
     CompileContext* ctx = b->ctx;
     SymbolRecord* r = zk_sym(ctx, s);
-    if (!b->function || ctx->scope_depth == 0 || !(r->flags & ZK_SF_STATIC) || r->address < 0 ||
+    if ((!b->function && !ctx->current_function) || ctx->scope_depth == 0 || !(r->flags & ZK_SF_STATIC) || r->address < 0 ||
         (uint32_t)r->address >= ZK_SLOT_MEMBER || r->pointer_level || ctx->settings.drop_ir ||
         (r->flags & (ZK_SF_EXTERN | ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_FUNCTION)) ||
         !class_code(r->type_code) || !zk_sym_valid(ctx, r->type) || (r->kind != ZK_TC_ARRAY && !class_code(r->kind)))

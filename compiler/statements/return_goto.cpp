@@ -203,6 +203,24 @@ static int return_structure(Block* b, AttrRecord* r, AttrRecord* v, int level)
     return ZK_TC_POINTER;
 }
 
+// "return T(args);" of the result's own class: built in the object at the
+// hidden result pointer, whose value is returned (no temporary, no copy).
+static bool return_in_place(Block* b, AttrRecord* r)
+{
+    CompileContext* ctx = b->ctx;
+    if (class_integer_kind(ctx, b->function, r) >= 0 || !block_ir_room(b, ZK_IR_ROOM))
+        return false;
+    int slot = this_argument_test(ctx, b->function) ? ctx->target.pointer_size : 0;
+    ByteBuffer dest = { NULL, 0, 0 };
+    ir_item32(ctx, &dest, ZK_IR_PARAM_SLOT, slot);
+    ir_byte(ctx, &dest, ctx->target.ir_load_pointer);
+    bool built = construct_in_place(ctx, b->ir, &b->frame, r->type_symbol, &dest, b->text, &b->pos, b->end);
+    free(dest.data);
+    if (built)
+        push_result_pointer(b, slot);
+    return built;
+}
+
 // Returning the address of one of the function's own locals or parameters: a
 // warning, since the program is still valid until the address is used.
 static void local_address_check(CompileContext* ctx, int function, const AttrRecord* r, const AttrRecord* v)
@@ -243,30 +261,15 @@ int statement_return(Block* b, int keyword)
     if (block_at(b, ';')) {
         if (!is_void)
             ZK_compile_err(ZK_MSG_RETURN_NO_VALUE, ctx, b->function, 0, 0, b->function, b->line);
+    } else if (class_result && return_in_place(b, &r)) {
+        result_kind = ZK_TC_POINTER;
     } else {
-        int open = class_result && class_integer_kind(ctx, b->function, &r) < 0
-                       ? in_place_temporary(ctx, b->text, b->pos, b->end, r.type_symbol) : -1;
-        if (open >= 0) {
-            // return T(args): built straight into the object at the hidden result pointer.
-            int slot = this_argument_test(ctx, b->function) ? ctx->target.pointer_size : 0;
-            ByteBuffer dest = { NULL, 0, 0 };
-            ir_item32(ctx, &dest, ZK_IR_PARAM_SLOT, slot);
-            ir_byte(ctx, &dest, ctx->target.ir_load_pointer);
-            b->pos = open;
-            construct_object(ctx, b->ir, &b->frame, r.type_symbol, &dest, 1, b->text, &b->pos, b->end,
-                             ZK_INIT_GROUP, 0);
-            free(dest.data);
-            push_result_pointer(b, slot);
-            result_kind = ZK_TC_POINTER;
-        }
         AttrRecord v;
         memset(&v, 0, sizeof v);
         uint8_t stop = 0;
         uint32_t errors = ctx->error_count;
         int level;
-        if (open >= 0) {
-            level = ZK_LEVEL_ERROR;  // built in place above
-        } else if (class_result && !(r.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && block_at(b, '{') &&
+        if (class_result && !(r.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && block_at(b, '{') &&
             zk_sym_valid(ctx, r.type_symbol)) {
             // return {...}: the result object from the brace list.
             level = compile_braced_temporary(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, r.type_symbol);
@@ -278,9 +281,7 @@ int statement_return(Block* b, int keyword)
         }
         if (ctx->error_count != errors)
             level = ZK_LEVEL_ERROR;  // the value's own fault is reported: no follow-up messages
-        if (open >= 0) {
-            // built in place above
-        } else if (level != ZK_LEVEL_ERROR && (r.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
+        if (level != ZK_LEVEL_ERROR && (r.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
             reference_bind(ctx, b->ir, &b->frame, &v, &level);  // a reference result is its object's address
             result_kind = ZK_TC_POINTER;
         } else if (level != ZK_LEVEL_ERROR && class_result) {

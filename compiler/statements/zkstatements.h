@@ -338,9 +338,10 @@ bool filled_brace_list(CompileContext* ctx, const char* text, int pos, int end);
 int call_argument_count(CompileContext* ctx, const char* text, int pos, int end);
 int object_element_count(CompileContext* ctx, int32_t cls, int32_t size);
 enum { ZK_INIT_NONE = 0, ZK_INIT_GROUP = 1, ZK_INIT_BARE = 2 };
-// The '(' of "T(args)" at pos when T is the class cls and the value ends there (at ',', ';' or '}'),
-// a temporary to build in place; -1 otherwise.
-int in_place_temporary(CompileContext* ctx, const char* text, int pos, int end, int32_t cls);
+// "T(args)" or "T{args}" of class cls standing alone at *pos: built at `where` by that constructor
+// (no temporary, no copy), *pos past it; false, with nothing written, for any other expression.
+bool construct_in_place(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* where,
+                        char* text, int* pos, int end);
 bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* where,
                       int count, char* text, int* pos, int end, int form, int depth);
 void destroy_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int count, int depth);

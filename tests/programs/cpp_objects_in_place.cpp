@@ -31,8 +31,11 @@ static void automatic()
     Noisy x = Noisy(15);
     Noisy y{ Noisy{ 16 } };
     Noisy z = Noisy(1, 7);
+    Noisy w(Noisy(18));
+    Noisy v(Noisy{ 19 });
     Noisy copied = x;
     printf("%d %d %d %d %d %d %d %d %d\n", a[0].id, a[1].id, a[2].id, p[0].id, p[1].id, x.id, y.id, z.id, copied.id);
+    printf("%d %d\n", w.id, v.id);
 }
 
 static void statics()
