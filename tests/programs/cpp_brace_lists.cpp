@@ -78,6 +78,13 @@ template <class T> static T add_all(std::initializer_list<T> l)
 
 template <class T> static int count_of(std::initializer_list<T> l, int extra) { return (int)l.size() * 10 + extra; }
 
+template <class T> static int by_ref(const std::initializer_list<T>& l) { return (int)l.size() * 10 + (int)sizeof(T); }
+template <class T> static T first_of(std::initializer_list<T> l) { return *l.begin(); }
+template <class T, class U> static int both(std::initializer_list<T> a, std::initializer_list<U> b)
+{
+    return (int)(a.size() * 10 + b.size()) + (int)sizeof(U);
+}
+
 static int twice(int x) { return 2 * x; }
 
 static int point_value(Point p) { return p.x * 10 + p.y; }
@@ -250,6 +257,9 @@ int main()
     CHECK(add_all({1.5, 2.0}) == 3.5);
     CHECK(count_of({'a', 'b', 'c'}, 1) == 31);
     CHECK(count_of({p, p}, 2) == 22);
+    CHECK(by_ref({1, 2, 3}) == 34 && by_ref({1.0, 2.0}) == 28);
+    CHECK(first_of({"ab", "cd"})[1] == 'b');
+    CHECK(both({1, 2}, {'a', 'b', 'c'}) == 24);
     // To parameters of class type: by value, by reference, with constructors.
     CHECK(point_value({1, 2}) == 12);
     CHECK(point_value({}) == 0);
