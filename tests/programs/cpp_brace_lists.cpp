@@ -350,6 +350,21 @@ int main()
     CHECK((point_value(Point{1, 2}) == 12 && Point{3, 4}.y == 4));
     named = Point{};
     CHECK(named.x == 0 && named.y == 0);
+    // Objects made by new from brace lists.
+    Point* np = new Point{1, 2};
+    Point* nz = new Point{};
+    int* ni = new int{5};
+    int* n0 = new int{};
+    Vec* nv = new Vec{1, 2, 3};
+    Pair* npair = new Pair{3, 4};
+    CHECK(np->x == 1 && np->y == 2 && nz->x == 0 && nz->y == 0 && *ni == 5 && *n0 == 0);
+    CHECK(nv->from == 1 && nv->n == 3 && npair->v == 304);
+    delete np;
+    delete nz;
+    delete ni;
+    delete n0;
+    delete nv;
+    delete npair;
 
     printf("%d %d %d %d\n", sum(l), point_value({7, 8}), add_all({10, 20}), make_point(1).y);
     printf("%s\n", failures ? "FAILED" : "ok");
