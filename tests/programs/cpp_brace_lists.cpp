@@ -108,6 +108,17 @@ static int built(Pair p) { return p.v; }
 static int built(int v) { return -v; }
 static int list_or_text(std::initializer_list<const char*> l) { return (int)l.size(); }
 static int list_or_text(int) { return -1; }
+// An initializer_list parameter that takes the list is preferred to any other.
+static int prefer(std::initializer_list<int> l) { return (int)l.size() * 1000; }
+static int prefer(int v) { return v; }
+static int prefer(Point p) { return p.x * 10; }
+static int prefer_double(std::initializer_list<double>) { return 1; }
+static int prefer_double(int) { return 2; }
+struct TwoWays {
+    int k;
+    TwoWays(Point p, int z) : k(p.x + p.y + z) {}
+    TwoWays(int a, int z) : k(a * 100 + z) {}
+};
 
 static Point make_point(int k) { return {k, k + 1}; }
 static Point empty_point() { return {}; }
@@ -279,6 +290,10 @@ int main()
     CHECK(built({1, 2}) == 102);
     CHECK(built({4}) == -4);
     CHECK(list_or_text({"a", "b", "c"}) == 3);
+    CHECK(prefer({6}) == 1000 && prefer({4, 5}) == 2000 && prefer({1, 2, 3}) == 3000);
+    CHECK(prefer_double({6}) == 1);
+    TwoWays tw1({1, 2}, 3), tw2({7}, 3);
+    CHECK(tw1.k == 6 && tw2.k == 703);
     // Returned brace lists.
     Point q = make_point(4);
     CHECK(q.x == 4 && q.y == 5);
