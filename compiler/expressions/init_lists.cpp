@@ -304,6 +304,10 @@ static bool brace_list_common_type(CompileContext* ctx, char* text, int32_t open
             break;
         }
         a.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_CONST);
+        bool literal = a.value_class == ZK_LEVEL_CONSTANT && a.pointer_level == 1 &&
+                       (a.type_code == ZK_TC_CHAR || a.type_symbol == ZK_TS_WCHAR);
+        if (literal)
+            a.qualifiers |= 1;  // a string literal's characters are const
         if (a.kind == ZK_TC_ARRAY || a.dimension_count) {
             a.dimension_count = 0;
             a.pointer_level++;

@@ -272,6 +272,9 @@ int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, 
 // T(args) in an expression: a temporary object built by T's constructor in a
 // slot of its own, destroyed at the end of the full expression; the operand
 // is the object.
+static void construct_at(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t cls, const ByteBuffer* where,
+                         char* text, int32_t* pos, int32_t end);
+
 int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                      AttrRecord* r, int32_t cls)
 {
@@ -299,6 +302,15 @@ void temporary_object_build(CompileContext* ctx, ByteBuffer* code, char* text, i
 {
     ByteBuffer where = { NULL, 0, 0 };
     ir_push_varref(ctx, &where, slot);
+    construct_at(ctx, code, frame, cls, &where, text, pos, end);
+    free(where.data);
+}
+
+// The object of class cls at `where` from T's arguments at *pos: "(args)", or "{args}"
+// read as the list constructor's list or else as "(args)".
+static void construct_at(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t cls, const ByteBuffer* where,
+                         char* text, int32_t* pos, int32_t end)
+{
     // T{args} calls the constructor as T(args) does: the braces read as parentheses meanwhile.
     int32_t open = *pos, close = -1, line_open = ctx->current_line;
     // T{a, b} with an initializer_list constructor: the list is its one argument.
@@ -306,7 +318,7 @@ void temporary_object_build(CompileContext* ctx, ByteBuffer* code, char* text, i
                 (init_list_class(ctx, cls, NULL, NULL) || init_list_constructor(ctx, cls));
     if (list) {
         *pos = expr_next(ctx, text, &open, end) == '{' ? open : *pos;
-        construct_object(ctx, code, frame, cls, &where, 1, text, pos, end, ZK_INIT_BARE, 0);
+        construct_object(ctx, code, frame, cls, where, 1, text, pos, end, ZK_INIT_BARE, 0);
     } else if (expr_next(ctx, text, &open, end) == '{') {
         close = skip_balanced(ctx, text, open + 1, end, ZK_SKIP_MATCHING_BRACE) - 1;
         ctx->current_line = line_open;
@@ -318,12 +330,25 @@ void temporary_object_build(CompileContext* ctx, ByteBuffer* code, char* text, i
         }
     }
     if (!list)
-        construct_object(ctx, code, frame, cls, &where, 1, text, pos, end, ZK_INIT_GROUP, 0);
+        construct_object(ctx, code, frame, cls, where, 1, text, pos, end, ZK_INIT_GROUP, 0);
     if (close >= 0) {
         text[open] = '{';
         text[close] = '}';
     }
-    free(where.data);
+}
+
+void construct_from_braces(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t cls,
+                           const ByteBuffer* where, char* text, int32_t* pos, int32_t end)
+{
+    if (class_has_constructor(ctx, cls) || init_list_class(ctx, cls, NULL, NULL)) {
+        construct_at(ctx, code, frame, cls, where, text, pos, end);
+        return;
+    }
+    int p = expr_next(ctx, text, pos, end) == '{' ? *pos : -1;
+    if (p >= 0) {
+        compile_class_list_at(ctx, text, &p, end, code, frame, cls, where);
+        *pos = p;
+    }
 }
 
 int compile_braced_temporary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
@@ -335,11 +360,7 @@ int compile_braced_temporary(CompileContext* ctx, ByteBuffer* code, char* text, 
     int32_t slot = alloc_slot(ctx, code, frame, size < 8 ? (size + 3) & ~3 : (size + 7) & ~7);
     ByteBuffer where = { NULL, 0, 0 };
     ir_push_varref(ctx, &where, slot);
-    int p = expr_next(ctx, text, pos, end) == '{' ? *pos : -1;
-    if (p >= 0) {
-        compile_class_list_at(ctx, text, &p, end, code, frame, cls, &where);
-        *pos = p;
-    }
+    construct_from_braces(ctx, code, frame, cls, &where, text, pos, end);
     free(where.data);
     temp_object_add(ctx, slot, cls);
     memset(r, 0, sizeof *r);

@@ -151,11 +151,12 @@ static bool element_count(CompileContext* ctx, ByteBuffer* code, char* text, int
 static void scalar_init(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                         int32_t* frame, AttrRecord* type, const ByteBuffer* where)
 {
+    char closer = expr_next(ctx, text, pos, end) == '{' ? '}' : ')';  // new T(v) or new T{v}
     (*pos)++;
     AttrRecord v;
     memset(&v, 0, sizeof v);
     int lr = ZK_LEVEL_CONSTANT;
-    if (expr_next(ctx, text, pos, end) == ')') {
+    if (expr_next(ctx, text, pos, end) == closer) {
         v.kind = v.type_code = ZK_TC_INT;
         v.size = 4;
         ir_push_operand(ctx, &v, NULL, code);
@@ -176,10 +177,12 @@ static void scalar_init(CompileContext* ctx, ByteBuffer* code, char* text, int32
         ir_store_typed(ctx, code, &target, NULL, 0, ZK_OP_ASSIGN);
         ir_byte(ctx, code, ZK_IR_POP);
     }
-    if (expr_next(ctx, text, pos, end) == ')')
+    if (closer == '}' && lr != ZK_LEVEL_ERROR && expr_next(ctx, text, pos, end) == ',')
+        (*pos)++;
+    if (expr_next(ctx, text, pos, end) == closer)
         (*pos)++;
     else
-        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ')', 26, -1);
+        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, closer, 26, -1);
 }
 
 // The argument of new (std::nothrow) T: the tag class of <new>.
@@ -398,10 +401,12 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         element_loop(ctx, code, frame, object, last, size, false, [&](const ByteBuffer* at) {
             construct_object(ctx, code, frame, cls, at, 1, NULL, NULL, 0, ZK_INIT_NONE, 0);
         });
+    } else if (cls && !array && expr_next(ctx, text, pos, end) == '{') {
+        construct_from_braces(ctx, code, frame, cls, &where, text, pos, end);  // new T{...}
     } else if (cls && !array) {
         int form = expr_next(ctx, text, pos, end) == '(' ? ZK_INIT_GROUP : ZK_INIT_NONE;
         construct_object(ctx, code, frame, cls, &where, 1, text, pos, end, form, 0);
-    } else if (!array && expr_next(ctx, text, pos, end) == '(') {
+    } else if (!array && (expr_next(ctx, text, pos, end) == '(' || expr_next(ctx, text, pos, end) == '{')) {
         scalar_init(ctx, code, text, pos, end, frame, &type, &where);
     }
     free(where.data);

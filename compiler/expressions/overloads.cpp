@@ -20,6 +20,7 @@ enum {
     ZK_COST_VOID_POINTER = 30,      // a pointer to void*
     ZK_COST_USER = 100,             // a converting constructor or a conversion function
     ZK_COST_VARIADIC = 1000,        // arguments taken by "..."
+    ZK_COST_LIST_OTHER = 50,        // a brace list for a parameter that is no initializer_list
     ZK_COST_BASE_STEP = 1,          // per level of derivation
 };
 
@@ -163,16 +164,19 @@ static int brace_list_cost(CompileContext* ctx, const AttrRecord* param, const A
             int c = overload_arg_cost(ctx, &wanted, &element, depth + 1);
             return c < 0 ? -1 : c;
         }
+        // Any initializer_list parameter that takes the list is a better match than these.
         if (class_has_constructor(ctx, pc))
-            return n > 0 && init_list_constructor(ctx, pc) ? ZK_COST_USER
-                   : class_constructor_takes(ctx, pc, n) ? ZK_COST_USER : -1;
+            return n > 0 && init_list_constructor(ctx, pc) ? ZK_COST_LIST_OTHER + ZK_COST_USER
+                   : class_constructor_takes(ctx, pc, n) ? ZK_COST_LIST_OTHER + ZK_COST_USER : -1;
         int most = class_list_capacity(ctx, pc, 0);
-        return most < 0 || n <= most ? ZK_COST_USER : -1;
+        return most < 0 || n <= most ? ZK_COST_LIST_OTHER + ZK_COST_USER : -1;
     }
     if (n == 0)
-        return 0;  // {} for a scalar: its zero
-    if (n == 1 && typed)
-        return overload_arg_cost(ctx, &p, &element, depth + 1);
+        return ZK_COST_LIST_OTHER;  // {} for a scalar: its zero
+    if (n == 1 && typed) {
+        int c = overload_arg_cost(ctx, &p, &element, depth + 1);
+        return c < 0 ? -1 : ZK_COST_LIST_OTHER + c;
+    }
     return -1;
 }
 

@@ -225,6 +225,10 @@ int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
 // The object of T(args) or T{args} (at *pos, after T) built by T's constructor at `slot`.
 void temporary_object_build(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                             int32_t* frame, int32_t cls, int32_t slot);
+// The object of class cls at the address code `where` from the brace list at *pos: by a
+// constructor (the list as its arguments, or as one initializer_list), else member by member.
+void construct_from_braces(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t cls,
+                           const ByteBuffer* where, char* text, int32_t* pos, int32_t end);
 // A temporary object of class cls from the brace list at *pos: by a constructor (the list as
 // its arguments, or as one initializer_list), else member by member; an lvalue of the class.
 int compile_braced_temporary(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,

@@ -78,6 +78,13 @@ template <class T> static T add_all(std::initializer_list<T> l)
 
 template <class T> static int count_of(std::initializer_list<T> l, int extra) { return (int)l.size() * 10 + extra; }
 
+template <class T> static int by_ref(const std::initializer_list<T>& l) { return (int)l.size() * 10 + (int)sizeof(T); }
+template <class T> static T first_of(std::initializer_list<T> l) { return *l.begin(); }
+template <class T, class U> static int both(std::initializer_list<T> a, std::initializer_list<U> b)
+{
+    return (int)(a.size() * 10 + b.size()) + (int)sizeof(U);
+}
+
 static int twice(int x) { return 2 * x; }
 
 static int point_value(Point p) { return p.x * 10 + p.y; }
@@ -101,6 +108,17 @@ static int built(Pair p) { return p.v; }
 static int built(int v) { return -v; }
 static int list_or_text(std::initializer_list<const char*> l) { return (int)l.size(); }
 static int list_or_text(int) { return -1; }
+// An initializer_list parameter that takes the list is preferred to any other.
+static int prefer(std::initializer_list<int> l) { return (int)l.size() * 1000; }
+static int prefer(int v) { return v; }
+static int prefer(Point p) { return p.x * 10; }
+static int prefer_double(std::initializer_list<double>) { return 1; }
+static int prefer_double(int) { return 2; }
+struct TwoWays {
+    int k;
+    TwoWays(Point p, int z) : k(p.x + p.y + z) {}
+    TwoWays(int a, int z) : k(a * 100 + z) {}
+};
 
 static Point make_point(int k) { return {k, k + 1}; }
 static Point empty_point() { return {}; }
@@ -250,6 +268,9 @@ int main()
     CHECK(add_all({1.5, 2.0}) == 3.5);
     CHECK(count_of({'a', 'b', 'c'}, 1) == 31);
     CHECK(count_of({p, p}, 2) == 22);
+    CHECK(by_ref({1, 2, 3}) == 34 && by_ref({1.0, 2.0}) == 28);
+    CHECK(first_of({"ab", "cd"})[1] == 'b');
+    CHECK(both({1, 2}, {'a', 'b', 'c'}) == 24);
     // To parameters of class type: by value, by reference, with constructors.
     CHECK(point_value({1, 2}) == 12);
     CHECK(point_value({}) == 0);
@@ -269,6 +290,10 @@ int main()
     CHECK(built({1, 2}) == 102);
     CHECK(built({4}) == -4);
     CHECK(list_or_text({"a", "b", "c"}) == 3);
+    CHECK(prefer({6}) == 1000 && prefer({4, 5}) == 2000 && prefer({1, 2, 3}) == 3000);
+    CHECK(prefer_double({6}) == 1);
+    TwoWays tw1({1, 2}, 3), tw2({7}, 3);
+    CHECK(tw1.k == 6 && tw2.k == 703);
     // Returned brace lists.
     Point q = make_point(4);
     CHECK(q.x == 4 && q.y == 5);
@@ -340,6 +365,21 @@ int main()
     CHECK((point_value(Point{1, 2}) == 12 && Point{3, 4}.y == 4));
     named = Point{};
     CHECK(named.x == 0 && named.y == 0);
+    // Objects made by new from brace lists.
+    Point* np = new Point{1, 2};
+    Point* nz = new Point{};
+    int* ni = new int{5};
+    int* n0 = new int{};
+    Vec* nv = new Vec{1, 2, 3};
+    Pair* npair = new Pair{3, 4};
+    CHECK(np->x == 1 && np->y == 2 && nz->x == 0 && nz->y == 0 && *ni == 5 && *n0 == 0);
+    CHECK(nv->from == 1 && nv->n == 3 && npair->v == 304);
+    delete np;
+    delete nz;
+    delete ni;
+    delete n0;
+    delete nv;
+    delete npair;
 
     printf("%d %d %d %d\n", sum(l), point_value({7, 8}), add_all({10, 20}), make_point(1).y);
     printf("%s\n", failures ? "FAILED" : "ok");

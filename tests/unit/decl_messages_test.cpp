@@ -481,6 +481,39 @@ TEST(DeducedTypes, EachFaultGivesItsMessage)
     }
 }
 
+// Brace lists assigned, passed or returned with more values than their target takes:
+// each gives its message at its line.
+TEST(DeducedTypes, BraceListsWithTooManyValues)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* message;
+    } cases[] = {
+        { "assigned to an aggregate", "struct P { int x, y; };\nint main()\n{\n    P p = {1, 2};\n"
+          "    p = {1, 2, 3};\n    return p.x;\n}\n",
+          "decl.cpp (5):error C2078" },
+        { "assigned to a scalar", "int main()\n{\n    int x = 0;\n    x = {1, 2};\n    return x;\n}\n",
+          "decl.cpp (4):error C2143: syntax error: '}' expected" },
+        { "passed to an aggregate parameter", "struct P { int x, y; };\nstatic int f(P p) { return p.x; }\n"
+          "int main()\n{\n    return f({1, 2, 3});\n}\n",
+          "decl.cpp (5):error C2078" },
+        { "returned as an aggregate", "struct P { int x, y; };\nstatic P f()\n{\n    return {1, 2, 3};\n}\n"
+          "int main() { return f().x; }\n",
+          "decl.cpp (4):error C2078" },
+        { "returned as a scalar", "static int f()\n{\n    return {1, 2};\n}\nint main() { return f(); }\n",
+          "decl.cpp (3):error C2143: syntax error: '}' expected" },
+    };
+    for (const Case& c : cases) {
+        char* out = NULL;
+        int n = ZK_cppCompile(&out, c.source, (int)strlen(c.source), ZK_BUILD_CPU | ZK_CC_MODULE, "decl.cpp",
+                              ZK_BASE_DEFAULT);
+        std::string text = n <= 0 && out ? std::string(out) : std::string();
+        free(out);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+    }
+}
+
 // A brace list for an object of a class with a base class: message 2552 at its line; an empty list and
 // classes without bases are taken.
 TEST(DeclarationMessages, ListsForClassesWithBases)
