@@ -7,12 +7,6 @@
 
 #include "zkcodegen.h"
 
-int cg_item_length(const uint8_t* p)
-{
-    int n = zk_ir_item_length(p, 0x7FFFFFFF);
-    return n > 0 ? n : 1;
-}
-
 static int32_t rd32(const uint8_t* p)
 {
     int32_t v;

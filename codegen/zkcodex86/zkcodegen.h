@@ -425,7 +425,12 @@ void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t
 int32_t jump_chain_resolve(uint8_t* ir, uint8_t* field, int32_t end);
 // Sort order of register candidates: the heavier first.
 int reg_candidate_cmp(const void* a, const void* b);
-int cg_item_length(const uint8_t* p);
+// The length of the item at p (at least 1), inline: the walks ask it per item.
+static inline int cg_item_length(const uint8_t* p)
+{
+    int n = zk_ir_item_length(p, 0x7FFFFFFF);
+    return n > 0 ? n : 1;
+}
 CodeRecord* func_code_record_new(CompileContext* ctx);
 uint8_t* listing_record_new(CompileContext* ctx, void** listing);
 // Appends a zeroed listing record in listing modes; its index, or -1.

@@ -537,6 +537,30 @@ static void compared_class_pointers(CompileContext* ctx, ByteBuffer* code, int32
 
 static const LevelSpec* level_spec(int level);
 
+enum { ZK_NO_LEVEL = 255 };
+
+struct OperatorLevels {
+    uint8_t level[256];
+};
+
+// The tightest binary level whose operator can start with a byte; ZK_NO_LEVEL for the bytes
+// that start none (a multiplicative operator is level 0, | is level 7).
+static constexpr OperatorLevels operator_levels_make()
+{
+    OperatorLevels t = {};
+    for (int i = 0; i < 256; i++)
+        t.level[i] = ZK_NO_LEVEL;
+    t.level['*'] = t.level['/'] = t.level['%'] = 0;
+    t.level['+'] = t.level['-'] = 1;
+    t.level['<'] = t.level['>'] = 2;
+    t.level['='] = t.level['!'] = 4;
+    t.level['&'] = 5;
+    t.level['^'] = 6;
+    t.level['|'] = 7;
+    return t;
+}
+static constexpr OperatorLevels k_operator_level = operator_levels_make();
+
 // The binary levels from the tightest (multiplicative) out to the level top. All of them start
 // at the same place with the same state, so one call takes that state once, compiles the
 // operand of the tightest level and then runs each level's operator loop in turn, instead of
@@ -561,6 +585,13 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
             (text[*pos] == '-' && peek(text, *pos, end, 1) == '>' && peek(text, *pos, end, 2) == '*')))
         s.lr = member_pointer_select(ctx, code, text, pos, end, frame, s.level_start, result, s.lr);
     for (int level = 0; level <= top; level++) {
+        // The levels whose operators cannot start with the next byte find nothing: skipped.
+        int next = expr_next(ctx, text, pos, end);
+        int from = next ? k_operator_level.level[next] : ZK_NO_LEVEL;
+        if (from > top)
+            break;
+        if (from > level)
+            level = from;
         const LevelSpec* spec = level_spec(level);
         bool first = true;
         for (;;) {

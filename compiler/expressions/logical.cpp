@@ -82,8 +82,11 @@ static int push_truth(CompileContext* ctx, ByteBuffer* code, int32_t level_start
 }
 
 // One && or || level: op 0 for &&, 1 for ||.
+// && (top 0), or && and then || (top 1). Both levels start at the same place with the same
+// state, so one call takes it once and runs the && loop and then the || loop, instead of a
+// nested call for every operand.
 static int logical_level(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                         int32_t* frame, AttrRecord* result, int is_or)
+                         int32_t* frame, AttrRecord* result, int top)
 {
     int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
     int32_t level_start = code->length;
@@ -92,89 +95,91 @@ static int logical_level(CompileContext* ctx, ByteBuffer* code, char* text, int3
     UserOperatorMark mark;
     user_operator_mark(ctx, code, &mark);
     int32_t text_start = *pos;
-    UserOperandLevel next = is_or ? compile_logand_expr : compile_bitor_expr;
-    int lr = next(ctx, code, text, pos, end, frame, result);
-    char ch = is_or ? '|' : '&';
-    while (expr_next(ctx, text, pos, end) == ch && peek(text, *pos, end, 1) == ch) {
-        if (!is_or && result->kind == ZK_KIND_TYPE_NAME)
-            break;
-        int32_t op_pos = *pos;
-        *pos += 2;
-        reference_to_object(result, &lr);
-        // A class operand's operator function: a call, both operands evaluated, no short circuit.
-        int user = user_operator_try(ctx, code, frame, text, pos, end, is_or ? ZK_OPC_LOGICAL_OR : ZK_OPC_LOGICAL_AND,
-                                     &mark, text_start, op_pos, 2, result, lr, next);
-        if (user >= 0) {
-            lr = user;
-            continue;
-        }
-        bool pending = ctx->false_count != false_mark || ctx->true_count != true_mark;
-        bool left_constant = lr == ZK_LEVEL_CONSTANT && !pending && !zk_is_pointer(result);
-        int left_truth = left_constant ? const_truth(result) : 0;
-        if (left_constant) {
-            code->length = level_start;
-        } else if (lr != ZK_LEVEL_ERROR) {
-            deferred_flush_keep_branch(ctx, code, &entry);
-            load_operand(ctx, code, result, &lr);
-            if (!pending)
-                jump_list_add(ctx, is_or, ir_branch_on_value(ctx, code, result, is_or));
-            else
-                pending_falls_through(ctx, code, true_mark, false_mark, !is_or);
-        }
-        DeferredMarks right_marks;
-        deferred_mark(ctx, code, &right_marks);
-        int32_t rf = ctx->false_count, rt = ctx->true_count;
-        int32_t right_start = code->length;
-        ctx->statement_expression = 0;
-        AttrRecord right;
-        memset(&right, 0, sizeof right);
-        bool dead = left_constant && left_truth == is_or;
-        ctx->dead_operand_depth += dead;
-        uint8_t noreturn = ctx->noreturn_seen;  // a call that may be skipped does not end the path
-        int rr = is_or ? compile_logand_expr(ctx, code, text, pos, end, frame, &right)
-                       : compile_bitor_expr(ctx, code, text, pos, end, frame, &right);
-        ctx->noreturn_seen = noreturn;
-        ctx->dead_operand_depth -= dead;
-        if (rr == ZK_LEVEL_ERROR || lr == ZK_LEVEL_ERROR) {
-            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, is_or ? ZK_OP_LOR : ZK_OP_LAND,
-                           is_or ? ZK_AT_LOGOR : ZK_AT_LOGAND, -1);
-            lr = ZK_LEVEL_ERROR;
-            continue;
-        }
-        reference_to_object(&right, &rr);
-        bool right_pending = ctx->false_count != rf || ctx->true_count != rt;
-        bool right_constant = rr == ZK_LEVEL_CONSTANT && !right_pending && !zk_is_pointer(&right);
-        if (left_constant) {
-            // The left operand decides alone, or the result is the right operand's truth.
-            if (left_truth == is_or) {
-                deferred_discard(ctx, &right_marks);
-                ctx->false_count = rf;
-                ctx->true_count = rt;
-                lr = push_truth(ctx, code, level_start, result, is_or);
+    int lr = compile_bitor_expr(ctx, code, text, pos, end, frame, result);
+    for (int is_or = 0; is_or <= top; is_or++) {
+        UserOperandLevel next = is_or ? compile_logand_expr : compile_bitor_expr;
+        char ch = is_or ? '|' : '&';
+        while (expr_next(ctx, text, pos, end) == ch && peek(text, *pos, end, 1) == ch) {
+            if (!is_or && result->kind == ZK_KIND_TYPE_NAME)
+                break;
+            int32_t op_pos = *pos;
+            *pos += 2;
+            reference_to_object(result, &lr);
+            // A class operand's operator function: a call, both operands evaluated, no short circuit.
+            int user = user_operator_try(ctx, code, frame, text, pos, end, is_or ? ZK_OPC_LOGICAL_OR : ZK_OPC_LOGICAL_AND,
+                                         &mark, text_start, op_pos, 2, result, lr, next);
+            if (user >= 0) {
+                lr = user;
                 continue;
             }
-            if (right_constant) {
-                lr = push_truth(ctx, code, level_start, result, const_truth(&right));
+            bool pending = ctx->false_count != false_mark || ctx->true_count != true_mark;
+            bool left_constant = lr == ZK_LEVEL_CONSTANT && !pending && !zk_is_pointer(result);
+            int left_truth = left_constant ? const_truth(result) : 0;
+            if (left_constant) {
+                code->length = level_start;
+            } else if (lr != ZK_LEVEL_ERROR) {
+                deferred_flush_keep_branch(ctx, code, &entry);
+                load_operand(ctx, code, result, &lr);
+                if (!pending)
+                    jump_list_add(ctx, is_or, ir_branch_on_value(ctx, code, result, is_or));
+                else
+                    pending_falls_through(ctx, code, true_mark, false_mark, !is_or);
+            }
+            DeferredMarks right_marks;
+            deferred_mark(ctx, code, &right_marks);
+            int32_t rf = ctx->false_count, rt = ctx->true_count;
+            int32_t right_start = code->length;
+            ctx->statement_expression = 0;
+            AttrRecord right;
+            memset(&right, 0, sizeof right);
+            bool dead = left_constant && left_truth == is_or;
+            ctx->dead_operand_depth += dead;
+            uint8_t noreturn = ctx->noreturn_seen;  // a call that may be skipped does not end the path
+            int rr = is_or ? compile_logand_expr(ctx, code, text, pos, end, frame, &right)
+                           : compile_bitor_expr(ctx, code, text, pos, end, frame, &right);
+            ctx->noreturn_seen = noreturn;
+            ctx->dead_operand_depth -= dead;
+            if (rr == ZK_LEVEL_ERROR || lr == ZK_LEVEL_ERROR) {
+                ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, is_or ? ZK_OP_LOR : ZK_OP_LAND,
+                               is_or ? ZK_AT_LOGOR : ZK_AT_LOGAND, -1);
+                lr = ZK_LEVEL_ERROR;
                 continue;
             }
-            jumplists_to_bool(ctx, code, rf, rt, frame, &right);
+            reference_to_object(&right, &rr);
+            bool right_pending = ctx->false_count != rf || ctx->true_count != rt;
+            bool right_constant = rr == ZK_LEVEL_CONSTANT && !right_pending && !zk_is_pointer(&right);
+            if (left_constant) {
+                // The left operand decides alone, or the result is the right operand's truth.
+                if (left_truth == is_or) {
+                    deferred_discard(ctx, &right_marks);
+                    ctx->false_count = rf;
+                    ctx->true_count = rt;
+                    lr = push_truth(ctx, code, level_start, result, is_or);
+                    continue;
+                }
+                if (right_constant) {
+                    lr = push_truth(ctx, code, level_start, result, const_truth(&right));
+                    continue;
+                }
+                jumplists_to_bool(ctx, code, rf, rt, frame, &right);
+                deferred_flush_keep_branch(ctx, code, &right_marks);
+                load_operand(ctx, code, &right, &rr);
+                if (!zk_ir_is_compare(ir_last_tag(code)))
+                    ir_emit_by_type(ctx, code, &right, 0);
+                int_descriptor(result);
+                lr = ZK_LEVEL_VALUE;
+                continue;
+            }
             deferred_flush_keep_branch(ctx, code, &right_marks);
             load_operand(ctx, code, &right, &rr);
-            if (!zk_ir_is_compare(ir_last_tag(code)))
-                ir_emit_by_type(ctx, code, &right, 0);
+            if (!right_pending)
+                jump_list_add(ctx, is_or, ir_branch_on_value(ctx, code, &right, is_or));
+            (void)right_start;
             int_descriptor(result);
             lr = ZK_LEVEL_VALUE;
-            continue;
         }
-        deferred_flush_keep_branch(ctx, code, &right_marks);
-        load_operand(ctx, code, &right, &rr);
-        if (!right_pending)
-            jump_list_add(ctx, is_or, ir_branch_on_value(ctx, code, &right, is_or));
-        (void)right_start;
-        int_descriptor(result);
-        lr = ZK_LEVEL_VALUE;
     }
-    if (is_or && expr_next(ctx, text, pos, end) == '?')
+    if (top && expr_next(ctx, text, pos, end) == '?')
         return compile_conditional(ctx, code, text, pos, end, frame, result, lr, level_start, false_mark,
                                    true_mark, &entry);
     return lr;

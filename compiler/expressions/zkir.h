@@ -310,26 +310,49 @@ static inline bool zk_ir_is_compare(int tag)
     return tag >= ZK_IR_COMPARE_FIRST && tag <= ZK_IR_COMPARE_LAST;
 }
 
+// The length of an item by its tag; 0 for the external item (14), whose length is in the item.
+constexpr int32_t zk_ir_tag_length(int t)
+{
+    switch (t) {
+    case 16: case 17: return ZK_IR_LEN_PAIR;
+    case 12: return ZK_IR_LEN_ARG;
+    case 0: case 1: case 2: case 3: case 4: case 5: case 7: case 8: case 15:
+    case 18: case 19: case 20: case 21: case 40: case 120: case 121: case 126:
+        return ZK_IR_LEN_WORD;
+    case 127: return ZK_IR_LEN_NARROW2;
+    case 6: case 13: return ZK_IR_LEN_WIDE;
+    case 9: return ZK_IR_LEN_CALL_INDIRECT;
+    case 10: return ZK_IR_LEN_CALL;
+    case 11: return ZK_IR_LEN_SOURCE_POS;
+    case 14: return 0;
+    default: return ZK_IR_LEN_PLAIN;
+    }
+}
+
+struct ZkIrLengthTable {
+    uint8_t length[256];
+};
+
+constexpr ZkIrLengthTable zk_ir_length_table_make()
+{
+    ZkIrLengthTable t = {};
+    for (int i = 0; i < 256; i++)
+        t.length[i] = (uint8_t)zk_ir_tag_length(i);
+    return t;
+}
+
+// Item lengths by tag, looked up once per item by every walk over the IR.
+inline constexpr ZkIrLengthTable zk_ir_lengths = zk_ir_length_table_make();
+
 // Length of the item at p with `available` bytes left; 0 when the item is
 // cut short. Bytes of 128 and more are one-byte items.
 static inline int32_t zk_ir_item_length(const uint8_t* p, int32_t available)
 {
     if (available < 1)
         return 0;
-    int32_t n;
     uint8_t t = p[0];
-    switch (t) {
-    case 16: case 17: n = ZK_IR_LEN_PAIR; break;
-    case 12: n = ZK_IR_LEN_ARG; break;
-    case 0: case 1: case 2: case 3: case 4: case 5: case 7: case 8: case 15:
-    case 18: case 19: case 20: case 21: case 40: case 120: case 121: case 126:
-        n = ZK_IR_LEN_WORD; break;
-    case 127: n = ZK_IR_LEN_NARROW2; break;
-    case 6: case 13: n = ZK_IR_LEN_WIDE; break;
-    case 9: n = ZK_IR_LEN_CALL_INDIRECT; break;
-    case 10: n = ZK_IR_LEN_CALL; break;
-    case 11: n = ZK_IR_LEN_SOURCE_POS; break;
-    case 14: {
+    int32_t n = zk_ir_lengths.length[t];
+    if (n == 0) {
         if (available < ZK_IR_LEN_EXTERNAL_HEAD)
             return 0;
         int32_t extra;
@@ -337,8 +360,6 @@ static inline int32_t zk_ir_item_length(const uint8_t* p, int32_t available)
         if (extra < 0 || extra > available - ZK_IR_LEN_EXTERNAL_HEAD)
             return 0;
         return ZK_IR_LEN_EXTERNAL_HEAD + extra;
-    }
-    default: n = ZK_IR_LEN_PLAIN; break;
     }
     return n <= available ? n : 0;
 }
