@@ -375,7 +375,6 @@ int compile_type_in_expression(CompileContext*, ByteBuffer*, char*, int32_t*, in
     return ZK_LEVEL_ERROR;
 }
 void ir_store_to_slot(CompileContext*, ByteBuffer*, int32_t) {}
-bool ir_has_effects(const ByteBuffer*, int32_t, int32_t) { return false; }
 // No pointers to members in the double: their values stay as compiled.
 bool member_pointer_null(CompileContext*, ByteBuffer*, const AttrRecord*, AttrRecord*, int) { return false; }
 void member_pointer_to_derived(CompileContext*, ByteBuffer*, int32_t*, AttrRecord*, const AttrRecord*, int) {}
