@@ -327,6 +327,13 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             return ZK_LEVEL_VALUE;
         }
         found_as = (uint32_t)status;
+        int32_t scope_class = ctx->member_scope && !ctx->settings.c_mode_depth && !qualified_name_is(ctx, value) &&
+                                      (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION)
+                                  ? class_of_type_name(ctx, ctx->member_scope) : 0;
+        int32_t via = 0;
+        // A member function that the class's using-declarations bring from several bases: the call chooses.
+        if (int32_t chosen = scope_class ? using_overload_choice(ctx, text, *pos, end, scope_class, value, &via) : 0)
+            s = chosen;
         ctx->using_set = using_declaration_of(ctx, value, s);
         ctx->using_set_name = ctx->using_set || !ctx->using_list || qualified_name_is(ctx, value) ? 0 : value;
         if (ctx->member_scope && !ctx->settings.c_mode_depth)
