@@ -841,6 +841,14 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         return t;
     }
     if (c == '(' && object_arguments_follow(ctx, d, text, *position, end)) {
+        // T C::m(args): the static member declared in its class, built here by a constructor.
+        if (prior && ctx->scope_depth == 0 && !(zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) &&
+            (zk_sym(ctx, prior)->flags & ZK_SF_STATIC) && !(zk_sym(ctx, prior)->flags & ZK_SF_DEFINED) &&
+            zk_sym(ctx, prior)->kind == d->base_type_code && zk_sym(ctx, prior)->type == d->type_symbol) {
+            *name_slot = name;
+            *next = c;
+            return prior;
+        }
         // T x(args) inside a function: an object built by a constructor.
         int32_t s = ZK_compile_create_variable(ctx, name, line, 0, 0);
         if (!s)

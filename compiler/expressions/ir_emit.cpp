@@ -1042,7 +1042,9 @@ int32_t alloc_slot(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_
     int32_t align = size < 8 ? 4 : size % ZK_SLOT_ALIGN_WIDE == 0 ? ZK_SLOT_ALIGN_WIDE : 8;
     int32_t offset = (*frame + align - 1) & ~(align - 1);
     *frame = offset + size;
-    if (ctx->current_function)
+    // The start-up code's temporaries are slots of its own frame too, never static data.
+    bool startup = ctx->in_function_body || (ctx->decl && frame == &ctx->decl->startup_frame_size);
+    if (ctx->current_function || startup)
         return (int32_t)(ZK_SLOT_LOCAL | (uint32_t)offset);
     return offset;
 }
