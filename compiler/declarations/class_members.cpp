@@ -447,6 +447,18 @@ bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const
     int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
     p = ZK_compile_get_nextchar(ctx, text, p + 1, end, &c);
     bool parameters = c == ')' || starts_type_name(ctx, text, p, end);  // T x(); declares a function
+    if (parameters && c != ')' && (uint8_t)c >= ZK_TOK_NAME && (uint8_t)c <= ZK_TOK_SYMBOL) {
+        // T x(U(3)), T x(U{3}): U's group holds no declarator, so it is a temporary, not a parameter.
+        int q = ZK_compile_get_nextchar(ctx, text, p + ZK_TOK_WORD_SIZE, end, &c);
+        if (c == '{') {
+            parameters = false;
+        } else if (c == '(') {
+            ZK_compile_get_nextchar(ctx, text, q + 1, end, &c);
+            uint8_t u = (uint8_t)c;
+            parameters = c == '*' || c == '&' || c == ')' || c == '(' || c == '[' || u == ZK_TOK_NAME ||
+                         u == ZK_TOK_SYMBOL || u == ZK_TOK_BLANK;
+        }
+    }
     ctx->current_line = line;
     return !parameters;
 }
