@@ -271,6 +271,12 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         s = zk_sym_valid(ctx, value) ? value : 0;
         if (!s)
             return ZK_LEVEL_ERROR;
+        // An enumerator of an enumeration declared private or protected in a class: its access.
+        SymbolRecord* e = zk_sym(ctx, s);
+        int32_t holder = e->kind == ZK_KIND_ALIAS && (e->flags & ZK_SF_ACCESS) && zk_sym_valid(ctx, e->type)
+                             ? class_of_type_name(ctx, zk_sym(ctx, e->type)->owner) : 0;
+        if (holder)
+            member_access_check(ctx, s, holder, holder, 0, ZK_ACCESS_AT_QUALIFIED, line);
     } else {
         int keyword = keyword_of(ctx, value);
         if (keyword) {
