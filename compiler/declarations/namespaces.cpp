@@ -1386,8 +1386,10 @@ int using_statement(Block* b)
         int in = ctx->defining_class;
         int32_t via = class_member_lookup(ctx, &in, last, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
         // A function of the class's own of that name does not hide the base's from the declaration.
+        // Nor does one that an earlier using-declaration brought from another base: the two join.
         bool own_function = via && via != s && (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) &&
-                            zk_sym(ctx, via)->owner == ctx->defining_class &&
+                            (zk_sym(ctx, via)->owner == ctx->defining_class ||
+                             (zk_sym(ctx, via)->flags & ZK_SF_FUNCTION)) &&
                             is_base_of(ctx, ctx->defining_class, holder);
         if (holder == ctx->defining_class || (via != s && !own_function)) {
             ZK_compile_err(ZK_MSG_USING_NOT_BASE, ctx, holder, 0, 0, 0, b->line);

@@ -1047,7 +1047,8 @@ int32_t alloc_slot(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_
     int32_t offset = (*frame + align - 1) & ~(align - 1);
     *frame = offset + size;
     // The start-up function has a frame of its own: an untagged offset would name static data.
-    if (ctx->current_function || code == &ctx->static_init_ir || code == &ctx->startup_ir)
+    if (ctx->current_function || code == &ctx->static_init_ir || code == &ctx->startup_ir ||
+        (ctx->decl && frame == &ctx->decl->startup_frame_size))
         return (int32_t)(ZK_SLOT_LOCAL | (uint32_t)offset);
     return offset;
 }

@@ -165,6 +165,42 @@ int32_t overload_for_access(CompileContext* ctx, const char* text, int32_t pos, 
     return failed || !chosen ? 0 : chosen;
 }
 
+int32_t using_overload_choice(CompileContext* ctx, char* text, int32_t pos, int32_t end, int32_t cls, int name,
+                              int32_t* holder)
+{
+    int32_t cands[ZK_OVERLOAD_MAX];
+    int n = class_overload_set(ctx, cls, name, cands, ZK_OVERLOAD_MAX);
+    // No function of the name in the class itself: the set of the base that has them.
+    for (int k = 0; n == 0 && k < ZK_BASES_MAX; k++) {
+        int32_t b = class_base_record(ctx, cls, k);
+        if (!b)
+            break;
+        int32_t base = class_of_type_name(ctx, zk_sym(ctx, b)->type);
+        if (base && base != cls && class_member_lookup(ctx, &base, name, ZK_LOOKUP_BASES))
+            return using_overload_choice(ctx, text, pos, end, class_of_type_name(ctx, zk_sym(ctx, b)->type), name,
+                                         holder);
+    }
+    bool several = false;
+    for (int i = 1; i < n; i++)
+        several |= zk_sym(ctx, cands[i])->owner != zk_sym(ctx, cands[0])->owner;
+    int32_t p = pos;
+    if (!several || expr_next(ctx, text, &p, end) != '(')
+        return 0;
+    AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));
+    if (!args) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return 0;
+    }
+    int line = ctx->current_line;
+    int count = parse_call_arg_types(ctx, text, p, end, args, ZK_IR_MAX_ARGS, false);
+    int32_t chosen = count >= 0 ? resolve_overload_args(ctx, cands, n, args, count, -1, 1, line) : 0;
+    ctx->current_line = line;
+    free(args);
+    if (chosen)
+        *holder = zk_sym(ctx, chosen)->owner;
+    return chosen;
+}
+
 // T::m in an expression, at the position `member` of m's name: a static
 // member, a member function, or a data member of the current object.
 int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos, const char* text, int32_t end,

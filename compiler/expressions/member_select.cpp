@@ -103,7 +103,11 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     }
     // o.m, or o.C::m with m in two bases of C.
     int32_t named = qualifier ? qualifier : object;
-    if (holder != named)
+    int32_t via = 0;  // the base of the function that the call chooses among several bases' using-declarations
+    if (!qualifier && holder != named && (zk_sym(ctx, m)->flags & ZK_SF_FUNCTION))
+        if (int32_t chosen = using_overload_choice(ctx, text, *pos, end, named, name, &via))
+            m = chosen, holder = via;
+    if (holder != named && !via)
         member_ambiguous(ctx, named, name, m, line);
     if (int32_t used = overload_for_access(ctx, text, *pos, end, m))
         member_access_check(ctx, used, holder, named, object, ZK_ACCESS_AT_SELECTION, line);

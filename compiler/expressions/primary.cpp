@@ -271,6 +271,12 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         s = zk_sym_valid(ctx, value) ? value : 0;
         if (!s)
             return ZK_LEVEL_ERROR;
+        // An enumerator of an enumeration declared private or protected in a class: its access.
+        SymbolRecord* e = zk_sym(ctx, s);
+        int32_t holder = e->kind == ZK_KIND_ALIAS && (e->flags & ZK_SF_ACCESS) && zk_sym_valid(ctx, e->type)
+                             ? class_of_type_name(ctx, zk_sym(ctx, e->type)->owner) : 0;
+        if (holder)
+            member_access_check(ctx, s, holder, holder, 0, ZK_ACCESS_AT_QUALIFIED, line);
     } else {
         int keyword = keyword_of(ctx, value);
         if (keyword) {
@@ -349,6 +355,13 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             return ZK_LEVEL_VALUE;
         }
         found_as = (uint32_t)status;
+        int32_t scope_class = ctx->member_scope && !ctx->settings.c_mode_depth && !qualified_name_is(ctx, value) &&
+                                      (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION)
+                                  ? class_of_type_name(ctx, ctx->member_scope) : 0;
+        int32_t via = 0;
+        // A member function that the class's using-declarations bring from several bases: the call chooses.
+        if (int32_t chosen = scope_class ? using_overload_choice(ctx, text, *pos, end, scope_class, value, &via) : 0)
+            s = chosen;
         ctx->using_set = using_declaration_of(ctx, value, s);
         ctx->using_set_name = ctx->using_set || !ctx->using_list || qualified_name_is(ctx, value) ? 0 : value;
         if (ctx->member_scope && !ctx->settings.c_mode_depth)

@@ -264,6 +264,11 @@ int32_t argument_dependent_call(CompileContext* ctx, char* text, int32_t pos, in
 bool argument_lookup_possible(CompileContext* ctx, int32_t f);
 // The member functions of cls named `name`, its own first, then those its using-declarations bring in.
 int class_overload_set(CompileContext* ctx, int32_t cls, int name, int32_t* out, int max);
+// The member functions of cls named `name` that its using-declarations bring from more than one
+// base: the one the call at pos chooses among them all, its class in *holder; 0 when the name
+// has no such set or no call follows.
+int32_t using_overload_choice(CompileContext* ctx, char* text, int32_t pos, int32_t end, int32_t cls, int name,
+                              int32_t* holder);
 // The cheapest of the candidates for the arguments; 0 after message 2665 or 2668 (when `report`).
 int32_t resolve_overload_args(CompileContext* ctx, const int32_t* cands, int n, const AttrRecord* args, int count,
                               int object_const, int report, int line);

@@ -4,6 +4,8 @@ zk_api_test(class_messages_test class_messages_test.cpp)
 zk_api_test(uuidof_messages_test uuidof_messages_test.cpp)
 # Access to private and protected member types.
 zk_api_test(member_type_access_test member_type_access_test.cpp)
+# Member functions brought in from two bases by using-declarations.
+zk_api_test(using_member_messages_test using_member_messages_test.cpp)
 # Messages of the pointer-to-member operators.
 zk_api_test(member_pointer_messages_test member_pointer_messages_test.cpp)
 # Messages of linkage strings and extern blocks.

@@ -1,7 +1,8 @@
-// Access to private and protected member types (classes, enumerations and
-// typedefs declared in a member list): message 2248 where the code may not
-// name them, in declarations and in expressions; none where the class, its
-// members, friends or (for protected ones) derived classes name them.
+// Access to private and protected member types (classes, enumerations with
+// their enumerators, and typedefs declared in a member list): message 2248
+// where the code may not name them, in declarations and in expressions; none
+// where the class, its members, friends or (for protected ones) derived
+// classes name them.
 #include <gtest/gtest.h>
 #include <string>
 
@@ -41,6 +42,8 @@ TEST(MemberTypeAccess, RefusedWhereTheTypeMayNotBeNamed)
           "ty.cpp (15):error C2248: 'A::Secret': 'private'" },
         { "a protected enumeration", "int main()\n{\n    A::Mode m;\n    return 0;\n}\n",
           "ty.cpp (15):error C2248: 'A::Mode': 'protected'" },
+        { "an enumerator of a protected enumeration", "int main()\n{\n    return A::fast;\n}\n",
+          "ty.cpp (15):error C2248: 'A::fast': 'protected'" },
         { "a protected class in an unrelated class's member", "struct U {\n    int f() { A::Q q; return 0; }\n};\n"
           "int main() { U u; return u.f(); }\n", "ty.cpp (14):error C2248: 'A::Q': 'protected'" },
         { "a private class in a derived class", "struct D : A {\n    int f() { A::P p; return p.v; }\n};\n"
