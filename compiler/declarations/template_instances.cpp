@@ -1147,15 +1147,6 @@ static bool owner_named(CompileContext* ctx, const TemplateEntry* e, int32_t id)
     return n == id || (n > 0 && name_last_component(ctx, n) == id);
 }
 
-// The name written right before the `::` in front of position p (Name::), or 0.
-static int32_t qualifier_before(const char* text, int from, int p)
-{
-    int at = p - 2 - ZK_TOK_WORD_SIZE;
-    if (at < from || text[p - 1] != ':' || text[p - 2] != ':' || (unsigned char)text[at] != ZK_TOK_NAME)
-        return 0;
-    return zk_ir_read32(text + at + 1);
-}
-
 // The instance name of the member template id at p: read against each member
 // template of that name, the newest first (of the class named `qualifier` when
 // qualified), until one reads its arguments; 0 when none does.
@@ -1224,6 +1215,29 @@ char* member_template_instances(CompileContext* ctx, TemplateEntry* e, const cha
             before = previous = ZK_TOK_NAME;
             p = close > p ? close + 1 : p + ZK_TOK_WORD_SIZE;
             continue;
+        }
+        if (b == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= n && tpl_keyword(ctx, work, p, n) < 0) {
+            // Box<args>::name<...>: the class named by its instance's name, when that instance exists.
+            int lt = tpl_peek(work, p + ZK_TOK_WORD_SIZE, n);
+            int close = lt < n && work[lt] == '<' ? tpl_angle_close(work, lt, n) : -1;
+            int colon = close < 0 ? n : tpl_peek(work, close + 1, n);
+            int status = zk_ir_read32(work + p + 1);
+            int32_t s = colon + 1 < n && work[colon] == ':' && work[colon + 1] == ':'
+                            ? ZK_compile_get_variablename(ctx, &status, 2) : 0;
+            if (s && status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, s, ZK_TEMPLATE_CLASS)) {
+                int mode = ctx->report_mode;
+                unsigned errors = ctx->error_count;
+                ctx->report_mode = ZK_REPORT_NONE;
+                int after = template_id_name(ctx, work, p, n, s, ZK_TEMPLATE_ID_EXISTING);
+                ctx->report_mode = mode;
+                ctx->error_count = errors;
+                if (after > p) {
+                    before = previous, previous = ZK_TOK_NAME;
+                    last_name = zk_ir_read32(work + p + 1), since_name = 0;
+                    p = after;
+                    continue;
+                }
+            }
         }
         bool disambiguator = b == ZK_TOK_NAME && tpl_keyword(ctx, work, p, n) == ZK_KW_TEMPLATE;
         if (b >= ZK_TOK_FIRST_SIGNIFICANT && !disambiguator) {  // x.template f<...>: the name follows '.'
@@ -1327,13 +1341,15 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
     int line = ctx->current_line;
     int depth = 0;
     unsigned char previous = 0, before = 0;
+    int32_t word = 0;  // the last name passed, and the significant tokens since
+    int since_word = 0;
     int p = pos;
     int at_line = line;
     while (p < end) {
         unsigned char u = (unsigned char)text[p];
         if (u < ZK_TOKEN_TEXT && u != ZK_TOK_NAME) {
             if (u >= ZK_TOK_FIRST_SIGNIFICANT)
-                before = previous, previous = u;
+                before = previous, previous = u, since_word++;
             if (u == ZK_TOK_NEWLINE)
                 at_line++;
             else if (u == ZK_TOK_LINE && p + ZK_TOK_WORD_SIZE <= end)
@@ -1357,7 +1373,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                 if (!whole)
                     break;
                 p = skip_template_declaration(ctx, text, p, end);
-                before = previous, previous = ';';
+                before = previous, previous = ';', since_word++;
                 continue;
             }
             if (row == ZK_KW_NAMESPACE && whole && block_kind >= 0)
@@ -1373,7 +1389,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
             int next = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
             int close = -1;
             int32_t name = (member || qualified) && row < 0 && next < end && text[next] == '<'
-                               ? member_template_id(ctx, text, p, end, qualified ? qualifier_before(text, pos, p) : 0,
+                               ? member_template_id(ctx, text, p, end, qualified && since_word == 2 ? word : 0,
                                                     qualified, &close)
                                : 0;
             if (name) {
@@ -1384,6 +1400,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                     at_line += text[q] == ZK_TOK_NEWLINE;
                 p = close + 1;
                 before = previous, previous = ZK_TOK_NAME;
+                word = name, since_word = 0;
                 continue;
             }
             if (!member && row < 0 && next < end && text[next] == '<') {
@@ -1398,6 +1415,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                     for (int q = p; q < after; q++)
                         at_line += text[q] == ZK_TOK_NEWLINE;
                     if (after > p) {
+                        word = zk_ir_read32(text + p + 1), since_word = 0;  // the instance's name now
                         p = after;
                         before = previous, previous = ZK_TOK_NAME;
                         continue;
@@ -1405,6 +1423,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                 }
             }
             before = previous, previous = ZK_TOK_NAME;
+            word = zk_ir_read32(text + p + 1), since_word = 0;
             p += ZK_TOK_WORD_SIZE;
             continue;
         }
@@ -1427,7 +1446,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                     break;  // a function's body ends the declaration
             }
         }
-        before = previous, previous = u;
+        before = previous, previous = u, since_word++;
         p++;
     }
     ctx->current_line = line;
