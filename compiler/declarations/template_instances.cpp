@@ -1973,3 +1973,77 @@ int32_t member_template_constructor(CompileContext* ctx, char* text, int pos, in
         return e ? 1 : 0;
     return e ? member_instance_for_call(ctx, text, pos, end, cls, e, true) : 0;
 }
+
+// The best cost among the overloads of function f for the arguments, or -1.
+static int best_plain_cost(CompileContext* ctx, int32_t f, const AttrRecord* args, int n)
+{
+    int32_t cands[ZK_TEMPLATE_ARG_MAX];
+    int k = zk_sym_valid(ctx, f) ? overload_candidates(ctx, f, cands, ZK_TEMPLATE_ARG_MAX) : 0;
+    int best = -1;
+    for (int i = 0; i < k; i++) {
+        int c = overload_candidate_cost(ctx, cands[i], args, n, -1);
+        if (c >= 0 && (best < 0 || c < best))
+            best = c;
+    }
+    return best;
+}
+
+int32_t function_template_overload(CompileContext* ctx, char* text, int pos, int end, int32_t found, bool* instance)
+{
+    *instance = false;
+    TemplateState* ts = template_state(ctx, false);
+    int open = tpl_peek(text, pos + ZK_TOK_WORD_SIZE, end);
+    if (!ts || !zk_sym_valid(ctx, found) || open >= end || text[open] != '(')
+        return 0;
+    int32_t tmpl = 0, plain = 0;
+    if (TemplateEntry* e = template_entry(ctx, found)) {
+        if (e->form != ZK_TEMPLATE_FUNCTION || e->owner || !e->defined || !zk_sym_valid(ctx, e->plain_function))
+            return 0;
+        tmpl = found, plain = e->plain_function;
+    } else {
+        // A function declared after a function template of its name.
+        SymbolRecord* r = zk_sym(ctx, found);
+        if (!(r->flags & ZK_SF_FUNCTION) || r->owner || r->kind == ZK_KIND_TEMPLATE)
+            return 0;
+        int32_t name = zk_sym_name(ctx, found);
+        for (int k = ts->count - 1; k >= 0 && !tmpl; k--) {
+            const TemplateEntry* c = &ts->entries[k];
+            if (c->form == ZK_TEMPLATE_FUNCTION && c->defined && !c->owner && zk_sym_valid(ctx, c->symbol) &&
+                c->symbol < found && zk_sym_name(ctx, c->symbol) == name)
+                tmpl = c->symbol;
+        }
+        if (!tmpl)
+            return 0;
+        plain = found;
+    }
+    AttrRecord* args = (AttrRecord*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(AttrRecord));
+    if (!args) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
+        return 0;
+    }
+    int line = ctx->current_line, report = ctx->report_mode;
+    unsigned errors = ctx->error_count;
+    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
+    int best = n >= 0 ? best_plain_cost(ctx, plain, args, n) : -1;
+    int32_t chosen = 0;
+    if (n >= 0) {
+        // The instance is made to be weighed; where it fits no better the function is called.
+        char token[ZK_TOK_WORD_SIZE];
+        memcpy(token, text + pos, ZK_TOK_WORD_SIZE);
+        ctx->report_mode = ZK_REPORT_NONE;
+        int32_t f = best == 0 ? 0 : template_deduce_call(ctx, text, pos, end, tmpl);
+        ctx->report_mode = report;
+        ctx->error_count = errors;
+        int c = f ? overload_candidate_cost(ctx, f, args, n, -1) : -1;
+        if (c >= 0 && (best < 0 || c < best)) {
+            chosen = f;
+            *instance = true;
+        } else {
+            memcpy(text + pos, token, ZK_TOK_WORD_SIZE);  // the call names the function again
+            chosen = best >= 0 ? plain : 0;
+        }
+    }
+    free(args);
+    ctx->current_line = line;
+    return chosen;
+}
