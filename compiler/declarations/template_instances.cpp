@@ -11,6 +11,7 @@
 #include "zkdeclare.h"
 #include "zkexpr.h"
 #include "zkir.h"
+#include "zkstatements.h"
 
 static bool text_room(TokenText* t, int n)
 {
@@ -122,8 +123,18 @@ static int32_t local_class_named(CompileContext* ctx, const char* text, int p, i
         t->type_code > ZK_TC_CLASS)
         return 0;
     int32_t cls = class_of_type_name(ctx, t->type_symbol);
-    bool in_gap = cls > ctx->current_function && cls < ctx->symbol_gap_end;
+    bool in_gap = cls >= ctx->symbol_gap_end - ZK_GAP_SIZE && cls < ctx->symbol_gap_end;
     return in_gap && !lambda_is_closure(ctx, cls) ? cls : 0;
+}
+
+// True when type t is an enumeration of the function body being compiled: its
+// records stay in the body's scope, which an instance compiled outside the
+// body does not see, so it is refused as an argument.
+static bool local_enum_type(CompileContext* ctx, const AttrRecord* t)
+{
+    bool is_enum = t->type_code <= ZK_TC_LAST_INTEGER && t->type_symbol > 0 && !t->pointer_level;
+    return is_enum && ctx->in_function_body && ctx->current_function && ctx->symbol_gap_end &&
+           zk_sym_valid(ctx, t->type_symbol) && t->type_symbol > ctx->symbol_gap_end;
 }
 
 // Reads text[from, to) as the argument of parameter tp; false when it is none.
@@ -148,7 +159,7 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
         int refs = 0;
         while (read && refs < 2 && amp < to && text[amp] == '&')
             refs++, q = amp + 1, amp = tpl_peek(text, q, to);
-        if (read && consumed(ctx, text, q, to)) {
+        if (read && consumed(ctx, text, q, to) && !local_enum_type(ctx, &t)) {
             t.kind = t.type_code;  // written as the type itself, not as a type name
             ZK_compile_typeStr_from_pattr(ctx, &t, out->name, (int)sizeof out->name, 0);
             // The array bounds and a reference are part of the type's name.
@@ -1507,6 +1518,8 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
         text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_CONST));
     bool is_class = a->type_code >= ZK_TC_STRUCT && a->type_code <= ZK_TC_CLASS;
     bool is_enum = a->type_code <= ZK_TC_LAST_INTEGER && a->type_symbol > 0;
+    if (is_enum && local_enum_type(ctx, &t))
+        return false;
     if (is_class || is_enum) {
         if (!zk_sym_valid(ctx, a->type_symbol))
             return false;
