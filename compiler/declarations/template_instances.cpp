@@ -1065,6 +1065,42 @@ static int32_t instance_for(CompileContext* ctx, int32_t tmpl, TemplateArg* args
     return name;
 }
 
+static int function_params(const TemplateEntry* e, int* starts, int* ends, int max);
+static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
+                         TemplateArg* deduced, bool* have);
+
+// The `count` written arguments of function template e completed by those the
+// call's group at open deduces (and the defaults); the count, or -1.
+static int deduce_rest(CompileContext* ctx, TemplateEntry* e, char* text, int open, int end, TemplateArg* args,
+                       int count)
+{
+    AttrRecord* call = (AttrRecord*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(AttrRecord));
+    int* starts = (int*)calloc(ZK_TEMPLATE_ARG_MAX * 2, sizeof(int));
+    if (!call || !starts) {
+        free(call), free(starts);
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
+        return -1;
+    }
+    int* ends = starts + ZK_TEMPLATE_ARG_MAX;
+    int line = ctx->current_line;
+    int n = parse_call_arg_types(ctx, text, open, end, call, ZK_TEMPLATE_ARG_MAX, false);
+    int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
+    bool have[ZK_TEMPLATE_PARAM_MAX];
+    memset(have, 0, sizeof have);
+    for (int k = 0; k < count; k++)
+        have[k] = true;
+    for (int k = 0; k < n && k < np; k++)
+        deduce_param(ctx, e, starts[k], ends[k], &call[k], args, have);
+    int done = count;
+    while (done < e->param_count && have[done])
+        done++;
+    for (int k = done; k < e->param_count && k < ZK_TEMPLATE_ARG_MAX; k++)
+        free(args[k].tokens.data), memset(&args[k], 0, sizeof args[k]);
+    free(call), free(starts);
+    ctx->current_line = line;
+    return n >= 0 && np >= 0 ? complete_args(ctx, e, args, done, false) : -1;
+}
+
 int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tmpl, int mode)
 {
     TemplateState* ts = template_state(ctx, false);
@@ -1092,9 +1128,17 @@ int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tm
     int count = read_args(ctx, text, lt, close, e, args, report);
     ts->arg_nesting--;
     if (count >= 0) {
-        int done = complete_args(ctx, e, args, count, report);
+        // f<A>(args): the parameters behind the written ones are deduced from the call's arguments.
+        int open = tpl_peek(text, close + 1, end);
+        bool call = e->form == ZK_TEMPLATE_FUNCTION && count < e->param_count && open < end && text[open] == '(';
+        int done = complete_args(ctx, e, args, count, report && !call);
+        if (done < 0 && call) {
+            done = deduce_rest(ctx, e, text, open, end, args, count);
+            if (done < 0 && report)
+                ZK_compile_err(ZK_MSG_TEMPLATE_NO_MATCH, ctx, e->symbol, 0, 0, 0, -1);
+        }
         if (done < 0)
-            args_free(args, count);
+            args_free(args, e->param_count < ZK_TEMPLATE_ARG_MAX ? e->param_count : ZK_TEMPLATE_ARG_MAX);
         count = done;
     }
     int32_t name = 0;
@@ -1136,16 +1180,25 @@ static int32_t member_id_arguments(CompileContext* ctx, char* text, int p, int e
     ctx->report_mode = ZK_REPORT_NONE;
     unsigned errors = ctx->error_count;
     int n = read_args(ctx, text, lt, *close, e, args, false);
+    bool deduced = false;
     if (n >= 0) {
         int done = complete_args(ctx, e, args, n, false);
+        int open = tpl_peek(text, *close + 1, end);
+        if (done < 0 && n < e->param_count && open < end && text[open] == '(') {
+            done = deduce_rest(ctx, e, text, open, end, args, n);  // o.f<A>(args)
+            deduced = done >= 0;
+        }
         if (done < 0)
-            args_free(args, n);
+            args_free(args, e->param_count < ZK_TEMPLATE_ARG_MAX ? e->param_count : ZK_TEMPLATE_ARG_MAX);
         n = done;
     }
     ctx->report_mode = mode;
     ctx->error_count = errors;
     *count = n;
-    return n >= 0 ? instance_name(ctx, e, args, n) : 0;
+    int32_t name = n >= 0 ? instance_name(ctx, e, args, n) : 0;
+    if (name && deduced && !instance_find(e, name))
+        instance_add(ctx, e, name, args, n);  // found again by its name when it is called
+    return name;
 }
 
 // True when the class of member template e is named id (its last component).
@@ -1832,6 +1885,33 @@ static bool member_instance_text(CompileContext* ctx, TemplateState* ts, const T
     return !out->failed;
 }
 
+// Makes instance `instance` of the member template with entry index `entry` a
+// member of cls outside its records; the function, or 0.
+static int32_t member_instance_make(CompileContext* ctx, int entry, int32_t instance, int32_t cls, bool constructor)
+{
+    TemplateState* ts = template_state(ctx, false);
+    TemplateEntry* e = &ts->entries[entry];
+    TemplateInstance* in = instance_find(e, instance);
+    if (!in)
+        return 0;
+    int32_t f = 0;
+    TokenText t = { NULL, 0, 0, false };
+    int file = 0, at_line = 0, node = 0;
+    TemplateInstance copy = *in;
+    if (member_instance_text(ctx, ts, e, &copy, &t, &file, &at_line, &node, constructor)) {
+        ts->depth++;
+        f = compile_member_text_copy(ctx, t.data, t.length, file, at_line, node, cls,
+                                     constructor ? ZK_NAME_CONSTRUCTOR : instance);
+        ts = template_state(ctx, false);
+        ts->depth--;
+    }
+    free(t.data);
+    TemplateInstance* now = instance_find(&ts->entries[entry], instance);
+    if (now)
+        now->symbol = f;
+    return f;
+}
+
 // Deduces member template e's arguments from the call's group at pos and gives
 // its instance's function; a constructor keeps the class's name and is found
 // among the class's constructors or made as one.
@@ -1878,23 +1958,8 @@ static int32_t member_instance_for_call(CompileContext* ctx, char* text, int pos
             f = in->symbol;
         else if (instance && !f && !in)
             in = instance_add(ctx, e, instance, deduced, count);
-        if (in && !f) {
-            TokenText t = { NULL, 0, 0, false };
-            int file = 0, at_line = 0, node = 0;
-            TemplateInstance copy = *in;
-            if (member_instance_text(ctx, ts, e, &copy, &t, &file, &at_line, &node, constructor)) {
-                ts->depth++;
-                f = compile_member_text_copy(ctx, t.data, t.length, file, at_line, node, cls,
-                                             constructor ? ZK_NAME_CONSTRUCTOR : instance);
-                ts = template_state(ctx, false);
-                ts->depth--;
-            }
-            free(t.data);
-            e = &ts->entries[entry];
-            TemplateInstance* now = instance_find(e, instance);
-            if (now)
-                now->symbol = f;
-        }
+        if (in && !f)
+            f = member_instance_make(ctx, entry, instance, cls, constructor);
         if (!f)
             ZK_compile_err(ZK_MSG_TEMPLATE_NOT_INSTANTIABLE, ctx, cls, 0, 0, 0, line);
     }
@@ -1922,10 +1987,39 @@ static TemplateEntry* member_template_reached(CompileContext* ctx, int32_t cls, 
     return NULL;
 }
 
+// The entry of a member template of cls or its bases that holds an instance
+// named `name` (its arguments written in part and deduced in part); *holder
+// receives the class.
+static TemplateEntry* member_instance_reached(CompileContext* ctx, int32_t cls, int32_t name, int32_t* holder,
+                                             int depth)
+{
+    TemplateState* ts = template_state(ctx, false);
+    for (int k = ts ? ts->count - 1 : -1; k >= 0; k--) {
+        TemplateEntry* e = &ts->entries[k];
+        if (e->owner == cls && !e->symbol && instance_find(e, name)) {
+            *holder = cls;
+            return e;
+        }
+    }
+    int32_t bases[ZK_TEMPLATE_ARG_MAX], offsets[ZK_TEMPLATE_ARG_MAX];
+    int n = depth < ZK_TEMPLATE_ARG_NESTING_MAX ? class_bases(ctx, cls, bases, offsets, ZK_TEMPLATE_ARG_MAX) : 0;
+    for (int k = 0; k < n; k++)
+        if (TemplateEntry* e = member_instance_reached(ctx, bases[k], name, holder, depth + 1))
+            return e;
+    return NULL;
+}
+
 int32_t member_template_call(CompileContext* ctx, char* text, int pos, int end, int32_t* cls, int32_t name)
 {
     int32_t holder = *cls;
     TemplateEntry* e = member_template_reached(ctx, *cls, name, &holder, 0);
+    if (!e && (e = member_instance_reached(ctx, *cls, name, &holder, 0)) != NULL) {
+        // o.f<A>(args) whose other arguments the call deduced: the instance named so.
+        TemplateInstance* in = instance_find(e, name);
+        *cls = holder;
+        int entry = (int)(e - template_state(ctx, false)->entries);
+        return in->symbol > 0 ? in->symbol : member_instance_make(ctx, entry, name, holder, false);
+    }
     if (!e)
         return 0;
     *cls = holder;
