@@ -11,6 +11,7 @@
 #include "zkdeclare.h"
 #include "zkexpr.h"
 #include "zkir.h"
+#include "zkstatements.h"
 
 static bool text_room(TokenText* t, int n)
 {
@@ -122,7 +123,7 @@ static int32_t local_class_named(CompileContext* ctx, const char* text, int p, i
         t->type_code > ZK_TC_CLASS)
         return 0;
     int32_t cls = class_of_type_name(ctx, t->type_symbol);
-    bool in_gap = cls > ctx->current_function && cls < ctx->symbol_gap_end;
+    bool in_gap = cls >= ctx->symbol_gap_end - ZK_GAP_SIZE && cls < ctx->symbol_gap_end;
     return in_gap && !lambda_is_closure(ctx, cls) ? cls : 0;
 }
 
@@ -171,6 +172,16 @@ static bool value_param_is_reference(const TemplateParam* tp)
     return false;
 }
 
+// True when type t is an enumeration of the function body being compiled: its
+// records stay in the body's scope, which an instance compiled outside the
+// body does not see, so it is refused as an argument.
+static bool local_enum_type(CompileContext* ctx, const AttrRecord* t)
+{
+    bool is_enum = t->type_code <= ZK_TC_LAST_INTEGER && t->type_symbol > 0 && !t->pointer_level;
+    return is_enum && ctx->in_function_body && ctx->current_function && ctx->symbol_gap_end &&
+           zk_sym_valid(ctx, t->type_symbol) && t->type_symbol > ctx->symbol_gap_end;
+}
+
 // Reads text[from, to) as the argument of parameter tp; false when it is none.
 static bool read_arg(CompileContext* ctx, char* text, int from, int to, const TemplateParam* tp, TemplateArg* out)
 {
@@ -195,7 +206,7 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
         int refs = 0;
         while (read && refs < 2 && amp < to && text[amp] == '&')
             refs++, q = amp + 1, amp = tpl_peek(text, q, to);
-        if (read && consumed(ctx, text, q, to)) {
+        if (read && consumed(ctx, text, q, to) && !local_enum_type(ctx, &t)) {
             t.kind = t.type_code;  // written as the type itself, not as a type name
             ZK_compile_typeStr_from_pattr(ctx, &t, out->name, (int)sizeof out->name, 0);
             // The array bounds and a reference are part of the type's name.
@@ -1357,6 +1368,42 @@ static int32_t instance_for(CompileContext* ctx, int32_t tmpl, TemplateArg* args
     return name;
 }
 
+static int function_params(const TemplateEntry* e, int* starts, int* ends, int max);
+static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
+                         TemplateArg* deduced, bool* have);
+
+// The `count` written arguments of function template e completed by those the
+// call's group at open deduces (and the defaults); the count, or -1.
+static int deduce_rest(CompileContext* ctx, TemplateEntry* e, char* text, int open, int end, TemplateArg* args,
+                       int count)
+{
+    AttrRecord* call = (AttrRecord*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(AttrRecord));
+    int* starts = (int*)calloc(ZK_TEMPLATE_ARG_MAX * 2, sizeof(int));
+    if (!call || !starts) {
+        free(call), free(starts);
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
+        return -1;
+    }
+    int* ends = starts + ZK_TEMPLATE_ARG_MAX;
+    int line = ctx->current_line;
+    int n = parse_call_arg_types(ctx, text, open, end, call, ZK_TEMPLATE_ARG_MAX, false);
+    int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
+    bool have[ZK_TEMPLATE_PARAM_MAX];
+    memset(have, 0, sizeof have);
+    for (int k = 0; k < count; k++)
+        have[k] = true;
+    for (int k = 0; k < n && k < np; k++)
+        deduce_param(ctx, e, starts[k], ends[k], &call[k], args, have);
+    int done = count;
+    while (done < e->param_count && have[done])
+        done++;
+    for (int k = done; k < e->param_count && k < ZK_TEMPLATE_ARG_MAX; k++)
+        free(args[k].tokens.data), memset(&args[k], 0, sizeof args[k]);
+    free(call), free(starts);
+    ctx->current_line = line;
+    return n >= 0 && np >= 0 ? complete_args(ctx, e, args, done, false) : -1;
+}
+
 int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tmpl, int mode)
 {
     TemplateState* ts = template_state(ctx, false);
@@ -1384,9 +1431,17 @@ int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tm
     int count = read_args(ctx, text, lt, close, e, args, report);
     ts->arg_nesting--;
     if (count >= 0) {
-        int done = complete_args(ctx, e, args, count, report);
+        // f<A>(args): the parameters behind the written ones are deduced from the call's arguments.
+        int open = tpl_peek(text, close + 1, end);
+        bool call = e->form == ZK_TEMPLATE_FUNCTION && count < e->param_count && open < end && text[open] == '(';
+        int done = complete_args(ctx, e, args, count, report && !call);
+        if (done < 0 && call) {
+            done = deduce_rest(ctx, e, text, open, end, args, count);
+            if (done < 0 && report)
+                ZK_compile_err(ZK_MSG_TEMPLATE_NO_MATCH, ctx, e->symbol, 0, 0, 0, -1);
+        }
         if (done < 0)
-            args_free(args, count);
+            args_free(args, e->param_count < ZK_TEMPLATE_ARG_MAX ? e->param_count : ZK_TEMPLATE_ARG_MAX);
         count = done;
     }
     int32_t name = 0;
@@ -1428,16 +1483,25 @@ static int32_t member_id_arguments(CompileContext* ctx, char* text, int p, int e
     ctx->report_mode = ZK_REPORT_NONE;
     unsigned errors = ctx->error_count;
     int n = read_args(ctx, text, lt, *close, e, args, false);
+    bool deduced = false;
     if (n >= 0) {
         int done = complete_args(ctx, e, args, n, false);
+        int open = tpl_peek(text, *close + 1, end);
+        if (done < 0 && n < e->param_count && open < end && text[open] == '(') {
+            done = deduce_rest(ctx, e, text, open, end, args, n);  // o.f<A>(args)
+            deduced = done >= 0;
+        }
         if (done < 0)
-            args_free(args, n);
+            args_free(args, e->param_count < ZK_TEMPLATE_ARG_MAX ? e->param_count : ZK_TEMPLATE_ARG_MAX);
         n = done;
     }
     ctx->report_mode = mode;
     ctx->error_count = errors;
     *count = n;
-    return n >= 0 ? instance_name(ctx, e, args, n) : 0;
+    int32_t name = n >= 0 ? instance_name(ctx, e, args, n) : 0;
+    if (name && deduced && !instance_find(e, name))
+        instance_add(ctx, e, name, args, n);  // found again by its name when it is called
+    return name;
 }
 
 // True when the class of member template e is named id (its last component).
@@ -1448,15 +1512,6 @@ static bool owner_named(CompileContext* ctx, const TemplateEntry* e, int32_t id)
     SymbolRecord* r = zk_sym(ctx, e->owner);
     int32_t n = r->file_line == ZK_ADDRESS_NONE ? r->text_offset : zk_sym_name(ctx, e->owner);
     return n == id || (n > 0 && name_last_component(ctx, n) == id);
-}
-
-// The name written right before the `::` in front of position p (Name::), or 0.
-static int32_t qualifier_before(const char* text, int from, int p)
-{
-    int at = p - 2 - ZK_TOK_WORD_SIZE;
-    if (at < from || text[p - 1] != ':' || text[p - 2] != ':' || (unsigned char)text[at] != ZK_TOK_NAME)
-        return 0;
-    return zk_ir_read32(text + at + 1);
 }
 
 // The instance name of the member template id at p: read against each member
@@ -1530,6 +1585,29 @@ char* member_template_instances(CompileContext* ctx, TemplateEntry* e, const cha
             before = previous = ZK_TOK_NAME;
             p = close > p ? close + 1 : p + ZK_TOK_WORD_SIZE;
             continue;
+        }
+        if (b == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= n && tpl_keyword(ctx, work, p, n) < 0) {
+            // Box<args>::name<...>: the class named by its instance's name, when that instance exists.
+            int lt = tpl_peek(work, p + ZK_TOK_WORD_SIZE, n);
+            int close = lt < n && work[lt] == '<' ? tpl_angle_close(work, lt, n) : -1;
+            int colon = close < 0 ? n : tpl_peek(work, close + 1, n);
+            int status = zk_ir_read32(work + p + 1);
+            int32_t s = colon + 1 < n && work[colon] == ':' && work[colon + 1] == ':'
+                            ? ZK_compile_get_variablename(ctx, &status, 2) : 0;
+            if (s && status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, s, ZK_TEMPLATE_CLASS)) {
+                int mode = ctx->report_mode;
+                unsigned errors = ctx->error_count;
+                ctx->report_mode = ZK_REPORT_NONE;
+                int after = template_id_name(ctx, work, p, n, s, ZK_TEMPLATE_ID_EXISTING);
+                ctx->report_mode = mode;
+                ctx->error_count = errors;
+                if (after > p) {
+                    before = previous, previous = ZK_TOK_NAME;
+                    last_name = zk_ir_read32(work + p + 1), since_name = 0;
+                    p = after;
+                    continue;
+                }
+            }
         }
         bool disambiguator = b == ZK_TOK_NAME && tpl_keyword(ctx, work, p, n) == ZK_KW_TEMPLATE;
         if (b >= ZK_TOK_FIRST_SIGNIFICANT && !disambiguator) {  // x.template f<...>: the name follows '.'
@@ -1633,13 +1711,15 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
     int line = ctx->current_line;
     int depth = 0;
     unsigned char previous = 0, before = 0;
+    int32_t word = 0;  // the last name passed, and the significant tokens since
+    int since_word = 0;
     int p = pos;
     int at_line = line;
     while (p < end) {
         unsigned char u = (unsigned char)text[p];
         if (u < ZK_TOKEN_TEXT && u != ZK_TOK_NAME) {
             if (u >= ZK_TOK_FIRST_SIGNIFICANT)
-                before = previous, previous = u;
+                before = previous, previous = u, since_word++;
             if (u == ZK_TOK_NEWLINE)
                 at_line++;
             else if (u == ZK_TOK_LINE && p + ZK_TOK_WORD_SIZE <= end)
@@ -1663,7 +1743,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                 if (!whole)
                     break;
                 p = skip_template_declaration(ctx, text, p, end);
-                before = previous, previous = ';';
+                before = previous, previous = ';', since_word++;
                 continue;
             }
             if (row == ZK_KW_NAMESPACE && whole && block_kind >= 0)
@@ -1679,7 +1759,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
             int next = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
             int close = -1;
             int32_t name = (member || qualified) && row < 0 && next < end && text[next] == '<'
-                               ? member_template_id(ctx, text, p, end, qualified ? qualifier_before(text, pos, p) : 0,
+                               ? member_template_id(ctx, text, p, end, qualified && since_word == 2 ? word : 0,
                                                     qualified, &close)
                                : 0;
             if (name) {
@@ -1690,6 +1770,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                     at_line += text[q] == ZK_TOK_NEWLINE;
                 p = close + 1;
                 before = previous, previous = ZK_TOK_NAME;
+                word = name, since_word = 0;
                 continue;
             }
             if (!member && row < 0 && next < end && text[next] == '<') {
@@ -1704,6 +1785,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                     for (int q = p; q < after; q++)
                         at_line += text[q] == ZK_TOK_NEWLINE;
                     if (after > p) {
+                        word = zk_ir_read32(text + p + 1), since_word = 0;  // the instance's name now
                         p = after;
                         before = previous, previous = ZK_TOK_NAME;
                         continue;
@@ -1711,6 +1793,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                 }
             }
             before = previous, previous = ZK_TOK_NAME;
+            word = zk_ir_read32(text + p + 1), since_word = 0;
             p += ZK_TOK_WORD_SIZE;
             continue;
         }
@@ -1733,7 +1816,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                     break;  // a function's body ends the declaration
             }
         }
-        before = previous, previous = u;
+        before = previous, previous = u, since_word++;
         p++;
     }
     ctx->current_line = line;
@@ -1807,6 +1890,8 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
         text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_CONST));
     bool is_class = a->type_code >= ZK_TC_STRUCT && a->type_code <= ZK_TC_CLASS;
     bool is_enum = a->type_code <= ZK_TC_LAST_INTEGER && a->type_symbol > 0;
+    if (is_enum && local_enum_type(ctx, &t))
+        return false;
     if (is_class || is_enum) {
         if (!zk_sym_valid(ctx, a->type_symbol))
             return false;
@@ -2393,6 +2478,33 @@ static bool member_instance_text(CompileContext* ctx, TemplateState* ts, const T
     return !out->failed;
 }
 
+// Makes instance `instance` of the member template with entry index `entry` a
+// member of cls outside its records; the function, or 0.
+static int32_t member_instance_make(CompileContext* ctx, int entry, int32_t instance, int32_t cls, bool constructor)
+{
+    TemplateState* ts = template_state(ctx, false);
+    TemplateEntry* e = &ts->entries[entry];
+    TemplateInstance* in = instance_find(e, instance);
+    if (!in)
+        return 0;
+    int32_t f = 0;
+    TokenText t = { NULL, 0, 0, false };
+    int file = 0, at_line = 0, node = 0;
+    TemplateInstance copy = *in;
+    if (member_instance_text(ctx, ts, e, &copy, &t, &file, &at_line, &node, constructor)) {
+        ts->depth++;
+        f = compile_member_text_copy(ctx, t.data, t.length, file, at_line, node, cls,
+                                     constructor ? ZK_NAME_CONSTRUCTOR : instance);
+        ts = template_state(ctx, false);
+        ts->depth--;
+    }
+    free(t.data);
+    TemplateInstance* now = instance_find(&ts->entries[entry], instance);
+    if (now)
+        now->symbol = f;
+    return f;
+}
+
 // Deduces member template e's arguments from the call's group at pos and gives
 // its instance's function; a constructor keeps the class's name and is found
 // among the class's constructors or made as one.
@@ -2439,23 +2551,8 @@ static int32_t member_instance_for_call(CompileContext* ctx, char* text, int pos
             f = in->symbol;
         else if (instance && !f && !in)
             in = instance_add(ctx, e, instance, deduced, count);
-        if (in && !f) {
-            TokenText t = { NULL, 0, 0, false };
-            int file = 0, at_line = 0, node = 0;
-            TemplateInstance copy = *in;
-            if (member_instance_text(ctx, ts, e, &copy, &t, &file, &at_line, &node, constructor)) {
-                ts->depth++;
-                f = compile_member_text_copy(ctx, t.data, t.length, file, at_line, node, cls,
-                                             constructor ? ZK_NAME_CONSTRUCTOR : instance);
-                ts = template_state(ctx, false);
-                ts->depth--;
-            }
-            free(t.data);
-            e = &ts->entries[entry];
-            TemplateInstance* now = instance_find(e, instance);
-            if (now)
-                now->symbol = f;
-        }
+        if (in && !f)
+            f = member_instance_make(ctx, entry, instance, cls, constructor);
         if (!f)
             ZK_compile_err(ZK_MSG_TEMPLATE_NOT_INSTANTIABLE, ctx, cls, 0, 0, 0, line);
     }
@@ -2483,10 +2580,39 @@ static TemplateEntry* member_template_reached(CompileContext* ctx, int32_t cls, 
     return NULL;
 }
 
+// The entry of a member template of cls or its bases that holds an instance
+// named `name` (its arguments written in part and deduced in part); *holder
+// receives the class.
+static TemplateEntry* member_instance_reached(CompileContext* ctx, int32_t cls, int32_t name, int32_t* holder,
+                                             int depth)
+{
+    TemplateState* ts = template_state(ctx, false);
+    for (int k = ts ? ts->count - 1 : -1; k >= 0; k--) {
+        TemplateEntry* e = &ts->entries[k];
+        if (e->owner == cls && !e->symbol && instance_find(e, name)) {
+            *holder = cls;
+            return e;
+        }
+    }
+    int32_t bases[ZK_TEMPLATE_ARG_MAX], offsets[ZK_TEMPLATE_ARG_MAX];
+    int n = depth < ZK_TEMPLATE_ARG_NESTING_MAX ? class_bases(ctx, cls, bases, offsets, ZK_TEMPLATE_ARG_MAX) : 0;
+    for (int k = 0; k < n; k++)
+        if (TemplateEntry* e = member_instance_reached(ctx, bases[k], name, holder, depth + 1))
+            return e;
+    return NULL;
+}
+
 int32_t member_template_call(CompileContext* ctx, char* text, int pos, int end, int32_t* cls, int32_t name)
 {
     int32_t holder = *cls;
     TemplateEntry* e = member_template_reached(ctx, *cls, name, &holder, 0);
+    if (!e && (e = member_instance_reached(ctx, *cls, name, &holder, 0)) != NULL) {
+        // o.f<A>(args) whose other arguments the call deduced: the instance named so.
+        TemplateInstance* in = instance_find(e, name);
+        *cls = holder;
+        int entry = (int)(e - template_state(ctx, false)->entries);
+        return in->symbol > 0 ? in->symbol : member_instance_make(ctx, entry, name, holder, false);
+    }
     if (!e)
         return 0;
     *cls = holder;
@@ -2564,4 +2690,78 @@ int32_t template_class_instance_of(CompileContext* ctx, int32_t tmpl, const Attr
     }
     args_free(&arg, 1);
     return cls;
+}
+
+// The best cost among the overloads of function f for the arguments, or -1.
+static int best_plain_cost(CompileContext* ctx, int32_t f, const AttrRecord* args, int n)
+{
+    int32_t cands[ZK_TEMPLATE_ARG_MAX];
+    int k = zk_sym_valid(ctx, f) ? overload_candidates(ctx, f, cands, ZK_TEMPLATE_ARG_MAX) : 0;
+    int best = -1;
+    for (int i = 0; i < k; i++) {
+        int c = overload_candidate_cost(ctx, cands[i], args, n, -1);
+        if (c >= 0 && (best < 0 || c < best))
+            best = c;
+    }
+    return best;
+}
+
+int32_t function_template_overload(CompileContext* ctx, char* text, int pos, int end, int32_t found, bool* instance)
+{
+    *instance = false;
+    TemplateState* ts = template_state(ctx, false);
+    int open = tpl_peek(text, pos + ZK_TOK_WORD_SIZE, end);
+    if (!ts || !zk_sym_valid(ctx, found) || open >= end || text[open] != '(')
+        return 0;
+    int32_t tmpl = 0, plain = 0;
+    if (TemplateEntry* e = template_entry(ctx, found)) {
+        if (e->form != ZK_TEMPLATE_FUNCTION || e->owner || !e->defined || !zk_sym_valid(ctx, e->plain_function))
+            return 0;
+        tmpl = found, plain = e->plain_function;
+    } else {
+        // A function declared after a function template of its name.
+        SymbolRecord* r = zk_sym(ctx, found);
+        if (!(r->flags & ZK_SF_FUNCTION) || r->owner || r->kind == ZK_KIND_TEMPLATE)
+            return 0;
+        int32_t name = zk_sym_name(ctx, found);
+        for (int k = ts->count - 1; k >= 0 && !tmpl; k--) {
+            const TemplateEntry* c = &ts->entries[k];
+            if (c->form == ZK_TEMPLATE_FUNCTION && c->defined && !c->owner && zk_sym_valid(ctx, c->symbol) &&
+                c->symbol < found && zk_sym_name(ctx, c->symbol) == name)
+                tmpl = c->symbol;
+        }
+        if (!tmpl)
+            return 0;
+        plain = found;
+    }
+    AttrRecord* args = (AttrRecord*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(AttrRecord));
+    if (!args) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
+        return 0;
+    }
+    int line = ctx->current_line, report = ctx->report_mode;
+    unsigned errors = ctx->error_count;
+    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
+    int best = n >= 0 ? best_plain_cost(ctx, plain, args, n) : -1;
+    int32_t chosen = 0;
+    if (n >= 0) {
+        // The instance is made to be weighed; where it fits no better the function is called.
+        char token[ZK_TOK_WORD_SIZE];
+        memcpy(token, text + pos, ZK_TOK_WORD_SIZE);
+        ctx->report_mode = ZK_REPORT_NONE;
+        int32_t f = best == 0 ? 0 : template_deduce_call(ctx, text, pos, end, tmpl);
+        ctx->report_mode = report;
+        ctx->error_count = errors;
+        int c = f ? overload_candidate_cost(ctx, f, args, n, -1) : -1;
+        if (c >= 0 && (best < 0 || c < best)) {
+            chosen = f;
+            *instance = true;
+        } else {
+            memcpy(text + pos, token, ZK_TOK_WORD_SIZE);  // the call names the function again
+            chosen = best >= 0 ? plain : 0;
+        }
+    }
+    free(args);
+    ctx->current_line = line;
+    return chosen;
 }

@@ -76,6 +76,7 @@ struct TemplateEntry {
     int32_t members;         // index + 1 of the newest member definition (0 none)
     int32_t owner;           // a member template's class (its entry has no symbol)
     int32_t partial_of;      // a partial specialisation's primary template (its entry has no symbol)
+    int32_t plain_function;  // a function of the name declared before the template (not in saved states)
 };
 
 // A member of a class template defined outside the class.

@@ -581,9 +581,16 @@ static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t nam
         return false;
     }
     if (!e) {
+        // A function of the name declared before stays a candidate of the template's calls.
+        int status = name;
+        int32_t plain = form == ZK_TEMPLATE_FUNCTION ? ZK_compile_get_variablename(ctx, &status, 2) : 0;
+        bool function = status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, plain) &&
+                        (zk_sym(ctx, plain)->flags & ZK_SF_FUNCTION) && zk_sym(ctx, plain)->kind != ZK_KIND_TEMPLATE &&
+                        !zk_sym(ctx, plain)->owner;
         e = entry_add(ctx, ts);
         if (!e)
             return false;
+        e->plain_function = function ? plain : 0;
         int32_t index = (int32_t)(e - ts->entries);
         int32_t hidden = form == ZK_TEMPLATE_FUNCTION ? overloaded_function(ctx, name) : 0;
         s = ZK_compile_create_variable(ctx, name, line, 0, 0);
@@ -591,6 +598,8 @@ static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t nam
             ts->count--;
             return false;
         }
+        if (e->plain_function && zk_sym_name(ctx, e->plain_function) != zk_sym_name(ctx, s))
+            e->plain_function = 0;  // a function of an enclosing namespace is hidden by the template
         SymbolRecord* r = zk_sym(ctx, s);
         r->kind = ZK_KIND_TEMPLATE;
         r->type_code = ZK_KIND_TEMPLATE;

@@ -73,6 +73,12 @@ int32_t member_template_constructor(CompileContext* ctx, char* text, int pos, in
 // The class of the instance of a one-parameter class template for the type
 // (made when it does not exist yet), or 0.
 int32_t template_class_instance_of(CompileContext* ctx, int32_t tmpl, const AttrRecord* type);
+// A call name(args) whose name (the token at pos) found `found`: where a function
+// template and a function of that name are both declared, the one that fits
+// the arguments better (the function when both fit alike): the template's
+// instance (*instance set; the token then names it) or the function; 0 when
+// there is no such pair.
+int32_t function_template_overload(CompileContext* ctx, char* text, int pos, int end, int32_t found, bool* instance);
 // True when cls is an instance that the class template tmpl made.
 bool template_made_instance(CompileContext* ctx, int32_t tmpl, int32_t cls);
 // True when s is a template symbol of the given form (-1 any).

@@ -374,6 +374,15 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         if (int32_t better = member_template_overload(ctx, text, *pos, end, ctx->member_scope, value, s))
             s = better;
     }
+    if (m == ZK_TOK_NAME && !ctx->settings.c_mode_depth && mode == 2) {
+        // A function template and a function of one name: the better fit is called.
+        bool instance = false;
+        if (int32_t chosen = function_template_overload(ctx, text, *pos - ZK_TOK_WORD_SIZE, end, s, &instance)) {
+            if (instance)
+                return function_operand(ctx, code, chosen, r);
+            s = chosen;
+        }
+    }
     SymbolRecord* sym = zk_sym(ctx, s);
     if (m == ZK_TOK_NAME && sym->kind == ZK_KIND_TEMPLATE && sym->template_kind == ZK_TEMPLATE_FUNCTION) {
         // A function template called without an argument list: its instance for the call's arguments.

@@ -48,6 +48,17 @@ template <class T> struct Holder {
     }
 };
 
+// An instance made before the member templates' definitions; static member
+// templates named through an instance's id.
+template <class T> struct Early {
+    T v;
+    template <class U> U conv(U);
+    template <class U> static U make(U);
+};
+Early<int> early = { 4 };
+template <class T> template <class U> U Early<T>::conv(U u) { return (U)v + u; }
+template <class T> template <class U> U Early<T>::make(U u) { return u * (U)sizeof(T); }
+
 // Member templates of one name in three classes, with parameters of other kinds.
 struct ByType { int v; template <class T> T get() const { return (T)v; } };
 struct ByValue { int w; template <int N> int get() const { return w * N; } };
@@ -94,6 +105,15 @@ int main()
     Holder<double> hd = { { 0.5, 0.25, 1.5 } };
     CHECK(hd.sum_as<int>() == 1);
     CHECK(hd.sum_as<double>() == 2.25);
+
+    CHECK(early.conv<double>(1.5) == 5.5);
+    CHECK(early.conv(2) == 6);
+    Early<char> ec = { 2 };
+    CHECK(ec.conv(1) == 3);
+    CHECK(ec.conv(0.5) == 2.5);
+    CHECK(Early<int>::make(2) == 8);
+    CHECK(Early<double>::make<int>(1) == 8);
+    CHECK(Early<short>::make<long long>(3) == 6);
 
     ByType bt = { 7 };
     ByValue bv = { 2 };
