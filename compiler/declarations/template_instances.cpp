@@ -183,7 +183,23 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
             refs++, q = amp + 1, amp = tpl_peek(text, q, to);
         if (read && consumed(ctx, text, q, to)) {
             t.kind = t.type_code;  // written as the type itself, not as a type name
+            uint32_t member = t.flags & ZK_SF_MEMBER_POINTER;
+            if (member) {
+                t.flags &= ~member;
+                if (t.pointer_level && t.type_code != ZK_TC_FUNCTION)
+                    t.pointer_level--;
+                else if (t.type_code == ZK_TC_FUNCTION)
+                    t.pointer_level = 0;
+            }
             ZK_compile_typeStr_from_pattr(ctx, &t, out->name, (int)sizeof out->name, 0);
+            if (member && zk_sym_valid(ctx, t.owner)) {
+                // A pointer to a member: the pointee's type, then "Class::*".
+                size_t w = strlen(out->name);
+                out->name[w++] = ' ';
+                int n = ZK_compile_get_name_varpos(ctx, zk_sym_name(ctx, t.owner), out->name + w,
+                                                   (int)(sizeof out->name - w - 4), 0);
+                snprintf(out->name + w + (n > 0 ? n : 0), sizeof out->name - w - (n > 0 ? n : 0), "::*");
+            }
             // The array bounds and a reference are part of the type's name.
             for (int b = tpl_peek(text, p, q); b < q; b = tpl_peek(text, b, q)) {
                 if (text[b] != '[') {
@@ -616,8 +632,9 @@ static int capture_end(const char* arg, const int* act, int j, int na, const cha
 }
 
 // Matches a pattern written with parentheses, a function type such as R(A) or
-// R(*)(A...), token by token: each parameter takes the argument's tokens up to
-// the pattern's next token, a pack those of the elements it stands before.
+// R(*)(A...), R C::* or R (C::*)(A), token by token: each parameter takes the
+// argument's tokens up to the pattern's next token, a pack those of the
+// elements it stands before.
 static bool spec_match_tokens(CompileContext* ctx, const TemplateEntry* spec, const char* text, const int* pat,
                               int np, int to, const char* arg, const int* act, int na, int arg_length,
                               TemplateArg* deduced, uint8_t* bound, int* cost)
@@ -635,7 +652,9 @@ static bool spec_match_tokens(CompileContext* ctx, const TemplateEntry* spec, co
             continue;
         }
         int next = i + (pack ? 4 : 1);
-        int e = capture_end(arg, act, j, na, text, next < np ? pat[next] : -1);
+        // Before another parameter (R C::*) the parameter takes one token.
+        bool single = !pack && next < np && spec_param_at(spec, text, pat[next], to) >= 0;
+        int e = single ? (j < na ? j + 1 : -1) : capture_end(arg, act, j, na, text, next < np ? pat[next] : -1);
         if (e < 0 || (!pack && e == j) || spec->params[k].kind != ZK_TPARAM_TYPE)
             return false;
         int at = j < na ? act[j] : arg_length, stop = e < na ? act[e] : arg_length;
@@ -668,6 +687,8 @@ static bool spec_match_tokens(CompileContext* ctx, const TemplateEntry* spec, co
         }
         if (one.tokens.failed || !spec_bind(deduced, bound, k, &one, cost))
             return false;
+        if (pack)
+            *cost += 1;  // a pack is less special than parameters written one by one
         i = next, j = e;
     }
     return j == na;
@@ -686,7 +707,7 @@ static bool spec_match_arg(CompileContext* ctx, const TemplateEntry* primary, in
     if (np <= 0 || na <= 0)
         return false;
     for (int i = 0; i < np; i++)
-        if (text[pat[i]] == '(')
+        if (text[pat[i]] == '(' || text[pat[i]] == ':')
             return spec_match_tokens(ctx, spec, text, pat, np, to, arg, act, na, arg_length, deduced, bound, cost);
     int head = 0, first = 0;
     bool lead_const = tpl_keyword(ctx, text, pat[0], to) == ZK_KW_CONST;

@@ -1,6 +1,6 @@
 // Partial specialisations whose patterns are function types, pointers to
-// functions, packs (also of a primary that is only declared) and ids of other
-// class templates holding packs.
+// functions and to members, packs (also of a primary that is only declared)
+// and ids of other class templates holding packs.
 #include <stdio.h>
 #include "check.h"
 
@@ -42,6 +42,24 @@ template <class... As, class... Bs> struct Join<List<As...>, List<Bs...> > {
     enum { left = sizeof...(As), right = sizeof...(Bs) };
 };
 
+// Pointers to members: to data, to member functions of one parameter and of a pack.
+struct Counter {
+    int base;
+    short small;
+    int plus(int v) { return base + v; }
+};
+template <class T> struct Member { enum { k = 0 }; };
+template <class R, class C> struct Member<R C::*> {
+    enum { k = 1 };
+    typedef R type;
+    typedef C owner;
+};
+template <class R, class C, class A> struct Member<R (C::*)(A)> {
+    enum { k = 2 };
+    typedef A arg;
+};
+template <class R, class C, class... A> struct Member<R (C::*)(A...)> { enum { k = 10 + sizeof...(A) }; };
+
 int main()
 {
     CHECK(Sig<int>::args == -1 && Sig<int>::kind == 0);
@@ -76,6 +94,15 @@ int main()
     CHECK((Join<List<int, char>, List<double> >::right == 1));
     CHECK((Join<List<>, List<int, int, int> >::right == 3));
     CHECK((Join<int, List<> >::n == -1));
+    CHECK(Member<int>::k == 0);
+    CHECK(Member<int Counter::*>::k == 1);
+    CHECK(sizeof(Member<short Counter::*>::type) == sizeof(short));
+    CHECK(sizeof(Member<short Counter::*>::owner) == sizeof(Counter));
+    CHECK(Member<int (Counter::*)(int)>::k == 2);
+    CHECK(sizeof(Member<int (Counter::*)(double)>::arg) == sizeof(double));
+    CHECK((Member<int (Counter::*)(int, int)>::k == 12));
+    CHECK(Member<int (Counter::*)()>::k == 10);
+    CHECK(Member<int(int)>::k == 0);
     printf("%d failures\n", failures);
     return 0;
 }
