@@ -91,6 +91,13 @@ static void args_free(TemplateArg* a, int n)
         free(a[i].tokens.data);
 }
 
+// Frees the records and leaves them empty, so that the array serves the next attempt.
+static void args_clear(TemplateArg* a, int n)
+{
+    args_free(a, n);
+    memset(a, 0, (size_t)(n > 0 ? n : 0) * sizeof *a);
+}
+
 // A type's name as the instance name writes it: words one blank apart.
 static void canonical_text(char* s)
 {
@@ -2042,7 +2049,7 @@ static int deduce_call_args(CompileContext* ctx, TemplateEntry* e, const AttrRec
         free(deduced[k].tokens.data), memset(&deduced[k], 0, sizeof deduced[k]);
     int done = complete_args(ctx, e, deduced, count, false);
     if (done < 0)
-        args_free(deduced, count);
+        args_clear(deduced, e->param_count);  // a failed attempt leaves nothing behind
     return done;
 }
 
@@ -2134,7 +2141,7 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
             continue;
         int done = deduce_call_args(ctx, t, args, n, trial, !alone);
         if (done < 0)
-            continue;
+            continue;  // the trial records are empty again
         int score = template_specialness(t);
         if (!best_template || score > template_score) {
             args_free(deduced, count > 0 ? count : 0);

@@ -80,6 +80,11 @@ template <class... Ts> void each(Ts... args)
     (void)order;
 }
 
+// Two variadic templates of one name: the pointer form fails to deduce for a number and
+// the other is tried after it with the same work records.
+template <class T, class... R> int pick(T, R... r) { return 1 + (int)sizeof...(r); }
+template <class T, class... R> int pick(T*, R... r) { return 100 + (int)sizeof...(r); }
+
 int main()
 {
     CHECK(Count<>::n == 0);
@@ -144,6 +149,12 @@ int main()
     each(1, 2, 3);
     CHECK(shown == 123);
     CHECK((count_args<int, char>(1, 'c') == 2));
+    int target = 0;
+    CHECK(pick(1, 2) == 2);
+    CHECK(pick(&target, 2, 3) == 102);
+    CHECK(pick(2.0, 'c', 1, 1) == 4);
+    CHECK(pick(&target) == 100);
+    CHECK(pick('x') == 1);
     printf("%d failures\n", failures);
     return 0;
 }
