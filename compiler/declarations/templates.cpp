@@ -790,11 +790,12 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 ok = declare_template(ctx, ts, zk_ir_read32(text + n + 1), ZK_TEMPLATE_CLASS, text, start, stop, n,
                                       defined, params, count, text, line);
                 int32_t s = ok ? earlier_template(ctx, zk_ir_read32(text + n + 1)) : 0;
-                if (s && !template_entry(ctx, s)->class_key)
+                bool first_key = s && !template_entry(ctx, s)->class_key;
+                if (first_key)
                     template_entry(ctx, s)->class_key = (uint8_t)row;
                 if (s && defined)
                     pending_for = s;
-                if (s && defined) {
+                if (s && (defined || first_key)) {
                     // The class key tells how the template is shown.
                     zk_sym(ctx, s)->flags &= ~(uint32_t)(ZK_SF_TEMPLATE_CLASS | ZK_SF_TEMPLATE_STRUCT);
                     zk_sym(ctx, s)->flags |= row == ZK_KW_CLASS    ? ZK_SF_TEMPLATE_CLASS
