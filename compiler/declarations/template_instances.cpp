@@ -164,6 +164,25 @@ static bool value_param_is_reference(const TemplateParam* tp)
     return false;
 }
 
+static const char* alias_tokens_of(CompileContext* ctx, int32_t id, int* n);
+static bool read_arg(CompileContext* ctx, char* text, int from, int to, const TemplateParam* tp, TemplateArg* out);
+
+// A typedef that stands for a type argument written with a declarator: the
+// argument is read from the type's own tokens, as if they stood here.
+static bool alias_of_type_arg(CompileContext* ctx, const char* text, int p, const TemplateParam* tp, TemplateArg* out)
+{
+    int n = 0;
+    const char* tokens = alias_tokens_of(ctx, zk_ir_read32(text + p + 1), &n);
+    char* c = tokens ? tpl_copy(tokens, n) : NULL;
+    if (!c)
+        return false;
+    bool ok = read_arg(ctx, c, 0, n, tp, out);
+    free(c);
+    if (!ok)
+        free(out->tokens.data), memset(out, 0, sizeof *out);
+    return ok;
+}
+
 // Reads text[from, to) as the argument of parameter tp; false when it is none.
 static bool read_arg(CompileContext* ctx, char* text, int from, int to, const TemplateParam* tp, TemplateArg* out)
 {
@@ -177,6 +196,9 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
             text_tokens(&out->tokens, text, p, to);
             ok = true;
         }
+    } else if (tp->kind == ZK_TPARAM_TYPE && tpl_is_name(text, p, to) &&
+               consumed(ctx, text, p + ZK_TOK_WORD_SIZE, to) && alias_of_type_arg(ctx, text, p, tp, out)) {
+        ok = true;
     } else if (tp->kind == ZK_TPARAM_TYPE) {
         AttrRecord t;
         memset(&t, 0, sizeof t);
@@ -444,7 +466,43 @@ static int32_t type_alias(CompileContext* ctx, const char* tokens, int n, const 
     bool ok = !d.failed && compile_text_copy(ctx, d.data, d.length, ctx->current_file, line, 0);
     free(d.data);
     ctx->current_line = line;
-    return ok && symbol_named(ctx, id, false) ? id : 0;
+    if (!ok || !symbol_named(ctx, id, false))
+        return 0;
+    // The typedef's tokens are kept, so that an argument list that names it reads the type as written.
+    TemplateState* ts = template_state(ctx, false);
+    if (ts && ts->alias_count >= ts->alias_capacity) {
+        int cap = ts->alias_capacity ? 2 * ts->alias_capacity : 16;
+        int32_t* ids = (int32_t*)realloc(ts->alias_ids, (size_t)cap * sizeof(int32_t));
+        if (ids)
+            ts->alias_ids = ids;
+        char** texts = ids ? (char**)realloc(ts->alias_tokens, (size_t)cap * sizeof(char*)) : NULL;
+        if (texts)
+            ts->alias_tokens = texts;
+        int32_t* lengths = texts ? (int32_t*)realloc(ts->alias_lengths, (size_t)cap * sizeof(int32_t)) : NULL;
+        if (lengths) {
+            ts->alias_lengths = lengths;
+            ts->alias_capacity = cap;
+        }
+    }
+    char* kept = ts && ts->alias_count < ts->alias_capacity ? tpl_copy(tokens, n) : NULL;
+    if (kept) {
+        ts->alias_ids[ts->alias_count] = id;
+        ts->alias_tokens[ts->alias_count] = kept;
+        ts->alias_lengths[ts->alias_count++] = n;
+    }
+    return id;
+}
+
+// The tokens of the type that typedef `id` made for a type argument stands for, or NULL.
+static const char* alias_tokens_of(CompileContext* ctx, int32_t id, int* n)
+{
+    TemplateState* ts = template_state(ctx, false);
+    for (int i = 0; ts && i < ts->alias_count; i++)
+        if (ts->alias_ids[i] == id) {
+            *n = ts->alias_lengths[i];
+            return ts->alias_tokens[i];
+        }
+    return NULL;
 }
 
 // Type arguments that need a typedef to stand where a type name stands take its name.

@@ -55,6 +55,9 @@ TemplateState* template_state_discard(TemplateState* ts)
     }
     for (int i = 0; i < ts->member_count; i++)
         free(ts->members[i].text);
+    for (int i = 0; i < ts->alias_count; i++)
+        free(ts->alias_tokens[i]);
+    free(ts->alias_ids), free(ts->alias_tokens), free(ts->alias_lengths);
     free(ts->entries);
     free(ts->members);
     free(ts);

@@ -17,6 +17,12 @@ template <class R, class... A> struct Sig<R(*)(A...)> {
     typedef R result;
 };
 
+// A function type passed on inside an instance still matches the patterns.
+template <class F> struct Wrap {
+    enum { n = Sig<F>::args };
+    F* target;
+};
+
 // A recursive tuple: the primary is only declared, the pattern <H, T...> takes it apart.
 template <class... Ts> struct Tuple;
 template <> struct Tuple<> { static int size() { return 0; } };
@@ -103,6 +109,10 @@ int main()
     CHECK((Member<int (Counter::*)(int, int)>::k == 12));
     CHECK(Member<int (Counter::*)()>::k == 10);
     CHECK(Member<int(int)>::k == 0);
+    CHECK(Wrap<int(int)>::n == 1);
+    CHECK(Wrap<int (*)(char, char, char)>::n == 3);
+    CHECK(Wrap<long>::n == -1);
+    CHECK(sizeof(Wrap<void(int)>) == sizeof(void*));
     printf("%d failures\n", failures);
     return 0;
 }
