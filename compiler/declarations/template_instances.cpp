@@ -92,6 +92,13 @@ static void args_free(TemplateArg* a, int n)
         free(a[i].tokens.data);
 }
 
+// Frees the records and leaves them empty, so that the array serves the next attempt.
+static void args_clear(TemplateArg* a, int n)
+{
+    args_free(a, n);
+    memset(a, 0, (size_t)(n > 0 ? n : 0) * sizeof *a);
+}
+
 // A type's name as the instance name writes it: words one blank apart.
 static void canonical_text(char* s)
 {
@@ -182,6 +189,25 @@ static bool local_enum_type(CompileContext* ctx, const AttrRecord* t)
            zk_sym_valid(ctx, t->type_symbol) && t->type_symbol > ctx->symbol_gap_end;
 }
 
+static const char* alias_tokens_of(CompileContext* ctx, int32_t id, int* n);
+static bool read_arg(CompileContext* ctx, char* text, int from, int to, const TemplateParam* tp, TemplateArg* out);
+
+// A typedef that stands for a type argument written with a declarator: the
+// argument is read from the type's own tokens, as if they stood here.
+static bool alias_of_type_arg(CompileContext* ctx, const char* text, int p, const TemplateParam* tp, TemplateArg* out)
+{
+    int n = 0;
+    const char* tokens = alias_tokens_of(ctx, zk_ir_read32(text + p + 1), &n);
+    char* c = tokens ? tpl_copy(tokens, n) : NULL;
+    if (!c)
+        return false;
+    bool ok = read_arg(ctx, c, 0, n, tp, out);
+    free(c);
+    if (!ok)
+        free(out->tokens.data), memset(out, 0, sizeof *out);
+    return ok;
+}
+
 // Reads text[from, to) as the argument of parameter tp; false when it is none.
 static bool read_arg(CompileContext* ctx, char* text, int from, int to, const TemplateParam* tp, TemplateArg* out)
 {
@@ -195,6 +221,9 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
             text_tokens(&out->tokens, text, p, to);
             ok = true;
         }
+    } else if (tp->kind == ZK_TPARAM_TYPE && tpl_is_name(text, p, to) &&
+               consumed(ctx, text, p + ZK_TOK_WORD_SIZE, to) && alias_of_type_arg(ctx, text, p, tp, out)) {
+        ok = true;
     } else if (tp->kind == ZK_TPARAM_TYPE) {
         AttrRecord t;
         memset(&t, 0, sizeof t);
@@ -208,7 +237,23 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
             refs++, q = amp + 1, amp = tpl_peek(text, q, to);
         if (read && consumed(ctx, text, q, to) && !local_enum_type(ctx, &t)) {
             t.kind = t.type_code;  // written as the type itself, not as a type name
+            uint32_t member = t.flags & ZK_SF_MEMBER_POINTER;
+            if (member) {
+                t.flags &= ~member;
+                if (t.pointer_level && t.type_code != ZK_TC_FUNCTION)
+                    t.pointer_level--;
+                else if (t.type_code == ZK_TC_FUNCTION)
+                    t.pointer_level = 0;
+            }
             ZK_compile_typeStr_from_pattr(ctx, &t, out->name, (int)sizeof out->name, 0);
+            if (member && zk_sym_valid(ctx, t.owner)) {
+                // A pointer to a member: the pointee's type, then "Class::*".
+                size_t w = strlen(out->name);
+                out->name[w++] = ' ';
+                int n = ZK_compile_get_name_varpos(ctx, zk_sym_name(ctx, t.owner), out->name + w,
+                                                   (int)(sizeof out->name - w - 4), 0);
+                snprintf(out->name + w + (n > 0 ? n : 0), sizeof out->name - w - (n > 0 ? n : 0), "::*");
+            }
             // The array bounds and a reference are part of the type's name.
             for (int b = tpl_peek(text, p, q); b < q; b = tpl_peek(text, b, q)) {
                 if (text[b] != '[') {
@@ -455,7 +500,43 @@ static int32_t type_alias(CompileContext* ctx, const char* tokens, int n, const 
     bool ok = !d.failed && compile_text_copy(ctx, d.data, d.length, ctx->current_file, line, 0);
     free(d.data);
     ctx->current_line = line;
-    return ok && symbol_named(ctx, id, false) ? id : 0;
+    if (!ok || !symbol_named(ctx, id, false))
+        return 0;
+    // The typedef's tokens are kept, so that an argument list that names it reads the type as written.
+    TemplateState* ts = template_state(ctx, false);
+    if (ts && ts->alias_count >= ts->alias_capacity) {
+        int cap = ts->alias_capacity ? 2 * ts->alias_capacity : 16;
+        int32_t* ids = (int32_t*)realloc(ts->alias_ids, (size_t)cap * sizeof(int32_t));
+        if (ids)
+            ts->alias_ids = ids;
+        char** texts = ids ? (char**)realloc(ts->alias_tokens, (size_t)cap * sizeof(char*)) : NULL;
+        if (texts)
+            ts->alias_tokens = texts;
+        int32_t* lengths = texts ? (int32_t*)realloc(ts->alias_lengths, (size_t)cap * sizeof(int32_t)) : NULL;
+        if (lengths) {
+            ts->alias_lengths = lengths;
+            ts->alias_capacity = cap;
+        }
+    }
+    char* kept = ts && ts->alias_count < ts->alias_capacity ? tpl_copy(tokens, n) : NULL;
+    if (kept) {
+        ts->alias_ids[ts->alias_count] = id;
+        ts->alias_tokens[ts->alias_count] = kept;
+        ts->alias_lengths[ts->alias_count++] = n;
+    }
+    return id;
+}
+
+// The tokens of the type that typedef `id` made for a type argument stands for, or NULL.
+static const char* alias_tokens_of(CompileContext* ctx, int32_t id, int* n)
+{
+    TemplateState* ts = template_state(ctx, false);
+    for (int i = 0; ts && i < ts->alias_count; i++)
+        if (ts->alias_ids[i] == id) {
+            *n = ts->alias_lengths[i];
+            return ts->alias_tokens[i];
+        }
+    return NULL;
 }
 
 // Type arguments that need a typedef to stand where a type name stands take its name.
@@ -662,8 +743,9 @@ static int capture_end(const char* arg, const int* act, int j, int na, const cha
 }
 
 // Matches a pattern written with parentheses, a function type such as R(A) or
-// R(*)(A...), token by token: each parameter takes the argument's tokens up to
-// the pattern's next token, a pack those of the elements it stands before.
+// R(*)(A...), R C::* or R (C::*)(A), token by token: each parameter takes the
+// argument's tokens up to the pattern's next token, a pack those of the
+// elements it stands before.
 static bool spec_match_tokens(CompileContext* ctx, const TemplateEntry* spec, const char* text, const int* pat,
                               int np, int to, const char* arg, const int* act, int na, int arg_length,
                               TemplateArg* deduced, uint8_t* bound, int* cost)
@@ -681,7 +763,9 @@ static bool spec_match_tokens(CompileContext* ctx, const TemplateEntry* spec, co
             continue;
         }
         int next = i + (pack ? 4 : 1);
-        int e = capture_end(arg, act, j, na, text, next < np ? pat[next] : -1);
+        // Before another parameter (R C::*) the parameter takes one token.
+        bool single = !pack && next < np && spec_param_at(spec, text, pat[next], to) >= 0;
+        int e = single ? (j < na ? j + 1 : -1) : capture_end(arg, act, j, na, text, next < np ? pat[next] : -1);
         if (e < 0 || (!pack && e == j) || spec->params[k].kind != ZK_TPARAM_TYPE)
             return false;
         int at = j < na ? act[j] : arg_length, stop = e < na ? act[e] : arg_length;
@@ -714,6 +798,8 @@ static bool spec_match_tokens(CompileContext* ctx, const TemplateEntry* spec, co
         }
         if (one.tokens.failed || !spec_bind(deduced, bound, k, &one, cost))
             return false;
+        if (pack)
+            *cost += 1;  // a pack is less special than parameters written one by one
         i = next, j = e;
     }
     return j == na;
@@ -732,7 +818,7 @@ static bool spec_match_arg(CompileContext* ctx, const TemplateEntry* primary, in
     if (np <= 0 || na <= 0)
         return false;
     for (int i = 0; i < np; i++)
-        if (text[pat[i]] == '(')
+        if (text[pat[i]] == '(' || text[pat[i]] == ':')
             return spec_match_tokens(ctx, spec, text, pat, np, to, arg, act, na, arg_length, deduced, bound, cost);
     int head = 0, first = 0;
     bool lead_const = tpl_keyword(ctx, text, pat[0], to) == ZK_KW_CONST;
@@ -2291,7 +2377,7 @@ static int deduce_call_args(CompileContext* ctx, TemplateEntry* e, const AttrRec
         free(deduced[k].tokens.data), memset(&deduced[k], 0, sizeof deduced[k]);
     int done = complete_args(ctx, e, deduced, count, false);
     if (done < 0)
-        args_free(deduced, count);
+        args_clear(deduced, e->param_count);  // a failed attempt leaves nothing behind
     return done;
 }
 
@@ -2383,7 +2469,7 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
             continue;
         int done = deduce_call_args(ctx, t, args, n, trial, !alone);
         if (done < 0)
-            continue;
+            continue;  // the trial records are empty again
         int score = template_specialness(t);
         if (!best_template || score > template_score) {
             args_free(deduced, count > 0 ? count : 0);

@@ -326,6 +326,9 @@ static void subst_range(PackSubst* w, int from, int to, int element)
             item_text[depth] = p, item_out[depth] = out->length;
             if (b == ';')
                 list_out[depth] = out->length;
+        } else if (b == ':' && (p >= to || text[p] != ':') && p >= 2 && text[p - 2] != ':') {
+            // A base list (or what follows a label) begins its first item here.
+            item_text[depth] = p, item_out[depth] = out->length, list_out[depth] = out->length;
         }
     }
 }

@@ -101,6 +101,12 @@ struct TemplateState {
     int32_t member_capacity;
     int32_t depth;           // instantiations in progress
     int32_t arg_nesting;     // argument lists being read
+    // The typedefs that stand for type arguments written with declarators, and their tokens.
+    int32_t* alias_ids;
+    char** alias_tokens;
+    int32_t* alias_lengths;
+    int32_t alias_count;
+    int32_t alias_capacity;
 };
 
 TemplateState* template_state(CompileContext* ctx, bool make);

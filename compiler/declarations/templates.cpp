@@ -55,6 +55,9 @@ TemplateState* template_state_discard(TemplateState* ts)
     }
     for (int i = 0; i < ts->member_count; i++)
         free(ts->members[i].text);
+    for (int i = 0; i < ts->alias_count; i++)
+        free(ts->alias_tokens[i]);
+    free(ts->alias_ids), free(ts->alias_tokens), free(ts->alias_lengths);
     free(ts->entries);
     free(ts->members);
     free(ts);
@@ -882,11 +885,12 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 ok = declare_template(ctx, ts, zk_ir_read32(text + n + 1), ZK_TEMPLATE_CLASS, text, start, stop, n,
                                       defined, params, count, text, line);
                 int32_t s = ok ? earlier_template(ctx, zk_ir_read32(text + n + 1)) : 0;
-                if (s && !template_entry(ctx, s)->class_key)
+                bool first_key = s && !template_entry(ctx, s)->class_key;
+                if (first_key)
                     template_entry(ctx, s)->class_key = (uint8_t)row;
                 if (s && defined)
                     pending_for = s;
-                if (s && defined) {
+                if (s && (defined || first_key)) {
                     // The class key tells how the template is shown.
                     zk_sym(ctx, s)->flags &= ~(uint32_t)(ZK_SF_TEMPLATE_CLASS | ZK_SF_TEMPLATE_STRUCT);
                     zk_sym(ctx, s)->flags |= row == ZK_KW_CLASS    ? ZK_SF_TEMPLATE_CLASS

@@ -172,6 +172,25 @@ static int32_t function_pointer_type(CompileContext* ctx, char* text, int32_t* p
     return link;
 }
 
+// "C::*" at *pos, C a class: the class, *pos behind the '*'; 0 (nothing read) otherwise.
+static int32_t member_pointer_mark(CompileContext* ctx, char* text, int32_t* pos, int32_t end)
+{
+    int32_t p = *pos;
+    int c = expr_next(ctx, text, &p, end);
+    if ((c != ZK_TOK_NAME && c != ZK_TOK_SYMBOL) || p + ZK_TOK_WORD_SIZE > end)
+        return 0;
+    int32_t s = type_name_symbol(ctx, text, p, end);
+    int32_t cls = s ? class_of_type_name(ctx, s) : 0;
+    int32_t q = p + ZK_TOK_WORD_SIZE;
+    if (!cls || expr_next(ctx, text, &q, end) != ':' || q + 1 >= end || text[q + 1] != ':')
+        return 0;
+    q += 2;
+    if (expr_next(ctx, text, &q, end) != '*')
+        return 0;
+    *pos = q + 1;
+    return cls;
+}
+
 bool read_function_type_suffix(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* t)
 {
     int32_t q = *pos;
@@ -312,6 +331,14 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
     for (;;) {
         int32_t p = *pos;
         int c = expr_next(ctx, text, &p, end);
+        if (int32_t cls = !ctx->settings.c_mode_depth ? member_pointer_mark(ctx, text, &p, end) : 0) {
+            // T C::*: a pointer to a data member of C.
+            *pos = p;
+            t->pointer_level++;
+            t->flags |= ZK_SF_MEMBER_POINTER;
+            t->owner = cls;
+            continue;
+        }
         if (c == '*') {
             *pos = p + 1;
             t->pointer_level++;
@@ -320,6 +347,21 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
         }
         if (c == '(' ) {
             int32_t q = p + 1;
+            int32_t member_of = !ctx->settings.c_mode_depth ? member_pointer_mark(ctx, text, &q, end) : 0;
+            if (member_of) {
+                // R (C::*)(params): a pointer to a member function of C.
+                if (expr_next(ctx, text, &q, end) != ')')
+                    break;
+                q++;
+                if (!read_function_type_suffix(ctx, text, &q, end, t))
+                    break;
+                t->pointer_level = 1;
+                t->size = ctx->target.pointer_size;
+                t->flags |= ZK_SF_MEMBER_POINTER;
+                t->owner = member_of;
+                *pos = q;
+                continue;
+            }
             if (expr_next(ctx, text, &q, end) != '*')
                 break;
             int stars = 0;

@@ -1,6 +1,6 @@
 // Functions as template arguments: pointer and reference parameters given a
 // function as f, &f or (&f); types of functions, pointers to functions,
-// and arrays as type arguments.
+// arrays and pointers to members as type arguments.
 #include <stdio.h>
 #include "check.h"
 
@@ -32,6 +32,20 @@ template <class F> int call(F f, int v) { return f(v); }
 template <class Sig> struct Caller {
     Sig* target;
     int run(int v) { return target(v); }
+};
+
+struct Counter {
+    int base;
+    int plus(int v) { return base + v; }
+    int minus(int v) { return base - v; }
+};
+template <class M> struct MemberCall {
+    M m;
+    int run(Counter& c, int v) { return (c.*m)(v); }
+};
+template <class F> struct Field {
+    F f;
+    int get(const Counter& c) { return c.*f; }
 };
 
 int main()
@@ -70,6 +84,16 @@ int main()
     c.target = negate;
     CHECK(c.run(9) == -9);
 
+    Counter k;
+    k.base = 100;
+    MemberCall<int (Counter::*)(int)> mc;
+    mc.m = &Counter::plus;
+    CHECK(mc.run(k, 5) == 105);
+    mc.m = &Counter::minus;
+    CHECK(mc.run(k, 5) == 95);
+    Field<int Counter::*> fd;
+    fd.f = &Counter::base;
+    CHECK(fd.get(k) == 100);
     printf("%d failures\n", failures);
     return 0;
 }

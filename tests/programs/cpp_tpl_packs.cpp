@@ -51,6 +51,40 @@ template <class... Ts> int empty_ok(int a, Ts... args) { return count_args(a, ar
 template <class... Ts> int count_ids(Ts...) { return Count<Ts...>::n * 10 + Pack<Ts..., int>::size(); }
 template <class T> int count_pair(T) { return Count<T, T>::n; }
 
+// Packs expanded in brace lists, in a base list, in explicit arguments, and value packs.
+template <class... Ts> int total(Ts... args)
+{
+    int a[sizeof...(Ts) + 1] = { args..., 0 };
+    int s = 0;
+    for (int i = 0; i < (int)sizeof...(Ts); i++)
+        s += a[i];
+    return s;
+}
+template <int... Vs> int sum_values()
+{
+    int a[] = { Vs..., 0 };
+    int s = 0;
+    for (int i = 0; i < (int)(sizeof a / sizeof a[0]); i++)
+        s += a[i];
+    return s;
+}
+struct Left { int a; };
+struct Right { int b; };
+template <class... Bases> struct Derived : Bases... { int d; };
+template <class... Ts> struct Public : public Ts... { };
+static int shown;
+int show(int v) { shown = shown * 10 + v; return 0; }
+template <class... Ts> void each(Ts... args)
+{
+    int order[] = { 0, show(args)... };
+    (void)order;
+}
+
+// Two variadic templates of one name: the pointer form fails to deduce for a number and
+// the other is tried after it with the same work records.
+template <class T, class... R> int pick(T, R... r) { return 1 + (int)sizeof...(r); }
+template <class T, class... R> int pick(T*, R... r) { return 100 + (int)sizeof...(r); }
+
 int main()
 {
     CHECK(Count<>::n == 0);
@@ -101,6 +135,26 @@ int main()
     CHECK((Pack<int, char>::size() == 2));
     CHECK((Pack<int, char>::call(1, 'x') == 2));
     CHECK(Pack<>::call() == 0);
+    CHECK(total(1, 2, 3) == 6);
+    CHECK(total() == 0);
+    CHECK((sum_values<1, 2, 3>() == 6));
+    CHECK(sum_values<>() == 0);
+    Derived<Left, Right> d;
+    d.a = 1, d.b = 2, d.d = 3;
+    CHECK(d.a + d.b + d.d == 6);
+    CHECK((sizeof(Derived<Left, Right>) == 3 * sizeof(int)));
+    Public<Left> p;
+    p.a = 7;
+    CHECK(p.a == 7);
+    each(1, 2, 3);
+    CHECK(shown == 123);
+    CHECK((count_args<int, char>(1, 'c') == 2));
+    int target = 0;
+    CHECK(pick(1, 2) == 2);
+    CHECK(pick(&target, 2, 3) == 102);
+    CHECK(pick(2.0, 'c', 1, 1) == 4);
+    CHECK(pick(&target) == 100);
+    CHECK(pick('x') == 1);
     printf("%d failures\n", failures);
     return 0;
 }

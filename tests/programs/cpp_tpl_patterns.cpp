@@ -1,6 +1,6 @@
 // Partial specialisations whose patterns are function types, pointers to
-// functions, packs (also of a primary that is only declared) and ids of other
-// class templates holding packs.
+// functions and to members, packs (also of a primary that is only declared)
+// and ids of other class templates holding packs.
 #include <stdio.h>
 #include "check.h"
 
@@ -15,6 +15,12 @@ template <class R, class A, class B> struct Sig<R(A, B)> { enum { args = 2, kind
 template <class R, class... A> struct Sig<R(*)(A...)> {
     enum { args = sizeof...(A), kind = 2 };
     typedef R result;
+};
+
+// A function type passed on inside an instance still matches the patterns.
+template <class F> struct Wrap {
+    enum { n = Sig<F>::args };
+    F* target;
 };
 
 // A recursive tuple: the primary is only declared, the pattern <H, T...> takes it apart.
@@ -41,6 +47,24 @@ template <class A, class B> struct Join { enum { n = -1 }; };
 template <class... As, class... Bs> struct Join<List<As...>, List<Bs...> > {
     enum { left = sizeof...(As), right = sizeof...(Bs) };
 };
+
+// Pointers to members: to data, to member functions of one parameter and of a pack.
+struct Counter {
+    int base;
+    short small;
+    int plus(int v) { return base + v; }
+};
+template <class T> struct Member { enum { k = 0 }; };
+template <class R, class C> struct Member<R C::*> {
+    enum { k = 1 };
+    typedef R type;
+    typedef C owner;
+};
+template <class R, class C, class A> struct Member<R (C::*)(A)> {
+    enum { k = 2 };
+    typedef A arg;
+};
+template <class R, class C, class... A> struct Member<R (C::*)(A...)> { enum { k = 10 + sizeof...(A) }; };
 
 int main()
 {
@@ -76,6 +100,19 @@ int main()
     CHECK((Join<List<int, char>, List<double> >::right == 1));
     CHECK((Join<List<>, List<int, int, int> >::right == 3));
     CHECK((Join<int, List<> >::n == -1));
+    CHECK(Member<int>::k == 0);
+    CHECK(Member<int Counter::*>::k == 1);
+    CHECK(sizeof(Member<short Counter::*>::type) == sizeof(short));
+    CHECK(sizeof(Member<short Counter::*>::owner) == sizeof(Counter));
+    CHECK(Member<int (Counter::*)(int)>::k == 2);
+    CHECK(sizeof(Member<int (Counter::*)(double)>::arg) == sizeof(double));
+    CHECK((Member<int (Counter::*)(int, int)>::k == 12));
+    CHECK(Member<int (Counter::*)()>::k == 10);
+    CHECK(Member<int(int)>::k == 0);
+    CHECK(Wrap<int(int)>::n == 1);
+    CHECK(Wrap<int (*)(char, char, char)>::n == 3);
+    CHECK(Wrap<long>::n == -1);
+    CHECK(sizeof(Wrap<void(int)>) == sizeof(void*));
     printf("%d failures\n", failures);
     return 0;
 }

@@ -148,6 +148,9 @@ TEST(TemplateMessages, ReportedAtTheirLines)
         { "a variadic template whose instances grow without end",
           "template <class... T> int grow(T... a) { return grow(a..., 1); }\nint main() { return grow(); }\n",
           "tpl.cpp (1):error" },
+        { "too many arguments for a class template only declared, shown with its class key",
+          "template <class A> struct L;\nL<int, int>* p;\nint main() { return 0; }\n",
+          "see tpl.cpp (1): template struct L" },
         { "sizeof... of what is no pack",
           "int x = sizeof...(int);\nint main() { return 0; }\n", "tpl.cpp (1):error" },
     };
