@@ -603,6 +603,8 @@ static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t nam
         }
         if (e->plain_function && zk_sym_name(ctx, e->plain_function) != zk_sym_name(ctx, s))
             e->plain_function = 0;  // a function of an enclosing namespace is hidden by the template
+        if (zk_sym_valid(ctx, hidden) && zk_sym_name(ctx, hidden) != zk_sym_name(ctx, s))
+            hidden = 0;  // so is a function or template of an enclosing namespace
         SymbolRecord* r = zk_sym(ctx, s);
         r->kind = ZK_KIND_TEMPLATE;
         r->type_code = ZK_KIND_TEMPLATE;
