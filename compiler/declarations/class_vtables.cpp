@@ -1,8 +1,10 @@
-// Bases and virtual tables of classes (single inheritance): the base named
-// in the class head, the layout with the virtual-table pointer first, the
-// table's entries (the base's, overridden in place, then the class's own
-// virtual functions), its static storage filled by the start-up code, and
-// the abstract-class test.
+// Bases and virtual tables of classes: the bases named in the class head,
+// the layout with the virtual-table pointer first (and the virtual-base
+// pointer behind the non-virtual bases), the tables' entries (the primary
+// base's, overridden in place, then the class's own virtual functions; one
+// table per table pointer of a complete object), their static storage and
+// that of the virtual-base tables filled by the start-up code, and the
+// abstract-class test.
 #include <stdlib.h>
 #include <string.h>
 

@@ -239,7 +239,7 @@ int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end);
 int32_t qualified_member_find(CompileContext* ctx, int32_t cls, int name, int line);
 // T x( inside a function where the group holds arguments, not parameters.
 bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const char* text, int pos, int end);
-// Bases and virtual tables (single inheritance).
+// Bases and virtual tables.
 struct MemberLayout;
 int32_t class_base_of(CompileContext* ctx, int32_t cls);
 int32_t class_base_offset(CompileContext* ctx, int32_t cls);

@@ -714,9 +714,7 @@ static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, i
     free(at.data);
 }
 
-// A reference of class target bound to the object of class v->type_symbol
-// (its address on the stack): the address of that object's target subobject.
-static void bound_to_base(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRecord* v, const AttrRecord* target)
+void bound_to_base(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRecord* v, const AttrRecord* target)
 {
     if (!class_code(v->type_code) || !class_code(target->type_code) || v->type_symbol == target->type_symbol)
         return;

@@ -282,7 +282,9 @@ int statement_return(Block* b, int keyword)
         if (ctx->error_count != errors)
             level = ZK_LEVEL_ERROR;  // the value's own fault is reported: no follow-up messages
         if (level != ZK_LEVEL_ERROR && (r.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
-            reference_bind(ctx, b->ir, &b->frame, &v, &level);  // a reference result is its object's address
+            // A reference result is its object's address (its base subobject's for a reference to a base).
+            if (reference_bind(ctx, b->ir, &b->frame, &v, &level))
+                bound_to_base(ctx, b->ir, &b->frame, &v, &r);
             result_kind = ZK_TC_POINTER;
         } else if (level != ZK_LEVEL_ERROR && class_result) {
             result_kind = return_structure(b, &r, &v, level);

@@ -355,6 +355,9 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
                           int32_t function);
 void function_exit_destroy(CompileContext* ctx, ByteBuffer* ir, int32_t function, bool drop);
 void destructor_prologue(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t function);
+// A reference of class target bound to the object of class v->type_symbol
+// (its address on the stack): the address of that object's target subobject.
+void bound_to_base(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRecord* v, const AttrRecord* target);
 bool class_copy_nontrivial(CompileContext* ctx, int32_t cls);
 void class_copy_mark(CompileContext* ctx, int32_t cls);
 void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls);

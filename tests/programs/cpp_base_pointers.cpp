@@ -18,6 +18,7 @@ static int read_c(Plain* p) { return p->c; }
 static int read_cref(const Plain& p) { return p.c; }
 static long long distance(const Plain* p, const Poly* q) { return (const char*)p - (const char*)q; }
 static Plain* as_plain(Poly* p) { return p; }
+static Plain& as_plain_ref(Poly& p) { return p; }
 
 int main()
 {
@@ -48,6 +49,7 @@ int main()
     Plain& pr = static_cast<Plain&>(o);
     CHECK(&pr == pp && pr.c == 5 && static_cast<Plain&>(o).c == 5);
     CHECK(&static_cast<Poly&>(pr) == po && static_cast<Poly&>(pr).d == 6);
+    CHECK(&as_plain_ref(o) == pp && as_plain_ref(*po).c == 5);
     Poly other;
     CHECK(pp != &other && &other != pp);
     printf("%s\n", failures ? "FAILED" : "ok");
