@@ -59,6 +59,20 @@ static void cmp_imm(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg, 
         cg_u32(cur, (uint32_t)c);
 }
 
+static bool spilled(const CodegenOperand* o)
+{
+    return o->base_spilled || o->index_spilled;
+}
+
+static void read_back(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o)
+{
+    if (!spilled(o))
+        return;
+    operand_reload(ctx, code, cur, o);
+    o->base_spilled = 0;
+    o->index_spilled = 0;
+}
+
 static int32_t compare(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r, uint8_t* code, int item,
                        uint8_t** cur, int mark, int branch, int width)
 {
@@ -74,6 +88,12 @@ static int32_t compare(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r
         if (rel <= 5)
             emit_rr(cur, width, 0x33, -1, res, res);
         regcache_clear(ctx, res);
+        // Taking res may have spilled a register of either operand: both are
+        // read back (a reload may spill the other one, so until neither is).
+        for (int i = 0; i < 3 && (spilled(l) || spilled(r)); i++) {
+            read_back(ctx, code, cur, r);
+            read_back(ctx, code, cur, l);
+        }
     }
     if (!op_is_const(r) && op_is_const(l)) {
         CodegenOperand* t = l;
