@@ -1834,7 +1834,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
             }
             if (row == ZK_KW_NAMESPACE && whole && block_kind >= 0)
                 break;  // its members are read as the namespace is compiled
-            if (row == ZK_KW_TYPENAME) {
+            if (row == ZK_KW_TYPENAME && typename_of_dependent_name(text, p, end)) {
                 // It only tells that a qualified name is a type: the name reads as one without it.
                 blank_region(text, p, p + ZK_TOK_WORD_SIZE);
                 p += ZK_TOK_WORD_SIZE;

@@ -260,7 +260,8 @@ static void subst_range(PackSubst* w, int from, int to, int element)
             // dependent name is read: once the arguments stand in the text they are left out.
             int row = tpl_keyword(ctx, text, p, to);
             bool after_member = previous == '.' || previous == '>' || previous == ':';
-            if (row == ZK_KW_TYPENAME || (after_member && row == ZK_KW_TEMPLATE)) {
+            if ((row == ZK_KW_TYPENAME && typename_of_dependent_name(text, p, to)) ||
+                (after_member && row == ZK_KW_TEMPLATE)) {
                 p += size;
                 continue;
             }

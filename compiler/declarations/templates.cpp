@@ -95,6 +95,17 @@ int tpl_peek(const char* text, int p, int end)
     return p < end ? p : end;
 }
 
+bool typename_of_dependent_name(const char* text, int p, int to)
+{
+    int q = tpl_peek(text, p + ZK_TOK_WORD_SIZE, to);
+    if (q + 1 < to && text[q] == ':' && text[q + 1] == ':')
+        return true;  // typename ::T::x
+    if (!tpl_is_name(text, q, to) && !(q + ZK_TOK_WORD_SIZE <= to && (unsigned char)text[q] == ZK_TOK_SYMBOL))
+        return false;
+    q = tpl_peek(text, q + ZK_TOK_WORD_SIZE, to);
+    return q < to && ((q + 1 < to && text[q] == ':' && text[q + 1] == ':') || text[q] == '<');
+}
+
 int tpl_keyword(CompileContext* ctx, const char* text, int p, int end)
 {
     return keyword_row_at(ctx, text, p, end);

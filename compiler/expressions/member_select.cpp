@@ -148,7 +148,7 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     zk_sym(ctx, m)->flags |= ZK_SF_USED;
     // A member of a const object is const itself, but for a mutable member.
     if ((qualifiers & ZK_QUAL_BASE_CONST) && !(zk_sym(ctx, m)->flags & (ZK_SF_EXTERN | ZK_SF_STATIC)))
-        r->qualifiers = qualifier_with_outer_const(r->qualifiers, r->kind == ZK_TC_ARRAY ? 0 : r->pointer_level);
+        r->qualifiers = qualifier_with_outer_const(r->qualifiers, r->pointer_level);
     r->value_class = 0;
     if (constant_base && ms->kind != ZK_KIND_ALIAS && !(ms->flags & ZK_SF_STATIC) && r->kind != ZK_TC_ARRAY)
         ZK_compile_err(ZK_MSG_NOT_IN_STARTUP, ctx, (int64_t)(intptr_t)r, 0, 0, 0, line);

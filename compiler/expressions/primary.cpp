@@ -402,7 +402,7 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         int32_t f = ctx->current_function;
         if (zk_sym_valid(ctx, f) && (zk_sym(ctx, f)->flags & ZK_SF_CONST_MEMBER) &&
             !(zk_sym(ctx, s)->flags & ZK_SF_EXTERN))
-            r->qualifiers = qualifier_with_outer_const(r->qualifiers, r->kind == ZK_TC_ARRAY ? 0 : r->pointer_level);
+            r->qualifiers = qualifier_with_outer_const(r->qualifiers, r->pointer_level);
         int32_t self = ctx->member_scope;
         if (!ir_push_virtual_member(ctx, code, self, s))
             ir_push_local_ref(ctx, code, (int32_t)found_as);
