@@ -97,6 +97,31 @@ static int handler_add(ZkRoutineFn** handlers, int* count, int* capacity, ZkRout
     return 0;
 }
 
+// Handlers registered outside any run and any module's entry: run at process exit.
+static HandlerList process_handlers;
+static bool process_handlers_hooked;
+
+static void run_process_handlers(void)
+{
+    while (process_handlers.count > 0)
+        process_handlers.handlers[--process_handlers.count]();
+}
+
+// The handlers of a list that lie in [from, to): run, last registered first, and taken out.
+static void handlers_in_range_run(ZkRoutineFn* handlers, int* count, uintptr_t from, uintptr_t to)
+{
+    for (int i = *count - 1; i >= 0; i--) {
+        if (i >= *count)
+            continue;  // a handler that ran took others away
+        ZkRoutineFn h = handlers[i];
+        if ((uintptr_t)(void*)h < from || (uintptr_t)(void*)h >= to)
+            continue;
+        memmove(handlers + i, handlers + i + 1, (size_t)(*count - i - 1) * sizeof *handlers);
+        (*count)--;
+        h();
+    }
+}
+
 void module_run_handlers(ModuleHeader* module)
 {
     HandlerList* l = module ? (HandlerList*)module->handlers : NULL;
@@ -109,6 +134,20 @@ void module_run_handlers(ModuleHeader* module)
     module->handlers = NULL;
 }
 
+void module_block_free(void* block)
+{
+    if (!block)
+        return;
+    // Handlers that code in the block registered when it was called from elsewhere (a static
+    // local object built by one of a library's functions) run now: the code is about to go.
+    uintptr_t from = (uintptr_t)block;
+    uintptr_t to = from + *(size_t*)((char*)block - ZK_EXEC_HEADER);
+    for (FiberRun* run = current_run; run; run = run->outer)
+        handlers_in_range_run(run->handlers, &run->handler_count, from, to);
+    handlers_in_range_run(process_handlers.handlers, &process_handlers.count, from, to);
+    ZK_execFree(block);
+}
+
 int run_atexit(ZkRoutineFn handler)
 {
     if (entering_module) {
@@ -119,8 +158,14 @@ int run_atexit(ZkRoutineFn handler)
         return handler_add(&l->handlers, &l->count, &l->capacity, handler);
     }
     FiberRun* run = current_run;
-    if (!run)
-        return atexit(handler);
+    if (!run) {
+        if (!process_handlers_hooked) {
+            if (atexit(run_process_handlers) != 0)
+                return -1;
+            process_handlers_hooked = true;
+        }
+        return handler_add(&process_handlers.handlers, &process_handlers.count, &process_handlers.capacity, handler);
+    }
     return handler_add(&run->handlers, &run->handler_count, &run->handler_capacity, handler);
 }
 
@@ -246,7 +291,7 @@ static void release_run(RunResult* record)
     record->dependency_list = NULL;
     record->module_count = 0;
     if (record->module_memory)
-        ZK_execFree(record->module_memory);
+        module_block_free(record->module_memory);
     record->module_memory = NULL;
     record->code_base = NULL;
 }

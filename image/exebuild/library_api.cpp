@@ -261,7 +261,7 @@ static void module_release(ModuleHeader* m)
     if (m->cleanup)
         ((ZkRoutineFn)m->cleanup)();
     call_module_exit(m, m->exit_offset, 0);
-    ZK_execFree(m);
+    module_block_free(m);
 }
 
 ZKAPI void* ZK_LoadLibrary(const char* name, const char* source)
@@ -362,7 +362,7 @@ ZKAPI void ZK_free_cpp(RunResult* record)
     call_record_cleanup(record->cleanup, record->cpu_kind, record);
     call_module_exit(record->module_memory, record->exit_offset, record->cpu_kind);
     if (record->module_memory)
-        ZK_execFree(record->module_memory);
+        module_block_free(record->module_memory);
     record->module_memory = NULL;
 }
 

@@ -300,5 +300,5 @@ ZKAPI void ZK_cppFree(void* module)
     if (m->cleanup)
         ((ZkRoutineFn)m->cleanup)();
     call_module_exit(m, m->exit_offset, 0);
-    ZK_execFree(m);
+    module_block_free(m);
 }

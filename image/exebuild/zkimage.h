@@ -264,6 +264,8 @@ ModuleHeader* module_entry_begin(ModuleHeader* module);
 void module_entry_end(ModuleHeader* previous);
 // Runs and forgets a module's own exit handlers, last registered first.
 void module_run_handlers(ModuleHeader* module);
+// Frees a block of module memory (from ZK_execAlloc) after running the exit handlers that lie in it.
+void module_block_free(void* block);
 
 // The run environment and the UTF-16 arguments of a wmain run.
 void run_env_setup(const ImageHeader* header, const char* body, intptr_t a1, intptr_t a2, intptr_t a3,

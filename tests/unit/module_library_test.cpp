@@ -223,6 +223,34 @@ TEST(ModuleLibrary, LoadedByNameOnceExportsByNameReleasedByCount)
     EXPECT_EQ(ZK_FreeLibrary(fresh), 1);
 }
 
+// A library function called from the host registers an exit handler in the library's own code
+// (as a static local object does): the handler runs when the library is released, while its
+// code is still there, and never again at process exit.
+TEST(ModuleLibrary, HandlersInALibrarysCodeRunWhenItIsReleased)
+{
+    SourceFile lib("module_lib_exit.c", "int atexit(void* handler);\n"
+                                        "void bye(void) { printf(\"lib bye\\n\"); }\n"
+                                        "int reg(int k) { return atexit(bye) + k; }\n");
+    void* h = ZK_LoadLibrary(lib.name.c_str(), NULL);
+    ASSERT_NE(h, nullptr);
+    IntFn reg = (IntFn)ZK_GetProcAddress(h, "reg");
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(reg(3), 3);
+    fflush(stdout);
+    int saved = _dup(1);
+    FILE* f = fopen("module_lib_exit_out.txt", "wb");
+    ASSERT_NE(f, nullptr);
+    _dup2(_fileno(f), 1);
+    EXPECT_EQ(ZK_FreeLibrary(h), 1);
+    fflush(stdout);
+    _dup2(saved, 1);
+    _close(saved);
+    fclose(f);
+    std::string out = text_of("module_lib_exit_out.txt");
+    remove("module_lib_exit_out.txt");
+    EXPECT_NE(out.find("lib bye"), std::string::npos) << out;
+}
+
 // Every load makes one entry of the loaded-library list (a module loaded again shares its
 // entry); the last release of a module and each release of a Windows library take theirs away.
 TEST(ModuleLibrary, ReleasesLeaveNoEntries)
