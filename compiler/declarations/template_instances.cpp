@@ -2705,6 +2705,8 @@ int32_t member_template_call(CompileContext* ctx, char* text, int pos, int end, 
     return member_instance_for_call(ctx, text, pos, end, holder, e, false);
 }
 
+static int best_plain_cost(CompileContext* ctx, int32_t f, const AttrRecord* args, int n);
+
 int32_t member_template_overload(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int32_t name,
                                  int32_t found)
 {
@@ -2722,14 +2724,7 @@ int32_t member_template_overload(CompileContext* ctx, char* text, int pos, int e
     int line = ctx->current_line, report = ctx->report_mode;
     unsigned errors = ctx->error_count;
     int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
-    int32_t cands[ZK_TEMPLATE_ARG_MAX];
-    int k = n >= 0 ? overload_candidates(ctx, found, cands, ZK_TEMPLATE_ARG_MAX) : 0;
-    int best = -1;
-    for (int i = 0; i < k; i++) {
-        int c = overload_candidate_cost(ctx, cands[i], args, n, -1);
-        if (c >= 0 && (best < 0 || c < best))
-            best = c;
-    }
+    int best = n >= 0 ? best_plain_cost(ctx, found, args, n) : -1;
     int32_t f = 0;
     if (n >= 0 && best != 0) {
         // The instance is made to be weighed: a template that fits no better than

@@ -305,6 +305,28 @@ int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, 
     return ZK_LEVEL_VALUE;
 }
 
+// A frame slot for a temporary object of class cls.
+static int32_t temporary_slot(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t cls)
+{
+    int32_t size = zk_sym(ctx, cls)->size;
+    return alloc_slot(ctx, code, frame, size < 8 ? (size + 3) & ~3 : (size + 7) & ~7);
+}
+
+// The temporary object of class cls at `slot` as the operand: destroyed at the end of the full
+// expression, an lvalue of its class.
+static int temporary_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t cls, int32_t slot)
+{
+    temp_object_add(ctx, slot, cls);
+    memset(r, 0, sizeof *r);
+    SymbolRecord* c = zk_sym(ctx, cls);
+    r->kind = r->type_code = c->type_code;
+    r->type_symbol = cls;
+    r->size = c->size;
+    r->temp_slot = slot;
+    ir_push_varref(ctx, code, slot);
+    return ZK_LEVEL_ADDRESS;
+}
+
 // T(args) in an expression: a temporary object built by T's constructor in a
 // slot of its own, destroyed at the end of the full expression; the operand
 // is the object.
@@ -319,18 +341,9 @@ int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t*
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;
     }
-    int32_t size = zk_sym(ctx, cls)->size;
-    int32_t slot = alloc_slot(ctx, code, frame, size < 8 ? (size + 3) & ~3 : (size + 7) & ~7);
+    int32_t slot = temporary_slot(ctx, code, frame, cls);
     temporary_object_build(ctx, code, text, pos, end, frame, cls, slot);
-    temp_object_add(ctx, slot, cls);
-    memset(r, 0, sizeof *r);
-    SymbolRecord* c = zk_sym(ctx, cls);
-    r->kind = r->type_code = c->type_code;
-    r->type_symbol = cls;
-    r->size = size;
-    r->temp_slot = slot;
-    ir_push_varref(ctx, code, slot);
-    return ZK_LEVEL_ADDRESS;
+    return temporary_operand(ctx, code, r, cls, slot);
 }
 
 void temporary_object_build(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
@@ -392,21 +405,12 @@ int compile_braced_temporary(CompileContext* ctx, ByteBuffer* code, char* text, 
 {
     if (class_has_constructor(ctx, cls) || init_list_class(ctx, cls, NULL, NULL))
         return temporary_object(ctx, code, text, pos, end, frame, r, cls);
-    int32_t size = zk_sym(ctx, cls)->size;
-    int32_t slot = alloc_slot(ctx, code, frame, size < 8 ? (size + 3) & ~3 : (size + 7) & ~7);
+    int32_t slot = temporary_slot(ctx, code, frame, cls);
     ByteBuffer where = { NULL, 0, 0 };
     ir_push_varref(ctx, &where, slot);
     construct_from_braces(ctx, code, frame, cls, &where, text, pos, end);
     free(where.data);
-    temp_object_add(ctx, slot, cls);
-    memset(r, 0, sizeof *r);
-    SymbolRecord* c = zk_sym(ctx, cls);
-    r->kind = r->type_code = c->type_code;
-    r->type_symbol = cls;
-    r->size = size;
-    r->temp_slot = slot;
-    ir_push_varref(ctx, code, slot);
-    return ZK_LEVEL_ADDRESS;
+    return temporary_operand(ctx, code, r, cls, slot);
 }
 
 bool class_has_constructor(CompileContext* ctx, int32_t cls)

@@ -380,27 +380,22 @@ static void call_argument_skip(CompileContext* ctx, char* text, int* pos, int en
         (*pos)++;
 }
 
-// True when the single argument of the group at pos is an object of class cls (compiled
-// aside, without messages, to learn its type).
-static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end, int32_t cls, bool bare)
+// Compiles the value at p aside, without messages and without a trace (its code, temporaries,
+// deferred code and frame room are dropped), to learn its type into *a.
+static void silent_value_trial(CompileContext* ctx, char* text, int p, int end, int frame, AttrRecord* a)
 {
-    char c = 0;
-    int line = ctx->current_line;
-    int p = bare ? pos : ZK_compile_get_nextchar(ctx, text, pos, end, &c) + 1;
-    int saved_report = ctx->report_mode;
+    int line = ctx->current_line, saved_report = ctx->report_mode;
     uint32_t errors = ctx->error_count;
     int32_t lengths[4];
     for (int k = 0; k < 4; k++)
         lengths[k] = ctx->deferred[k].length;
     ctx->report_mode = ZK_REPORT_NONE;
     ByteBuffer scratch = { NULL, 0, 0 };
-    AttrRecord a;
-    memset(&a, 0, sizeof a);
+    memset(a, 0, sizeof *a);
     uint8_t stop = 0;
-    int frame = 0;
     // Temporaries of the trial stand in no frame: none of them is destroyed later.
     int temps = temp_object_mark(ctx);
-    compile_assignment_expr(ctx, &scratch, text, &p, end, &frame, &a, &stop, 0);
+    compile_assignment_expr(ctx, &scratch, text, &p, end, &frame, a, &stop, 0);
     temp_object_release(ctx, temps);
     free(scratch.data);
     for (int k = 0; k < 4; k++)
@@ -408,6 +403,18 @@ static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end,
     ctx->report_mode = saved_report;
     ctx->error_count = errors;
     ctx->current_line = line;
+}
+
+// True when the single argument of the group at pos is an object of class cls (compiled
+// aside, without messages, to learn its type).
+static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end, int32_t cls, bool bare)
+{
+    char c = 0;
+    int line = ctx->current_line;
+    int p = bare ? pos : ZK_compile_get_nextchar(ctx, text, pos, end, &c) + 1;
+    ctx->current_line = line;
+    AttrRecord a;
+    silent_value_trial(ctx, text, p, end, 0, &a);
     return class_code(a.kind) && !a.pointer_level && a.type_symbol == cls;
 }
 
@@ -510,30 +517,14 @@ static bool call_result_in_place(CompileContext* ctx, ByteBuffer* ir, int32_t* f
     int p = bare ? *pos : ZK_compile_get_nextchar(ctx, text, *pos, end, &first) + 1;
     // A silent trial first: only a call whose result goes through the hidden pointer takes it.
     {
-        int saved_report = ctx->report_mode, frame_copy = *frame, q = p;
-        uint32_t errors = ctx->error_count;
-        int32_t lengths[4];
-        for (int k = 0; k < 4; k++)
-            lengths[k] = ctx->deferred[k].length;
-        ctx->report_mode = ZK_REPORT_NONE;
-        ByteBuffer scratch = { NULL, 0, 0 };
-        AttrRecord a;
-        memset(&a, 0, sizeof a);
-        uint8_t stop = 0;
-        int temps = temp_object_mark(ctx);
         d->result_target = where;
         d->result_target_at = open;
         d->result_target_class = cls;
         d->result_target_used = 0;
-        compile_assignment_expr(ctx, &scratch, text, &q, end, &frame_copy, &a, &stop, 0);
+        AttrRecord a;
+        silent_value_trial(ctx, text, p, end, *frame, &a);
         bool used = d->result_target_used != 0;
         d->result_target = NULL;
-        temp_object_release(ctx, temps);
-        free(scratch.data);
-        for (int k = 0; k < 4; k++)
-            deferred_take_back(ctx, k, lengths[k]);
-        ctx->report_mode = saved_report;
-        ctx->error_count = errors;
         ctx->current_line = line;
         if (!used)
             return false;
