@@ -433,6 +433,19 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         if (open == '{' && !class_has_constructor(ctx, cls) && !class_aggregate_with_defaults(ctx, cls) &&
             zk_sym(ctx, cls)->size > 0)
             return compile_braced_temporary(ctx, code, text, pos, end, frame, r, cls);  // T{...} of an aggregate
+        int32_t shut = p + 1;
+        if (open == '(' && !class_has_constructor(ctx, cls) && !class_aggregate_with_defaults(ctx, cls) &&
+            zk_sym(ctx, cls)->size > 0 && expr_next(ctx, text, &shut, end) == ')') {
+            // T() of an aggregate: the value-initialised object, as T{} is.
+            ctx->current_line = line;
+            text[p] = '{';
+            text[shut] = '}';
+            int lr = compile_braced_temporary(ctx, code, text, pos, end, frame, r, cls);
+            text[p] = '(';
+            text[shut] = ')';
+            return lr;
+        }
+        ctx->current_line = line;
     }
     if (sym->kind == ZK_KIND_TYPE_NAME || sym->kind >= ZK_KIND_TEMPLATE)
         return compile_type_in_expression(ctx, code, text, pos, end, frame, r, 0);

@@ -11,6 +11,8 @@ struct Line { P a, b; int tag; };
 struct Arr { int v[3]; char c; };
 
 static P add(P a, const P& b) { return P{a.x + b.x, a.y + b.y}; }
+static int dirty() { volatile int junk[64]; for (int i = 0; i < 64; i++) junk[i] = 0x55 + i; return junk[9]; }
+static int value_initialised() { P z = P(); Arr a = Arr(); return z.x + z.y + a.v[0] + a.v[2] + a.c + P().sum(); }
 static int len(const Line& l) { return (l.b.x - l.a.x) + (l.b.y - l.a.y) + l.tag; }
 
 int main()
@@ -30,6 +32,7 @@ int main()
     Arr r = Arr{{1, 2, 3}, 'z'};
     CHECK(r.v[0] + r.v[1] + r.v[2] == 6 && r.c == 'z');
     CHECK(Arr{{4}}.v[1] == 0 && Arr{{4}}.v[0] == 4);
+    CHECK(dirty() == 0x5e && value_initialised() == 0);
     int n = 0;
     for (int i = 0; i < 3; i++)
         n += P{i, i * 10}.sum();
