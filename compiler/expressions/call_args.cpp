@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "zkdeclare.h"
 #include "zkexpr.h"
 
 struct ArgCode {
@@ -137,6 +138,7 @@ static int converted_class_argument(CompileContext* ctx, ByteBuffer* out, char* 
         return lr;
     AttrRecord p;
     ZK_compile_parapos_to_pattr(ctx, param, &p, 0);
+    bool by_value = !(p.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE));
     if (p.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) {
         if (!p.pointer_level || (p.flags & ZK_SF_FUNCTION))
             return lr;
@@ -149,6 +151,19 @@ static int converted_class_argument(CompileContext* ctx, ByteBuffer* out, char* 
     AttrRecord a = *arg;
     int alr = lr;
     reference_to_object(&a, &alr);
+    if (by_value && lr == ZK_LEVEL_ADDRESS && zk_is_class_kind(a.kind) && !a.pointer_level &&
+        !(arg->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && a.type_symbol != p.type_symbol &&
+        is_base_of(ctx, a.type_symbol, p.type_symbol) > 0 && !class_has_virtual_bases(ctx, a.type_symbol) &&
+        base_conversion_allowed(ctx, a.type_symbol, p.type_symbol)) {
+        // A derived object for a base-class parameter: its base subobject is what is passed.
+        if (int32_t offset = base_offset_find(ctx, a.type_symbol, p.type_symbol))
+            ir_push_add_imm(ctx, out, offset);
+        arg->type_symbol = p.type_symbol;
+        arg->kind = p.kind;
+        arg->type_code = p.type_code;
+        arg->size = zk_sym(ctx, p.type_symbol)->size;
+        return lr;
+    }
     if (zk_is_class_kind(a.kind) && !a.pointer_level &&
         (a.type_symbol == p.type_symbol || is_base_of(ctx, a.type_symbol, p.type_symbol)))
         return lr;
