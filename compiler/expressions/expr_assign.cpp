@@ -229,6 +229,22 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
         ZK_compile_err(ZK_MSG_TYPE_NAME_VALUE, ctx, 0, (int64_t)(intptr_t)&value, ZK_AT_TYPE_VALUE, 0, -1);
         rr = ZK_LEVEL_ERROR;
     }
+    if (op == ZK_OP_ASSIGN && lr != ZK_LEVEL_ERROR && rr == ZK_LEVEL_ADDRESS && !braced &&
+        zk_is_class_kind(result->kind) && !result->pointer_level && zk_is_class_kind(value.kind) &&
+        !value.pointer_level && !(value.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) &&
+        value.type_symbol != result->type_symbol && is_base_of(ctx, value.type_symbol, result->type_symbol) > 0 &&
+        !class_has_virtual_bases(ctx, value.type_symbol) && !class_has_vtable(ctx, result->type_symbol) && !class_has_vtable(ctx, value.type_symbol) &&
+        base_conversion_allowed(ctx, value.type_symbol, result->type_symbol)) {
+        // base = derived: the derived object's base subobject is what is stored (a base with a
+        // table pointer is left to its operator= and copy constructor).
+        if (int32_t offset = base_offset_find(ctx, value.type_symbol, result->type_symbol))
+            ir_push_add_imm(ctx, code, offset);
+        value.type_symbol = result->type_symbol;
+        value.kind = result->kind;
+        value.type_code = result->type_code;
+        value.size = zk_sym(ctx, result->type_symbol)->size;
+        value.symbol = 0;
+    }
     if (lr != ZK_LEVEL_ERROR && rr != ZK_LEVEL_ERROR && !braced &&
         (user_operator_operand(ctx, result) || user_operator_operand(ctx, &value))) {
         // A class target's operator= or compound operator (a member or a free function).

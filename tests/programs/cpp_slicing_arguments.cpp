@@ -1,5 +1,5 @@
-// A derived object passed by value to a base-class parameter: the parameter is a copy of the
-// base subobject, made by the base's copy constructor where it has one.
+// A derived object passed by value to a base-class parameter, or copied or assigned to a base-class
+// object: the base subobject is what is copied, by the base's copy constructor where it has one.
 #include "check.h"
 
 static int copies;
@@ -34,6 +34,11 @@ int main()
     CHECK(both(q, d, 2) == 407 && copies == 2);
     B b = d;
     CHECK(b.f() == 105 && copies == 3);
+    P p = q;
+    P p2;
+    p2.a = 0;
+    p2 = q;
+    CHECK(p.a == 3 && p2.a == 3);
     printf("%d %d %d %d\n", take(d), takep(q), both(q, d, 1), failures);
     return failures;
 }
