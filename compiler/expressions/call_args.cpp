@@ -130,23 +130,6 @@ static void hoist_call_argument(CompileContext* ctx, ArgCode* part, AttrRecord* 
 // An argument for a class parameter (by value or by const reference) that is no object of that
 // class (nor of one derived from it): a temporary built from it by a converting constructor,
 // compiled as T(argument) in place of the argument's code.
-// True when class cls declares a copy constructor (a constructor whose one parameter is a reference
-// to cls): a copy made by it sets the copy's own table pointer.
-static bool own_copy_constructor_of(CompileContext* ctx, int32_t cls)
-{
-    int32_t list[ZK_OVERLOAD_MAX];
-    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_OVERLOAD_MAX);
-    for (int i = 0; i < n; i++) {
-        int32_t params[2];
-        if (function_parameters(ctx, list[i], params, 2) != 1)
-            continue;
-        SymbolRecord* q = zk_sym(ctx, params[0]);
-        if ((q->flags & ZK_SF_REFERENCE) && q->type == cls)
-            return true;
-    }
-    return false;
-}
-
 static int converted_class_argument(CompileContext* ctx, ByteBuffer* out, char* text, int32_t from, int32_t to,
                                     int32_t* frame, AttrRecord* arg, int lr, int32_t param,
                                     const DeferredMarks* marks)
@@ -171,7 +154,7 @@ static int converted_class_argument(CompileContext* ctx, ByteBuffer* out, char* 
     if (by_value && lr == ZK_LEVEL_ADDRESS && zk_is_class_kind(a.kind) && !a.pointer_level &&
         !(arg->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && a.type_symbol != p.type_symbol &&
         is_base_of(ctx, a.type_symbol, p.type_symbol) > 0 && !class_has_virtual_bases(ctx, a.type_symbol) &&
-        (!class_has_vtable(ctx, p.type_symbol) || own_copy_constructor_of(ctx, p.type_symbol)) &&
+        (!class_has_vtable(ctx, p.type_symbol) || own_copy_constructor(ctx, p.type_symbol)) &&
         base_conversion_allowed(ctx, a.type_symbol, p.type_symbol)) {
         // A derived object for a base-class parameter: its base subobject is what is passed.
         if (int32_t offset = base_offset_find(ctx, a.type_symbol, p.type_symbol))

@@ -413,6 +413,21 @@ int compile_braced_temporary(CompileContext* ctx, ByteBuffer* code, char* text, 
     return temporary_operand(ctx, code, r, cls, slot);
 }
 
+int32_t own_copy_constructor(CompileContext* ctx, int32_t cls)
+{
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_OVERLOAD_MAX);
+    for (int i = 0; i < n; i++) {
+        int32_t params[ZK_IR_MAX_ARGS];
+        if (function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) != 1)
+            continue;
+        SymbolRecord* p = zk_sym(ctx, params[0]);
+        if ((p->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && p->type == cls)
+            return list[i];
+    }
+    return 0;
+}
+
 bool class_has_constructor(CompileContext* ctx, int32_t cls)
 {
     int32_t f = 0;

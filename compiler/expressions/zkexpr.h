@@ -220,6 +220,9 @@ void class_pointer_to_base(CompileContext* ctx, ByteBuffer* code, AttrRecord* va
                            int32_t* frame);
 void temp_object_add(CompileContext* ctx, int32_t slot, int32_t cls);
 bool class_has_constructor(CompileContext* ctx, int32_t cls);
+// A copy constructor that cls writes (or declares), else 0: without one the
+// implicit copy copies the bytes and the parts that copy by their own.
+int32_t own_copy_constructor(CompileContext* ctx, int32_t cls);
 int temporary_object(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                      AttrRecord* r, int32_t cls);
 // The object of T(args) or T{args} (at *pos, after T) built by T's constructor at `slot`.

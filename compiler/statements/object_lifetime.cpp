@@ -601,7 +601,6 @@ static int32_t constructor_overload(CompileContext* ctx, int32_t cls, char* text
 static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
                               const ByteBuffer* where, int depth);
 bool object_copy_construct(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* dest);
-static int32_t own_copy_constructor(CompileContext* ctx, int32_t cls);
 
 // `size` bytes copied from the address that `from` pushes to the one that `to` pushes.
 static void block_copy(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* from, const ByteBuffer* to, int32_t size)
@@ -759,23 +758,6 @@ static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, 
             (*pos)++;
     }
     return source;
-}
-
-// A copy constructor that cls writes (or declares), else 0: without one the
-// implicit copy copies the bytes and the parts that copy by their own.
-static int32_t own_copy_constructor(CompileContext* ctx, int32_t cls)
-{
-    int32_t list[ZK_SPECIAL_MAX];
-    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
-    for (int i = 0; i < n; i++) {
-        int32_t params[ZK_IR_MAX_ARGS];
-        if (function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) != 1)
-            continue;
-        SymbolRecord* p = zk_sym(ctx, params[0]);
-        if ((p->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && p->type == cls)
-            return list[i];
-    }
-    return 0;
 }
 
 // The constructor of cls that takes one initializer_list (the rest defaulted), or 0.

@@ -332,6 +332,7 @@ int scan_token_lines(CompileContext*, char*, int32_t, int32_t) { return 0; }
 int parse_call_arg_types(CompileContext*, char*, int32_t, int32_t, AttrRecord*, int, bool) { return -1; }
 bool parameter_has_default(CompileContext*, int32_t) { return false; }
 bool class_has_constructor(CompileContext*, int32_t) { return false; }
+int32_t own_copy_constructor(CompileContext*, int32_t) { return 0; }
 bool init_list_class(CompileContext*, int32_t, int32_t*, int32_t*) { return false; }
 bool init_list_parameter(CompileContext*, int32_t) { return false; }
 int compile_init_list(CompileContext*, ByteBuffer*, char*, int32_t*, int32_t, int32_t*, int32_t, const ByteBuffer*,
