@@ -376,14 +376,16 @@ void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir)
     }
 }
 
-// Every body is compiled once the link step starts: the preprocessed text
-// is no longer read and its room goes back before the code is generated.
-static void token_stream_drop(CompileContext* ctx)
+// Every body is compiled once the link step starts: the preprocessed text,
+// the deferred-body records and the statement tables are no longer read and
+// their room goes back before the code is generated.
+static void front_end_drop(CompileContext* ctx)
 {
     if (ctx->settings.builtin_header_flag)
         return;
     ZK_FREE(ctx->token_stream.data);
     ctx->token_stream.length = ctx->token_stream.capacity = 0;
+    statement_tables_free(ctx);
 }
 
 ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length, ByteBuffer* ir,
@@ -484,7 +486,7 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
         if (!ctx->root->error_count && ctx->settings.compile_mode < ZK_MODE_FRONT_ONLY) {
             report_undefined_functions(ctx);
             if (!ctx->error_count) {
-                token_stream_drop(ctx);
+                front_end_drop(ctx);
                 finish_compile_link(ctx);
                 if (entry_returns_pointer)
                     *entry_returns_pointer = zk_sym_valid(ctx, entry) && zk_sym(ctx, entry)->kind == ZK_TC_POINTER;
