@@ -383,6 +383,7 @@ static void front_end_drop(CompileContext* ctx)
 {
     if (ctx->settings.builtin_header_flag)
         return;
+    stream_release_free(ctx);
     ZK_FREE(ctx->token_stream.data);
     ctx->token_stream.length = ctx->token_stream.capacity = 0;
     statement_tables_free(ctx);
@@ -418,7 +419,7 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
         ctx->current_ir = ir;
         StatementNesting nesting;
         memset(&nesting, 0, sizeof nesting);
-        int pos = 0;
+        int pos = 0, first_record = ctx->deferred_body_count;
         compile_block(ctx, data, &pos, len, ir, &ctx->frame_size_counter, NULL, 0, 0, &nesting, ZK_BLOCK_UNIT);
         if (ctx->current_namespace) {
             NamespaceNode* root = ctx->namespace_root;
@@ -437,6 +438,7 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
                           &ctx->frame_size_counter, NULL, 0, 0, &nesting, ZK_BLOCK_UNIT);
         }
         char* stream = ctx->token_stream.data;
+        stream_release_begin(ctx, first_record);
         if (ctx->entry_function)
             compile_deferred_bodies(ctx, stream, ctx->entry_function, ir);
         if (ctx->settings.compile_all) {
@@ -504,6 +506,7 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
             }
         }
     }
+    stream_release_free(ctx);
     statement_tables_free(ctx);
     free(ctx->function_needed);
     ctx->function_needed = NULL;
@@ -558,6 +561,7 @@ ZKAPI void ZK_STD ZK_compile_close_err(CompileContext* ctx)
     ctx->text_list_count = 0;
     ZK_FREE(ctx->lambda_table);
     ctx->lambda_count = ctx->lambda_capacity = 0;
+    stream_release_free(ctx);
     ZK_FREE(ctx->token_stream.data);
     ctx->token_stream.length = ctx->token_stream.capacity = 0;
     for (int i = 0; i < 3; i++)

@@ -651,6 +651,8 @@ struct CompileContext {
     // Expression compiler: __uuidof's name of _GUID and its shared zero GUID.
     int32_t guid_name;                 // name id of _GUID, once __uuidof has met it
     int32_t null_guid_at;              // data position + 1 of the zero GUID of __uuidof(0), 0 before
+    // Pages of the preprocessed text given back while the bodies compile (stream_release.cpp).
+    struct StreamRelease* stream_release;
 };
 
 // Settings stored as a shorthand.
@@ -929,6 +931,13 @@ static inline int zk_ids_merge(int32_t* out, int n, int max, const int32_t* more
 void zk_spare_buffer_take(CompileContext* ctx, ByteBuffer* b);
 void zk_spare_buffer_give(CompileContext* ctx, ByteBuffer* b);
 void zk_spare_buffers_free(CompileContext* ctx);
+// The pages of the preprocessed text that no pending body reads are decommitted
+// while the bodies compile: begin after the unit's own pass (records from
+// first_record on are the unit's), done after the body of deferred record
+// `record` was compiled from text, free before the text is freed.
+void stream_release_begin(CompileContext* ctx, int first_record);
+void stream_release_done(CompileContext* ctx, const char* text, int record);
+void stream_release_free(CompileContext* ctx);
 LocalNameIndex* local_index_for_lookup(CompileContext* ctx, int32_t (*walk_back)(CompileContext*, int32_t*));
 int32_t local_index_floor(const LocalNameIndex* x, int32_t depth, bool* at_bottom);
 int32_t local_index_next(const LocalNameIndex* x, int32_t name, int32_t floor, int32_t* at, int32_t* markers_above);

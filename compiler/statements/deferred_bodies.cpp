@@ -288,6 +288,7 @@ void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBu
                 continue;
             }
             compile_static_record(ctx, text, &copy, out);
+            stream_release_done(ctx, text, i);
             continue;
         }
         if (!symbol && !ctx->settings.compile_all && r->text_place == 1)
@@ -308,6 +309,7 @@ void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBu
             continue;
         }
         compile_record(ctx, text, &copy);
+        stream_release_done(ctx, text, i);
         ctx->private_scope = 0;
     }
 }
