@@ -12,7 +12,7 @@ static int peek(const char* text, int32_t pos, int32_t end, int k)
     return pos + k < end ? (uint8_t)text[pos + k] : 0;
 }
 
-int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
+int expr_next_marker(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
 {
     while (*pos < end) {
         uint8_t b = (uint8_t)text[*pos];
@@ -578,7 +578,7 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
     s.left = result;
     int32_t text_start = *pos;
     uint32_t errors = ctx->error_count;
-    int temps = temp_object_mark(ctx);
+    int temps = ctx->settings.c_mode_depth ? -1 : temp_object_mark(ctx);  // only a user operator releases
     s.lr = compile_unary_primary(ctx, code, text, pos, end, frame, result);
     while (s.lr != ZK_LEVEL_ERROR && expr_next(ctx, text, pos, end) &&
            ((text[*pos] == '.' && peek(text, *pos, end, 1) == '*') ||
