@@ -417,6 +417,8 @@ static bool apply_identity(BinaryState* s)
 {
     if (!both_arithmetic(s))
         return false;
+    if (s->op != ZK_OP_OR && s->op != ZK_OP_XOR && s->op != ZK_OP_AND && s->op != ZK_OP_MUL && s->op != ZK_OP_DIV)
+        return false;  // the operators without an identity here
     bool lc = s->lr == ZK_LEVEL_CONSTANT, rc = s->rr == ZK_LEVEL_CONSTANT;
     AttrRecord* L = s->left;
     AttrRecord* R = s->right;
@@ -432,8 +434,6 @@ static bool apply_identity(BinaryState* s)
     bool zero_r = rc && integers && rv.i == 0;
     bool one_l = lc && (integers ? lv.i == 1 : false);
     bool one_r = rc && (integers ? rv.i == 1 : (R->kind == ZK_TC_DOUBLE || R->kind == ZK_TC_FLOAT) && rv.d == 1.0);
-    bool left_effects = ir_has_effects(s->code, s->level_start, s->right_start);
-    bool right_effects = ir_has_effects(s->code, s->right_start, s->code->length);
     // The right operand's value: its code moves to the level start (the left constant is gone).
     auto take_right = [&](const AttrRecord* constant) {
         AttrRecord c = *constant;
@@ -450,7 +450,9 @@ static bool apply_identity(BinaryState* s)
     };
     // The constant result of the level; false when the dropped code has side effects.
     auto constant_result = [&](int64_t v) {
-        if (left_effects || right_effects || deferred_grew(s))
+        // The operands' code is scanned for effects only when it would be dropped.
+        if (ir_has_effects(s->code, s->level_start, s->right_start) ||
+            ir_has_effects(s->code, s->right_start, s->code->length) || deferred_grew(s))
             return false;
         push_constant(s->ctx, s->code, s->level_start, L, k, v, 0);
         s->lr = ZK_LEVEL_CONSTANT;
