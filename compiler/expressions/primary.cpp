@@ -698,8 +698,8 @@ static int parenthesised(CompileContext* ctx, ByteBuffer* code, char* text, int3
     (*pos)++;
     int32_t at = *pos;
     int b = expr_next(ctx, text, &at, end);
+    *pos = at;  // the markers and line ends before the first token are counted once
     if ((b == ZK_TOK_NAME || b == ZK_TOK_SYMBOL) && starts_type_name(ctx, text, at, end)) {
-        *pos = at;
         int lr = compile_paren_cast(ctx, code, text, pos, end, frame, r, start, b);
         if (lr != ZK_LEVEL_ERROR || *pos != at)
             return lr;
