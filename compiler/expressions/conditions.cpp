@@ -265,11 +265,9 @@ int32_t jumplists_to_slot(CompileContext* ctx, ByteBuffer* code, int32_t false_m
     return id;
 }
 
-void jumplists_to_bool(CompileContext* ctx, ByteBuffer* code, int32_t false_mark, int32_t true_mark,
-                       int32_t* frame, AttrRecord* a)
+void jumplists_to_bool_value(CompileContext* ctx, ByteBuffer* code, int32_t false_mark, int32_t true_mark,
+                             int32_t* frame, AttrRecord* a)
 {
-    if (ctx->false_count == false_mark && ctx->true_count == true_mark)
-        return;
     a->kind = a->type_code = ZK_TC_INT;
     a->pointer_level = 0;
     a->type_symbol = 0;

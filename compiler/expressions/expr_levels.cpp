@@ -12,7 +12,7 @@ static int peek(const char* text, int32_t pos, int32_t end, int k)
     return pos + k < end ? (uint8_t)text[pos + k] : 0;
 }
 
-int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
+int expr_next_marker(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
 {
     while (*pos < end) {
         uint8_t b = (uint8_t)text[*pos];
@@ -417,6 +417,8 @@ static bool apply_identity(BinaryState* s)
 {
     if (!both_arithmetic(s))
         return false;
+    if (s->op != ZK_OP_OR && s->op != ZK_OP_XOR && s->op != ZK_OP_AND && s->op != ZK_OP_MUL && s->op != ZK_OP_DIV)
+        return false;  // the operators without an identity here
     bool lc = s->lr == ZK_LEVEL_CONSTANT, rc = s->rr == ZK_LEVEL_CONSTANT;
     AttrRecord* L = s->left;
     AttrRecord* R = s->right;
@@ -432,8 +434,6 @@ static bool apply_identity(BinaryState* s)
     bool zero_r = rc && integers && rv.i == 0;
     bool one_l = lc && (integers ? lv.i == 1 : false);
     bool one_r = rc && (integers ? rv.i == 1 : (R->kind == ZK_TC_DOUBLE || R->kind == ZK_TC_FLOAT) && rv.d == 1.0);
-    bool left_effects = ir_has_effects(s->code, s->level_start, s->right_start);
-    bool right_effects = ir_has_effects(s->code, s->right_start, s->code->length);
     // The right operand's value: its code moves to the level start (the left constant is gone).
     auto take_right = [&](const AttrRecord* constant) {
         AttrRecord c = *constant;
@@ -450,7 +450,9 @@ static bool apply_identity(BinaryState* s)
     };
     // The constant result of the level; false when the dropped code has side effects.
     auto constant_result = [&](int64_t v) {
-        if (left_effects || right_effects || deferred_grew(s))
+        // The operands' code is scanned for effects only when it would be dropped.
+        if (ir_has_effects(s->code, s->level_start, s->right_start) ||
+            ir_has_effects(s->code, s->right_start, s->code->length) || deferred_grew(s))
             return false;
         push_constant(s->ctx, s->code, s->level_start, L, k, v, 0);
         s->lr = ZK_LEVEL_CONSTANT;
@@ -578,7 +580,7 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
     s.left = result;
     int32_t text_start = *pos;
     uint32_t errors = ctx->error_count;
-    int temps = temp_object_mark(ctx);
+    int temps = ctx->settings.c_mode_depth ? -1 : temp_object_mark(ctx);  // only a user operator releases
     s.lr = compile_unary_primary(ctx, code, text, pos, end, frame, result);
     while (s.lr != ZK_LEVEL_ERROR && expr_next(ctx, text, pos, end) &&
            ((text[*pos] == '.' && peek(text, *pos, end, 1) == '*') ||

@@ -10,7 +10,7 @@ static bool is_scan_buffer(const ByteBuffer* code)
     return (uint32_t)code->capacity >= (uint32_t)ZK_IR_SCAN_BUFFER;
 }
 
-bool ir_room(CompileContext* ctx, ByteBuffer* code, int32_t need)
+bool ir_room_grow(CompileContext* ctx, ByteBuffer* code, int32_t need)
 {
     if (!code || need < 0)
         return false;
@@ -42,24 +42,6 @@ bool ir_room(CompileContext* ctx, ByteBuffer* code, int32_t need)
     code->data = grown;
     code->capacity = (int32_t)cap;
     return true;
-}
-
-void ir_byte(CompileContext* ctx, ByteBuffer* code, int tag)
-{
-    if (!ir_room(ctx, code, ZK_IR_ROOM))
-        return;
-    code->data[code->length++] = (char)tag;
-}
-
-void ir_item32(CompileContext* ctx, ByteBuffer* code, int tag, int32_t value)
-{
-    if (!ir_room(ctx, code, ZK_IR_ROOM))
-        return;
-    char* p = code->data + code->length;
-    p[0] = (char)tag;
-    zk_ir_write32(p + 1, value);
-    p[5] = (char)tag;
-    code->length += ZK_IR_LEN_WORD;
 }
 
 void ir_item64(CompileContext* ctx, ByteBuffer* code, int tag, int64_t value)
@@ -117,11 +99,4 @@ void ir_cut(ByteBuffer* code, int32_t position, int32_t n)
         n = code->length - position;
     memmove(code->data + position, code->data + position + n, (size_t)(code->length - position - n));
     code->length -= n;
-}
-
-int ir_last_tag(const ByteBuffer* code)
-{
-    if (!code || code->length <= 0 || !code->data)
-        return -1;
-    return (uint8_t)code->data[code->length - 1];
 }

@@ -74,11 +74,12 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     int32_t holder = object;
     // o.T::m: the member of the named class (a base of the object's), never a virtual call.
     int32_t qualifier = 0;
-    if (int id = name; id > 0) {
+    // The name is looked up as a class only when :: follows it.
+    if (int q = name > 0 ? qualified_name_at(ctx, text, *pos, end) : -1; q >= 0) {
+        int id = name;
         int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
         int32_t cls = id == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(ctx, s);
-        int q = cls ? qualified_name_at(ctx, text, *pos, end) : -1;
-        if (q >= 0) {
+        if (cls) {
             qualifier = holder = cls;
             name = zk_ir_read32(text + q + 1);
             *pos = q + ZK_TOK_WORD_SIZE;

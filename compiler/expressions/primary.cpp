@@ -362,11 +362,12 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         // A member function that the class's using-declarations bring from several bases: the call chooses.
         if (int32_t chosen = scope_class ? using_overload_choice(ctx, text, *pos, end, scope_class, value, &via) : 0)
             s = chosen;
-        ctx->using_set = using_declaration_of(ctx, value, s);
+        bool c_source = ctx->settings.c_mode_depth != 0;  // no using-declarations, no overloads
+        ctx->using_set = c_source ? 0 : using_declaration_of(ctx, value, s);
         ctx->using_set_name = ctx->using_set || !ctx->using_list || qualified_name_is(ctx, value) ? 0 : value;
         if (ctx->member_scope && !ctx->settings.c_mode_depth)
             member_use_ambiguous(ctx, ctx->member_scope, value, s, line);
-        if (int32_t used = overload_for_access(ctx, text, *pos, end, s))
+        if (int32_t used = c_source ? s : overload_for_access(ctx, text, *pos, end, s))
             member_name_check(ctx, used, found_as >= ZK_SLOT_MEMBER && found_as <= ZK_SLOT_MEMBER_END, line);
     }
     if (m == ZK_TOK_NAME && ctx->member_scope && !ctx->settings.c_mode_depth && zk_sym(ctx, s)->owner == ctx->member_scope) {
@@ -697,8 +698,8 @@ static int parenthesised(CompileContext* ctx, ByteBuffer* code, char* text, int3
     (*pos)++;
     int32_t at = *pos;
     int b = expr_next(ctx, text, &at, end);
+    *pos = at;  // the markers and line ends before the first token are counted once
     if ((b == ZK_TOK_NAME || b == ZK_TOK_SYMBOL) && starts_type_name(ctx, text, at, end)) {
-        *pos = at;
         int lr = compile_paren_cast(ctx, code, text, pos, end, frame, r, start, b);
         if (lr != ZK_LEVEL_ERROR || *pos != at)
             return lr;

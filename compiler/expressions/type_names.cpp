@@ -1043,7 +1043,7 @@ int compile_paren_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         int32_t type_start = *pos;
         return compile_compound_literal(ctx, code, text, pos, end, frame, type_start, close, p);
     }
-    *pos = at;
+    *pos = p;  // the line ends before the operand are counted already
     AttrRecord target;
     type_as_target(&t, &target);
     return compile_init_value(ctx, code, text, pos, end, frame, result, &target, NULL);

@@ -17,11 +17,6 @@ static bool class_object(const AttrRecord* a)
     return a && zk_is_class_kind(a->kind) && !a->pointer_level && !(a->flags & ZK_SF_FUNCTION);
 }
 
-bool user_operator_operand(CompileContext* ctx, const AttrRecord* a)
-{
-    return !ctx->settings.c_mode_depth && class_object(a);
-}
-
 int user_operator_code(int op)
 {
     static const uint8_t codes[] = { 5, 6, 7, 8, 9, 12, 13, 14, 10, 11, 25, 26, 27, 28, 31, 32 };
@@ -163,7 +158,7 @@ int user_operator_compile(CompileContext* ctx, ByteBuffer* code, int32_t* frame,
     return compile_built_tokens(ctx, code, frame, &t, result);
 }
 
-void user_operator_mark(CompileContext* ctx, const ByteBuffer* code, UserOperatorMark* m)
+void user_operator_mark_take(CompileContext* ctx, const ByteBuffer* code, UserOperatorMark* m)
 {
     m->code_start = code->length;
     for (int i = 0; i < ZK_DEFER_COUNT; i++)

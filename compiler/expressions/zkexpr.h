@@ -159,8 +159,16 @@ void ir_negate_final_branch(ByteBuffer* code);
 void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* result);
 // Turns a reference operand into its object.
 void reference_to_object(AttrRecord* a, int* result);
+// The walk of expr_next over fillers and markers, from a byte that is not significant.
+int expr_next_marker(CompileContext* ctx, const char* text, int32_t* pos, int32_t end);
 // Skips fillers and applies markers; returns the next significant byte or 0 at the end.
-int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end);
+// Most calls stand on a significant byte already: that one is answered without a call.
+static inline int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
+{
+    if (*pos < end && (uint8_t)text[*pos] >= ZK_TOK_FIRST_SIGNIFICANT)
+        return (uint8_t)text[*pos];
+    return expr_next_marker(ctx, text, pos, end);
+}
 // Member function calls: a descriptor's level data marks a callee whose object's code stands before it.
 enum : uint64_t {
     ZK_ATTR_OBJECT_BEFORE_CALLEE = 1,
@@ -305,7 +313,12 @@ struct UserOperands {
     int32_t left_from, left_to, right_from, right_to;
     bool postfix;
 };
-bool user_operator_operand(CompileContext* ctx, const AttrRecord* a);
+// An operand that operator functions can take: a class object of a C++ source.
+static inline bool user_operator_operand(CompileContext* ctx, const AttrRecord* a)
+{
+    return !ctx->settings.c_mode_depth && a && zk_is_class_kind(a->kind) && !a->pointer_level &&
+           !(a->flags & ZK_SF_FUNCTION);
+}
 // The operator-function code of a binary operator code (ZK_OP_ADD to ZK_OP_NE).
 int user_operator_code(int op);
 // The member (ZK_OPERATOR_MEMBER) or free operator function (ZK_OPERATOR_FREE) of the code that
@@ -324,7 +337,18 @@ struct UserOperatorMark {
     int32_t false_count, true_count;
     uint32_t errors;
 };
-void user_operator_mark(CompileContext* ctx, const ByteBuffer* code, UserOperatorMark* m);
+// The error count of a mark taken in a C source, where no operator function applies: no count
+// matches it, so nothing rewinds to it.
+enum : uint32_t { ZK_MARK_NO_OPERATORS = 0xFFFFFFFFu };
+void user_operator_mark_take(CompileContext* ctx, const ByteBuffer* code, UserOperatorMark* m);
+// Marks the state that a user operator rewinds to; a C source only records that none can.
+static inline void user_operator_mark(CompileContext* ctx, const ByteBuffer* code, UserOperatorMark* m)
+{
+    if (ctx->settings.c_mode_depth)
+        m->errors = ZK_MARK_NO_OPERATORS;
+    else
+        user_operator_mark_take(ctx, code, m);
+}
 void user_operator_rewind(CompileContext* ctx, ByteBuffer* code, const UserOperatorMark* m);
 // When a class operand has an operator function for op_code, the code since the mark is taken
 // back and the call compiled in its place (left then describes the result): the level result;

@@ -380,9 +380,33 @@ static inline void zk_ir_write32(char* p, int32_t v) { memcpy(p, &v, 4); }
 static inline void zk_ir_write64(char* p, int64_t v) { memcpy(p, &v, 8); }
 
 // Buffer primitives: room, raw bytes, items.
-bool ir_room(CompileContext* ctx, ByteBuffer* code, int32_t need);
-void ir_byte(CompileContext* ctx, ByteBuffer* code, int tag);
-void ir_item32(CompileContext* ctx, ByteBuffer* code, int tag, int32_t value);
+// The room check of ir_room when the buffer lacks room or is a scan buffer: grows it or says no.
+bool ir_room_grow(CompileContext* ctx, ByteBuffer* code, int32_t need);
+// Room for need more bytes; false (reported) when the buffer cannot grow.
+static inline bool ir_room(CompileContext* ctx, ByteBuffer* code, int32_t need)
+{
+    if (code && need >= 0 && code->data && (uint32_t)code->capacity < (uint32_t)ZK_IR_SCAN_BUFFER &&
+        (int64_t)code->length + need <= code->capacity)
+        return true;
+    return ir_room_grow(ctx, code, need);
+}
+static inline void ir_byte(CompileContext* ctx, ByteBuffer* code, int tag)
+{
+    if (!ir_room(ctx, code, ZK_IR_ROOM))
+        return;
+    code->data[code->length++] = (char)tag;
+}
+// An item of one word: the tag, the value, the tag again.
+static inline void ir_item32(CompileContext* ctx, ByteBuffer* code, int tag, int32_t value)
+{
+    if (!ir_room(ctx, code, ZK_IR_ROOM))
+        return;
+    char* p = code->data + code->length;
+    p[0] = (char)tag;
+    zk_ir_write32(p + 1, value);
+    p[5] = (char)tag;
+    code->length += ZK_IR_LEN_WORD;
+}
 void ir_item64(CompileContext* ctx, ByteBuffer* code, int tag, int64_t value);
 void ir_item_pair(CompileContext* ctx, ByteBuffer* code, int tag, int first, int second);
 void ir_arg_item(CompileContext* ctx, ByteBuffer* code, int kind);
@@ -391,7 +415,12 @@ bool ir_open_gap(CompileContext* ctx, ByteBuffer* code, int32_t position, int32_
 // Removes n bytes at position.
 void ir_cut(ByteBuffer* code, int32_t position, int32_t n);
 // Last item's tag, or -1 for an empty buffer.
-int ir_last_tag(const ByteBuffer* code);
+static inline int ir_last_tag(const ByteBuffer* code)
+{
+    if (!code || code->length <= 0 || !code->data)
+        return -1;
+    return (uint8_t)code->data[code->length - 1];
+}
 
 // IR emission helpers.
 void ir_push_varref(CompileContext* ctx, ByteBuffer* code, int32_t id);
@@ -473,8 +502,15 @@ void patch_false_list_to(CompileContext* ctx, ByteBuffer* code, int32_t true_mar
 // The pending jump lists become 0 or 1 in a new int slot (its id, 0 when none was made); no load.
 int32_t jumplists_to_slot(CompileContext* ctx, ByteBuffer* code, int32_t false_mark, int32_t true_mark,
                           int32_t* frame);
-void jumplists_to_bool(CompileContext* ctx, ByteBuffer* code, int32_t false_mark, int32_t true_mark,
-                       int32_t* frame, AttrRecord* a);
+void jumplists_to_bool_value(CompileContext* ctx, ByteBuffer* code, int32_t false_mark, int32_t true_mark,
+                             int32_t* frame, AttrRecord* a);
+// Pending jump lists since the marks become the int 0 or 1 that a describes; none pending, nothing.
+static inline void jumplists_to_bool(CompileContext* ctx, ByteBuffer* code, int32_t false_mark, int32_t true_mark,
+                                     int32_t* frame, AttrRecord* a)
+{
+    if (ctx->false_count != false_mark || ctx->true_count != true_mark)
+        jumplists_to_bool_value(ctx, code, false_mark, true_mark, frame, a);
+}
 void deferred_mark(CompileContext* ctx, ByteBuffer* code, DeferredMarks* marks);
 void deferred_flush(CompileContext* ctx, ByteBuffer* code, const DeferredMarks* marks, int keep_comma);
 void deferred_flush_keep_branch(CompileContext* ctx, ByteBuffer* code, const DeferredMarks* marks);

@@ -29,6 +29,7 @@ struct Toks {
     std::string s;
     Toks& raw(const char* t) { s += t; return *this; }
     Toks& blank() { s += (char)ZK_TOK_BLANK; return *this; }
+    Toks& nl() { s += (char)ZK_TOK_NEWLINE; return *this; }
     Toks& word(int marker, int32_t v)
     {
         s += (char)marker;

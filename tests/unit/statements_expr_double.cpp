@@ -319,7 +319,7 @@ int32_t compile_call_args(CompileContext*, char*, int32_t*, int32_t, int32_t*, B
 {
     return 0;
 }
-int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
+int expr_next_marker(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
 {
     char c = 0;
     *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
@@ -349,7 +349,6 @@ int compile_braced_scalar(CompileContext*, ByteBuffer*, char*, int32_t*, int32_t
     return ZK_LEVEL_ERROR;
 }
 // No class conversions in the double.
-bool user_operator_operand(CompileContext*, const AttrRecord*) { return false; }
 int class_to_scalar(CompileContext*, ByteBuffer*, int32_t*, AttrRecord*, int lr, const AttrRecord*) { return lr; }
 int32_t function_overload_for_target(CompileContext*, ByteBuffer*, AttrRecord*, const AttrRecord*) { return 0; }
 int32_t resolve_overload_args(CompileContext*, const int32_t*, int, const AttrRecord*, int, int, int, int)
