@@ -14,16 +14,6 @@ static int32_t* hash_word(NameHashTable* t, int id, int field)
     return (int32_t*)((char*)t + id + field);
 }
 
-// True when id names an entry of the context's name hash.
-bool name_hash_id(CompileContext* ctx, int id)
-{
-    NameHashTable* t = ctx->name_hash;
-    if (!t || id <= 0)
-        return false;
-    int64_t first = ZK_HASH_HEADER_SIZE + 4 * (int64_t)t->buckets + 4;
-    return id >= first && (int64_t)id <= (int64_t)t->used - 17;
-}
-
 int32_t name_global_symbol(CompileContext* ctx, int id)
 {
     if (!name_hash_id(ctx, id))
