@@ -908,7 +908,14 @@ static inline bool name_hash_id(CompileContext* ctx, int id)
     int64_t first = ZK_HASH_HEADER_SIZE + 4 * (int64_t)t->buckets + 4;
     return id >= first && (int64_t)id <= (int64_t)t->used - 17;
 }
-int32_t name_global_symbol(CompileContext* ctx, int id);
+static inline int32_t name_global_symbol(CompileContext* ctx, int id)
+{
+    if (!name_hash_id(ctx, id))
+        return 0;
+    int32_t s;
+    memcpy(&s, (const char*)ctx->name_hash + id + ZK_HASH_ID_VALUE2, 4);
+    return zk_sym_valid(ctx, s) ? s : 0;
+}
 // A definition reference whose function symbol is given later (defpos_settle).
 int32_t defpos_pending(CompileContext* ctx);
 void defpos_settle(CompileContext* ctx, int32_t position, int32_t s);
