@@ -70,15 +70,36 @@ ZKAPI NameHashTable* ZK_hashInit(int buckets)
     return t;
 }
 
+// The bucket of hash h. The tables the compiler makes have fixed counts:
+// for those the division is by a constant (a multiplication), the rest divide.
+static inline uint32_t bucket_of(const NameHashTable* t, uint32_t h)
+{
+    switch (t->buckets) {
+    case ZK_HASH_NAME_BUCKETS: return h % (uint32_t)ZK_HASH_NAME_BUCKETS;
+    case ZK_HASH_KEY_BUCKETS: return h % (uint32_t)ZK_HASH_KEY_BUCKETS;
+    case ZK_HASH_DEFAULT_BUCKETS: return h % (uint32_t)ZK_HASH_DEFAULT_BUCKETS;
+    default: return h % t->buckets;
+    }
+}
+
+// Names are short: compared in place rather than through a library call.
+static inline bool same_bytes(const char* a, const char* b, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // Finds a name of `len` units of `unit` bytes in its bucket; 0 when absent.
 // `last` receives the offset of the chain's last entry, or -1.
 static int hash_lookup(NameHashTable* t, uint32_t h, const void* name, int len, int unit, int32_t* last)
 {
-    int32_t off = *hash_bucket(t, h % t->buckets);
+    int32_t off = *hash_bucket(t, bucket_of(t, h));
     *last = -1;
     while (off >= 0) {
         HashEntry* e = (HashEntry*)(hash_base(t) + off);
-        if (e->length == len && memcmp(e + 1, name, (size_t)len * unit) == 0)
+        if (e->length == len && same_bytes((const char*)(e + 1), (const char*)name, (size_t)len * unit))
             return off + 4;
         *last = off;
         off = e->next;
@@ -116,7 +137,7 @@ static int hash_add(NameHashTable** table, const void* name, int len, int unit, 
     }
     int32_t off = t->used;
     if (last < 0)
-        *hash_bucket(t, h % t->buckets) = off;
+        *hash_bucket(t, bucket_of(t, h)) = off;
     else
         ((HashEntry*)(hash_base(t) + last))->next = off;
     HashEntry* e = (HashEntry*)(hash_base(t) + off);

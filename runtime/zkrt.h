@@ -60,6 +60,8 @@ enum {
     ZK_HASH_HEADER_SIZE = 28,
     ZK_HASH_ENTRY_HEAD = 20,      // next, length, inner row, three value words
     ZK_HASH_DEFAULT_BUCKETS = 37, // a table that an add finds absent
+    ZK_HASH_NAME_BUCKETS = 39989, // the compiler's names
+    ZK_HASH_KEY_BUCKETS = 4999,   // the compiler's tables keyed by a symbol or name id
     ZK_HASH_GROW_STEP = 65536,
     ZK_HASH_MAX_NAME = 32767,     // the length field is read as signed 16-bit
     // Field positions relative to a name id.

@@ -22,7 +22,7 @@ struct LocalIndexEntry {
 };
 
 struct LocalNameSlot {
-    int32_t used;  // 0: an empty slot
+    int32_t used;  // the index's generation when the slot holds a name; any other value: empty
     int32_t name;
     int32_t head;  // the highest entry of the name, or LOCAL_INDEX_NO_ENTRY
 };
@@ -37,13 +37,21 @@ struct LocalNameIndex {
     int32_t marker_count, marker_capacity;
     LocalNameSlot* slots;
     int32_t slot_mask, slot_used;
+    int32_t generation;  // slots of an older build read as empty: a build clears none
+    int32_t* walk;       // the records and markers a build meets, kept for the next build
+    int32_t walk_capacity;
 };
+
+static bool slot_taken(const LocalNameIndex* x, uint32_t i)
+{
+    return x->slots[i].used == x->generation;
+}
 
 static uint32_t name_slot_of(const LocalNameIndex* x, int32_t name)
 {
     uint32_t h = (uint32_t)name * 2654435761u;
     uint32_t i = h & (uint32_t)x->slot_mask;
-    while (x->slots[i].used && x->slots[i].name != name)
+    while (slot_taken(x, i) && x->slots[i].name != name)
         i = (i + 1) & (uint32_t)x->slot_mask;
     return i;
 }
@@ -60,7 +68,7 @@ static bool slots_grow(LocalNameIndex* x)
     }
     x->slot_mask = n - 1;
     for (int32_t i = 0; i < old_n; i++)
-        if (old[i].used)
+        if (old[i].used == x->generation)
             x->slots[name_slot_of(x, old[i].name)] = old[i];
     free(old);
     return true;
@@ -98,8 +106,8 @@ static bool entry_push(LocalNameIndex* x, int32_t position, int32_t name)
         if ((x->slot_used + 1) * 2 > (x->slots ? x->slot_mask + 1 : 0) && !slots_grow(x))
             return false;
         LocalNameSlot* s = &x->slots[name_slot_of(x, name)];
-        if (!s->used) {
-            s->used = 1;
+        if (s->used != x->generation) {
+            s->used = x->generation;
             s->name = name;
             s->head = LOCAL_INDEX_NO_ENTRY;
             x->slot_used++;
@@ -136,6 +144,7 @@ void local_index_free(CompileContext* ctx)
     free(x->entries);
     free(x->markers);
     free(x->slots);
+    free(x->walk);
     free(x);
     ctx->local_index = NULL;
 }
@@ -189,13 +198,17 @@ static bool index_build(CompileContext* ctx, int32_t (*walk_back)(CompileContext
         ctx->local_index = x;
     }
     x->valid = 0;
-    entries_cut(x, 0);
-    // Stale names keep no slot: each build starts with an empty table.
-    if (x->slots)
-        memset(x->slots, 0, (size_t)(x->slot_mask + 1) * sizeof(LocalNameSlot));
+    x->count = x->marker_count = 0;
+    // Stale names keep no slot: each build starts with an empty table, by a
+    // new generation (the table is cleared only when the count comes round).
+    if (x->generation <= 0 || x->generation == INT32_MAX) {
+        if (x->slots)
+            memset(x->slots, 0, (size_t)(x->slot_mask + 1) * sizeof(LocalNameSlot));
+        x->generation = 0;
+    }
+    x->generation++;
     x->slot_used = 0;
-    int32_t* found = NULL;
-    int32_t n = 0, capacity = 0, markers = 0;
+    int32_t n = 0, markers = 0;
     int32_t pos = ctx->symbol_store_length;
     x->bottom = 0;
     while (markers < ctx->scope_depth) {
@@ -204,13 +217,12 @@ static bool index_build(CompileContext* ctx, int32_t (*walk_back)(CompileContext
             x->bottom = 1;
             break;
         }
-        if (!grow((void**)&found, &capacity, n + 1, sizeof(int32_t))) {
-            free(found);
+        if (!grow((void**)&x->walk, &x->walk_capacity, n + 1, sizeof(int32_t)))
             return false;
-        }
-        found[n++] = r < 0 ? -pos - 1 : r;  // a marker keeps its own position, coded below 0
+        x->walk[n++] = r < 0 ? -pos - 1 : r;  // a marker keeps its own position, coded below 0
         markers += r < 0;
     }
+    const int32_t* found = x->walk;
     bool ok = true;
     for (int32_t i = n - 1; i >= 0 && ok; i--) {
         if (found[i] < 0)
@@ -218,7 +230,6 @@ static bool index_build(CompileContext* ctx, int32_t (*walk_back)(CompileContext
         else
             ok = entry_push(x, found[i], zk_sym_name(ctx, found[i]));
     }
-    free(found);
     if (!ok)
         return false;
     x->top = ctx->symbol_store_length;
@@ -273,8 +284,8 @@ int32_t local_index_next(const LocalNameIndex* x, int32_t name, int32_t floor, i
     if (*at == LOCAL_INDEX_NO_ENTRY) {
         if (!x->slots)
             return 0;
-        const LocalNameSlot* s = &x->slots[name_slot_of(x, name)];
-        e = s->used ? s->head : LOCAL_INDEX_NO_ENTRY;
+        uint32_t i = name_slot_of(x, name);
+        e = slot_taken(x, i) ? x->slots[i].head : LOCAL_INDEX_NO_ENTRY;
     } else {
         e = x->entries[*at].prev_same;
     }

@@ -14,24 +14,6 @@ static int32_t* hash_word(NameHashTable* t, int id, int field)
     return (int32_t*)((char*)t + id + field);
 }
 
-// True when id names an entry of the context's name hash.
-bool name_hash_id(CompileContext* ctx, int id)
-{
-    NameHashTable* t = ctx->name_hash;
-    if (!t || id <= 0)
-        return false;
-    int64_t first = ZK_HASH_HEADER_SIZE + 4 * (int64_t)t->buckets + 4;
-    return id >= first && (int64_t)id <= (int64_t)t->used - 17;
-}
-
-int32_t name_global_symbol(CompileContext* ctx, int id)
-{
-    if (!name_hash_id(ctx, id))
-        return 0;
-    int32_t s = *hash_word(ctx->name_hash, id, ZK_HASH_ID_VALUE2);
-    return zk_sym_valid(ctx, s) ? s : 0;
-}
-
 // While a local class is written into a body's symbol gap, its records (and
 // the parameter records made past the store end) stay before the gap's end,
 // leaving room for the class's trailer and the filler; false after 1111.

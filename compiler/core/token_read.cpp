@@ -68,7 +68,9 @@ void token_marker_process(CompileContext* ctx, const char* text, int* position, 
     *position += zk_marker_size(b);
 }
 
-ZKAPI int ZK_STD ZK_compile_get_nextchar(CompileContext* ctx, const char* text, int position, int end, char* ch)
+// The walk over blanks and markers to the next significant character.
+static __attribute__((noinline)) int nextchar_walk(CompileContext* ctx, const char* text, int position, int end,
+                                                   char* ch)
 {
     int p = position;
     unsigned char last = 0;
@@ -90,6 +92,17 @@ ZKAPI int ZK_STD ZK_compile_get_nextchar(CompileContext* ctx, const char* text, 
     if (ch)
         *ch = (char)(position >= end ? 0 : last < ZK_TOK_FIRST_SIGNIFICANT ? last : 0);
     return end;
+}
+
+ZKAPI int ZK_STD ZK_compile_get_nextchar(CompileContext* ctx, const char* text, int position, int end, char* ch)
+{
+    // Many reads start on the character itself: answered without the walk's frame.
+    if (position < end && (unsigned char)text[position] >= ZK_TOK_FIRST_SIGNIFICANT) {
+        if (ch)
+            *ch = text[position];
+        return position;
+    }
+    return nextchar_walk(ctx, text, position, end, ch);
 }
 
 struct SkipState {

@@ -196,8 +196,8 @@ enum {
     ZK_SYMBOL_BACK_EXTRA = 52,   // back distance = child length + 52
     ZK_STORE_START = 56,         // offsets below are never symbols
     ZK_MACRO_STORE_START = 56,
-    ZK_NAME_HASH_BUCKETS = 39989,
-    ZK_SYMBOL_KEY_BUCKETS = 4999,
+    ZK_NAME_HASH_BUCKETS = ZK_HASH_NAME_BUCKETS,
+    ZK_SYMBOL_KEY_BUCKETS = ZK_HASH_KEY_BUCKETS,
     ZK_STACK_DEFAULT = 0x100000,
     ZK_ANON_START = -10,
     ZK_ERR_PATH_MAX = 259,
@@ -901,8 +901,23 @@ const char* keyword_text(int row, int* length);
 // Program-directory path of an auxiliary file, at most ZK_ERR_PATH_MAX characters.
 bool program_dir_path(char* out, const char* name);
 // Name hash helpers: an id of the context's hash, and a name's global symbol.
-bool name_hash_id(CompileContext* ctx, int id);
-int32_t name_global_symbol(CompileContext* ctx, int id);
+// The id test runs for nearly every name the compile meets: inline.
+static inline bool name_hash_id(CompileContext* ctx, int id)
+{
+    NameHashTable* t = ctx->name_hash;
+    if (!t || id <= 0)
+        return false;
+    int64_t first = ZK_HASH_HEADER_SIZE + 4 * (int64_t)t->buckets + 4;
+    return id >= first && (int64_t)id <= (int64_t)t->used - 17;
+}
+static inline int32_t name_global_symbol(CompileContext* ctx, int id)
+{
+    if (!name_hash_id(ctx, id))
+        return 0;
+    int32_t s;
+    memcpy(&s, (const char*)ctx->name_hash + id + ZK_HASH_ID_VALUE2, 4);
+    return zk_sym_valid(ctx, s) ? s : 0;
+}
 // A definition reference whose function symbol is given later (defpos_settle).
 int32_t defpos_pending(CompileContext* ctx);
 void defpos_settle(CompileContext* ctx, int32_t position, int32_t s);

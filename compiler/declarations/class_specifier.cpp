@@ -10,7 +10,7 @@
 enum {
     ZK_TYPE_NAME_STEP = 16,
     ZK_TAG_ENTRY = 3,          // words of a tags entry
-    ZK_TAG_NAME_BUCKETS = 4999,
+    ZK_TAG_NAME_BUCKETS = ZK_HASH_KEY_BUCKETS,
     ZK_ALIGN_CODE_MAX = 14,
     ZK_SITE_CLASS_NO_NAME = 2059,
     ZK_SITE_ENUMERATOR_SYNTAX = 444,

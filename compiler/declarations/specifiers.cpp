@@ -18,7 +18,7 @@ static const uint64_t ZK_DS_TYPES = ZK_DS_UNSIGNED | ZK_DS_INT | ZK_DS_CHAR | ZK
 static const uint64_t ZK_DS_CLASS_KEYS = ZK_DS_STRUCT | ZK_DS_UNION | ZK_DS_CLASS;
 
 // The specifier keywords of the main road with the bits that make them conflict.
-static const SpecifierRule specifier_rules[] = {
+static constexpr SpecifierRule specifier_rules[] = {
     { ZK_KW_UNSIGNED, ZK_DS_UNSIGNED, ZK_DS_UNSIGNED | ZK_DS_SIGNED | ZK_DS_CLASS_KEYS | ZK_DS_AUTO | ZK_DS_VOID },
     { ZK_KW_SIGNED, ZK_DS_SIGNED, ZK_DS_UNSIGNED | ZK_DS_SIGNED | ZK_DS_CLASS_KEYS | ZK_DS_AUTO | ZK_DS_VOID },
     { ZK_KW_INT, ZK_DS_INT, ZK_DS_INT | ZK_DS_CHAR | ZK_DS_DOUBLE | ZK_DS_FLOAT | ZK_DS_VOID | ZK_DS_BOOL |
@@ -48,12 +48,26 @@ static const SpecifierRule specifier_rules[] = {
     { ZK_KW_FASTCALL, ZK_DS_FASTCALL, 0 },
 };
 
+// The rule of each keyword row, by row: asked at every statement's first word.
+struct SpecifierRuleIndex {
+    int8_t at[ZK_KW_IMPORT + 1];  // index into specifier_rules + 1; 0 for none
+};
+
+static constexpr SpecifierRuleIndex rule_index_make()
+{
+    SpecifierRuleIndex x = {};
+    for (int i = (int)(sizeof specifier_rules / sizeof specifier_rules[0]) - 1; i >= 0; i--)
+        x.at[specifier_rules[i].row] = (int8_t)(i + 1);  // the first rule of a row wins
+    return x;
+}
+
+static constexpr SpecifierRuleIndex rule_index = rule_index_make();
+
 static const SpecifierRule* rule_of(int row)
 {
-    for (const SpecifierRule& r : specifier_rules)
-        if (r.row == row)
-            return &r;
-    return NULL;
+    if (row < 0 || row > ZK_KW_IMPORT || !rule_index.at[row])
+        return NULL;
+    return &specifier_rules[rule_index.at[row] - 1];
 }
 
 bool is_specifier_keyword(int row)
@@ -64,11 +78,6 @@ bool is_specifier_keyword(int row)
 void specifier_state_reset(SpecifierState* st)
 {
     memset(st, 0, sizeof *st);
-}
-
-bool specifier_state_empty(const SpecifierState* st)
-{
-    return !st->bits && !st->pointer_level && !st->const_count && !st->const_seen && !st->type_symbol;
 }
 
 // Keywords that may follow "*" in a declarator.

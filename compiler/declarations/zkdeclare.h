@@ -165,7 +165,11 @@ enum { ZK_OOM_PARAM_STORE = 3892, ZK_OOM_FUNCTION_GROW = 13066 };
 bool is_specifier_keyword(int row);
 void specifier_keyword_apply(CompileContext* ctx, SpecifierState* st, int row, int block_kind, int line);
 void specifier_state_reset(SpecifierState* st);
-bool specifier_state_empty(const SpecifierState* st);
+// Asked at every step of a block: inline.
+static inline bool specifier_state_empty(const SpecifierState* st)
+{
+    return !st->bits && !st->pointer_level && !st->const_count && !st->const_seen && !st->type_symbol;
+}
 int base_type_code(CompileContext* ctx, const SpecifierState* st, int* size, char next);
 void decl_spec_build(CompileContext* ctx, const SpecifierState* st, DeclSpecRecord* d, int block_kind,
                      int member_list_class, char next);

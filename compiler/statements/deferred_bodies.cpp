@@ -7,7 +7,7 @@
 #include "templates.h"
 #include "zkdeclare.h"
 
-enum { ZK_DEFERRED_HASH_BUCKETS = 4999, ZK_DEFREF_HEAD = 15 };
+enum { ZK_DEFERRED_HASH_BUCKETS = ZK_HASH_KEY_BUCKETS, ZK_DEFREF_HEAD = 15 };
 
 static DeferredBodyRecord* record_at(CompileContext* ctx, int index)
 {

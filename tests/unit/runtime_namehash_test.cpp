@@ -72,6 +72,32 @@ TEST(NameHash, NamesSharingABucketChainInOrder)
     free(t);
 }
 
+// Saved tables are read back as they were written: every entry stands in the
+// chain of bucket hash % buckets, whatever the bucket count, including the
+// counts that the compiler's own tables use.
+TEST(NameHash, EntriesStandInTheBucketOfTheirHash)
+{
+    for (uint32_t buckets : {1u, 37u, 101u, 4999u, 39989u}) {
+        NameHashTable* t = ZK_hashInit((int)buckets);
+        ASSERT_NE(t, nullptr);
+        std::vector<int> ids;
+        char s[32];
+        for (int i = 0; i < 3000; i++) {
+            snprintf(s, sizeof s, i % 2 ? "v%d" : "name_%x", i);
+            ids.push_back(add(&t, s));
+        }
+        for (int i = 0; i < 3000; i++) {
+            snprintf(s, sizeof s, i % 2 ? "v%d" : "name_%x", i);
+            int32_t off = ((int32_t*)((char*)t + ZK_HASH_HEADER_SIZE))[hash_of(s) % buckets];
+            while (off >= 0 && off + 4 != ids[i])
+                off = *(int32_t*)((char*)t + off);
+            ASSERT_EQ(off + 4, ids[i]) << s << " in a table of " << buckets << " buckets";
+            ASSERT_EQ(find(t, s), ids[i]);
+        }
+        free(t);
+    }
+}
+
 TEST(NameHash, WideNamesHashSixteenBitUnits)
 {
     NameHashTable* t = NULL;
