@@ -72,6 +72,7 @@ struct PassState {
     ByteBuffer* buffer;     // the code buffer itself, grown when room runs short
     CodeRecord* record;
     bool failed;            // the code buffer could not grow: the function is given up
+    uint8_t unheld[16];     // 0xFF for each general register that must be free between statements
 };
 
 // Makes room for `need` bytes at the cursor, growing the code buffer (1111
@@ -104,8 +105,7 @@ static bool pass_room(CompileContext* ctx, PassState* ps, int64_t need)
     ps->limit = ps->code + cap;
     cg_code_end = ps->limit;
     // Cached code positions pointed into the old block.
-    for (int r = 0; r < 16; r++)
-        regcache_clear(ctx, r);
+    regcache_clear_all(ctx);
     return true;
 }
 
@@ -505,7 +505,10 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
         if (g->operand_count == 0) {
             g->temp_used = g->call_hold_end;
             regcache_forget_temps(ctx, g->temp_used);
-            if (!g->in_call) {
+            uint64_t in_use[2], unheld[2];
+            memcpy(in_use, g->reg_in_use, sizeof in_use);
+            memcpy(unheld, ps->unheld, sizeof unheld);
+            if (!g->in_call && ((in_use[0] & unheld[0]) | (in_use[1] & unheld[1]))) {
                 for (int r = 0; r < 16; r++) {
                     if (g->reg_in_use[r] && !reg_is_preserved_in_use(ctx, r) &&
                         !(r == CG_FRAME_REG && cg_frame_align)) {  // the realigned frame's register
@@ -1131,16 +1134,13 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     int32_t a = 0;
     int32_t start = code->length;
     uint64_t seen_mask = g->used_regs_mask;  // every preserved register used in any pass
-    if (!g->cache_off)
-        regcache_scan_taken(ctx, ps.ir, ps.len);
     g->vars32_allowed = 0;
 #if !defined(_WIN64)
     gen32_frame_reset();
 #endif
     for (int pass = 0;; pass++) {
         ps.cur = ps.code + start;
-        for (int r = 0; r < 16; r++)
-            regcache_clear(ctx, r);  // entries are timed by code positions of this pass
+        regcache_clear_all(ctx);  // entries are timed by code positions of this pass
         ps.jump_count = 0;
         ps.switch_next = 4 * ps.len - 2;
         cg_funcpos = start;
@@ -1161,8 +1161,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         for (int i = 0; i < 16; i++)
             g->reg_in_use[CG_XMM_BASE + i] = 0;
         reg_vars_release(ctx);
-        for (int r = 0; r < 16; r++)
-            regcache_clear(ctx, r);  // nothing is known of any register at the entry
+        regcache_clear_all(ctx);  // nothing is known of any register at the entry
         // Past the pass limit the prologue saves every register any pass used,
         // so that the set can only grow.
         if (pass >= CG_PASS_LIMIT)
@@ -1219,6 +1218,9 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         g->used_regs_mask = f->preserved_register_mask | frame_reg;
         // Every entry -1 (all bytes 0xFF) until the walk sets it at its item's start.
         memset(ps.code_pos_table, 0xFF, ((size_t)ps.len + 1) * sizeof(int32_t));
+        // Variables keep their registers for the pass, and so does a realigned frame.
+        for (int r = 0; r < 16; r++)
+            ps.unheld[r] = reg_is_preserved_in_use(ctx, r) || (r == CG_FRAME_REG && cg_frame_align) ? 0 : 0xFF;
         if (!ps.failed)
             gen_items(ctx, f, &ps);
         if (ps.failed)

@@ -55,14 +55,24 @@ void operand_push(CompileContext* ctx, const CodegenOperand* d)
         g->operands = p;
         g->operand_capacity = want;
     }
+    // Field by field: the source was mostly just written field by field, and
+    // wide copies of it would wait for those narrow stores. Its pairs are dropped.
     CodegenOperand* o = &g->operands[g->operand_count++];
-    memcpy(o, d, kOperandPairsAt);  // its pairs are dropped below
-    memcpy((char*)o + kOperandTailAt, (const char*)d + kOperandTailAt, sizeof *o - kOperandTailAt);
     o->deref_count = 0;
     o->load_op = 0;
     o->conv_count = 0;
     o->base_spilled = 0;
     o->index_spilled = 0;
+    o->spilled_load_op = d->spilled_load_op;
+    o->base = d->base;
+    o->index = d->index;
+    o->wide_const = d->wide_const;
+    o->kind = d->kind;
+    o->scale = d->scale;
+    o->disp = d->disp;
+    o->base_slot = d->base_slot;
+    o->index_slot = d->index_slot;
+    o->block_size = d->block_size;
 }
 
 CodegenOperand* operand_top(CompileContext* ctx, int depth)

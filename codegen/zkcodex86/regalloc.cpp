@@ -34,11 +34,6 @@ static bool int_kind(const CodegenOperand* o)
     return o->kind <= OPK_CODE;
 }
 
-int reg_is_preserved_in_use(CompileContext* ctx, int r)
-{
-    return r >= 0 && r < 16 && is_preserved(r) && ctx->codegen->reg_vars[r].slot_kind != 0;
-}
-
 int reg_find_preserved(CompileContext* ctx, int kind, int32_t offset, int* type_code)
 {
     CodegenState* g = ctx->codegen;

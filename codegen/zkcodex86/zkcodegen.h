@@ -22,6 +22,7 @@ enum {
     CG_PRESERVED_COUNT = 8,
     CG_WANT_COUNT = 15,
     CG_WANT_PRESERVED = 7,     // start index of the preserved registers in want_order
+    CG_PRESERVED_MASK = 0xF0E8, // bit r: register r is one of preserved_regs
     CG_XMM_COUNT = 16,
     CG_XMM_PRESERVED = 6,      // xmm6 up survive calls
 #else
@@ -31,6 +32,7 @@ enum {
     CG_PRESERVED_COUNT = 3,    // ebx, esi, edi
     CG_WANT_COUNT = 6,
     CG_WANT_PRESERVED = 3,
+    CG_PRESERVED_MASK = 0xC8,
 #endif
 };
 
@@ -115,6 +117,7 @@ enum {
     CG_STEP_FIXUPS = 8192,
     CG_STEP_RELOCS = 1024,
     CG_STEP_LABELS = 1024,
+    CG_STEP_JUMP_ITEMS = 256,
     CG_LABEL_SPARE = 6,
     CG_STEP_OPERANDS = 16,
     CG_STEP_POOL = 64,
@@ -342,6 +345,7 @@ struct CodegenState {
     int32_t* candidate_slots;   // open hash of the candidates by slot: index + 1, 0 empty
     int32_t candidate_slot_mask;
     int32_t candidate_hashed;   // candidates the hash holds (the table was cut back when fewer are left)
+    PositionList jump_items;    // the pre-pass: IR offsets of the function's jump, branch and switch items
 };
 
 // Generator positions for the internal-error report (one generator at a time).
@@ -421,7 +425,8 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
                                int32_t** code_pos_table, FrameStats* stats, void* asm_library);
 void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint8_t* label_marks,
                  RegCandidate** candidates, FrameStats* stats, void* asm_library);
-void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t length, int32_t end);
+bool mark_jump_targets(CompileContext* ctx, uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t length,
+                       int32_t end, PositionList* jumps);
 int32_t jump_chain_resolve(uint8_t* ir, uint8_t* field, int32_t end);
 // Sort order of register candidates: the heavier first.
 int reg_candidate_cmp(const void* a, const void* b);
@@ -484,7 +489,11 @@ int xmm_want(CompileContext* ctx, uint8_t** cur, int wanted, uint8_t* code);
 void reg_free_xmm(CompileContext* ctx, int x);
 int reg_spill_oldest(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int r);
 int reg_find_preserved(CompileContext* ctx, int kind, int32_t offset, int* type_code);
-int reg_is_preserved_in_use(CompileContext* ctx, int r);
+// 1 when r is a preserved register that holds a variable (inline: asked per item).
+static inline int reg_is_preserved_in_use(CompileContext* ctx, int r)
+{
+    return r >= 0 && r < 16 && (CG_PRESERVED_MASK >> r & 1) && ctx->codegen->reg_vars[r].slot_kind != 0;
+}
 
 // Variables in preserved registers (regvars.cpp). The assignment of a pass
 // fills reg_vars from the sorted candidates and marks the registers taken;
@@ -526,7 +535,14 @@ void regcache_forget_operand(CompileContext* ctx, const CodegenOperand* o);
 int regcache_record(CompileContext* ctx, uint8_t* position, int r, const CodegenOperand* o, int load);
 void regcache_record_copy(CompileContext* ctx, uint8_t* position, int r, int source);
 void regcache_update(CompileContext* ctx, uint8_t* position, const CodegenOperand* o, int r, int load);
-void regcache_clear(CompileContext* ctx, int r);
+// Forgets what register r holds (inline: the emitters ask it after most instructions).
+static inline void regcache_clear(CompileContext* ctx, int r)
+{
+    if (r >= 0 && r < 16)
+        ctx->codegen->reg_cache[r].load_pos = NULL;
+}
+// Forgets what every general register holds.
+void regcache_clear_all(CompileContext* ctx);
 void regcache_forget_scratch(CompileContext* ctx);
 // 1 when register r's entry holds o with that load item; -1 clears a matching entry.
 int regcache_lookup(CompileContext* ctx, int r, const CodegenOperand* o, int load);
@@ -538,8 +554,6 @@ int regcache_take_wanted(CompileContext* ctx, int w, const CodegenOperand* o, in
 void regcache_forget_store(CompileContext* ctx, const CodegenOperand* o, int64_t size);
 // Forgets the temporary slots from `from` bytes into the temporary area up.
 void regcache_forget_temps(CompileContext* ctx, int32_t from);
-// Notes which parameter and local slots have their address taken in the function.
-void regcache_scan_taken(CompileContext* ctx, const uint8_t* ir, int32_t len);
 // A free scratch register other than `reg` and m's index that holds the
 // address of m's static data, else 128; and the note that t received it.
 int regcache_data_address(CompileContext* ctx, const CodegenOperand* m, int reg);
