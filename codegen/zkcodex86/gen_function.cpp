@@ -77,12 +77,19 @@ struct PassState {
 
 // Makes room for `need` bytes at the cursor, growing the code buffer (1111
 // when it cannot grow); the cursor and the buffer start follow the move.
-static bool pass_room(CompileContext* ctx, PassState* ps, int64_t need)
+static bool pass_grow(CompileContext* ctx, PassState* ps, int64_t need);
+
+static inline bool pass_room(CompileContext* ctx, PassState* ps, int64_t need)
 {
     if (ps->failed)
         return false;
     if (ps->cur + need <= ps->limit)
         return true;
+    return pass_grow(ctx, ps, need);
+}
+
+static bool pass_grow(CompileContext* ctx, PassState* ps, int64_t need)
+{
     ByteBuffer* b = ps->buffer;
     int64_t at = ps->cur - ps->code;
     int64_t want = at + need;

@@ -125,6 +125,7 @@ void reg_candidates_drop_objects(CompileContext* ctx, FunctionRecord* f)
 static void take(CodegenState* g, int slot, const RegCandidate* c, uint8_t* param_in_reg)
 {
     memcpy(&g->reg_vars[slot], c, sizeof(RegVarEntry));
+    g->reg_var_mask |= 1ull << slot;
     g->reg_in_use[slot] = 1;
     if (!CG_32 && c->slot_kind == RV_PARAM && c->slot_offset >= 0 && c->slot_offset / 8 < 4)
         param_in_reg[c->slot_offset / 8] = 1;
@@ -246,6 +247,7 @@ void reg_vars_release(CompileContext* ctx)
         if (g->reg_vars[i].slot_kind)
             g->reg_in_use[i] = 0;
     memset(g->reg_vars, 0, sizeof g->reg_vars);
+    g->reg_var_mask = 0;
 }
 
 // [rsp + frame_total + s + 8]: a parameter passed on the caller's stack.

@@ -6,6 +6,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 #include "zkcompile.h"
 #include "zkir.h"
 #include "zklink.h"
@@ -346,6 +347,7 @@ struct CodegenState {
     int32_t candidate_slot_mask;
     int32_t candidate_hashed;   // candidates the hash holds (the table was cut back when fewer are left)
     PositionList jump_items;    // the pre-pass: IR offsets of the function's jump, branch and switch items
+    uint64_t reg_var_mask;      // bit i: reg_vars[i] holds a variable
 };
 
 // Generator positions for the internal-error report (one generator at a time).
@@ -466,11 +468,37 @@ void reg_restore_dx(CompileContext* ctx, int parked, uint8_t** cur, int* result)
 // Register-to-register form: REX (W at width 64, 40 for byte registers 4-7),
 // the opcode bytes and ModRM C0 + 8 * reg + rm.
 void emit_rr(uint8_t** cur, int width, int op1, int op2, int reg, int rm);
-void cg_byte(uint8_t** cur, int b);
-void cg_u32(uint8_t** cur, uint32_t v);
+// False (and the overflow noted) when n bytes at the cursor would pass the end.
+static inline bool cg_code_fits(const uint8_t* at, int n)
+{
+    if (cg_code_end && at + n > cg_code_end) {
+        cg_code_overflow = 1;
+        return false;
+    }
+    return true;
+}
+// The byte writers (inline: the emitters write code byte by byte).
+static inline void cg_byte(uint8_t** cur, int b)
+{
+    if (cg_code_fits(*cur, 1))
+        *(*cur)++ = (uint8_t)b;
+}
+static inline void cg_u32(uint8_t** cur, uint32_t v)
+{
+    if (!cg_code_fits(*cur, 4))
+        return;
+    memcpy(*cur, &v, 4);
+    *cur += 4;
+}
+static inline void cg_u64(uint8_t** cur, uint64_t v)
+{
+    if (!cg_code_fits(*cur, 8))
+        return;
+    memcpy(*cur, &v, 8);
+    *cur += 8;
+}
 // jcc with a zero displacement, short or near by the mark; the offset of its field.
 int32_t emit_jcc(uint8_t* code, uint8_t** cur, int cc, int mark);
-void cg_u64(uint8_t** cur, uint64_t v);
 void cg_list_add(CompileContext* ctx, PositionList* list, int32_t value, int step, int line);
 
 // Register allocator.
