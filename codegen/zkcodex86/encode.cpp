@@ -454,7 +454,8 @@ void emit_mul_const(CompileContext* ctx, uint8_t* code, CodegenOperand* o, int64
         }
     }
     if (o->load_op && k == 0 && fits) {
-        CodegenOperand mem = *o;
+        CodegenOperand mem;
+        operand_copy(&mem, o);
         mem.load_op = 0;
         operand_release_regs(ctx, o);
         int l = wanted == R_NONE                        ? reg_alloc(ctx, code, cur)

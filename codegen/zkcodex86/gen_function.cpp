@@ -315,7 +315,8 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
                 return;
             }
 #endif
-            CodegenOperand m = *o;
+            CodegenOperand m;
+            operand_copy(&m, o);
             int held = R_NONE;  // a scratch register that holds the loaded function address
             if (o->load_op == CG_I_LDPTR) {
                 m.load_op = 0;
@@ -451,7 +452,8 @@ static bool unary_in_place(CompileContext* ctx, PassState* ps, int item, int32_t
     }
     if (o->load_op != CG_I_LD32 || o->kind > OPK_SYMBOL)
         return false;
-    CodegenOperand m = *o;
+    CodegenOperand m;
+    operand_copy(&m, o);
     m.load_op = 0;
     emit_modrm_insn(ctx, ps->code, &ps->cur, R_NONE, &m, 8 * digit, 0x40 + 8 * digit, 0x80 + 8 * digit, 0, 0xF7, 0,
                     32);

@@ -143,7 +143,8 @@ void operand_pop(CompileContext* ctx, uint8_t** cur)
 // copy of a scratch register that holds it, else the load.
 static void load_qword(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* m)
 {
-    CodegenOperand a = *m;
+    CodegenOperand a;
+    operand_copy(&a, m);
     a.load_op = 0;
     if (regcache_record(ctx, *cur, r, &a, CG_I_LD64)) {
         int h = regcache_find(ctx, &a, CG_I_LD64, r);
@@ -160,7 +161,8 @@ static void load_qword(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r,
 // holds it already, else a new one loaded by load_qword.
 static int qword_register(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* m)
 {
-    CodegenOperand a = *m;
+    CodegenOperand a;
+    operand_copy(&a, m);
     a.load_op = 0;
     int h = regcache_take_free(ctx, &a, CG_I_LD64);
     if (h != R_NONE) {
@@ -221,7 +223,8 @@ CodegenOperand* operand_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, 
     }
     while (o->deref_count) {
         o->deref_count--;
-        CodegenOperand m = *o;
+        CodegenOperand m;
+        operand_copy(&m, o);
         operand_release_regs(ctx, o);
         int r = qword_register(ctx, code, cur, &m);
         o->base = (uint8_t)r;
@@ -248,7 +251,8 @@ CodegenOperand* operand_take_reg(CompileContext* ctx, uint8_t* code, uint8_t** c
     if (!o || !o->load_op)
         return o;
     uint8_t load = o->load_op;
-    CodegenOperand m = *o;
+    CodegenOperand m;
+    operand_copy(&m, o);
     operand_release_regs(ctx, o);
     int r = qword_register(ctx, code, cur, &m);
     CodegenOperand n = op_reg(r);
@@ -265,7 +269,8 @@ static int load_width(int load)
 
 int operand_load_reg(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int w, int load)
 {
-    CodegenOperand m = *o;
+    CodegenOperand m;
+    operand_copy(&m, o);
     m.load_op = 0;
     bool var = w != R_NONE && reg_is_preserved_in_use(ctx, w);
     if (w == R_NONE && ((m.kind == OPK_EXPR && m.base == R_SP) || (m.kind == OPK_DATA && m.base == R_NONE))) {

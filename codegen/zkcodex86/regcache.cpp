@@ -342,7 +342,8 @@ void regcache_check_hit(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r
 {
     if (!ctx->codegen->cache_check)
         return;
-    CodegenOperand m = *o;
+    CodegenOperand m;
+    operand_copy(&m, o);
     m.load_op = 0;
     int width = load == CG_I_LD8 ? 8 : load == CG_I_LD16 ? 16 : load == CG_I_LD64 ? 64 : 32;
     emit_modrm_insn(ctx, code, cur, r, &m, 0x00, 0x40, 0x80, 0, width == 8 ? 0x3A : 0x3B, 0, width);

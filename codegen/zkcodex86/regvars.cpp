@@ -319,7 +319,8 @@ static CodegenOperand pop_value(CompileContext* ctx, uint8_t* code, uint8_t** cu
     CodegenState* g = ctx->codegen;
     int n = g->operand_count;
     CodegenOperand* o = operand_take(ctx, code, cur, n - 1, 1);
-    CodegenOperand v = *o;
+    CodegenOperand v;
+    operand_copy(&v, o);
     g->operand_count = n - 1;
     return v;
 }
@@ -435,7 +436,8 @@ static void update_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
     }
     int opcode = width == 8 ? rr - 1 : rr;  // the byte forms precede the others
     if (v->load_op) {
-        CodegenOperand m = *v;
+        CodegenOperand m;
+        operand_copy(&m, v);
         m.load_op = 0;
         emit_modrm_insn(ctx, code, cur, l, &m, 0x00, 0x40, 0x80, 0, opcode, 0, width);
         operand_release_regs(ctx, v);
@@ -472,7 +474,8 @@ static void store_int(CompileContext* ctx, uint8_t* code, uint8_t** cur, int l, 
 {
     int width = var_width(type);
     if (v->load_op) {
-        CodegenOperand m = *v;
+        CodegenOperand m;
+        operand_copy(&m, v);
         m.load_op = 0;
         emit_modrm_insn(ctx, code, cur, l, &m, 0x00, 0x40, 0x80, 0, width == 8 ? 0x8A : 0x8B, 0, width);
         operand_release_regs(ctx, v);

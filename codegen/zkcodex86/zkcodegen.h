@@ -594,6 +594,43 @@ void regcache_check_hit(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r
 bool op_is_const(const CodegenOperand* o);
 bool op_is_mem(const CodegenOperand* o);
 CodegenOperand op_reg(int r);
+// *to := *from without the conversion pairs past its count, which mean
+// nothing (a whole record is 304 bytes); field by field, as the source was
+// often just written so.
+static inline void operand_copy(CodegenOperand* to, const CodegenOperand* from)
+{
+    to->deref_count = from->deref_count;
+    to->load_op = from->load_op;
+    to->conv_count = from->conv_count;
+    to->base_spilled = from->base_spilled;
+    to->index_spilled = from->index_spilled;
+    to->spilled_load_op = from->spilled_load_op;
+    if (from->conv_count)
+        memcpy(to->conv_pairs, from->conv_pairs, from->conv_count);
+    to->base = from->base;
+    to->index = from->index;
+    to->wide_const = from->wide_const;
+    to->kind = from->kind;
+    to->scale = from->scale;
+    to->disp = from->disp;
+    to->base_slot = from->base_slot;
+    to->index_slot = from->index_slot;
+    to->block_size = from->block_size;
+}
+// *o := op_reg(r) in place.
+static inline void operand_set_reg(CodegenOperand* o, int r)
+{
+    o->deref_count = o->load_op = o->conv_count = 0;
+    o->base_spilled = o->index_spilled = o->spilled_load_op = 0;
+    o->base = (uint8_t)r;
+    o->index = R_NONE;
+    o->wide_const = 0;
+    o->kind = OPK_EXPR;
+    o->scale = 0;
+    o->disp = 0;
+    o->base_slot = o->index_slot = 0;
+    o->block_size = 0;
+}
 CodegenOperand op_const(int64_t v);
 
 // Integer operations, compares, moves, stores.
