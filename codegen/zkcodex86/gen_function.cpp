@@ -22,11 +22,12 @@ static int64_t rd64(const uint8_t* p)
 
 static void push_desc(CompileContext* ctx, int base, int kind, int64_t disp, int wide)
 {
-    CodegenOperand o = op_reg(base);
-    o.kind = (uint8_t)kind;
-    o.disp = disp;
-    o.wide_const = (uint8_t)wide;
-    operand_push(ctx, &o);
+    CodegenOperand* o = operand_push_reg(ctx, base);
+    if (!o)
+        return;
+    o->kind = (uint8_t)kind;
+    o->disp = disp;
+    o->wide_const = (uint8_t)wide;
 }
 
 static void not_built(CompileContext* ctx, uint8_t* code, uint8_t** cur, int item)

@@ -42,7 +42,8 @@ CodegenOperand op_const(int64_t v)
     return o;
 }
 
-void operand_push(CompileContext* ctx, const CodegenOperand* d)
+// Room for one more operand on the stack; false (1111) when it cannot grow.
+static bool operand_room(CompileContext* ctx)
 {
     CodegenState* g = ctx->codegen;
     if (g->operand_count >= g->operand_capacity) {
@@ -50,11 +51,29 @@ void operand_push(CompileContext* ctx, const CodegenOperand* d)
         CodegenOperand* p = (CodegenOperand*)cg_realloc(g->operands, (size_t)want * sizeof(CodegenOperand));
         if (!p) {
             codegen_out_of_memory(ctx, __LINE__);
-            return;
+            return false;
         }
         g->operands = p;
         g->operand_capacity = want;
     }
+    return true;
+}
+
+CodegenOperand* operand_push_reg(CompileContext* ctx, int r)
+{
+    if (!operand_room(ctx))
+        return NULL;
+    CodegenState* g = ctx->codegen;
+    CodegenOperand* o = &g->operands[g->operand_count++];
+    operand_set_reg(o, r);
+    return o;
+}
+
+void operand_push(CompileContext* ctx, const CodegenOperand* d)
+{
+    if (!operand_room(ctx))
+        return;
+    CodegenState* g = ctx->codegen;
     // Field by field: the source was mostly just written field by field, and
     // wide copies of it would wait for those narrow stores. Its pairs are dropped.
     CodegenOperand* o = &g->operands[g->operand_count++];
@@ -176,7 +195,15 @@ static int qword_register(CompileContext* ctx, uint8_t* code, uint8_t** cur, con
     return r;
 }
 
+static void operand_reload_spilled(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o);
+
 void operand_reload(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o)
+{
+    if (o->base_spilled || o->index_spilled)
+        operand_reload_spilled(ctx, code, cur, o);
+}
+
+static void operand_reload_spilled(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o)
 {
     if (o->base_spilled && o->kind <= OPK_CODE && o->scale == 0 && o->disp == 0) {
         int32_t slot = o->base_slot;
@@ -208,6 +235,8 @@ void operand_reload(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOp
     }
 }
 
+static void operand_take_pending(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int conv);
+
 CodegenOperand* operand_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, int position, int conv)
 {
     CodegenState* g = ctx->codegen;
@@ -217,6 +246,14 @@ CodegenOperand* operand_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, 
     operand_reload(ctx, code, cur, o);
     o->base_spilled = 0;
     o->index_spilled = 0;
+    if (o->deref_count || o->conv_count)
+        operand_take_pending(ctx, code, cur, o, conv);
+    return o;
+}
+
+// The indirections and conversions that wait on a taken operand, done.
+static void operand_take_pending(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int conv)
+{
     if (o->deref_count && !o->load_op) {
         o->deref_count--;
         o->load_op = CG_I_LDPTR;
@@ -242,7 +279,6 @@ CodegenOperand* operand_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, 
             emit_convert(ctx, code, cur, o, pairs[i], pairs[i + 1], conv);
         o->conv_count = 0;
     }
-    return o;
 }
 
 CodegenOperand* operand_take_reg(CompileContext* ctx, uint8_t* code, uint8_t** cur, int position)

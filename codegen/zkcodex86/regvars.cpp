@@ -305,12 +305,11 @@ void reg_vars_load_params(CompileContext* ctx, FunctionRecord* f, uint8_t** cur,
 
 static void push_var(CompileContext* ctx, int l, int load)
 {
-    CodegenOperand o = op_reg(l);
-    if (load == CG_I_LDF)
-        o.kind = OPK_FLOAT;
-    else if (load == CG_I_LDD)
-        o.kind = OPK_DOUBLE;
-    operand_push(ctx, &o);
+    CodegenOperand* o = operand_push_reg(ctx, l);
+    if (o && load == CG_I_LDF)
+        o->kind = OPK_FLOAT;
+    else if (o && load == CG_I_LDD)
+        o->kind = OPK_DOUBLE;
 }
 
 // Removes the top operand and hands out a taken copy of it.
@@ -621,9 +620,9 @@ int32_t gen_reg_var_access(CompileContext* ctx, uint8_t* code, uint8_t** cur, co
         return pos + 1;
     }
     write_back(ctx, code, cur, l, disp, type);
-    CodegenOperand a = op_reg(R_SP);
-    a.disp = disp;
-    operand_push(ctx, &a);
+    CodegenOperand* a = operand_push_reg(ctx, R_SP);
+    if (a)
+        a->disp = disp;
     return pos;
 }
 

@@ -119,6 +119,7 @@ enum {
     CG_STEP_RELOCS = 1024,
     CG_STEP_LABELS = 1024,
     CG_STEP_JUMP_ITEMS = 256,
+    CG_PREFETCH_BYTES = 4096,    // IR bytes of the next function asked for ahead
     CG_LABEL_SPARE = 6,
     CG_STEP_OPERANDS = 16,
     CG_STEP_POOL = 64,
@@ -544,6 +545,8 @@ int32_t gen_reg_var_access(CompileContext* ctx, uint8_t* code, uint8_t** cur, co
 
 // Operand stack.
 void operand_push(CompileContext* ctx, const CodegenOperand* d);
+// Pushes op_reg(r) and hands out the new top to be filled in; NULL (1111) when the stack cannot grow.
+CodegenOperand* operand_push_reg(CompileContext* ctx, int r);
 void operand_pop(CompileContext* ctx, uint8_t** cur);
 CodegenOperand* operand_top(CompileContext* ctx, int depth);
 CodegenOperand* operand_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, int position, int conv);
