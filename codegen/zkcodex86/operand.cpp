@@ -77,12 +77,7 @@ void operand_push(CompileContext* ctx, const CodegenOperand* d)
     // Field by field: the source was mostly just written field by field, and
     // wide copies of it would wait for those narrow stores. Its pairs are dropped.
     CodegenOperand* o = &g->operands[g->operand_count++];
-    o->deref_count = 0;
-    o->load_op = 0;
-    o->conv_count = 0;
-    o->base_spilled = 0;
-    o->index_spilled = 0;
-    o->spilled_load_op = d->spilled_load_op;
+    operand_head_clear(o, d->spilled_load_op);
     o->base = d->base;
     o->index = d->index;
     o->wide_const = d->wide_const;
@@ -243,9 +238,13 @@ CodegenOperand* operand_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, 
     if (position < 0 || position >= g->operand_count)
         return NULL;
     CodegenOperand* o = &g->operands[position];
-    operand_reload(ctx, code, cur, o);
-    o->base_spilled = 0;
-    o->index_spilled = 0;
+    // The flags are written only when set: reads that span fresh narrow
+    // writes wait for them, and operands are read again at once.
+    if (o->base_spilled || o->index_spilled) {
+        operand_reload_spilled(ctx, code, cur, o);
+        o->base_spilled = 0;
+        o->index_spilled = 0;
+    }
     if (o->deref_count || o->conv_count)
         operand_take_pending(ctx, code, cur, o, conv);
     return o;

@@ -620,11 +620,20 @@ static inline void operand_copy(CodegenOperand* to, const CodegenOperand* from)
     to->index_slot = from->index_slot;
     to->block_size = from->block_size;
 }
+// The six leading bytes of o zero but spilled_load_op, in one store that
+// also covers the first two conversion pairs' bytes (they mean nothing at
+// a count of 0): the fields are read together soon after.
+static inline void operand_head_clear(CodegenOperand* o, uint8_t spilled_load_op)
+{
+    static_assert(offsetof(CodegenOperand, spilled_load_op) == 5 && offsetof(CodegenOperand, conv_pairs) == 6,
+                  "operand head layout");
+    uint64_t head = (uint64_t)spilled_load_op << 40;
+    memcpy(o, &head, sizeof head);
+}
 // *o := op_reg(r) in place.
 static inline void operand_set_reg(CodegenOperand* o, int r)
 {
-    o->deref_count = o->load_op = o->conv_count = 0;
-    o->base_spilled = o->index_spilled = o->spilled_load_op = 0;
+    operand_head_clear(o, 0);
     o->base = (uint8_t)r;
     o->index = R_NONE;
     o->wide_const = 0;
