@@ -484,16 +484,20 @@ static int store_target(CompileContext* ctx, PassState* ps, int32_t at, int stor
 static void forget_value_registers(CompileContext* ctx)
 {
     CodegenState* g = ctx->codegen;
+    uint32_t held = 0;  // bit r: register r holds a value (rsp and numbers past 15 are never set)
     for (int k = 0; k < g->operand_count; k++) {
         const CodegenOperand* o = &g->operands[k];
         bool pair = o->kind == OPK_PAIR;
         if (o->load_op || !(o->kind <= OPK_CODE || pair))
             continue;
-        if (o->base != R_SP)
-            regcache_clear(ctx, o->base);
-        if ((o->scale != 0 || pair) && o->index != R_SP)
-            regcache_clear(ctx, o->index);
+        if (o->base < 16)
+            held |= 1u << o->base;
+        if ((o->scale != 0 || pair) && o->index < 16)
+            held |= 1u << o->index;
     }
+    held &= ~(1u << R_SP);
+    for (; held; held &= held - 1)
+        g->reg_cache[__builtin_ctz(held)].load_pos = NULL;
 }
 
 // One walk of the function's items.

@@ -586,7 +586,9 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
                                int32_t** code_pos_table, FrameStats* stats, void* asm_library)
 {
     int32_t len = f->ir_length;
-    memset(analysis, 0, (size_t)CG_ANALYSIS_FACTOR * (size_t)len + 4);
+    // The label and jump marks start at 0; the jump records and the code
+    // position table are written before they are read.
+    memset(analysis, 0, 2 * (size_t)len);
     uint8_t* label_marks = analysis;
     *jump_marks = analysis + len;
     *jump_records = (int32_t*)(analysis + 2 * (size_t)len);
