@@ -62,7 +62,8 @@ static bool load_cached(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r
 // The caller has released the address registers (m is a copy of the operand).
 static void load_into(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* o, int width)
 {
-    CodegenOperand m = *o;
+    CodegenOperand m;
+    operand_copy(&m, o);
     m.load_op = 0;
     if (load_cached(ctx, code, cur, r, &m, o->load_op, width))
         return;
@@ -83,7 +84,8 @@ static void struct_argument(CompileContext* ctx, uint8_t* code, uint8_t** cur, C
     CodegenOperand s = stack_slot(p);
     int r = p < 4 ? arg_regs[p] : R_NONE;
     if (n == 1 || n == 2 || n == 4 || n == 8) {
-        CodegenOperand m = *o;
+        CodegenOperand m;
+        operand_copy(&m, o);
         m.load_op = n == 1 ? CG_I_LD8 : n == 2 ? CG_I_LD16 : n == 4 ? CG_I_LD32 : CG_I_LD64;
         operand_release_regs(ctx, o);
         int t;
@@ -176,14 +178,16 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
     } else if (o->load_op) {
         int load = o->load_op;
         if (p < 4 && load == CG_I_LDD && !v) {
-            CodegenOperand m = *o;
+            CodegenOperand m;
+            operand_copy(&m, o);
             m.load_op = 0;
             operand_release_regs(ctx, o);
             xmm_want(ctx, cur, x, code);
             mark_placed(ctx, CG_XMM_BASE + x);
             emit_modrm_insn(ctx, code, cur, x, &m, 0x00, 0x40, 0x80, 0xF2, 0x0F, 0x10, 32);
         } else if (p < 4 && load == CG_I_LDF) {
-            CodegenOperand m = *o;
+            CodegenOperand m;
+            operand_copy(&m, o);
             m.load_op = 0;
             operand_release_regs(ctx, o);
             xmm_want(ctx, cur, x, code);
@@ -194,7 +198,8 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
         } else {
             bool wide = load == CG_I_LD64 || load == CG_I_LDD;
             if (p < 4) {
-                CodegenOperand m = *o;
+                CodegenOperand m;
+                operand_copy(&m, o);
                 operand_release_regs(ctx, o);
                 CodegenOperand a = m;
                 a.load_op = 0;
@@ -206,7 +211,8 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
                 }
                 g->arg_placed_mask |= 1ull << r;
             } else {
-                CodegenOperand m = *o;
+                CodegenOperand m;
+                operand_copy(&m, o);
                 operand_release_regs(ctx, o);
                 int t = reg_alloc(ctx, code, cur);
                 load_into(ctx, code, cur, t, &m, wide ? 64 : 32);

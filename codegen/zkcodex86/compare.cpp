@@ -49,7 +49,8 @@ static void cmp_imm(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg, 
         }
         return;
     }
-    CodegenOperand a = *mem;
+    CodegenOperand a;
+    operand_copy(&a, mem);
     a.load_op = 0;
     bool small = fits8(c);
     emit_modrm_insn(ctx, code, cur, R_NONE, &a, 0x38, 0x78, 0xB8, 0, small ? 0x83 : 0x81, 0, width);
@@ -110,7 +111,8 @@ static int32_t compare(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r
             if (reversed) {
                 int t = reg_alloc_except_operand(ctx, code, cur, l);
                 emit_load_imm(ctx, code, cur, c, width, R_NONE, t);
-                CodegenOperand a = *l;
+                CodegenOperand a;
+                operand_copy(&a, l);
                 a.load_op = 0;
                 emit_modrm_insn(ctx, code, cur, t, &a, 0x00, 0x40, 0x80, 0, 0x3B, 0, width);
                 reg_free(ctx, t);
@@ -136,7 +138,7 @@ static int32_t compare(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r
         if (big_const) {
             int t = op_is_mem(l) ? reg_alloc_except_operand(ctx, code, cur, l) : reg_alloc(ctx, code, cur);
             emit_load_imm(ctx, code, cur, r->disp, 64, R_NONE, t);
-            *r = op_reg(t);
+            operand_set_reg(r, t);
         }
         if (op_is_mem(l) && !op_is_mem(r)) {
             CodegenOperand* t = l;
@@ -158,7 +160,8 @@ static int32_t compare(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r
         } else {
             int lr = op_is_mem(l) ? operand_load_reg(ctx, code, cur, l, R_NONE, width == 64 ? CG_I_LD64 : CG_I_LD32)
                                   : move_w(ctx, code, cur, l, width);
-            CodegenOperand a = *r;
+            CodegenOperand a;
+            operand_copy(&a, r);
             a.load_op = 0;
             emit_modrm_insn(ctx, code, cur, lr, &a, 0x00, 0x40, 0x80, 0, reversed ? 0x39 : 0x3B, 0, width);
             free_address(ctx, r);

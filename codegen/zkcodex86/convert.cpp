@@ -32,7 +32,7 @@ static void to_xmm_operand(CodegenOperand* o, int x, bool dbl)
 static void to_reg_operand(CompileContext* ctx, CodegenOperand* o, int r)
 {
     regcache_clear(ctx, r);
-    *o = op_reg(r);
+    operand_set_reg(o, r);
 }
 
 static bool in_xmm(const CodegenOperand* o)
@@ -109,7 +109,8 @@ static void float_to_int(CompileContext* ctx, uint8_t* code, uint8_t** cur, Code
     if (to == 7) {
         r = to_unsigned64(ctx, code, cur, o, dbl);
     } else if (o->load_op) {
-        CodegenOperand m = *o;
+        CodegenOperand m;
+        operand_copy(&m, o);
         operand_release_regs(ctx, o);
         r = reg_alloc(ctx, code, cur);
         if (r < 0)
@@ -173,7 +174,8 @@ static void int_to_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, Code
     }
     int x;
     if ((from == ZK_TC_INT || from == 6) && o->load_op) {
-        CodegenOperand m = *o;
+        CodegenOperand m;
+        operand_copy(&m, o);
         operand_release_regs(ctx, o);
         x = conversion_target(ctx, code, cur);
         sse_mem(ctx, code, cur, prefix, from == 6, FP_OP_CVTSI2S, x, &m);

@@ -24,30 +24,6 @@ void* cg_realloc(void* p, size_t n)
     return realloc(p, n);
 }
 
-// False (and the overflow noted) when n bytes at the cursor would pass the end.
-static bool code_fits(uint8_t* at, int n)
-{
-    if (cg_code_end && at + n > cg_code_end) {
-        cg_code_overflow = 1;
-        return false;
-    }
-    return true;
-}
-
-void cg_byte(uint8_t** cur, int b)
-{
-    if (code_fits(*cur, 1))
-        *(*cur)++ = (uint8_t)b;
-}
-
-void cg_u32(uint8_t** cur, uint32_t v)
-{
-    if (!code_fits(*cur, 4))
-        return;
-    memcpy(*cur, &v, 4);
-    *cur += 4;
-}
-
 int32_t emit_jcc(uint8_t* code, uint8_t** cur, int cc, int mark)
 {
     if (mark == CG_MARK_NEAR) {
@@ -61,14 +37,6 @@ int32_t emit_jcc(uint8_t* code, uint8_t** cur, int cc, int mark)
     int32_t at = (int32_t)(*cur - code);
     cg_byte(cur, 0);
     return at;
-}
-
-void cg_u64(uint8_t** cur, uint64_t v)
-{
-    if (!code_fits(*cur, 8))
-        return;
-    memcpy(*cur, &v, 8);
-    *cur += 8;
 }
 
 void cg_list_add(CompileContext* ctx, PositionList* list, int32_t value, int step, int line)
@@ -110,16 +78,26 @@ static bool fits8(int64_t v)
     return v >= -128 && v <= 127;
 }
 
+// The address fields of a memory operand, which the encoder rewrites as it
+// places the operand (a whole operand record is much larger).
+struct ModrmAddress {
+    uint8_t kind;
+    uint8_t base;
+    uint8_t index;
+    uint64_t scale;
+    int64_t disp;
+};
+
 void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg, const CodegenOperand* mem,
                      int t00, int t01, int t10, int prefix, int opcode, int opcode2, int width)
 {
     CodegenState* g = ctx->codegen;
-    CodegenOperand m = *mem;
+    ModrmAddress m = {mem->kind, mem->base, mem->index, mem->scale, mem->disp};
     bool absolute = m.kind == OPK_DATA || m.kind == OPK_SYMBOL ||
                     (m.kind == OPK_EXPR && m.base == R_NONE && m.scale == 0);
     if (absolute && m.base == R_NONE && m.kind == OPK_DATA) {
         // A free scratch register may hold the data address already.
-        int h = regcache_data_address(ctx, &m, reg);
+        int h = regcache_data_address(ctx, mem, reg);
         if (h != R_NONE) {
             m.base = (uint8_t)h;
             m.kind = OPK_EXPR;
@@ -159,7 +137,7 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
         cg_u64(cur, (uint64_t)value);
         regcache_clear(ctx, t);
         if (m.kind == OPK_DATA)
-            regcache_note_data_address(ctx, *cur, t, &m);
+            regcache_note_data_address(ctx, *cur, t, mem);  // m's disp is still mem's
         reg_free(ctx, t);
         m.base = (uint8_t)t;
         m.kind = OPK_EXPR;
@@ -476,7 +454,8 @@ void emit_mul_const(CompileContext* ctx, uint8_t* code, CodegenOperand* o, int64
         }
     }
     if (o->load_op && k == 0 && fits) {
-        CodegenOperand mem = *o;
+        CodegenOperand mem;
+        operand_copy(&mem, o);
         mem.load_op = 0;
         operand_release_regs(ctx, o);
         int l = wanted == R_NONE                        ? reg_alloc(ctx, code, cur)

@@ -27,7 +27,8 @@ void xmm_copy(uint8_t** cur, int dst, int src)
 void sse_mem(CompileContext* ctx, uint8_t* code, uint8_t** cur, int prefix, bool w64, int op, int reg,
              const CodegenOperand* m)
 {
-    CodegenOperand a = *m;
+    CodegenOperand a;
+    operand_copy(&a, m);
     a.load_op = 0;
     emit_modrm_insn(ctx, code, cur, reg, &a, 0x00, 0x40, 0x80, prefix, 0x0F, op, w64 ? 64 : 32);
 }

@@ -169,6 +169,18 @@ static void code_records_reserve(CompileContext* ctx, int count)
     g->code_record_capacity = count;
 }
 
+// Asks the processor to fetch the start of a function's IR, which the
+// front end wrote long before, while the function before it is generated.
+static void ir_prefetch(CompileContext* ctx, const FunctionRecord* f)
+{
+    if (f->ir_start < 0 || f->ir_length <= 0 || (int64_t)f->ir_start + f->ir_length > ctx->main_ir.length)
+        return;
+    const char* p = ctx->main_ir.data + f->ir_start;
+    int32_t n = f->ir_length < CG_PREFETCH_BYTES ? f->ir_length : CG_PREFETCH_BYTES;
+    for (int32_t k = 0; k < n; k += 64)
+        __builtin_prefetch(p + k);
+}
+
 uint8_t* gen_function_list(CompileContext* ctx, StartFunctionBuilder start, FunctionGenerator gen,
                            ByteBuffer* code, void* asm_library)
 {
@@ -186,8 +198,11 @@ uint8_t* gen_function_list(CompileContext* ctx, StartFunctionBuilder start, Func
     }
     int count = ctx->function_record_count;
     code_records_reserve(ctx, count + 1);
-    for (int i = 0; i < count; i++)
+    for (int i = 0; i < count; i++) {
+        if (i + 1 < count)
+            ir_prefetch(ctx, &ctx->function_records[i + 1]);
         gen_function_call(ctx, gen, &ctx->function_records[i], analysis, listing, code, asm_library);
+    }
     if (start) {
         start(ctx);
         if (ctx->function_record_count > count) {

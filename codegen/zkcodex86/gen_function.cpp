@@ -22,11 +22,12 @@ static int64_t rd64(const uint8_t* p)
 
 static void push_desc(CompileContext* ctx, int base, int kind, int64_t disp, int wide)
 {
-    CodegenOperand o = op_reg(base);
-    o.kind = (uint8_t)kind;
-    o.disp = disp;
-    o.wide_const = (uint8_t)wide;
-    operand_push(ctx, &o);
+    CodegenOperand* o = operand_push_reg(ctx, base);
+    if (!o)
+        return;
+    o->kind = (uint8_t)kind;
+    o->disp = disp;
+    o->wide_const = (uint8_t)wide;
 }
 
 static void not_built(CompileContext* ctx, uint8_t* code, uint8_t** cur, int item)
@@ -72,16 +73,24 @@ struct PassState {
     ByteBuffer* buffer;     // the code buffer itself, grown when room runs short
     CodeRecord* record;
     bool failed;            // the code buffer could not grow: the function is given up
+    uint8_t unheld[16];     // 0xFF for each general register that must be free between statements
 };
 
 // Makes room for `need` bytes at the cursor, growing the code buffer (1111
 // when it cannot grow); the cursor and the buffer start follow the move.
-static bool pass_room(CompileContext* ctx, PassState* ps, int64_t need)
+static bool pass_grow(CompileContext* ctx, PassState* ps, int64_t need);
+
+static inline bool pass_room(CompileContext* ctx, PassState* ps, int64_t need)
 {
     if (ps->failed)
         return false;
     if (ps->cur + need <= ps->limit)
         return true;
+    return pass_grow(ctx, ps, need);
+}
+
+static bool pass_grow(CompileContext* ctx, PassState* ps, int64_t need)
+{
     ByteBuffer* b = ps->buffer;
     int64_t at = ps->cur - ps->code;
     int64_t want = at + need;
@@ -104,8 +113,7 @@ static bool pass_room(CompileContext* ctx, PassState* ps, int64_t need)
     ps->limit = ps->code + cap;
     cg_code_end = ps->limit;
     // Cached code positions pointed into the old block.
-    for (int r = 0; r < 16; r++)
-        regcache_clear(ctx, r);
+    regcache_clear_all(ctx);
     return true;
 }
 
@@ -308,7 +316,8 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
                 return;
             }
 #endif
-            CodegenOperand m = *o;
+            CodegenOperand m;
+            operand_copy(&m, o);
             int held = R_NONE;  // a scratch register that holds the loaded function address
             if (o->load_op == CG_I_LDPTR) {
                 m.load_op = 0;
@@ -444,7 +453,8 @@ static bool unary_in_place(CompileContext* ctx, PassState* ps, int item, int32_t
     }
     if (o->load_op != CG_I_LD32 || o->kind > OPK_SYMBOL)
         return false;
-    CodegenOperand m = *o;
+    CodegenOperand m;
+    operand_copy(&m, o);
     m.load_op = 0;
     emit_modrm_insn(ctx, ps->code, &ps->cur, R_NONE, &m, 8 * digit, 0x40 + 8 * digit, 0x80 + 8 * digit, 0, 0xF7, 0,
                     32);
@@ -474,16 +484,20 @@ static int store_target(CompileContext* ctx, PassState* ps, int32_t at, int stor
 static void forget_value_registers(CompileContext* ctx)
 {
     CodegenState* g = ctx->codegen;
+    uint32_t held = 0;  // bit r: register r holds a value (rsp and numbers past 15 are never set)
     for (int k = 0; k < g->operand_count; k++) {
         const CodegenOperand* o = &g->operands[k];
         bool pair = o->kind == OPK_PAIR;
         if (o->load_op || !(o->kind <= OPK_CODE || pair))
             continue;
-        if (o->base != R_SP)
-            regcache_clear(ctx, o->base);
-        if ((o->scale != 0 || pair) && o->index != R_SP)
-            regcache_clear(ctx, o->index);
+        if (o->base < 16)
+            held |= 1u << o->base;
+        if ((o->scale != 0 || pair) && o->index < 16)
+            held |= 1u << o->index;
     }
+    held &= ~(1u << R_SP);
+    for (; held; held &= held - 1)
+        g->reg_cache[__builtin_ctz(held)].load_pos = NULL;
 }
 
 // One walk of the function's items.
@@ -505,7 +519,10 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
         if (g->operand_count == 0) {
             g->temp_used = g->call_hold_end;
             regcache_forget_temps(ctx, g->temp_used);
-            if (!g->in_call) {
+            uint64_t in_use[2], unheld[2];
+            memcpy(in_use, g->reg_in_use, sizeof in_use);
+            memcpy(unheld, ps->unheld, sizeof unheld);
+            if (!g->in_call && ((in_use[0] & unheld[0]) | (in_use[1] & unheld[1]))) {
                 for (int r = 0; r < 16; r++) {
                     if (g->reg_in_use[r] && !reg_is_preserved_in_use(ctx, r) &&
                         !(r == CG_FRAME_REG && cg_frame_align)) {  // the realigned frame's register
@@ -1131,16 +1148,13 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     int32_t a = 0;
     int32_t start = code->length;
     uint64_t seen_mask = g->used_regs_mask;  // every preserved register used in any pass
-    if (!g->cache_off)
-        regcache_scan_taken(ctx, ps.ir, ps.len);
     g->vars32_allowed = 0;
 #if !defined(_WIN64)
     gen32_frame_reset();
 #endif
     for (int pass = 0;; pass++) {
         ps.cur = ps.code + start;
-        for (int r = 0; r < 16; r++)
-            regcache_clear(ctx, r);  // entries are timed by code positions of this pass
+        regcache_clear_all(ctx);  // entries are timed by code positions of this pass
         ps.jump_count = 0;
         ps.switch_next = 4 * ps.len - 2;
         cg_funcpos = start;
@@ -1161,8 +1175,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         for (int i = 0; i < 16; i++)
             g->reg_in_use[CG_XMM_BASE + i] = 0;
         reg_vars_release(ctx);
-        for (int r = 0; r < 16; r++)
-            regcache_clear(ctx, r);  // nothing is known of any register at the entry
+        regcache_clear_all(ctx);  // nothing is known of any register at the entry
         // Past the pass limit the prologue saves every register any pass used,
         // so that the set can only grow.
         if (pass >= CG_PASS_LIMIT)
@@ -1219,6 +1232,9 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         g->used_regs_mask = f->preserved_register_mask | frame_reg;
         // Every entry -1 (all bytes 0xFF) until the walk sets it at its item's start.
         memset(ps.code_pos_table, 0xFF, ((size_t)ps.len + 1) * sizeof(int32_t));
+        // Variables keep their registers for the pass, and so does a realigned frame.
+        for (int r = 0; r < 16; r++)
+            ps.unheld[r] = reg_is_preserved_in_use(ctx, r) || (r == CG_FRAME_REG && cg_frame_align) ? 0 : 0xFF;
         if (!ps.failed)
             gen_items(ctx, f, &ps);
         if (ps.failed)

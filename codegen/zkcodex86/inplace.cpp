@@ -226,7 +226,8 @@ void gen_op_int(CompileContext* ctx, uint8_t* code, int op, int type, uint8_t** 
         t = &g->operands[n - 1];
     }
     regcache_forget_operand(ctx, t);
-    CodegenOperand a = *t;
+    CodegenOperand a;
+    operand_copy(&a, t);
     a.load_op = 0;
     a.deref_count = 0;
     a.conv_count = 0;

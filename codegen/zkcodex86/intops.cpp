@@ -69,7 +69,8 @@ static void op_reg_mem(CompileContext* ctx, uint8_t* code, uint8_t** cur, int op
     if (c != R_NONE) {
         emit_rr(cur, width, opcode, opcode2 ? opcode2 : -1, d, c);
     } else {
-        CodegenOperand a = *m;
+        CodegenOperand a;
+        operand_copy(&a, m);
         a.load_op = 0;
         emit_modrm_insn(ctx, code, cur, d, &a, 0x00, 0x40, 0x80, 0, opcode, opcode2, width);
     }
@@ -320,7 +321,7 @@ static bool is_index_form(const CodegenOperand* o)
 static int value_reg(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int width, int mode)
 {
     int r = move_w(ctx, code, cur, o, R_NONE, mode, R_NONE, width);
-    *o = op_reg(r);
+    operand_set_reg(o, r);
     return r;
 }
 
@@ -331,7 +332,7 @@ static void sum_form(CodegenOperand* res, int base, int index, uint64_t scale, i
         index = base;
         base = R_SP;
     }
-    *res = op_reg(base);
+    operand_set_reg(res, base);
     res->index = (uint8_t)index;
     res->scale = scale;
     res->disp = wrap(disp, width);
@@ -355,7 +356,7 @@ static void merge_with_memory(CompileContext* ctx, uint8_t* code, uint8_t** cur,
             int s = operand_load_reg(ctx, code, cur, m, R_NONE, load_item(width));
             sum_form(res, b == R_NONE ? s : b, b == R_NONE ? R_NONE : s, b == R_NONE ? 0 : 1, x->disp, width);
         } else {
-            *res = op_reg(add_mem(ctx, code, cur, b, m, width));
+            operand_set_reg(res, add_mem(ctx, code, cur, b, m, width));
         }
         return;
     }
@@ -365,7 +366,7 @@ static void merge_with_memory(CompileContext* ctx, uint8_t* code, uint8_t** cur,
         return;
     }
     int d = value_reg(ctx, code, cur, x, width, 1);
-    *res = op_reg(add_mem(ctx, code, cur, d, m, width));
+    operand_set_reg(res, add_mem(ctx, code, cur, d, m, width));
 }
 
 // An addition of two operands that are not both constant: merged into the
@@ -380,7 +381,7 @@ static void merge_add(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
         value_reg(ctx, code, cur, r, width, 0);
     if (op_is_mem(l) && op_is_mem(r)) {
         int d = operand_load_reg(ctx, code, cur, l, R_NONE, load_item(width));
-        *res = op_reg(add_mem(ctx, code, cur, d, r, width));
+        operand_set_reg(res, add_mem(ctx, code, cur, d, r, width));
         return;
     }
     if (op_is_mem(r)) {
@@ -475,7 +476,7 @@ static void binop(CompileContext* ctx, uint8_t* code, int op, uint8_t** cur, int
             int64_t c2 = op == OP_SUB ? wrap((int64_t)(0 - (uint64_t)c), width) : c;
             bool data_hi = l->kind == OPK_DATA && (l->disp & 0x80000000);
             if (!op_is_mem(l) && l->kind != OPK_SYMBOL && !data_hi) {
-                res = *l;
+                operand_copy(&res, l);
                 res.disp = wrap(l->disp + c2, width);
                 res.load_op = 0;
             } else {
@@ -540,7 +541,7 @@ static void binop(CompileContext* ctx, uint8_t* code, int op, uint8_t** cur, int
         switch (op) {
         case OP_ADD:
             if (!op_is_mem(r) && r->kind != OPK_SYMBOL) {
-                res = *r;
+                operand_copy(&res, r);
                 res.disp = wrap(r->disp + k, width);
                 res.load_op = 0;
             } else {
@@ -576,7 +577,8 @@ static void binop(CompileContext* ctx, uint8_t* code, int op, uint8_t** cur, int
             div_prepare(cur, op, width);
             int digit = is_signed_div(op) ? 7 : 6;
             if (op_is_mem(r)) {
-                CodegenOperand a = *r;
+                CodegenOperand a;
+                operand_copy(&a, r);
                 a.load_op = 0;
                 emit_modrm_insn(ctx, code, cur, digit, &a, 0x00, 0x40, 0x80, 0, 0xF7, 0, width);
                 operand_release_regs(ctx, r);
@@ -627,7 +629,8 @@ static void binop(CompileContext* ctx, uint8_t* code, int op, uint8_t** cur, int
         int taken = reg_take_dx(ctx, code, cur);
         if (op_is_mem(r)) {
             div_prepare(cur, op, width);
-            CodegenOperand a = *r;
+            CodegenOperand a;
+            operand_copy(&a, r);
             a.load_op = 0;
             emit_modrm_insn(ctx, code, cur, digit, &a, 0x00, 0x40, 0x80, 0, 0xF7, 0, width);
             operand_release_regs(ctx, r);

@@ -67,7 +67,8 @@ static void add_imm_in_place(CompileContext* ctx, uint8_t* code, uint8_t** cur, 
 static void lea_into(CompileContext* ctx, uint8_t* code, uint8_t** cur, int target, const CodegenOperand* o,
                      int width)
 {
-    CodegenOperand m = *o;
+    CodegenOperand m;
+    operand_copy(&m, o);
     m.load_op = 0;
     m.kind = OPK_EXPR;
     int64_t extra = 0;
@@ -120,7 +121,8 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
     int w = width < 32 ? 32 : width;
     if (o->load_op) {
         if (mode == 2 && wanted != R_NONE) {
-            CodegenOperand m = *o;
+            CodegenOperand m;
+            operand_copy(&m, o);
             operand_release_regs(ctx, o);
             m.load_op = 0;
             int item = load_width_item(width);
@@ -200,7 +202,8 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
             regcache_clear(ctx, r);
             return r;
         }
-        CodegenOperand m = *o;
+        CodegenOperand m;
+        operand_copy(&m, o);
         int r = lea_target(ctx, code, cur, o, wanted, mode);
         lea_into(ctx, code, cur, r, &m, w);
         return r;
@@ -227,7 +230,8 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
         regcache_clear(ctx, r);
         return r;
     }
-    CodegenOperand m = *o;
+    CodegenOperand m;
+    operand_copy(&m, o);
     if (b == R_NONE && o->kind == OPK_EXPR && o->scale == 2) {
         m.base = o->index;
         m.scale = 1;
@@ -377,14 +381,15 @@ static void extend(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
     int r;
     int held = R_NONE;  // a scratch register that holds the memory value
     if (o->load_op) {
-        CodegenOperand m = *o;
+        CodegenOperand m;
+        operand_copy(&m, o);
         m.load_op = 0;
         int load = src_width == 8 ? CG_I_LD8 : src_width == 16 ? CG_I_LD16 : CG_I_LD32;
         int h = regcache_take_free(ctx, &m, load);
         if (h != R_NONE) {
             operand_release_regs(ctx, o);
             regcache_check_hit(ctx, code, cur, h, &m, load);
-            *o = op_reg(h);  // extended in its own register below
+            operand_set_reg(o, h);  // extended in its own register below
         } else {
             held = regcache_find(ctx, &m, load, R_NONE);
             if (held != R_NONE)
@@ -392,7 +397,8 @@ static void extend(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
         }
     }
     if (o->load_op && held == R_NONE) {
-        CodegenOperand m = *o;
+        CodegenOperand m;
+        operand_copy(&m, o);
         m.load_op = 0;
         r = reg_for_operand(ctx, code, cur, o, R_NONE);
         emit_modrm_insn(ctx, code, cur, r, &m, 0x00, 0x40, 0x80, 0, op2 == 0x63 ? 0x63 : 0x0F,
@@ -457,10 +463,10 @@ void emit_convert(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOper
     if (tw < fw) {
         if (fw == 3) {
             int r = emit_move64(ctx, code, cur, o, R_NONE, 0, R_NONE);
-            *o = op_reg(r);
+            operand_set_reg(o, r);
         } else if (o->load_op) {
             int r = operand_load_reg(ctx, code, cur, o, R_NONE, fw == 1 ? CG_I_LD16 : CG_I_LD32);
-            *o = op_reg(r);
+            operand_set_reg(o, r);
         }
         return;
     }
@@ -473,7 +479,7 @@ void emit_convert(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOper
     }
     // To 64 bits.
     if (from == 5) {
-        *o = op_reg(emit_zero_extend32(ctx, code, cur, o));
+        operand_set_reg(o, emit_zero_extend32(ctx, code, cur, o));
         return;
     }
     if (from == 4) {

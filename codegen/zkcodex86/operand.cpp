@@ -42,7 +42,8 @@ CodegenOperand op_const(int64_t v)
     return o;
 }
 
-void operand_push(CompileContext* ctx, const CodegenOperand* d)
+// Room for one more operand on the stack; false (1111) when it cannot grow.
+static bool operand_room(CompileContext* ctx)
 {
     CodegenState* g = ctx->codegen;
     if (g->operand_count >= g->operand_capacity) {
@@ -50,19 +51,42 @@ void operand_push(CompileContext* ctx, const CodegenOperand* d)
         CodegenOperand* p = (CodegenOperand*)cg_realloc(g->operands, (size_t)want * sizeof(CodegenOperand));
         if (!p) {
             codegen_out_of_memory(ctx, __LINE__);
-            return;
+            return false;
         }
         g->operands = p;
         g->operand_capacity = want;
     }
+    return true;
+}
+
+CodegenOperand* operand_push_reg(CompileContext* ctx, int r)
+{
+    if (!operand_room(ctx))
+        return NULL;
+    CodegenState* g = ctx->codegen;
     CodegenOperand* o = &g->operands[g->operand_count++];
-    memcpy(o, d, kOperandPairsAt);  // its pairs are dropped below
-    memcpy((char*)o + kOperandTailAt, (const char*)d + kOperandTailAt, sizeof *o - kOperandTailAt);
-    o->deref_count = 0;
-    o->load_op = 0;
-    o->conv_count = 0;
-    o->base_spilled = 0;
-    o->index_spilled = 0;
+    operand_set_reg(o, r);
+    return o;
+}
+
+void operand_push(CompileContext* ctx, const CodegenOperand* d)
+{
+    if (!operand_room(ctx))
+        return;
+    CodegenState* g = ctx->codegen;
+    // Field by field: the source was mostly just written field by field, and
+    // wide copies of it would wait for those narrow stores. Its pairs are dropped.
+    CodegenOperand* o = &g->operands[g->operand_count++];
+    operand_head_clear(o, d->spilled_load_op);
+    o->base = d->base;
+    o->index = d->index;
+    o->wide_const = d->wide_const;
+    o->kind = d->kind;
+    o->scale = d->scale;
+    o->disp = d->disp;
+    o->base_slot = d->base_slot;
+    o->index_slot = d->index_slot;
+    o->block_size = d->block_size;
 }
 
 CodegenOperand* operand_top(CompileContext* ctx, int depth)
@@ -133,7 +157,8 @@ void operand_pop(CompileContext* ctx, uint8_t** cur)
 // copy of a scratch register that holds it, else the load.
 static void load_qword(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* m)
 {
-    CodegenOperand a = *m;
+    CodegenOperand a;
+    operand_copy(&a, m);
     a.load_op = 0;
     if (regcache_record(ctx, *cur, r, &a, CG_I_LD64)) {
         int h = regcache_find(ctx, &a, CG_I_LD64, r);
@@ -150,7 +175,8 @@ static void load_qword(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r,
 // holds it already, else a new one loaded by load_qword.
 static int qword_register(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* m)
 {
-    CodegenOperand a = *m;
+    CodegenOperand a;
+    operand_copy(&a, m);
     a.load_op = 0;
     int h = regcache_take_free(ctx, &a, CG_I_LD64);
     if (h != R_NONE) {
@@ -164,7 +190,15 @@ static int qword_register(CompileContext* ctx, uint8_t* code, uint8_t** cur, con
     return r;
 }
 
+static void operand_reload_spilled(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o);
+
 void operand_reload(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o)
+{
+    if (o->base_spilled || o->index_spilled)
+        operand_reload_spilled(ctx, code, cur, o);
+}
+
+static void operand_reload_spilled(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o)
 {
     if (o->base_spilled && o->kind <= OPK_CODE && o->scale == 0 && o->disp == 0) {
         int32_t slot = o->base_slot;
@@ -196,22 +230,37 @@ void operand_reload(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOp
     }
 }
 
+static void operand_take_pending(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int conv);
+
 CodegenOperand* operand_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, int position, int conv)
 {
     CodegenState* g = ctx->codegen;
     if (position < 0 || position >= g->operand_count)
         return NULL;
     CodegenOperand* o = &g->operands[position];
-    operand_reload(ctx, code, cur, o);
-    o->base_spilled = 0;
-    o->index_spilled = 0;
+    // The flags are written only when set: reads that span fresh narrow
+    // writes wait for them, and operands are read again at once.
+    if (o->base_spilled || o->index_spilled) {
+        operand_reload_spilled(ctx, code, cur, o);
+        o->base_spilled = 0;
+        o->index_spilled = 0;
+    }
+    if (o->deref_count || o->conv_count)
+        operand_take_pending(ctx, code, cur, o, conv);
+    return o;
+}
+
+// The indirections and conversions that wait on a taken operand, done.
+static void operand_take_pending(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int conv)
+{
     if (o->deref_count && !o->load_op) {
         o->deref_count--;
         o->load_op = CG_I_LDPTR;
     }
     while (o->deref_count) {
         o->deref_count--;
-        CodegenOperand m = *o;
+        CodegenOperand m;
+        operand_copy(&m, o);
         operand_release_regs(ctx, o);
         int r = qword_register(ctx, code, cur, &m);
         o->base = (uint8_t)r;
@@ -229,7 +278,6 @@ CodegenOperand* operand_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, 
             emit_convert(ctx, code, cur, o, pairs[i], pairs[i + 1], conv);
         o->conv_count = 0;
     }
-    return o;
 }
 
 CodegenOperand* operand_take_reg(CompileContext* ctx, uint8_t* code, uint8_t** cur, int position)
@@ -238,7 +286,8 @@ CodegenOperand* operand_take_reg(CompileContext* ctx, uint8_t* code, uint8_t** c
     if (!o || !o->load_op)
         return o;
     uint8_t load = o->load_op;
-    CodegenOperand m = *o;
+    CodegenOperand m;
+    operand_copy(&m, o);
     operand_release_regs(ctx, o);
     int r = qword_register(ctx, code, cur, &m);
     CodegenOperand n = op_reg(r);
@@ -255,7 +304,8 @@ static int load_width(int load)
 
 int operand_load_reg(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int w, int load)
 {
-    CodegenOperand m = *o;
+    CodegenOperand m;
+    operand_copy(&m, o);
     m.load_op = 0;
     bool var = w != R_NONE && reg_is_preserved_in_use(ctx, w);
     if (w == R_NONE && ((m.kind == OPK_EXPR && m.base == R_SP) || (m.kind == OPK_DATA && m.base == R_NONE))) {

@@ -64,13 +64,22 @@ static bool switch_entries_inside(int32_t first, int32_t count, int32_t length, 
     return count > 0 && first >= length && first <= end && (int64_t)first + 4 * (int64_t)count <= end;
 }
 
-void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t length, int32_t end)
+// Jump, branch and switch items are noted in jumps (IR offsets in the
+// function) when it is given; false when the list could not hold them all.
+bool mark_jump_targets(CompileContext* ctx, uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t length,
+                       int32_t end, PositionList* jumps)
 {
+    bool noted = jumps != NULL;
     int32_t x = 0;
     uint8_t* base = ir + start;
     while (x < length) {
         int t = base[x];
         int n = cg_item_length(base + x);
+        if (noted && (t == CG_I_SWITCH || t == CG_I_JUMP || t == CG_I_BRANCH)) {
+            int32_t before = jumps->count;
+            cg_list_add(ctx, jumps, x, CG_STEP_JUMP_ITEMS, __LINE__);
+            noted = jumps->count > before;
+        }
         if (t == CG_I_SWITCH && x + 10 <= length) {
             // The entries follow the function's IR; each counts from the item's second field.
             int32_t first = x + 1 + rd32(base + x + 1);
@@ -98,6 +107,7 @@ void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t
         }
         x += n;
     }
+    return noted;
 }
 
 // An extern reference (bit 30 of the payload) is bound and its payload rewritten.
@@ -243,6 +253,34 @@ int reg_candidate_cmp(const void* a, const void* b)
     return wa > wb ? -1 : wa < wb ? 1 : 0;
 }
 
+// The item after the one at x (of length n) in the function's len bytes, or -1.
+static int32_t item_after(const uint8_t* ir, int32_t x, int32_t n, int32_t len)
+{
+    return x + n < len ? x + n : -1;
+}
+
+// Notes the slot of the parameter or local item at x (of length n) as having
+// its address taken unless it is used in place: the next item loads it, or
+// stores or updates it and the one after drops the address or loads the
+// value. The register-content cache treats every taken slot at or above the
+// lowest one as reachable through pointers.
+static void note_slot_taken(CodegenState* g, const uint8_t* ir, int32_t x, int32_t n, int32_t len)
+{
+    int32_t nx = item_after(ir, x, n, len);
+    int next = nx >= 0 ? ir[nx] : -1;
+    int32_t ax = nx >= 0 ? item_after(ir, nx, cg_item_length(ir + nx), len) : -1;
+    int after = ax >= 0 ? ir[ax] : -1;
+    bool in_place = (next >= CG_I_LD8 && next <= CG_I_LD64) ||
+                    (((next >= CG_I_ST8 && next <= CG_I_ST64) || next == CG_I_UPDATE || next == CG_I_BSTORE) &&
+                     (after == CG_I_POP || (after >= CG_I_LD8 && after <= CG_I_LD64)));
+    if (in_place)
+        return;
+    int64_t off = rd32(ir + x + 1);
+    int64_t* min = ir[x] == CG_I_PARAM ? &g->taken_param_min : &g->taken_local_min;
+    if (off < *min)
+        *min = off;
+}
+
 void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint8_t* label_marks,
                  RegCandidate** candidates, FrameStats* stats, void* asm_library)
 {
@@ -259,7 +297,12 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
     int64_t table_end = (int64_t)len + 4 * (int64_t)(f->table_word_count > 0 ? f->table_word_count : 0);
     if (table_end > (int64_t)ctx->main_ir.length - f->ir_start)
         table_end = (int64_t)ctx->main_ir.length - f->ir_start;
-    mark_jump_targets((uint8_t*)ctx->main_ir.data, label_marks, f->ir_start, len, (int32_t)table_end);
+    PositionList* jumps = &g->jump_items;
+    jumps->count = 0;
+    bool jumps_noted = mark_jump_targets(ctx, (uint8_t*)ctx->main_ir.data, label_marks, f->ir_start, len,
+                                         (int32_t)table_end, label_marks ? jumps : NULL);
+    g->taken_local_min = INT64_MAX;
+    g->taken_param_min = INT64_MAX;
     int32_t x = 0, prev = -1;
     int int_args = 0, float_args = 0;
     int32_t first_arg = -1;
@@ -269,6 +312,8 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
     while (x < len) {
         int t = ir[x];
         int n = cg_item_length(ir + x);
+        if (t == CG_I_PARAM || t == CG_I_LOCAL)
+            note_slot_taken(g, ir, x, n, len);
         if (x + n > len)
             break;
         switch (t) {
@@ -414,10 +459,13 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
             prev = x;
         x += n;
     }
-    // Jump targets again: rewritten branches land elsewhere.
+    // Jump targets again: rewritten branches land elsewhere. The walk meets
+    // the jumps that the first one noted (items keep their places; a jump
+    // made filler is passed over).
     if (label_marks && len > 0) {
         memset(label_marks, 0, (size_t)len);
-        for (int32_t y = 0; y < len;) {
+        int32_t j = 0;
+        for (int32_t y = jumps_noted ? (jumps->count ? jumps->data[0] : len) : 0; y < len;) {
             int n = cg_item_length(ir + y);
             if ((ir[y] == CG_I_JUMP || ir[y] == CG_I_BRANCH) && y + 5 <= len) {
                 int32_t target = y + 1 + rd32(ir + y + 1);
@@ -432,7 +480,10 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
                         label_marks[target] = 1;
                 }
             }
-            y += n;
+            if (jumps_noted)
+                y = ++j < jumps->count ? jumps->data[j] : len;
+            else
+                y += n;
         }
     }
     if (candidates)
@@ -535,7 +586,9 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
                                int32_t** code_pos_table, FrameStats* stats, void* asm_library)
 {
     int32_t len = f->ir_length;
-    memset(analysis, 0, (size_t)CG_ANALYSIS_FACTOR * (size_t)len + 4);
+    // The label and jump marks start at 0; the jump records and the code
+    // position table are written before they are read.
+    memset(analysis, 0, 2 * (size_t)len);
     uint8_t* label_marks = analysis;
     *jump_marks = analysis + len;
     *jump_records = (int32_t*)(analysis + 2 * (size_t)len);

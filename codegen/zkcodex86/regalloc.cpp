@@ -34,14 +34,26 @@ static bool int_kind(const CodegenOperand* o)
     return o->kind <= OPK_CODE;
 }
 
-int reg_is_preserved_in_use(CompileContext* ctx, int r)
-{
-    return r >= 0 && r < 16 && is_preserved(r) && ctx->codegen->reg_vars[r].slot_kind != 0;
-}
+// The reg_vars slots that may hold variables: the preserved registers and xmm6-xmm15.
+static const uint64_t kVarRegisters = CG_PRESERVED_MASK | 0xFFC0ull << CG_XMM_BASE;
 
 int reg_find_preserved(CompileContext* ctx, int kind, int32_t offset, int* type_code)
 {
     CodegenState* g = ctx->codegen;
+    if (kind != 0) {
+        // A slot is in one register at most: only the registers that hold variables are asked.
+        for (uint64_t m = g->reg_var_mask & kVarRegisters; m; m &= m - 1) {
+            int i = __builtin_ctzll(m);
+            const RegVarEntry* e = &g->reg_vars[i];
+            if (e->slot_kind != kind || e->slot_offset != offset)
+                continue;
+            bool xmm = i >= CG_XMM_BASE;
+            if (type_code)
+                *type_code = e->type_code | (!xmm && e->is_unsigned && e->type_code <= 6 ? 1 : 0);
+            return xmm ? i - CG_XMM_BASE : i;
+        }
+        return R_NONE;
+    }
     for (int i = 0; i < CG_PRESERVED_COUNT; i++) {
         RegVarEntry* e = &g->reg_vars[preserved_regs[i]];
         if (e->slot_kind == kind && e->slot_offset == offset) {

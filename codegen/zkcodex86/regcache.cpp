@@ -229,10 +229,10 @@ void regcache_note_data_address(CompileContext* ctx, uint8_t* position, int t, c
         regcache_record(ctx, position, t, &a, 0);
 }
 
-void regcache_clear(CompileContext* ctx, int r)
+void regcache_clear_all(CompileContext* ctx)
 {
-    if (r >= 0 && r < 16)
-        ctx->codegen->reg_cache[r].load_pos = NULL;
+    for (RegCacheEntry& e : ctx->codegen->reg_cache)
+        e.load_pos = NULL;
 }
 
 void regcache_forget_scratch(CompileContext* ctx)
@@ -338,48 +338,12 @@ void regcache_forget_temps(CompileContext* ctx, int32_t from)
     }
 }
 
-// The next item after the one at p, or NULL past the end.
-static const uint8_t* next_item(const uint8_t* p, const uint8_t* end)
-{
-    int n = cg_item_length(p);
-    if (n <= 0 || p + n >= end)
-        return NULL;
-    return p + n;
-}
-
-void regcache_scan_taken(CompileContext* ctx, const uint8_t* ir, int32_t len)
-{
-    CodegenState* g = ctx->codegen;
-    g->taken_local_min = INT64_MAX;
-    g->taken_param_min = INT64_MAX;
-    const uint8_t* end = ir + len;
-    for (const uint8_t* p = ir; p && p < end; p = next_item(p, end)) {
-        int item = p[0];
-        if (item != CG_I_PARAM && item != CG_I_LOCAL)
-            continue;
-        // The slot is used in place when the next item loads it, or stores
-        // or updates it and the one after drops the address or loads the value.
-        const uint8_t* n = next_item(p, end);
-        int next = n ? n[0] : -1;
-        const uint8_t* a = n ? next_item(n, end) : NULL;
-        int after = a ? a[0] : -1;
-        bool in_place = (next >= CG_I_LD8 && next <= CG_I_LD64) ||
-                        (((next >= CG_I_ST8 && next <= CG_I_ST64) || next == CG_I_UPDATE || next == CG_I_BSTORE) &&
-                         (after == CG_I_POP || (after >= CG_I_LD8 && after <= CG_I_LD64)));
-        if (in_place)
-            continue;
-        int64_t off = (int32_t)(p[1] | p[2] << 8 | p[3] << 16 | (uint32_t)p[4] << 24);
-        int64_t* min = item == CG_I_PARAM ? &g->taken_param_min : &g->taken_local_min;
-        if (off < *min)
-            *min = off;
-    }
-}
-
 void regcache_check_hit(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* o, int load)
 {
     if (!ctx->codegen->cache_check)
         return;
-    CodegenOperand m = *o;
+    CodegenOperand m;
+    operand_copy(&m, o);
     m.load_op = 0;
     int width = load == CG_I_LD8 ? 8 : load == CG_I_LD16 ? 16 : load == CG_I_LD64 ? 64 : 32;
     emit_modrm_insn(ctx, code, cur, r, &m, 0x00, 0x40, 0x80, 0, width == 8 ? 0x3A : 0x3B, 0, width);

@@ -125,6 +125,7 @@ void reg_candidates_drop_objects(CompileContext* ctx, FunctionRecord* f)
 static void take(CodegenState* g, int slot, const RegCandidate* c, uint8_t* param_in_reg)
 {
     memcpy(&g->reg_vars[slot], c, sizeof(RegVarEntry));
+    g->reg_var_mask |= 1ull << slot;
     g->reg_in_use[slot] = 1;
     if (!CG_32 && c->slot_kind == RV_PARAM && c->slot_offset >= 0 && c->slot_offset / 8 < 4)
         param_in_reg[c->slot_offset / 8] = 1;
@@ -246,6 +247,7 @@ void reg_vars_release(CompileContext* ctx)
         if (g->reg_vars[i].slot_kind)
             g->reg_in_use[i] = 0;
     memset(g->reg_vars, 0, sizeof g->reg_vars);
+    g->reg_var_mask = 0;
 }
 
 // [rsp + frame_total + s + 8]: a parameter passed on the caller's stack.
@@ -303,12 +305,11 @@ void reg_vars_load_params(CompileContext* ctx, FunctionRecord* f, uint8_t** cur,
 
 static void push_var(CompileContext* ctx, int l, int load)
 {
-    CodegenOperand o = op_reg(l);
-    if (load == CG_I_LDF)
-        o.kind = OPK_FLOAT;
-    else if (load == CG_I_LDD)
-        o.kind = OPK_DOUBLE;
-    operand_push(ctx, &o);
+    CodegenOperand* o = operand_push_reg(ctx, l);
+    if (o && load == CG_I_LDF)
+        o->kind = OPK_FLOAT;
+    else if (o && load == CG_I_LDD)
+        o->kind = OPK_DOUBLE;
 }
 
 // Removes the top operand and hands out a taken copy of it.
@@ -317,7 +318,8 @@ static CodegenOperand pop_value(CompileContext* ctx, uint8_t* code, uint8_t** cu
     CodegenState* g = ctx->codegen;
     int n = g->operand_count;
     CodegenOperand* o = operand_take(ctx, code, cur, n - 1, 1);
-    CodegenOperand v = *o;
+    CodegenOperand v;
+    operand_copy(&v, o);
     g->operand_count = n - 1;
     return v;
 }
@@ -433,7 +435,8 @@ static void update_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
     }
     int opcode = width == 8 ? rr - 1 : rr;  // the byte forms precede the others
     if (v->load_op) {
-        CodegenOperand m = *v;
+        CodegenOperand m;
+        operand_copy(&m, v);
         m.load_op = 0;
         emit_modrm_insn(ctx, code, cur, l, &m, 0x00, 0x40, 0x80, 0, opcode, 0, width);
         operand_release_regs(ctx, v);
@@ -470,7 +473,8 @@ static void store_int(CompileContext* ctx, uint8_t* code, uint8_t** cur, int l, 
 {
     int width = var_width(type);
     if (v->load_op) {
-        CodegenOperand m = *v;
+        CodegenOperand m;
+        operand_copy(&m, v);
         m.load_op = 0;
         emit_modrm_insn(ctx, code, cur, l, &m, 0x00, 0x40, 0x80, 0, width == 8 ? 0x8A : 0x8B, 0, width);
         operand_release_regs(ctx, v);
@@ -616,9 +620,9 @@ int32_t gen_reg_var_access(CompileContext* ctx, uint8_t* code, uint8_t** cur, co
         return pos + 1;
     }
     write_back(ctx, code, cur, l, disp, type);
-    CodegenOperand a = op_reg(R_SP);
-    a.disp = disp;
-    operand_push(ctx, &a);
+    CodegenOperand* a = operand_push_reg(ctx, R_SP);
+    if (a)
+        a->disp = disp;
     return pos;
 }
 

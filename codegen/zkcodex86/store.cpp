@@ -8,7 +8,8 @@
 void emit_store_imm(CompileContext* ctx, int opcode, int reg_field, uint8_t* code, uint8_t** cur,
                     const CodegenOperand* m, int64_t imm, int imm_width, int wide)
 {
-    CodegenOperand a = *m;
+    CodegenOperand a;
+    operand_copy(&a, m);
     a.load_op = 0;
     int width = wide ? 64 : imm_width;
     emit_modrm_insn(ctx, code, cur, R_NONE, &a, reg_field, 0x40 + reg_field, 0x80 + reg_field, 0, opcode, 0, width);
@@ -63,7 +64,8 @@ static void copy_unrolled(CompileContext* ctx, uint8_t* code, uint8_t** cur, Cod
 // rsi := source address, rdi := destination address; rcx reserved.
 static void load_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int target, const CodegenOperand* o)
 {
-    CodegenOperand m = *o;
+    CodegenOperand m;
+    operand_copy(&m, o);
     m.load_op = 0;
     if (m.kind == OPK_EXPR && m.scale == 0 && m.disp == 0 && m.base != R_NONE && !(CG_32 && m.base == R_SP)) {
         if (m.base != target)
@@ -233,7 +235,8 @@ const uint8_t* emit_store(CompileContext* ctx, uint8_t* code, int item, uint8_t*
             regcache_update(ctx, *cur, addr, held, store_load_item(width));
         }
     }
-    CodegenOperand dest = *addr;
+    CodegenOperand dest;
+    operand_copy(&dest, addr);
     g->operand_count = n - 2;
     if (next == CG_I_POP) {
         operand_release_regs(ctx, &dest);
@@ -262,7 +265,8 @@ void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n
         return;
     CodegenOperand* o = operand_take(ctx, code, cur, k - 1, 1);
     if ((n >= 1 && n <= 12) || n == 16) {
-        CodegenOperand m = *o;
+        CodegenOperand m;
+        operand_copy(&m, o);
         if (m.load_op) {
             int r = operand_load_reg(ctx, code, cur, o, R_NONE, CG_I_LDPTR);
             m = op_reg(r);
@@ -310,7 +314,8 @@ void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n
     reg_want(ctx, code, cur, R_CX, 0);
 #if !defined(_WIN64)
     // edi is kept on the stack around rep stosd.
-    CodegenOperand d = *o;
+    CodegenOperand d;
+    operand_copy(&d, o);
     cg_byte(cur, 0x57);  // push edi
     gen32_esp_push(4);
     if (d.load_op) {
@@ -336,7 +341,8 @@ void emit_zero_fill(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t n
     int keep = reg_alloc(ctx, code, cur);
     if (keep != R_DI)
         emit_rr(cur, 64, 0x89, -1, R_DI, keep);
-    CodegenOperand m = *o;
+    CodegenOperand m;
+    operand_copy(&m, o);
     if (m.load_op) {
         m.load_op = 0;
         emit_modrm_insn(ctx, code, cur, R_DI, &m, 0x00, 0x40, 0x80, 0, 0x8B, 0, 64);

@@ -6,6 +6,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 #include "zkcompile.h"
 #include "zkir.h"
 #include "zklink.h"
@@ -22,6 +23,7 @@ enum {
     CG_PRESERVED_COUNT = 8,
     CG_WANT_COUNT = 15,
     CG_WANT_PRESERVED = 7,     // start index of the preserved registers in want_order
+    CG_PRESERVED_MASK = 0xF0E8, // bit r: register r is one of preserved_regs
     CG_XMM_COUNT = 16,
     CG_XMM_PRESERVED = 6,      // xmm6 up survive calls
 #else
@@ -31,6 +33,7 @@ enum {
     CG_PRESERVED_COUNT = 3,    // ebx, esi, edi
     CG_WANT_COUNT = 6,
     CG_WANT_PRESERVED = 3,
+    CG_PRESERVED_MASK = 0xC8,
 #endif
 };
 
@@ -115,6 +118,8 @@ enum {
     CG_STEP_FIXUPS = 8192,
     CG_STEP_RELOCS = 1024,
     CG_STEP_LABELS = 1024,
+    CG_STEP_JUMP_ITEMS = 256,
+    CG_PREFETCH_BYTES = 4096,    // IR bytes of the next function asked for ahead
     CG_LABEL_SPARE = 6,
     CG_STEP_OPERANDS = 16,
     CG_STEP_POOL = 64,
@@ -342,6 +347,8 @@ struct CodegenState {
     int32_t* candidate_slots;   // open hash of the candidates by slot: index + 1, 0 empty
     int32_t candidate_slot_mask;
     int32_t candidate_hashed;   // candidates the hash holds (the table was cut back when fewer are left)
+    PositionList jump_items;    // the pre-pass: IR offsets of the function's jump, branch and switch items
+    uint64_t reg_var_mask;      // bit i: reg_vars[i] holds a variable
 };
 
 // Generator positions for the internal-error report (one generator at a time).
@@ -421,7 +428,8 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
                                int32_t** code_pos_table, FrameStats* stats, void* asm_library);
 void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint8_t* label_marks,
                  RegCandidate** candidates, FrameStats* stats, void* asm_library);
-void mark_jump_targets(uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t length, int32_t end);
+bool mark_jump_targets(CompileContext* ctx, uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t length,
+                       int32_t end, PositionList* jumps);
 int32_t jump_chain_resolve(uint8_t* ir, uint8_t* field, int32_t end);
 // Sort order of register candidates: the heavier first.
 int reg_candidate_cmp(const void* a, const void* b);
@@ -461,11 +469,37 @@ void reg_restore_dx(CompileContext* ctx, int parked, uint8_t** cur, int* result)
 // Register-to-register form: REX (W at width 64, 40 for byte registers 4-7),
 // the opcode bytes and ModRM C0 + 8 * reg + rm.
 void emit_rr(uint8_t** cur, int width, int op1, int op2, int reg, int rm);
-void cg_byte(uint8_t** cur, int b);
-void cg_u32(uint8_t** cur, uint32_t v);
+// False (and the overflow noted) when n bytes at the cursor would pass the end.
+static inline bool cg_code_fits(const uint8_t* at, int n)
+{
+    if (cg_code_end && at + n > cg_code_end) {
+        cg_code_overflow = 1;
+        return false;
+    }
+    return true;
+}
+// The byte writers (inline: the emitters write code byte by byte).
+static inline void cg_byte(uint8_t** cur, int b)
+{
+    if (cg_code_fits(*cur, 1))
+        *(*cur)++ = (uint8_t)b;
+}
+static inline void cg_u32(uint8_t** cur, uint32_t v)
+{
+    if (!cg_code_fits(*cur, 4))
+        return;
+    memcpy(*cur, &v, 4);
+    *cur += 4;
+}
+static inline void cg_u64(uint8_t** cur, uint64_t v)
+{
+    if (!cg_code_fits(*cur, 8))
+        return;
+    memcpy(*cur, &v, 8);
+    *cur += 8;
+}
 // jcc with a zero displacement, short or near by the mark; the offset of its field.
 int32_t emit_jcc(uint8_t* code, uint8_t** cur, int cc, int mark);
-void cg_u64(uint8_t** cur, uint64_t v);
 void cg_list_add(CompileContext* ctx, PositionList* list, int32_t value, int step, int line);
 
 // Register allocator.
@@ -484,7 +518,11 @@ int xmm_want(CompileContext* ctx, uint8_t** cur, int wanted, uint8_t* code);
 void reg_free_xmm(CompileContext* ctx, int x);
 int reg_spill_oldest(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int r);
 int reg_find_preserved(CompileContext* ctx, int kind, int32_t offset, int* type_code);
-int reg_is_preserved_in_use(CompileContext* ctx, int r);
+// 1 when r is a preserved register that holds a variable (inline: asked per item).
+static inline int reg_is_preserved_in_use(CompileContext* ctx, int r)
+{
+    return r >= 0 && r < 16 && (CG_PRESERVED_MASK >> r & 1) && ctx->codegen->reg_vars[r].slot_kind != 0;
+}
 
 // Variables in preserved registers (regvars.cpp). The assignment of a pass
 // fills reg_vars from the sorted candidates and marks the registers taken;
@@ -507,6 +545,8 @@ int32_t gen_reg_var_access(CompileContext* ctx, uint8_t* code, uint8_t** cur, co
 
 // Operand stack.
 void operand_push(CompileContext* ctx, const CodegenOperand* d);
+// Pushes op_reg(r) and hands out the new top to be filled in; NULL (1111) when the stack cannot grow.
+CodegenOperand* operand_push_reg(CompileContext* ctx, int r);
 void operand_pop(CompileContext* ctx, uint8_t** cur);
 CodegenOperand* operand_top(CompileContext* ctx, int depth);
 CodegenOperand* operand_take(CompileContext* ctx, uint8_t* code, uint8_t** cur, int position, int conv);
@@ -526,7 +566,14 @@ void regcache_forget_operand(CompileContext* ctx, const CodegenOperand* o);
 int regcache_record(CompileContext* ctx, uint8_t* position, int r, const CodegenOperand* o, int load);
 void regcache_record_copy(CompileContext* ctx, uint8_t* position, int r, int source);
 void regcache_update(CompileContext* ctx, uint8_t* position, const CodegenOperand* o, int r, int load);
-void regcache_clear(CompileContext* ctx, int r);
+// Forgets what register r holds (inline: the emitters ask it after most instructions).
+static inline void regcache_clear(CompileContext* ctx, int r)
+{
+    if (r >= 0 && r < 16)
+        ctx->codegen->reg_cache[r].load_pos = NULL;
+}
+// Forgets what every general register holds.
+void regcache_clear_all(CompileContext* ctx);
 void regcache_forget_scratch(CompileContext* ctx);
 // 1 when register r's entry holds o with that load item; -1 clears a matching entry.
 int regcache_lookup(CompileContext* ctx, int r, const CodegenOperand* o, int load);
@@ -538,8 +585,6 @@ int regcache_take_wanted(CompileContext* ctx, int w, const CodegenOperand* o, in
 void regcache_forget_store(CompileContext* ctx, const CodegenOperand* o, int64_t size);
 // Forgets the temporary slots from `from` bytes into the temporary area up.
 void regcache_forget_temps(CompileContext* ctx, int32_t from);
-// Notes which parameter and local slots have their address taken in the function.
-void regcache_scan_taken(CompileContext* ctx, const uint8_t* ir, int32_t len);
 // A free scratch register other than `reg` and m's index that holds the
 // address of m's static data, else 128; and the note that t received it.
 int regcache_data_address(CompileContext* ctx, const CodegenOperand* m, int reg);
@@ -552,6 +597,52 @@ void regcache_check_hit(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r
 bool op_is_const(const CodegenOperand* o);
 bool op_is_mem(const CodegenOperand* o);
 CodegenOperand op_reg(int r);
+// *to := *from without the conversion pairs past its count, which mean
+// nothing (a whole record is 304 bytes); field by field, as the source was
+// often just written so.
+static inline void operand_copy(CodegenOperand* to, const CodegenOperand* from)
+{
+    to->deref_count = from->deref_count;
+    to->load_op = from->load_op;
+    to->conv_count = from->conv_count;
+    to->base_spilled = from->base_spilled;
+    to->index_spilled = from->index_spilled;
+    to->spilled_load_op = from->spilled_load_op;
+    if (from->conv_count)
+        memcpy(to->conv_pairs, from->conv_pairs, from->conv_count);
+    to->base = from->base;
+    to->index = from->index;
+    to->wide_const = from->wide_const;
+    to->kind = from->kind;
+    to->scale = from->scale;
+    to->disp = from->disp;
+    to->base_slot = from->base_slot;
+    to->index_slot = from->index_slot;
+    to->block_size = from->block_size;
+}
+// The six leading bytes of o zero but spilled_load_op, in one store that
+// also covers the first two conversion pairs' bytes (they mean nothing at
+// a count of 0): the fields are read together soon after.
+static inline void operand_head_clear(CodegenOperand* o, uint8_t spilled_load_op)
+{
+    static_assert(offsetof(CodegenOperand, spilled_load_op) == 5 && offsetof(CodegenOperand, conv_pairs) == 6,
+                  "operand head layout");
+    uint64_t head = (uint64_t)spilled_load_op << 40;
+    memcpy(o, &head, sizeof head);
+}
+// *o := op_reg(r) in place.
+static inline void operand_set_reg(CodegenOperand* o, int r)
+{
+    operand_head_clear(o, 0);
+    o->base = (uint8_t)r;
+    o->index = R_NONE;
+    o->wide_const = 0;
+    o->kind = OPK_EXPR;
+    o->scale = 0;
+    o->disp = 0;
+    o->base_slot = o->index_slot = 0;
+    o->block_size = 0;
+}
 CodegenOperand op_const(int64_t v);
 
 // Integer operations, compares, moves, stores.
