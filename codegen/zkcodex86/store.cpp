@@ -40,12 +40,69 @@ static int store_width(int item)
     }
 }
 
+// 32-bit code: an address of a base and an index register becomes one
+// register (lea), so that both addresses of a block copy, ecx, esi and edi fit
+// the six registers. A variable's register is left as it is.
+static void address_in_one_register(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o)
+{
+    if (!CG_32 || o->kind > OPK_CODE || o->scale == 0 || o->base >= 8 || o->base == R_SP || o->index >= 8 ||
+        o->base_spilled || o->index_spilled)
+        return;
+    bool base_free = !reg_is_preserved_in_use(ctx, o->base) && !(o->base == CG_FRAME_REG && cg_frame_align);
+    int r = base_free ? o->base : !reg_is_preserved_in_use(ctx, o->index) ? o->index : R_NONE;
+    if (r == R_NONE)
+        return;
+    int other = r == o->base ? o->index : o->base;
+    CodegenOperand a = *o;
+    a.load_op = 0;
+    emit_modrm_insn(ctx, code, cur, r, &a, 0x00, 0x40, 0x80, 0, 0x8D, 0, 64);
+    regcache_clear(ctx, r);
+    if (other != r)
+        reg_free(ctx, other);
+    o->kind = OPK_EXPR;
+    o->base = (uint8_t)r;
+    o->index = R_NONE;
+    o->scale = 0;
+    o->disp = 0;
+}
+
+// The registers of an operand as spill-guard bits.
+static uint32_t address_registers(const CodegenOperand* o)
+{
+    uint32_t bits = 0;
+    if (o->kind <= OPK_CODE && o->base < 16 && !o->base_spilled)
+        bits |= 1u << o->base;
+    if (o->kind <= OPK_CODE && o->scale != 0 && o->index < 16 && !o->index_spilled)
+        bits |= 1u << o->index;
+    return bits;
+}
+
+// The two addresses of a block operation are kept from spills while it takes
+// its registers (it works on copies of them, which would name a spilled
+// register); set again after each taking, which may move them.
+static void block_operands_guard(CompileContext* ctx, uint32_t guard, const CodegenOperand* src,
+                                 const CodegenOperand* dst)
+{
+    ctx->codegen->spill_guard = guard | address_registers(src) | address_registers(dst);
+}
+
 // Unrolled copy of n bytes from [src] to [dst] through one register.
 static void copy_unrolled(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* src,
                           CodegenOperand* dst, int64_t n)
 {
+    CodegenState* g = ctx->codegen;
+    uint32_t guard = g->spill_guard;
+    bool byte_free = false;
+    for (int r = R_AX; r <= R_BX; r++)
+        byte_free |= !g->reg_in_use[r] && !g->reg_vars[r].slot_kind;
+    if (!byte_free) {
+        address_in_one_register(ctx, code, cur, src);
+        address_in_one_register(ctx, code, cur, dst);
+    }
+    block_operands_guard(ctx, guard, src, dst);
     // 32-bit code: by dwords, through a register with a byte form.
     int t = CG_32 ? reg_alloc_byte(ctx, code, cur) : reg_alloc(ctx, code, cur);
+    g->spill_guard = guard;
     CodegenOperand s = *src, d = *dst;
     s.load_op = d.load_op = 0;
     int64_t left = n;
@@ -107,9 +164,17 @@ static int keep_register(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
 void emit_block_move(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* src, CodegenOperand* dst,
                      int* keep_si, int* keep_di)
 {
+    CodegenState* g = ctx->codegen;
+    uint32_t guard = g->spill_guard;
+    address_in_one_register(ctx, code, cur, src);
+    address_in_one_register(ctx, code, cur, dst);
+    block_operands_guard(ctx, guard, src, dst);
     reg_want(ctx, code, cur, R_CX, 0);
+    block_operands_guard(ctx, guard, src, dst);
     int kdi = keep_register(ctx, code, cur, R_DI);
+    block_operands_guard(ctx, guard, src, dst);
     int ksi = keep_register(ctx, code, cur, R_SI);
+    g->spill_guard = guard;
     CodegenOperand s = *src, d = *dst;
     // An address register that now serves as rsi or rdi is read from its keeper.
     if (kdi != R_DI) {
