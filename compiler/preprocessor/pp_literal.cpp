@@ -265,6 +265,23 @@ int pp_read_number(CompileContext* ctx, const char* text, int* position, int end
     int p = *position, c = byte_at(text, p, end);
     if (!(is_digit(c) || (c == '.' && is_digit(byte_at(text, p + 1, end)))))
         return 0;
+    if (ctx->pp_asm_depth <= 0 && is_digit(c)) {
+        // A decimal of at most nine digits with nothing after it is an int at once.
+        int q = p;
+        uint32_t small = 0;
+        while (q < end && q - p < 9 && is_digit((unsigned char)text[q]))
+            small = small * 10 + (uint32_t)(text[q++] - '0');
+        int next = byte_at(text, q, end);
+        if (!is_digit(next) && next != '.' && !is_letter(next) && !(c == '0' && q - p > 1)) {
+            *position = q;
+            if (!out) {
+                *out_value = (int32_t)small;
+                return 1;
+            }
+            pp_put_marker(ctx, out, ZK_TOK_INT, &small, 4);
+            return 1;
+        }
+    }
     if (c == '0' && lower(byte_at(text, p + 1, end)) == 'x')
         return read_hex(ctx, text, position, end, out, out_value);
     if (ctx->pp_asm_depth > 0 && is_digit(c)) {

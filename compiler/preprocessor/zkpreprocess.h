@@ -86,6 +86,7 @@ enum { ZK_POOL_HEAD = 5, ZK_POOL_TERMINATOR = 2, ZK_POOL_RECORD_EXTRA = 7, ZK_PO
 enum {
     ZK_NO_LITERAL = 0x3FFFFFFF,  // last-literal position: none
     ZK_TEXTBUF_SIZE = 2048,
+    ZK_NORMALISE_BYTES = 33,       // bytes up to ' ' that normalising may mark
     ZK_TEXTBUF_POOL_STEP = 32,
     ZK_NUMBER_MAX = 1023,
     ZK_DATA_NAME_MAX = 1023,       // a data-file name in a string literal
