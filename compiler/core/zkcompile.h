@@ -651,6 +651,8 @@ struct CompileContext {
     // Expression compiler: __uuidof's name of _GUID and its shared zero GUID.
     int32_t guid_name;                 // name id of _GUID, once __uuidof has met it
     int32_t null_guid_at;              // data position + 1 of the zero GUID of __uuidof(0), 0 before
+    // Preprocessor: name ids of names met, by a hash of their spelling; made on first use.
+    int32_t* pp_name_cache;
 };
 
 // Settings stored as a shorthand.

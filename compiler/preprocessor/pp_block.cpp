@@ -212,6 +212,39 @@ static inline int32_t name_word(CompileContext* ctx, int id, int field)
     return w;
 }
 
+// The name id of a name, interned in the name hash. Most names of a source are
+// met again and again: a cache slot by a hash of the spelling holds the id of the
+// last one met there, and is taken when the hash entry of that id spells the name.
+static int intern_name(CompileContext* ctx, const char* name, int n)
+{
+    uint32_t h = 0;
+    for (int i = 0; i < n; i++)
+        h = h * 31 + (unsigned char)name[i];
+    int32_t* cache = ctx->pp_name_cache;
+    if (!cache) {
+        cache = ctx->pp_name_cache = (int32_t*)calloc(ZK_PP_NAME_CACHE_SIZE, sizeof(int32_t));
+        if (!cache)
+            return ZK_hashAddA(&ctx->name_hash, name, n);
+    }
+    int32_t* slot = cache + ((h ^ (h >> 12)) & (ZK_PP_NAME_CACHE_SIZE - 1));
+    int id = *slot;
+    NameHashTable* t = ctx->name_hash;
+    if (id > 0 && t && (int64_t)id + ZK_HASH_ID_NAME + n <= t->used) {
+        const char* e = (const char*)t + id;
+        int16_t length;
+        memcpy(&length, e + ZK_HASH_ID_LENGTH, 2);
+        int i = 0;
+        if (length == n)
+            while (i < n && e[ZK_HASH_ID_NAME + i] == name[i])
+                i++;
+        if (length == n && i == n)
+            return id;
+    }
+    id = ZK_hashAddA(&ctx->name_hash, name, n);
+    *slot = id;
+    return id;
+}
+
 static void put_newline(CompileContext* ctx, ByteBuffer* out, int arg_mode)
 {
     if (arg_mode) {
@@ -1226,7 +1259,7 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 p += 3;
                 continue;
             }
-            int id = ZK_hashAddA(&ctx->name_hash, text + p, n);
+            int id = intern_name(ctx, text + p, n);
             if (ctx->pp_if_mode && n == 7 && memcmp(text + p, "defined", 7) == 0) {
                 p = pp_defined_operator(ctx, text, p + n, end, out);
                 continue;

@@ -87,6 +87,7 @@ enum {
     ZK_NO_LITERAL = 0x3FFFFFFF,  // last-literal position: none
     ZK_TEXTBUF_SIZE = 2048,
     ZK_NORMALISE_BYTES = 33,       // bytes up to ' ' that normalising may mark
+    ZK_PP_NAME_CACHE_SIZE = 4096,  // slots of the name cache, a power of two
     ZK_TEXTBUF_POOL_STEP = 32,
     ZK_NUMBER_MAX = 1023,
     ZK_DATA_NAME_MAX = 1023,       // a data-file name in a string literal

@@ -86,4 +86,23 @@ TEST_F(PreFillers, RunsKeepTheirFirstByteAndNewlinesStay)
     }
 }
 
+// Far more names than the name cache has slots, each met three times in different
+// orders, and names that share a beginning: every one keeps its own spelling.
+TEST_F(Pre, ManyNamesKeepTheirOwnSpelling)
+{
+    enum { NAMES = 12000 };
+    std::string source, want;
+    auto name = [](int i) { return (i % 3 == 0 ? "n" : i % 3 == 1 ? "nn" : "n_") + std::to_string(i); };
+    for (int round = 0; round < 3; round++) {
+        for (int k = 0; k < NAMES; k++) {
+            int i = round == 1 ? NAMES - 1 - k : (k * 7919) % NAMES;
+            source += name(i) + (k % 8 == 7 ? "\n" : " ");
+            want += (want.empty() ? "" : " ") + name(i);
+        }
+    }
+    run(source);
+    EXPECT_EQ(want, text());
+    EXPECT_EQ(0u, ctx.error_count) << messages();
+}
+
 }  // namespace
