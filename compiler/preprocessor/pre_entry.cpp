@@ -65,6 +65,7 @@ void pp_free_buffer_pool(CompileContext* ctx)
     free(ctx->pp_pool);
     ctx->pp_pool = NULL;
     ZK_FREE(ctx->pp_name_cache);
+    string_pool_index_free(ctx);
     ctx->pp_pool_slots = ctx->pp_pool_used = 0;
     ZK_FREE(ctx->pp_expansion_stack);
     ctx->pp_expansion_capacity = 0;

@@ -2,6 +2,8 @@
 // stream, byte for byte.
 #include "preprocessor_support.h"
 
+#include <map>
+
 namespace {
 
 // A fragment and what normalising makes of it; each is tried at every offset of a
@@ -103,6 +105,49 @@ TEST_F(Pre, ManyNamesKeepTheirOwnSpelling)
     run(source);
     EXPECT_EQ(want, text());
     EXPECT_EQ(0u, ctx.error_count) << messages();
+}
+
+// Thousands of strings, met again in another order and as joined pieces: an equal
+// text is given the record it had first, and the pool holds each text once.
+TEST_F(Pre, EqualStringsShareTheirFirstRecord)
+{
+    enum { STRINGS = 3000 };
+    std::string source;
+    std::vector<std::string> want;
+    for (int i = 0; i < STRINGS; i++)
+        source += "\"s" + std::to_string(i) + "\";\n", want.push_back("s" + std::to_string(i));
+    for (int i = STRINGS - 1; i >= 0; i -= 7)
+        source += "\"s" + std::to_string(i) + "\";\n", want.push_back("s" + std::to_string(i));
+    source += "\"s1\" \"23\"; \"s\" \"2\" \"999\";\n";
+    want.push_back("s123");
+    want.push_back("s2999");
+    run(source);
+    EXPECT_EQ(0u, ctx.error_count) << messages();
+    std::map<std::string, int32_t> first;
+    size_t k = 0;
+    for (int p = 0; p < len; p += zk_marker_size((unsigned char)data[p])) {
+        if (data[p] != ZK_TOK_STRING)
+            continue;
+        int32_t off;
+        memcpy(&off, data + p + 1, 4);
+        std::string t = pool_text(off);
+        ASSERT_LT(k, want.size());
+        EXPECT_EQ(want[k], t) << k;
+        if (!first.count(t))
+            first[t] = off;
+        EXPECT_EQ(first[t], off) << t;
+        k++;
+    }
+    EXPECT_EQ(want.size(), k);
+    // Each text once; of the joined pieces only "s" was new.
+    int records = 0;
+    std::map<std::string, int> seen;
+    for (int32_t off = 0; off + ZK_POOL_HEAD <= ctx.string_pool_used; records++) {
+        std::string t = pool_text(off);
+        EXPECT_EQ(0, seen[t]++) << t;
+        off += (int32_t)t.size() + ZK_POOL_RECORD_EXTRA;
+    }
+    EXPECT_EQ(STRINGS + 1, records);
 }
 
 }  // namespace
