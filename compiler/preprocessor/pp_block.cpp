@@ -1141,11 +1141,14 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
     bool body = own_name != 0;
     // "##" stands only in replacement lists: met while an inner call's
     // arguments are collected, it is still pasted before that call rescans.
-    bool pastes = body || arg_mode;
-    // A plain walk copies punctuation and skips filler runs at once.
-    bool plain = active && !pastes;
+    // A body without "##" has nothing to paste.
+    int p = *position;
+    bool pastes = arg_mode || (body && p < end && memchr(text + p, ZK_TOK_PASTE, (size_t)(end - p)));
+    // A plain walk copies punctuation and skips filler runs at once; a comma before
+    // __VA_ARGS__ is looked at in a body.
+    bool plain = active && !pastes && !(body && args && args->variadic);
     // The position stays in a register: callees get a copy of it.
-    int p = *position, depth = 0, code = ZK_PP_END, result = ZK_PP_END;
+    int depth = 0, code = ZK_PP_END, result = ZK_PP_END;
     int comment_start = -1, comment_end = -1;
     while (p < end) {
         int c = (unsigned char)text[p];
@@ -1213,7 +1216,8 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
         bool wide = c == 'L' && (byte_at(text, p + 1, end) == '"' || byte_at(text, p + 1, end) == '\'' ||
                                  byte_at(text, p + 1, end) == '`');
         if (wide || c == '"' || c == '\'' || c == '`') {
-            if (pastes && operand_end(text, p, end) < end && byte_at(text, operand_end(text, p, end), end) == ZK_TOK_PASTE) {
+            int operand = pastes ? operand_end(text, p, end) : end;
+            if (operand < end && text[operand] == ZK_TOK_PASTE) {
                 p = do_paste(ctx, text, p, end, out, last_literal, args, cond, arg_mode, body);
                 continue;
             }
@@ -1233,10 +1237,12 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
         }
         if (pastes && c != ',' && (c >= ZK_TOKEN_TEXT || c == ZK_TOK_NAME || c == ZK_TOK_MACRO_PARAM ||
                                    c == ZK_TOK_BUILTIN) &&
-            !(arg_mode && (c == '(' || c == ')')) &&
-            byte_at(text, operand_end(text, p, end), end) == ZK_TOK_PASTE && operand_end(text, p, end) < end) {
-            p = do_paste(ctx, text, p, end, out, last_literal, args, cond, arg_mode, body);
-            continue;
+            !(arg_mode && (c == '(' || c == ')'))) {
+            int operand = operand_end(text, p, end);
+            if (operand < end && text[operand] == ZK_TOK_PASTE) {
+                p = do_paste(ctx, text, p, end, out, last_literal, args, cond, arg_mode, body);
+                continue;
+            }
         }
         if (pp_ident_start(text, p, end)) {
             int n = pp_ident_length(text, p, end);
