@@ -13,6 +13,7 @@
 #include "innerfunc.h"
 #include "libsrc.h"
 #include "zkstatements.h"
+#include "zkpreprocess.h"
 
 // Deferred body records are saved as they lie in memory.
 static_assert(sizeof(DeferredBodyRecord) == ZK_STATE_DEFERRED_RECORD, "deferred body record");
@@ -570,6 +571,7 @@ int state_load(CompileContext* ctx, const char* block, int64_t length)
     ctx->listing_records = listings;
     ctx->listing_record_count = v.listing_count;
     free(ctx->string_pool);
+    string_pool_index_free(ctx);
     ctx->string_pool = pool;
     ctx->string_pool_used = v.pool_count;
     ctx->string_pool_capacity = 2 * v.pool_count;

@@ -653,6 +653,10 @@ struct CompileContext {
     int32_t null_guid_at;              // data position + 1 of the zero GUID of __uuidof(0), 0 before
     // Pages of the preprocessed text given back while the bodies compile (stream_release.cpp).
     struct StreamRelease* stream_release;
+    // Preprocessor: name ids of names met, by a hash of their spelling; made on first use.
+    int32_t* pp_name_cache;
+    // Preprocessor: the string pool's records by a hash of their text (zkpreprocess.h), made on first use.
+    struct StringPoolIndex* string_pool_index;
 };
 
 // Settings stored as a shorthand.

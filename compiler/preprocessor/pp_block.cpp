@@ -48,7 +48,45 @@ ZKAPI int ZK_STD ZK_pre_keyword(const char* text, int length)
     return name_table_search(text, length, directive_table, ZK_DIR_COUNT);
 }
 
-static bool ident_char(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$'; }
+// Classes of a byte for the walk: the bytes that a plain walk (active, no
+// pasting, no argument collection) copies or skips without looking further.
+enum {
+    PP_BYTE_OTHER = 0,
+    PP_BYTE_FILLER = 1,   // blank fillers: a run keeps its first byte
+    PP_BYTE_PUNCT = 2,    // copied as it stands
+    PP_BYTE_NAME = 3,     // letters, '_' and '$': a name starts
+    PP_BYTE_DIGIT = 4,
+    PP_BYTE_SEMICOLON = 5,
+    PP_BYTE_OPEN_BRACE = 6,
+    PP_BYTE_CLOSE_BRACE = 7,
+};
+struct ByteClassTable {
+    uint8_t of[256];
+};
+static constexpr ByteClassTable byte_class_table()
+{
+    ByteClassTable t = {};
+    t.of[ZK_TOK_NUL] = t.of[ZK_TOK_CRLF] = t.of[ZK_TOK_TAB] = t.of[ZK_TOK_BLANK] = PP_BYTE_FILLER;
+    for (int c = ZK_TOKEN_TEXT; c < 0x80; c++)
+        t.of[c] = PP_BYTE_PUNCT;
+    for (int c = 'a'; c <= 'z'; c++)
+        t.of[c] = t.of[c - 'a' + 'A'] = PP_BYTE_NAME;
+    t.of['_'] = t.of['$'] = PP_BYTE_NAME;
+    for (int c = '0'; c <= '9'; c++)
+        t.of[c] = PP_BYTE_DIGIT;
+    t.of['.'] = t.of['/'] = t.of['#'] = t.of['"'] = t.of['\''] = t.of['`'] = t.of['\\'] = PP_BYTE_OTHER;
+    t.of[';'] = PP_BYTE_SEMICOLON;
+    t.of['{'] = PP_BYTE_OPEN_BRACE;
+    t.of['}'] = PP_BYTE_CLOSE_BRACE;
+    return t;
+}
+static constexpr ByteClassTable byte_class = byte_class_table();
+
+static bool ident_char(int c)
+{
+    static_assert(PP_BYTE_DIGIT == PP_BYTE_NAME + 1, "name and digit classes are neighbours");
+    return (unsigned)(byte_class.of[c & 0xFF] - PP_BYTE_NAME) <= 1;
+}
 
 bool pp_ident_start(const char* text, int pos, int end)
 {
@@ -82,10 +120,10 @@ int pp_ident_length(const char* text, int pos, int end)
     int p = pos;
     while (p < end) {
         int c = (unsigned char)text[p];
-        if (c >= 0x80 && byte_at(text, p + 1, end) >= 0x80)
-            p += 2;
-        else if (ident_char(c))
+        if (ident_char(c))
             p++;
+        else if (c >= 0x80 && byte_at(text, p + 1, end) >= 0x80)
+            p += 2;
         else
             break;
     }
@@ -144,11 +182,67 @@ static void put_filler(CompileContext* ctx, ByteBuffer* out, int c)
     bool after_filler = ctx->pp_filler_buffer == out && ctx->pp_filler_length == out->length;
     if (c != ZK_TOK_NEWLINE && c != ZK_TOK_CONTINUATION && (after_filler || out->length == 0))
         return;
-    char b = (char)c;
-    if (pp_put(ctx, out, &b, 1)) {
-        ctx->pp_filler_buffer = out;
-        ctx->pp_filler_length = out->length;
+    if ((int64_t)out->length + 1 + ZK_TOKEN_TAIL_ZEROS <= out->capacity) {
+        out->data[out->length++] = (char)c;
+    } else {
+        char b = (char)c;
+        if (!pp_put(ctx, out, &b, 1))
+            return;
     }
+    ctx->pp_filler_buffer = out;
+    ctx->pp_filler_length = out->length;
+}
+
+// One byte of text; the room is tested in place.
+static inline void put_byte(CompileContext* ctx, ByteBuffer* out, int c)
+{
+    if ((int64_t)out->length + 1 + ZK_TOKEN_TAIL_ZEROS <= out->capacity) {
+        out->data[out->length++] = (char)c;
+        return;
+    }
+    char b = (char)c;
+    pp_put(ctx, out, &b, 1);
+}
+
+// The macro record word and keyword word of a name id just given by the name hash.
+static inline int32_t name_word(CompileContext* ctx, int id, int field)
+{
+    int32_t w;
+    memcpy(&w, (char*)ctx->name_hash + id + field, 4);
+    return w;
+}
+
+// The name id of a name, interned in the name hash. Most names of a source are
+// met again and again: a cache slot by a hash of the spelling holds the id of the
+// last one met there, and is taken when the hash entry of that id spells the name.
+static int intern_name(CompileContext* ctx, const char* name, int n)
+{
+    uint32_t h = 0;
+    for (int i = 0; i < n; i++)
+        h = h * 31 + (unsigned char)name[i];
+    int32_t* cache = ctx->pp_name_cache;
+    if (!cache) {
+        cache = ctx->pp_name_cache = (int32_t*)calloc(ZK_PP_NAME_CACHE_SIZE, sizeof(int32_t));
+        if (!cache)
+            return ZK_hashAddA(&ctx->name_hash, name, n);
+    }
+    int32_t* slot = cache + ((h ^ (h >> 12)) & (ZK_PP_NAME_CACHE_SIZE - 1));
+    int id = *slot;
+    NameHashTable* t = ctx->name_hash;
+    if (id > 0 && t && (int64_t)id + ZK_HASH_ID_NAME + n <= t->used) {
+        const char* e = (const char*)t + id;
+        int16_t length;
+        memcpy(&length, e + ZK_HASH_ID_LENGTH, 2);
+        int i = 0;
+        if (length == n)
+            while (i < n && e[ZK_HASH_ID_NAME + i] == name[i])
+                i++;
+        if (length == n && i == n)
+            return id;
+    }
+    id = ZK_hashAddA(&ctx->name_hash, name, n);
+    *slot = id;
+    return id;
 }
 
 static void put_newline(CompileContext* ctx, ByteBuffer* out, int arg_mode)
@@ -1047,16 +1141,45 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
     bool body = own_name != 0;
     // "##" stands only in replacement lists: met while an inner call's
     // arguments are collected, it is still pasted before that call rescans.
-    bool pastes = body || arg_mode;
-    int p = *position, depth = 0, code = ZK_PP_END, result = ZK_PP_END;
+    // A body without "##" has nothing to paste.
+    int p = *position;
+    bool pastes = arg_mode || (body && p < end && memchr(text + p, ZK_TOK_PASTE, (size_t)(end - p)));
+    // A plain walk copies punctuation and skips filler runs at once; a comma before
+    // __VA_ARGS__ is looked at in a body.
+    bool plain = active && !pastes && !(body && args && args->variadic);
+    // The position stays in a register: callees get a copy of it.
+    int depth = 0, code = ZK_PP_END, result = ZK_PP_END;
     int comment_start = -1, comment_end = -1;
     while (p < end) {
         int c = (unsigned char)text[p];
         if (ctx->pp_block_comment || ctx->pp_line_comment) {
-            int line = ctx->current_line;
-            skip_comment(ctx, text, &p, end, ctx->pp_line_comment ? '/' : '*', 0);
+            int line = ctx->current_line, q = p;
+            skip_comment(ctx, text, &q, end, ctx->pp_line_comment ? '/' : '*', 0);
+            p = q;
             put_newlines(ctx, out, ctx->current_line - line);
             continue;
+        }
+        if (plain) {
+            int k = byte_class.of[c];
+            if (k == PP_BYTE_PUNCT || (k == PP_BYTE_OPEN_BRACE && !ctx->pp_asm_pending) ||
+                (k == PP_BYTE_CLOSE_BRACE && ctx->pp_asm_depth <= 0)) {
+                put_byte(ctx, out, c);
+                p++;
+                continue;
+            }
+            if (k == PP_BYTE_FILLER) {
+                // The bytes after the first of a run are dropped by the whitespace rule.
+                put_filler(ctx, out, c);
+                for (p++; p < end && byte_class.of[(unsigned char)text[p]] == PP_BYTE_FILLER; p++) {
+                }
+                continue;
+            }
+            if (k == PP_BYTE_SEMICOLON) {
+                ctx->pp_asm_pending = 0;
+                put_byte(ctx, out, c);
+                p++;
+                continue;
+            }
         }
         if (c <= ZK_TOK_BLANK) {
             if (c == ZK_TOK_NEWLINE) {
@@ -1069,11 +1192,10 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
             continue;
         }
         if (c == '/' && (byte_at(text, p + 1, end) == '*' || byte_at(text, p + 1, end) == '/')) {
-            int line = ctx->current_line;
+            int line = ctx->current_line, q = p + 2;
             comment_start = p;
-            p += 2;
-            skip_comment(ctx, text, &p, end, text[p - 1], 0);
-            comment_end = p;
+            skip_comment(ctx, text, &q, end, text[q - 1], 0);
+            p = comment_end = q;
             put_newlines(ctx, out, ctx->current_line - line);
             put_filler(ctx, out, ZK_TOK_BLANK);
             continue;
@@ -1081,7 +1203,9 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
         if (c == '#' && raw) {
             bool first = first_on_line(text, p, comment_start, comment_end);
             if (first || active) {
-                code = pp_directive(ctx, text, &p, end, out, last_literal, args, cond, first, active);
+                int q = p;
+                code = pp_directive(ctx, text, &q, end, out, last_literal, args, cond, first, active);
+                p = q;
                 if (code) {
                     result = code;
                     break;
@@ -1092,15 +1216,18 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
         bool wide = c == 'L' && (byte_at(text, p + 1, end) == '"' || byte_at(text, p + 1, end) == '\'' ||
                                  byte_at(text, p + 1, end) == '`');
         if (wide || c == '"' || c == '\'' || c == '`') {
-            if (pastes && operand_end(text, p, end) < end && byte_at(text, operand_end(text, p, end), end) == ZK_TOK_PASTE) {
+            int operand = pastes ? operand_end(text, p, end) : end;
+            if (operand < end && text[operand] == ZK_TOK_PASTE) {
                 p = do_paste(ctx, text, p, end, out, last_literal, args, cond, arg_mode, body);
                 continue;
             }
             // While arguments are collected literals stay as written, for # and ## to see.
+            int q = p;
             if ((arg_mode || ctx->pp_number_suppression) && active)
-                copy_literal_text(ctx, text, &p, end, out);
+                copy_literal_text(ctx, text, &q, end, out);
             else
-                pp_scan_literal(ctx, text, &p, end, out, wide, last_literal, NULL, active);
+                pp_scan_literal(ctx, text, &q, end, out, wide, last_literal, NULL, active);
+            p = q;
             continue;
         }
         if (!active) {
@@ -1110,10 +1237,12 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
         }
         if (pastes && c != ',' && (c >= ZK_TOKEN_TEXT || c == ZK_TOK_NAME || c == ZK_TOK_MACRO_PARAM ||
                                    c == ZK_TOK_BUILTIN) &&
-            !(arg_mode && (c == '(' || c == ')')) &&
-            byte_at(text, operand_end(text, p, end), end) == ZK_TOK_PASTE && operand_end(text, p, end) < end) {
-            p = do_paste(ctx, text, p, end, out, last_literal, args, cond, arg_mode, body);
-            continue;
+            !(arg_mode && (c == '(' || c == ')'))) {
+            int operand = operand_end(text, p, end);
+            if (operand < end && text[operand] == ZK_TOK_PASTE) {
+                p = do_paste(ctx, text, p, end, out, last_literal, args, cond, arg_mode, body);
+                continue;
+            }
         }
         if (pp_ident_start(text, p, end)) {
             int n = pp_ident_length(text, p, end);
@@ -1136,12 +1265,13 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 p += 3;
                 continue;
             }
-            int id = ZK_hashAddA(&ctx->name_hash, text + p, n);
+            int id = intern_name(ctx, text + p, n);
             if (ctx->pp_if_mode && n == 7 && memcmp(text + p, "defined", 7) == 0) {
                 p = pp_defined_operator(ctx, text, p + n, end, out);
                 continue;
             }
-            int32_t rec = id ? pp_macro_of(ctx, id) : 0;
+            // Most names are no macro: their record word is 0.
+            int32_t rec = id && name_word(ctx, id, ZK_HASH_ID_VALUE1) ? pp_macro_of(ctx, id) : 0;
             p += n;
             if (rec > 0 && !ctx->current_ir && !pp_on_expansion_stack(ctx, id)) {
                 int before = out->length;
@@ -1162,7 +1292,8 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
                 break;
             }
-            if (!arg_mode && !ctx->pp_if_mode && is_keyword(ctx, id, ZK_KEYWORD_SIZEOF)) {
+            int32_t keyword = name_word(ctx, id, ZK_HASH_ID_VALUE2);
+            if (!arg_mode && !ctx->pp_if_mode && keyword == ZK_KEYWORD_SIZEOF) {
                 int q = p;
                 while (q < end && (unsigned char)text[q] <= ZK_TOK_BLANK && text[q] != ZK_TOK_NEWLINE)
                     q++;
@@ -1179,10 +1310,15 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 char token[ZK_TOK_WORD_SIZE] = { ZK_TOK_NAME };
                 memcpy(token + 1, &v, 4);
                 put_painted_name(ctx, out, token);
+            } else if ((int64_t)out->length + ZK_TOK_WORD_SIZE + ZK_TOKEN_TAIL_ZEROS <= out->capacity) {
+                char* d = out->data + out->length;
+                d[0] = ZK_TOK_NAME;
+                memcpy(d + 1, &v, 4);
+                out->length += ZK_TOK_WORD_SIZE;
             } else {
                 pp_put_marker(ctx, out, ZK_TOK_NAME, &v, 4);
             }
-            if (!arg_mode && !ctx->pp_if_mode && is_keyword(ctx, id, ZK_KEYWORD_ASM))
+            if (!arg_mode && !ctx->pp_if_mode && keyword == ZK_KEYWORD_ASM)
                 p = asm_after(ctx, text, p, end, out, last_literal, args, cond);
             continue;
         }

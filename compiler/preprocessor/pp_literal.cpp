@@ -265,6 +265,23 @@ int pp_read_number(CompileContext* ctx, const char* text, int* position, int end
     int p = *position, c = byte_at(text, p, end);
     if (!(is_digit(c) || (c == '.' && is_digit(byte_at(text, p + 1, end)))))
         return 0;
+    if (ctx->pp_asm_depth <= 0 && is_digit(c)) {
+        // A decimal of at most nine digits with nothing after it is an int at once.
+        int q = p;
+        uint32_t small = 0;
+        while (q < end && q - p < 9 && is_digit((unsigned char)text[q]))
+            small = small * 10 + (uint32_t)(text[q++] - '0');
+        int next = byte_at(text, q, end);
+        if (!is_digit(next) && next != '.' && !is_letter(next) && !(c == '0' && q - p > 1)) {
+            *position = q;
+            if (!out) {
+                *out_value = (int32_t)small;
+                return 1;
+            }
+            pp_put_marker(ctx, out, ZK_TOK_INT, &small, 4);
+            return 1;
+        }
+    }
     if (c == '0' && lower(byte_at(text, p + 1, end)) == 'x')
         return read_hex(ctx, text, position, end, out, out_value);
     if (ctx->pp_asm_depth > 0 && is_digit(c)) {
@@ -375,6 +392,112 @@ static bool pool_reserve(CompileContext* ctx, int k)
     return true;
 }
 
+static uint32_t pool_text_hash(const char* text, int length)
+{
+    uint32_t h = 2166136261u;
+    for (int i = 0; i < length; i++)
+        h = (h ^ (unsigned char)text[i]) * 16777619u;
+    return h;
+}
+
+void string_pool_index_free(CompileContext* ctx)
+{
+    if (ctx->string_pool_index) {
+        free(ctx->string_pool_index->offset);
+        free(ctx->string_pool_index);
+        ctx->string_pool_index = NULL;
+    }
+}
+
+// The first record whose text is the text, or -1.
+static int32_t pool_index_find(CompileContext* ctx, const StringPoolIndex* ix, const char* text, int length,
+                               uint32_t h)
+{
+    for (uint32_t k = h & (uint32_t)(ix->slots - 1);; k = (k + 1) & (uint32_t)(ix->slots - 1)) {
+        int32_t off = ix->offset[k] - 1;
+        if (off < 0)
+            return -1;
+        int32_t n;
+        memcpy(&n, ctx->string_pool + off, 4);
+        if (n == length && (int64_t)off + ZK_POOL_HEAD + n <= ctx->string_pool_used &&
+            memcmp(ctx->string_pool + off + ZK_POOL_HEAD, text, (size_t)n) == 0)
+            return off;
+    }
+}
+
+// Puts a record, whose text the slots do not hold yet.
+static void pool_index_put(StringPoolIndex* ix, int32_t off, uint32_t h)
+{
+    uint32_t k = h & (uint32_t)(ix->slots - 1);
+    while (ix->offset[k])
+        k = (k + 1) & (uint32_t)(ix->slots - 1);
+    ix->offset[k] = off + 1;
+    ix->count++;
+}
+
+// Doubles the slots; false when memory runs out (the index is then dropped).
+static bool pool_index_grow(CompileContext* ctx, StringPoolIndex* ix)
+{
+    int32_t slots = ix->slots ? ix->slots * 2 : ZK_POOL_INDEX_MIN_SLOTS;
+    int32_t* grown = slots > 0 && slots <= INT32_MAX / 4 ? (int32_t*)calloc((size_t)slots, sizeof(int32_t)) : NULL;
+    if (!grown)
+        return false;
+    int32_t* old = ix->offset;
+    int32_t old_slots = ix->slots;
+    ix->offset = grown;
+    ix->slots = slots;
+    ix->count = 0;
+    // The slots never hold two records of one text: their order does not matter.
+    for (int32_t i = 0; i < old_slots; i++) {
+        int32_t off = old[i] - 1;
+        if (off < 0)
+            continue;
+        int32_t n;
+        memcpy(&n, ctx->string_pool + off, 4);
+        pool_index_put(ix, off, pool_text_hash(ctx->string_pool + off + ZK_POOL_HEAD, n));
+    }
+    free(old);
+    return true;
+}
+
+// The index brought up to the pool's end; NULL when it cannot be had.
+static StringPoolIndex* pool_index(CompileContext* ctx)
+{
+    StringPoolIndex* ix = ctx->string_pool_index;
+    if (ix && (ix->pool != ctx->string_pool || ix->indexed > ctx->string_pool_used)) {
+        string_pool_index_free(ctx);
+        ix = NULL;
+    }
+    if (!ix) {
+        ix = (StringPoolIndex*)calloc(1, sizeof *ix);
+        if (!ix || !pool_index_grow(ctx, ix)) {
+            free(ix);
+            return NULL;
+        }
+        ctx->string_pool_index = ix;
+    }
+    // Records walked as the pool's readers walk them.
+    int32_t off = ix->indexed;
+    while (off + ZK_POOL_HEAD <= ctx->string_pool_used) {
+        int32_t n;
+        memcpy(&n, ctx->string_pool + off, 4);
+        int head = (unsigned char)ctx->string_pool[off + 4];
+        if (n < 0 || (int64_t)off + ZK_POOL_HEAD + n > ctx->string_pool_used)
+            break;
+        if (2 * (ix->count + 1) > ix->slots && !pool_index_grow(ctx, ix)) {
+            string_pool_index_free(ctx);
+            return NULL;
+        }
+        if (pool_index_find(ctx, ix, ctx->string_pool + off + ZK_POOL_HEAD, n,
+                            pool_text_hash(ctx->string_pool + off + ZK_POOL_HEAD, n)) < 0)
+            pool_index_put(ix, off, pool_text_hash(ctx->string_pool + off + ZK_POOL_HEAD, n));
+        off += n + (head ? head : ZK_POOL_RECORD_EXTRA);
+    }
+    ix->pool = ctx->string_pool;
+    ix->indexed = off;
+    return ix;
+}
+
 int32_t string_pool_add(CompileContext* ctx, const char* text, int length, int32_t earlier)
 {
     char* joined = NULL;
@@ -391,16 +514,29 @@ int32_t string_pool_add(CompileContext* ctx, const char* text, int length, int32
         text = joined;
         length += old;
     }
+    StringPoolIndex* ix = pool_index(ctx);
+    uint32_t h = pool_text_hash(text, length);
     int32_t off = 0;
-    while (off + ZK_POOL_HEAD <= ctx->string_pool_used) {
-        int32_t n;
-        memcpy(&n, ctx->string_pool + off, 4);
-        int head = (unsigned char)ctx->string_pool[off + 4];
-        if (n == length && memcmp(ctx->string_pool + off + ZK_POOL_HEAD, text, (size_t)n) == 0) {
+    if (ix && ix->indexed == ctx->string_pool_used) {
+        off = pool_index_find(ctx, ix, text, length, h);
+        if (off >= 0) {
             free(joined);
             return off;
         }
-        off += n + (head ? head : ZK_POOL_RECORD_EXTRA);
+    } else {
+        // Without an index (memory ran out, or a pool the walk cannot read to its end) the pool is walked.
+        string_pool_index_free(ctx);
+        ix = NULL;
+        while (off + ZK_POOL_HEAD <= ctx->string_pool_used) {
+            int32_t n;
+            memcpy(&n, ctx->string_pool + off, 4);
+            int head = (unsigned char)ctx->string_pool[off + 4];
+            if (n == length && memcmp(ctx->string_pool + off + ZK_POOL_HEAD, text, (size_t)n) == 0) {
+                free(joined);
+                return off;
+            }
+            off += n + (head ? head : ZK_POOL_RECORD_EXTRA);
+        }
     }
     off = ctx->string_pool_used;
     if (!pool_reserve(ctx, length + ZK_POOL_RECORD_EXTRA)) {
@@ -415,6 +551,15 @@ int32_t string_pool_add(CompileContext* ctx, const char* text, int length, int32
     r[ZK_POOL_HEAD + length + 1] = 0;
     ctx->string_pool_used += length + ZK_POOL_RECORD_EXTRA;
     free(joined);
+    if (ix) {
+        if (2 * (ix->count + 1) > ix->slots && !pool_index_grow(ctx, ix)) {
+            string_pool_index_free(ctx);
+            return off;
+        }
+        pool_index_put(ix, off, h);
+        ix->pool = ctx->string_pool;
+        ix->indexed = ctx->string_pool_used;
+    }
     return off;
 }
 

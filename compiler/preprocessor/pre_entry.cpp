@@ -3,6 +3,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "zkpreprocess.h"
 #include "zkinternal.h"
@@ -61,6 +64,8 @@ void pp_free_buffer_pool(CompileContext* ctx)
     }
     free(ctx->pp_pool);
     ctx->pp_pool = NULL;
+    ZK_FREE(ctx->pp_name_cache);
+    string_pool_index_free(ctx);
     ctx->pp_pool_slots = ctx->pp_pool_used = 0;
     ZK_FREE(ctx->pp_expansion_stack);
     ctx->pp_expansion_capacity = 0;
@@ -121,23 +126,79 @@ void pp_finish_output(CompileContext* ctx, ByteBuffer* out)
         memset(out->data + out->length, 0, ZK_TOKEN_TAIL_ZEROS);
 }
 
+// What normalising makes of a byte up to ' ' (CR before LF aside): newline,
+// tab and blank markers; bytes above ' ' stay.
+struct NormaliseTable {
+    uint8_t to[ZK_NORMALISE_BYTES];
+};
+static constexpr NormaliseTable normalise_table()
+{
+    NormaliseTable t = {};
+    for (int c = 0; c < ZK_NORMALISE_BYTES; c++)
+        t.to[c] = (uint8_t)c;
+    t.to['\n'] = ZK_TOK_NEWLINE;
+    t.to['\t'] = ZK_TOK_TAB;
+    for (int c = 6; c <= 8; c++)
+        t.to[c] = ZK_TOK_BLANK;
+    for (int c = 11; c <= 24; c++)
+        t.to[c] = ZK_TOK_BLANK;
+    t.to[26] = t.to[' '] = ZK_TOK_BLANK;
+    return t;
+}
+static constexpr NormaliseTable normalised = normalise_table();
+
+// Normalises the byte at i; the index of the next byte to look at.
+static inline int normalise_byte(char* text, int i, int length)
+{
+    unsigned char c = (unsigned char)text[i];
+    if (c >= ZK_NORMALISE_BYTES)
+        return i + 1;
+    if (c == '\r' && i + 1 < length && text[i + 1] == '\n') {
+        text[i] = ZK_TOK_NEWLINE;
+        text[i + 1] = ZK_TOK_CRLF;
+        return i + 2;
+    }
+    text[i] = (char)normalised.to[c];
+    return i + 1;
+}
+
 void pp_normalise_text(char* text, int length)
 {
-    for (int i = 0; i < length; i++) {
-        unsigned char c = (unsigned char)text[i];
-        if (c > ' ')
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: most blocks have only blanks and newlines to mark, and none
+    // has anything to mark in a long run of text; a block with a CR goes byte by byte.
+    const __m128i space = _mm_set1_epi8(' ');
+    while (i + 16 <= length) {
+        __m128i v = _mm_loadu_si128((const __m128i*)(text + i));
+        __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, space), v);
+        if (!_mm_movemask_epi8(low)) {
+            i += 16;
             continue;
-        if (c == '\r' && i + 1 < length && text[i + 1] == '\n') {
-            text[i] = ZK_TOK_NEWLINE;
-            text[++i] = ZK_TOK_CRLF;
-        } else if (c == '\n') {
-            text[i] = ZK_TOK_NEWLINE;
-        } else if (c == '\t') {
-            text[i] = ZK_TOK_TAB;
-        } else if ((c >= 6 && c <= 8) || (c >= 11 && c <= 24) || c == 26 || c == ' ') {
-            text[i] = ZK_TOK_BLANK;
         }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))) {
+            for (int stop = i + 16; i < stop;)
+                i = normalise_byte(text, i, length);
+            continue;
+        }
+        __m128i nl = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+        __m128i tab = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
+        __m128i from6 = _mm_sub_epi8(v, _mm_set1_epi8(6));
+        __m128i from11 = _mm_sub_epi8(v, _mm_set1_epi8(11));
+        __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, _mm_set1_epi8(26)));
+        blank = _mm_or_si128(blank, _mm_cmpeq_epi8(_mm_min_epu8(from6, _mm_set1_epi8(8 - 6)), from6));
+        blank = _mm_or_si128(blank, _mm_cmpeq_epi8(_mm_min_epu8(from11, _mm_set1_epi8(24 - 11)), from11));
+        __m128i marks = _mm_or_si128(_mm_and_si128(nl, _mm_set1_epi8(ZK_TOK_NEWLINE)),
+                                     _mm_or_si128(_mm_and_si128(tab, _mm_set1_epi8(ZK_TOK_TAB)),
+                                                  _mm_and_si128(blank, _mm_set1_epi8(ZK_TOK_BLANK))));
+        __m128i marked = _mm_or_si128(nl, _mm_or_si128(tab, blank));
+        v = _mm_or_si128(_mm_andnot_si128(marked, v), marks);
+        _mm_storeu_si128((__m128i*)(text + i), v);
+        i += 16;
     }
+#endif
+    while (i < length)
+        i = normalise_byte(text, i, length);
 }
 
 // Preprocesses one text into the output with the current line kept.

@@ -83,9 +83,23 @@ enum {
 };
 // String pool records: {i32 length, u8 head size, text, two zero bytes}.
 enum { ZK_POOL_HEAD = 5, ZK_POOL_TERMINATOR = 2, ZK_POOL_RECORD_EXTRA = 7, ZK_POOL_STEP = 0x10000 };
+// The pool's records by a hash of their text: an equal text is found without a walk
+// of the pool. It covers the first `indexed` bytes of the pool at `pool`; a pool put in
+// its place, or cut, is indexed again.
+struct StringPoolIndex {
+    const char* pool;
+    int32_t indexed;
+    int32_t count;     // records in the slots
+    int32_t slots;     // a power of two
+    int32_t* offset;   // record offset + 1; 0 an empty slot
+};
+enum { ZK_POOL_INDEX_MIN_SLOTS = 256 };
+void string_pool_index_free(CompileContext* ctx);
 enum {
     ZK_NO_LITERAL = 0x3FFFFFFF,  // last-literal position: none
     ZK_TEXTBUF_SIZE = 2048,
+    ZK_NORMALISE_BYTES = 33,       // bytes up to ' ' that normalising may mark
+    ZK_PP_NAME_CACHE_SIZE = 4096,  // slots of the name cache, a power of two
     ZK_TEXTBUF_POOL_STEP = 32,
     ZK_NUMBER_MAX = 1023,
     ZK_DATA_NAME_MAX = 1023,       // a data-file name in a string literal
