@@ -438,6 +438,7 @@ static bool unary_in_place(CompileContext* ctx, PassState* ps, int item, int32_t
                 return false;
             emit_rr(&ps->cur, 32, 0xF7, -1, digit, l);
             regcache_clear(ctx, l);
+            regcache_var_written(ctx, l, ps->cur);
             g->operand_count--;
             return true;
         }
@@ -479,9 +480,9 @@ static void forget_value_registers(CompileContext* ctx)
         bool pair = o->kind == OPK_PAIR;
         if (o->load_op || !(o->kind <= OPK_CODE || pair))
             continue;
-        if (o->base != R_SP)
+        if (o->base != R_SP && !regcache_kept_in_operand(ctx, o->base))
             regcache_clear(ctx, o->base);
-        if ((o->scale != 0 || pair) && o->index != R_SP)
+        if ((o->scale != 0 || pair) && o->index != R_SP && !regcache_kept_in_operand(ctx, o->index))
             regcache_clear(ctx, o->index);
     }
 }
@@ -1161,8 +1162,10 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         for (int i = 0; i < 16; i++)
             g->reg_in_use[CG_XMM_BASE + i] = 0;
         reg_vars_release(ctx);
-        for (int r = 0; r < 16; r++)
+        for (int r = 0; r < 16; r++) {
             regcache_clear(ctx, r);  // nothing is known of any register at the entry
+            g->var_written[r] = NULL;
+        }
         // Past the pass limit the prologue saves every register any pass used,
         // so that the set can only grow.
         if (pass >= CG_PASS_LIMIT)
