@@ -470,6 +470,22 @@ static int store_target(CompileContext* ctx, PassState* ps, int32_t at, int stor
     return r != R_NONE && type <= 7 && reg_is_preserved_in_use(ctx, r) ? r : R_NONE;
 }
 
+// The xmm register of the double (store item `store` STD) or float (STF)
+// variable that the item at IR offset at stores into, or none.
+static int store_target_xmm(CompileContext* ctx, PassState* ps, int32_t at, int store)
+{
+    if (at + CG_WORD_ITEM >= ps->len || ps->label_marks[at] || ps->label_marks[at + CG_WORD_ITEM])
+        return R_NONE;
+    int t = ps->ir[at];
+    if ((t != CG_I_PARAM && t != CG_I_LOCAL) || ps->ir[at + CG_WORD_ITEM] != store)
+        return R_NONE;
+    int type = 0;
+    int x = reg_find_preserved(ctx, t, rd32(ps->ir + at + 1), &type);
+    if (x == R_NONE || x < CG_XMM_PRESERVED || x >= CG_XMM_COUNT || !ctx->codegen->reg_vars[CG_XMM_BASE + x].slot_kind)
+        return R_NONE;
+    return type == (store == CG_I_STD ? ZK_TC_DOUBLE : ZK_TC_FLOAT) ? x : R_NONE;
+}
+
 // The registers that hold the values of operands were computed into: what
 // the cache noted of them is dropped, whichever emitter wrote them.
 static void forget_value_registers(CompileContext* ctx)
@@ -747,7 +763,8 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
                 emit_int64_binop(ctx, ps->code, item, cur, store_target(ctx, ps, next, CG_I_ST64));
             } else if ((item >= ZK_IR_ADD_DOUBLE && item <= ZK_IR_DIV_DOUBLE) ||
                        (item >= ZK_IR_ADD_FLOAT && item <= ZK_IR_DIV_FLOAT)) {
-                gen_op_float(ctx, ps->code, cur, item);
+                bool dbl = item <= ZK_IR_DIV_DOUBLE;
+                gen_op_float(ctx, ps->code, cur, item, store_target_xmm(ctx, ps, next, dbl ? CG_I_STD : CG_I_STF));
             } else if (item >= CG_I_CMP32 && item <= CG_I_OBJNE) {
                 gen_compare(ctx, ps, item, &x);
                 continue;
