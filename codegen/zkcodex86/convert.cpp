@@ -7,11 +7,44 @@
 
 #include "zkfloat.h"
 
+// A register that holds a 32-bit integer variable: every write of it is a
+// 32-bit instruction (load, move, lea, arithmetic), which clears bits 32-63.
+static bool var_reg32(CompileContext* ctx, int r)
+{
+    if (CG_32 || !reg_is_preserved_in_use(ctx, r))
+        return false;
+    int type = ctx->codegen->reg_vars[r].type_code;
+    return type == ZK_TC_INT || type == ZK_TC_INT + 1;
+}
+
+// In the checking mode: bits 32-63 of r must be 0, else ud2 (the flags are
+// lost; r is rotated back).
+static void check_upper_clear(CompileContext* ctx, uint8_t** cur, int r)
+{
+    if (!ctx->codegen->cache_check)
+        return;
+    emit_rr(cur, 64, 0xC1, -1, 1, r);  // ror r, 32
+    cg_byte(cur, 32);
+    emit_rr(cur, 32, 0x85, -1, r, r);  // test r32, r32
+    emit_rr(cur, 64, 0xC1, -1, 0, r);  // rol r, 32 (ZF kept)
+    cg_byte(cur, 32);
+    cg_byte(cur, 0x74);  // je over the ud2
+    cg_byte(cur, 0x02);
+    cg_byte(cur, 0x0F);
+    cg_byte(cur, 0x0B);
+}
+
 int emit_zero_extend32(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o)
 {
     bool plain = !o->load_op && o->kind == OPK_EXPR && o->base != R_NONE && o->base != R_SP && o->scale == 0 &&
                  o->disp == 0;
     int source = o->base;
+    if (plain && var_reg32(ctx, source)) {
+        // The variable's register is its own zero extension.
+        check_upper_clear(ctx, cur, source);
+        *o = op_reg(R_NONE);
+        return source;
+    }
     int r = emit_move32(ctx, code, cur, o, R_NONE, 1, R_NONE);
     // A register left as it was may carry bits 32-63 of a wider value (a
     // narrowing emits nothing, a callee leaves them, a cached store noted

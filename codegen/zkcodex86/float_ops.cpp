@@ -146,7 +146,7 @@ static void push_xmm(CompileContext* ctx, int x, bool dbl)
     operand_push(ctx, &res);
 }
 
-void gen_op_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, int item)
+void gen_op_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, int item, int target)
 {
     static const uint8_t ops[4] = {FP_OP_ADD, FP_OP_SUB, FP_OP_MUL, FP_OP_DIV};
     CodegenState* g = ctx->codegen;
@@ -169,7 +169,11 @@ void gen_op_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, int item)
         l = r;
         r = t;
     }
-    int d = xmm_take(ctx, code, cur, l, dbl, R_NONE, true);
+    // The result goes straight into the variable's register unless the
+    // right operand still reads that register.
+    if (target != R_NONE && in_xmm(r) && r->base == target)
+        target = R_NONE;
+    int d = xmm_take(ctx, code, cur, l, dbl, target, true);
     r = fp_retake(ctx, code, cur, r);  // a register spilled while l was loaded
     if (r->load_op == mem_load) {
         sse_mem(ctx, code, cur, prefix, false, ops[k], d, r);

@@ -447,6 +447,7 @@ static bool unary_in_place(CompileContext* ctx, PassState* ps, int item, int32_t
                 return false;
             emit_rr(&ps->cur, 32, 0xF7, -1, digit, l);
             regcache_clear(ctx, l);
+            regcache_var_written(ctx, l, ps->cur);
             g->operand_count--;
             return true;
         }
@@ -479,6 +480,22 @@ static int store_target(CompileContext* ctx, PassState* ps, int32_t at, int stor
     return r != R_NONE && type <= 7 && reg_is_preserved_in_use(ctx, r) ? r : R_NONE;
 }
 
+// The xmm register of the double (store item `store` STD) or float (STF)
+// variable that the item at IR offset at stores into, or none.
+static int store_target_xmm(CompileContext* ctx, PassState* ps, int32_t at, int store)
+{
+    if (at + CG_WORD_ITEM >= ps->len || ps->label_marks[at] || ps->label_marks[at + CG_WORD_ITEM])
+        return R_NONE;
+    int t = ps->ir[at];
+    if ((t != CG_I_PARAM && t != CG_I_LOCAL) || ps->ir[at + CG_WORD_ITEM] != store)
+        return R_NONE;
+    int type = 0;
+    int x = reg_find_preserved(ctx, t, rd32(ps->ir + at + 1), &type);
+    if (x == R_NONE || x < CG_XMM_PRESERVED || x >= CG_XMM_COUNT || !ctx->codegen->reg_vars[CG_XMM_BASE + x].slot_kind)
+        return R_NONE;
+    return type == (store == CG_I_STD ? ZK_TC_DOUBLE : ZK_TC_FLOAT) ? x : R_NONE;
+}
+
 // The registers that hold the values of operands were computed into: what
 // the cache noted of them is dropped, whichever emitter wrote them.
 static void forget_value_registers(CompileContext* ctx)
@@ -490,9 +507,9 @@ static void forget_value_registers(CompileContext* ctx)
         bool pair = o->kind == OPK_PAIR;
         if (o->load_op || !(o->kind <= OPK_CODE || pair))
             continue;
-        if (o->base < 16)
+        if (o->base < 16 && !regcache_kept_in_operand(ctx, o->base))
             held |= 1u << o->base;
-        if ((o->scale != 0 || pair) && o->index < 16)
+        if ((o->scale != 0 || pair) && o->index < 16 && !regcache_kept_in_operand(ctx, o->index))
             held |= 1u << o->index;
     }
     held &= ~(1u << R_SP);
@@ -763,7 +780,8 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
                 emit_int64_binop(ctx, ps->code, item, cur, store_target(ctx, ps, next, CG_I_ST64));
             } else if ((item >= ZK_IR_ADD_DOUBLE && item <= ZK_IR_DIV_DOUBLE) ||
                        (item >= ZK_IR_ADD_FLOAT && item <= ZK_IR_DIV_FLOAT)) {
-                gen_op_float(ctx, ps->code, cur, item);
+                bool dbl = item <= ZK_IR_DIV_DOUBLE;
+                gen_op_float(ctx, ps->code, cur, item, store_target_xmm(ctx, ps, next, dbl ? CG_I_STD : CG_I_STF));
             } else if (item >= CG_I_CMP32 && item <= CG_I_OBJNE) {
                 gen_compare(ctx, ps, item, &x);
                 continue;
@@ -1176,6 +1194,8 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
             g->reg_in_use[CG_XMM_BASE + i] = 0;
         reg_vars_release(ctx);
         regcache_clear_all(ctx);  // nothing is known of any register at the entry
+        for (int r = 0; r < 16; r++)
+            g->var_written[r] = NULL;
         // Past the pass limit the prologue saves every register any pass used,
         // so that the set can only grow.
         if (pass >= CG_PASS_LIMIT)

@@ -173,37 +173,10 @@ static int div_finish(CompileContext* ctx, uint8_t** cur, int op, int taken)
     return R_AX;
 }
 
-// Unsigned 32-bit division or remainder by a constant d of 2 or more, in
-// 64-bit code: with M = floor((2^64 - 1) / d) + 1 the high half of x * M is
-// x / d for every 32-bit x (the rounding error of M stays below 1 / d).
-static int udiv32_by_multiply(CompileContext* ctx, uint8_t* code, uint8_t** cur, int op, CodegenOperand* l,
-                              uint32_t d)
-{
-    move_w(ctx, code, cur, l, R_AX, 0, R_NONE, 32);
-    int taken = reg_take_dx(ctx, code, cur);
-    int t = reg_alloc(ctx, code, cur);
-    emit_rr(cur, 32, 0x8B, -1, t, R_AX);  // mov t, eax: x kept for the remainder
-    emit_load_imm(ctx, code, cur, (int64_t)(UINT64_MAX / d + 1), 64, R_NONE, R_DX);
-    emit_rr(cur, 64, 0xF7, -1, 4, R_DX);  // mul rdx: rdx = x / d
-    if (is_rem(op)) {
-        emit_rr(cur, 32, 0x69, -1, R_DX, R_DX);  // imul edx, edx, d
-        cg_u32(cur, d);
-        emit_rr(cur, 32, 0x2B, -1, t, R_DX);  // sub t, edx
-        emit_rr(cur, 32, 0x8B, -1, R_DX, t);
-    } else {
-        emit_rr(cur, 32, 0x8B, -1, R_AX, R_DX);
-    }
-    regcache_clear(ctx, t);
-    reg_free(ctx, t);
-    return div_finish(ctx, cur, op, taken);
-}
-
 // Division of L (on the stack at position lk) by the constant c in a register.
 static int div_by_reg_const(CompileContext* ctx, uint8_t* code, uint8_t** cur, int op, CodegenOperand* l,
                             int64_t c, int width)
 {
-    if (!CG_32 && width == 32 && (op == OP_UDIV || op == OP_UREM) && (uint32_t)c >= 2)
-        return udiv32_by_multiply(ctx, code, cur, op, l, (uint32_t)c);
     move_w(ctx, code, cur, l, R_AX, 0, R_NONE, width);
     int taken = reg_take_dx(ctx, code, cur);
     if (op == OP_UDIV)

@@ -264,10 +264,17 @@ static void emit_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
     }
 }
 
-// In the checking mode: r - rsp must be the displacement, else ud2.
-static void check_frame_address(CompileContext* ctx, uint8_t** cur, int r, const CodegenOperand* a)
+// In the checking mode: r - rsp must be the displacement, and a data
+// address r must be the address itself, else ud2.
+static void check_frame_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* a)
 {
-    if (!ctx->codegen->cache_check || a->kind != OPK_EXPR || CG_32)
+    if (!ctx->codegen->cache_check || CG_32)
+        return;
+    if (a->kind == OPK_DATA) {
+        regcache_check_data_address(ctx, code, cur, r, a);
+        return;
+    }
+    if (a->kind != OPK_EXPR)
         return;
     emit_rr(cur, 64, 0x29, -1, R_SP, r);  // sub r, rsp
     emit_rr(cur, 64, 0x81, -1, 7, r);     // cmp r, disp
@@ -298,17 +305,17 @@ static int move_address_cached(CompileContext* ctx, uint8_t* code, uint8_t** cur
     if (wanted == R_NONE) {
         r = regcache_take_free(ctx, &a, 0);
         if (r != R_NONE) {
-            check_frame_address(ctx, cur, r, &a);
+            check_frame_address(ctx, code, cur, r, &a);
             return r;
         }
     } else if (mode != 2 && !reg_is_preserved_in_use(ctx, wanted) && regcache_take_wanted(ctx, wanted, &a, 0)) {
-        check_frame_address(ctx, cur, wanted, &a);
+        check_frame_address(ctx, code, cur, wanted, &a);
         return wanted;
     }
     r = obtain(ctx, code, cur, wanted, mode);
     int h = regcache_find(ctx, &a, 0, r);
     if (h != R_NONE) {
-        check_frame_address(ctx, cur, h, &a);
+        check_frame_address(ctx, code, cur, h, &a);
         emit_rr(cur, 64, 0x89, -1, h, r);
     } else {
         emit_address(ctx, code, cur, r, &a);
@@ -380,6 +387,21 @@ static void extend(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
 {
     int r;
     int held = R_NONE;  // a scratch register that holds the memory value
+    int var = R_NONE;   // the 32-bit variable whose register is sign-extended
+    if (op2 == 0x63 && width == 64 && !o->load_op && o->kind == OPK_EXPR && o->scale == 0 && o->disp == 0 &&
+        reg_is_preserved_in_use(ctx, o->base)) {
+        var = o->base;
+        int h = regcache_take_sext(ctx, var, R_NONE);
+        if (h != R_NONE) {
+            // A free scratch register holds the extension since the variable's last write.
+            regcache_check_sext(ctx, cur, h, var);
+            CodegenOperand n = op_reg(h);
+            memcpy(n.conv_pairs, o->conv_pairs, sizeof n.conv_pairs);
+            n.conv_count = o->conv_count;
+            *o = n;
+            return;
+        }
+    }
     if (o->load_op) {
         CodegenOperand m;
         operand_copy(&m, o);
@@ -437,6 +459,8 @@ static void extend(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
             reg_free(ctx, s);
     }
     regcache_clear(ctx, r);
+    if (var != R_NONE && r != var)
+        regcache_note_sext(ctx, *cur, r, var);
     CodegenOperand n = op_reg(r);
     memcpy(n.conv_pairs, o->conv_pairs, sizeof n.conv_pairs);
     n.conv_count = o->conv_count;

@@ -282,8 +282,8 @@ void regcache_forget_store(CompileContext* ctx, const CodegenOperand* o, int64_t
     bool shared = target != RC_FRAME || frame_slot_aliased(g, (int32_t)o->disp);
     for (int r = 0; r < 16; r++) {
         RegCacheEntry* e = &g->reg_cache[r];
-        if (!e->load_pos || e->src_load_op == 0)
-            continue;  // addresses and register copies do not read memory
+        if (!e->load_pos || e->src_load_op == 0 || e->src_load_op == CG_RC_SEXT32)
+            continue;  // addresses, register copies and extensions do not read memory
         int c = entry_class(e);
         bool forget;
         if (c == RC_OTHER)
@@ -317,6 +317,93 @@ void regcache_update(CompileContext* ctx, uint8_t* position, const CodegenOperan
         // A stored register may carry bits above the stored width.
         g->reg_cache[r].src_low_only = load != CG_I_LD64;
     }
+}
+
+void regcache_var_written(CompileContext* ctx, int v, uint8_t* position)
+{
+    if (v >= 0 && v < 16)
+        ctx->codegen->var_written[v] = position;
+}
+
+// r's entry holds v's sign extension, recorded after v's last write.
+static bool sext_valid(const CodegenState* g, int r, int v)
+{
+    const RegCacheEntry* e = &g->reg_cache[r];
+    return e->load_pos && e->src_load_op == CG_RC_SEXT32 && e->src_base == v && g->reg_vars[v].slot_kind &&
+           g->var_written[v] < e->load_pos;
+}
+
+int regcache_take_sext(CompileContext* ctx, int v, int excluded)
+{
+    CodegenState* g = ctx->codegen;
+    if (g->cache_off || CG_32 || v < 0 || v >= 16)
+        return R_NONE;
+    for (int i = 0; i < CG_SCRATCH_COUNT; i++) {
+        int r = scratch_regs[i];
+        if (r == excluded || g->reg_in_use[r] || operand_uses(g, r) || !sext_valid(g, r, v))
+            continue;
+        g->reg_in_use[r] = 1;
+        return r;
+    }
+    return R_NONE;
+}
+
+void regcache_note_sext(CompileContext* ctx, uint8_t* position, int r, int v)
+{
+    CodegenState* g = ctx->codegen;
+    if (g->cache_off || CG_32 || !is_scratch(r) || v < 0 || v >= 16 || !g->reg_vars[v].slot_kind)
+        return;
+    RegCacheEntry* e = &g->reg_cache[r];
+    e->load_pos = position;
+    e->src_base = (uint8_t)v;
+    e->src_index = 0;
+    e->src_scale = 0;
+    e->src_disp = 0;
+    e->src_load_op = CG_RC_SEXT32;
+    e->src_low_only = 0;
+}
+
+int regcache_kept_in_operand(CompileContext* ctx, int r)
+{
+    const CodegenState* g = ctx->codegen;
+    if (r < 0 || r >= 16 || !is_scratch(r))
+        return 0;
+    const RegCacheEntry* e = &g->reg_cache[r];
+    if (!e->load_pos)
+        return 0;
+    if (e->src_load_op == CG_RC_SEXT32)
+        return 1;
+    return e->src_load_op == 0 && e->src_base == R_NONE && e->src_scale == 0;  // a data address
+}
+
+void regcache_check_sext(CompileContext* ctx, uint8_t** cur, int r, int v)
+{
+    if (!ctx->codegen->cache_check || CG_32)
+        return;
+    int t = r == R_AX ? R_CX : R_AX;
+    cg_byte(cur, 0x50 + t);             // push t
+    emit_rr(cur, 64, 0x63, -1, t, v);   // movsxd t, v
+    emit_rr(cur, 64, 0x3B, -1, t, r);   // cmp t, r
+    cg_byte(cur, 0x58 + t);             // pop t
+    cg_byte(cur, 0x74);                 // je over the ud2
+    cg_byte(cur, 0x02);
+    cg_byte(cur, 0x0F);
+    cg_byte(cur, 0x0B);
+}
+
+void regcache_check_data_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* a)
+{
+    if (!ctx->codegen->cache_check || CG_32)
+        return;
+    int t = r == R_AX ? R_CX : R_AX;
+    cg_byte(cur, 0x50 + t);  // push t
+    emit_mov_imm_ptr(ctx, code, cur, t, OPK_DATA, a->disp);
+    emit_rr(cur, 64, 0x3B, -1, t, r);  // cmp t, r
+    cg_byte(cur, 0x58 + t);            // pop t
+    cg_byte(cur, 0x74);                // je over the ud2
+    cg_byte(cur, 0x02);
+    cg_byte(cur, 0x0F);
+    cg_byte(cur, 0x0B);
 }
 
 int regcache_low_only(CompileContext* ctx, int r)

@@ -274,6 +274,7 @@ void reg_load_param(CompileContext* ctx, FunctionRecord* f, int r, uint8_t** cur
         emit_rr(cur, width, width == 8 ? 0x88 : 0x89, -1, arg_regs[p], r);
     }
     regcache_clear(ctx, r);
+    regcache_var_written(ctx, r, *cur);
 }
 
 void xmm_load_param(CompileContext* ctx, FunctionRecord* f, int x, uint8_t** cur, uint8_t* code)
@@ -609,6 +610,8 @@ int32_t gen_reg_var_access(CompileContext* ctx, uint8_t* code, uint8_t** cur, co
         }
         ir += 1;
     }
+    if (!fl)
+        regcache_var_written(ctx, l, *cur);
     // What follows decides whether the value is needed again.
     int after = ir < end ? *ir : -1;
     int32_t pos = (int32_t)(ir - fn_ir);

@@ -349,6 +349,7 @@ struct CodegenState {
     int32_t candidate_hashed;   // candidates the hash holds (the table was cut back when fewer are left)
     PositionList jump_items;    // the pre-pass: IR offsets of the function's jump, branch and switch items
     uint64_t reg_var_mask;      // bit i: reg_vars[i] holds a variable
+    uint8_t* var_written[16];   // code position after the last write of each register variable this pass
 };
 
 // Generator positions for the internal-error report (one generator at a time).
@@ -591,6 +592,22 @@ int regcache_data_address(CompileContext* ctx, const CodegenOperand* m, int reg)
 void regcache_note_data_address(CompileContext* ctx, uint8_t* position, int t, const CodegenOperand* m);
 // 1 when r's entry came from a store narrower than 64 bits (the upper bits are not known).
 int regcache_low_only(CompileContext* ctx, int r);
+// The load code of an entry that holds the sign extension to 64 bits of a
+// 32-bit register variable (src_base), which reads no memory.
+enum { CG_RC_SEXT32 = 0xFF };
+// The variable's register v was written: what was derived from it before is stale.
+void regcache_var_written(CompileContext* ctx, int v, uint8_t* position);
+// A free scratch register other than `excluded` that holds v sign-extended
+// (taken for the caller), else 128; and the note that r received it.
+int regcache_take_sext(CompileContext* ctx, int v, int excluded);
+void regcache_note_sext(CompileContext* ctx, uint8_t* position, int r, int v);
+// 1 when r's entry was noted of a value that no emitter changes in place (a
+// variable's sign extension, a data address): it stays while r is an operand.
+int regcache_kept_in_operand(CompileContext* ctx, int r);
+// In the checking mode: r must equal the sign extension of v, else ud2.
+void regcache_check_sext(CompileContext* ctx, uint8_t** cur, int r, int v);
+// In the checking mode: r must hold the address of a's static data, else ud2.
+void regcache_check_data_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* a);
 // In the checking mode: compares r with the memory it is said to hold, ud2 when they differ.
 void regcache_check_hit(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* o, int load);
 // Operand shapes.

@@ -81,7 +81,8 @@ bool fp_is_float_arg(const CodegenOperand* o, int type);
 void emit_float_arg_both(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* o, int p, int type);
 
 // Items 78-81 and 83-86.
-void gen_op_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, int item);
+// target: the xmm register of the variable the result is stored into next, or 128.
+void gen_op_float(CompileContext* ctx, uint8_t* code, uint8_t** cur, int item, int target);
 // Items 82 and 87 (called by emit_unary_op).
 void emit_float_negate(CompileContext* ctx, uint8_t* code, int item, uint8_t** cur);
 // Items 108-119. A relation of the group other than the operands' precision
