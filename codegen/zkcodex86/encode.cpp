@@ -99,7 +99,7 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
         // A free scratch register may hold the data address already.
         int h = regcache_data_address(ctx, mem, reg);
         if (h != R_NONE) {
-            regcache_check_data_address(ctx, code, cur, h, &m);
+            regcache_check_data_address(ctx, code, cur, h, mem);
             m.base = (uint8_t)h;
             m.kind = OPK_EXPR;
             m.disp = 0;
