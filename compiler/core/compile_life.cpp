@@ -632,6 +632,7 @@ ZKAPI void ZK_STD ZK_compile_end(CompileContext* ctx, int end_type)
     ctx->main_ir.length = ctx->main_ir.capacity = 0;
     ZK_FREE(ctx->constant_area);
     ZK_FREE(ctx->string_records);
+    string_record_index_free(ctx);
     pp_free_buffer_pool(ctx);
     if ((end_type == ZK_END_WRITE || end_type == ZK_END_CALLER) && ctx->root == ctx &&
         ctx->settings.compile_mode != ZK_MODE_QUIET) {

@@ -20,18 +20,112 @@ struct StringRecord {
 };
 static_assert(sizeof(StringRecord) == 12, "StringRecord size");
 
+// The placed literals by a hash of their text, so that an equal text is
+// found without a walk of every record. It covers the first `indexed` records
+// of the array at `records`; records cut off by a rolled-back trial may leave
+// entries behind, which a lookup skips (index past the count) or rejects (the
+// text is compared), and a new array is indexed again.
+struct StringRecordIndex {
+    const void* records;
+    int32_t indexed;
+    int32_t entries;   // filled slots, stale ones included
+    int32_t slots;     // a power of two
+    int32_t* record;   // record index + 1; 0 an empty slot
+};
+enum { ZK_STRING_INDEX_MIN_SLOTS = 1024 };
+
+void string_record_index_free(CompileContext* ctx)
+{
+    if (ctx->string_record_index) {
+        free(ctx->string_record_index->record);
+        free(ctx->string_record_index);
+        ctx->string_record_index = NULL;
+    }
+}
+
+static bool record_is_text(const CompileContext* ctx, const StringRecord* r, const char* text, int n)
+{
+    return r->size - r->slack == n && memcmp(ctx->constant_area + r->offset, text, (size_t)n) == 0;
+}
+
+static void record_index_put(StringRecordIndex* ix, const CompileContext* ctx, int32_t i)
+{
+    const StringRecord* r = (const StringRecord*)ctx->string_records + i;
+    uint32_t k = zk_text_hash(ctx->constant_area + r->offset, r->size - r->slack) & (uint32_t)(ix->slots - 1);
+    while (ix->record[k])
+        k = (k + 1) & (uint32_t)(ix->slots - 1);
+    ix->record[k] = i + 1;
+    ix->entries++;
+}
+
+// The index brought up to the record count; NULL when memory runs out.
+static StringRecordIndex* record_index(CompileContext* ctx)
+{
+    StringRecordIndex* ix = ctx->string_record_index;
+    if (ix && ix->records != ctx->string_records)
+        string_record_index_free(ctx);
+    ix = ctx->string_record_index;
+    if (!ix) {
+        ix = (StringRecordIndex*)calloc(1, sizeof *ix);
+        if (!ix)
+            return NULL;
+        ctx->string_record_index = ix;
+    }
+    if (ix->indexed > ctx->string_record_count)
+        ix->indexed = ctx->string_record_count;
+    if (2 * ((int64_t)ix->entries + ctx->string_record_count - ix->indexed + 1) > ix->slots) {
+        // Built again at twice the live records: stale entries go.
+        int64_t slots = ZK_STRING_INDEX_MIN_SLOTS;
+        while (slots < 4 * ((int64_t)ctx->string_record_count + 1))
+            slots *= 2;
+        int32_t* fresh = slots <= INT32_MAX / 4 ? (int32_t*)calloc((size_t)slots, sizeof(int32_t)) : NULL;
+        if (!fresh) {
+            string_record_index_free(ctx);
+            return NULL;
+        }
+        free(ix->record);
+        ix->record = fresh;
+        ix->slots = (int32_t)slots;
+        ix->entries = 0;
+        ix->indexed = 0;
+    }
+    for (; ix->indexed < ctx->string_record_count; ix->indexed++)
+        record_index_put(ix, ctx, ix->indexed);
+    ix->records = ctx->string_records;
+    return ix;
+}
+
+// The first placed record whose text is the text, or -1.
+static int32_t record_find(CompileContext* ctx, const char* text, int n)
+{
+    const StringRecord* records = (const StringRecord*)ctx->string_records;
+    StringRecordIndex* ix = record_index(ctx);
+    if (!ix) {
+        for (int32_t i = 0; i < ctx->string_record_count; i++)
+            if (record_is_text(ctx, &records[i], text, n))
+                return i;
+        return -1;
+    }
+    int32_t first = -1;
+    for (uint32_t k = zk_text_hash(text, n) & (uint32_t)(ix->slots - 1); ix->record[k];
+         k = (k + 1) & (uint32_t)(ix->slots - 1)) {
+        int32_t i = ix->record[k] - 1;
+        if (i < ctx->string_record_count && (first < 0 || i < first) && record_is_text(ctx, &records[i], text, n))
+            first = i;
+    }
+    return first;
+}
+
 // Places a literal's text in the constant area (equal texts once); returns
 // its offset there, 0 when memory runs out.
 ZKAPI int ZK_STD ZK_compile_set_string_position(CompileContext* ctx, const char* text, int n)
 {
     if (!ctx || n < 0 || (n && !text))
         return 0;
-    StringRecord* records = (StringRecord*)ctx->string_records;
-    for (int i = 0; i < ctx->string_record_count; i++) {
-        const StringRecord* r = &records[i];
-        if (r->size - r->slack == n && memcmp(ctx->constant_area + r->offset, text, (size_t)n) == 0)
-            return r->offset;
-    }
+    int32_t found = record_find(ctx, text, n);
+    if (found >= 0)
+        return ((const StringRecord*)ctx->string_records)[found].offset;
+    StringRecord* records;
     const int w = 2;  // wchar_t: room for the terminator of either width
     int64_t size = ((int64_t)n + w) / w * w;
     int64_t need = (int64_t)ctx->constant_area_used + size + ZK_STRING_AREA_STEP;
@@ -57,6 +151,8 @@ ZKAPI int ZK_STD ZK_compile_set_string_position(CompileContext* ctx, const char*
     records = (StringRecord*)ctx->string_records;
     records[ctx->string_record_count++] = StringRecord{offset, (int32_t)size, (int32_t)(size - n)};
     ctx->constant_area_used += (int32_t)size;
+    if (ctx->string_record_index)
+        ctx->string_record_index->records = ctx->string_records;  // grown in place of the old array
     return offset;
 }
 

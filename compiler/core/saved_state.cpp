@@ -564,6 +564,7 @@ int state_load(CompileContext* ctx, const char* block, int64_t length)
     ctx->constant_area_used = v.constant_count;
     ctx->constant_area_capacity = 2 * v.constant_count;
     free(ctx->string_records);
+    string_record_index_free(ctx);
     ctx->string_records = strings;
     ctx->string_record_count = v.string_count;
     ctx->string_record_capacity = 2 * v.string_count;

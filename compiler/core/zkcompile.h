@@ -657,6 +657,8 @@ struct CompileContext {
     int32_t* pp_name_cache;
     // Preprocessor: the string pool's records by a hash of their text (zkpreprocess.h), made on first use.
     struct StringPoolIndex* string_pool_index;
+    // Static data: the placed literals by a hash of their text (data_services.cpp), made on first use.
+    struct StringRecordIndex* string_record_index;
 };
 
 // Settings stored as a shorthand.
@@ -957,6 +959,16 @@ void zk_spare_buffers_free(CompileContext* ctx);
 void stream_release_begin(CompileContext* ctx, int first_record);
 void stream_release_done(CompileContext* ctx, const char* text, int record);
 void stream_release_free(CompileContext* ctx);
+void string_record_index_free(CompileContext* ctx);
+
+// FNV-1a hash of a text, for the indexes of equal texts.
+static inline uint32_t zk_text_hash(const char* text, int length)
+{
+    uint32_t h = 2166136261u;
+    for (int i = 0; i < length; i++)
+        h = (h ^ (unsigned char)text[i]) * 16777619u;
+    return h;
+}
 LocalNameIndex* local_index_for_lookup(CompileContext* ctx, int32_t (*walk_back)(CompileContext*, int32_t*));
 int32_t local_index_floor(const LocalNameIndex* x, int32_t depth, bool* at_bottom);
 int32_t local_index_next(const LocalNameIndex* x, int32_t name, int32_t floor, int32_t* at, int32_t* markers_above);

@@ -394,10 +394,7 @@ static bool pool_reserve(CompileContext* ctx, int k)
 
 static uint32_t pool_text_hash(const char* text, int length)
 {
-    uint32_t h = 2166136261u;
-    for (int i = 0; i < length; i++)
-        h = (h ^ (unsigned char)text[i]) * 16777619u;
-    return h;
+    return zk_text_hash(text, length);
 }
 
 void string_pool_index_free(CompileContext* ctx)
