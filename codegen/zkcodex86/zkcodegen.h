@@ -349,6 +349,8 @@ struct CodegenState {
     int32_t candidate_hashed;   // candidates the hash holds (the table was cut back when fewer are left)
     PositionList jump_items;    // the pre-pass: IR offsets of the function's jump, branch and switch items
     uint64_t reg_var_mask;      // bit i: reg_vars[i] holds a variable
+    int32_t temps_forgotten;    // regcache_forget_temps(from) for any from not below it changes nothing
+                                // (-1: not known; a recorded load makes it so)
 };
 
 // Generator positions for the internal-error report (one generator at a time).
