@@ -596,8 +596,15 @@ int regcache_low_only(CompileContext* ctx, int r);
 // In the checking mode: compares r with the memory it is said to hold, ud2 when they differ.
 void regcache_check_hit(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* o, int load);
 // Operand shapes.
-bool op_is_const(const CodegenOperand* o);
-bool op_is_mem(const CodegenOperand* o);
+// Inline: the emitters ask these of nearly every operand.
+static inline bool op_is_const(const CodegenOperand* o)
+{
+    return o->kind == OPK_EXPR && o->base == R_NONE && o->scale == 0 && o->load_op == 0;
+}
+static inline bool op_is_mem(const CodegenOperand* o)
+{
+    return o->load_op != 0;
+}
 CodegenOperand op_reg(int r);
 // *to := *from without the conversion pairs past its count, which mean
 // nothing (a whole record is 304 bytes); field by field, as the source was
