@@ -348,6 +348,7 @@ struct CodegenState {
     int32_t candidate_slot_mask;
     int32_t candidate_hashed;   // candidates the hash holds (the table was cut back when fewer are left)
     PositionList jump_items;    // the pre-pass: IR offsets of the function's jump, branch and switch items
+    PositionList held_items;    // the pre-pass: its jumps, branches and returns, rewritten after its walk
     uint64_t reg_var_mask;      // bit i: reg_vars[i] holds a variable
     int32_t temps_forgotten;    // regcache_forget_temps(from) for any from not below it changes nothing
                                 // (-1: not known; a recorded load makes it so)
@@ -430,8 +431,6 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
                                int32_t** code_pos_table, FrameStats* stats, void* asm_library);
 void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint8_t* label_marks,
                  RegCandidate** candidates, FrameStats* stats, void* asm_library);
-bool mark_jump_targets(CompileContext* ctx, uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t length,
-                       int32_t end, PositionList* jumps);
 int32_t jump_chain_resolve(uint8_t* ir, uint8_t* field, int32_t end);
 // Sort order of register candidates: the heavier first.
 int reg_candidate_cmp(const void* a, const void* b);
