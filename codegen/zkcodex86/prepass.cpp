@@ -296,8 +296,12 @@ int reg_candidate_cmp(const void* a, const void* b)
 }
 
 // Appends v to a list of the pre-pass; false (1111) when it cannot grow.
-static bool list_add(CompileContext* ctx, PositionList* list, int32_t v)
+static inline bool list_add(CompileContext* ctx, PositionList* list, int32_t v)
 {
+    if (list->count < list->capacity) {
+        list->data[list->count++] = v;
+        return true;
+    }
     int32_t before = list->count;
     cg_list_add(ctx, list, v, CG_STEP_JUMP_ITEMS, __LINE__);
     return list->count > before;
