@@ -39,6 +39,7 @@ void codegen_tables_free(CompileContext* ctx)
     free(g->support_sites.data);
     free(g->function_order);
     free(g->jump_items.data);
+    free(g->held_items.data);
     free(g);
     ctx->codegen = NULL;
 }

@@ -8,16 +8,6 @@
 
 #include "zkcodegen.h"
 
-bool op_is_const(const CodegenOperand* o)
-{
-    return o->kind == OPK_EXPR && o->base == R_NONE && o->scale == 0 && o->load_op == 0;
-}
-
-bool op_is_mem(const CodegenOperand* o)
-{
-    return o->load_op != 0;
-}
-
 // Only the first conv_count bytes of conv_pairs mean anything: the pairs are
 // neither cleared nor copied beyond them (a full operand is 304 bytes, and
 // operands are made and pushed for every item).

@@ -64,50 +64,92 @@ static bool switch_entries_inside(int32_t first, int32_t count, int32_t length, 
     return count > 0 && first >= length && first <= end && (int64_t)first + 4 * (int64_t)count <= end;
 }
 
-// Jump, branch and switch items are noted in jumps (IR offsets in the
-// function) when it is given; false when the list could not hold them all.
-bool mark_jump_targets(CompileContext* ctx, uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t length,
-                       int32_t end, PositionList* jumps)
+// Resolves the jump chains that the item at x (of tag t) starts: a jump's
+// or branch's own, or those of a switch's entries; marks their targets.
+static void mark_item(uint8_t* base, uint8_t* label_marks, int32_t x, int t, int32_t length, int32_t end)
 {
-    bool noted = jumps != NULL;
-    int32_t x = 0;
-    uint8_t* base = ir + start;
-    while (x < length) {
-        int t = base[x];
-        int n = cg_item_length(base + x);
-        if (noted && (t == CG_I_SWITCH || t == CG_I_JUMP || t == CG_I_BRANCH)) {
-            int32_t before = jumps->count;
-            cg_list_add(ctx, jumps, x, CG_STEP_JUMP_ITEMS, __LINE__);
-            noted = jumps->count > before;
-        }
-        if (t == CG_I_SWITCH && x + 10 <= length) {
-            // The entries follow the function's IR; each counts from the item's second field.
-            int32_t first = x + 1 + rd32(base + x + 1);
-            int32_t count = rd32(base + x + 5);
-            for (int32_t k = 0; switch_entries_inside(first, count, length, end) && k < count; k++) {
-                uint8_t* e = base + first + 4 * k;
-                int32_t target = x + 5 + rd32(e);
-                if (target >= 0 && target < length) {
-                    if (base[target] == CG_I_LOOP_BEGIN && target + 1 < length)
-                        target++;
-                    if (base[target] == CG_I_JUMP && target + 5 <= length)
-                        target = jump_chain_resolve(base, base + target + 1, length);
-                    else if (base[target] == CG_I_RET)
-                        target = length - 1;
-                }
-                wr32(e, target);
-                if (label_marks && target >= 0 && target < length)
-                    label_marks[target] = 1;
+    if (t == CG_I_SWITCH && x + 10 <= length) {
+        // The entries follow the function's IR; each counts from the item's second field.
+        int32_t first = x + 1 + rd32(base + x + 1);
+        int32_t count = rd32(base + x + 5);
+        for (int32_t k = 0; switch_entries_inside(first, count, length, end) && k < count; k++) {
+            uint8_t* e = base + first + 4 * k;
+            int32_t target = x + 5 + rd32(e);
+            if (target >= 0 && target < length) {
+                if (base[target] == CG_I_LOOP_BEGIN && target + 1 < length)
+                    target++;
+                if (base[target] == CG_I_JUMP && target + 5 <= length)
+                    target = jump_chain_resolve(base, base + target + 1, length);
+                else if (base[target] == CG_I_RET)
+                    target = length - 1;
             }
-        }
-        if ((t == CG_I_JUMP || t == CG_I_BRANCH) && x + 5 <= length) {
-            int32_t target = jump_chain_resolve(base, base + x + 1, length);
+            wr32(e, target);
             if (label_marks && target >= 0 && target < length)
                 label_marks[target] = 1;
         }
-        x += n;
     }
-    return noted;
+    if ((t == CG_I_JUMP || t == CG_I_BRANCH) && x + 5 <= length) {
+        int32_t target = jump_chain_resolve(base, base + x + 1, length);
+        if (label_marks && target >= 0 && target < length)
+            label_marks[target] = 1;
+    }
+}
+
+// After the walk, every jump chain resolved: the jumps, branches and
+// returns that it listed, in their order (triples: the item, the last item
+// before it that is none of these nor filler, and the byte before it when
+// an argument item ends there, else -1, as a later call rewrites that byte).
+// A jump after a jump or return and a return after a jump or before a
+// return become filler; a branch over a return or a jump is turned around.
+static void rewrite_jumps(uint8_t* ir, int32_t len, const PositionList* held)
+{
+    int32_t kept = -1;  // the last listed item that stayed what it was
+    for (int32_t i = 0; i + 3 <= held->count; i += 3) {
+        int32_t x = held->data[i];
+        int32_t prev = held->data[i + 1] > kept ? held->data[i + 1] : kept;
+        int before = x > 0 ? (held->data[i + 2] >= 0 ? held->data[i + 2] : ir[x - 1]) : -1;
+        switch (ir[x]) {
+        case CG_I_JUMP:
+            if (x > 0 && (before == CG_I_JUMP || (before >= CG_I_RET && before <= CG_I_RETVF))) {
+                memset(ir + x, CG_I_FILLER, 6);
+                continue;
+            }
+            break;
+        case CG_I_BRANCH: {
+            int32_t d = rd32(ir + x + 1);
+            int32_t next = x + 6;
+            if (prev >= 0 && next < len) {
+                int cmp = ir[prev];
+                bool object = cmp == CG_I_OBJEQ || cmp == CG_I_OBJNE;
+                if (d == 6 && ir[next] == CG_I_RET && next != len - 1) {
+                    ir[prev] = (uint8_t)negate_compare(cmp);
+                    if (object)
+                        ir[prev + 5] = ir[prev];
+                    ir[next] = CG_I_FILLER;
+                    wr32(ir + x + 1, (len - 1) - (x + 1));
+                } else if (d == 11 && ir[next] == CG_I_JUMP && next + 6 <= len) {
+                    ir[prev] = (uint8_t)negate_compare(cmp);
+                    if (object)
+                        ir[prev + 5] = ir[prev];
+                    wr32(ir + x + 1, rd32(ir + next + 1) + 6);
+                    memset(ir + next, CG_I_FILLER, 6);
+                }
+            }
+            break;
+        }
+        case CG_I_RET:
+            if (x > 0 && before == CG_I_JUMP)
+                ir[x] = CG_I_FILLER;  // still the branches' last item before what follows
+            else if (x == len - 1)
+                continue;
+            else if (ir[x + 1] == CG_I_RET)
+                ir[x] = CG_I_FILLER;
+            break;
+        default:
+            continue;  // made filler by a branch before it
+        }
+        kept = x;
+    }
 }
 
 // An extern reference (bit 30 of the payload) is bound and its payload rewritten.
@@ -253,6 +295,18 @@ int reg_candidate_cmp(const void* a, const void* b)
     return wa > wb ? -1 : wa < wb ? 1 : 0;
 }
 
+// Appends v to a list of the pre-pass; false (1111) when it cannot grow.
+static inline bool list_add(CompileContext* ctx, PositionList* list, int32_t v)
+{
+    if (list->count < list->capacity) {
+        list->data[list->count++] = v;
+        return true;
+    }
+    int32_t before = list->count;
+    cg_list_add(ctx, list, v, CG_STEP_JUMP_ITEMS, __LINE__);
+    return list->count > before;
+}
+
 // The item after the one at x (of length n) in the function's len bytes, or -1.
 static int32_t item_after(const uint8_t* ir, int32_t x, int32_t n, int32_t len)
 {
@@ -298,12 +352,13 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
     if (table_end > (int64_t)ctx->main_ir.length - f->ir_start)
         table_end = (int64_t)ctx->main_ir.length - f->ir_start;
     PositionList* jumps = &g->jump_items;
-    jumps->count = 0;
-    bool jumps_noted = mark_jump_targets(ctx, (uint8_t*)ctx->main_ir.data, label_marks, f->ir_start, len,
-                                         (int32_t)table_end, label_marks ? jumps : NULL);
+    PositionList* held = &g->held_items;
+    jumps->count = held->count = 0;
+    bool listed = true;  // the lists hold every item they are meant to
     g->taken_local_min = INT64_MAX;
     g->taken_param_min = INT64_MAX;
-    int32_t x = 0, prev = -1;
+    int32_t x = 0, plain = -1;
+    int last_tag = -1;
     int int_args = 0, float_args = 0;
     int32_t first_arg = -1;
     // Counts of enclosing calls while an argument makes a call of its own.
@@ -312,6 +367,9 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
     while (x < len) {
         int t = ir[x];
         int n = cg_item_length(ir + x);
+        mark_item(ir, label_marks, x, t, len, (int32_t)table_end);
+        if (label_marks && (t == CG_I_SWITCH || t == CG_I_JUMP || t == CG_I_BRANCH))
+            listed = list_add(ctx, jumps, x) && listed;
         if (t == CG_I_PARAM || t == CG_I_LOCAL)
             note_slot_taken(g, ir, x, n, len);
         if (x + n > len)
@@ -398,40 +456,11 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
             break;
         }
         case CG_I_JUMP:
-            if (x > 0 && (ir[x - 1] == CG_I_JUMP || (ir[x - 1] >= CG_I_RET && ir[x - 1] <= CG_I_RETVF))) {
-                memset(ir + x, CG_I_FILLER, 6);
-                t = CG_I_FILLER;
-            }
-            break;
-        case CG_I_BRANCH: {
-            int32_t d = rd32(ir + x + 1);
-            int32_t next = x + 6;
-            if (prev >= 0 && next < len) {
-                int cmp = ir[prev];
-                bool object = cmp == CG_I_OBJEQ || cmp == CG_I_OBJNE;
-                if (d == 6 && ir[next] == CG_I_RET && next != len - 1) {
-                    ir[prev] = (uint8_t)negate_compare(cmp);
-                    if (object)
-                        ir[prev + 5] = ir[prev];
-                    ir[next] = CG_I_FILLER;
-                    wr32(ir + x + 1, (len - 1) - (x + 1));
-                } else if (d == 11 && ir[next] == CG_I_JUMP && next + 6 <= len) {
-                    ir[prev] = (uint8_t)negate_compare(cmp);
-                    if (object)
-                        ir[prev + 5] = ir[prev];
-                    wr32(ir + x + 1, rd32(ir + next + 1) + 6);
-                    memset(ir + next, CG_I_FILLER, 6);
-                }
-            }
-            break;
-        }
+        case CG_I_BRANCH:
         case CG_I_RET:
-            if (x > 0 && ir[x - 1] == CG_I_JUMP)
-                ir[x] = CG_I_FILLER;
-            else if (x == len - 1)
-                x = len;
-            else if (ir[x + 1] == CG_I_RET)
-                ir[x] = CG_I_FILLER;
+            // What becomes of them waits until every chain is resolved.
+            listed = list_add(ctx, held, x) && list_add(ctx, held, plain) &&
+                     list_add(ctx, held, last_tag == CG_I_ARG ? ir[x - 1] : -1) && listed;
             break;
         case CG_I_BSTORE:
         case CG_I_STRUCT:
@@ -453,19 +482,19 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
         default:
             break;
         }
-        if (x >= len)
-            break;
-        if (t != CG_I_FILLER)
-            prev = x;
+        if (t != CG_I_FILLER && t != CG_I_JUMP && t != CG_I_BRANCH && t != CG_I_RET)
+            plain = x;
+        last_tag = t;
         x += n;
     }
-    // Jump targets again: rewritten branches land elsewhere. The walk meets
-    // the jumps that the first one noted (items keep their places; a jump
-    // made filler is passed over).
+    rewrite_jumps(ir, len, held);
+    // Jump targets again: rewritten branches land elsewhere. The jumps that
+    // the walk listed are met (items keep their places; a jump made filler
+    // is passed over).
     if (label_marks && len > 0) {
         memset(label_marks, 0, (size_t)len);
         int32_t j = 0;
-        for (int32_t y = jumps_noted ? (jumps->count ? jumps->data[0] : len) : 0; y < len;) {
+        for (int32_t y = listed ? (jumps->count ? jumps->data[0] : len) : 0; y < len;) {
             int n = cg_item_length(ir + y);
             if ((ir[y] == CG_I_JUMP || ir[y] == CG_I_BRANCH) && y + 5 <= len) {
                 int32_t target = y + 1 + rd32(ir + y + 1);
@@ -480,7 +509,7 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
                         label_marks[target] = 1;
                 }
             }
-            if (jumps_noted)
+            if (listed)
                 y = ++j < jumps->count ? jumps->data[j] : len;
             else
                 y += n;

@@ -168,6 +168,7 @@ int regcache_record(CompileContext* ctx, uint8_t* position, int r, const Codegen
         return 1;
     }
     e->load_pos = position;
+    g->temps_forgotten = -1;
     e->src_base = o->base;
     e->src_index = o->scale != 0 ? o->index : 0;
     e->src_scale = o->scale;
@@ -233,6 +234,7 @@ void regcache_clear_all(CompileContext* ctx)
 {
     for (RegCacheEntry& e : ctx->codegen->reg_cache)
         e.load_pos = NULL;
+    ctx->codegen->temps_forgotten = -1;  // the frame's layout may change before the next entry
 }
 
 void regcache_forget_scratch(CompileContext* ctx)
@@ -415,6 +417,9 @@ int regcache_low_only(CompileContext* ctx, int r)
 void regcache_forget_temps(CompileContext* ctx, int32_t from)
 {
     CodegenState* g = ctx->codegen;
+    // A higher start forgets a part of what a lower one forgot; only recorded loads add entries.
+    if (g->temps_forgotten >= 0 && from >= g->temps_forgotten)
+        return;
     int32_t frame = g->current_function ? g->current_function->frame_size : 0;
     int32_t lo = g->outgoing_size + frame + from;
     for (int r = 0; r < 16; r++) {
@@ -423,6 +428,7 @@ void regcache_forget_temps(CompileContext* ctx, int32_t from)
             e->src_disp < g->frame_total)
             e->load_pos = NULL;
     }
+    g->temps_forgotten = from >= 0 ? from : -1;
 }
 
 void regcache_check_hit(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* o, int load)

@@ -243,10 +243,13 @@ void reg_vars_assign(CompileContext* ctx, FunctionRecord* f, const RegCandidate*
 void reg_vars_release(CompileContext* ctx)
 {
     CodegenState* g = ctx->codegen;
-    for (int i = 0; i < CG_REG_SLOTS; i++)
+    // Only take() fills entries, and it notes each in the mask.
+    for (uint64_t m = g->reg_var_mask; m; m &= m - 1) {
+        int i = __builtin_ctzll(m);
         if (g->reg_vars[i].slot_kind)
             g->reg_in_use[i] = 0;
-    memset(g->reg_vars, 0, sizeof g->reg_vars);
+        memset(&g->reg_vars[i], 0, sizeof g->reg_vars[i]);
+    }
     g->reg_var_mask = 0;
 }
 

@@ -348,8 +348,11 @@ struct CodegenState {
     int32_t candidate_slot_mask;
     int32_t candidate_hashed;   // candidates the hash holds (the table was cut back when fewer are left)
     PositionList jump_items;    // the pre-pass: IR offsets of the function's jump, branch and switch items
+    PositionList held_items;    // the pre-pass: its jumps, branches and returns, rewritten after its walk
     uint64_t reg_var_mask;      // bit i: reg_vars[i] holds a variable
     uint8_t* var_written[16];   // code position after the last write of each register variable this pass
+    int32_t temps_forgotten;    // regcache_forget_temps(from) for any from not below it changes nothing
+                                // (-1: not known; a recorded load makes it so)
 };
 
 // Generator positions for the internal-error report (one generator at a time).
@@ -429,8 +432,6 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
                                int32_t** code_pos_table, FrameStats* stats, void* asm_library);
 void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint8_t* label_marks,
                  RegCandidate** candidates, FrameStats* stats, void* asm_library);
-bool mark_jump_targets(CompileContext* ctx, uint8_t* ir, uint8_t* label_marks, int32_t start, int32_t length,
-                       int32_t end, PositionList* jumps);
 int32_t jump_chain_resolve(uint8_t* ir, uint8_t* field, int32_t end);
 // Sort order of register candidates: the heavier first.
 int reg_candidate_cmp(const void* a, const void* b);
@@ -611,8 +612,15 @@ void regcache_check_data_address(CompileContext* ctx, uint8_t* code, uint8_t** c
 // In the checking mode: compares r with the memory it is said to hold, ud2 when they differ.
 void regcache_check_hit(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* o, int load);
 // Operand shapes.
-bool op_is_const(const CodegenOperand* o);
-bool op_is_mem(const CodegenOperand* o);
+// Inline: the emitters ask these of nearly every operand.
+static inline bool op_is_const(const CodegenOperand* o)
+{
+    return o->kind == OPK_EXPR && o->base == R_NONE && o->scale == 0 && o->load_op == 0;
+}
+static inline bool op_is_mem(const CodegenOperand* o)
+{
+    return o->load_op != 0;
+}
 CodegenOperand op_reg(int r);
 // *to := *from without the conversion pairs past its count, which mean
 // nothing (a whole record is 304 bytes); field by field, as the source was
