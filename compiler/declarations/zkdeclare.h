@@ -156,6 +156,8 @@ enum {
 
 // Room reserved behind a symbol while its parameter list is read.
 enum { ZK_PARAM_RESERVE = 14344, ZK_PARAM_FILLER_BACK = 14340, ZK_PARAM_SCRATCH_IR = 4096 };
+// Parameter records copied aside up to this many bytes stay on the stack.
+enum { ZK_PARAM_COPY_HELD = 512 };
 // The marks in an argument area size: "..." ends the list; a C list "()" names no parameters.
 enum { ZK_ARGS_VARIADIC = 0x40000000, ZK_ARGS_UNPROTOTYPED = 0x20000000 };
 // Internal numbers of message 1111 at the declaration sites.
