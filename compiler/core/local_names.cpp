@@ -7,54 +7,12 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "zkcompile.h"
+#include "local_names.h"
 
 enum {
     LOCAL_INDEX_FIRST_ENTRIES = 256,
     LOCAL_INDEX_FIRST_SLOTS = 512,  // a power of two, twice the first entries
-    LOCAL_INDEX_NO_ENTRY = ZK_LOCAL_INDEX_NONE,
 };
-
-struct LocalIndexEntry {
-    int32_t position;   // record start, or the marker's own position
-    int32_t name;       // ZK_SCOPE_MARKER for a scope marker
-    int32_t prev_same;  // the entry of the same name below, or LOCAL_INDEX_NO_ENTRY
-};
-
-struct LocalNameSlot {
-    int32_t used;  // the index's generation when the slot holds a name; any other value: empty
-    int32_t name;
-    int32_t head;  // the highest entry of the name, or LOCAL_INDEX_NO_ENTRY
-};
-
-struct LocalNameIndex {
-    uint8_t valid;
-    uint8_t bottom;  // the store's walk ends at the lowest entry (a walk past it finds nothing)
-    int32_t top;     // the store length that the index describes
-    LocalIndexEntry* entries;
-    int32_t count, capacity;
-    int32_t* markers;  // entry numbers of the scope markers, ascending
-    int32_t marker_count, marker_capacity;
-    LocalNameSlot* slots;
-    int32_t slot_mask, slot_used;
-    int32_t generation;  // slots of an older build read as empty: a build clears none
-    int32_t* walk;       // the records and markers a build meets, kept for the next build
-    int32_t walk_capacity;
-};
-
-static bool slot_taken(const LocalNameIndex* x, uint32_t i)
-{
-    return x->slots[i].used == x->generation;
-}
-
-static uint32_t name_slot_of(const LocalNameIndex* x, int32_t name)
-{
-    uint32_t h = (uint32_t)name * 2654435761u;
-    uint32_t i = h & (uint32_t)x->slot_mask;
-    while (slot_taken(x, i) && x->slots[i].name != name)
-        i = (i + 1) & (uint32_t)x->slot_mask;
-    return i;
-}
 
 static bool slots_grow(LocalNameIndex* x)
 {
@@ -69,7 +27,7 @@ static bool slots_grow(LocalNameIndex* x)
     x->slot_mask = n - 1;
     for (int32_t i = 0; i < old_n; i++)
         if (old[i].used == x->generation)
-            x->slots[name_slot_of(x, old[i].name)] = old[i];
+            x->slots[local_slot_of(x, old[i].name)] = old[i];
     free(old);
     return true;
 }
@@ -105,7 +63,7 @@ static bool entry_push(LocalNameIndex* x, int32_t position, int32_t name)
     } else {
         if ((x->slot_used + 1) * 2 > (x->slots ? x->slot_mask + 1 : 0) && !slots_grow(x))
             return false;
-        LocalNameSlot* s = &x->slots[name_slot_of(x, name)];
+        LocalNameSlot* s = &x->slots[local_slot_of(x, name)];
         if (s->used != x->generation) {
             s->used = x->generation;
             s->name = name;
@@ -126,7 +84,7 @@ static void entries_cut(LocalNameIndex* x, int32_t keep)
         if (e->name == ZK_SCOPE_MARKER)
             x->marker_count--;
         else
-            x->slots[name_slot_of(x, e->name)].head = e->prev_same;
+            x->slots[local_slot_of(x, e->name)].head = e->prev_same;
     }
 }
 
@@ -237,61 +195,9 @@ static bool index_build(CompileContext* ctx, int32_t (*walk_back)(CompileContext
     return true;
 }
 
-// The index for a lookup at the current point, built when needed; NULL when
-// the lookup walks the store itself.
-LocalNameIndex* local_index_for_lookup(CompileContext* ctx, int32_t (*walk_back)(CompileContext*, int32_t*))
+LocalNameIndex* local_index_rebuild(CompileContext* ctx, int32_t (*walk_back)(CompileContext*, int32_t*))
 {
-    LocalNameIndex* x = ctx->local_index;
-    if (x && x->valid && x->top == ctx->symbol_store_length &&
-        (x->marker_count >= ctx->scope_depth || x->bottom))
-        return x;
     if (!index_build(ctx, walk_back))
         return NULL;
     return ctx->local_index;
-}
-
-// Scope markers at entry number e or above.
-static int32_t markers_from(const LocalNameIndex* x, int32_t e)
-{
-    int32_t lo = 0, hi = x->marker_count;
-    while (lo < hi) {
-        int32_t mid = (lo + hi) / 2;
-        if (x->markers[mid] < e)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return x->marker_count - lo;
-}
-
-// The lowest entry number that a walk passing `depth` markers reaches, and
-// whether it then ends at the bottom of the store (nothing found).
-int32_t local_index_floor(const LocalNameIndex* x, int32_t depth, bool* at_bottom)
-{
-    if (depth <= x->marker_count) {
-        *at_bottom = false;
-        return depth > 0 ? x->markers[x->marker_count - depth] + 1 : x->count;
-    }
-    *at_bottom = true;
-    return 0;
-}
-
-// The records of name from the top down to entry floor: the first from entry
-// number *at (LOCAL_INDEX_NO_ENTRY to start), with the markers above it.
-int32_t local_index_next(const LocalNameIndex* x, int32_t name, int32_t floor, int32_t* at, int32_t* markers_above)
-{
-    int32_t e;
-    if (*at == LOCAL_INDEX_NO_ENTRY) {
-        if (!x->slots)
-            return 0;
-        uint32_t i = name_slot_of(x, name);
-        e = slot_taken(x, i) ? x->slots[i].head : LOCAL_INDEX_NO_ENTRY;
-    } else {
-        e = x->entries[*at].prev_same;
-    }
-    if (e == LOCAL_INDEX_NO_ENTRY || e < floor)
-        return 0;
-    *at = e;
-    *markers_above = markers_from(x, e);
-    return x->entries[e].position;
 }

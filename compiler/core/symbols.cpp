@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "zkcompile.h"
+#include "local_names.h"
 #include "zkdeclare.h"
 #include "zkinternal.h"
 #include "zkstatements.h"

@@ -969,9 +969,7 @@ static inline uint32_t zk_text_hash(const char* text, int length)
         h = (h ^ (unsigned char)text[i]) * 16777619u;
     return h;
 }
-LocalNameIndex* local_index_for_lookup(CompileContext* ctx, int32_t (*walk_back)(CompileContext*, int32_t*));
-int32_t local_index_floor(const LocalNameIndex* x, int32_t depth, bool* at_bottom);
-int32_t local_index_next(const LocalNameIndex* x, int32_t name, int32_t floor, int32_t* at, int32_t* markers_above);
+// The readers of the index that lookups use: local_names.h.
 // Appends a finished text to the message text (and prints it, as compile_message).
 void compile_message_text(CompileContext* ctx, const char* text, int n);
 void compile_message_keep(CompileContext* ctx, const char* text, int n);

@@ -336,8 +336,7 @@ static int special_member_declarator(Block* b, int32_t cls, int special)
     }
     char next = 0;
     DeclaratorList list;
-    memset(&list, 0, sizeof list);
-    list.block_kind = b->kind;
+    declarator_list_start(&list, b->kind);
     compile_function_declarator(ctx, b->text, &b->pos, b->end, &next, &f, &d, 0, special, b->nesting, 0, &list,
                                 cls);
     if (next != '}') {

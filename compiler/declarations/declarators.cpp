@@ -650,9 +650,10 @@ int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int r
                              int32_t block_length, int area, bool share)
 {
     // The parameter records lie beyond the store end: copy them aside first.
+    char held[ZK_PARAM_COPY_HELD];
     char* copy = NULL;
     if (block_length > 0) {
-        copy = (char*)malloc((size_t)block_length);
+        copy = block_length <= (int)sizeof held ? held : (char*)malloc((size_t)block_length);
         if (!copy) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TYPE_RECORD, 0, 0, 0, -1);
             return 0;
@@ -668,7 +669,8 @@ int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int r
         function_type_fill(ctx, &t, d, result_level, area);
         int32_t found = find_function_type_record(ctx, &t, block_start, block_length);
         if (found) {
-            free(copy);
+            if (copy != held)
+                free(copy);
             return found;
         }
     }
@@ -676,7 +678,8 @@ int32_t function_type_record(CompileContext* ctx, const DeclSpecRecord* d, int r
                          : symbol_gap_record(ctx, ctx->anon_counter--, ctx->current_line, 0, block_length);
     if (r && copy)
         memcpy(ctx->symbol_store + r + ZK_SYMBOL_HEAD, copy, (size_t)block_length);
-    free(copy);
+    if (copy != held)
+        free(copy);
     if (!r)
         return 0;
     SymbolRecord* t = zk_sym(ctx, r);

@@ -1094,10 +1094,8 @@ static int32_t using_declaration_bound(CompileContext* ctx, int id, int32_t f)
     return using_target(ctx, u) == f ? u : 0;
 }
 
-int32_t using_declaration_of(CompileContext* ctx, int name, int32_t f)
+static __attribute__((noinline)) int32_t using_declaration_search(CompileContext* ctx, int name, int32_t f)
 {
-    if (!name_hash_id(ctx, name) || !is_function_symbol(ctx, f))
-        return 0;
     // A plain name inside a namespace: the declaration of the innermost namespace that has one.
     bool plain = !qualified_name_is(ctx, name);
     for (int node = plain ? (int)ctx->current_namespace : 0, guard = 0; node > 0 && guard <= ZK_QUALIFIED_MAX;
@@ -1109,6 +1107,17 @@ int32_t using_declaration_of(CompileContext* ctx, int name, int32_t f)
         node = n ? n->parent_id : 0;
     }
     return using_declaration_bound(ctx, name, f);
+}
+
+int32_t using_declaration_of(CompileContext* ctx, int name, int32_t f)
+{
+    // Asked for every name of an expression: what is no function ends here, without the search's frame.
+    if (!name_hash_id(ctx, name) || !zk_sym_valid(ctx, f))
+        return 0;
+    if (zk_sym(ctx, f)->kind != ZK_KIND_USING ? !(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION)
+                                               : !is_function_symbol(ctx, f))
+        return 0;
+    return using_declaration_search(ctx, name, f);
 }
 
 int directive_set_functions(CompileContext* ctx, int name, int32_t* out, int max)

@@ -136,6 +136,16 @@ struct DeclaratorList {
     int32_t resume_line[ZK_DECLARATOR_LIST_MAX];
 };
 
+// A list for one declaration: the head cleared, the resume tables (written
+// before they are read) left as they are, as every declarator starts one.
+static inline void declarator_list_start(DeclaratorList* l, int block_kind)
+{
+    l->count = 0;
+    l->block_kind = block_kind;
+    l->bits = 0;
+    l->prior = 0;
+}
+
 // Messages of the declaration Parts.
 enum {
     ZK_MSG_NAME_TWICE_PARAM = 2082,
@@ -156,6 +166,8 @@ enum {
 
 // Room reserved behind a symbol while its parameter list is read.
 enum { ZK_PARAM_RESERVE = 14344, ZK_PARAM_FILLER_BACK = 14340, ZK_PARAM_SCRATCH_IR = 4096 };
+// Parameter records copied aside up to this many bytes stay on the stack.
+enum { ZK_PARAM_COPY_HELD = 512 };
 // The marks in an argument area size: "..." ends the list; a C list "()" names no parameters.
 enum { ZK_ARGS_VARIADIC = 0x40000000, ZK_ARGS_UNPROTOTYPED = 0x20000000 };
 // Internal numbers of message 1111 at the declaration sites.
@@ -417,7 +429,22 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
 int32_t function_parameter_symbol(CompileContext* ctx, char* text, int* position, int end, int name,
                                   const DeclSpecRecord* d, int line);
 // The keyword row of the name token at pos, or -1.
-int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end);
+static inline int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end)
+{
+    // Asked at nearly every name of a statement: inline.
+    if (pos + 5 > end || (unsigned char)text[pos] != ZK_TOK_NAME)
+        return -1;
+    int32_t id, v;
+    memcpy(&id, text + pos + 1, 4);
+    if (id >= ZK_NAME_KEYWORD_BASE && id <= ZK_LIBRARY_IMPORT_TOKEN)
+        return id - ZK_NAME_KEYWORD_BASE;
+    if (!name_hash_id(ctx, id))
+        return -1;
+    memcpy(&v, (const char*)ctx->name_hash + id + ZK_HASH_ID_VALUE2, 4);
+    if (v >= ZK_NAME_KEYWORD_BASE && v < ZK_NAME_ASSEMBLER_BASE)
+        return v - ZK_NAME_KEYWORD_BASE;
+    return -1;
+}
 // Operator function names: the code (1 to 48) of the operator written at *pos after the keyword
 // "operator" (pos moved past it), or 0; the code of its declaration by the parameters written
 // (unary + - * &, postfix ++ --); the parameters written in a list at pos (-1 when none stands there).

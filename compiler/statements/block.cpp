@@ -123,20 +123,6 @@ void close_scope(Block* b, int mark)
     local_index_cut(b->ctx, mark);
 }
 
-int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end)
-{
-    if (pos + 5 > end || (unsigned char)text[pos] != ZK_TOK_NAME)
-        return -1;
-    int id = zk_ir_read32(text + pos + 1);
-    if (id >= ZK_NAME_KEYWORD_BASE && id <= ZK_LIBRARY_IMPORT_TOKEN)
-        return id - ZK_NAME_KEYWORD_BASE;
-    if (!name_hash_id(ctx, id))
-        return -1;
-    int32_t v = zk_ir_read32((const char*)ctx->name_hash + id + ZK_HASH_ID_VALUE2);
-    if (v >= ZK_NAME_KEYWORD_BASE && v < ZK_NAME_ASSEMBLER_BASE)
-        return v - ZK_NAME_KEYWORD_BASE;
-    return -1;
-}
 
 int peek_keyword(CompileContext* ctx, const char* text, int* position, int end, int keyword, int no_advance)
 {

@@ -807,7 +807,7 @@ static int function_pointer_result(Block* b, int start, int line, int stars)
     b->pos = params1;
     char next = 0;
     DeclaratorList list;
-    memset(&list, 0, sizeof list);
+    declarator_list_start(&list, 0);
     compile_function_declarator(ctx, b->text, &b->pos, b->end, &next, &f, &d1, 0, 0, b->nesting, 0, &list, 0);
     (void)start;
     if (!f) {
@@ -1235,8 +1235,7 @@ static int declarator(Block* b, int status, int slot, int name_pos)
     if (in_member_list(b) && next == ':' && !(b->pos + 1 < b->end && b->text[b->pos + 1] == ':'))
         return bitfield_member(b, status, slot);
     DeclaratorList list;
-    memset(&list, 0, sizeof list);
-    list.block_kind = b->kind;
+    declarator_list_start(&list, b->kind);
     list.bits = d.bits;
     int name = slot;
     int32_t s = compile_declarator_tail(ctx, b->text, &b->pos, b->end, status, &name, &next, &d, b->nesting,

@@ -201,9 +201,10 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
         ctx->symbol_store_capacity = (int32_t)want;
     }
     // The parameter records lie beyond the store end; keep them before the gap covers them.
+    char held[ZK_PARAM_COPY_HELD];
     char* params = NULL;
     if (param_length > 0) {
-        params = (char*)malloc((size_t)param_length);
+        params = param_length <= (int)sizeof held ? held : (char*)malloc((size_t)param_length);
         if (!params) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_BODY_STORE, 0, 0, 0, -1);
             ctx->local_overalignment = saved_overalignment;
@@ -230,7 +231,8 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
         memcpy(ctx->symbol_store + ctx->symbol_store_length, params, (size_t)param_length);
     ctx->symbol_store_length += param_length;
     local_index_drop(ctx);
-    free(params);
+    if (params != held)
+        free(params);
     member_this_declare(ctx, function, line);
     ByteBuffer* ir = &ctx->main_ir;
     int ir_start = ir->length;

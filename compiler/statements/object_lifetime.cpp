@@ -86,9 +86,11 @@ int object_element_count(CompileContext* ctx, int32_t cls, int32_t size)
 // class_needs_construction has explored: each answered "no" (a "yes" ends
 // the question), so a class met again adds nothing. Shared member classes
 // and classes that hold themselves in a broken source cost one visit each.
+enum { ZK_CLASSES_SEEN_HELD = 16 };  // classes a question holds without the heap
 struct ClassesSeen {
-    int32_t* list;
+    int32_t* list;  // held, or on the heap once more are seen
     int32_t count, capacity;
+    int32_t held[ZK_CLASSES_SEEN_HELD];
 };
 
 // True when cls was seen before; notes it otherwise. A table that cannot
@@ -99,12 +101,15 @@ static bool class_seen(CompileContext* ctx, ClassesSeen* seen, int32_t cls)
         if (seen->list[i] == cls)
             return true;
     if (seen->count == seen->capacity) {
-        int32_t n = seen->capacity ? 2 * seen->capacity : 16;
-        int32_t* p = (int32_t*)realloc(seen->list, (size_t)n * sizeof(int32_t));
+        int32_t n = 2 * seen->capacity;
+        bool held = seen->list == seen->held;
+        int32_t* p = (int32_t*)realloc(held ? NULL : seen->list, (size_t)n * sizeof(int32_t));
         if (!p) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_CLASSES_SEEN, 0, 0, 0, -1);
             return true;
         }
+        if (held)
+            memcpy(p, seen->held, sizeof seen->held);
         seen->list = p;
         seen->capacity = n;
     }
@@ -189,9 +194,13 @@ static bool brace_list_follows(CompileContext* ctx, const char* text, int pos, i
 
 static bool class_needs_special(CompileContext* ctx, int32_t cls, int depth, bool construction)
 {
-    ClassesSeen seen = { NULL, 0, 0 };
+    ClassesSeen seen;
+    seen.list = seen.held;
+    seen.count = 0;
+    seen.capacity = ZK_CLASSES_SEEN_HELD;
     bool r = needs_special(ctx, cls, depth, &seen, construction);
-    free(seen.list);
+    if (seen.list != seen.held)
+        free(seen.list);
     return r;
 }
 
