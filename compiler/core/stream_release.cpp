@@ -22,6 +22,7 @@ enum {
     ZK_STREAM_RELEASE_MIN = 0x100000,  // shorter texts are kept whole
     ZK_STREAM_RANGE_MARGIN = 1024,     // also read around a body: its name, the token behind it
     ZK_STREAM_RECORD_NONE = -1,        // record reads no page of the text (or is counted off)
+    ZK_STREAM_RELEASE_BATCH = 64,      // unused pages gathered before they are given back together
 };
 
 struct StreamRelease {
@@ -34,6 +35,7 @@ struct StreamRelease {
     int32_t records_counted; // deferred records [0, records_counted) are counted
     int32_t records_capacity;
     int32_t first_record;    // records of the saved state come before this one
+    int32_t unused_pages;    // pages whose count fell to 0 since the last sweep
 };
 
 static bool unit_takes_part(CompileContext* ctx)
@@ -103,10 +105,11 @@ static bool count_new_records(CompileContext* ctx, StreamRelease* s)
     return true;
 }
 
-// Decommits the unused pages of [p0, p1) that are still committed, in runs.
-static void release_pages(StreamRelease* s, int32_t p0, int32_t p1)
+// Decommits the unused pages that are still committed, in runs.
+static void release_unused_pages(StreamRelease* s)
 {
-    int p = p0;
+    int p = 0, p1 = s->page_count;
+    s->unused_pages = 0;
     while (p < p1) {
         if (s->users[p] || s->released[p]) {
             p++;
@@ -157,7 +160,7 @@ void stream_release_begin(CompileContext* ctx, int first_record)
         return;
     }
     // The text between the bodies was read by the unit's own pass.
-    release_pages(s, 0, s->page_count);
+    release_unused_pages(s);
 }
 
 void stream_release_done(CompileContext* ctx, const char* text, int record)
@@ -173,7 +176,9 @@ void stream_release_done(CompileContext* ctx, const char* text, int record)
         return;
     int32_t p0 = s->record_pages[record], p1 = s->record_ends[record];
     s->record_pages[record] = ZK_STREAM_RECORD_NONE;
+    // Each release is a call into the system: the pages are given back a batch at a time.
     for (int p = p0; p < p1; p++)
-        s->users[p]--;
-    release_pages(s, p0, p1);
+        s->unused_pages += --s->users[p] == 0;
+    if (s->unused_pages >= ZK_STREAM_RELEASE_BATCH)
+        release_unused_pages(s);
 }

@@ -931,6 +931,8 @@ static inline int zk_ids_merge(int32_t* out, int n, int max, const int32_t* more
 void zk_spare_buffer_take(CompileContext* ctx, ByteBuffer* b);
 void zk_spare_buffer_give(CompileContext* ctx, ByteBuffer* b);
 void zk_spare_buffers_free(CompileContext* ctx);
+// Room for the preprocessed text of a source of `length` bytes in an empty buffer.
+void zk_preprocessed_room(ByteBuffer* out, int length);
 // The pages of the preprocessed text that no pending body reads are decommitted
 // while the bodies compile: begin after the unit's own pass (records from
 // first_record on are the unit's), done after the body of deferred record
