@@ -397,8 +397,9 @@ static void function_records_reserve(CompileContext* ctx, int first_record)
 }
 
 // Every body is compiled once the link step starts: the preprocessed text,
-// the deferred-body records and the statement tables are no longer read and
-// their room goes back before the code is generated.
+// the deferred-body records, the statement tables and the expression
+// compiler's spare buffers are no longer used and their room goes back before
+// the code is generated.
 static void front_end_drop(CompileContext* ctx)
 {
     if (ctx->settings.builtin_header_flag)
@@ -407,6 +408,7 @@ static void front_end_drop(CompileContext* ctx)
     ZK_FREE(ctx->token_stream.data);
     ctx->token_stream.length = ctx->token_stream.capacity = 0;
     statement_tables_free(ctx);
+    zk_spare_buffers_free(ctx);
 }
 
 ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length, ByteBuffer* ir,
