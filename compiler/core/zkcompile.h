@@ -936,9 +936,12 @@ void zk_preprocessed_room(ByteBuffer* out, int length);
 // The pages of the preprocessed text that no pending body reads are decommitted
 // while the bodies compile: begin after the unit's own pass (records from
 // first_record on are the unit's), done after the body of deferred record
-// `record` was compiled from text, free before the text is freed.
+// `record` was compiled from text, free before the text is freed. The pages
+// of the main IR that no function still to be generated reads are
+// decommitted too: ir_release_done after the code of function record f.
 void stream_release_begin(CompileContext* ctx, int first_record);
 void stream_release_done(CompileContext* ctx, const char* text, int record);
+void ir_release_done(CompileContext* ctx, const FunctionRecord* f);
 void stream_release_free(CompileContext* ctx);
 LocalNameIndex* local_index_for_lookup(CompileContext* ctx, int32_t (*walk_back)(CompileContext*, int32_t*));
 int32_t local_index_floor(const LocalNameIndex* x, int32_t depth, bool* at_bottom);
