@@ -615,6 +615,7 @@ ZKAPI void ZK_STD ZK_compile_end(CompileContext* ctx, int end_type)
         return;
     if (end_type != ZK_END_CLOSED)
         ZK_compile_close_err(ctx);
+    stream_release_free(ctx);
     if (ctx->namespace_root) {
         name_tree_free(ctx->namespace_root);
         ZK_FREE(ctx->namespace_root);
