@@ -1,6 +1,8 @@
 // Growth of every table, realloc, the alloca chain and executable memory.
 #include <windows.h>
+#include <malloc.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "zkrt.h"
 #include "zkinternal.h"
@@ -19,12 +21,32 @@ int64_t zk_grow_capacity(int64_t used, int64_t capacity, int64_t need, int64_t s
     return cap;
 }
 
+enum { ZK_MOVE_BY_COPY_MIN = 0x10000 };  // blocks that grow to this size are moved here
+
+// The heap moves a large block that cannot grow in place by copying it a
+// byte at a time (Wine's): a block that grows large is moved here by a fresh
+// block and one fast copy.
+void* zk_realloc(void* block, size_t size)
+{
+    if (!block || size < ZK_MOVE_BY_COPY_MIN)
+        return realloc(block, size);
+    size_t old = _msize(block);
+    if (old == (size_t)-1 || size <= old)
+        return realloc(block, size);
+    void* p = malloc(size);
+    if (!p)
+        return realloc(block, size);
+    memcpy(p, block, old);
+    free(block);
+    return p;
+}
+
 ZKAPI void* ZK_growRealloc(void** data, int used, int* capacity, int need, int elemsize, int step)
 {
     int64_t cap = zk_grow_capacity(used, *capacity, need, step, elemsize);
     if (cap < 0)
         return NULL;
-    void* p = realloc(*data, (size_t)(cap * elemsize));
+    void* p = zk_realloc(*data, (size_t)(cap * elemsize));
     if (!p)
         return NULL;
     *data = p;

@@ -10,6 +10,9 @@ int64_t zk_grow_capacity(int64_t used, int64_t capacity, int64_t need, int64_t s
 // Makes room for k more bytes in a buffer, growing by step; false when it cannot.
 // The test for room is inline: most calls find it.
 bool zk_buffer_grow(ByteBuffer* buf, int k, int step);
+// realloc, with a large block moved by one fast copy; null (the block left as
+// it was) when there is no room.
+void* zk_realloc(void* block, size_t size);
 static inline bool zk_buffer_reserve(ByteBuffer* buf, int k, int step)
 {
     if (k >= 0 && (int64_t)buf->length + k <= buf->capacity)

@@ -237,6 +237,7 @@ void gen_function_call(CompileContext* ctx, FunctionGenerator gen, FunctionRecor
         index >= 0 ? ctx->codegen->listings + index : listing, asm_library);
     cr = &ctx->codegen->code_records[ctx->codegen->code_record_count - 1];
     regstate_save(ctx, cr, index);
+    ir_release_done(ctx, f);
 }
 
 StartupEntryFn cg_startup_entry;

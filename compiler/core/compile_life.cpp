@@ -376,9 +376,30 @@ void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir)
     }
 }
 
+// Room for a function record of every body still to be compiled (and of the
+// end and start-up functions), taken once the unit's own pass has counted
+// them: grown by doubling, the table was copied while the IR of half the
+// bodies was live. Room not taken here is asked for again record by record.
+static void function_records_reserve(CompileContext* ctx, int first_record)
+{
+    if (ctx->settings.builtin_header_flag)
+        return;
+    int64_t want = (int64_t)ctx->function_record_count + 2;
+    for (int i = first_record > 0 ? first_record : 0; i < ctx->deferred_body_count; i++)
+        want += ctx->deferred_bodies[i].state != ZK_BODY_DONE;
+    if (want <= ctx->function_record_capacity || want * (int64_t)sizeof(FunctionRecord) > INT32_MAX)
+        return;
+    FunctionRecord* p = (FunctionRecord*)zk_realloc(ctx->function_records, (size_t)want * sizeof(FunctionRecord));
+    if (!p)
+        return;
+    ctx->function_records = p;
+    ctx->function_record_capacity = (int32_t)want;
+}
+
 // Every body is compiled once the link step starts: the preprocessed text,
-// the deferred-body records and the statement tables are no longer read and
-// their room goes back before the code is generated.
+// the deferred-body records, the statement tables and the expression
+// compiler's spare buffers are no longer used and their room goes back before
+// the code is generated.
 static void front_end_drop(CompileContext* ctx)
 {
     if (ctx->settings.builtin_header_flag)
@@ -387,6 +408,7 @@ static void front_end_drop(CompileContext* ctx)
     ZK_FREE(ctx->token_stream.data);
     ctx->token_stream.length = ctx->token_stream.capacity = 0;
     statement_tables_free(ctx);
+    zk_spare_buffers_free(ctx);
 }
 
 ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length, ByteBuffer* ir,
@@ -439,6 +461,7 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
         }
         char* stream = ctx->token_stream.data;
         stream_release_begin(ctx, first_record);
+        function_records_reserve(ctx, first_record);
         if (ctx->entry_function)
             compile_deferred_bodies(ctx, stream, ctx->entry_function, ir);
         if (ctx->settings.compile_all) {
@@ -592,6 +615,7 @@ ZKAPI void ZK_STD ZK_compile_end(CompileContext* ctx, int end_type)
         return;
     if (end_type != ZK_END_CLOSED)
         ZK_compile_close_err(ctx);
+    stream_release_free(ctx);
     if (ctx->namespace_root) {
         name_tree_free(ctx->namespace_root);
         ZK_FREE(ctx->namespace_root);

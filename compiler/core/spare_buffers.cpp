@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "zkcompile.h"
+#include "zkinternal.h"
 
 enum {
     ZK_SPARE_BUFFERS_MAX = 8,           // buffers kept at once
@@ -36,6 +37,19 @@ void zk_spare_buffer_give(CompileContext* ctx, ByteBuffer* b)
     free(b->data);
     b->data = NULL;
     b->length = b->capacity = 0;
+}
+
+// The preprocessed text of a source comes to about one and a half times its
+// length: room for twice that, taken at once, is not copied (and its fresh
+// pages faulted in again) at every doubling. Pages of the room that are not
+// written cost nothing; without the room the buffer grows as before.
+void zk_preprocessed_room(ByteBuffer* out, int length)
+{
+    if (length <= 0 || out->data)
+        return;
+    int64_t want = 2 * (int64_t)length + ZK_STEP_CODE_BUFFER;
+    if (want < INT32_MAX / 2)
+        zk_buffer_reserve(out, (int)want, ZK_STEP_CODE_BUFFER);
 }
 
 void zk_spare_buffers_free(CompileContext* ctx)

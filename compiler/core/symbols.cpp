@@ -39,7 +39,7 @@ ZKAPI int ZK_STD ZK_compile_create_variable(CompileContext* ctx, int name, int l
     if (!ctx->symbol_store || ctx->symbol_store_length + need >= ctx->symbol_store_capacity) {
         int64_t cap = zk_grow_capacity(ctx->symbol_store_length, ctx->symbol_store_capacity, need,
                                        ZK_STEP_CODE_BUFFER, 1);
-        char* grown = cap < 0 ? NULL : (char*)realloc(ctx->symbol_store, (size_t)cap);
+        char* grown = cap < 0 ? NULL : (char*)zk_realloc(ctx->symbol_store, (size_t)cap);
         if (!grown) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_SYMBOL_STORE, 0, 0, 0, -1);
             return 0;

@@ -952,12 +952,17 @@ static inline int zk_ids_merge(int32_t* out, int n, int max, const int32_t* more
 void zk_spare_buffer_take(CompileContext* ctx, ByteBuffer* b);
 void zk_spare_buffer_give(CompileContext* ctx, ByteBuffer* b);
 void zk_spare_buffers_free(CompileContext* ctx);
+// Room for the preprocessed text of a source of `length` bytes in an empty buffer.
+void zk_preprocessed_room(ByteBuffer* out, int length);
 // The pages of the preprocessed text that no pending body reads are decommitted
 // while the bodies compile: begin after the unit's own pass (records from
 // first_record on are the unit's), done after the body of deferred record
-// `record` was compiled from text, free before the text is freed.
+// `record` was compiled from text, free before the text is freed. The pages
+// of the main IR that no function still to be generated reads are
+// decommitted too: ir_release_done after the code of function record f.
 void stream_release_begin(CompileContext* ctx, int first_record);
 void stream_release_done(CompileContext* ctx, const char* text, int record);
+void ir_release_done(CompileContext* ctx, const FunctionRecord* f);
 void stream_release_free(CompileContext* ctx);
 void string_record_index_free(CompileContext* ctx);
 

@@ -7,6 +7,7 @@
 #include "zkdeclare.h"
 #include "zkir.h"
 #include "zkexpr.h"
+#include "zkinternal.h"
 
 enum {
     ZK_SITE_SECOND_BODY = 22,
@@ -60,7 +61,7 @@ static bool store_room(CompileContext* ctx, int64_t need, int oom_site)
         want = 2 * (int64_t)ctx->symbol_store_length;
     if (want < ctx->symbol_store_length + need + ZK_STORE_START)
         want = ctx->symbol_store_length + need + ZK_STORE_START;
-    char* grown = want > INT32_MAX ? NULL : (char*)realloc(ctx->symbol_store, (size_t)want);
+    char* grown = want > INT32_MAX ? NULL : (char*)zk_realloc(ctx->symbol_store, (size_t)want);
     if (!grown) {
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, oom_site, 0, 0, 0, -1);
         return false;

@@ -281,6 +281,7 @@ ZKAPI int ZK_STD ZK_cppPreCompile(CompileContext* ctx, char* source, int length,
     pp_normalise_text(source, length);
     uint8_t cond[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
     ByteBuffer out = { NULL, 0, 0 };
+    zk_preprocessed_room(&out, length);
     int literal = ZK_NO_LITERAL, pos = 0;
     int option_end = ctx->option_lines_end > 0 && ctx->option_lines_end <= length ? ctx->option_lines_end : 0;
     bool header = ctx->settings.builtin_header_flag != 0;

@@ -1,7 +1,7 @@
-/* A unit whose preprocessed text is large (over a megabyte, from the macros below), with its
-   bodies compiled in many orders: called from main in an order unlike the text's, reached only
-   through a static table, defined after their callers, never called (compiled for their messages
-   only), and with static locals and string literals of their own. */
+/* A unit whose preprocessed text and IR are large (over a megabyte each, from the macros
+   below), with its bodies compiled in many orders: called from main in an order unlike the
+   text's, reached only through a static table, defined after their callers, never called
+   (compiled for their messages only), and with static locals and string literals of their own. */
 #include <string.h>
 #include "check.h"
 
@@ -9,7 +9,7 @@
 #define STEP(v, k) v = MIX(v + k);
 #define STEPS10(v) STEP(v, 1) STEP(v, 2) STEP(v, 3) STEP(v, 4) STEP(v, 5) \
                    STEP(v, 6) STEP(v, 7) STEP(v, 8) STEP(v, 9) STEP(v, 10)
-#define BODY(v) STEPS10(v) STEPS10(v) STEPS10(v) STEPS10(v)
+#define BODY(v) STEPS10(v) STEPS10(v) STEPS10(v) STEPS10(v) STEPS10(v)
 
 #define FN(name) static int name(int v) { BODY(v) return v; }
 #define FN10(p) FN(p##0) FN(p##1) FN(p##2) FN(p##3) FN(p##4) FN(p##5) FN(p##6) FN(p##7) FN(p##8) FN(p##9)
@@ -26,7 +26,7 @@
 /* The same body written once as a loop: what every generated function must give. */
 static int mixed(int v)
 {
-    for (int round = 0; round < 4; round++)
+    for (int round = 0; round < 5; round++)
         for (int k = 1; k <= 10; k++)
             v = MIX(v + k);
     return v;

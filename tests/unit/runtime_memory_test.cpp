@@ -38,6 +38,36 @@ TEST(GrowRealloc, FollowsTheGrowthRule)
     }
 }
 
+// A block that grows large is moved by a copy of its own: every byte of the old
+// block is kept, those beyond the used count too.
+TEST(GrowRealloc, LargeBlocksKeepEveryByte)
+{
+    const GrowCase cases[] = {
+        {20000, 20000, 1, 4, 0, 40000},            // int array past the move threshold
+        {100, 70000, 8, 1, 0x10000, 135536},       // few bytes counted used in a large block
+        {0x8000, 0x8000, 0x8000, 2, 0, 0x10000},   // from below the threshold to above it
+        {1000, 1000, 0x100000, 1, 0, 0x1003e8},    // a small block to a megabyte
+    };
+    for (const GrowCase& c : cases) {
+        size_t old_bytes = (size_t)c.capacity * c.elemsize;
+        unsigned char* data = (unsigned char*)malloc(old_bytes);
+        ASSERT_NE(data, nullptr);
+        for (size_t i = 0; i < old_bytes; i++)
+            data[i] = (unsigned char)(i * 7 + i / 251);
+        int cap = c.capacity;
+        void* block = data;
+        ASSERT_NE(ZK_growRealloc(&block, c.used, &cap, c.need, c.elemsize, c.step), nullptr);
+        EXPECT_EQ(cap, c.expected) << "capacity " << c.capacity;
+        unsigned char* grown = (unsigned char*)block;
+        size_t wrong = 0;
+        for (size_t i = 0; i < old_bytes; i++)
+            wrong += grown[i] != (unsigned char)(i * 7 + i / 251);
+        EXPECT_EQ(wrong, 0u) << "capacity " << c.capacity;
+        memset(grown + old_bytes, 1, (size_t)cap * c.elemsize - old_bytes);
+        free(grown);
+    }
+}
+
 TEST(GrowRealloc, FailurePastTheBoundChangesNothing)
 {
     const GrowCase cases[] = {
