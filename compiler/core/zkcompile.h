@@ -651,7 +651,7 @@ struct CompileContext {
     // Expression compiler: __uuidof's name of _GUID and its shared zero GUID.
     int32_t guid_name;                 // name id of _GUID, once __uuidof has met it
     int32_t null_guid_at;              // data position + 1 of the zero GUID of __uuidof(0), 0 before
-    // Pages of the preprocessed text given back while the bodies compile (stream_release.cpp).
+    // Pages of the preprocessed text given back while the bodies compile (page_release.cpp).
     struct StreamRelease* stream_release;
     // Preprocessor: name ids of names met, by a hash of their spelling; made on first use.
     int32_t* pp_name_cache;
