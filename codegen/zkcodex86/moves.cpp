@@ -153,7 +153,9 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
     if (real_base && o->scale == 0) {
         if (wanted == R_NONE) {
             int r = b;
-            if (o->disp == 0 && hint != R_NONE)
+            // The hint (the variable the result is stored into) takes the sum
+            // too when the base is a variable's register, by one lea.
+            if (hint != R_NONE && (o->disp == 0 || reg_is_preserved_in_use(ctx, b)))
                 r = hint;
             else if ((mode == 1 || o->disp != 0) && reg_is_preserved_in_use(ctx, b))
                 r = reg_alloc(ctx, code, cur);  // a variable's register is never changed in place

@@ -368,7 +368,7 @@ void regcache_note_sext(CompileContext* ctx, uint8_t* position, int r, int v)
 int regcache_kept_in_operand(CompileContext* ctx, int r)
 {
     const CodegenState* g = ctx->codegen;
-    if (r < 0 || r >= 16 || !is_scratch(r))
+    if (CG_32 || r < 0 || r >= 16 || !is_scratch(r))
         return 0;
     const RegCacheEntry* e = &g->reg_cache[r];
     if (!e->load_pos)
