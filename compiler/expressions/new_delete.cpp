@@ -256,6 +256,23 @@ static void allocation_call(CompileContext* ctx, ByteBuffer* code, char* text, i
     call_library(ctx, code, f, area);
 }
 
+// "()" at `at` after the type of a class without constructors or default
+// member values: the positions of its two parentheses.
+static bool empty_parentheses_of_aggregate(CompileContext* ctx, int32_t cls, const char* text, int32_t at,
+                                           int32_t end, int32_t* open, int32_t* shut)
+{
+    int line = ctx->current_line;
+    int32_t p = at;
+    bool empty = expr_next(ctx, text, &p, end) == '(';
+    int32_t q = p + 1;
+    empty = empty && expr_next(ctx, text, &q, end) == ')';
+    ctx->current_line = line;
+    *open = p;
+    *shut = q;
+    return empty && !class_has_constructor(ctx, cls) && !class_aggregate_with_defaults(ctx, cls) &&
+           zk_sym(ctx, cls)->size > 0;
+}
+
 int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                 AttrRecord* r)
 {
@@ -392,6 +409,7 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     }
     ByteBuffer where = { NULL, 0, 0 };
     push_slot_pointer(ctx, &where, object);
+    int32_t open = 0, shut = 0;
     if (array && cls && class_needs_construction(ctx, cls, 0)) {
         push_slot_pointer(ctx, code, count);
         ir_mul_imm(ctx, code, size);
@@ -403,6 +421,13 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         });
     } else if (cls && !array && expr_next(ctx, text, pos, end) == '{') {
         construct_from_braces(ctx, code, frame, cls, &where, text, pos, end);  // new T{...}
+    } else if (cls && !array && empty_parentheses_of_aggregate(ctx, cls, text, *pos, end, &open, &shut)) {
+        // new T() of an aggregate: the value-initialised object, as new T{} is.
+        text[open] = '{';
+        text[shut] = '}';
+        construct_from_braces(ctx, code, frame, cls, &where, text, pos, end);
+        text[open] = '(';
+        text[shut] = ')';
     } else if (cls && !array) {
         int form = expr_next(ctx, text, pos, end) == '(' ? ZK_INIT_GROUP : ZK_INIT_NONE;
         construct_object(ctx, code, frame, cls, &where, 1, text, pos, end, form, 0);

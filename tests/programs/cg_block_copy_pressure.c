@@ -50,6 +50,32 @@ static struct outer made(int k)
 
 static int32_t sum48(int k, struct s48 v, int m) { return k + v.w[0] + v.w[10] + v.e + m; }
 
+/* In loops whose counters may live in registers, fewer are left for the copies. */
+static int loop_copies(int n)
+{
+    int bad = 0;
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) {
+            int k = (i + j) % n, l = (i * j) % n;
+            a48[i] = b48[k];
+            ao[j % 3] = bo[l % 3];
+            bad += !same(&a48[i], &b48[k], sizeof a48[i]) + !same(&ao[j % 3], &bo[l % 3], sizeof ao[0]);
+            bad += (a100[k] = b100[l]).w[23] != b100[l].w[23];
+        }
+    return bad;
+}
+
+static int pointer_copies(struct s64* pa, const struct s64* pb, int n)
+{
+    int bad = 0;
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++) {
+            pa[i * n + j] = pb[(i + j) % n];
+            bad += !same(&pa[i * n + j], &pb[(i + j) % n], sizeof *pa);
+        }
+    return bad;
+}
+
 int main(void)
 {
     fill(b44, sizeof b44, 1);
@@ -98,6 +124,10 @@ int main(void)
     *po = made(ao[1].e + 2);
     struct outer want = made(ao[1].e + 2);
     CHECK(same(po, &want, sizeof want));
+
+    CHECK(loop_copies(4) == 0);
+    struct s64 grid[4];
+    CHECK(pointer_copies(grid, b64, 2) == 0);
 
     printf("%d %d %d\n", (int)sizeof(struct outer), a48[2].w[3] & 0xFF, ao[0].z & 0xFFF);
     printf("block copies under register pressure: %d failures\n", failures);

@@ -3,7 +3,8 @@
 // arrays; a global operator new with arguments of its own; a class's own
 // operator new and delete (single and array, inherited, the sized delete),
 // called with the bytes the object needs; ::operator new and ::operator
-// delete called by name; a member named like a free function.
+// delete called by name; a member named like a free function; new T() of a
+// class without constructors, which value-initialises the object.
 #include "check.h"
 #include <new>
 #include <stdlib.h>
@@ -72,6 +73,14 @@ void* operator new(size_t n, Arena& arena)
     arena.used += (n + 7) / 8 * 8;
     return p;
 }
+
+// No constructor: new Plain() zeroes every member, on the heap and in place.
+struct Plain {
+    int a;
+    double d;
+    char c[5];
+    Counted* p;
+};
 
 // A member with the name and parameters of a function outside its class is a function of its own.
 int twice(int x) { return 2 * x; }
@@ -150,6 +159,22 @@ int main()
     CHECK(raw != 0);
     memset(raw, 1, 32);
     ::operator delete(raw);
+
+    // new T() of a class without constructors, in memory that held other bytes.
+    for (int k = 0; k < 4; k++) {
+        void* junk = malloc(sizeof(Plain));
+        memset(junk, 0x5A, sizeof(Plain));
+        free(junk);
+    }
+    Plain* zeroed = new Plain();
+    CHECK(zeroed->a == 0 && zeroed->d == 0 && zeroed->c[0] == 0 && zeroed->c[4] == 0 && zeroed->p == 0);
+    delete zeroed;
+    Plain* spaced = new Plain ( );
+    CHECK(spaced->a == 0 && spaced->c[4] == 0 && spaced->p == 0);
+    delete spaced;
+    memset(buffer, 0x33, sizeof buffer);
+    Plain* placed = new (buffer) Plain();
+    CHECK((void*)placed == (void*)buffer && placed->a == 0 && placed->d == 0 && placed->c[4] == 0);
 
     printf("%s\n", failures ? "FAILED" : "ok");
     return 0;
