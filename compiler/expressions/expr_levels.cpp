@@ -378,7 +378,8 @@ static bool long_int_operand(const AttrRecord* a)
     return (a->flags & ZK_SF_LONG) && (a->kind == ZK_TC_INT || a->kind == ZK_TC_UINT) && !a->pointer_level;
 }
 
-static int fold_constants(BinaryState* s)
+// Kept out of binary_level, as the identities are: its frame stays small.
+static __attribute__((noinline)) int fold_constants(BinaryState* s)
 {
     bool shift = s->op == ZK_OP_SHL || s->op == ZK_OP_SHR;
     // A long operand makes an int-sized result long (unsigned long with an unsigned operand).

@@ -751,8 +751,8 @@ static void take_array_dimension(CompileContext* ctx, AttrRecord* r, int32_t ele
     r->dimension_count = 0;
 }
 
-static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                     int32_t* frame, AttrRecord* r, int lr)
+static __attribute__((noinline)) int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
+                                               int32_t end, int32_t* frame, AttrRecord* r, int lr)
 {
     (*pos)++;
     bool array = r->kind == ZK_TC_ARRAY;
@@ -870,8 +870,9 @@ static int32_t alloca_call(CompileContext* ctx, ByteBuffer* code, int32_t* frame
     return ctx->target.pointer_size;
 }
 
-static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
-                AttrRecord* r, int lr, int32_t callee_mark)
+// Kept out of postfix_chain (as subscript is), whose frame stays small for the operands without one.
+static __attribute__((noinline)) int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
+                                          int32_t end, int32_t* frame, AttrRecord* r, int lr, int32_t callee_mark)
 {
     int line = ctx->current_line;
     int32_t open_at = *pos;
