@@ -61,6 +61,38 @@ static int constant_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* r
     return ZK_LEVEL_CONSTANT;
 }
 
+// __FUNCTION__ and __FUNCSIG__: the current function's name or signature as a string literal. Kept out of
+// literal, whose frame then holds no name buffer.
+static __attribute__((noinline)) int function_name_literal(CompileContext* ctx, ByteBuffer* code, char* text,
+                                                           int32_t* pos, int32_t end, AttrRecord* r, int which)
+{
+    if (!zk_sym_valid(ctx, ctx->current_function)) {
+        ZK_compile_err(ZK_MSG_NO_FUNCTION_NAME, ctx, 0, 0, 0, 0, -1);
+        return ZK_LEVEL_ERROR;
+    }
+    char name[ZK_TYPE_TEXT_SIZE];
+    int n = which == ZK_BUILTIN_FUNCTION
+                ? ZK_compile_get_name_parapos(ctx, ctx->current_function, name, (int)sizeof name, 0)
+                : ZK_compile_typeStr_from_parapos(ctx, ctx->current_function, name, (int)sizeof name, 0);
+    if (n < 0 || n >= (int)sizeof name)
+        n = 0;
+    name[n] = 0;
+    n = (int)strlen(name);
+    if (n && fold_string_subscript(ctx, text, pos, end, r, name, n, ZK_TOK_STRING)) {
+        ir_push_operand(ctx, r, NULL, code);
+        return ZK_LEVEL_CONSTANT;
+    }
+    r->kind = ZK_TC_POINTER;
+    r->pointer_level = 1;
+    r->type_code = ZK_TC_CHAR;
+    r->size = 1;
+    r->element_size = 1;
+    r->constant = ZK_compile_set_string_position(ctx, name, n);
+    r->value_class = ZK_LEVEL_CONSTANT;
+    ir_item32(ctx, code, ZK_IR_STRING, (int32_t)r->constant);
+    return ZK_LEVEL_CONSTANT;
+}
+
 static int literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                    AttrRecord* r)
 {
@@ -139,33 +171,8 @@ static int literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
             return constant_operand(ctx, code, r, ZK_TC_INT, (uint32_t)v, 4);
         }
         case ZK_BUILTIN_FUNCTION:
-        case ZK_BUILTIN_FUNCSIG: {
-            if (!zk_sym_valid(ctx, ctx->current_function)) {
-                ZK_compile_err(ZK_MSG_NO_FUNCTION_NAME, ctx, 0, 0, 0, 0, -1);
-                return ZK_LEVEL_ERROR;
-            }
-            char name[ZK_TYPE_TEXT_SIZE];
-            int n = (uint8_t)p[0] == ZK_BUILTIN_FUNCTION
-                        ? ZK_compile_get_name_parapos(ctx, ctx->current_function, name, (int)sizeof name, 0)
-                        : ZK_compile_typeStr_from_parapos(ctx, ctx->current_function, name, (int)sizeof name, 0);
-            if (n < 0 || n >= (int)sizeof name)
-                n = 0;
-            name[n] = 0;
-            n = (int)strlen(name);
-            if (n && fold_string_subscript(ctx, text, pos, end, r, name, n, ZK_TOK_STRING)) {
-                ir_push_operand(ctx, r, NULL, code);
-                return ZK_LEVEL_CONSTANT;
-            }
-            r->kind = ZK_TC_POINTER;
-            r->pointer_level = 1;
-            r->type_code = ZK_TC_CHAR;
-            r->size = 1;
-            r->element_size = 1;
-            r->constant = ZK_compile_set_string_position(ctx, name, n);
-            r->value_class = ZK_LEVEL_CONSTANT;
-            ir_item32(ctx, code, ZK_IR_STRING, (int32_t)r->constant);
-            return ZK_LEVEL_CONSTANT;
-        }
+        case ZK_BUILTIN_FUNCSIG:
+            return function_name_literal(ctx, code, text, pos, end, r, (uint8_t)p[0]);
         case ZK_BUILTIN_UUIDOF:
             return compile_uuidof(ctx, code, text, pos, end, r);
         case ZK_TRAIT_IS_CLASS:
