@@ -1273,6 +1273,11 @@ static int unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int3
     }
     if (ctx->in_parameter_list && !ctx->unevaluated_depth)
         return lr;
+    // No postfix operator follows, and the operand is neither a class object nor a reference: nothing to do.
+    int after = expr_next(ctx, text, pos, end);
+    if (after != '[' && after != '(' && after != '.' && after != '-' && after != '+' &&
+        !zk_is_class_kind(result->kind) && !(result->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)))
+        return lr;
     return postfix_chain(ctx, code, text, pos, end, frame, result, lr, start, &mark, text_start);
 }
 
