@@ -30,7 +30,8 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
         name = c == ZK_TOK_NAME ? v : (zk_sym_valid(ctx, v) ? zk_sym_name(ctx, v) : 0);
         *pos += ZK_TOK_WORD_SIZE;
         int32_t p = *pos;
-        int opc = c == ZK_TOK_NAME && keyword_row_at(ctx, text, *pos - ZK_TOK_WORD_SIZE, end) == ZK_KW_OPERATOR
+        int opc = c == ZK_TOK_NAME && !ctx->settings.c_mode_depth &&
+                          keyword_row_at(ctx, text, *pos - ZK_TOK_WORD_SIZE, end) == ZK_KW_OPERATOR
                       ? operator_name_read(ctx, text, &p, end) : 0;
         if (opc) {
             // o.operator@(args): the member operator function of that name.
