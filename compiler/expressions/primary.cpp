@@ -374,7 +374,7 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         ctx->using_set_name = ctx->using_set || !ctx->using_list || qualified_name_is(ctx, value) ? 0 : value;
         if (ctx->member_scope && !ctx->settings.c_mode_depth)
             member_use_ambiguous(ctx, ctx->member_scope, value, s, line);
-        if (int32_t used = c_source ? s : overload_for_access(ctx, text, *pos, end, s))
+        if (int32_t used = c_source ? 0 : overload_for_access(ctx, text, *pos, end, s))
             member_name_check(ctx, used, found_as >= ZK_SLOT_MEMBER && found_as <= ZK_SLOT_MEMBER_END, line);
     }
     if (m == ZK_TOK_NAME && ctx->member_scope && !ctx->settings.c_mode_depth && zk_sym(ctx, s)->owner == ctx->member_scope) {
@@ -426,7 +426,7 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             return variable_operand(ctx, code, e, r);
         }
     }
-    if (int32_t cls = class_of_type_name(ctx, s)) {
+    if (int32_t cls = sym->kind == ZK_KIND_TYPE_NAME ? class_of_type_name(ctx, s) : 0) {
         int member = qualified_name_at(ctx, text, *pos, end);
         if (member >= 0)
             return qualified_member_operand(ctx, code, pos, text, end, cls, member, r);
