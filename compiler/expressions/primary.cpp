@@ -261,6 +261,15 @@ static void skip_group_after(CompileContext* ctx, const char* text, int32_t* pos
         (*pos)++;
 }
 
+// True when '(' is the next significant byte; the line ends stepped over are counted by the parse itself.
+static bool open_paren_follows(CompileContext* ctx, const char* text, int32_t pos, int32_t end)
+{
+    int line = ctx->current_line;
+    bool open = expr_next(ctx, text, &pos, end) == '(';
+    ctx->current_line = line;
+    return open;
+}
+
 static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                         int32_t* frame, AttrRecord* r, int mode)
 {
@@ -322,8 +331,8 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         *pos += ZK_TOK_WORD_SIZE;
         int status = value;
         s = ZK_compile_get_variablename(ctx, &status, mode);
-        int32_t after = *pos;
-        if ((status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) && mode == 2 && expr_next(ctx, text, &after, end) == '(') {
+        if ((status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) && mode == 2 &&
+            open_paren_follows(ctx, text, *pos, end)) {
             int32_t adl = argument_dependent_call(ctx, text, *pos, end, value);
             if (adl) {
                 s = adl;
