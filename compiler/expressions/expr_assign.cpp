@@ -222,7 +222,7 @@ static __attribute__((noinline)) int assignment_compile(CompileContext* ctx, Byt
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ';', 23, -1);
     } else if (rr == ZK_LEVEL_ERROR) {
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, *pos < end ? (uint8_t)text[*pos] : ';', ZK_AT_ASSIGN, -1);
-    } else if (value.kind > ZK_KIND_ALIAS) {
+    } else if (value.kind > ZK_KIND_ALIAS && value.kind != ZK_KIND_UNDECLARED) {  // an undeclared name is told once
         ZK_compile_err(ZK_MSG_TYPE_NAME_VALUE, ctx, 0, (int64_t)(intptr_t)&value, ZK_AT_TYPE_VALUE, 0, -1);
         rr = ZK_LEVEL_ERROR;
     }

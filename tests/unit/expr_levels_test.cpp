@@ -258,6 +258,7 @@ TEST_F(ExprTest, UndeclaredNameIsReportedOnce)
     const Toks cases[] = {
         Toks().name(id_zz).raw("=").num(1),
         Toks().name(id_x).raw("=").name(id_zz).raw("+").num(1),
+        Toks().name(id_x).raw("=").name(id_zz).raw("(").num(1).raw(")"),
         Toks().name(id_add).raw("(").name(id_zz).raw(",").num(1).raw(")"),
         Toks().name(id_zz).raw("<").name(id_x).raw("&&").name(id_x),
     };
