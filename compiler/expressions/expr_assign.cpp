@@ -129,25 +129,22 @@ static int braced_class_value(CompileContext* ctx, ByteBuffer* code, char* text,
     return compile_braced_temporary(ctx, code, text, pos, end, frame, value, cls);
 }
 
-int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                            int32_t* frame, AttrRecord* result, uint8_t* stop, int32_t keep)
+// The start of an assignment that compile_assignment_expr found: the target compiled, the operator read.
+struct AssignStart {
+    int32_t level_start, text_start;
+    int lr, op, length;
+    const UserOperatorMark* mark;
+};
+
+// The operator and value of an assignment, and its store. Kept out of compile_assignment_expr, whose
+// frame stays small for the operands that have no assignment.
+static __attribute__((noinline)) int assignment_compile(CompileContext* ctx, ByteBuffer* code, char* text,
+                                                        int32_t* pos, int32_t end, int32_t* frame,
+                                                        AttrRecord* result, uint8_t* stop, const AssignStart* a)
 {
-    int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
-    int32_t level_start = code->length;
-    UserOperatorMark mark;
-    user_operator_mark(ctx, code, &mark);
-    int32_t text_start = *pos;
-    int lr = compile_logor_expr(ctx, code, text, pos, end, frame, result);
-    int c = expr_next(ctx, text, pos, end);
-    int length = 0;
-    int op = (c && result->kind != ZK_KIND_TYPE_NAME) ? match_assign(text, *pos, end, &length) : -1;
-    if (op < 0) {
-        if (!keep)
-            jumplists_to_bool(ctx, code, false_mark, true_mark, frame, result);
-        if (stop)
-            *stop = (uint8_t)expr_next(ctx, text, pos, end);
-        return lr;
-    }
+    int32_t level_start = a->level_start, text_start = a->text_start;
+    int lr = a->lr, op = a->op, length = a->length;
+    const UserOperatorMark& mark = *a->mark;
     int32_t op_pos = *pos;
     *pos += length;
     int32_t right_from = *pos;
@@ -225,7 +222,7 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ';', 23, -1);
     } else if (rr == ZK_LEVEL_ERROR) {
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, *pos < end ? (uint8_t)text[*pos] : ';', ZK_AT_ASSIGN, -1);
-    } else if (value.kind > ZK_KIND_ALIAS) {
+    } else if (value.kind > ZK_KIND_ALIAS && value.kind != ZK_KIND_UNDECLARED) {  // an undeclared name is told once
         ZK_compile_err(ZK_MSG_TYPE_NAME_VALUE, ctx, 0, (int64_t)(intptr_t)&value, ZK_AT_TYPE_VALUE, 0, -1);
         rr = ZK_LEVEL_ERROR;
     }
@@ -346,6 +343,29 @@ int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, i
     if (stop)
         *stop = (uint8_t)expr_next(ctx, text, pos, end);
     return lr;
+}
+
+int compile_assignment_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                            int32_t* frame, AttrRecord* result, uint8_t* stop, int32_t keep)
+{
+    int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
+    int32_t level_start = code->length;
+    UserOperatorMark mark;
+    user_operator_mark(ctx, code, &mark);
+    int32_t text_start = *pos;
+    int lr = compile_logor_expr(ctx, code, text, pos, end, frame, result);
+    int c = expr_next(ctx, text, pos, end);
+    int length = 0;
+    int op = (c && result->kind != ZK_KIND_TYPE_NAME) ? match_assign(text, *pos, end, &length) : -1;
+    if (op < 0) {
+        if (!keep)
+            jumplists_to_bool(ctx, code, false_mark, true_mark, frame, result);
+        if (stop)
+            *stop = (uint8_t)expr_next(ctx, text, pos, end);
+        return lr;
+    }
+    AssignStart a = { level_start, text_start, lr, op, length, &mark };
+    return assignment_compile(ctx, code, text, pos, end, frame, result, stop, &a);
 }
 
 // One operand of the comma operator.

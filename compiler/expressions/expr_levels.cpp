@@ -378,7 +378,8 @@ static bool long_int_operand(const AttrRecord* a)
     return (a->flags & ZK_SF_LONG) && (a->kind == ZK_TC_INT || a->kind == ZK_TC_UINT) && !a->pointer_level;
 }
 
-static int fold_constants(BinaryState* s)
+// Kept out of binary_level, as the identities are: its frame stays small.
+static __attribute__((noinline)) int fold_constants(BinaryState* s)
 {
     bool shift = s->op == ZK_OP_SHL || s->op == ZK_OP_SHR;
     // A long operand makes an int-sized result long (unsigned long with an unsigned operand).
@@ -563,6 +564,16 @@ static constexpr OperatorLevels operator_levels_make()
 }
 static constexpr OperatorLevels k_operator_level = operator_levels_make();
 
+// The state of binary_level before its first operand, for its operator loops.
+struct BinaryStart {
+    int32_t false_mark, true_mark, text_start;
+    uint32_t errors;
+    int temps;
+};
+
+static int binary_operators(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                            int32_t* frame, AttrRecord* result, int top, BinaryState* state, const BinaryStart* b);
+
 // The binary levels from the tightest (multiplicative) out to the level top. All of them start
 // at the same place with the same state, so one call takes that state once, compiles the
 // operand of the tightest level and then runs each level's operator loop in turn, instead of
@@ -586,6 +597,22 @@ static int binary_level(CompileContext* ctx, ByteBuffer* code, char* text, int32
            ((text[*pos] == '.' && peek(text, *pos, end, 1) == '*') ||
             (text[*pos] == '-' && peek(text, *pos, end, 1) == '>' && peek(text, *pos, end, 2) == '*')))
         s.lr = member_pointer_select(ctx, code, text, pos, end, frame, s.level_start, result, s.lr);
+    int next = expr_next(ctx, text, pos, end);
+    if ((next ? k_operator_level.level[next] : ZK_NO_LEVEL) > top)
+        return s.lr;  // no operator of these levels follows
+    BinaryStart b = { false_mark, true_mark, text_start, errors, temps };
+    return binary_operators(ctx, code, text, pos, end, frame, result, top, &s, &b);
+}
+
+// The operator loops of binary_level after its first operand.
+static __attribute__((noinline)) int binary_operators(CompileContext* ctx, ByteBuffer* code, char* text,
+                                                      int32_t* pos, int32_t end, int32_t* frame, AttrRecord* result,
+                                                      int top, BinaryState* state, const BinaryStart* b)
+{
+    BinaryState& s = *state;
+    int32_t false_mark = b->false_mark, true_mark = b->true_mark, text_start = b->text_start;
+    uint32_t errors = b->errors;
+    int temps = b->temps;
     for (int level = 0; level <= top; level++) {
         // The levels whose operators cannot start with the next byte find nothing: skipped.
         int next = expr_next(ctx, text, pos, end);

@@ -85,17 +85,42 @@ static int push_truth(CompileContext* ctx, ByteBuffer* code, int32_t level_start
 // && (top 0), or && and then || (top 1). Both levels start at the same place with the same
 // state, so one call takes it once and runs the && loop and then the || loop, instead of a
 // nested call for every operand.
+// The start of a logical level: the state before its first operand, that operand's result.
+struct LogicalStart {
+    int32_t false_mark, true_mark, level_start, text_start;
+    DeferredMarks entry;
+    UserOperatorMark mark;
+};
+
+static int logical_operators(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                             int32_t* frame, AttrRecord* result, int top, LogicalStart* st, int lr);
+
 static int logical_level(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                          int32_t* frame, AttrRecord* result, int top)
 {
-    int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
-    int32_t level_start = code->length;
-    DeferredMarks entry;
-    deferred_mark(ctx, code, &entry);
-    UserOperatorMark mark;
-    user_operator_mark(ctx, code, &mark);
-    int32_t text_start = *pos;
+    LogicalStart st;
+    st.false_mark = ctx->false_count;
+    st.true_mark = ctx->true_count;
+    st.level_start = code->length;
+    deferred_mark(ctx, code, &st.entry);
+    user_operator_mark(ctx, code, &st.mark);
+    st.text_start = *pos;
     int lr = compile_bitor_expr(ctx, code, text, pos, end, frame, result);
+    int c = expr_next(ctx, text, pos, end);
+    if (!((c == '&' || c == '|') && peek(text, *pos, end, 1) == c) && !(top && c == '?'))
+        return lr;  // no operator of these levels follows
+    return logical_operators(ctx, code, text, pos, end, frame, result, top, &st, lr);
+}
+
+// The && and || operators after the first operand of a logical level, and a following ?:.
+static __attribute__((noinline)) int logical_operators(CompileContext* ctx, ByteBuffer* code, char* text,
+                                                       int32_t* pos, int32_t end, int32_t* frame,
+                                                       AttrRecord* result, int top, LogicalStart* st, int lr)
+{
+    int32_t false_mark = st->false_mark, true_mark = st->true_mark;
+    int32_t level_start = st->level_start, text_start = st->text_start;
+    DeferredMarks& entry = st->entry;
+    const UserOperatorMark& mark = st->mark;
     for (int is_or = 0; is_or <= top; is_or++) {
         UserOperandLevel next = is_or ? compile_logand_expr : compile_bitor_expr;
         char ch = is_or ? '|' : '&';

@@ -30,7 +30,8 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
         name = c == ZK_TOK_NAME ? v : (zk_sym_valid(ctx, v) ? zk_sym_name(ctx, v) : 0);
         *pos += ZK_TOK_WORD_SIZE;
         int32_t p = *pos;
-        int opc = c == ZK_TOK_NAME && keyword_row_at(ctx, text, *pos - ZK_TOK_WORD_SIZE, end) == ZK_KW_OPERATOR
+        int opc = c == ZK_TOK_NAME && !ctx->settings.c_mode_depth &&
+                          keyword_row_at(ctx, text, *pos - ZK_TOK_WORD_SIZE, end) == ZK_KW_OPERATOR
                       ? operator_name_read(ctx, text, &p, end) : 0;
         if (opc) {
             // o.operator@(args): the member operator function of that name.
@@ -74,8 +75,10 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     int32_t holder = object;
     // o.T::m: the member of the named class (a base of the object's), never a virtual call.
     int32_t qualifier = 0;
-    // The name is looked up as a class only when :: follows it.
-    if (int q = name > 0 ? qualified_name_at(ctx, text, *pos, end) : -1; q >= 0) {
+    // The name is looked up as a class only when :: follows it (a byte after it that is not ':' says no).
+    bool maybe_qualified = name > 0 && !(*pos < end && (uint8_t)text[*pos] >= ZK_TOK_FIRST_SIGNIFICANT &&
+                                         text[*pos] != ':');
+    if (int q = maybe_qualified ? qualified_name_at(ctx, text, *pos, end) : -1; q >= 0) {
         int id = name;
         int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
         int32_t cls = id == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(ctx, s);

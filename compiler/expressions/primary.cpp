@@ -61,6 +61,38 @@ static int constant_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* r
     return ZK_LEVEL_CONSTANT;
 }
 
+// __FUNCTION__ and __FUNCSIG__: the current function's name or signature as a string literal. Kept out of
+// literal, whose frame then holds no name buffer.
+static __attribute__((noinline)) int function_name_literal(CompileContext* ctx, ByteBuffer* code, char* text,
+                                                           int32_t* pos, int32_t end, AttrRecord* r, int which)
+{
+    if (!zk_sym_valid(ctx, ctx->current_function)) {
+        ZK_compile_err(ZK_MSG_NO_FUNCTION_NAME, ctx, 0, 0, 0, 0, -1);
+        return ZK_LEVEL_ERROR;
+    }
+    char name[ZK_TYPE_TEXT_SIZE];
+    int n = which == ZK_BUILTIN_FUNCTION
+                ? ZK_compile_get_name_parapos(ctx, ctx->current_function, name, (int)sizeof name, 0)
+                : ZK_compile_typeStr_from_parapos(ctx, ctx->current_function, name, (int)sizeof name, 0);
+    if (n < 0 || n >= (int)sizeof name)
+        n = 0;
+    name[n] = 0;
+    n = (int)strlen(name);
+    if (n && fold_string_subscript(ctx, text, pos, end, r, name, n, ZK_TOK_STRING)) {
+        ir_push_operand(ctx, r, NULL, code);
+        return ZK_LEVEL_CONSTANT;
+    }
+    r->kind = ZK_TC_POINTER;
+    r->pointer_level = 1;
+    r->type_code = ZK_TC_CHAR;
+    r->size = 1;
+    r->element_size = 1;
+    r->constant = ZK_compile_set_string_position(ctx, name, n);
+    r->value_class = ZK_LEVEL_CONSTANT;
+    ir_item32(ctx, code, ZK_IR_STRING, (int32_t)r->constant);
+    return ZK_LEVEL_CONSTANT;
+}
+
 static int literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                    AttrRecord* r)
 {
@@ -139,33 +171,8 @@ static int literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
             return constant_operand(ctx, code, r, ZK_TC_INT, (uint32_t)v, 4);
         }
         case ZK_BUILTIN_FUNCTION:
-        case ZK_BUILTIN_FUNCSIG: {
-            if (!zk_sym_valid(ctx, ctx->current_function)) {
-                ZK_compile_err(ZK_MSG_NO_FUNCTION_NAME, ctx, 0, 0, 0, 0, -1);
-                return ZK_LEVEL_ERROR;
-            }
-            char name[ZK_TYPE_TEXT_SIZE];
-            int n = (uint8_t)p[0] == ZK_BUILTIN_FUNCTION
-                        ? ZK_compile_get_name_parapos(ctx, ctx->current_function, name, (int)sizeof name, 0)
-                        : ZK_compile_typeStr_from_parapos(ctx, ctx->current_function, name, (int)sizeof name, 0);
-            if (n < 0 || n >= (int)sizeof name)
-                n = 0;
-            name[n] = 0;
-            n = (int)strlen(name);
-            if (n && fold_string_subscript(ctx, text, pos, end, r, name, n, ZK_TOK_STRING)) {
-                ir_push_operand(ctx, r, NULL, code);
-                return ZK_LEVEL_CONSTANT;
-            }
-            r->kind = ZK_TC_POINTER;
-            r->pointer_level = 1;
-            r->type_code = ZK_TC_CHAR;
-            r->size = 1;
-            r->element_size = 1;
-            r->constant = ZK_compile_set_string_position(ctx, name, n);
-            r->value_class = ZK_LEVEL_CONSTANT;
-            ir_item32(ctx, code, ZK_IR_STRING, (int32_t)r->constant);
-            return ZK_LEVEL_CONSTANT;
-        }
+        case ZK_BUILTIN_FUNCSIG:
+            return function_name_literal(ctx, code, text, pos, end, r, (uint8_t)p[0]);
         case ZK_BUILTIN_UUIDOF:
             return compile_uuidof(ctx, code, text, pos, end, r);
         case ZK_TRAIT_IS_CLASS:
@@ -254,6 +261,15 @@ static void skip_group_after(CompileContext* ctx, const char* text, int32_t* pos
         (*pos)++;
 }
 
+// True when '(' is the next significant byte; the line ends stepped over are counted by the parse itself.
+static bool open_paren_follows(CompileContext* ctx, const char* text, int32_t pos, int32_t end)
+{
+    int line = ctx->current_line;
+    bool open = expr_next(ctx, text, &pos, end) == '(';
+    ctx->current_line = line;
+    return open;
+}
+
 static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                         int32_t* frame, AttrRecord* r, int mode)
 {
@@ -315,8 +331,8 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         *pos += ZK_TOK_WORD_SIZE;
         int status = value;
         s = ZK_compile_get_variablename(ctx, &status, mode);
-        int32_t after = *pos;
-        if ((status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) && mode == 2 && expr_next(ctx, text, &after, end) == '(') {
+        if ((status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) && mode == 2 &&
+            open_paren_follows(ctx, text, *pos, end)) {
             int32_t adl = argument_dependent_call(ctx, text, *pos, end, value);
             if (adl) {
                 s = adl;
@@ -367,7 +383,7 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         ctx->using_set_name = ctx->using_set || !ctx->using_list || qualified_name_is(ctx, value) ? 0 : value;
         if (ctx->member_scope && !ctx->settings.c_mode_depth)
             member_use_ambiguous(ctx, ctx->member_scope, value, s, line);
-        if (int32_t used = c_source ? s : overload_for_access(ctx, text, *pos, end, s))
+        if (int32_t used = c_source ? 0 : overload_for_access(ctx, text, *pos, end, s))
             member_name_check(ctx, used, found_as >= ZK_SLOT_MEMBER && found_as <= ZK_SLOT_MEMBER_END, line);
     }
     if (m == ZK_TOK_NAME && ctx->member_scope && !ctx->settings.c_mode_depth && zk_sym(ctx, s)->owner == ctx->member_scope) {
@@ -419,7 +435,7 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             return variable_operand(ctx, code, e, r);
         }
     }
-    if (int32_t cls = class_of_type_name(ctx, s)) {
+    if (int32_t cls = sym->kind == ZK_KIND_TYPE_NAME ? class_of_type_name(ctx, s) : 0) {
         int member = qualified_name_at(ctx, text, *pos, end);
         if (member >= 0)
             return qualified_member_operand(ctx, code, pos, text, end, cls, member, r);
@@ -751,8 +767,8 @@ static void take_array_dimension(CompileContext* ctx, AttrRecord* r, int32_t ele
     r->dimension_count = 0;
 }
 
-static int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                     int32_t* frame, AttrRecord* r, int lr)
+static __attribute__((noinline)) int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
+                                               int32_t end, int32_t* frame, AttrRecord* r, int lr)
 {
     (*pos)++;
     bool array = r->kind == ZK_TC_ARRAY;
@@ -870,8 +886,9 @@ static int32_t alloca_call(CompileContext* ctx, ByteBuffer* code, int32_t* frame
     return ctx->target.pointer_size;
 }
 
-static int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
-                AttrRecord* r, int lr, int32_t callee_mark)
+// Kept out of postfix_chain (as subscript is), whose frame stays small for the operands without one.
+static __attribute__((noinline)) int call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
+                                          int32_t end, int32_t* frame, AttrRecord* r, int lr, int32_t callee_mark)
 {
     int line = ctx->current_line;
     int32_t open_at = *pos;
@@ -1264,6 +1281,11 @@ static int unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int3
         return ZK_LEVEL_ERROR;
     }
     if (ctx->in_parameter_list && !ctx->unevaluated_depth)
+        return lr;
+    // No postfix operator follows, and the operand is neither a class object nor a reference: nothing to do.
+    int after = expr_next(ctx, text, pos, end);
+    if (after != '[' && after != '(' && after != '.' && after != '-' && after != '+' &&
+        !zk_is_class_kind(result->kind) && !(result->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)))
         return lr;
     return postfix_chain(ctx, code, text, pos, end, frame, result, lr, start, &mark, text_start);
 }

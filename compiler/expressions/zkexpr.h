@@ -162,11 +162,17 @@ void reference_to_object(AttrRecord* a, int* result);
 // The walk of expr_next over fillers and markers, from a byte that is not significant.
 int expr_next_marker(CompileContext* ctx, const char* text, int32_t* pos, int32_t end);
 // Skips fillers and applies markers; returns the next significant byte or 0 at the end.
-// Most calls stand on a significant byte already: that one is answered without a call.
+// Most calls stand on a significant byte already, or on one blank before it: those are answered
+// without a call.
 static inline int expr_next(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
 {
-    if (*pos < end && (uint8_t)text[*pos] >= ZK_TOK_FIRST_SIGNIFICANT)
-        return (uint8_t)text[*pos];
+    int32_t p = *pos;
+    if (p < end && (uint8_t)text[p] == ZK_TOK_BLANK)
+        p++;
+    if (p < end && (uint8_t)text[p] >= ZK_TOK_FIRST_SIGNIFICANT) {
+        *pos = p;
+        return (uint8_t)text[p];
+    }
     return expr_next_marker(ctx, text, pos, end);
 }
 // Member function calls: a descriptor's level data marks a callee whose object's code stands before it.

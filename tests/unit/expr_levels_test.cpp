@@ -258,6 +258,7 @@ TEST_F(ExprTest, UndeclaredNameIsReportedOnce)
     const Toks cases[] = {
         Toks().name(id_zz).raw("=").num(1),
         Toks().name(id_x).raw("=").name(id_zz).raw("+").num(1),
+        Toks().name(id_x).raw("=").name(id_zz).raw("(").num(1).raw(")"),
         Toks().name(id_add).raw("(").name(id_zz).raw(",").num(1).raw(")"),
         Toks().name(id_zz).raw("<").name(id_x).raw("&&").name(id_x),
     };
@@ -277,22 +278,24 @@ TEST_F(ExprTest, LineEndsInsideAnExpressionAreCountedOnce)
         const char* what;
         Toks toks;
         int lines;
+        uint32_t errors;
     };
     const Case cases[] = {
-        { "before a parenthesised name", Toks().raw("(").nl().name(id_x).raw(")"), 1 },
-        { "in a parenthesised sum", Toks().raw("(").nl().num(1).raw("+").nl().num(2).raw(")"), 2 },
-        { "nested parentheses", Toks().raw("(").nl().raw("(").nl().name(id_x).raw("))+").nl().num(1), 3 },
-        { "after a cast", Toks().raw("(").name(id_int).raw(")").nl().name(id_x), 1 },
-        { "inside a cast", Toks().raw("(").nl().name(id_int).raw(")").nl().name(id_x), 2 },
-        { "call arguments", Toks().name(id_add).raw("(").nl().num(1).raw(",").nl().name(id_x).raw(")"), 2 },
-        { "conditional", Toks().name(id_x).raw("?").nl().num(1).raw(":").nl().num(2), 2 },
-        { "assignment", Toks().name(id_x).raw("=").nl().raw("(").nl().name(id_y).raw(")"), 2 },
+        { "before a parenthesised name", Toks().raw("(").nl().name(id_x).raw(")"), 1, 0 },
+        { "in a parenthesised sum", Toks().raw("(").nl().num(1).raw("+").nl().num(2).raw(")"), 2, 0 },
+        { "nested parentheses", Toks().raw("(").nl().raw("(").nl().name(id_x).raw("))+").nl().num(1), 3, 0 },
+        { "after a cast", Toks().raw("(").name(id_int).raw(")").nl().name(id_x), 1, 0 },
+        { "inside a cast", Toks().raw("(").nl().name(id_int).raw(")").nl().name(id_x), 2, 0 },
+        { "call arguments", Toks().name(id_add).raw("(").nl().num(1).raw(",").nl().name(id_x).raw(")"), 2, 0 },
+        { "conditional", Toks().name(id_x).raw("?").nl().num(1).raw(":").nl().num(2), 2, 0 },
+        { "assignment", Toks().name(id_x).raw("=").nl().raw("(").nl().name(id_y).raw(")"), 2, 0 },
+        { "undeclared function", Toks().name(id_zz).nl().raw("(").num(1).raw(")"), 1, 1 },
     };
     for (const Case& c : cases) {
         int line = ctx.current_line;
         ctx.error_count = 0;
         run(c.toks);
-        EXPECT_EQ(0u, ctx.error_count) << c.what << "\n" << messages();
+        EXPECT_EQ(c.errors, ctx.error_count) << c.what << "\n" << messages();
         EXPECT_EQ(line + c.lines, ctx.current_line) << c.what;
     }
 }
