@@ -112,9 +112,10 @@ largest=$work/gen100000.c
 for src in "${sources[@]}"; do
     name=$(basename "$src" .c)
     lines=$(wc -l < "$src")
+    # gcc compiles the largest source once; this system's in-process compile is cheap to repeat.
     r=$runs
     [ "$lines" -ge 100000 ] && r=1
-    if ! wine bench_speed.exe compile "Z:$src" $r > "$work/c.out" 2> "$work/c.err"; then
+    if ! wine bench_speed.exe compile "Z:$src" $runs > "$work/c.out" 2> "$work/c.err"; then
         printf "%-14s %8s not compiled yet: %s\n" "$name" "$lines" "$(zk_message "$work/c.out" "$src")"
         continue
     fi
@@ -148,9 +149,7 @@ for shape in functions:10000:20000:40000:80000 locals:12500:25000:50000:100000 i
         [ "$kind" = instances ] && src=$work/$kind$n.cpp
         python3 "$top/bench/gen_shapes.py" "$kind" "$n" "$src"
         lines=$(wc -l < "$src")
-        r=$runs
-        [ "$n" -ge 40000 ] && r=1
-        if ! wine bench_speed.exe compile "Z:$src" $r > "$work/c.out" 2> "$work/c.err"; then
+        if ! wine bench_speed.exe compile "Z:$src" $runs > "$work/c.out" 2> "$work/c.err"; then
             printf "%-10s %8s not compiled: %s\n" "$kind" "$n" "$(zk_message "$work/c.out" "$src")"
             continue
         fi
