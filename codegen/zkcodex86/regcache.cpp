@@ -378,6 +378,18 @@ int regcache_kept_in_operand(CompileContext* ctx, int r)
     return e->src_load_op == 0 && e->src_base == R_NONE && e->src_scale == 0;  // a data address
 }
 
+// The end of a checking-mode test: t (pushed by the caller) must equal r, or
+// the program traps; t is popped either way.
+static void check_equal_or_trap(uint8_t** cur, int t, int r)
+{
+    emit_rr(cur, 64, 0x3B, -1, t, r);  // cmp t, r
+    cg_byte(cur, 0x58 + t);            // pop t
+    cg_byte(cur, 0x74);                // je over the ud2
+    cg_byte(cur, 0x02);
+    cg_byte(cur, 0x0F);
+    cg_byte(cur, 0x0B);
+}
+
 void regcache_check_sext(CompileContext* ctx, uint8_t** cur, int r, int v)
 {
     if (!ctx->codegen->cache_check || CG_32)
@@ -385,12 +397,7 @@ void regcache_check_sext(CompileContext* ctx, uint8_t** cur, int r, int v)
     int t = r == R_AX ? R_CX : R_AX;
     cg_byte(cur, 0x50 + t);             // push t
     emit_rr(cur, 64, 0x63, -1, t, v);   // movsxd t, v
-    emit_rr(cur, 64, 0x3B, -1, t, r);   // cmp t, r
-    cg_byte(cur, 0x58 + t);             // pop t
-    cg_byte(cur, 0x74);                 // je over the ud2
-    cg_byte(cur, 0x02);
-    cg_byte(cur, 0x0F);
-    cg_byte(cur, 0x0B);
+    check_equal_or_trap(cur, t, r);
 }
 
 void regcache_check_data_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* a)
@@ -400,12 +407,7 @@ void regcache_check_data_address(CompileContext* ctx, uint8_t* code, uint8_t** c
     int t = r == R_AX ? R_CX : R_AX;
     cg_byte(cur, 0x50 + t);  // push t
     emit_mov_imm_ptr(ctx, code, cur, t, OPK_DATA, a->disp);
-    emit_rr(cur, 64, 0x3B, -1, t, r);  // cmp t, r
-    cg_byte(cur, 0x58 + t);            // pop t
-    cg_byte(cur, 0x74);                // je over the ud2
-    cg_byte(cur, 0x02);
-    cg_byte(cur, 0x0F);
-    cg_byte(cur, 0x0B);
+    check_equal_or_trap(cur, t, r);
 }
 
 int regcache_low_only(CompileContext* ctx, int r)
