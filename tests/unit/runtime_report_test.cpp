@@ -192,8 +192,10 @@ TEST(MemoryReport, ViewerGetsQuotedPaths)
     ChildRun run = run_child("viewer", "with viewer", true);
     ASSERT_EQ(run.exit_code, 0);
     std::string args;
-    for (int i = 0; i < 500 && (args = text_of(run.dir + "viewer_args.txt")) == "<missing>"; i++)
+    // The viewer runs on its own: wait until it has written both lines, not only made the file.
+    std::string want = "/zkmem\n" + as_program_dir(run.dir) + "z.mem\n";
+    for (int i = 0; i < 500 && (args = text_of(run.dir + "viewer_args.txt")) != want; i++)
         Sleep(20);
-    EXPECT_EQ(args, "/zkmem\n" + as_program_dir(run.dir) + "z.mem\n");
+    EXPECT_EQ(args, want);
     EXPECT_EQ(run.out(), "") << "shown by the viewer, not printed";
 }
