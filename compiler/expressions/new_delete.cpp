@@ -256,21 +256,28 @@ static void allocation_call(CompileContext* ctx, ByteBuffer* code, char* text, i
     call_library(ctx, code, f, area);
 }
 
+// An empty "()" (or "{}" when braces) at `at`: the positions of its opener and closer.
+static bool empty_group_at(CompileContext* ctx, const char* text, int32_t at, int32_t end, bool braces,
+                           int32_t* open, int32_t* shut)
+{
+    int line = ctx->current_line;
+    int32_t p = at;
+    bool empty = expr_next(ctx, text, &p, end) == (braces ? '{' : '(');
+    int32_t q = p + 1;
+    empty = empty && expr_next(ctx, text, &q, end) == (braces ? '}' : ')');
+    ctx->current_line = line;
+    *open = p;
+    *shut = q;
+    return empty;
+}
+
 // "()" at `at` after the type of a class without constructors or default
 // member values: the positions of its two parentheses.
 static bool empty_parentheses_of_aggregate(CompileContext* ctx, int32_t cls, const char* text, int32_t at,
                                            int32_t end, int32_t* open, int32_t* shut)
 {
-    int line = ctx->current_line;
-    int32_t p = at;
-    bool empty = expr_next(ctx, text, &p, end) == '(';
-    int32_t q = p + 1;
-    empty = empty && expr_next(ctx, text, &q, end) == ')';
-    ctx->current_line = line;
-    *open = p;
-    *shut = q;
-    return empty && !class_has_constructor(ctx, cls) && !class_aggregate_with_defaults(ctx, cls) &&
-           zk_sym(ctx, cls)->size > 0;
+    return empty_group_at(ctx, text, at, end, false, open, shut) && !class_has_constructor(ctx, cls) &&
+           !class_aggregate_with_defaults(ctx, cls) && zk_sym(ctx, cls)->size > 0;
 }
 
 int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
@@ -410,15 +417,38 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     ByteBuffer where = { NULL, 0, 0 };
     push_slot_pointer(ctx, &where, object);
     int32_t open = 0, shut = 0;
-    if (array && cls && class_needs_construction(ctx, cls, 0)) {
+    // new T[n]() and new T[n]{}: every element value-initialised.
+    bool value_init = array && !place && (empty_group_at(ctx, text, *pos, end, false, &open, &shut) ||
+                                          empty_group_at(ctx, text, *pos, end, true, &open, &shut));
+    bool constructed = array && cls && class_needs_construction(ctx, cls, 0);
+    if (constructed || value_init) {
         push_slot_pointer(ctx, code, count);
         ir_mul_imm(ctx, code, size);
         push_slot_pointer(ctx, code, object);
         ir_byte(ctx, code, ctx->target.ir_add_pointer);
         int32_t last = ir_temp_slot(ctx, code, frame);
+        char open_byte = text[open], shut_byte = text[shut];
         element_loop(ctx, code, frame, object, last, size, false, [&](const ByteBuffer* at) {
-            construct_object(ctx, code, frame, cls, at, 1, NULL, NULL, 0, ZK_INIT_NONE, 0);
+            int32_t q = open;
+            if (constructed) {
+                construct_object(ctx, code, frame, cls, at, 1, NULL, NULL, 0, ZK_INIT_NONE, 0);
+            } else if (cls) {
+                // An aggregate element is built as from "{}": its members zeroed.
+                text[open] = '{';
+                text[shut] = '}';
+                construct_from_braces(ctx, code, frame, cls, at, text, &q, end);
+                text[open] = open_byte;
+                text[shut] = shut_byte;
+            } else {
+                text[open] = '(';
+                text[shut] = ')';
+                scalar_init(ctx, code, text, &q, end, frame, &type, at);
+                text[open] = open_byte;
+                text[shut] = shut_byte;
+            }
         });
+        if (value_init)
+            *pos = shut + 1;
     } else if (cls && !array && expr_next(ctx, text, pos, end) == '{') {
         construct_from_braces(ctx, code, frame, cls, &where, text, pos, end);  // new T{...}
     } else if (cls && !array && empty_parentheses_of_aggregate(ctx, cls, text, *pos, end, &open, &shut)) {
