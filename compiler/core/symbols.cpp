@@ -424,6 +424,20 @@ static void put(ByteBuffer* b, const void* p, int n)
     b->length += n;
 }
 
+// The head of a definition reference: two words the link step fills, the
+// copy flag, and the file and line of the use.
+static void defref_head(CompileContext* ctx, ByteBuffer* b, bool copy)
+{
+    int32_t zero = 0, line = ctx->current_line;
+    uint8_t copy_flag = copy ? 1 : 0;
+    int16_t file = (int16_t)ctx->current_file;
+    put(b, &zero, 4);
+    put(b, &zero, 4);
+    put(b, &copy_flag, 1);
+    put(b, &file, 2);
+    put(b, &line, 4);
+}
+
 static void owner_list_add(CompileContext* ctx, int32_t owner)
 {
     for (int i = 0; i < ctx->owner_count; i++)
@@ -477,14 +491,8 @@ ZKAPI int ZK_STD ZK_compile_get_defpos(CompileContext* ctx, int s)
     if (!defref_reserve(ctx, 32 + (copy ? n : 0)))
         return -1;
     ByteBuffer* b = &ctx->def_refs;
-    int32_t at = b->length, zero = 0, line = ctx->current_line;
-    uint8_t copy_flag = copy ? 1 : 0;
-    int16_t file = (int16_t)ctx->current_file;
-    put(b, &zero, 4);
-    put(b, &zero, 4);
-    put(b, &copy_flag, 1);
-    put(b, &file, 2);
-    put(b, &line, 4);
+    int32_t at = b->length, zero = 0;
+    defref_head(ctx, b, copy);
     if (copy) {
         put(b, &pair, 1);
         put(b, &n, 4);
@@ -504,14 +512,8 @@ int32_t defpos_pending(CompileContext* ctx)
     if (!defref_reserve(ctx, 32))
         return -1;
     ByteBuffer* b = &ctx->def_refs;
-    int32_t at = b->length, zero = 0, line = ctx->current_line;
-    uint8_t copy_flag = 0;
-    int16_t file = (int16_t)ctx->current_file;
-    put(b, &zero, 4);
-    put(b, &zero, 4);
-    put(b, &copy_flag, 1);
-    put(b, &file, 2);
-    put(b, &line, 4);
+    int32_t at = b->length, zero = 0;
+    defref_head(ctx, b, false);
     put(b, &zero, 4);
     memcpy(b->data + b->length, &zero, 4);  // not counted
     return (int32_t)(ZK_DEFPOS_REFERENCE | (uint32_t)at);

@@ -8,6 +8,21 @@
 #include "zkdeclare.h"
 #include "zkexpr.h"
 
+// The type of a as written, without its declaration's words.
+void type_as_written(const AttrRecord* a, AttrRecord* shown, bool qualifiers)
+{
+    memset(shown, 0, sizeof *shown);
+    shown->kind = a->pointer_level ? ZK_TC_POINTER : a->type_code;
+    shown->type_code = a->type_code;
+    shown->type_symbol = a->type_symbol;
+    shown->pointer_level = a->pointer_level;
+    if (qualifiers)
+        shown->qualifiers = qualifier_encode(qualifier_levels(a->qualifiers) & ~(1u << a->pointer_level));
+    shown->size = a->size;
+    shown->type_link = a->type_link;
+    shown->flags = a->flags & (ZK_SF_LONG | ZK_SF_SIGNED | ZK_SF_FUNCTION);
+}
+
 static bool class_code(int code) { return code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS; }
 
 // The class std::type_info (or a type_info of the file scope), or 0 when none is declared.
@@ -107,15 +122,7 @@ static void type_record_in_frame(CompileContext* ctx, ByteBuffer* code, int32_t*
         n = ZK_compile_get_name_varpos(ctx, type_display_name(ctx, type_identity(ctx, a)), name, (int)sizeof name, 0);
     } else {
         AttrRecord shown;
-        memset(&shown, 0, sizeof shown);
-        shown.kind = a->pointer_level ? ZK_TC_POINTER : a->type_code;
-        shown.type_code = a->type_code;
-        shown.type_symbol = a->type_symbol;
-        shown.pointer_level = a->pointer_level;
-        shown.qualifiers = qualifier_encode(qualifier_levels(a->qualifiers) & ~(1u << a->pointer_level));
-        shown.size = a->size;
-        shown.type_link = a->type_link;
-        shown.flags = a->flags & (ZK_SF_LONG | ZK_SF_SIGNED | ZK_SF_FUNCTION);
+        type_as_written(a, &shown, true);
         n = ZK_compile_typeStr_from_pattr(ctx, &shown, name, (int)sizeof name, 0);
     }
     if (n < 0 || n >= (int)sizeof name)

@@ -79,14 +79,7 @@ static int32_t guid_of_operand(CompileContext* ctx, const AttrRecord* a, int32_t
     if (!cls) {
         // The type as written, without the words of its declaration.
         AttrRecord shown;
-        memset(&shown, 0, sizeof shown);
-        shown.kind = a->pointer_level ? ZK_TC_POINTER : a->type_code;
-        shown.type_code = a->type_code;
-        shown.type_symbol = a->type_symbol;
-        shown.pointer_level = a->pointer_level;
-        shown.size = a->size;
-        shown.type_link = a->type_link;
-        shown.flags = a->flags & (ZK_SF_LONG | ZK_SF_SIGNED | ZK_SF_FUNCTION);
+        type_as_written(a, &shown, false);
         ZK_compile_err(ZK_MSG_UUID_TYPE, ctx, (int64_t)(intptr_t)&shown, 0, 0, 0, -1);
         return -1;
     }

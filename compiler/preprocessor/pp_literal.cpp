@@ -392,11 +392,6 @@ static bool pool_reserve(CompileContext* ctx, int k)
     return true;
 }
 
-static uint32_t pool_text_hash(const char* text, int length)
-{
-    return zk_text_hash(text, length);
-}
-
 void string_pool_index_free(CompileContext* ctx)
 {
     if (ctx->string_pool_index) {
@@ -451,7 +446,7 @@ static bool pool_index_grow(CompileContext* ctx, StringPoolIndex* ix)
             continue;
         int32_t n;
         memcpy(&n, ctx->string_pool + off, 4);
-        pool_index_put(ix, off, pool_text_hash(ctx->string_pool + off + ZK_POOL_HEAD, n));
+        pool_index_put(ix, off, zk_text_hash(ctx->string_pool + off + ZK_POOL_HEAD, n));
     }
     free(old);
     return true;
@@ -486,8 +481,8 @@ static StringPoolIndex* pool_index(CompileContext* ctx)
             return NULL;
         }
         if (pool_index_find(ctx, ix, ctx->string_pool + off + ZK_POOL_HEAD, n,
-                            pool_text_hash(ctx->string_pool + off + ZK_POOL_HEAD, n)) < 0)
-            pool_index_put(ix, off, pool_text_hash(ctx->string_pool + off + ZK_POOL_HEAD, n));
+                            zk_text_hash(ctx->string_pool + off + ZK_POOL_HEAD, n)) < 0)
+            pool_index_put(ix, off, zk_text_hash(ctx->string_pool + off + ZK_POOL_HEAD, n));
         off += n + (head ? head : ZK_POOL_RECORD_EXTRA);
     }
     ix->pool = ctx->string_pool;
@@ -512,7 +507,7 @@ int32_t string_pool_add(CompileContext* ctx, const char* text, int length, int32
         length += old;
     }
     StringPoolIndex* ix = pool_index(ctx);
-    uint32_t h = pool_text_hash(text, length);
+    uint32_t h = zk_text_hash(text, length);
     int32_t off = 0;
     if (ix && ix->indexed == ctx->string_pool_used) {
         off = pool_index_find(ctx, ix, text, length, h);

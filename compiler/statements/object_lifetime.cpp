@@ -623,6 +623,36 @@ static void block_copy(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* fr
     ir_byte(ctx, ir, ZK_IR_POP);
 }
 
+// After the bytes of an object are copied: each non-virtual base and member
+// whose class copies by a constructor of its own copied by it, from the
+// object whose address `src` pushes to the one at `where`. Beside virtual
+// bases (shared) a part with virtual bases of its own keeps its bytes.
+static void copy_parts_by_constructors(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                                       const ByteBuffer* src, const ByteBuffer* where, bool shared)
+{
+    ByteBuffer at = { NULL, 0, 0 };
+    auto copy_part = [&](int32_t part, int32_t offset) {
+        if (!(zk_sym(ctx, part)->flags & ZK_CF_HAS_CONSTRUCTOR) || (shared && class_has_virtual_bases(ctx, part)) ||
+            !offset_code(ctx, where, offset, &at))
+            return;
+        put_code(ctx, ir, src);
+        if (offset)
+            ir_push_add_imm(ctx, ir, offset);
+        object_copy_construct(ctx, ir, frame, part, &at);
+    };
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
+        if (!(zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL))
+            copy_part(zk_sym(ctx, b)->type, zk_sym(ctx, b)->address);
+    members_each(ctx, cls, [&](int32_t m) {
+        int count = 1;
+        int32_t c = member_object_class(ctx, m, &count);
+        if (c && count == 1)
+            copy_part(c, zk_sym(ctx, m)->address);
+        return true;
+    });
+    free(at.data);
+}
+
 // The implicit copy of a class with virtual bases: the bytes of its own part,
 // and of each virtual base from wherever the source holds it; the virtual
 // bases and members that copy by a constructor of their own copied by it;
@@ -650,25 +680,7 @@ static void implicit_copy_shared(CompileContext* ctx, ByteBuffer* ir, int32_t* f
             block_copy(ctx, ir, &from, &at, class_nv_size(ctx, v));
         }
     }
-    auto copy_part = [&](int32_t part, int32_t offset) {
-        if (!(zk_sym(ctx, part)->flags & ZK_CF_HAS_CONSTRUCTOR) || class_has_virtual_bases(ctx, part) ||
-            !offset_code(ctx, where, offset, &at))
-            return;
-        put_code(ctx, ir, &src);
-        if (offset)
-            ir_push_add_imm(ctx, ir, offset);
-        object_copy_construct(ctx, ir, frame, part, &at);
-    };
-    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
-        if (!(zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL))
-            copy_part(zk_sym(ctx, b)->type, zk_sym(ctx, b)->address);
-    members_each(ctx, cls, [&](int32_t m) {
-        int count = 1;
-        int32_t c = member_object_class(ctx, m, &count);
-        if (c && count == 1)
-            copy_part(c, zk_sym(ctx, m)->address);
-        return true;
-    });
+    copy_parts_by_constructors(ctx, ir, frame, cls, &src, where, true);
     vtable_pointer_store(ctx, ir, cls, where);
     free(src.data);
     free(from.data);
@@ -691,26 +703,11 @@ static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, i
     put_code(ctx, ir, where);
     ir_item32(ctx, ir, ZK_IR_BLOCK_STORE, size);
     ir_byte(ctx, ir, ZK_IR_POP);
-    ByteBuffer at = { NULL, 0, 0 };
-    auto copy_part = [&](int32_t part, int32_t offset) {
-        if (!(zk_sym(ctx, part)->flags & ZK_CF_HAS_CONSTRUCTOR) || !offset_code(ctx, where, offset, &at))
-            return;
-        ir_push_varref(ctx, ir, source);
-        ir_byte(ctx, ir, ctx->target.ir_load_pointer);
-        if (offset)
-            ir_push_add_imm(ctx, ir, offset);
-        object_copy_construct(ctx, ir, frame, part, &at);
-    };
-    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
-        copy_part(zk_sym(ctx, b)->type, zk_sym(ctx, b)->address);
-    members_each(ctx, cls, [&](int32_t m) {
-        int count = 1;
-        int32_t c = member_object_class(ctx, m, &count);
-        if (c && count == 1)
-            copy_part(c, zk_sym(ctx, m)->address);
-        return true;
-    });
-    free(at.data);
+    ByteBuffer src = { NULL, 0, 0 };
+    ir_push_varref(ctx, &src, source);
+    ir_byte(ctx, &src, ctx->target.ir_load_pointer);
+    copy_parts_by_constructors(ctx, ir, frame, cls, &src, where, false);
+    free(src.data);
 }
 
 void bound_to_base(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRecord* v, const AttrRecord* target)
