@@ -472,11 +472,7 @@ TEST(DeducedTypes, EachFaultGivesItsMessage)
           "decl.cpp (5):error C3535: 'y'" },
     };
     for (const Case& c : cases) {
-        char* out = NULL;
-        int n = ZK_cppCompile(&out, c.source, (int)strlen(c.source), ZK_BUILD_CPU | ZK_CC_MODULE, "decl.cpp",
-                              ZK_BASE_DEFAULT);
-        std::string text = n <= 0 && out ? std::string(out) : std::string();
-        free(out);
+        std::string text = compile_messages_of("decl.cpp", c.source);
         EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
     }
 }
@@ -505,11 +501,7 @@ TEST(DeducedTypes, BraceListsWithTooManyValues)
           "decl.cpp (3):error C2143: syntax error: '}' expected" },
     };
     for (const Case& c : cases) {
-        char* out = NULL;
-        int n = ZK_cppCompile(&out, c.source, (int)strlen(c.source), ZK_BUILD_CPU | ZK_CC_MODULE, "decl.cpp",
-                              ZK_BASE_DEFAULT);
-        std::string text = n <= 0 && out ? std::string(out) : std::string();
-        free(out);
+        std::string text = compile_messages_of("decl.cpp", c.source);
         EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
     }
 }
@@ -570,11 +562,7 @@ TEST(DeclarationMessages, InitializerListFaults)
     };
     for (const Case& c : cases) {
         std::string source = std::string(list_class) + c.body;
-        char* out = NULL;
-        int n = ZK_cppCompile(&out, source.c_str(), (int)source.size(), ZK_BUILD_CPU | ZK_CC_MODULE, "decl.cpp",
-                              ZK_BASE_DEFAULT);
-        std::string text = n <= 0 && out ? std::string(out) : std::string();
-        free(out);
+        std::string text = compile_messages_of("decl.cpp", source.c_str());
         EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
     }
 }
