@@ -782,11 +782,38 @@ void vtable_write(CompileContext* ctx, int32_t cls)
 // only those of the part a base subobject owns (function tables outside the
 // virtual bases), or only the function tables in the virtual bases, or only
 // the virtual-base tables.
+// An object of cls is made: its virtual functions that are neither pure nor
+// given a body are listed once, with the place that needed them, for the
+// end-of-unit report of functions that never got one.
+static void vtable_functions_need(CompileContext* ctx, int32_t cls)
+{
+    if (ctx->settings.drop_ir || !zk_sym_valid(ctx, cls))
+        return;
+    int32_t p = cls + ZK_SYMBOL_HEAD, stop = p + zk_sym(ctx, cls)->children_length;
+    for (int guard = 0; p + ZK_SYMBOL_OVERHEAD <= stop && guard < (1 << 20); guard++) {
+        const SymbolRecord* m = zk_sym(ctx, p);
+        int32_t len = m->children_length + ZK_SYMBOL_OVERHEAD;
+        if (m->children_length < 0 || p + len > stop)
+            break;
+        // An overrider is virtual whether or not its declaration says so.
+        if ((m->flags & ZK_SF_FUNCTION) && !(m->flags & (ZK_SF_PURE | ZK_SF_DEFINED)) && m->address == -1 &&
+            ((m->flags & ZK_SF_VIRTUAL) || vtable_slot_of(ctx, cls, p) >= 0)) {
+            bool listed = false;
+            for (int32_t i = 0; i < ctx->needed_virtual_count && !listed; i++)
+                listed = ctx->needed_virtuals[3 * i] == p;
+            if (!listed)
+                needed_virtual_add(ctx, p, ctx->current_file, ctx->current_line);
+        }
+        p += len;
+    }
+}
+
 void vtable_pointer_store_part(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int part)
 {
     DeclState* d = ctx->decl;
     if (!d)
         return;
+    vtable_functions_need(ctx, cls);
     int32_t nv = class_nv_size(ctx, cls);
     for (int i = 0; i < d->vtable_count; i++) {
         VtableRow row = ((VtableRow*)d->vtables)[i];

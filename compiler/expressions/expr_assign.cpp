@@ -329,8 +329,12 @@ static __attribute__((noinline)) int assignment_compile(CompileContext* ctx, Byt
         }
         if (!shared_object_assign(ctx, code, frame, result, target_length, store_op))
             ir_store_typed(ctx, code, result, target_code, target_length, store_op);
-        if (const_variable ||
-            (lr == ZK_LEVEL_ADDRESS && zk_sym_valid(ctx, result->symbol) && qualifier_const_object(result)))
+        if (!const_variable && lr == ZK_LEVEL_ADDRESS && qualifier_const_object(result) &&
+            ir_changes_const_this(ctx, target_code, target_length))
+            ZK_compile_err(ZK_MSG_CONST_THIS_MEMBER, ctx, (int64_t)(intptr_t)result, ZK_DETAIL_CONST_THIS_STORE, 0, 0,
+                           -1);
+        else if (const_variable ||
+                 (lr == ZK_LEVEL_ADDRESS && zk_sym_valid(ctx, result->symbol) && qualifier_const_object(result)))
             ZK_compile_err(ZK_MSG_CONST_OBJECT, ctx, result->symbol, ZK_DETAIL_CONST_OBJECT, 0, 0, -1);
         else if (lr == ZK_LEVEL_ADDRESS && (result->flags & ZK_SF_FUNCTION))
             ZK_compile_err(ZK_MSG_NOT_ASSIGNABLE, ctx, (int64_t)(intptr_t)result, 5, 0, 0, -1);

@@ -5,6 +5,7 @@
 #include "zkir.h"
 #include "zkexpr.h"
 #include "zkdeclare.h"
+#include "zkpreprocess.h"
 
 static bool layout64(CompileContext* ctx) { return ctx->target.pointer_size == 8; }
 
@@ -65,6 +66,75 @@ static void push_object_slot(CompileContext* ctx, ByteBuffer* code)
     // this is the first parameter of a member function that takes it as an argument.
     bool param = this_argument_test(ctx, ctx->current_function) != 0;
     ir_item32(ctx, code, param ? ZK_IR_PARAM_SLOT : ZK_IR_LOCAL_SLOT, 0);
+}
+
+// The string-pool position of the current source file's name.
+static int32_t current_file_string(CompileContext* ctx)
+{
+    const char* n = ctx->include_files ? ZK_get_headfile(ctx->include_files, ctx->current_file) : NULL;
+    if (!n)
+        n = ctx->source_name ? ctx->source_name : "";
+    return ZK_compile_set_string_position(ctx, n, (int)strlen(n));
+}
+
+// The current line, negated, and the current source file's name, each passed
+// as an argument: the source position that the tracked allocation functions
+// take ahead of their own arguments (pushed last first).
+void ir_push_line_and_file(CompileContext* ctx, ByteBuffer* code)
+{
+    ir_item32(ctx, code, ZK_IR_INT32, -ctx->current_line);
+    ir_arg_item(ctx, code, ZK_IR_AK_32);
+    ir_item32(ctx, code, ZK_IR_STRING, current_file_string(ctx));
+    ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
+}
+
+// In a test build, the source-position record: the line and file framed as
+// one item that every reader of the code steps over whole.
+void ir_mark_source_position(CompileContext* ctx, ByteBuffer* code)
+{
+    if (!ctx->settings.test_flag || !ir_room(ctx, code, ZK_IR_LEN_SOURCE_POS))
+        return;
+    int32_t file = current_file_string(ctx);
+    char* p = code->data + code->length;
+    p[0] = ZK_IR_SOURCE_POS;
+    zk_ir_write32(p + 1, -ctx->current_line);
+    p[5] = ZK_IR_INT32;
+    const char arg[5] = { ZK_IR_ARG, 0, 0, 0, ZK_IR_ARG };
+    memcpy(p + 6, arg, 5);
+    p[11] = ZK_IR_STATIC;
+    zk_ir_write32(p + 12, file);
+    p[16] = ZK_IR_STATIC;
+    memcpy(p + 17, arg, 4);
+    p[21] = ZK_IR_SOURCE_POS;
+    code->length += ZK_IR_LEN_SOURCE_POS;
+}
+
+// True when code holds a member of the current object and nothing more: the
+// object's pointer slot, its load, and an offset added when not 0.
+bool ir_is_current_member(CompileContext* ctx, const char* code, int32_t length)
+{
+    if ((ctx->decl && ctx->decl->object_slot_override) || length < ZK_IR_LEN_WORD + 1)
+        return false;
+    int slot = this_argument_test(ctx, ctx->current_function) != 0 ? ZK_IR_PARAM_SLOT : ZK_IR_LOCAL_SLOT;
+    if ((uint8_t)code[0] != slot || (uint8_t)code[ZK_IR_LEN_WORD - 1] != slot || zk_ir_read32(code + 1) != 0 ||
+        (uint8_t)code[ZK_IR_LEN_WORD] != ctx->target.ir_load_pointer)
+        return false;
+    int32_t rest = length - ZK_IR_LEN_WORD - 1;
+    if (rest == 0)
+        return true;
+    const char* k = code + ZK_IR_LEN_WORD + 1;
+    int item = layout64(ctx) ? ZK_IR_INT64 : ZK_IR_INT32;
+    int32_t n = layout64(ctx) ? ZK_IR_LEN_WIDE : ZK_IR_LEN_WORD;
+    return rest == n + 1 && (uint8_t)k[0] == item && (uint8_t)k[n - 1] == item &&
+           (uint8_t)k[n] == ctx->target.ir_add_pointer;
+}
+
+// True when code changes a member of the object of a const member function.
+bool ir_changes_const_this(CompileContext* ctx, const char* code, int32_t length)
+{
+    int32_t f = ctx->current_function;
+    return zk_sym_valid(ctx, f) && (zk_sym(ctx, f)->flags & ZK_SF_CONST_MEMBER) &&
+           ir_is_current_member(ctx, code, length);
 }
 
 void ir_push_local_ref(CompileContext* ctx, ByteBuffer* code, int32_t id)

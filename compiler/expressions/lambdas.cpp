@@ -23,6 +23,8 @@ enum {
     ZK_MSG_LAMBDA_NOT_LOCAL = 3480,
     ZK_MSG_LAMBDA_NOT_VARIABLE = 3481,
     ZK_MSG_LAMBDA_TWICE = 3483,
+    ZK_MSG_LAMBDA_REF_AFTER_REF = 3488,
+    ZK_MSG_LAMBDA_COPY_AFTER_COPY = 3489,
     ZK_MSG_LAMBDA_ARRAY = 2536,
 };
 
@@ -189,6 +191,10 @@ static bool read_captures(CompileContext* ctx, const char* text, int from, int t
                 ZK_compile_err(ZK_MSG_LAMBDA_NOT_VARIABLE, ctx, name, 0, 0, 0, -1);
             else if (!capture_add(l, s, name, by_reference))
                 ZK_compile_err(ZK_MSG_LAMBDA_TWICE, ctx, name, 0, 0, 0, -1);
+            else if (by_reference && l->default_capture == '&')
+                ZK_compile_err(ZK_MSG_LAMBDA_REF_AFTER_REF, ctx, name, 0, 0, 0, -1);
+            else if (!by_reference && l->default_capture == '=')
+                ZK_compile_err(ZK_MSG_LAMBDA_COPY_AFTER_COPY, ctx, name, 0, 0, 0, -1);
         }
         first = false;
         c = next_at(ctx, text, &p, to);
@@ -468,7 +474,12 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
     TokenText t;
     memset(&t, 0, sizeof t);
     if (!class_text(ctx, &t, text, &l, cls_name, self_class)) {
-        ZK_compile_err(ZK_MSG_LAMBDA_ARRAY, ctx, 0, 0, 0, 0, -1);
+        // A capture whose type has no spelling as a member here: an array.
+        int32_t array = 0;
+        for (int i = 0; i < l.count && !array; i++)
+            if (zk_sym(ctx, l.caps[i].symbol)->dimension_count)
+                array = l.caps[i].symbol;
+        ZK_compile_err(ZK_MSG_LAMBDA_ARRAY, ctx, array, 0, 0, 0, -1);
         tt_free(&t);
         return NULL;
     }
@@ -546,9 +557,19 @@ int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
     if (!e)
         e = lambda_class(ctx, text, start, end, ctx->current_function, 0);
     if (!e) {
+        // The whole lambda is stepped over, so that its body gives no further messages.
+        int line = ctx->current_line;
         int close = skip_balanced(ctx, text, start + 1, end, ZK_SKIP_MATCHING_BRACKET);
+        LambdaParts parts;
+        memset(&parts, 0, sizeof parts);
         *pos = close > start ? close : start + 1;
-        return ZK_LEVEL_ERROR;
+        if (close > start && close <= end && read_parts(ctx, text, close, end, &parts))
+            *pos = parts.body_end;
+        else
+            ctx->current_line = line;
+        // Reported: the lambda stands for a value of no type, which draws no further message.
+        result->kind = result->type_code = ZK_KIND_UNDECLARED;
+        return ZK_LEVEL_VALUE;
     }
     int32_t cls_name = e->name, lambda_end = e->end, line_end = e->line_end;
     // The captures again, for the arguments of the construction.

@@ -17,6 +17,7 @@ enum {
     ZK_ARRAY_COOKIE = 8,
     ZK_AT_PLACEMENT = 1401,
     ZK_PLACEMENT_MAX = 16,      // arguments of a placement list weighed for the operator new
+    ZK_TRACKED_ARGS = 3,        // ZKC_malloc and ZKC_free: source file, line, then their own argument
 };
 
 static bool class_code(int code) { return code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS; }
@@ -37,6 +38,22 @@ static void call_library(CompileContext* ctx, ByteBuffer* code, int32_t f, int32
     r.symbol = f;
     ir_emit_call(ctx, code, area, -1, -1, 0, &r, f, 0);
     zk_sym(ctx, f)->flags |= ZK_SF_USED;
+}
+
+// The run-time's malloc or free called on the argument pushed last; a test
+// build calls their tracked forms, which take the source position too and
+// name it in the memory report.
+static void call_runtime_storage(CompileContext* ctx, ByteBuffer* code, int32_t f, bool allocate)
+{
+    int psize = ctx->target.pointer_size;
+    int32_t tracked = ctx->settings.test_flag ? library_function(ctx, allocate ? "ZKC_malloc" : "ZKC_free") : 0;
+    if (!tracked) {
+        call_library(ctx, code, f, psize);
+        return;
+    }
+    ir_push_line_and_file(ctx, code);
+    ir_mark_source_position(ctx, code);
+    call_library(ctx, code, tracked, ZK_TRACKED_ARGS * psize);
 }
 
 static void push_slot_pointer(CompileContext* ctx, ByteBuffer* code, int32_t slot)
@@ -401,7 +418,7 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
                 ir_item32(ctx, code, ZK_IR_INT32, size);
             }
             ir_arg_item(ctx, code, psize == 8 ? ZK_IR_AK_64 : ZK_IR_AK_32);
-            call_library(ctx, code, malloc_fn, psize);
+            call_runtime_storage(ctx, code, malloc_fn, true);
         }
         object = ir_temp_slot(ctx, code, frame);
     }
@@ -540,7 +557,7 @@ static void release_by_record(CompileContext* ctx, ByteBuffer* code, int32_t* fr
         ir_byte(ctx, code, ZK_IR_CALL_OPEN);
         push_slot_pointer(ctx, code, block);
         ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
-        call_library(ctx, code, free_fn, psize);
+        call_runtime_storage(ctx, code, free_fn, false);
     }
     patch_here(code, done[0]);
     patch_here(code, done[1]);
@@ -632,7 +649,7 @@ int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
         ir_byte(ctx, code, ZK_IR_CALL_OPEN);
         push_slot_pointer(ctx, code, block);
         ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
-        call_library(ctx, code, free_fn, ctx->target.pointer_size);
+        call_runtime_storage(ctx, code, free_fn, false);
     }
     patch_here(code, skip);
     memset(r, 0, sizeof *r);

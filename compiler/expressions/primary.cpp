@@ -510,6 +510,12 @@ static bool fold_unary(CompileContext* ctx, ByteBuffer* code, int32_t start, Att
     return true;
 }
 
+// - ~ + ! on an operand of a kind the operator does not take.
+static void unary_refused(CompileContext* ctx, AttrRecord* r, char op)
+{
+    ZK_compile_err(ZK_MSG_UNARY_OPERAND, ctx, (int64_t)(intptr_t)r, op, 0, ZK_DETAIL_UNARY_OPERAND, -1);
+}
+
 static int unary_operator(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                           int32_t* frame, AttrRecord* r, char op)
 {
@@ -542,10 +548,20 @@ static int unary_operator(CompileContext* ctx, ByteBuffer* code, char* text, int
         jumplists_to_bool(ctx, code, false_mark, true_mark, frame, r);
     if (!zk_is_pointer(r) && zk_is_class_kind(r->kind)) {
         // + - ! ~ take a number (! also a pointer): a structure or union object is refused.
-        ZK_compile_err(ZK_MSG_FLOAT_LEFT, ctx, (int64_t)(intptr_t)r, op, 0, 0, -1);
+        unary_refused(ctx, r, op);
+        return ZK_LEVEL_VALUE;
+    }
+    if ((r->flags & ZK_SF_FUNCTION) && (op == '-' || op == '~')) {
+        // A function has no value to negate: the result is taken as an int.
+        unary_refused(ctx, r, op);
+        r->flags &= ~ZK_SF_FUNCTION;
+        r->kind = r->type_code = ZK_TC_INT;
+        r->pointer_level = 0;
         return ZK_LEVEL_VALUE;
     }
     if (op == '+') {
+        if (lr == ZK_LEVEL_CONSTANT && zk_is_pointer(r))
+            unary_refused(ctx, r, op);
         load_operand(ctx, code, r, &lr);
         return lr;
     }
@@ -569,7 +585,7 @@ static int unary_operator(CompileContext* ctx, ByteBuffer* code, char* text, int
         return ZK_LEVEL_VALUE;
     }
     if (zk_is_pointer(r) || r->kind > ZK_TC_FLOAT || (op == '~' && (r->kind == ZK_TC_DOUBLE || r->kind == ZK_TC_FLOAT))) {
-        ZK_compile_err(ZK_MSG_FLOAT_LEFT, ctx, (int64_t)(intptr_t)r, op, 0, 0, -1);
+        unary_refused(ctx, r, op);
         return ZK_LEVEL_VALUE;
     }
     if (r->kind <= ZK_TC_USHORT)
@@ -670,13 +686,28 @@ static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_
     return ZK_LEVEL_ADDRESS;
 }
 
-// ++ and -- change a number or a pointer: a structure or union object is refused with its type.
+// ++ and -- change a number or a pointer: a class, structure or union
+// object without its own operator is refused with its type.
 static bool incdec_operand_refused(CompileContext* ctx, AttrRecord* r, char op)
 {
     if (r->pointer_level > 0 || !zk_is_class_kind(r->kind))
         return false;
-    ZK_compile_err(ZK_MSG_FLOAT_LEFT, ctx, (int64_t)(intptr_t)r, op, op, 0, -1);
+    ZK_compile_err(ZK_MSG_NO_CLASS_OPERATOR, ctx, (int64_t)(intptr_t)r, op, op, 0, -1);
     return true;
+}
+
+// ++ or -- of an operand that cannot change: a member of a const member
+// function's object, or another const object or value.
+static void incdec_not_changeable(CompileContext* ctx, ByteBuffer* code, int32_t start, AttrRecord* r, int lr,
+                                  char op)
+{
+    if (lr == ZK_LEVEL_ADDRESS && qualifier_const_object(r) &&
+        ir_changes_const_this(ctx, code->data + start, code->length - start))
+        ZK_compile_err(ZK_MSG_CONST_THIS_MEMBER, ctx, (int64_t)(intptr_t)r, ZK_DETAIL_CONST_THIS_STEP, 0, 0, -1);
+    else if (lr != ZK_LEVEL_ERROR)
+        ZK_compile_err(ZK_MSG_INCREMENT_LVALUE, ctx, op, op, 0, 0, -1);
+    else
+        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, op, 123, -1);
 }
 
 static int prefix_increment(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
@@ -697,10 +728,7 @@ static int prefix_increment(CompileContext* ctx, ByteBuffer* code, char* text, i
     if (lr != ZK_LEVEL_ERROR && incdec_operand_refused(ctx, r, op))
         return lr;
     if (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS || qualifier_const_object(r)) {
-        if (lr != ZK_LEVEL_ERROR)
-            ZK_compile_err(ZK_MSG_INCREMENT_LVALUE, ctx, op, op, 0, 0, -1);
-        else
-            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, op, 123, -1);
+        incdec_not_changeable(ctx, code, start, r, lr, op);
         return lr;
     }
     compile_post_incdec(ctx, code, start, frame, r, op == '+' ? 2 : 3, 0);
@@ -1159,7 +1187,7 @@ static int postfix_chain(CompileContext* ctx, ByteBuffer* code, char* text, int3
         *pos += 2;
         bool refused = incdec_operand_refused(ctx, r, (char)c);
         if (!refused && (lr != ZK_LEVEL_ADDRESS || r->kind > ZK_KIND_ALIAS || qualifier_const_object(r))) {
-            ZK_compile_err(ZK_MSG_INCREMENT_LVALUE, ctx, c, c, 0, 0, -1);
+            incdec_not_changeable(ctx, code, start, r, lr, (char)c);
         } else if (!refused) {
             compile_post_incdec(ctx, code, start, frame, r, c == '+' ? 0 : 1, ctx->statement_expression);
             if (zk_sym_valid(ctx, r->symbol))

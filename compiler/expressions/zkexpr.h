@@ -26,6 +26,9 @@ enum {
     ZK_MSG_FLOAT_RIGHT = 2297,
     ZK_MSG_CONVERSION = 2440,
     ZK_MSG_CONST_OBJECT = 2166,
+    ZK_MSG_CONST_THIS_MEMBER = 3490,
+    ZK_MSG_NO_CLASS_OPERATOR = 2676,
+    ZK_MSG_UNARY_OPERAND = 2171,
     ZK_MSG_TYPE_OPERAND = 2513,
     ZK_MSG_ARGUMENT_COUNT = 2660,
     ZK_MSG_ARGUMENT_TYPE = 2664,
@@ -92,6 +95,9 @@ enum {
     ZK_DETAIL_FUNCTION_TYPES = 1905,         // a function pointer given a function of another type
     ZK_FUNCTION_TYPE_PARAMS = 64,            // parameters compared between function types
     ZK_DETAIL_CONST_OBJECT = 1009,     // 2166: a store into a const object
+    ZK_DETAIL_CONST_THIS_STORE = 35292,  // 3490: a store into a member of a const member function's object
+    ZK_DETAIL_CONST_THIS_STEP = 27576,   // 3490: ++ or -- of such a member
+    ZK_DETAIL_UNARY_OPERAND = 172,       // 2171: - ~ + on an operand of another kind
     ZK_DETAIL_ASSIGN_QUALIFIERS = 378, // a pointer assigned drops a const of its pointee
     ZK_DETAIL_VOID_QUALIFIERS = 377,   // the same for a void pointer target
     ZK_DETAIL_RETURN_QUALIFIERS = 376,

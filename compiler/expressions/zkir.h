@@ -425,6 +425,10 @@ static inline int ir_last_tag(const ByteBuffer* code)
 // IR emission helpers.
 void ir_push_varref(CompileContext* ctx, ByteBuffer* code, int32_t id);
 void ir_push_local_ref(CompileContext* ctx, ByteBuffer* code, int32_t id);
+bool ir_is_current_member(CompileContext* ctx, const char* code, int32_t length);
+void ir_push_line_and_file(CompileContext* ctx, ByteBuffer* code);
+void ir_mark_source_position(CompileContext* ctx, ByteBuffer* code);
+bool ir_changes_const_this(CompileContext* ctx, const char* code, int32_t length);
 void ir_push_object_ptr(CompileContext* ctx, ByteBuffer* code, int32_t id);
 void ir_push_operand(CompileContext* ctx, AttrRecord* a, const AttrRecord* source, ByteBuffer* code);
 void ir_insert_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int32_t position,

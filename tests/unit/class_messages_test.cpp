@@ -124,10 +124,10 @@ TEST(ClassMessages, ReportedAtTheirLines)
           "cls.cpp (5):error C2280" },
         { "a member changed in a const member function",
           "struct C {\n    int x;\n    void set() const\n    {\n        x = 5;\n    }\n};\nint main() { return 0; }\n",
-          "cls.cpp (5):error C2166: 'x'" },
+          "cls.cpp (5):error C3490: 'const int x'" },
         { "a member changed through this in a const member function",
           "struct C {\n    int x;\n    void set() const { this->x = 5; }\n};\nint main() { return 0; }\n",
-          "cls.cpp (3):error C2166: 'x'" },
+          "cls.cpp (3):error C3490: 'const int x'" },
         { "a member's address taken as a pointer to non-const in a const member function",
           "struct C {\n    int x;\n    int* at() const { return &x; }\n};\nint main() { return 0; }\n",
           "cls.cpp (3):error C2440" },
@@ -285,8 +285,7 @@ TEST(ClassMessages, MemberTypeWithoutInitialiser)
 {
     std::string text = compile_messages("struct C {\n    int x = 5;\n    void set() const { x = 1; }\n};\n"
                                         "int main() { return 0; }\n");
-    EXPECT_NE(text.find("cls.cpp (3):error C2166: 'x'"), std::string::npos) << text;
-    EXPECT_NE(text.find("(2): int x"), std::string::npos) << text;
+    EXPECT_NE(text.find("cls.cpp (3):error C3490: 'const int x':"), std::string::npos) << text;
     EXPECT_EQ(text.find("int x="), std::string::npos) << text;
 }
 

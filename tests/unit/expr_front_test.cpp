@@ -320,16 +320,16 @@ TEST(ExprFront, StructureOperandsOfArithmeticAreRefused)
     const char* head = "struct S { int a; };\nunion U { int i; float f; };\nint main() {\n struct S s = { 1 };\n"
                        " union U u;\n u.i = 2;\n";
     const Case cases[] = {
-        { "postfix increment", "s++;\n", "(7):error C2296: '++': not allowed with a left operand of type 'struct S s'",
+        { "postfix increment", "s++;\n", "(7):error C2676: '++': no such operator is defined for 'struct S s'",
           "" },
-        { "postfix decrement", "s--;\n", "(7):error C2296: '--'", "" },
-        { "prefix increment", "++s;\n", "(7):error C2296: '++'", "" },
-        { "prefix decrement of a union", "--u;\n", "(7):error C2296: '--': not allowed with a left operand of "
-          "type 'union U u'", "" },
-        { "negation", "return -s;\n", "(7):error C2296: '-'", "" },
-        { "unary plus", "s = +s;\n", "(7):error C2296: '+'", "" },
-        { "logical not", "return !s;\n", "(7):error C2296: '!'", "" },
-        { "complement of a union", "return ~u;\n", "(7):error C2296: '~'", "" },
+        { "postfix decrement", "s--;\n", "(7):error C2676: '--'", "" },
+        { "prefix increment", "++s;\n", "(7):error C2676: '++'", "" },
+        { "prefix decrement of a union", "--u;\n", "(7):error C2676: '--': no such operator is defined for "
+          "'union U u'", "" },
+        { "negation", "return -s;\n", "(7):error C2171: '-': not allowed on an operand of type 'struct S s'", "" },
+        { "unary plus", "s = +s;\n", "(7):error C2171: '+'", "" },
+        { "logical not", "return !s;\n", "(7):error C2171: '!'", "" },
+        { "complement of a union", "return ~u;\n", "(7):error C2171: '~'", "" },
         { "addition", "return s + 1;\n", "(7):error C2440", "" },
         { "members and pointers", "struct S* p = &s;\n s.a++;\n --p->a;\n p++;\n return -s.a + !p + ~u.i + "
           "+p->a;\n", "", "error" },

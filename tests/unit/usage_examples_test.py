@@ -119,6 +119,25 @@ Z:/home/me/prog/words.exe - has been generated. (114178)
 time: 20 ms
 """, ""),
     ("prog", "words.exe", 0, "ship\n", ""),
+    # A test build: new and delete are tracked, and what is still held at the
+    # end is reported with its line (printed, as no report viewer is there).
+    ("prog", "zk22 -t leaks.cpp", 0, BANNER + """
+
+Z:/home/me/prog/leaks.cpp
+Z:/home/me/prog/leaks.cpp - compiled OK.
+Z:/home/me/prog/leaks.exe - has been generated. (114180)
+
+time: 20 ms
+""", ""),
+    ("prog", "leaks.exe", 0, """two blocks kept
+Memory or Resource allocate Errors:
+
+Z:/home/me/prog/leaks.cpp(9) : RunErr C5007: memory still held at the end of the program
+Z:/home/me/prog/leaks.cpp(10) : RunErr C5007: memory still held at the end of the program
+
+2 errors
+see errors in file - "Z:/home/me/zk22/z.mem"
+""", ""),
     # Errors: on the console, and in z.err beside the library.
     ("prog", "zk22 broken.c", 1, BANNER + """
 
