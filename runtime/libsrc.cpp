@@ -172,6 +172,12 @@ intptr_t libsrc_call_asm(CompileContext* ctx, char* text, int* pos, int end, voi
     return r;
 }
 
+const char* libsrc_name_text(int id)
+{
+    void* names = object_member(object_member(libsrc_asm_library, ZK_ASM_MEMBER_CODE), ZK_CODE_MEMBER_NAMES);
+    return names ? (const char*)slot_call(names, ZK_NAMES_SLOT_TEXT, id) : NULL;
+}
+
 bool libsrc_call_file(CompileContext* ctx, char* source, int* pos, int end)
 {
     if (!file_module)

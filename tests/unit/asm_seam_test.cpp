@@ -8,6 +8,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <string>
 #include <vector>
 
 #include "libsrc.h"
@@ -53,6 +54,17 @@ intptr_t assemble_block(void* self, intptr_t ctx, intptr_t text, intptr_t pos, i
     (*p)++;
     return assembler_answer;
 }
+
+// The code library's name service knows one name of the assembler's own.
+const int kRegisterName = 0x400003E8;
+intptr_t name_of(void* self, intptr_t id, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                 intptr_t, intptr_t)
+{
+    (void)self;
+    return id == kRegisterName ? (intptr_t)"eax" : 0;
+}
+void* name_slots[2] = {NULL, (void*)name_of};
+void* names_obj[1] = {name_slots};
 
 void* code_slots[7] = {NULL, NULL, NULL, NULL, NULL, NULL, (void*)code_before_asm};
 void* code_obj[2] = {code_slots, NULL};
@@ -129,6 +141,22 @@ TEST_F(AsmSeam, WithoutAnAssemblerBlocksAreSteppedOver)
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(compile("asm { nop }\nint main() { return 0; }\n"), 0);
     EXPECT_NE(messages.find("asm.c (1):error C2059: syntax error near 'asm'"), std::string::npos) << messages;
+}
+
+// Name ids that the compile does not know are asked of the name service of
+// the assembler library's code library.
+TEST_F(AsmSeam, NamesOfTheAssemblerComeFromTheCodeLibrary)
+{
+    char text[32];
+    CompileContext* none = NULL;
+    EXPECT_EQ(ZK_compile_get_name_varpos(none, kRegisterName, text, sizeof text, 0), 0);  // no service yet
+    asm_obj[ZK_ASM_MEMBER_CODE] = code_obj;
+    code_obj[ZK_CODE_MEMBER_NAMES] = names_obj;
+    int n = ZK_compile_get_name_varpos(none, kRegisterName, text, sizeof text, 0);
+    EXPECT_EQ(std::string(text, (size_t)n), "eax");
+    EXPECT_EQ(ZK_compile_get_name_varpos(none, kRegisterName + 1, text, sizeof text, 0), 0);  // it does not know
+    code_obj[ZK_CODE_MEMBER_NAMES] = NULL;
+    asm_obj[ZK_ASM_MEMBER_CODE] = NULL;
 }
 
 }  // namespace
