@@ -321,7 +321,7 @@ int launcher_run(intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, int normal_
     }
     // 4. The build directory the image names; 5. the packed area of the
     // compiler's own launcher there.
-    if (!lib && h) {
+    if (!lib && h && h->sources_length > LAUNCHER_SOURCE_HEAD) {
         const char* build_dir = (char*)h + h->body_offset + h->sources_offset + LAUNCHER_SOURCE_HEAD;
         int build_dir_length = (int)strnlen(build_dir, (size_t)(image + length - build_dir));
         if (build_dir_length > 0 && join_path(lib_path, build_dir, build_dir_length, LAUNCHER_LIBRARY_FILE))

@@ -158,14 +158,35 @@ void* libsrc_load_asm(CompileContext* ctx)
     return libsrc_asm_library;
 }
 
-void libsrc_call_file(CompileContext* ctx, char* source, int* pos, int end)
+intptr_t libsrc_call_asm(CompileContext* ctx, char* text, int* pos, int end, void* code, int value)
+{
+    if (!libsrc_asm_library)
+        libsrc_load_asm(ctx);
+    if (!libsrc_asm_library)
+        return ZK_ASM_FAILED;
+    if (libsrc_code_library)
+        slot_call(libsrc_code_library, ZK_CODE_SLOT_BEFORE_ASM, P(ctx));
+    intptr_t r = slot_call(libsrc_asm_library, ZK_ASM_SLOT_BLOCK, P(ctx), P(text), P(pos), end, P(code), value);
+    if (r == ZK_ASM_FAILED)
+        libsrc_asm_library = NULL;  // loaded again at the next block
+    return r;
+}
+
+const char* libsrc_name_text(int id)
+{
+    void* names = object_member(object_member(libsrc_asm_library, ZK_ASM_MEMBER_CODE), ZK_CODE_MEMBER_NAMES);
+    return names ? (const char*)slot_call(names, ZK_NAMES_SLOT_TEXT, id) : NULL;
+}
+
+bool libsrc_call_file(CompileContext* ctx, char* source, int* pos, int end)
 {
     if (!file_module)
         file_module = load_source(ctx, ZK_SRC_FILE, &libsrc_file_handler);
     if (!libsrc_file_handler)
-        return;
+        return false;
     typedef void (*HandlerFn)(CompileContext*, char*, int*, int, int);
     ((HandlerFn)libsrc_file_handler)(ctx, source, pos, end, zk_run_env.packed_mode);
+    return true;
 }
 
 // The mark guards against a load of zkfunc.cpp that asks for the second

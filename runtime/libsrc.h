@@ -49,6 +49,11 @@ enum {
     ZK_SCRIPT_SLOT_RUN = 0,
     ZK_VM_SLOT_RUN = 0,
     ZK_ASM_MEMBER_CODE = 1,
+    ZK_ASM_SLOT_BLOCK = 0,             // (context, text, position, end, code buffer, value) -> result, -1 failed
+    ZK_CODE_SLOT_BEFORE_ASM = 6,       // (context) before each inline assembler block
+    ZK_CODE_MEMBER_NAMES = 1,          // the code library's name service
+    ZK_NAMES_SLOT_TEXT = 1,            // (name id) -> its text, or NULL
+    ZK_ASM_FAILED = -1,
     ZK_DRAW_SLOT_ICON = 23,
     // Script runs.
     ZK_SCRIPT_FLAG_WIDE = 0x81,
@@ -84,7 +89,15 @@ extern void* libsrc_file_handler;
 
 void* libsrc_load_code(CompileContext* ctx, int force);
 void* libsrc_load_asm(CompileContext* ctx);
-void libsrc_call_file(CompileContext* ctx, char* source, int* pos, int end);
+// Hands the text after a statement's '<' to the handler of zkfile.cpp (loaded
+// on first use); false when there is none.
+bool libsrc_call_file(CompileContext* ctx, char* source, int* pos, int end);
+// Hands one inline assembler block to the assembler library (loaded on first
+// use); ZK_ASM_FAILED when there is none or it gave up (it is then dropped).
+intptr_t libsrc_call_asm(CompileContext* ctx, char* text, int* pos, int end, void* code, int value);
+// The text of a name id from the name service of the assembler library's code
+// library, or NULL when there is none or it does not know the id.
+const char* libsrc_name_text(int id);
 void libsrc_load_func(void);
 int libsrc_draw_image(CompileContext* ctx, char* stub, int icon_offset, const char* const* icon,
                       const char* base_dir, int flag);

@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "zkcompile.h"
+#include "libsrc.h"
 
 ZKAPI const char* ZK_STD ZK_name_of_innerfunc(int id);
 
@@ -51,6 +52,8 @@ ZKAPI int ZK_STD ZK_compile_get_name_varpos(CompileContext* ctx, int id, char* b
     buffer[offset] = 0;
     if (ctx && name_hash_id(ctx, id))
         return hash_name_text(ctx, id, buffer, capacity, offset, 0);
+    if (const char* t = libsrc_name_text(id))
+        return put_text(buffer, capacity, offset, t, (int)strlen(t));
     if (id >= ZK_NAME_ASSEMBLER_BASE)
         return offset;  // only the assembler library source can print these
     if (id >= ZK_NAME_KEYWORD_BASE) {

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "zkcompile.h"
+#include "zkstatements.h"
 
 static int32_t rd32(const char* p) { int32_t v; memcpy(&v, p, 4); return v; }
 
@@ -24,7 +25,16 @@ static void apply_marker(CompileContext* ctx, const char* p)
             ctx->position_mark = value;
             ctx->position_mark_file = (int16_t)ctx->current_file;
             ctx->position_mark_line = (uint32_t)ctx->current_line;
-            // Inside a function body the declaration code reports the mark.
+            // A function's origin is taken before its body: a mark inside a
+            // body is refused (once, however often its tokens are read again).
+            if (ctx->scope_depth > 0 && !ctx->defining_class) {
+                uint32_t at = ((uint32_t)ctx->current_line << ZK_POS_FILE_BITS | (uint32_t)ctx->current_file) + 1;
+                if (ctx->position_mark_reported != at && ctx->report_mode == ZK_REPORT_ALL)
+                    error_pragma_in_function(ctx);
+                if (ctx->report_mode == ZK_REPORT_ALL)
+                    ctx->position_mark_reported = at;
+                ctx->position_mark = 0;
+            }
             break;
         case ZK_CTL_PACK_PUSH:
             if (ctx->pack_count >= ctx->pack_capacity &&

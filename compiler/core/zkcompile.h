@@ -478,6 +478,7 @@ struct CompileContext {
     int32_t operator_names[ZK_OPERATOR_NAME_COUNT];
     int16_t position_mark_file;
     uint32_t position_mark_line;
+    uint32_t position_mark_reported;  // file and line of the mark last reported inside a body, +1; 0 none
     char* packed_files;
     int32_t packed_files_length;
     TargetDescription target;

@@ -8,8 +8,10 @@
 #include "block_state.h"
 #include "templates.h"
 #include "zkinternal.h"
+#include "libsrc.h"
 
 enum { ZK_SITE_FUNCTION_END = 0, ZK_SITE_FILE_SCOPE_KEYWORD = 188, ZK_MSG_FILE_SCOPE_KEYWORD = 2059 };
+enum { ZK_MSG_HANDLER_MISSING = 3007 };  // a statement's '<' without the handler of zkfile.cpp
 
 char block_next(Block* b)
 {
@@ -275,6 +277,21 @@ static int block_end_brace(Block* b)
     }
 }
 
+// A statement that begins with '<' is the compile-time handler's of zkfile.cpp;
+// without that library source it is refused and stepped over.
+static int file_statement(Block* b)
+{
+    b->pos++;
+    if (libsrc_call_file(b->ctx, b->text, &b->pos, b->end))
+        return ZK_GO_ON;
+    ZK_compile_err(ZK_MSG_HANDLER_MISSING, b->ctx, (int64_t)(intptr_t)ZK_SRC_FILE, (int)strlen(ZK_SRC_FILE), 0, 0,
+                   b->line);
+    ZK_compile_skip_source_code(b->ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+    if (block_at(b, ';'))
+        b->pos++;
+    return ZK_GO_ON;
+}
+
 static int punctuation_statement(Block* b, char c)
 {
     if (b->kind == ZK_BLOCK_PARAMETERS && c != '{' && c != '}')
@@ -308,6 +325,8 @@ static int punctuation_statement(Block* b, char c)
     case ',':
         b->pos = missing_semicolon(b, ZK_SITE_COMMA);
         return ZK_GO_ON;
+    case '<':
+        return file_statement(b);
     default:
         break;
     }
@@ -451,7 +470,7 @@ static int keyword_token(Block* b, int row)
     case ZK_KW_USING: return using_statement(b);
     case ZK_KW_DECLTYPE: return decltype_specifier(b);
     case ZK_KW_TEMPLATE: return template_statement(b);
-    case ZK_KW_ASM: return not_built_statement(b, "asm");
+    case ZK_KW_ASM: return asm_statement(b);
     case ZK_KW_IMPORT: library_import_token(b->ctx, b->text, &b->pos, b->end); return ZK_GO_ON;
     case ZK_KW_FRIEND: case ZK_KW_VIRTUAL: case ZK_KW_EXPLICIT: case ZK_KW_MUTABLE:
     case ZK_KW_DECLSPEC: return declspec_keyword(b);

@@ -42,6 +42,7 @@ void block_patch(Block* b, int field, int target);
 bool block_ends_in_jump(const Block* b);
 void block_release_frame(Block* b, int frame_before, int labels_before);
 bool open_scope(Block* b, int oom_site);
+int asm_statement(Block* b);
 void close_scope(Block* b, int mark);
 int semicolon_end(Block* b);
 int statement_body_semicolon(Block* b);

@@ -289,6 +289,9 @@ int spec_summary_decode(uint8_t* out, uint8_t code);
 int spec_summary_count(uint8_t code);
 int peek_keyword(CompileContext* ctx, const char* text, int* position, int end, int keyword, int no_advance);
 void error_pragma_in_function(CompileContext* ctx);
+// One inline assembler block at the position: the assembler library's result,
+// or 1 when the block was stepped over (no assembler, or it gave up).
+int compile_asm_block(CompileContext* ctx, char* text, int32_t* pos, int32_t end, ByteBuffer* code, int value);
 int negate_branch_item(ByteBuffer* ir, int position);
 void negate_last_branch(ByteBuffer* ir, int position);
 BreakList* break_stack_grow(CompileContext* ctx);

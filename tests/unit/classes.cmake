@@ -17,3 +17,5 @@ zk_api_test(new_array_run_test new_array_run_test.cpp)
 # A failed dynamic_cast to a reference ends the program.
 zk_unit_test(cast_failure_run_test cast_failure_run_test.cpp)
 target_include_directories(cast_failure_run_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/core ${CMAKE_SOURCE_DIR}/image/exebuild)
+# Messages of the statement handed to zkfile.cpp, origins in bodies and alignments.
+zk_api_test(seam_messages_test seam_messages_test.cpp)

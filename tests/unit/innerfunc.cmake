@@ -9,3 +9,5 @@ add_executable(shared_section_peer shared_section_peer.cpp)
 target_link_libraries(shared_section_peer PRIVATE zkapi_callers)
 zk_api_test(shared_section_test shared_section_test.cpp)
 add_dependencies(shared_section_test shared_section_peer)
+# The inline assembler seam, with doubles of the code and assembler libraries.
+zk_unit_test(asm_seam_test asm_seam_test.cpp)

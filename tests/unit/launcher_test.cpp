@@ -90,6 +90,34 @@ TEST(LauncherFile, EachLauncherHasItsStubLengthAndItsIconImageInPlace)
     }
 }
 
+// The GUI launcher carries an image of run mode 2 whose body names its script;
+// run, it hands the script to the JavaScript engine, which this system lacks.
+TEST(LauncherFile, TheGuiLauncherNamesItsScript)
+{
+#if defined(_WIN64)
+    const char* script = "zkb.js";
+#else
+    const char* script = "zk.js";
+#endif
+    const LauncherKind& k = kinds[1];
+    std::vector<unsigned char> launcher;
+    ASSERT_TRUE(read_file(bin_dir() + "/" + k.file, launcher));
+    ASSERT_EQ(launcher.size(), k.stub_length + ZK_IMAGE_HEADER_SIZE + strlen(script) + 1);
+    ImageHeader h;
+    memcpy(&h, &launcher[k.stub_length], sizeof h);
+    EXPECT_EQ(memcmp(h.image_magic, ZK_IMAGE_MAGIC, ZK_IMAGE_MAGIC_LENGTH), 0);
+    EXPECT_EQ(h.run_mode, ZK_RUN_SCRIPT);
+    EXPECT_EQ(h.entry_kind, ZK_ENTRY_WINMAIN);
+    EXPECT_EQ(h.pointer_width, ZK_BUILD_POINTER_WIDTH);
+    EXPECT_EQ(h.total_length, (int32_t)launcher.size());
+    EXPECT_EQ(std::string((const char*)&launcher[k.stub_length + h.body_offset]), script);
+
+    std::string output;
+    run_process(bin_dir() + "/" + k.file, "", &output);
+    EXPECT_NE(output.find(std::string(script) + ": this system has no JavaScript engine"), std::string::npos)
+        << output;
+}
+
 TEST(LauncherRun, WithoutAnImageTheLibraryRejectsItAndTheLauncherSaysSo)
 {
     for (const LauncherKind& k : kinds) {

@@ -1,0 +1,162 @@
+// The inline assembler seam: an asm block is handed to the assembler library
+// (after the code library's slot 6 is told of it) with the compile, the token
+// text, the position at the block, its end, the code buffer and 0; its result
+// is used, and an assembler that gives up is dropped and its block stepped
+// over. Test doubles stand in for the libraries of zkcode.cpp and zkasm.cpp;
+// the built-in generator still writes the code.
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+#include "libsrc.h"
+#include "zkcompile.h"
+#include "zkinternal.h"
+#include "zklink.h"
+
+namespace {
+
+struct Seen {
+    int slot;
+    intptr_t a[6];
+    char next;
+};
+std::vector<Seen> seen;
+intptr_t assembler_answer;
+
+intptr_t code_before_asm(void* self, intptr_t ctx, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                         intptr_t, intptr_t, intptr_t)
+{
+    (void)self;
+    seen.push_back({6, {ctx}, 0});
+    return 0;
+}
+
+// Takes a braced block as assembled: the position moves past its '}'.
+intptr_t assemble_block(void* self, intptr_t ctx, intptr_t text, intptr_t pos, intptr_t end, intptr_t code,
+                        intptr_t value, intptr_t, intptr_t, intptr_t, intptr_t)
+{
+    (void)self;
+    int* p = (int*)pos;
+    Seen s = {0, {ctx, text, *p, end, code, value}};
+    // The token text lives only while the compile runs: what stands at the position is read now.
+    char c = 0;
+    ZK_compile_get_nextchar((CompileContext*)ctx, (char*)text, *p, (int)end, &c);
+    s.next = c;
+    seen.push_back(s);
+    if (assembler_answer == ZK_ASM_FAILED)
+        return ZK_ASM_FAILED;
+    const char* t = (const char*)text;
+    while (*p < end && t[*p] != '}')
+        (*p)++;
+    (*p)++;
+    return assembler_answer;
+}
+
+// The code library's name service knows one name of the assembler's own.
+const int kRegisterName = 0x400003E8;
+intptr_t name_of(void* self, intptr_t id, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                 intptr_t, intptr_t)
+{
+    (void)self;
+    return id == kRegisterName ? (intptr_t)"eax" : 0;
+}
+void* name_slots[2] = {NULL, (void*)name_of};
+void* names_obj[1] = {name_slots};
+
+void* code_slots[7] = {NULL, NULL, NULL, NULL, NULL, NULL, (void*)code_before_asm};
+void* code_obj[2] = {code_slots, NULL};
+void* asm_slots[1] = {(void*)assemble_block};
+void* asm_obj[2] = {asm_slots, NULL};
+
+class AsmSeam : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        seen.clear();
+        libsrc_code_library = code_obj;
+        libsrc_asm_library = asm_obj;
+        zk_gen_unit_hook = gen_unit;  // the code library's own generator is not wanted here
+    }
+    void TearDown() override
+    {
+        libsrc_code_library = NULL;
+        libsrc_asm_library = NULL;
+        zk_gen_unit_hook = NULL;
+    }
+    int compile(const char* source)
+    {
+        char* out = NULL;
+        int n = ZK_cppCompile(&out, source, (int)strlen(source), ZK_BUILD_CPU | ZK_CC_MODULE, "asm.c",
+                              ZK_BASE_DEFAULT);
+        messages = n <= 0 && out ? out : "";
+        free(out);
+        return n;
+    }
+    std::string messages;
+};
+
+const char kTwoBlocks[] = "int main()\n{\n    int x = 2;\n    asm { mov eax, 1 }\n    asm { nop }\n    return x;\n}\n";
+
+TEST_F(AsmSeam, EachBlockGoesToTheAssemblerAfterTheCodeLibrary)
+{
+    assembler_answer = 1;
+    ASSERT_GT(compile(kTwoBlocks), 0) << messages;
+    ASSERT_EQ(seen.size(), 4u);
+    for (int k = 0; k < 2; k++) {
+        EXPECT_EQ(seen[2 * k].slot, 6);
+        EXPECT_EQ(seen[2 * k + 1].slot, 0);
+        const intptr_t* a = seen[2 * k + 1].a;
+        EXPECT_EQ(a[0], seen[2 * k].a[0]);  // the same compile
+        EXPECT_NE(a[1], 0);
+        EXPECT_EQ(seen[2 * k + 1].next, '{');  // the position stands before the block
+        EXPECT_GT(a[3], a[2]);
+        EXPECT_NE(a[4], 0);
+        EXPECT_EQ(a[5], 0);
+    }
+    EXPECT_EQ(libsrc_asm_library, (void*)asm_obj);
+}
+
+TEST_F(AsmSeam, AnAssemblerThatGivesUpIsDroppedAndItsBlockSteppedOver)
+{
+    assembler_answer = ZK_ASM_FAILED;
+    ASSERT_GT(compile("int main()\n{\n    int x = 2;\n    asm { mov eax, 1 }\n    return x;\n}\n"), 0) << messages;
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(libsrc_asm_library, (void*)NULL);
+}
+
+// The shipped system has no assembler library: the blocks are stepped over,
+// in a statement's body too, and an asm block at file scope is refused.
+TEST_F(AsmSeam, WithoutAnAssemblerBlocksAreSteppedOver)
+{
+    libsrc_code_library = NULL;
+    libsrc_asm_library = NULL;
+    zk_gen_unit_hook = NULL;
+    EXPECT_GT(compile("int main()\n{\n    int x = 2;\n    asm { mov eax, 1 }\n    if (x) asm { int 3 }\n"
+                      "    asm nop\n    return x;\n}\n"),
+              0)
+        << messages;
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(compile("asm { nop }\nint main() { return 0; }\n"), 0);
+    EXPECT_NE(messages.find("asm.c (1):error C2059: syntax error near 'asm'"), std::string::npos) << messages;
+}
+
+// Name ids that the compile does not know are asked of the name service of
+// the assembler library's code library.
+TEST_F(AsmSeam, NamesOfTheAssemblerComeFromTheCodeLibrary)
+{
+    char text[32];
+    CompileContext* none = NULL;
+    EXPECT_EQ(ZK_compile_get_name_varpos(none, kRegisterName, text, sizeof text, 0), 0);  // no service yet
+    asm_obj[ZK_ASM_MEMBER_CODE] = code_obj;
+    code_obj[ZK_CODE_MEMBER_NAMES] = names_obj;
+    int n = ZK_compile_get_name_varpos(none, kRegisterName, text, sizeof text, 0);
+    EXPECT_EQ(std::string(text, (size_t)n), "eax");
+    EXPECT_EQ(ZK_compile_get_name_varpos(none, kRegisterName + 1, text, sizeof text, 0), 0);  // it does not know
+    code_obj[ZK_CODE_MEMBER_NAMES] = NULL;
+    asm_obj[ZK_ASM_MEMBER_CODE] = NULL;
+}
+
+}  // namespace
