@@ -1695,9 +1695,17 @@ static bool conversion_type(Block* b, int32_t* p)
         return false;  // a result type before "operator" names an operator, never a conversion
     int line = ctx->current_line;
     bool any = false;
+    int32_t at = b->pos;
     for (int guard = 0; guard < 16; guard++) {
         char c = 0;
         int32_t q = ZK_compile_get_nextchar(ctx, b->text, *p, b->end, &c);
+        if (q < b->end && any && (c == '*' || c == '&')) {
+            // operator const char *(), operator int &(): the result's pointer or reference levels.
+            b->pos = q;
+            declaration_punctuation(b, c);
+            *p = b->pos;
+            continue;
+        }
         if (q >= b->end || (uint8_t)c != ZK_TOK_NAME)
             break;
         int row = keyword_row_at(ctx, b->text, q, b->end);
@@ -1715,6 +1723,7 @@ static bool conversion_type(Block* b, int32_t* p)
         any = true;
         *p = q + ZK_TOK_WORD_SIZE;
     }
+    b->pos = at;
     ctx->current_line = line;
     return any;
 }
