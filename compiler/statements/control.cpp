@@ -339,13 +339,8 @@ static void condition_compile(Block* b, Condition* c, char close, int site, bool
         return;
     if (c->level == ZK_LEVEL_ADDRESS && user_operator_operand(ctx, &c->a)) {
         // A class object as a condition: its conversion to bool.
-        AttrRecord truth;
-        memset(&truth, 0, sizeof truth);
-        truth.kind = truth.type_code = ZK_TC_UCHAR;
-        truth.type_symbol = ZK_TS_BOOL;
-        truth.size = 1;
         reference_to_object(&c->a, &c->level);
-        c->level = class_to_scalar(ctx, b->ir, &b->frame, &c->a, c->level, &truth);
+        c->level = class_to_truth(ctx, b->ir, &b->frame, &c->a, c->level);
     }
     if (c->level == ZK_LEVEL_ADDRESS)
         ir_load_value(ctx, &c->a, b->ir);
@@ -900,6 +895,7 @@ int statement_loop(Block* b, int keyword)
     Snapshot s3;
     Condition c;
     memset(&c, 0, sizeof c);
+    c.scope_mark = -1;
     int j0 = -1, h;
     bool constant = true, truth = true;
     char local[ZK_CONDITION_LOCAL];
@@ -1027,6 +1023,8 @@ int statement_do(Block* b, int keyword)
         deferred_mark(ctx, b->ir, &marks);
         int temps = temp_object_count(ctx);
         c.level = compile_unary_primary(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &c.a);
+        reference_to_object(&c.a, &c.level);
+        c.level = class_to_truth(ctx, b->ir, &b->frame, &c.a, c.level);
         if (c.level == ZK_LEVEL_ADDRESS)
             ir_load_value(ctx, &c.a, b->ir);
         if (c.level == ZK_LEVEL_ERROR)
