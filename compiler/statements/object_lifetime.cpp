@@ -1365,6 +1365,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
             ir_byte(ctx, &at, ctx->target.ir_add_pointer);
         }
         construct_object(ctx, ir, frame, cls, &at, 1, text, &delegated, end, ZK_INIT_GROUP, 0);
+        ir_flush_temp_dtors(ctx, ir);
         free(at.data);
         *pos = body >= 0 ? body + 1 : p;
         return;
@@ -1383,6 +1384,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
                 int q = entry;
                 construct_object(ctx, ir, frame, vbases[i], &at, 1, text, &q, end,
                                  entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
+                ir_flush_temp_dtors(ctx, ir);  // each initialiser is a full expression
             }
         }
         branch_here(ir, skip);
@@ -1396,6 +1398,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         if (entry >= 0 || class_needs_construction(ctx, base, 0)) {
             int q = entry;
             construct_object(ctx, ir, frame, base, &at, 1, text, &q, end, entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
+            ir_flush_temp_dtors(ctx, ir);
         }
     }
     this_member_code(ctx, 0, &at);
@@ -1418,12 +1421,15 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         if (oc && (entry >= 0 || (class_needs_construction(ctx, oc, 0) && !in_union)) &&
             (entry >= 0 || !member_has_initializer(ctx, m))) {
             int q = entry;
-            if (!construct_object(ctx, ir, frame, oc, &at, count, text, &q, end,
-                                  entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0))
+            bool built = construct_object(ctx, ir, frame, oc, &at, count, text, &q, end,
+                                          entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
+            ir_flush_temp_dtors(ctx, ir);
+            if (!built)
                 return true;
         } else if (entry >= 0) {
             int q = entry;
             member_value_init(ctx, ir, frame, text, &q, end, m, &at);
+            ir_flush_temp_dtors(ctx, ir);
         } else if (member_has_initializer(ctx, m)) {
             member_default_init(ctx, ir, frame, m, oc, count, &at);
         }
