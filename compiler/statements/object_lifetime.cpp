@@ -623,18 +623,34 @@ static void block_copy(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* fr
     ir_byte(ctx, ir, ZK_IR_POP);
 }
 
+enum { ZK_COPY_PARTS_DEPTH_MAX = 32 };  // parts within parts copied implicitly, at most this deep
+
 // After the bytes of an object are copied: each non-virtual base and member
 // whose class copies by a constructor of its own copied by it, from the
 // object whose address `src` pushes to the one at `where`. Beside virtual
 // bases (shared) a part with virtual bases of its own keeps its bytes.
 static void copy_parts_by_constructors(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
-                                       const ByteBuffer* src, const ByteBuffer* where, bool shared)
+                                       const ByteBuffer* src, const ByteBuffer* where, bool shared, int depth = 0)
 {
     ByteBuffer at = { NULL, 0, 0 };
     auto copy_part = [&](int32_t part, int32_t offset) {
-        if (!(zk_sym(ctx, part)->flags & ZK_CF_HAS_CONSTRUCTOR) || (shared && class_has_virtual_bases(ctx, part)) ||
-            !offset_code(ctx, where, offset, &at))
+        if ((shared && class_has_virtual_bases(ctx, part)) || !offset_code(ctx, where, offset, &at))
             return;
+        if (!(zk_sym(ctx, part)->flags & ZK_CF_HAS_CONSTRUCTOR)) {
+            // A part copied implicitly itself: its own parts that copy by constructors.
+            if (depth >= ZK_COPY_PARTS_DEPTH_MAX || class_has_virtual_bases(ctx, part))
+                return;
+            ByteBuffer from = { NULL, 0, 0 };
+            if (offset_code(ctx, src, offset, &from)) {
+                ByteBuffer to = at;
+                at.data = NULL;
+                at.length = at.capacity = 0;
+                copy_parts_by_constructors(ctx, ir, frame, part, &from, &to, shared, depth + 1);
+                free(to.data);
+            }
+            free(from.data);
+            return;
+        }
         put_code(ctx, ir, src);
         if (offset)
             ir_push_add_imm(ctx, ir, offset);
@@ -1940,6 +1956,23 @@ void ir_flush_temp_dtors_from(CompileContext* ctx, ByteBuffer* ir, int mark)
 // A class argument passed by value whose class copies by its constructor: the
 // copy is built in a temporary (destroyed at the end of the full expression)
 // and its address passed. The code in `out` ends with the source object's value.
+// The copy constructor T(const T&) or T(T&) of cls, before T(T&&); 0 when cls has none.
+static int32_t copy_constructor_for_lvalue(CompileContext* ctx, int32_t cls)
+{
+    int32_t list[ZK_SPECIAL_MAX];
+    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
+    for (int i = 0; i < n; i++) {
+        int32_t params[ZK_IR_MAX_ARGS];
+        if (function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) != 1 &&
+            !(function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) > 1 && parameter_has_default(ctx, params[1])))
+            continue;
+        SymbolRecord* p = zk_sym(ctx, params[0]);
+        if ((p->flags & ZK_SF_REFERENCE) && !(p->flags & ZK_SF_RVALUE_REFERENCE) && p->type == cls)
+            return list[i];
+    }
+    return own_copy_constructor(ctx, cls);
+}
+
 bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, AttrRecord* arg)
 {
     int32_t cls = arg->type_symbol;
@@ -1952,7 +1985,9 @@ bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, A
     int32_t copy = alloc_slot(ctx, out, frame, size < 8 ? (size + 3) & ~3 : (size + 7) & ~7);
     ByteBuffer where = { NULL, 0, 0 };
     ir_push_varref(ctx, &where, copy);
-    int32_t ctor = choose_constructor(ctx, cls, 1, true);
+    // Its own copy constructor, else the implicit copy (bytes, then the parts that copy by
+    // constructors of their own); never another constructor of one argument.
+    int32_t ctor = copy_constructor_for_lvalue(ctx, cls);
     if (ctor) {
         ir_byte(ctx, out, ZK_IR_CALL_OPEN);
         ir_push_varref(ctx, out, source);
@@ -1966,12 +2001,7 @@ bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, A
         ir_emit_call(ctx, out, 2 * ctx->target.pointer_size, -1, -1, 0, &r, ctor, 0);
         zk_sym(ctx, ctor)->flags |= ZK_SF_USED;
     } else {
-        ir_push_varref(ctx, out, source);
-        ir_byte(ctx, out, ctx->target.ir_load_pointer);
-        ir_item32(ctx, out, ZK_IR_STRUCT_VALUE, size);
-        put_code(ctx, out, &where);
-        ir_item32(ctx, out, ZK_IR_BLOCK_STORE, size);
-        ir_byte(ctx, out, ZK_IR_POP);
+        implicit_copy(ctx, out, frame, cls, source, &where);
     }
     free(where.data);
     temp_object_add(ctx, copy, cls);
