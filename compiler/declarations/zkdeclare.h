@@ -379,6 +379,11 @@ void vtable_write(CompileContext* ctx, int32_t cls);
 void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
 enum { ZK_STORE_ALL = 0, ZK_STORE_BASE_PART = 1, ZK_STORE_COMPLETE_REST = 2, ZK_STORE_VBASE_TABLES = 3 };
 void vtable_pointer_store_part(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int part);
+// Before a complete object of cls builds, or after it has destroyed down to, its base subobject of
+// class part_cls at offset `part` (one with virtual bases): the table pointers inside that part's
+// virtual bases take the part's own functions. `whole` pushes the complete object's address.
+void vtable_construction_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t part, int32_t part_cls,
+                               const ByteBuffer* whole);
 void vbase_tables_write(CompileContext* ctx, int32_t cls);
 void ir_push_pure_call_handler(CompileContext* ctx, ByteBuffer* ir);
 void friend_functions_compile(CompileContext* ctx, char* text);

@@ -263,7 +263,11 @@ static void call_on_object(CompileContext* ctx, ByteBuffer* ir, int32_t f, const
     zk_sym(ctx, f)->flags |= ZK_SF_USED;
 }
 
-static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int depth);
+static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int depth,
+                            int32_t complete_flag = 0);
+static void construction_tables_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t part, int32_t offset);
+static int32_t branch_if_base_part(CompileContext* ctx, ByteBuffer* ir, int32_t flag);
+static void branch_here(ByteBuffer* ir, int32_t skip);
 
 // Destroys `count` objects of class cls from `where` on, the last first.
 void destroy_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int count, int depth)
@@ -284,8 +288,10 @@ void destroy_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const Byte
     free(at.data);
 }
 
-// The members of an object that need it destroyed, the last declared first.
-static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int depth)
+// The members of an object that need it destroyed, the last declared first. In a destructor
+// of a class with virtual bases, complete_flag is its slot that tells a base part's call.
+static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int depth,
+                            int32_t complete_flag)
 {
     if (!zk_sym_valid(ctx, cls) || zk_sym(ctx, cls)->type_code == ZK_TC_UNION)
         return;  // which member of a union lives is the program's to know
@@ -316,6 +322,12 @@ static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, co
             continue;
         if (class_has_virtual_bases(ctx, zk_sym(ctx, b)->type))
             ir_push_add_imm(ctx, &at, ZK_BASE_PART_BIT);
+        if (complete_flag && class_has_virtual_bases(ctx, zk_sym(ctx, b)->type) &&
+            class_needs_destruction(ctx, zk_sym(ctx, b)->type, depth + 1)) {
+            int32_t skip = branch_if_base_part(ctx, ir, complete_flag);
+            construction_tables_store(ctx, ir, cls, zk_sym(ctx, b)->type, zk_sym(ctx, b)->address);
+            branch_here(ir, skip);
+        }
         destroy_object(ctx, ir, zk_sym(ctx, b)->type, &at, 1, depth + 1);
     }
     free(at.data);
@@ -1360,6 +1372,19 @@ static int init_entry_find(CompileContext* ctx, const char* text, int list, int 
 // A constructor's work before its body: each member built in declaration
 // order, from its entry of the initialiser list at *pos (':') when it has one,
 // else by its default constructor; *pos ends past the body's '{'.
+// In the complete object's constructor or destructor of cls: the table pointers inside the
+// virtual bases of its base subobject `part` (at `offset`) take that part's functions while
+// the part is built or destroyed.
+static void construction_tables_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t part, int32_t offset)
+{
+    if (!class_has_virtual_bases(ctx, part))
+        return;
+    ByteBuffer whole = { NULL, 0, 0 };
+    this_member_code(ctx, 0, &whole);
+    vtable_construction_store(ctx, ir, cls, offset, part, &whole);
+    free(whole.data);
+}
+
 void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int32_t* frame,
                           int32_t function)
 {
@@ -1395,6 +1420,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         int n = class_virtual_bases_built(ctx, cls, vbases, ZK_VBASES_MAX);
         for (int i = 0; i < n; i++) {
             int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, vbases[i]));
+            construction_tables_store(ctx, ir, cls, vbases[i], virtual_base_complete_offset(ctx, cls, vbases[i]));
             base_part_code(ctx, vbases[i], virtual_base_complete_offset(ctx, cls, vbases[i]), &at);
             if (entry >= 0 || class_needs_construction(ctx, vbases[i], 0)) {
                 int q = entry;
@@ -1410,6 +1436,11 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         if (zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL)
             continue;
         int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, base));
+        if (virtual_bases && class_has_virtual_bases(ctx, base)) {
+            int32_t skip = branch_if_base_part(ctx, ir, flag);
+            construction_tables_store(ctx, ir, cls, base, zk_sym(ctx, b)->address);
+            branch_here(ir, skip);
+        }
         base_part_code(ctx, base, zk_sym(ctx, b)->address, &at);
         if (entry >= 0 || class_needs_construction(ctx, base, 0)) {
             int q = entry;
@@ -1481,14 +1512,16 @@ void function_exit_destroy(CompileContext* ctx, ByteBuffer* ir, int32_t function
     ByteBuffer self = { NULL, 0, 0 };
     int32_t cls = zk_sym(ctx, function)->owner;
     this_member_code(ctx, 0, &self);
-    destroy_object_members(ctx, ir, cls, &self);
     DeclState* d = decl_state(ctx);
+    destroy_members(ctx, ir, cls, &self, 0, class_has_virtual_bases(ctx, cls) && d ? d->base_part_flag : 0);
     if (class_has_virtual_bases(ctx, cls) && d && d->base_part_flag) {
         // The complete object's destructor: its virtual bases last, the last built first.
         int32_t skip = branch_if_base_part(ctx, ir, d->base_part_flag);
         int32_t vbases[ZK_VBASES_MAX];
         int n = class_virtual_bases_built(ctx, cls, vbases, ZK_VBASES_MAX);
         for (int i = n - 1; i >= 0; i--) {
+            if (class_needs_destruction(ctx, vbases[i], 1))
+                construction_tables_store(ctx, ir, cls, vbases[i], virtual_base_complete_offset(ctx, cls, vbases[i]));
             base_part_code(ctx, vbases[i], virtual_base_complete_offset(ctx, cls, vbases[i]), &self);
             destroy_object(ctx, ir, vbases[i], &self, 1, 1);
         }
