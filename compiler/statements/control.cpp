@@ -464,7 +464,10 @@ static void condition_behind_body(Block* b, Condition* c, const char* code, int 
     memcpy(b->ir->data + b->ir->length, code, (size_t)length);
     b->ir->length += length;
     if (!lists_grew(ctx, c)) {
+        int line = ctx->current_line;
+        ctx->current_line = b->line;  // a condition that cannot be tested is told at its statement
         block_patch(b, ir_branch_on_value(ctx, b->ir, &c->a, 1), h);
+        ctx->current_line = line;
         return;
     }
     for (int i = c->true_mark; i < ctx->true_count; i++)
