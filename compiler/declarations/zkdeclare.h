@@ -456,6 +456,10 @@ static inline int keyword_row_at(CompileContext* ctx, const char* text, int pos,
 // The member function of cls named `name` whose parameter list, at pos, is that of the
 // definition being read (the only one when cls declares one of that name); 0 when none is.
 int32_t member_matching_definition(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int name);
+// The conversion function of cls that T::operator R(...) defines: the parameters fit and the result is
+// R as `want` describes it (type code, pointer levels, type, reference, qualifiers), else the closest.
+int32_t conversion_matching_definition(CompileContext* ctx, char* text, int pos, int end, int32_t cls,
+                                       const AttrRecord* want);
 int operator_name_read(CompileContext* ctx, const char* text, int32_t* pos, int32_t end);
 int operator_declared_code(int code, int params, bool member);
 int written_parameter_count(CompileContext* ctx, const char* text, int32_t pos, int32_t end);

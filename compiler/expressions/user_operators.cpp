@@ -307,7 +307,7 @@ int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, cons
             continue;
         int rank = RANK_NEAR;
         if (f->type_code == target->type_code && f->pointer_level == target->pointer_level &&
-            f->type == target->type_symbol) {
+            f->type == target->type_symbol && !((f->flags ^ target->flags) & (ZK_SF_LONG | ZK_SF_SIGNED))) {
             rank = RANK_SAME_TYPE;
             if (pointer) {
                 AttrRecord r;

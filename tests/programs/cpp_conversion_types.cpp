@@ -49,6 +49,30 @@ struct CV {
     operator volatile long*() { return 0; }
 };
 
+// Several conversions told apart by their results, defined outside the class.
+struct Many {
+    char b[4];
+    operator const char*() const;
+    operator char*();
+    operator Fn() const;
+    operator long() const;
+    operator int() const;
+    operator bool() const;
+};
+Many::operator const char*() const { return "c"; }
+Many::operator char*() { return b; }
+Many::operator Fn() const { return seven; }
+Many::operator long() const { return 70000L; }
+Many::operator int() const { return 7; }
+Many::operator bool() const { return b[0] != 0; }
+struct Both {
+    int v;
+    operator int&() { return v; }
+    operator int*() { return &v; }
+    operator const char*() { return "both"; }
+    operator char*() { return 0; }
+};
+
 static int length(const char* s) { return (int)strlen(s); }
 static int read_cv(const volatile int* p) { return *p; }
 static int call(Fn f) { return f(); }
@@ -107,6 +131,24 @@ int main()
     CHECK(u == 3u);
     volatile long* vl = cv;
     CHECK(vl == 0);
+    Many m;
+    strcpy(m.b, "ab");
+    const Many& cm = m;
+    const char* mc = cm;
+    char* mb = m;
+    Fn mf = m;
+    long ml = m;
+    int mi = m;
+    bool mt = m;
+    CHECK(strcmp(mc, "c") == 0 && mb == m.b && mf() == 7 && ml == 70000L && mi == 7 && mt);
+    Both bo = {4};
+    int& br = bo;
+    int* bp = bo;
+    const char* bt = bo;
+    char* bn = bo;
+    br = 5;
+    CHECK(*bp == 5 && strcmp(bt, "both") == 0 && bn == 0);
+    printf("%s %s %d %ld %d %d | %d %s\n", mc, mb, mf(), ml, mi, (int)mt, *bp, bt);
     printf("%s %s %d %d %d %s %d %d %c %u\n", p, q, *vp, g(), h(), t, cell, k, got[0][0], u);
     printf("failures %d\n", failures);
     return failures;
