@@ -12,6 +12,12 @@ struct T {
     ~T() { gone++; }
     operator int() { return i; }
 };
+struct K {
+    int i;
+    K(int j) : i(j) { made++; }
+    ~K() { gone++; }
+    operator int() const { return i; }
+};
 struct P {
     int* p;
     P(int* q) : p(q) { made++; }
@@ -45,6 +51,14 @@ static int leave(int from)
         if (t.i == 2)
             return 10 + t.i;
     return 0;
+}
+
+template <class X> static int count_down(int j)
+{
+    int n = 0;
+    while (X t = j--)
+        n += t;
+    return n;
 }
 
 int main()
@@ -137,6 +151,22 @@ int main()
     CHECK(leave(4) == 12);
     CHECK(made == 7 && gone == 7);
     printf("continue %d %d %d\n", steps, made, gone);
+    made = gone = 0;
+    int tsum = count_down<T>(3) + count_down<int>(4);
+    CHECK(tsum == 16 && made == 4 && gone == 4);
+    auto lam = [](int k) { int m = 0; for (; T t = k; k--) m += t.i; return m; };
+    CHECK(lam(2) == 3 && made == 7 && gone == 7);
+    int w = 3, plain = 0;
+    while (K r = K(w)) {
+        CHECK(made - gone == 1);
+        w--;
+        if (w < 1)
+            break;
+    }
+    for (int i = 0; int left = 3 - i; i++)
+        plain += left;
+    CHECK(w == 0 && made == 10 && gone == 10 && plain == 6);
+    printf("forms %d %d %d %d %d\n", tsum, w, plain, made, gone);
     printf("failures %d\n", failures);
     return failures;
 }
