@@ -106,6 +106,23 @@ int member_function_owner(CompileContext* ctx, const DeclSpecRecord* d)
     return ctx->defining_class;
 }
 
+// Two conversion functions with different result types (qualifiers and references counted)
+// are two functions.
+static bool conversion_results_differ(CompileContext* ctx, int32_t f, int32_t g)
+{
+    if (zk_sym_name(ctx, f) != ctx->operator_names[ZK_OPC_CONVERSION_NAME])
+        return false;
+    AttrRecord a, b;
+    memset(&a, 0, sizeof a);
+    memset(&b, 0, sizeof b);
+    ZK_compile_parapos_to_pattr(ctx, f, &a, 0);
+    ZK_compile_parapos_to_pattr(ctx, g, &b, 0);
+    const uint32_t refs = ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE;
+    return a.type_code != b.type_code || a.pointer_level != b.pointer_level || a.type_symbol != b.type_symbol ||
+           a.qualifiers != b.qualifiers || (zk_sym(ctx, f)->flags & refs) != (zk_sym(ctx, g)->flags & refs) ||
+           ((a.flags ^ b.flags) & (ZK_SF_LONG | ZK_SF_SIGNED));
+}
+
 // A member function just declared in the open member list of its class that
 // an earlier member already declares (one name, parameters and object
 // qualifiers): message 2535, as for a destructor or `f()` written twice.
@@ -123,7 +140,8 @@ static void member_declared_twice(CompileContext* ctx, int32_t f)
             break;
         SymbolRecord* fr = zk_sym(ctx, f);
         if ((g->flags & ZK_SF_FUNCTION) && zk_sym_name(ctx, p) == name && (g->flags & object) == (fr->flags & object) &&
-            param_list_compare(ctx, p, f + ZK_SYMBOL_HEAD, fr->children_length, 0) == 0) {
+            param_list_compare(ctx, p, f + ZK_SYMBOL_HEAD, fr->children_length, 0) == 0 &&
+            !conversion_results_differ(ctx, f, p)) {
             ZK_compile_err(ZK_MSG_MEMBER_FUNCTION_TWICE, ctx, p, 0, 0, 0, -1);
             return;
         }
@@ -298,6 +316,45 @@ static int32_t special_member_matching(CompileContext* ctx, char* text, int pos,
 int32_t member_matching_definition(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int name)
 {
     return special_member_matching(ctx, text, pos, end, cls, name);
+}
+
+int32_t conversion_matching_definition(CompileContext* ctx, char* text, int pos, int end, int32_t cls,
+                                       const AttrRecord* want)
+{
+    int name = ctx->operator_names[ZK_OPC_CONVERSION_NAME];
+    int32_t list[32];
+    int n = class_members_named(ctx, cls, name, list, 32);
+    if (n <= 1)
+        return n ? list[0] : 0;
+    int line = ctx->current_line;
+    StatementNesting params;
+    memset(&params, 0, sizeof params);
+    int start = 0, length = 0, area = 0;
+    read_parameter_list(ctx, text, &pos, end, 0, &start, &length, &area, &params);
+    ctx->current_line = line;
+    if (params.failed)
+        return list[0];
+    // Among the declarations that the parameters fit, the one whose result is the type written.
+    int32_t best = 0;
+    int best_score = -1;
+    const uint32_t refs = ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE;
+    for (int i = 0; i < n; i++) {
+        if (param_list_compare(ctx, list[i], start, length, 0) != 0)
+            continue;
+        AttrRecord r;
+        memset(&r, 0, sizeof r);
+        ZK_compile_parapos_to_pattr(ctx, list[i], &r, 0);
+        int score = (r.type_code == want->type_code) * 8 + (r.pointer_level == want->pointer_level) * 8 +
+                    (r.type_symbol == want->type_symbol) * 4 +
+                    ((zk_sym(ctx, list[i])->flags & refs) == (want->flags & refs)) * 4 +
+                    (qualifier_levels(r.qualifiers) == qualifier_levels(want->qualifiers)) * 2 +
+                    !((r.flags ^ want->flags) & (ZK_SF_LONG | ZK_SF_SIGNED));
+        if (score > best_score) {
+            best = list[i];
+            best_score = score;
+        }
+    }
+    return best;
 }
 
 // A constructor T(...) or destructor ~T() of class cls, with b->pos at its

@@ -526,6 +526,69 @@ static int complete_views(CompileContext* ctx, int32_t cls, VtableView* views, i
     return count;
 }
 
+// Subobject x of a complete object of cls lies in a virtual base of subobject b.
+static bool in_virtual_base_of(CompileContext* ctx, int32_t cls, const SubObject* b, const SubObject* x)
+{
+    int32_t vbases[ZK_VBASES_MAX];
+    int n = class_virtual_bases(ctx, b->cls, vbases, ZK_VBASES_MAX);
+    for (int i = 0; i < n; i++) {
+        int32_t at = virtual_base_complete_offset(ctx, cls, vbases[i]), size = class_nv_size(ctx, vbases[i]);
+        if (x->offset >= at && x->offset < at + (size > 0 ? size : 1) &&
+            (x->cls == vbases[i] || is_base_of(ctx, vbases[i], x->cls) > 0))
+            return true;
+    }
+    return false;
+}
+
+// Subobject x of a complete object of cls belongs to subobject b: b itself, a base in b's own
+// part, or a part of one of b's virtual bases.
+static bool part_of(CompileContext* ctx, int32_t cls, const SubObject* b, const SubObject* x)
+{
+    if (x == b)
+        return true;
+    int32_t nv = class_nv_size(ctx, b->cls);
+    if (x->offset >= b->offset && x->offset < b->offset + (nv > 0 ? nv : 1) && is_base_of(ctx, b->cls, x->cls) > 0)
+        return true;
+    return in_virtual_base_of(ctx, cls, b, x);
+}
+
+// The tables that the table pointers inside the virtual bases of base subobject `part` of a
+// complete object of cls hold while that part is built or destroyed: each entry the final
+// overrider among the part's own subobjects, with the distance to its this in cls's layout.
+static int construction_views(CompileContext* ctx, int32_t cls, const SubObject* subs, int n, int part,
+                              VtableView* views, int max)
+{
+    int count = 0;
+    for (int i = 0; i < n && count < max; i++) {
+        if (!class_has_vtable(ctx, subs[i].cls) || !in_virtual_base_of(ctx, cls, &subs[part], &subs[i]))
+            continue;
+        bool shared = false;
+        for (int j = 0; j < i && !shared; j++)
+            shared = subs[j].offset == subs[i].offset && class_has_vtable(ctx, subs[j].cls);
+        if (shared)
+            continue;
+        VtableView* view = &views[count++];
+        view->at = subs[i].offset;
+        view->n = class_build_vtables(ctx, subs[i].cls, view->fn, ZK_VTABLE_MAX);
+        for (int e = 0; e < view->n; e++) {
+            int best = -1;
+            int32_t chosen = view->fn[e];
+            for (int t = 0; t < n; t++) {
+                if (!part_of(ctx, cls, &subs[part], &subs[t]) || !subobject_holds(ctx, cls, &subs[t], &subs[i]))
+                    continue;
+                int32_t f = own_overrider(ctx, subs[t].cls, view->fn[e]);
+                if (f && (best < 0 || is_base_of(ctx, subs[t].cls, subs[best].cls))) {
+                    best = t;
+                    chosen = f;
+                }
+            }
+            view->fn[e] = chosen;
+            view->delta[e] = best >= 0 ? subs[best].offset - view->at : 0;
+        }
+    }
+    return count;
+}
+
 // The pure function that makes cls abstract (every entry of every table compared by its whole signature), or 0.
 int32_t abstract_check(CompileContext* ctx, int32_t cls)
 {
@@ -563,10 +626,14 @@ struct VtableRow {
     int32_t cls;
     int32_t at;        // offset of the table pointer in the object
     int32_t address;   // static data offset of the table's first function (or first slot)
-    int32_t kind;      // ZK_ROW_FUNCTIONS or ZK_ROW_VIRTUAL_BASES
+    int32_t kind;      // ZK_ROW_FUNCTIONS, ZK_ROW_VIRTUAL_BASES or ZK_ROW_CONSTRUCTION
+    int32_t part;      // a construction table's base subobject: its offset in the complete object
+    int32_t part_cls;  // and its class
 };
-static_assert(sizeof(VtableRow) == 16, "VtableRow size");
-enum { ZK_ROW_FUNCTIONS = 0, ZK_ROW_VIRTUAL_BASES = 1 };
+static_assert(sizeof(VtableRow) == 24, "VtableRow size");
+// A construction table: what a table pointer inside a virtual base of a base subobject holds while
+// that base subobject is built or destroyed as part of a complete object of the row's class.
+enum { ZK_ROW_FUNCTIONS = 0, ZK_ROW_VIRTUAL_BASES = 1, ZK_ROW_CONSTRUCTION = 2 };
 
 static VtableRow* vtable_row_add(CompileContext* ctx, DeclState* d)
 {
@@ -712,7 +779,8 @@ static int32_t class_type_record_write(CompileContext* ctx, int32_t cls)
 // reads its distance at -(k + 1 + ZK_VTABLE_HEAD_WORDS) pointers; the start-up
 // code writes them all.
 static void vtable_view_write(CompileContext* ctx, DeclState* d, int32_t cls, const VtableView* view,
-                              int32_t record)
+                              int32_t record, int kind = ZK_ROW_FUNCTIONS, int32_t part = 0,
+                              int32_t part_cls = 0)
 {
     int psize = ctx->target.pointer_size;
     int n = view->n > 0 ? view->n : 1;
@@ -725,6 +793,9 @@ static void vtable_view_write(CompileContext* ctx, DeclState* d, int32_t cls, co
     row->cls = cls;
     row->at = view->at;
     row->address = offset;
+    row->kind = kind;
+    row->part = part;
+    row->part_cls = part_cls;
     ByteBuffer* ir = &ctx->static_init_ir;
     if (record >= 0) {
         ir_item32(ctx, ir, ZK_IR_STATIC, record);
@@ -753,6 +824,57 @@ static void vtable_view_write(CompileContext* ctx, DeclState* d, int32_t cls, co
     }
 }
 
+// The construction tables of a finished class with virtual bases: for each base subobject that
+// has virtual bases of its own, the tables of the pointers inside those virtual bases.
+static void construction_tables_write(CompileContext* ctx, DeclState* d, int32_t cls, int32_t record)
+{
+    SubObject* subs = (SubObject*)malloc(sizeof(SubObject) * ZK_SUBOBJECTS_MAX);
+    VtableView* views = (VtableView*)malloc(sizeof(VtableView) * ZK_VIEWS_MAX);
+    if (!subs || !views) {
+        free(subs);
+        free(views);
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_VTABLES, 0, 0, 0, -1);
+        return;
+    }
+    int n = class_subobjects(ctx, cls, subs, ZK_SUBOBJECTS_MAX);
+    for (int b = 0; b < n; b++) {
+        if ((subs[b].cls == cls && subs[b].offset == 0) || !class_has_virtual_bases(ctx, subs[b].cls))
+            continue;
+        bool seen = false;
+        for (int j = 0; j < b && !seen; j++)
+            seen = subs[j].offset == subs[b].offset && subs[j].cls == subs[b].cls;
+        if (seen)
+            continue;
+        int m = construction_views(ctx, cls, subs, n, b, views, ZK_VIEWS_MAX);
+        for (int v = 0; v < m; v++)
+            vtable_view_write(ctx, d, cls, &views[v], record, ZK_ROW_CONSTRUCTION, subs[b].offset, subs[b].cls);
+    }
+    free(subs);
+    free(views);
+}
+
+void vtable_construction_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t part, int32_t part_cls,
+                               const ByteBuffer* whole)
+{
+    DeclState* d = ctx->decl;
+    if (!d)
+        return;
+    for (int i = 0; i < d->vtable_count; i++) {
+        VtableRow row = ((VtableRow*)d->vtables)[i];
+        if (row.cls != cls || row.kind != ZK_ROW_CONSTRUCTION || row.part != part || row.part_cls != part_cls)
+            continue;
+        ir_item32(ctx, ir, ZK_IR_STATIC, row.address);
+        if (whole->length > 0 && ir_room(ctx, ir, whole->length + ZK_IR_ROOM)) {
+            memcpy(ir->data + ir->length, whole->data, (size_t)whole->length);
+            ir->length += whole->length;
+        }
+        if (row.at)
+            ir_push_add_imm(ctx, ir, row.at);
+        ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+        ir_byte(ctx, ir, ZK_IR_POP);
+    }
+}
+
 // A finished class with virtual functions: its tables take static data, and
 // the start-up code writes the functions' addresses into them (a pure slot
 // gets the pure-call handler, which ends the program with a message).
@@ -775,6 +897,8 @@ void vtable_write(CompileContext* ctx, int32_t cls)
     for (int v = 0; v < n; v++)
         vtable_view_write(ctx, d, cls, &views[v], record);
     free(views);
+    if (class_has_virtual_bases(ctx, cls) && !(zk_sym(ctx, cls)->flags & ZK_CF_ABSTRACT))
+        construction_tables_write(ctx, d, cls, record);
 }
 
 // Stores the table addresses of cls into the object at `where`, each at its
@@ -817,7 +941,7 @@ void vtable_pointer_store_part(CompileContext* ctx, ByteBuffer* ir, int32_t cls,
     int32_t nv = class_nv_size(ctx, cls);
     for (int i = 0; i < d->vtable_count; i++) {
         VtableRow row = ((VtableRow*)d->vtables)[i];
-        if (row.cls != cls)
+        if (row.cls != cls || row.kind == ZK_ROW_CONSTRUCTION)
             continue;
         bool own = row.kind == ZK_ROW_FUNCTIONS && (row.at < nv || !class_has_virtual_bases(ctx, cls));
         bool rest = row.kind == ZK_ROW_FUNCTIONS && !own;

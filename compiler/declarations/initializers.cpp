@@ -416,10 +416,12 @@ static void init_scalar(Init* in, const InitType* t, int offset)
             symbol_set_constant(ctx, in->symbol, t->code, &v);  // a const scalar names its value
         return;
     }
-    if (level == ZK_LEVEL_ADDRESS)
-        load_operand(ctx, code, &v, &level);
     AttrRecord target;
     target_attr(in, t, &target);
+    if (code && !is_class(t))
+        level = class_to_scalar(ctx, code, in->frame, &v, level, &target);  // a class value's conversion function
+    if (level == ZK_LEVEL_ADDRESS)
+        load_operand(ctx, code, &v, &level);
     function_overload_for_target(ctx, code, &v, &target);
     if (in->is_static && is_pointer && level == ZK_LEVEL_VALUE)
         class_pointer_to_base(ctx, code, &v, &target, NULL);  // &derived for a base pointer: the base's address

@@ -379,6 +379,11 @@ void vtable_write(CompileContext* ctx, int32_t cls);
 void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where);
 enum { ZK_STORE_ALL = 0, ZK_STORE_BASE_PART = 1, ZK_STORE_COMPLETE_REST = 2, ZK_STORE_VBASE_TABLES = 3 };
 void vtable_pointer_store_part(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int part);
+// Before a complete object of cls builds, or after it has destroyed down to, its base subobject of
+// class part_cls at offset `part` (one with virtual bases): the table pointers inside that part's
+// virtual bases take the part's own functions. `whole` pushes the complete object's address.
+void vtable_construction_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t part, int32_t part_cls,
+                               const ByteBuffer* whole);
 void vbase_tables_write(CompileContext* ctx, int32_t cls);
 void ir_push_pure_call_handler(CompileContext* ctx, ByteBuffer* ir);
 void friend_functions_compile(CompileContext* ctx, char* text);
@@ -451,6 +456,10 @@ static inline int keyword_row_at(CompileContext* ctx, const char* text, int pos,
 // The member function of cls named `name` whose parameter list, at pos, is that of the
 // definition being read (the only one when cls declares one of that name); 0 when none is.
 int32_t member_matching_definition(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int name);
+// The conversion function of cls that T::operator R(...) defines: the parameters fit and the result is
+// R as `want` describes it (type code, pointer levels, type, reference, qualifiers), else the closest.
+int32_t conversion_matching_definition(CompileContext* ctx, char* text, int pos, int end, int32_t cls,
+                                       const AttrRecord* want);
 int operator_name_read(CompileContext* ctx, const char* text, int32_t* pos, int32_t end);
 int operator_declared_code(int code, int params, bool member);
 int written_parameter_count(CompileContext* ctx, const char* text, int32_t pos, int32_t end);

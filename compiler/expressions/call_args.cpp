@@ -336,8 +336,10 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                 copied = class_argument_copy(ctx, frame, out, &arg);
                 if (copied)
                     area += ctx->target.pointer_size - space;
-                if (copied)
+                if (copied) {
                     arg.pointer_level = 1;  // the copy travels as its address
+                    kind = (kind & ZK_IR_AK_VARIADIC) | ZK_IR_AK_POINTER;
+                }
                 else if (ctx->target.pointer_size == 8)
                     ir_push_struct_arg(ctx, frame, out, &arg);
             }

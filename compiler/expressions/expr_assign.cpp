@@ -263,7 +263,12 @@ static __attribute__((noinline)) int assignment_compile(CompileContext* ctx, Byt
     bool undeclared = result->kind == ZK_KIND_UNDECLARED || value.kind == ZK_KIND_UNDECLARED;
     if (lr != ZK_LEVEL_ERROR && rr != ZK_LEVEL_ERROR && !undeclared) {
         reference_to_object(&value, &rr);
-        rr = class_to_scalar(ctx, code, frame, &value, rr, result);
+        AttrRecord offset;
+        memset(&offset, 0, sizeof offset);
+        offset.kind = offset.type_code = ZK_TC_INT;
+        offset.size = 4;
+        // p += v and p -= v step a pointer by v's conversion to an integer.
+        rr = class_to_scalar(ctx, code, frame, &value, rr, op != ZK_OP_ASSIGN && zk_is_pointer(result) ? &offset : result);
         load_operand(ctx, code, &value, &rr);
         if (op == ZK_OP_ASSIGN)
             function_overload_for_target(ctx, code, &value, result);

@@ -144,6 +144,7 @@ static __attribute__((noinline)) int logical_operators(CompileContext* ctx, Byte
                 code->length = level_start;
             } else if (lr != ZK_LEVEL_ERROR) {
                 deferred_flush_keep_branch(ctx, code, &entry);
+                lr = class_to_truth(ctx, code, frame, result, lr);
                 load_operand(ctx, code, result, &lr);
                 if (!pending)
                     jump_list_add(ctx, is_or, ir_branch_on_value(ctx, code, result, is_or));
@@ -171,6 +172,7 @@ static __attribute__((noinline)) int logical_operators(CompileContext* ctx, Byte
                 continue;
             }
             reference_to_object(&right, &rr);
+            rr = class_to_truth(ctx, code, frame, &right, rr);
             bool right_pending = ctx->false_count != rf || ctx->true_count != rt;
             bool right_constant = rr == ZK_LEVEL_CONSTANT && !right_pending && !zk_is_pointer(&right);
             if (left_constant) {
@@ -503,6 +505,7 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
     } else {
         if (ctx->in_parameter_list && !ctx->unevaluated_depth)
             return lr;
+        lr = class_to_truth(ctx, code, frame, result, lr);
         load_operand(ctx, code, result, &lr);
         deferred_flush_keep_branch(ctx, code, entry);
         if (!pending)

@@ -658,6 +658,13 @@ static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         int user = user_operator_apply(ctx, code, frame, text, 45, &mark, &o, r, lr, NULL, 0);
         if (user >= 0)
             return user;
+        // No operator *: the class's conversion to a pointer is what is dereferenced.
+        AttrRecord pointer;
+        memset(&pointer, 0, sizeof pointer);
+        pointer.kind = ZK_TC_POINTER;
+        pointer.type_code = ZK_TC_VOID;
+        pointer.pointer_level = 1;
+        lr = class_to_scalar(ctx, code, frame, r, lr, &pointer);
     }
     // *fp names the function that fp points to: the same value.
     if (r->type_code == ZK_TC_FUNCTION && r->pointer_level <= 1 && !(r->flags & ZK_SF_MEMBER_POINTER))

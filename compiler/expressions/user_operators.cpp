@@ -281,7 +281,8 @@ int32_t matching_close(CompileContext* ctx, const char* text, int32_t pos, int32
 }
 
 // The conversion function of a class object's class for a scalar target: one whose
-// result has the target's kind, else one of any arithmetic kind (or pointer for a pointer).
+// result is the target's type (the target's qualifiers first, then one that keeps the
+// target's const), else one of any arithmetic kind (or pointer for a pointer).
 int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, const AttrRecord* target)
 {
     if (!user_operator_operand(ctx, v) || !target || zk_is_class_kind(target->kind))
@@ -294,7 +295,9 @@ int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, cons
     int n = class_members_named(ctx, cls, name, list, ZK_OVERLOAD_MAX);
     bool want_pointer = target->pointer_level > 0 || target->kind == ZK_TC_POINTER;
     bool const_object = qualifier_const_object(v);
-    int32_t near = 0;
+    enum { RANK_SAME_QUALIFIERS, RANK_KEEPS_CONST, RANK_SAME_TYPE, RANK_NEAR, RANK_NONE };
+    int32_t best = 0;
+    int best_rank = RANK_NONE;
     for (int i = 0; i < n; i++) {
         SymbolRecord* f = zk_sym(ctx, list[i]);
         if (const_object && !(f->flags & ZK_SF_CONST_MEMBER))
@@ -302,13 +305,28 @@ int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, cons
         bool pointer = f->pointer_level > 0;
         if (pointer != want_pointer && !(pointer && !target->pointer_level && target->type_symbol == ZK_TS_BOOL))
             continue;
+        int rank = RANK_NEAR;
         if (f->type_code == target->type_code && f->pointer_level == target->pointer_level &&
-            f->type == target->type_symbol)
-            return list[i];
-        if (!near)
-            near = list[i];
+            f->type == target->type_symbol && !((f->flags ^ target->flags) & (ZK_SF_LONG | ZK_SF_SIGNED))) {
+            rank = RANK_SAME_TYPE;
+            if (pointer) {
+                AttrRecord r;
+                memset(&r, 0, sizeof r);
+                ZK_compile_parapos_to_pattr(ctx, list[i], &r, 0);
+                if (qualifier_levels(r.qualifiers) == qualifier_levels(target->qualifiers))
+                    rank = RANK_SAME_QUALIFIERS;
+                else if (qualifiers_compatible(target, &r))
+                    rank = RANK_KEEPS_CONST;
+            } else {
+                rank = RANK_SAME_QUALIFIERS;
+            }
+        }
+        if (rank < best_rank) {
+            best = list[i];
+            best_rank = rank;
+        }
     }
-    return near;
+    return best;
 }
 
 int class_to_scalar(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
@@ -341,6 +359,18 @@ int class_to_scalar(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrR
     if (v->pointer_level == 0)
         v->kind = v->type_code;
     return level ? level : ZK_LEVEL_VALUE;
+}
+
+int class_to_truth(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr)
+{
+    if (lr != ZK_LEVEL_ADDRESS || !user_operator_operand(ctx, v))
+        return lr;
+    AttrRecord truth;
+    memset(&truth, 0, sizeof truth);
+    truth.kind = truth.type_code = ZK_TC_UCHAR;
+    truth.type_symbol = ZK_TS_BOOL;
+    truth.size = 1;
+    return class_to_scalar(ctx, code, frame, v, lr, &truth);
 }
 
 // One operand's text, through its conversion function when it has one: ((x).conv()).

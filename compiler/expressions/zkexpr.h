@@ -385,6 +385,8 @@ int user_operator_try(CompileContext* ctx, ByteBuffer* code, int32_t* frame, cha
 int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, const AttrRecord* target);
 int class_to_scalar(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
                     const AttrRecord* target);
+// A class object tested for its truth (&&, ||, ?:, conditions): converted to bool.
+int class_to_truth(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr);
 // A binary operator compiled again on its operands' text with each class operand given through
 // its conversion function (0: the operand as it stands); the level result.
 int converted_operands_compile(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text,

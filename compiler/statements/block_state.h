@@ -48,10 +48,13 @@ int semicolon_end(Block* b);
 int statement_body_semicolon(Block* b);
 void after_compound_body(Block* b);
 int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end);
-// A declaration as condition, from its text at `from` to the closing ')': compiled, with
-// b->pos after the ')'; its declared name id, or 0. The name as a token text of its own.
-int condition_declaration(Block* b, int from);
+// A declaration as condition, from its text at `from` to the closing ')' (the ';' of a
+// for's condition when end_char is ';'): compiled, with b->pos after that character; its
+// declared name id, or 0. The name as a token text of its own.
+int condition_declaration(Block* b, int from, char end_char = ')');
 int condition_name_text(char* out, int name);
+// "T x = e" or "T x{args}" at pos with T a class: read silently.
+bool declares_class_object(CompileContext* ctx, char* text, int pos, int end);
 // __if_exists / __if_not_exists at the start of a statement.
 bool existence_block_at(Block* b);
 int existence_block(Block* b);

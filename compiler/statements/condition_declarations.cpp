@@ -30,13 +30,19 @@ static int declared_name(const char* text, int n)
     return name;
 }
 
-int condition_declaration(Block* b, int from)
+int condition_declaration(Block* b, int from, char end_char)
 {
     CompileContext* ctx = b->ctx;
     int line = ctx->current_line;
-    int close = skip_balanced(ctx, b->text, from, b->end, ZK_SKIP_MATCHING_PAREN) - 1;
+    int close;
+    if (end_char == ';') {
+        close = from;
+        ZK_compile_skip_source_code(ctx, b->text, &close, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+    } else {
+        close = skip_balanced(ctx, b->text, from, b->end, ZK_SKIP_MATCHING_PAREN) - 1;
+    }
     ctx->current_line = line;
-    if (close <= from || close >= b->end || b->text[close] != ')')
+    if (close <= from || close >= b->end || b->text[close] != end_char)
         return 0;
     int n = close - from;
     char* copy = (char*)malloc((size_t)n + 1 + ZK_TOKEN_TAIL_ZEROS);

@@ -265,8 +265,7 @@ static bool named_type_declares(Block* b, int from)
 }
 
 // "T x = e" or "T x{args}" with T a class: read silently, a class type then a name.
-// (An if statement's only: a loop would build and destroy it on every round.)
-static bool declares_class_object(CompileContext* ctx, char* text, int pos, int end)
+bool declares_class_object(CompileContext* ctx, char* text, int pos, int end)
 {
     char c = 0;
     int line = ctx->current_line, saved_report = ctx->report_mode;
@@ -288,8 +287,9 @@ static bool declares_class_object(CompileContext* ctx, char* text, int pos, int 
     return named;
 }
 
-// scoped: the statement opens the scope of a declaration itself (loops have one already).
-static void condition_compile(Block* b, Condition* c, char close, int site, bool scoped = false)
+// scoped: the statement opens the scope of a declaration itself; a loop's condition
+// declares into a scope of its own inside the loop's, made and left at every round.
+static void condition_compile(Block* b, Condition* c, char close, int site, bool scoped = false, bool loop = false)
 {
     CompileContext* ctx = b->ctx;
     memset(c, 0, sizeof *c);
@@ -302,24 +302,26 @@ static void condition_compile(Block* b, Condition* c, char close, int site, bool
     uint8_t stop = 0;
     int temps = temp_object_count(ctx);
     int from = b->pos, line = ctx->current_line;
-    bool class_declaration = scoped && close == ')' && declares_class_object(ctx, b->text, b->pos, b->end);
-    bool pointer_declaration = !class_declaration && close == ')' && !ctx->settings.c_mode_depth &&
+    bool may_declare = close == ')' || loop;
+    bool class_declaration = (scoped || loop) && may_declare && !ctx->settings.c_mode_depth &&
+                             declares_class_object(ctx, b->text, b->pos, b->end);
+    bool pointer_declaration = !class_declaration && may_declare && !ctx->settings.c_mode_depth &&
                                named_type_declares(b, from);
     if (!class_declaration && !pointer_declaration)
         c->level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &c->a, &stop, 1);
     bool declaration = class_declaration || pointer_declaration ||
-                       (c->level != ZK_LEVEL_ERROR && c->a.kind == ZK_KIND_TYPE_NAME && close == ')');
+                       (c->level != ZK_LEVEL_ERROR && c->a.kind == ZK_KIND_TYPE_NAME && may_declare);
     if (declaration) {
         // "T x = e": x is declared in the statement's scope and is the condition.
         b->ir->length = c->start;
         b->pos = from;
         ctx->current_line = line;
-        if (scoped) {
+        if (scoped || loop) {
             c->scope_mark = ctx->symbol_store_length;
             if (!open_scope(b, ZK_OOM_IF_SCOPE))
                 c->scope_mark = -1;
         }
-        int name = condition_declaration(b, from);
+        int name = condition_declaration(b, from, close);
         char t[ZK_TOK_WORD_SIZE + ZK_TOKEN_TAIL_ZEROS];
         int n = condition_name_text(t, name), p = 0;
         memset(&c->a, 0, sizeof c->a);
@@ -337,13 +339,8 @@ static void condition_compile(Block* b, Condition* c, char close, int site, bool
         return;
     if (c->level == ZK_LEVEL_ADDRESS && user_operator_operand(ctx, &c->a)) {
         // A class object as a condition: its conversion to bool.
-        AttrRecord truth;
-        memset(&truth, 0, sizeof truth);
-        truth.kind = truth.type_code = ZK_TC_UCHAR;
-        truth.type_symbol = ZK_TS_BOOL;
-        truth.size = 1;
         reference_to_object(&c->a, &c->level);
-        c->level = class_to_scalar(ctx, b->ir, &b->frame, &c->a, c->level, &truth);
+        c->level = class_to_truth(ctx, b->ir, &b->frame, &c->a, c->level);
     }
     if (c->level == ZK_LEVEL_ADDRESS)
         ir_load_value(ctx, &c->a, b->ir);
@@ -467,7 +464,10 @@ static void condition_behind_body(Block* b, Condition* c, const char* code, int 
     memcpy(b->ir->data + b->ir->length, code, (size_t)length);
     b->ir->length += length;
     if (!lists_grew(ctx, c)) {
+        int line = ctx->current_line;
+        ctx->current_line = b->line;  // a condition that cannot be tested is told at its statement
         block_patch(b, ir_branch_on_value(ctx, b->ir, &c->a, 1), h);
+        ctx->current_line = line;
         return;
     }
     for (int i = c->true_mark; i < ctx->true_count; i++)
@@ -898,6 +898,7 @@ int statement_loop(Block* b, int keyword)
     Snapshot s3;
     Condition c;
     memset(&c, 0, sizeof c);
+    c.scope_mark = -1;
     int j0 = -1, h;
     bool constant = true, truth = true;
     char local[ZK_CONDITION_LOCAL];
@@ -912,7 +913,8 @@ int statement_loop(Block* b, int keyword)
         j0 = block_jump(b);
         block_put8(b, ZK_IR_LOOP_BEGIN);
         h = b->ir->length;
-        condition_compile(b, &c, is_for ? ';' : ')', is_for ? ZK_SITE_FOR_SEMICOLON : ZK_SITE_IF_PAREN);
+        condition_compile(b, &c, is_for ? ';' : ')', is_for ? ZK_SITE_FOR_SEMICOLON : ZK_SITE_IF_PAREN, false,
+                          true);
         constant = c.level == ZK_LEVEL_CONSTANT;
         truth = constant && const_truth(&c.a);
         if (constant && truth) {
@@ -945,9 +947,15 @@ int statement_loop(Block* b, int keyword)
     }
     StatementNesting* n = b->nesting;
     bool opened = loop_levels_open(ctx, true);
+    if (opened && c.scope_mark >= 0)
+        innermost(ctx->break_lists, ctx->break_depth)->scope_depth = ctx->scope_depth - 1;  // break ends it
     loop_body(b, opened, n);
     if (opened)
         level_patch(b, innermost(ctx->continue_lists, ctx->continue_depth), b->ir->length, 0);
+    // The condition's object dies at the end of each round, before a for's increment and
+    // the next test, and once more when the condition fails.
+    if (c.scope_mark >= 0 && moved)
+        live_objects_destroy(ctx, b->ir, ctx->scope_depth - 1, false);
     if (step_pos >= 0) {
         int line = ctx->current_line, p = step_pos;
         ctx->current_line = step_line;
@@ -960,6 +968,8 @@ int statement_loop(Block* b, int keyword)
         if (moved != local)
             free(moved);
     }
+    if (c.scope_mark >= 0)
+        close_scope(b, c.scope_mark);
     if (constant && !truth && ctx->label_count == labels) {
         snapshot_restore(b, &s3, true);
         b->ir->length = loop_start;
@@ -1016,6 +1026,8 @@ int statement_do(Block* b, int keyword)
         deferred_mark(ctx, b->ir, &marks);
         int temps = temp_object_count(ctx);
         c.level = compile_unary_primary(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &c.a);
+        reference_to_object(&c.a, &c.level);
+        c.level = class_to_truth(ctx, b->ir, &b->frame, &c.a, c.level);
         if (c.level == ZK_LEVEL_ADDRESS)
             ir_load_value(ctx, &c.a, b->ir);
         if (c.level == ZK_LEVEL_ERROR)

@@ -1695,9 +1695,17 @@ static bool conversion_type(Block* b, int32_t* p)
         return false;  // a result type before "operator" names an operator, never a conversion
     int line = ctx->current_line;
     bool any = false;
+    int32_t at = b->pos;
     for (int guard = 0; guard < 16; guard++) {
         char c = 0;
         int32_t q = ZK_compile_get_nextchar(ctx, b->text, *p, b->end, &c);
+        if (q < b->end && any && (c == '*' || c == '&')) {
+            // operator const char *(), operator int &(): the result's pointer or reference levels.
+            b->pos = q;
+            declaration_punctuation(b, c);
+            *p = b->pos;
+            continue;
+        }
         if (q >= b->end || (uint8_t)c != ZK_TOK_NAME)
             break;
         int row = keyword_row_at(ctx, b->text, q, b->end);
@@ -1715,6 +1723,7 @@ static bool conversion_type(Block* b, int32_t* p)
         any = true;
         *p = q + ZK_TOK_WORD_SIZE;
     }
+    b->pos = at;
     ctx->current_line = line;
     return any;
 }
@@ -1767,7 +1776,28 @@ static int qualified_operator(Block* b, int32_t cls, int keyword_pos)
     if (!code && conversion_type(b, &p))
         code = ZK_OPERATOR_CONVERSION;
     int32_t m = 0;
-    if (code) {
+    if (code == ZK_OPERATOR_CONVERSION) {
+        AttrRecord want;
+        memset(&want, 0, sizeof want);
+        want.type_code = (uint8_t)base_type_code(ctx, &b->spec, NULL, 0);
+        want.pointer_level = b->spec.pointer_level;
+        want.type_symbol = b->spec.type_symbol;
+        want.qualifiers = short_text_hash(b->spec.const_positions, b->spec.const_count);
+        if (b->spec.bits & ZK_DS_REFERENCE)
+            want.flags |= ZK_SF_REFERENCE;
+        if (b->spec.bits & ZK_DS_RVALUE_REFERENCE)
+            want.flags |= ZK_SF_RVALUE_REFERENCE;
+        if (b->spec.bits & ZK_DS_LONG)
+            want.flags |= ZK_SF_LONG;
+        if (b->spec.bits & ZK_DS_SIGNED)
+            want.flags |= ZK_SF_SIGNED;
+        if (!want.type_symbol && (b->spec.bits & (ZK_DS_BOOL | ZK_DS_WCHAR)))
+            want.type_symbol = (b->spec.bits & ZK_DS_BOOL) ? ZK_TS_BOOL : ZK_TS_WCHAR;
+        m = conversion_matching_definition(ctx, b->text, p, b->end, cls, &want);
+        if (!m)
+            ZK_compile_err(ZK_MSG_NOT_A_MEMBER, ctx, ctx->operator_names[code], cls, ZK_AT_OPERATOR_MISSING, 0,
+                           line);
+    } else if (code) {
         code = operator_declared_code(code, written_parameter_count(ctx, b->text, p, b->end), true);
         m = member_matching_definition(ctx, b->text, p, b->end, cls, ctx->operator_names[code]);
         if (!m)

@@ -263,7 +263,11 @@ static void call_on_object(CompileContext* ctx, ByteBuffer* ir, int32_t f, const
     zk_sym(ctx, f)->flags |= ZK_SF_USED;
 }
 
-static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int depth);
+static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int depth,
+                            int32_t complete_flag = 0);
+static void construction_tables_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t part, int32_t offset);
+static int32_t branch_if_base_part(CompileContext* ctx, ByteBuffer* ir, int32_t flag);
+static void branch_here(ByteBuffer* ir, int32_t skip);
 
 // Destroys `count` objects of class cls from `where` on, the last first.
 void destroy_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int count, int depth)
@@ -284,8 +288,10 @@ void destroy_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const Byte
     free(at.data);
 }
 
-// The members of an object that need it destroyed, the last declared first.
-static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int depth)
+// The members of an object that need it destroyed, the last declared first. In a destructor
+// of a class with virtual bases, complete_flag is its slot that tells a base part's call.
+static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int depth,
+                            int32_t complete_flag)
 {
     if (!zk_sym_valid(ctx, cls) || zk_sym(ctx, cls)->type_code == ZK_TC_UNION)
         return;  // which member of a union lives is the program's to know
@@ -316,6 +322,12 @@ static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, co
             continue;
         if (class_has_virtual_bases(ctx, zk_sym(ctx, b)->type))
             ir_push_add_imm(ctx, &at, ZK_BASE_PART_BIT);
+        if (complete_flag && class_has_virtual_bases(ctx, zk_sym(ctx, b)->type) &&
+            class_needs_destruction(ctx, zk_sym(ctx, b)->type, depth + 1)) {
+            int32_t skip = branch_if_base_part(ctx, ir, complete_flag);
+            construction_tables_store(ctx, ir, cls, zk_sym(ctx, b)->type, zk_sym(ctx, b)->address);
+            branch_here(ir, skip);
+        }
         destroy_object(ctx, ir, zk_sym(ctx, b)->type, &at, 1, depth + 1);
     }
     free(at.data);
@@ -623,18 +635,34 @@ static void block_copy(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* fr
     ir_byte(ctx, ir, ZK_IR_POP);
 }
 
+enum { ZK_COPY_PARTS_DEPTH_MAX = 32 };  // parts within parts copied implicitly, at most this deep
+
 // After the bytes of an object are copied: each non-virtual base and member
 // whose class copies by a constructor of its own copied by it, from the
 // object whose address `src` pushes to the one at `where`. Beside virtual
 // bases (shared) a part with virtual bases of its own keeps its bytes.
 static void copy_parts_by_constructors(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
-                                       const ByteBuffer* src, const ByteBuffer* where, bool shared)
+                                       const ByteBuffer* src, const ByteBuffer* where, bool shared, int depth = 0)
 {
     ByteBuffer at = { NULL, 0, 0 };
     auto copy_part = [&](int32_t part, int32_t offset) {
-        if (!(zk_sym(ctx, part)->flags & ZK_CF_HAS_CONSTRUCTOR) || (shared && class_has_virtual_bases(ctx, part)) ||
-            !offset_code(ctx, where, offset, &at))
+        if ((shared && class_has_virtual_bases(ctx, part)) || !offset_code(ctx, where, offset, &at))
             return;
+        if (!(zk_sym(ctx, part)->flags & ZK_CF_HAS_CONSTRUCTOR)) {
+            // A part copied implicitly itself: its own parts that copy by constructors.
+            if (depth >= ZK_COPY_PARTS_DEPTH_MAX || class_has_virtual_bases(ctx, part))
+                return;
+            ByteBuffer from = { NULL, 0, 0 };
+            if (offset_code(ctx, src, offset, &from)) {
+                ByteBuffer to = at;
+                at.data = NULL;
+                at.length = at.capacity = 0;
+                copy_parts_by_constructors(ctx, ir, frame, part, &from, &to, shared, depth + 1);
+                free(to.data);
+            }
+            free(from.data);
+            return;
+        }
         put_code(ctx, ir, src);
         if (offset)
             ir_push_add_imm(ctx, ir, offset);
@@ -1344,6 +1372,19 @@ static int init_entry_find(CompileContext* ctx, const char* text, int list, int 
 // A constructor's work before its body: each member built in declaration
 // order, from its entry of the initialiser list at *pos (':') when it has one,
 // else by its default constructor; *pos ends past the body's '{'.
+// In the complete object's constructor or destructor of cls: the table pointers inside the
+// virtual bases of its base subobject `part` (at `offset`) take that part's functions while
+// the part is built or destroyed.
+static void construction_tables_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t part, int32_t offset)
+{
+    if (!class_has_virtual_bases(ctx, part))
+        return;
+    ByteBuffer whole = { NULL, 0, 0 };
+    this_member_code(ctx, 0, &whole);
+    vtable_construction_store(ctx, ir, cls, offset, part, &whole);
+    free(whole.data);
+}
+
 void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int32_t* frame,
                           int32_t function)
 {
@@ -1365,6 +1406,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
             ir_byte(ctx, &at, ctx->target.ir_add_pointer);
         }
         construct_object(ctx, ir, frame, cls, &at, 1, text, &delegated, end, ZK_INIT_GROUP, 0);
+        ir_flush_temp_dtors(ctx, ir);
         free(at.data);
         *pos = body >= 0 ? body + 1 : p;
         return;
@@ -1378,11 +1420,13 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         int n = class_virtual_bases_built(ctx, cls, vbases, ZK_VBASES_MAX);
         for (int i = 0; i < n; i++) {
             int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, vbases[i]));
+            construction_tables_store(ctx, ir, cls, vbases[i], virtual_base_complete_offset(ctx, cls, vbases[i]));
             base_part_code(ctx, vbases[i], virtual_base_complete_offset(ctx, cls, vbases[i]), &at);
             if (entry >= 0 || class_needs_construction(ctx, vbases[i], 0)) {
                 int q = entry;
                 construct_object(ctx, ir, frame, vbases[i], &at, 1, text, &q, end,
                                  entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
+                ir_flush_temp_dtors(ctx, ir);  // each initialiser is a full expression
             }
         }
         branch_here(ir, skip);
@@ -1392,10 +1436,16 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         if (zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL)
             continue;
         int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, base));
+        if (virtual_bases && class_has_virtual_bases(ctx, base)) {
+            int32_t skip = branch_if_base_part(ctx, ir, flag);
+            construction_tables_store(ctx, ir, cls, base, zk_sym(ctx, b)->address);
+            branch_here(ir, skip);
+        }
         base_part_code(ctx, base, zk_sym(ctx, b)->address, &at);
         if (entry >= 0 || class_needs_construction(ctx, base, 0)) {
             int q = entry;
             construct_object(ctx, ir, frame, base, &at, 1, text, &q, end, entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
+            ir_flush_temp_dtors(ctx, ir);
         }
     }
     this_member_code(ctx, 0, &at);
@@ -1418,12 +1468,15 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         if (oc && (entry >= 0 || (class_needs_construction(ctx, oc, 0) && !in_union)) &&
             (entry >= 0 || !member_has_initializer(ctx, m))) {
             int q = entry;
-            if (!construct_object(ctx, ir, frame, oc, &at, count, text, &q, end,
-                                  entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0))
+            bool built = construct_object(ctx, ir, frame, oc, &at, count, text, &q, end,
+                                          entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
+            ir_flush_temp_dtors(ctx, ir);
+            if (!built)
                 return true;
         } else if (entry >= 0) {
             int q = entry;
             member_value_init(ctx, ir, frame, text, &q, end, m, &at);
+            ir_flush_temp_dtors(ctx, ir);
         } else if (member_has_initializer(ctx, m)) {
             member_default_init(ctx, ir, frame, m, oc, count, &at);
         }
@@ -1459,14 +1512,16 @@ void function_exit_destroy(CompileContext* ctx, ByteBuffer* ir, int32_t function
     ByteBuffer self = { NULL, 0, 0 };
     int32_t cls = zk_sym(ctx, function)->owner;
     this_member_code(ctx, 0, &self);
-    destroy_object_members(ctx, ir, cls, &self);
     DeclState* d = decl_state(ctx);
+    destroy_members(ctx, ir, cls, &self, 0, class_has_virtual_bases(ctx, cls) && d ? d->base_part_flag : 0);
     if (class_has_virtual_bases(ctx, cls) && d && d->base_part_flag) {
         // The complete object's destructor: its virtual bases last, the last built first.
         int32_t skip = branch_if_base_part(ctx, ir, d->base_part_flag);
         int32_t vbases[ZK_VBASES_MAX];
         int n = class_virtual_bases_built(ctx, cls, vbases, ZK_VBASES_MAX);
         for (int i = n - 1; i >= 0; i--) {
+            if (class_needs_destruction(ctx, vbases[i], 1))
+                construction_tables_store(ctx, ir, cls, vbases[i], virtual_base_complete_offset(ctx, cls, vbases[i]));
             base_part_code(ctx, vbases[i], virtual_base_complete_offset(ctx, cls, vbases[i]), &self);
             destroy_object(ctx, ir, vbases[i], &self, 1, 1);
         }
@@ -1934,6 +1989,23 @@ void ir_flush_temp_dtors_from(CompileContext* ctx, ByteBuffer* ir, int mark)
 // A class argument passed by value whose class copies by its constructor: the
 // copy is built in a temporary (destroyed at the end of the full expression)
 // and its address passed. The code in `out` ends with the source object's value.
+// The copy constructor T(const T&) or T(T&) of cls, before T(T&&); 0 when cls has none.
+static int32_t copy_constructor_for_lvalue(CompileContext* ctx, int32_t cls)
+{
+    int32_t list[ZK_SPECIAL_MAX];
+    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
+    for (int i = 0; i < n; i++) {
+        int32_t params[ZK_IR_MAX_ARGS];
+        if (function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) != 1 &&
+            !(function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) > 1 && parameter_has_default(ctx, params[1])))
+            continue;
+        SymbolRecord* p = zk_sym(ctx, params[0]);
+        if ((p->flags & ZK_SF_REFERENCE) && !(p->flags & ZK_SF_RVALUE_REFERENCE) && p->type == cls)
+            return list[i];
+    }
+    return own_copy_constructor(ctx, cls);
+}
+
 bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, AttrRecord* arg)
 {
     int32_t cls = arg->type_symbol;
@@ -1946,7 +2018,9 @@ bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, A
     int32_t copy = alloc_slot(ctx, out, frame, size < 8 ? (size + 3) & ~3 : (size + 7) & ~7);
     ByteBuffer where = { NULL, 0, 0 };
     ir_push_varref(ctx, &where, copy);
-    int32_t ctor = choose_constructor(ctx, cls, 1, true);
+    // Its own copy constructor, else the implicit copy (bytes, then the parts that copy by
+    // constructors of their own); never another constructor of one argument.
+    int32_t ctor = copy_constructor_for_lvalue(ctx, cls);
     if (ctor) {
         ir_byte(ctx, out, ZK_IR_CALL_OPEN);
         ir_push_varref(ctx, out, source);
@@ -1960,12 +2034,7 @@ bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, A
         ir_emit_call(ctx, out, 2 * ctx->target.pointer_size, -1, -1, 0, &r, ctor, 0);
         zk_sym(ctx, ctor)->flags |= ZK_SF_USED;
     } else {
-        ir_push_varref(ctx, out, source);
-        ir_byte(ctx, out, ctx->target.ir_load_pointer);
-        ir_item32(ctx, out, ZK_IR_STRUCT_VALUE, size);
-        put_code(ctx, out, &where);
-        ir_item32(ctx, out, ZK_IR_BLOCK_STORE, size);
-        ir_byte(ctx, out, ZK_IR_POP);
+        implicit_copy(ctx, out, frame, cls, source, &where);
     }
     free(where.data);
     temp_object_add(ctx, copy, cls);

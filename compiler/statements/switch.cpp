@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "block_state.h"
+#include "zkexpr.h"
 #include "zkinternal.h"
 
 static CaseTable* open_table(CompileContext* ctx)
@@ -329,8 +330,10 @@ static int selector_compile(Block* b, int keyword, Selector* sel)
     int temps = temp_object_count(ctx);
     int from = b->pos, line = ctx->current_line;
     sel->scope_mark = -1;
-    int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &a, &stop, 0);
-    bool declaration = level != ZK_LEVEL_ERROR && a.kind == ZK_KIND_TYPE_NAME;
+    bool class_declaration = !ctx->settings.c_mode_depth && declares_class_object(ctx, b->text, b->pos, b->end);
+    int level = class_declaration ? ZK_LEVEL_ERROR
+                                  : compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &a, &stop, 0);
+    bool declaration = class_declaration || (level != ZK_LEVEL_ERROR && a.kind == ZK_KIND_TYPE_NAME);
     if (declaration) {
         // "switch (T k = e)": k is declared in the switch's scope and is the selector.
         b->ir->length = start;
@@ -349,6 +352,15 @@ static int selector_compile(Block* b, int keyword, Selector* sel)
         b->pos++;
     else if (!declaration)
         b->pos = error_syntax_at_token(ctx, b->text, b->pos, b->end, ')', ZK_SITE_IF_PAREN);
+    if (level == ZK_LEVEL_ADDRESS && user_operator_operand(ctx, &a)) {
+        // A class value: its conversion function to an integer.
+        AttrRecord number;
+        memset(&number, 0, sizeof number);
+        number.kind = number.type_code = ZK_TC_INT;
+        number.size = 4;
+        reference_to_object(&a, &level);
+        level = class_to_scalar(ctx, b->ir, &b->frame, &a, level, &number);
+    }
     load_value(ctx, b->ir, &a, &level);
     int kind = a.kind;
     if (level != ZK_LEVEL_ERROR && (kind > ZK_TC_LAST_INTEGER || a.pointer_level)) {

@@ -329,3 +329,44 @@ TEST(ClassMessages, LongMemberListsCompile)
     std::string text = compile_messages(src.c_str());
     EXPECT_EQ(std::string::npos, text.find("error")) << text.substr(0, 400);
 }
+
+// A class value where an integer or a truth is needed and its class has no conversion that fits:
+// the switch value (2450) and the condition (2451), with the object's name; the same places
+// take a class whose conversion fits without a message.
+TEST(ClassMessages, ClassValuesWithoutAFittingConversion)
+{
+    const char* head = "struct S { int v; S(int k) : v(k) {} };\n"
+                       "struct P { int* p; operator int*() { return p; } };\n"
+                       "struct I { int v; I(int k) : v(k) {} operator int() const { return v; } };\n";
+    struct Case {
+        const char* what;
+        const char* body;
+        const char* message;
+    } cases[] = {
+        { "a switch on a class without conversions", "    S s(1);\n    switch (s) { case 1: break; }\n",
+          "cls.cpp (7):error C2450: 'switch': the switch value 'struct S s'" },
+        { "a switch on a class that converts to a pointer only", "    P q = {0};\n    switch (q) { case 1: break; }\n",
+          "cls.cpp (7):error C2450: 'switch': the switch value 'struct P q'" },
+        { "a switch declaring a class without conversions", "    switch (S t = 2) { case 2: break; }\n",
+          "cls.cpp (6):error C2450" },
+        { "a while declaring a class without conversions", "    while (S t = 2)\n        break;\n",
+          "cls.cpp (6):error C2451: 'struct S t'" },
+        { "a for condition declaring a class without conversions", "    for (int i = 0; S t = i; i++)\n        break;\n",
+          "cls.cpp (6):error C2451: 'struct S t'" },
+        { "an operand of && without conversions", "    S s(1);\n    if (s && 1)\n        return 1;\n",
+          "cls.cpp (7):error C2451: 'struct S s'" },
+        { "a do-while condition without conversions", "    S s(0);\n    do ; while (s);\n",
+          "cls.cpp (7):error C2451: 'struct S s'" },
+        { "a converting class in every place", "    I i(2);\n    switch (I k = i) { case 2: break; }\n"
+          "    while (I w = 0) break;\n    for (; I f = 0;) break;\n    do ; while (i && !i);\n",
+          "" },
+    };
+    for (const Case& c : cases) {
+        std::string full = std::string(head) + "int main()\n{\n" + c.body + "    return 0;\n}\n";
+        std::string text = compile_messages(full.c_str());
+        if (!*c.message)
+            EXPECT_EQ(std::string::npos, text.find("error")) << c.what << ":\n" << text;
+        else
+            EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+    }
+}
