@@ -266,11 +266,15 @@ static void conditional_type(CompileContext* ctx, const AttrRecord* second_opera
         return;
     }
     bool sp = zk_is_pointer(second) || second->kind == ZK_TC_ARRAY || (second->flags & ZK_SF_FUNCTION);
-    const AttrRecord* from = sp && !(zk_is_zero(second) && zk_is_pointer(third)) ? second : third;
+    bool tp = zk_is_pointer(third) || third->kind == ZK_TC_ARRAY || (third->flags & ZK_SF_FUNCTION);
+    // A null pointer constant takes the other operand's pointer type.
+    const AttrRecord* from = sp && !(zk_is_null_pointer_constant(second) && tp) ? second : third;
     *t = *from;
     t->symbol = 0;
     t->value_class = 0;
     if (t->kind == ZK_TC_ARRAY) {
+        // An array operand is the address of its first element.
+        t->size = array_operand_element_size(ctx, from);
         t->kind = ZK_TC_POINTER;
         t->pointer_level++;
     }

@@ -302,6 +302,12 @@ static void condition_compile(Block* b, Condition* c, char close, int site, bool
     uint8_t stop = 0;
     int temps = temp_object_count(ctx);
     int from = b->pos, line = ctx->current_line;
+    // In C the statement is a block: tags and enumeration constants of its condition end with it.
+    if (scoped && ctx->settings.c_mode_depth) {
+        c->scope_mark = ctx->symbol_store_length;
+        if (!open_scope(b, ZK_OOM_IF_SCOPE))
+            c->scope_mark = -1;
+    }
     bool class_declaration = scoped && close == ')' && declares_class_object(ctx, b->text, b->pos, b->end);
     bool pointer_declaration = !class_declaration && close == ')' && !ctx->settings.c_mode_depth &&
                                named_type_declares(b, from);
@@ -314,7 +320,7 @@ static void condition_compile(Block* b, Condition* c, char close, int site, bool
         b->ir->length = c->start;
         b->pos = from;
         ctx->current_line = line;
-        if (scoped) {
+        if (scoped && c->scope_mark < 0) {
             c->scope_mark = ctx->symbol_store_length;
             if (!open_scope(b, ZK_OOM_IF_SCOPE))
                 c->scope_mark = -1;
@@ -1015,7 +1021,13 @@ int statement_do(Block* b, int keyword)
         DeferredMarks marks;
         deferred_mark(ctx, b->ir, &marks);
         int temps = temp_object_count(ctx);
+        // In C the statement is a block: tags and enumeration constants of its condition end with it.
+        int scope_mark = ctx->settings.c_mode_depth ? ctx->symbol_store_length : -1;
+        if (scope_mark >= 0 && !open_scope(b, ZK_OOM_LOOP_SCOPE))
+            scope_mark = -1;
         c.level = compile_unary_primary(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &c.a);
+        if (scope_mark >= 0)
+            close_scope(b, scope_mark);
         if (c.level == ZK_LEVEL_ADDRESS)
             ir_load_value(ctx, &c.a, b->ir);
         if (c.level == ZK_LEVEL_ERROR)
