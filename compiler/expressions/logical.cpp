@@ -603,6 +603,15 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
             load_operand(ctx, code, chosen, &clr);
             clr = check_operand_conversion(ctx, chosen, &t, code, frame, clr, 0, ZK_OP_COLON);
         }
+        if (!is_void && zk_is_null_pointer_constant(chosen) && zk_is_pointer(&t)) {
+            // A chosen null pointer constant has the other operand's pointer type.
+            load_operand(ctx, code, chosen, &clr);
+            clr = check_operand_conversion(ctx, chosen, &t, code, frame, clr, 0, ZK_OP_COLON);
+            ByteBuffer* own = result->code;
+            *result = t;
+            result->code = own;
+            return clr;
+        }
         ByteBuffer* own = result->code;
         *result = *chosen;
         result->code = own;

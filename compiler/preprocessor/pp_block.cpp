@@ -877,6 +877,12 @@ static bool is_operator_byte(int c)
     return c >= ZK_TOKEN_TEXT && c < 0x80 && !ident_char(c) && c != '"' && c != '\'' && c != '`';
 }
 
+void pp_operator_gap(CompileContext* ctx, ByteBuffer* out, int next)
+{
+    if (is_operator_byte(next) && out->length > 0 && is_operator_byte((unsigned char)out->data[out->length - 1]))
+        put_filler(ctx, out, ZK_TOK_BLANK);
+}
+
 // A paste in a macro body: the operand at the position and every "## operand" after it.
 // Inside an inner call's arguments (not a body of its own) the parentheses and
 // commas that delimit the arguments are no operands, and the joined text stays
@@ -902,15 +908,12 @@ static int do_paste(CompileContext* ctx, char* text, int p, int end, ByteBuffer*
     pp_finish_output(ctx, paste);
     if (body) {
         // The joined token starts here: it does not join an operator written before it.
-        if (paste->length > 0 && is_operator_byte((unsigned char)paste->data[0]) && out->length > 0 &&
-            is_operator_byte((unsigned char)out->data[out->length - 1]))
-            put_filler(ctx, out, ZK_TOK_BLANK);
+        if (paste->length > 0)
+            pp_operator_gap(ctx, out, (unsigned char)paste->data[0]);
         p = pp_expand_text_name(ctx, text, p, end, paste->data, paste->length, out, last_literal, args, cond,
                                 arg_mode);
         // The joined token ends here: an operator character after it starts a token of its own.
-        if (is_operator_byte(byte_at(text, p, end)) && out->length > 0 &&
-            is_operator_byte((unsigned char)out->data[out->length - 1]))
-            put_filler(ctx, out, ZK_TOK_BLANK);
+        pp_operator_gap(ctx, out, byte_at(text, p, end));
     } else {
         // Walked whole: a comma from pasted variable arguments stays in the argument.
         int q = 0;

@@ -155,6 +155,9 @@ bool pp_put_marker(CompileContext* ctx, ByteBuffer* b, int marker, const void* p
 void pp_normalise_text(char* text, int length);
 // Ends a finished output with four zero bytes beyond its length.
 void pp_finish_output(CompileContext* ctx, ByteBuffer* out);
+// A blank before `next` when it and the last byte of the output are operator characters of
+// two tokens (an expansion or a paste ends or begins there), so that they stay two tokens.
+void pp_operator_gap(CompileContext* ctx, ByteBuffer* out, int next);
 
 // The driver and the directives.
 int preprocess_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* last_literal,

@@ -36,5 +36,10 @@ int main(void)
     char str[] = "xyz";
     double dv[2] = {1.5, 2.5};
     printf("%c %g\n", (i ? 0 : str)[2], (i ? (void *)0 : dv)[1]);
+    /* A constant condition: the chosen null pointer constant has the pointer type too. */
+    printf("%u %u\n", (unsigned)sizeof(*(1 ? (void *)0 : s)), (unsigned)sizeof(*(1 ? 0 : s)));
+    printf("%u %u\n", (unsigned)sizeof(*(0 ? s : (void *)0)), (unsigned)sizeof(*(0 ? s : 0)));
+    struct S *p = 1 ? 0 : s, *q = 0 ? s : (void *)0;
+    printf("%d %d %d\n", p == NULL, q == NULL, (1 ? s : 0)->i);
     return 0;
 }

@@ -1,6 +1,7 @@
 /* Token pasting with an empty operand: the other operand is the whole token,
-   and what follows it in the body stays a token of its own. #line takes its
-   operands after macro expansion. */
+   and what follows it in the body stays a token of its own; likewise an
+   operator that a macro or an argument brings next to another one. #line
+   takes its operands after macro expansion. */
 #include <stdio.h>
 
 #define Q(A, B) A ## B+
@@ -10,6 +11,9 @@
 #define NAME(A, B) A ## B
 #define STR(x) #x
 #define XSTR(x) STR(x)
+#define OP(a, b) a ## b
+#define NEG(a) -a
+#define PLUS +
 #define line 1000
 #define here 77
 #define file "renamed.c"
@@ -30,6 +34,11 @@ int main(void)
     printf("%d %d\n", k, bob);
     int n = NAME(,10) NAME(+,) NAME(,5);
     printf("%d\n", n);
+    int v = 1;
+    v OP(+,=) 4;
+    v OP(<<,=) 1;
+    int w = NEG(-1) + 0, x = 3 PLUS+2, y = 2 -NEG(1), z = 1 -NEG(-1);
+    printf("%d %d %d %d %d\n", v, w, x, y, z);
 #line line
     printf("%d\n", __LINE__);
 #line here file
