@@ -457,6 +457,20 @@ static int32_t block_function_keep(CompileContext* ctx, int32_t s)
 {
     SymbolRecord* r = zk_sym(ctx, s);
     int32_t name = zk_sym_name(ctx, s), n = r->children_length + ZK_SYMBOL_OVERHEAD;
+    // One kept record serves every use of the same declaration in the body.
+    int32_t gap_end = ctx->symbol_gap_end;
+    for (int32_t k = gap_end - ZK_GAP_SIZE; gap_end && k + ZK_SYMBOL_OVERHEAD <= gap_end;) {
+        SymbolRecord* g = zk_sym(ctx, k);
+        int32_t size = g->children_length + ZK_SYMBOL_OVERHEAD;
+        if (g->children_length < 0 || k + size >= gap_end)
+            break;  // the filler that ends the gap's records
+        if ((g->flags & ZK_SF_FUNCTION) && zk_sym_name(ctx, k) == name && g->children_length == r->children_length &&
+            g->type_code == r->type_code && g->pointer_level == r->pointer_level && g->type == r->type &&
+            memcmp(ctx->symbol_store + k + ZK_SYMBOL_HEAD, ctx->symbol_store + s + ZK_SYMBOL_HEAD,
+                   (size_t)r->children_length) == 0)
+            return k;
+        k += size;
+    }
     int32_t type = r->type_link == s + n && zk_sym_valid(ctx, r->type_link) ? r->type_link : 0;
     int32_t kept_type = 0;
     if (type) {
@@ -478,6 +492,24 @@ static int32_t block_function_keep(CompileContext* ctx, int32_t s)
     if (type)
         k->type_link = kept_type;
     return kept;
+}
+
+enum { ZK_CANDIDATES_MAX = 256 };  // overloads walked for a body's declaration
+
+// The file-scope function of the same name and parameters as a function
+// declared inside a body (an overload declared after it, or defined later); 0 when none.
+static int32_t file_scope_function(CompileContext* ctx, int32_t s)
+{
+    SymbolRecord* r = zk_sym(ctx, s);
+    int32_t c = name_global_symbol(ctx, zk_sym_name(ctx, s));
+    for (int guard = 0; zk_sym_valid(ctx, c) && c != s && guard < ZK_CANDIDATES_MAX; guard++) {
+        SymbolRecord* f = zk_sym(ctx, c);
+        if ((f->flags & ZK_SF_FUNCTION) && !f->owner &&
+            !param_list_compare(ctx, c, s + ZK_SYMBOL_HEAD, r->children_length, 1))
+            return c;
+        c = f->next;
+    }
+    return 0;
 }
 
 ZKAPI int ZK_STD ZK_compile_get_defpos(CompileContext* ctx, int s)
@@ -514,7 +546,11 @@ ZKAPI int ZK_STD ZK_compile_get_defpos(CompileContext* ctx, int s)
         }
     }
     if (copy && is_function && (r->flags & ZK_SF_INLINE) && !(r->flags & ZK_SF_DEFINED) && !r->owner) {
-        if (int32_t kept = block_function_keep(ctx, s)) {
+        if (int32_t g = file_scope_function(ctx, s)) {
+            s = g;
+            r = zk_sym(ctx, s);
+            copy = false;
+        } else if (int32_t kept = block_function_keep(ctx, s)) {
             s = kept;
             r = zk_sym(ctx, s);
             copy = false;

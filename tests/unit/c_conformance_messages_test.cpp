@@ -10,9 +10,9 @@
 #include "zkcompile.h"
 
 // The line of the messages that reports message `number` at `line` and shows `shown`; "" when none.
-static std::string report_line(const std::string& text, int number, int line, const char* shown)
+static std::string report_line(const std::string& text, const char* file, int number, int line, const char* shown)
 {
-    std::string at = "cc.c (" + std::to_string(line) + "):";
+    std::string at = std::string(file) + " (" + std::to_string(line) + "):";
     std::string code = "C" + std::to_string(number) + ":";
     for (size_t from = 0; from < text.size();) {
         size_t end = text.find('\n', from);
@@ -32,14 +32,14 @@ struct Case {
     const char* shown;
 };
 
-static void check_cases(const Case* cases, size_t count)
+static void check_cases(const Case* cases, size_t count, const char* file = "cc.c")
 {
     for (size_t k = 0; k < count; k++) {
         const Case& c = cases[k];
         int n = 0;
-        std::string text = compile_messages_of("cc.c", c.source, &n);
+        std::string text = compile_messages_of(file, c.source, &n);
         EXPECT_LE(n, 0) << c.what;
-        EXPECT_NE(report_line(text, c.number, c.line, c.shown), "") << c.what << ":\n" << text;
+        EXPECT_NE(report_line(text, file, c.number, c.line, c.shown), "") << c.what << ":\n" << text;
     }
 }
 
@@ -77,6 +77,19 @@ TEST(CConformanceMessages, FunctionsDeclaredInABodyAndDefinedNowhere)
           4901, 4, "int gone()" },
     };
     check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// The same in C++: an overload of another signature does not stand in for it.
+TEST(CConformanceMessages, CppFunctionsDeclaredInABodyAndDefinedNowhere)
+{
+    static const Case cases[] = {
+        { "a block's declaration", "int main()\n{\n    void nowhere(int);\n    nowhere(3);\n    return 0;\n}\n",
+          4901, 4, "'void nowhere(int)'" },
+        { "beside a defined overload",
+          "void one(int) {}\nint main()\n{\n    void one(double);\n    one(2.5);\n    return 0;\n}\n", 4901, 5,
+          "'void one(double)'" },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0], "cc.cpp");
 }
 
 TEST(CConformanceMessages, FormsThatAreNotPartOfTheSystem)
