@@ -457,9 +457,11 @@ static int32_t block_function_keep(CompileContext* ctx, int32_t s)
 {
     SymbolRecord* r = zk_sym(ctx, s);
     int32_t name = zk_sym_name(ctx, s), n = r->children_length + ZK_SYMBOL_OVERHEAD;
-    // One kept record serves every use of the same declaration in the body.
     int32_t gap_end = ctx->symbol_gap_end;
-    for (int32_t k = gap_end - ZK_GAP_SIZE; gap_end && k + ZK_SYMBOL_OVERHEAD <= gap_end;) {
+    if (!gap_end || ctx->saved_store_length)
+        return 0;  // no gap that outlives the body
+    // One kept record serves every use of the same declaration in the body.
+    for (int32_t k = gap_end - ZK_GAP_SIZE; k + ZK_SYMBOL_OVERHEAD <= gap_end;) {
         SymbolRecord* g = zk_sym(ctx, k);
         int32_t size = g->children_length + ZK_SYMBOL_OVERHEAD;
         if (g->children_length < 0 || k + size >= gap_end)

@@ -60,6 +60,19 @@ TEST(CConformanceMessages, EscapesThatTheLiteralsDoNotKnow)
     check_cases(cases, sizeof cases / sizeof cases[0]);
 }
 
+// #line reads its operands after expansion: what they expand to must be a line number.
+TEST(CConformanceMessages, LineOperandsThatGiveNoNumber)
+{
+    static const Case cases[] = {
+        { "a name that is no macro", "int main(void)\n{\n#line nothing\n    return 0;\n}\n", 2005, 3, "'nothing'" },
+        { "a macro of a name", "#define WHERE there\n\n#line WHERE\nint main(void) { return 0; }\n", 2005, 3,
+          "'there'" },
+        { "a macro of a file name only", "#define FILE_ONLY \"f.c\"\n#line FILE_ONLY\nint main(void) { return 0; }\n",
+          2005, 2, "C2005" },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
 TEST(CConformanceMessages, FunctionsDeclaredInABodyAndDefinedNowhere)
 {
     static const Case cases[] = {
