@@ -267,8 +267,13 @@ static void conditional_type(CompileContext* ctx, const AttrRecord* second_opera
     }
     bool sp = zk_is_pointer(second) || second->kind == ZK_TC_ARRAY || (second->flags & ZK_SF_FUNCTION);
     bool tp = zk_is_pointer(third) || third->kind == ZK_TC_ARRAY || (third->flags & ZK_SF_FUNCTION);
-    // A null pointer constant takes the other operand's pointer type.
-    const AttrRecord* from = sp && !(zk_is_null_pointer_constant(second) && tp) ? second : third;
+    // A null pointer constant takes the other operand's pointer type; an array, the type of a
+    // pointer operand (a pointer to its row when it has rows).
+    bool second_array = second->kind == ZK_TC_ARRAY && !second->pointer_level;
+    bool third_pointer =
+        third->kind != ZK_TC_ARRAY && third->pointer_level > 0 && !zk_is_null_pointer_constant(third);
+    const AttrRecord* from = sp && !(zk_is_null_pointer_constant(second) && tp) &&
+                                     !(second_array && third_pointer) ? second : third;
     *t = *from;
     t->symbol = 0;
     t->value_class = 0;

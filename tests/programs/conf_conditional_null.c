@@ -36,6 +36,10 @@ int main(void)
     char str[] = "xyz";
     double dv[2] = {1.5, 2.5};
     printf("%c %g\n", (i ? 0 : str)[2], (i ? (void *)0 : dv)[1]);
+    /* An array beside a pointer to its rows, or beside a null pointer constant. */
+    int m[2][3] = {{1, 2, 3}, {4, 5, 6}}, (*rows)[3] = m;
+    int (*mq)[3] = i ? 0 : m;
+    printf("%d %d %d %d\n", (i ? rows : m)[1][1], (i ? m : rows)[0][1], (i ? 0 : rows)[1][2], mq[1][0]);
     /* A constant condition: the chosen null pointer constant has the pointer type too. */
     printf("%u %u\n", (unsigned)sizeof(*(1 ? (void *)0 : s)), (unsigned)sizeof(*(1 ? 0 : s)));
     printf("%u %u\n", (unsigned)sizeof(*(0 ? s : (void *)0)), (unsigned)sizeof(*(0 ? s : 0)));
