@@ -40,6 +40,11 @@ int main(void)
     int m[2][3] = {{1, 2, 3}, {4, 5, 6}}, (*rows)[3] = m;
     int (*mq)[3] = i ? 0 : m;
     printf("%d %d %d %d\n", (i ? rows : m)[1][1], (i ? m : rows)[0][1], (i ? 0 : rows)[1][2], mq[1][0]);
+    int m2[2][3] = {{7, 8, 9}, {10, 11, 12}};
+    char c3[2][2][4] = {{"ab", "cd"}, {"ef", "gh"}};
+    printf("%d %d %d\n", (i ? m2 : m)[1][2], (j ? m2 : m)[0][1], (i ? 0 : m)[1][2]);
+    printf("%d %s %s\n", (j ? m : (void *)0)[0][2], (j ? c3 : 0)[1][1], (i ? c3 : c3)[0][1]);
+    printf("%u %u\n", (unsigned)sizeof((i ? m2 : m)[0]), (unsigned)sizeof(*(i ? 0 : c3)));
     /* A constant condition: the chosen null pointer constant has the pointer type too. */
     printf("%u %u\n", (unsigned)sizeof(*(1 ? (void *)0 : s)), (unsigned)sizeof(*(1 ? 0 : s)));
     printf("%u %u\n", (unsigned)sizeof(*(0 ? s : (void *)0)), (unsigned)sizeof(*(0 ? s : 0)));
