@@ -21,6 +21,10 @@ static inline int s3(void);
 static inline int s3(void);
 static inline int s3(void) { return 13; }
 static inline int s4(void);
+extern inline int p7(void);
+int p8(void);
+static inline int s5(void);
+static inline int s5(void);
 
 static int counter;
 
@@ -38,6 +42,7 @@ int main(void)
     double half(double);
     printf("%d %d %d %d %d\n", p1(), p2(), p3(), p4(), p5());
     printf("%d %d %d %d\n", s1(), s2(), s3(), s4());
+    printf("%d %d %d\n", p7(), p8(), s5());
     printf("%d %d %d %g\n", later(), p6(), twice_later(8), half(5.0));
     {
         void count_once(int);
@@ -50,6 +55,9 @@ int main(void)
 }
 
 static inline int s4(void) { return 14; }
+inline int p7(void) { return 7; }
+inline int p8(void) { return 8; }
+static inline int s5(void) { return 15; }
 int later(void) { return 21; }
 inline int p6(void) { return 22; }
 int twice_later(int x) { return 2 * x; }
