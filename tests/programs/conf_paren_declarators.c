@@ -27,6 +27,14 @@ int f10(int a[], int g(void)) { return a[2] + g(); }
 int f11(int m[2][3], int r) { return m[r][2]; }
 int f12(int (*rows)[4], int (*h)(int)) { return h(rows[0][1]); }
 
+typedef struct State { int v; } State;
+typedef int (*Fn)(int);
+static State st = {9};
+State *(newstate)(int x);
+const char *(typename_of)(State *L, int t);
+static int dbl(int x) { return 2 * x; }
+Fn (getfn)(void);
+
 typedef int (handler)(int);
 int apply(handler (*fp), int v) { return fp(v) + 1; }
 
@@ -43,6 +51,11 @@ int main(void)
     printf("%d\n", apply(triple, 5));
     int (*(pick))(int) = triple;
     printf("%d\n", pick(4));
+    State *L = newstate(3);
+    printf("%d %s %d\n", L->v, typename_of(L, 1), getfn()(4));
     return 0;
 }
 int *(local)(int x) { return &store[x]; }
+State *(newstate)(int x) { st.v += x; return &st; }
+const char *(typename_of)(State *L, int t) { (void)L; return t ? "number" : "nil"; }
+Fn (getfn)(void) { return dbl; }
