@@ -449,6 +449,71 @@ static void owner_list_add(CompileContext* ctx, int32_t owner)
     ctx->owner_list[ctx->owner_count++] = owner;
 }
 
+// A function declared only inside a body (no file-scope declaration, no
+// definition seen): its record and an adjacent function type record are
+// copied into the body's symbol gap, where they outlive the body and the
+// link step binds or reports it like any declared function. 0 when it cannot.
+static int32_t block_function_keep(CompileContext* ctx, int32_t s)
+{
+    SymbolRecord* r = zk_sym(ctx, s);
+    int32_t name = zk_sym_name(ctx, s), n = r->children_length + ZK_SYMBOL_OVERHEAD;
+    int32_t gap_end = ctx->symbol_gap_end;
+    if (!gap_end || ctx->saved_store_length)
+        return 0;  // no gap that outlives the body
+    // One kept record serves every use of the same declaration in the body.
+    for (int32_t k = gap_end - ZK_GAP_SIZE; k + ZK_SYMBOL_OVERHEAD <= gap_end;) {
+        SymbolRecord* g = zk_sym(ctx, k);
+        int32_t size = g->children_length + ZK_SYMBOL_OVERHEAD;
+        if (g->children_length < 0 || k + size >= gap_end)
+            break;  // the filler that ends the gap's records
+        if ((g->flags & ZK_SF_FUNCTION) && zk_sym_name(ctx, k) == name && g->children_length == r->children_length &&
+            g->type_code == r->type_code && g->pointer_level == r->pointer_level && g->type == r->type &&
+            memcmp(ctx->symbol_store + k + ZK_SYMBOL_HEAD, ctx->symbol_store + s + ZK_SYMBOL_HEAD,
+                   (size_t)r->children_length) == 0)
+            return k;
+        k += size;
+    }
+    int32_t type = r->type_link == s + n && zk_sym_valid(ctx, r->type_link) ? r->type_link : 0;
+    int32_t kept_type = 0;
+    if (type) {
+        SymbolRecord* t = zk_sym(ctx, type);
+        kept_type = symbol_gap_record(ctx, zk_sym_name(ctx, type), ctx->current_line, type + ZK_SYMBOL_HEAD,
+                                      t->children_length);
+        if (!kept_type)
+            return 0;
+        memcpy(zk_sym(ctx, kept_type), zk_sym(ctx, type), ZK_SYMBOL_HEAD);
+    }
+    r = zk_sym(ctx, s);
+    int32_t kept = symbol_gap_record(ctx, name, ctx->current_line, s + ZK_SYMBOL_HEAD, r->children_length);
+    if (!kept)
+        return 0;
+    memcpy(zk_sym(ctx, kept), zk_sym(ctx, s), ZK_SYMBOL_HEAD);
+    SymbolRecord* k = zk_sym(ctx, kept);
+    k->address = -1;
+    k->flags &= ~(uint32_t)ZK_SF_INLINE;  // no longer a block's declaration
+    if (type)
+        k->type_link = kept_type;
+    return kept;
+}
+
+enum { ZK_CANDIDATES_MAX = 256 };  // overloads walked for a body's declaration
+
+// The file-scope function of the same name and parameters as a function
+// declared inside a body (an overload declared after it, or defined later); 0 when none.
+static int32_t file_scope_function(CompileContext* ctx, int32_t s)
+{
+    SymbolRecord* r = zk_sym(ctx, s);
+    int32_t c = name_global_symbol(ctx, zk_sym_name(ctx, s));
+    for (int guard = 0; zk_sym_valid(ctx, c) && c != s && guard < ZK_CANDIDATES_MAX; guard++) {
+        SymbolRecord* f = zk_sym(ctx, c);
+        if ((f->flags & ZK_SF_FUNCTION) && !f->owner &&
+            !param_list_compare(ctx, c, s + ZK_SYMBOL_HEAD, r->children_length, 1))
+            return c;
+        c = f->next;
+    }
+    return 0;
+}
+
 ZKAPI int ZK_STD ZK_compile_get_defpos(CompileContext* ctx, int s)
 {
     if (!zk_sym_valid(ctx, s))
@@ -478,6 +543,17 @@ ZKAPI int ZK_STD ZK_compile_get_defpos(CompileContext* ctx, int s)
         int32_t g = name_global_symbol(ctx, name);
         if (g) {
             s = g;
+            r = zk_sym(ctx, s);
+            copy = false;
+        }
+    }
+    if (copy && is_function && (r->flags & ZK_SF_INLINE) && !(r->flags & ZK_SF_DEFINED) && !r->owner) {
+        if (int32_t g = file_scope_function(ctx, s)) {
+            s = g;
+            r = zk_sym(ctx, s);
+            copy = false;
+        } else if (int32_t kept = block_function_keep(ctx, s)) {
+            s = kept;
             r = zk_sym(ctx, s);
             copy = false;
         }

@@ -357,7 +357,7 @@ enum {
 };
 
 // Preprocessor: the file-size path kept in the context.
-enum { ZK_PP_KEPT_PATH = 260, ZK_PP_LINE_FILE = 261 };
+enum { ZK_PP_KEPT_PATH = 260, ZK_PP_LINE_FILE = 261, ZK_PP_LINE_DIGITS = 32 };
 
 // One compile's whole state; cleared by begin, emptied by end.
 struct CompileContext {

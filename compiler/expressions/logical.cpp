@@ -241,6 +241,48 @@ static int rank(int k)
     }
 }
 
+// An array of two or more dimensions as a value: a pointer to its first row, described as a
+// declared pointer to an array is. False for any other operand.
+static bool array_rows_pointer(CompileContext* ctx, const AttrRecord* a, AttrRecord* t)
+{
+    if (a->kind != ZK_TC_ARRAY || a->pointer_level || a->type_code == ZK_TC_ARRAY || a->dimension_count < 2)
+        return false;
+    // The dimensions are the type record's, else the variable's; subscripts have taken the first ones.
+    int32_t src = zk_sym_valid(ctx, a->type_link) ? a->type_link : a->symbol;
+    if (!zk_sym_valid(ctx, src))
+        return false;
+    SymbolRecord* r = zk_sym(ctx, src);
+    int total = r->dimension_count, n = a->dimension_count;
+    if (total < n || n > ZK_MAX_DIMENSIONS || r->children_length < 4 * total)
+        return false;
+    int32_t dims[ZK_MAX_DIMENSIONS];
+    int64_t cells = 1;
+    for (int k = 1; k < n; k++) {
+        dims[k - 1] = zk_ir_read32(ctx->symbol_store + src + ZK_SYMBOL_HEAD + 4 * (total - n + k));
+        cells *= dims[k - 1] > 0 ? dims[k - 1] : 0;
+    }
+    int32_t row_size = array_operand_element_size(ctx, a);
+    if (cells <= 0 || row_size <= 0)
+        return false;
+    AttrRecord e;
+    memset(&e, 0, sizeof e);
+    e.type_code = e.kind = a->type_code;
+    e.type_symbol = a->type_symbol;
+    e.size = (int32_t)(row_size / cells);
+    int32_t row = array_type_create(ctx, &e, dims, n - 1, 0);
+    if (!zk_sym_valid(ctx, row))
+        return false;
+    memset(t, 0, sizeof *t);
+    t->kind = ZK_TC_POINTER;
+    t->type_code = ZK_TC_ARRAY;
+    t->pointer_level = 1;
+    t->type_link = row;
+    t->dimension_count = (uint8_t)(n - 1);
+    t->size = zk_sym(ctx, row)->size;
+    t->qualifiers = a->qualifiers;
+    return true;
+}
+
 // The type of a conditional expression from its two operands (C's rules:
 // the usual arithmetic conversions, or the pointer operand's type).
 static void conditional_type(CompileContext* ctx, const AttrRecord* second_operand,
@@ -268,11 +310,22 @@ static void conditional_type(CompileContext* ctx, const AttrRecord* second_opera
         return;
     }
     bool sp = zk_is_pointer(second) || second->kind == ZK_TC_ARRAY || (second->flags & ZK_SF_FUNCTION);
-    const AttrRecord* from = sp && !(zk_is_zero(second) && zk_is_pointer(third)) ? second : third;
+    bool tp = zk_is_pointer(third) || third->kind == ZK_TC_ARRAY || (third->flags & ZK_SF_FUNCTION);
+    // A null pointer constant takes the other operand's pointer type; an array, the type of a
+    // pointer operand (a pointer to its row when it has rows).
+    bool second_array = second->kind == ZK_TC_ARRAY && !second->pointer_level;
+    bool third_pointer =
+        third->kind != ZK_TC_ARRAY && third->pointer_level > 0 && !zk_is_null_pointer_constant(third);
+    const AttrRecord* from = sp && !(zk_is_null_pointer_constant(second) && tp) &&
+                                     !(second_array && third_pointer) ? second : third;
     *t = *from;
     t->symbol = 0;
     t->value_class = 0;
+    if (array_rows_pointer(ctx, from, t))
+        return;
     if (t->kind == ZK_TC_ARRAY) {
+        // An array operand is the address of its first element.
+        t->size = array_operand_element_size(ctx, from);
         t->kind = ZK_TC_POINTER;
         t->pointer_level++;
     }
@@ -314,6 +367,11 @@ static void store_operand(CompileContext* ctx, ByteBuffer* code, int32_t* frame,
     }
     if (a->flags & ZK_SF_FUNCTION)
         function_to_pointer(ctx, a, a->symbol);  // its address, never a value of its result type
+    AttrRecord rows;
+    if (lr == ZK_LEVEL_ADDRESS && array_rows_pointer(ctx, a, &rows)) {
+        load_operand(ctx, code, a, &lr);
+        *a = rows;  // the address of the first row
+    }
     load_operand(ctx, code, a, &lr);
     if (a->kind == ZK_TC_ARRAY && !a->pointer_level) {
         a->size = array_operand_element_size(ctx, a);
@@ -602,6 +660,15 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
             load_operand(ctx, code, chosen, &clr);
             clr = check_operand_conversion(ctx, chosen, &t, code, frame, clr, 0, ZK_OP_COLON);
         }
+        if (!is_void && zk_is_null_pointer_constant(chosen) && zk_is_pointer(&t)) {
+            // A chosen null pointer constant has the other operand's pointer type.
+            load_operand(ctx, code, chosen, &clr);
+            clr = check_operand_conversion(ctx, chosen, &t, code, frame, clr, 0, ZK_OP_COLON);
+            ByteBuffer* own = result->code;
+            *result = t;
+            result->code = own;
+            return clr;
+        }
         ByteBuffer* own = result->code;
         *result = *chosen;
         result->code = own;
@@ -609,7 +676,9 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
     }
     if (false_branch >= 0 && branchless_select(ctx, code, result, &second, &third, lr2, lr3, &t, false_branch))
         return ZK_LEVEL_VALUE;
-    bool address_form = !is_void && lr2 == ZK_LEVEL_ADDRESS && lr3 == ZK_LEVEL_ADDRESS && same_type(&second, &third);
+    bool rows = t.kind == ZK_TC_POINTER && t.type_code == ZK_TC_ARRAY && second.kind == ZK_TC_ARRAY;
+    bool address_form = !is_void && !rows && lr2 == ZK_LEVEL_ADDRESS && lr3 == ZK_LEVEL_ADDRESS &&
+                        same_type(&second, &third);
     if (address_form)
         t = second;
     int32_t slot = is_void ? 0 : alloc_slot(ctx, code, frame, address_form ? ctx->target.pointer_size : slot_size(ctx, &t));

@@ -123,6 +123,14 @@ static inline bool zk_is_zero(const AttrRecord* a)
         return a->constant == 0;
     return false;
 }
+// A null pointer constant: an integer constant 0, or such a constant cast to void*.
+static inline bool zk_is_null_pointer_constant(const AttrRecord* a)
+{
+    if (zk_is_zero(a))
+        return true;
+    return a->value_class == ZK_LEVEL_CONSTANT && a->pointer_level == 1 && a->type_code == ZK_TC_VOID &&
+           !(a->flags & ZK_SF_FUNCTION) && a->constant == 0;
+}
 static inline bool zk_is_null_type(const AttrRecord* a)
 {
     return a->type_symbol == ZK_TS_NULLPTR && (a->type_code == ZK_TC_INT || a->type_code == ZK_TC_INT64);

@@ -558,6 +558,41 @@ static int pp_line(CompileContext* ctx, const char* text, int length, ByteBuffer
     return v;
 }
 
+// #line whose operands are not a digit sequence: they are macro-expanded and
+// read again as text.
+static int pp_line_expanded(CompileContext* ctx, char* text, int length, ByteBuffer* out, int line)
+{
+    if (length == 0 || (text[0] >= '0' && text[0] <= '9'))
+        return pp_line(ctx, text, length, out, line);
+    int saved = ctx->pp_pool_used;
+    ByteBuffer* b = pp_borrow(ctx);
+    if (!b)
+        return -1;
+    int q = 0, literal = ZK_NO_LITERAL;
+    uint8_t local[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
+    preprocess_block(ctx, text, &q, length, b, &literal, NULL, local, 0, 0);
+    pp_finish_output(ctx, b);
+    int s = 0;
+    while (s < b->length && (unsigned char)b->data[s] <= ZK_TOK_BLANK)
+        s++;
+    int e = pp_significant_end(b->data, s, b->length);
+    char shown[ZK_PP_LINE_FILE + ZK_PP_LINE_DIGITS];
+    int r = ZK_compile_pre_code(ctx, shown, sizeof shown, b->data + s, e - s, 0);
+    int n = r < (int)sizeof shown ? r : (int)sizeof shown - 1;
+    shown[n < 0 ? 0 : n] = 0;
+    n = (int)strlen(shown);
+    // Blanks of the rendering outside the file name are fillers, as in source text.
+    bool quoted = false;
+    for (int k = 0; k < n; k++) {
+        if (shown[k] == '"' && (k == 0 || shown[k - 1] != '\\'))
+            quoted = !quoted;
+        else if (shown[k] == ' ' && !quoted)
+            shown[k] = ZK_TOK_BLANK;
+    }
+    ctx->pp_pool_used = saved;
+    return pp_line(ctx, shown, n, out, line);
+}
+
 // True when the '#' at the position is the first significant byte of its line.
 static bool first_on_line(const char* text, int pos, int comment_start, int comment_end)
 {
@@ -731,7 +766,7 @@ static int pp_directive(CompileContext* ctx, char* text, int* position, int end,
         break;
     case ZK_DIR_LINE: {
         // The preprocessor's own messages follow the new numbering too.
-        int v = pp_line(ctx, t, len, out, line);
+        int v = pp_line_expanded(ctx, t, len, out, line);
         if (v >= 0)
             end_line = v;
         break;
@@ -836,6 +871,18 @@ static void paste_operand(CompileContext* ctx, const char* text, int* position, 
     *position = q;
 }
 
+// A byte of an operator or punctuator (not a name, number, literal or marker).
+static bool is_operator_byte(int c)
+{
+    return c >= ZK_TOKEN_TEXT && c < 0x80 && !ident_char(c) && c != '"' && c != '\'' && c != '`';
+}
+
+void pp_operator_gap(CompileContext* ctx, ByteBuffer* out, int next)
+{
+    if (is_operator_byte(next) && out->length > 0 && is_operator_byte((unsigned char)out->data[out->length - 1]))
+        put_filler(ctx, out, ZK_TOK_BLANK);
+}
+
 // A paste in a macro body: the operand at the position and every "## operand" after it.
 // Inside an inner call's arguments (not a body of its own) the parentheses and
 // commas that delimit the arguments are no operands, and the joined text stays
@@ -860,8 +907,13 @@ static int do_paste(CompileContext* ctx, char* text, int p, int end, ByteBuffer*
     }
     pp_finish_output(ctx, paste);
     if (body) {
+        // The joined token starts here: it does not join an operator written before it.
+        if (paste->length > 0)
+            pp_operator_gap(ctx, out, (unsigned char)paste->data[0]);
         p = pp_expand_text_name(ctx, text, p, end, paste->data, paste->length, out, last_literal, args, cond,
                                 arg_mode);
+        // The joined token ends here: an operator character after it starts a token of its own.
+        pp_operator_gap(ctx, out, byte_at(text, p, end));
     } else {
         // Walked whole: a comma from pasted variable arguments stays in the argument.
         int q = 0;

@@ -584,16 +584,16 @@ static char* narrow(const char* text, int length, int* out_length)
     return m;
 }
 
-int pp_concat_literal(CompileContext* ctx, int kind, ByteBuffer* out, const char* text, int length,
-                      int* last_literal)
+// The kind of the earlier literal that a literal written now joins, else 0.
+static int joined_literal_kind(const ByteBuffer* out, const int* last_literal)
 {
     if (!last_literal || *last_literal == ZK_NO_LITERAL || *last_literal < 0 ||
         *last_literal + ZK_TOK_WORD_SIZE > out->length)
-        return 1;
+        return 0;
     int at = *last_literal;
     int earlier_kind = (unsigned char)out->data[at];
     if (earlier_kind != ZK_TOK_STRING && earlier_kind != ZK_TOK_WSTRING)
-        return 1;
+        return 0;
     for (int p = at + ZK_TOK_WORD_SIZE; p < out->length;) {
         unsigned char b = (unsigned char)out->data[p];
         if (b <= ZK_TOK_BLANK)
@@ -601,8 +601,18 @@ int pp_concat_literal(CompileContext* ctx, int kind, ByteBuffer* out, const char
         else if (b == ZK_TOK_FILE_LINE || b == ZK_TOK_LINE)
             p += zk_marker_size(b);
         else
-            return 1;
+            return 0;
     }
+    return earlier_kind;
+}
+
+int pp_concat_literal(CompileContext* ctx, int kind, ByteBuffer* out, const char* text, int length,
+                      int* last_literal)
+{
+    int earlier_kind = joined_literal_kind(out, last_literal);
+    if (!earlier_kind)
+        return 1;
+    int at = *last_literal;
     char* converted = NULL;
     if (kind != earlier_kind) {
         int n = 0;
@@ -662,6 +672,8 @@ struct LiteralText {
     ByteBuffer* bytes;   // narrow bytes, or GBK bytes not yet widened
     ByteBuffer* units;   // wide: UTF-16 bytes
     bool wide;
+    bool stringized;     // the text of a # operand
+    bool universal;      // a universal character name was written
 };
 
 static void literal_flush(CompileContext* ctx, LiteralText* t)
@@ -689,6 +701,46 @@ static void literal_value(CompileContext* ctx, LiteralText* t, uint32_t v, bool 
         char b = (char)v;
         pp_put(ctx, t->bytes, &b, 1);
     }
+}
+
+// A universal character name: UTF-8 bytes in a narrow literal, one or two
+// UTF-16 units in a wide one.
+static void literal_code_point(CompileContext* ctx, LiteralText* t, uint32_t v, int letter, bool active)
+{
+    // Not a character a universal name may give: a basic one (but $ @ `), a surrogate, beyond Unicode.
+    bool basic = v < ZK_UCN_FIRST && v != '$' && v != '@' && v != '`';
+    if (basic || v > ZK_UCN_MAX || (v >= ZK_UCN_SURROGATE_FIRST && v <= ZK_UCN_SURROGATE_LAST)) {
+        if (active)
+            ZK_compile_err(ZK_MSG_UNKNOWN_ESCAPE, ctx, '\\', letter, 0, 0, -1);
+        return;
+    }
+    if (t->wide) {
+        literal_flush(ctx, t);
+        uint16_t u[2];
+        int n = 1;
+        if (v > 0xFFFFu) {
+            v -= 0x10000u;
+            u[0] = (uint16_t)(0xD800u | (v >> 10)), u[1] = (uint16_t)(0xDC00u | (v & 0x3FFu));
+            n = 2;
+        } else {
+            u[0] = (uint16_t)v;
+        }
+        pp_put(ctx, t->units, u, n * 2);
+        return;
+    }
+    unsigned char b[4];
+    int n;
+    if (v < 0x80u)
+        b[0] = (unsigned char)v, n = 1;
+    else if (v < 0x800u)
+        b[0] = (unsigned char)(0xC0u | (v >> 6)), b[1] = (unsigned char)(0x80u | (v & 0x3Fu)), n = 2;
+    else if (v < 0x10000u)
+        b[0] = (unsigned char)(0xE0u | (v >> 12)), b[1] = (unsigned char)(0x80u | ((v >> 6) & 0x3Fu)),
+        b[2] = (unsigned char)(0x80u | (v & 0x3Fu)), n = 3;
+    else
+        b[0] = (unsigned char)(0xF0u | (v >> 18)), b[1] = (unsigned char)(0x80u | ((v >> 12) & 0x3Fu)),
+        b[2] = (unsigned char)(0x80u | ((v >> 6) & 0x3Fu)), b[3] = (unsigned char)(0x80u | (v & 0x3Fu)), n = 4;
+    pp_put(ctx, t->bytes, b, n);
 }
 
 // One escape after the backslash; the position moves past it.
@@ -724,8 +776,25 @@ static void literal_escape(CompileContext* ctx, LiteralText* t, const char* text
         for (int n = 0; n < 3 && p < end && text[p] >= '0' && text[p] <= '7'; n++)
             v = v * 8 + (uint32_t)(text[p++] - '0');
         literal_value(ctx, t, v, active);
+    } else if (c == 'u' || c == 'U') {
+        int want = c == 'u' ? ZK_UCN_SHORT_DIGITS : ZK_UCN_LONG_DIGITS, n = 0;
+        uint32_t v = 0;
+        while (n < want && p + 1 + n < end && is_hex((unsigned char)text[p + 1 + n]))
+            v = (v << 4) | (uint32_t)hex_value((unsigned char)text[p + 1 + n]), n++;
+        if (n < want) {
+            if (active)
+                ZK_compile_err(ZK_MSG_UNKNOWN_ESCAPE, ctx, '\\', c, 0, 0, -1);
+            p++;
+        } else {
+            t->universal = true;
+            literal_code_point(ctx, t, v, c, active);
+            p += 1 + n;
+        }
     } else if (c) {
-        // \" \' \? \\ \` and any other character: the character itself.
+        // \" \' \? \\ \`: the character itself; any other escape is reported
+        // and its character kept (the stringizing text keeps it silently).
+        if (!strchr("\"'?\\`", c) && active && !t->stringized)
+            ZK_compile_err(ZK_MSG_UNKNOWN_ESCAPE, ctx, '\\', c, 0, 0, -1);
         char b = (char)c;
         pp_put(ctx, t->bytes, &b, 1);
         p++;
@@ -764,7 +833,7 @@ static void data_file_reference(CompileContext* ctx, ByteBuffer* s)
 int pp_scan_literal(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* out, int wide,
                     int* last_literal, int64_t* out_char, int active)
 {
-    int p = *position;
+    int p = *position, start = p, owed = ctx->pp_newlines_owed;
     if (byte_at(text, p, end) == 'L')
         wide = 1, p++;
     int quote = byte_at(text, p, end);
@@ -778,7 +847,7 @@ int pp_scan_literal(CompileContext* ctx, const char* text, int* position, int en
         *position = end;
         return 0;
     }
-    LiteralText t = { bytes, units, wide != 0 };
+    LiteralText t = { bytes, units, wide != 0, quote == ZK_TOK_STRINGIZE, false };
     bool multi = false, closed = false;
     if (quote == '`' && byte_at(text, p, end) == ZK_TOK_NEWLINE) {
         multi = true;
@@ -835,6 +904,15 @@ int pp_scan_literal(CompileContext* ctx, const char* text, int* position, int en
     if (!active) {
         ctx->pp_pool_used = saved;
         return 1;
+    }
+    if (t.universal && !t.wide && quote == '"' && !out_char &&
+        joined_literal_kind(out, last_literal) == ZK_TOK_WSTRING) {
+        // Joined to a wide literal, its characters are read as wide ones.
+        ctx->pp_pool_used = saved;
+        ctx->current_line = line;
+        ctx->pp_newlines_owed = owed;
+        *position = start;
+        return pp_scan_literal(ctx, text, position, end, out, 1, last_literal, out_char, active);
     }
     literal_flush(ctx, &t);
     if (quote == '\'') {

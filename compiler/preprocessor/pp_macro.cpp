@@ -713,9 +713,13 @@ int pp_expand_macro(CompileContext* ctx, char* text, int position, int end, Byte
         ByteBuffer* body = pp_borrow(ctx);
         if (body && pp_put(ctx, body, ctx->macro_store + record + ZK_MACRO_HEAD, h.body_length)) {
             pp_finish_output(ctx, body);
-            int bp = 0;
+            int bp = 0, before = out->length;
+            if (!arg_mode && body->length > 0)
+                pp_operator_gap(ctx, out, (unsigned char)body->data[0]);
             preprocess_block(ctx, body->data, &bp, body->length, out, last_literal, object ? NULL : table, cond,
                              arg_mode, name_id);
+            if (!arg_mode && out->length > before)
+                pp_operator_gap(ctx, out, byte_at(text, p, end));
         }
     }
     ctx->pp_macro_nesting--;
@@ -784,9 +788,13 @@ int pp_substitute_param(CompileContext* ctx, char* text, int position, int end, 
         return p;
     }
     int before = out->length;
+    if (!arg_mode && n > 0)
+        pp_operator_gap(ctx, out, (unsigned char)a[0]);
     pp_expand_argument(ctx, a, n, out, last_literal, args, cond, arg_mode);
     if (arg_mode)
         return p;
+    if (out->length > before)
+        pp_operator_gap(ctx, out, byte_at(text, p, end));
     // A function-like macro's name as the argument takes the "(" that follows in the body.
     int s = before;
     while (s < out->length && (unsigned char)out->data[s] <= ZK_TOK_BLANK)

@@ -124,7 +124,12 @@ enum {
     ZK_MSG_PRAGMA = 2485, ZK_MSG_MACRO_ARGS_MANY = 4002, ZK_MSG_MACRO_ARGS_FEW = 4003,
     ZK_MSG_MACRO_AGAIN = 4005, ZK_MSG_UNDEF_NAME = 4006, ZK_MSG_MACRO_NO_PARAMS = 4068,
     ZK_MSG_PAREN_EXPECTED = 4081, ZK_MSG_NESTING = 4182, ZK_MSG_PACK_VALUE = 4086,
-    ZK_MSG_PRAGMA_STRING = 2143, ZK_MSG_PRAGMA_MESSAGE = 3602,
+    ZK_MSG_PRAGMA_STRING = 2143, ZK_MSG_PRAGMA_MESSAGE = 3602, ZK_MSG_UNKNOWN_ESCAPE = 4129,
+};
+// Universal character names: digits of \u and \U, the first and last code points, the surrogate range.
+enum {
+    ZK_UCN_SHORT_DIGITS = 4, ZK_UCN_LONG_DIGITS = 8, ZK_UCN_FIRST = 0xA0, ZK_UCN_MAX = 0x10FFFF,
+    ZK_UCN_SURROGATE_FIRST = 0xD800, ZK_UCN_SURROGATE_LAST = 0xDFFF,
 };
 // Bases named by message 2041.
 enum { ZK_DIGIT_BINARY = 110, ZK_DIGIT_DECIMAL = 111, ZK_DIGIT_HEX_LETTER = 112, ZK_DIGIT_OCTAL = 113 };
@@ -150,6 +155,9 @@ bool pp_put_marker(CompileContext* ctx, ByteBuffer* b, int marker, const void* p
 void pp_normalise_text(char* text, int length);
 // Ends a finished output with four zero bytes beyond its length.
 void pp_finish_output(CompileContext* ctx, ByteBuffer* out);
+// A blank before `next` when it and the last byte of the output are operator characters of
+// two tokens (an expansion or a paste ends or begins there), so that they stay two tokens.
+void pp_operator_gap(CompileContext* ctx, ByteBuffer* out, int next);
 
 // The driver and the directives.
 int preprocess_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* last_literal,

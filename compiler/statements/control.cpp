@@ -302,6 +302,12 @@ static void condition_compile(Block* b, Condition* c, char close, int site, bool
     uint8_t stop = 0;
     int temps = temp_object_count(ctx);
     int from = b->pos, line = ctx->current_line;
+    // In C the statement is a block: tags and enumeration constants of its condition end with it.
+    if (scoped && ctx->settings.c_mode_depth) {
+        c->scope_mark = ctx->symbol_store_length;
+        if (!open_scope(b, ZK_OOM_IF_SCOPE))
+            c->scope_mark = -1;
+    }
     bool may_declare = close == ')' || loop;
     bool class_declaration = (scoped || loop) && may_declare && !ctx->settings.c_mode_depth &&
                              declares_class_object(ctx, b->text, b->pos, b->end);
@@ -316,7 +322,7 @@ static void condition_compile(Block* b, Condition* c, char close, int site, bool
         b->ir->length = c->start;
         b->pos = from;
         ctx->current_line = line;
-        if (scoped || loop) {
+        if ((scoped || loop) && c->scope_mark < 0) {
             c->scope_mark = ctx->symbol_store_length;
             if (!open_scope(b, ZK_OOM_IF_SCOPE))
                 c->scope_mark = -1;
@@ -1025,9 +1031,15 @@ int statement_do(Block* b, int keyword)
         DeferredMarks marks;
         deferred_mark(ctx, b->ir, &marks);
         int temps = temp_object_count(ctx);
+        // In C the statement is a block: tags and enumeration constants of its condition end with it.
+        int scope_mark = ctx->settings.c_mode_depth ? ctx->symbol_store_length : -1;
+        if (scope_mark >= 0 && !open_scope(b, ZK_OOM_LOOP_SCOPE))
+            scope_mark = -1;
         c.level = compile_unary_primary(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &c.a);
         reference_to_object(&c.a, &c.level);
         c.level = class_to_truth(ctx, b->ir, &b->frame, &c.a, c.level);
+        if (scope_mark >= 0)
+            close_scope(b, scope_mark);
         if (c.level == ZK_LEVEL_ADDRESS)
             ir_load_value(ctx, &c.a, b->ir);
         if (c.level == ZK_LEVEL_ERROR)

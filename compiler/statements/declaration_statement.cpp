@@ -884,6 +884,29 @@ static bool redundant_parentheses(Block* b)
     return found;
 }
 
+// In a parameter list, "( [n] )" or "( (parameters) )": parentheses around an abstract array or
+// function declarator, followed by "," or ")", are redundant and are blanked.
+static bool redundant_abstract_parentheses(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    int p = b->pos + 1;
+    int c = next_at(b, &p);
+    bool found = false;
+    if (c == '[' || c == '(') {
+        int close = skip_balanced(ctx, b->text, b->pos + 1, b->end, ZK_SKIP_MATCHING_PAREN) - 1;
+        int q = close + 1;
+        int after = close > b->pos && close < b->end && b->text[close] == ')' ? next_at(b, &q) : 0;
+        if (after == ',' || after == ')') {
+            blank_token_range(b->text, b->pos, b->pos + 1);
+            blank_token_range(b->text, close, close + 1);
+            found = true;
+        }
+    }
+    ctx->current_line = line;
+    return found;
+}
+
 // At "(": a parameter list follows, "()" or one that begins with a type.
 static bool parameter_list_follows(Block* b)
 {
@@ -912,8 +935,10 @@ static bool parameter_list_follows(Block* b)
 static int paren_declarator(Block* b)
 {
     CompileContext* ctx = b->ctx;
-    if (redundant_parentheses(b))
+    if (redundant_parentheses(b) || (b->kind == ZK_BLOCK_PARAMETERS && redundant_abstract_parentheses(b))) {
+        b->pos++;  // past the blanked "(": the walk reads on, with the pointer levels so far
         return ZK_GO_ON;
+    }
     int after_open = b->pos + 1;
     bool member_pointer = member_pointer_class(b, &after_open) != 0;
     if (b->kind == ZK_BLOCK_PARAMETERS && !member_pointer && parameter_list_follows(b)) {
@@ -967,6 +992,9 @@ static int paren_declarator(Block* b)
     }
     int status = ZK_NAME_NO_NAME, slot = 0, name = -2;
     int32_t typedef_prior = 0;
+    // (*(name))(...): the name's own parentheses are redundant.
+    if (stars && block_next(b) == '(' && redundant_parentheses(b))
+        b->pos++;
     char c = block_next(b);
     if (stars && b->kind != ZK_BLOCK_PARAMETERS) {
         // A nested declarator, or a name with a parameter list inside the parentheses.

@@ -330,6 +330,12 @@ static int selector_compile(Block* b, int keyword, Selector* sel)
     int temps = temp_object_count(ctx);
     int from = b->pos, line = ctx->current_line;
     sel->scope_mark = -1;
+    // In C the statement is a block: tags and enumeration constants of its selector end with it.
+    if (ctx->settings.c_mode_depth) {
+        sel->scope_mark = ctx->symbol_store_length;
+        if (!open_scope(b, ZK_OOM_IF_SCOPE))
+            sel->scope_mark = -1;
+    }
     bool class_declaration = !ctx->settings.c_mode_depth && declares_class_object(ctx, b->text, b->pos, b->end);
     int level = class_declaration ? ZK_LEVEL_ERROR
                                   : compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &a, &stop, 0);
@@ -339,9 +345,11 @@ static int selector_compile(Block* b, int keyword, Selector* sel)
         b->ir->length = start;
         b->pos = from;
         ctx->current_line = line;
-        sel->scope_mark = ctx->symbol_store_length;
-        if (!open_scope(b, ZK_OOM_IF_SCOPE))
-            sel->scope_mark = -1;
+        if (sel->scope_mark < 0) {
+            sel->scope_mark = ctx->symbol_store_length;
+            if (!open_scope(b, ZK_OOM_IF_SCOPE))
+                sel->scope_mark = -1;
+        }
         int name = condition_declaration(b, from);
         char t[ZK_TOK_WORD_SIZE + ZK_TOKEN_TAIL_ZEROS];
         int n = condition_name_text(t, name), p = 0;

@@ -5,3 +5,5 @@ zk_api_test(decl_messages_test decl_messages_test.cpp)
 zk_unit_test(namespace_messages_test namespace_messages_test.cpp)
 target_include_directories(namespace_messages_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/statements
     ${CMAKE_SOURCE_DIR}/compiler/declarations ${CMAKE_SOURCE_DIR}/compiler/core)
+# Standard C forms refused or left unlinked, with their messages.
+zk_api_test(c_conformance_messages_test c_conformance_messages_test.cpp)

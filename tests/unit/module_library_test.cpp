@@ -782,6 +782,31 @@ TEST(LinkLibraries, ProgramCallsItsLibraries)
     EXPECT_NE(none.messages.find("C4901"), std::string::npos) << none.messages;
 }
 
+// Functions declared only inside the bodies that call them bind to the
+// libraries that export them; one that no library exports is reported.
+TEST(LinkLibraries, FunctionsDeclaredInABodyBindToTheirLibraries)
+{
+    SourceFile a("module_lib_ba.c", "int twice(int x) { return x + x; }\nint main() { return 0; }\n");
+    SourceFile b("module_lib_bb.c", "int thrice(int x) { return 3 * x; }\nint main() { return 0; }\n");
+    SourceFile p("module_lib_bp.c", "#pragma lib \"module_lib_ba.c\" static\n#pragma lib \"module_lib_bb.c\"\n"
+                                    "static int six(void) { int thrice(int); return thrice(2); }\n"
+                                    "int main() {\n    int twice(int);\n"
+                                    "    { extern int thrice(int x); printf(\"%d %d \", twice(21), thrice(5)); }\n"
+                                    "    printf(\"%d\\n\", six());\n    return 0;\n}\n");
+    Compiled out;
+    compile_file(p.name, &out);
+    ASSERT_NE(out.image, nullptr) << out.messages;
+    std::string image(out.image, (size_t)out.length);
+    EXPECT_EQ(run_printed(image), "42 15 6\n");
+
+    SourceFile q("module_lib_bq.c", "#pragma lib \"module_lib_bb.c\"\n"
+                                    "int main() { int five(int x); return five(1); }\n");
+    Compiled none;
+    compile_file(q.name, &none);
+    EXPECT_EQ(none.image, nullptr);
+    EXPECT_NE(none.messages.find("C4901: 'int five(int x)'"), std::string::npos) << none.messages;
+}
+
 // A C++ program calls the functions of a library written in C through
 // extern "C" declarations, at file scope and inside a namespace: both names
 // bind to the library's export.

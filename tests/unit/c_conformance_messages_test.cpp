@@ -1,0 +1,122 @@
+// Messages of standard C forms that the system refuses or cannot link: escapes
+// it does not know, a function declared in a body and defined nowhere, and the
+// forms that are not part of it; each at its line with the name it shows.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+
+#include "compile_messages.h"
+#include "zkcompile.h"
+
+// The line of the messages that reports message `number` at `line` and shows `shown`; "" when none.
+static std::string report_line(const std::string& text, const char* file, int number, int line, const char* shown)
+{
+    std::string at = std::string(file) + " (" + std::to_string(line) + "):";
+    std::string code = "C" + std::to_string(number) + ":";
+    for (size_t from = 0; from < text.size();) {
+        size_t end = text.find('\n', from);
+        std::string l = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        if (l.find(at) != std::string::npos && l.find(code) != std::string::npos && l.find(shown) != std::string::npos)
+            return l;
+        from = end == std::string::npos ? text.size() : end + 1;
+    }
+    return "";
+}
+
+struct Case {
+    const char* what;
+    const char* source;
+    int number;
+    int line;
+    const char* shown;
+};
+
+static void check_cases(const Case* cases, size_t count, const char* file = "cc.c")
+{
+    for (size_t k = 0; k < count; k++) {
+        const Case& c = cases[k];
+        int n = 0;
+        std::string text = compile_messages_of(file, c.source, &n);
+        EXPECT_LE(n, 0) << c.what;
+        EXPECT_NE(report_line(text, file, c.number, c.line, c.shown), "") << c.what << ":\n" << text;
+    }
+}
+
+TEST(CConformanceMessages, EscapesThatTheLiteralsDoNotKnow)
+{
+    static const Case cases[] = {
+        { "an unknown letter", "const char* s = \"x\\qy\";\nint main(void) { return 0; }\n", 4129, 1, "'\\q'" },
+        { "an unknown punctuator", "int main(void)\n{\n    return \"\\%\"[0];\n}\n", 4129, 3, "'\\%'" },
+        { "a short \\u", "const char* s = \"\\u12z\";\nint main(void) { return 0; }\n", 4129, 1, "'\\u'" },
+        { "a short \\U", "int main(void)\n{\n    return L'\\U0001F60';\n}\n", 4129, 3, "'\\U'" },
+        { "a basic character by \\u", "\nconst char* s = \"\\u0041\";\nint main(void) { return 0; }\n", 4129, 2,
+          "'\\u'" },
+        { "a surrogate", "const char* s = \"\\uD800\";\nint main(void) { return 0; }\n", 4129, 1, "'\\u'" },
+        { "beyond Unicode", "const unsigned short* s = L\"\\U00110000\";\nint main(void) { return 0; }\n", 4129, 1,
+          "'\\U'" },
+        { "in a character constant", "int main(void)\n{\n    return '\\y';\n}\n", 4129, 3, "'\\y'" },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// #line reads its operands after expansion: what they expand to must be a line number.
+TEST(CConformanceMessages, LineOperandsThatGiveNoNumber)
+{
+    static const Case cases[] = {
+        { "a name that is no macro", "int main(void)\n{\n#line nothing\n    return 0;\n}\n", 2005, 3, "'nothing'" },
+        { "a macro of a name", "#define WHERE there\n\n#line WHERE\nint main(void) { return 0; }\n", 2005, 3,
+          "'there'" },
+        { "a macro of a file name only", "#define FILE_ONLY \"f.c\"\n#line FILE_ONLY\nint main(void) { return 0; }\n",
+          2005, 2, "C2005" },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+TEST(CConformanceMessages, FunctionsDeclaredInABodyAndDefinedNowhere)
+{
+    static const Case cases[] = {
+        { "a block's declaration", "int main() { void check_exports(); check_exports(); return 0; }\n", 4901, 1,
+          "'void check_exports()'" },
+        { "an extern one with parameters",
+          "int main(void)\n{\n    extern int missing_sum(int, int);\n    return missing_sum(1, 2);\n}\n", 4901, 4,
+          "int missing_sum(int,int)" },
+        { "in a nested block, its address taken",
+          "int main(void)\n{\n    {\n        double nowhere(double);\n        double (*f)(double) = nowhere;\n"
+          "        return (int)f(1.0);\n    }\n}\n",
+          4901, 5, "double nowhere(double)" },
+        { "from a function that main calls",
+          "static int helper(void)\n{\n    int gone(void);\n    return gone();\n}\nint main(void) { return helper(); }\n",
+          4901, 4, "int gone()" },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// The same in C++: an overload of another signature does not stand in for it.
+TEST(CConformanceMessages, CppFunctionsDeclaredInABodyAndDefinedNowhere)
+{
+    static const Case cases[] = {
+        { "a block's declaration", "int main()\n{\n    void nowhere(int);\n    nowhere(3);\n    return 0;\n}\n",
+          4901, 4, "'void nowhere(int)'" },
+        { "beside a defined overload",
+          "void one(int) {}\nint main()\n{\n    void one(double);\n    one(2.5);\n    return 0;\n}\n", 4901, 5,
+          "'void one(double)'" },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0], "cc.cpp");
+}
+
+TEST(CConformanceMessages, FormsThatAreNotPartOfTheSystem)
+{
+    static const Case cases[] = {
+        { "a const object without an initialiser", "int main(void)\n{\n    const int k;\n    return 0;\n}\n", 2734, 3,
+          "'k'" },
+        { "_Generic", "int main(void)\n{\n    int n = 3;\n    return _Generic(n, int: 1, default: 0);\n}\n", 2065, 4,
+          "_Generic" },
+        { "a variable-length array", "int main(void)\n{\n    int n = 3;\n    int v[n];\n    return 0;\n}\n", 2058, 4,
+          "" },
+        { "__has_include", "#if __has_include(<stdio.h>)\nint x;\n#endif\nint main(void) { return 0; }\n", 1017, 1,
+          "" },
+        { "_Alignas", "struct S { _Alignas(8) int a; };\nint main(void) { return 0; }\n", 2143, 1, "_Alignas" },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
