@@ -594,6 +594,7 @@ static int address_of(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
     }
     ctx->address_of_depth++;
     int line = ctx->current_line;
+    int32_t start = code->length;
     int lr = compile_unary_primary(ctx, code, text, pos, end, frame, r);
     ctx->address_of_depth--;
     if (lr == ZK_LEVEL_ERROR)
@@ -616,6 +617,14 @@ static int address_of(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
         r->kind = ZK_TC_POINTER;
     }
     r->value_class = 0;
+    // &((T*)0)->m is a constant: the member's offset from a constant address.
+    int64_t address;
+    if (code->length > start && ir_constant_address(ctx, code, start, &address)) {
+        code->length = start;
+        r->constant = address;
+        r->symbol = 0;
+        return ZK_LEVEL_CONSTANT;
+    }
     return ZK_LEVEL_VALUE;
 }
 

@@ -290,6 +290,9 @@ int spec_summary_count(uint8_t code);
 int peek_keyword(CompileContext* ctx, const char* text, int* position, int end, int keyword, int no_advance);
 void error_pragma_in_function(CompileContext* ctx);
 int negate_branch_item(ByteBuffer* ir, int position);
+// The count of labels defined so far in the function, case and default labels of
+// the innermost open switch included: a dead part whose count grew keeps its code.
+int label_mark(CompileContext* ctx);
 void negate_last_branch(ByteBuffer* ir, int position);
 BreakList* break_stack_grow(CompileContext* ctx);
 BreakList* continue_stack_grow(CompileContext* ctx);
