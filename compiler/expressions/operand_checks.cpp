@@ -818,7 +818,10 @@ int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg,
         else if (code && number)
             base_pointer_access(ctx, param, arg);
     } else if (zk_is_class_kind(param->kind) || zk_is_class_kind(arg->kind)) {
-        d = (param->type_symbol == arg->type_symbol && param->kind == arg->kind) ? 0 : ZK_DETAIL_ARG_CLASS;
+        // A structure declared ahead of its definition (by the built-in header) is the same structure.
+        bool same = param->type_symbol == arg->type_symbol ||
+                    (zk_is_class_kind(param->kind) && same_class(ctx, param->type_symbol, arg->type_symbol));
+        d = (same && param->kind == arg->kind) ? 0 : ZK_DETAIL_ARG_CLASS;
     }
     if (!d && tl && sl && param->type_code != ZK_TC_FUNCTION && !is_function(arg) && qualifiers_dropped(param, arg))
         d = zk_is_void_pointer(param) ? ZK_DETAIL_ARG_VOID_QUALIFIERS : ZK_DETAIL_ARG_QUALIFIERS;
