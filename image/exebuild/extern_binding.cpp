@@ -24,6 +24,7 @@ enum {
     ZK_ALLOC_EXTRA_ARGS = 2,
     ZK_IR_TAG_CONSTANT = 4,
     ZK_IR_TAG_STATIC = 3,
+    ZK_IR_TAG_FUNC_ADDR = 5,
     ZK_IR_TAG_ARG = 12,
     ZK_IR_TAG_CALL = 10,
     ZK_IR_TAG_OPEN = 122,
@@ -132,10 +133,30 @@ static void symbol_short_name(CompileContext* ctx, int32_t symbol, char* out, in
         memmove(out, last, strlen(last) + 1);
 }
 
+// A variable of a library module: the start-up code stores its address, the
+// module's export bound as an import, into a pointer slot of its own.
+static void bind_module_variable(CompileContext* ctx, ExternRecord* record)
+{
+    int ps = pointer_size(ctx);
+    align_data(ctx, ps);
+    int32_t slot = ctx->static_data_size;
+    ctx->static_data_size += ps;
+    ByteBuffer* b = &ctx->startup_ir;
+    link_put_item(b, ZK_IR_TAG_FUNC_ADDR, record->reserved);
+    link_put_item(b, ZK_IR_TAG_STATIC, slot);
+    link_put8(b, ctx->target.ir_store_pointer);
+    link_put8(b, ZK_IR_TAG_POP);
+    record->slot = slot;
+}
+
 void bind_imported_symbol(CompileContext* ctx, ExternRecord* record)
 {
     if (!record || !startup_room(ctx))
         return;
+    if (record->library_slot == ZK_EXTERN_MODULE_DATA) {
+        bind_module_variable(ctx, record);
+        return;
+    }
     int ps = pointer_size(ctx);
     char name[ZK_NAME_TEXT];
     symbol_short_name(ctx, record->symbol, name, sizeof name);
@@ -268,15 +289,23 @@ static bool mapped_library_exports(void* handle, const char* name)
     return false;
 }
 
+// The extern record made for a symbol before, or NULL.
+static ExternRecord* known_extern_record(CompileContext* ctx, int32_t symbol)
+{
+    LinkState* link = link_state(ctx);
+    for (int i = 0; link && i < link->extern_count; i++)
+        if (link->externs[i].symbol == symbol)
+            return &link->externs[i];
+    return NULL;
+}
+
 // The extern record of a symbol, made for the library whose handle word is at slot.
 static ExternRecord* extern_record_of(CompileContext* ctx, int32_t symbol, int32_t library_slot)
 {
-    LinkState* link = link_state(ctx);
-    if (!link)
+    if (!link_state(ctx))
         return NULL;
-    for (int i = 0; i < link->extern_count; i++)
-        if (link->externs[i].symbol == symbol)
-            return &link->externs[i];
+    if (ExternRecord* r = known_extern_record(ctx, symbol))
+        return r;
     return extern_record_add(ctx, symbol, library_slot);
 }
 
@@ -305,13 +334,21 @@ static ExternRecord* system_symbol_record(CompileContext* ctx, int32_t payload, 
         memcpy(&row_plus_one, (const char*)ctx->name_hash + id + ZK_HASH_ID_INNER_ROW, 2);
     if (row_plus_one)
         return NULL;  // an inner function of the run-time
-    // A library module that exports it comes first.
+    // A library module that exports it comes first: a function is called by its import,
+    // a variable is reached through a slot that holds its address.
     if (function) {
         int32_t import = library_import_of_symbol(ctx, s);
         if (import) {
             zk_sym(ctx, s)->address = import;
             return NULL;
         }
+    } else if (ExternRecord* known = known_extern_record(ctx, s)) {
+        return known;
+    } else if (int32_t import = library_import_of_symbol(ctx, s)) {
+        ExternRecord* r = extern_record_add(ctx, s, ZK_EXTERN_MODULE_DATA);
+        if (r)
+            r->reserved = import;
+        return r;
     }
     char name[ZK_EXPORT_NAME_MAX];
     symbol_short_name(ctx, s, name, sizeof name);
@@ -383,7 +420,7 @@ void extern_bind_system_calls(CompileContext* ctx)
     bool any = false;
     LibraryRecord* libs = (LibraryRecord*)ctx->library_records;
     for (int k = 0; k < ctx->library_record_count; k++)
-        any = any || libs[k].native_handle;
+        any = any || libs[k].native_handle || libs[k].exports;
     if (!any || !ctx->main_ir.data)
         return;
     for (int i = 0; i < ctx->function_record_count; i++) {
