@@ -23,6 +23,7 @@ enum {
     ZK_ALLOC_TEST_ARGS = 3,
     ZK_ALLOC_EXTRA_ARGS = 2,
     ZK_IR_TAG_CONSTANT = 4,
+    ZK_IR_TAG_WIDE = 6,
     ZK_IR_TAG_STATIC = 3,
     ZK_IR_TAG_FUNC_ADDR = 5,
     ZK_IR_TAG_ARG = 12,
@@ -415,8 +416,87 @@ static void bind_system_items(CompileContext* ctx, uint8_t* ir, int32_t length)
     }
 }
 
+// The extern record of a library module's variable that a data fixup's value names
+// (a definition reference of a symbol that no source defines), with its addend; NULL otherwise.
+static ExternRecord* module_variable_of(CompileContext* ctx, int32_t value, int32_t* addend)
+{
+    if (value < 0 || !(value & (int32_t)ZK_DEFPOS_REFERENCE))
+        return NULL;
+    int32_t at = value & ~(int32_t)ZK_DEFPOS_REFERENCE;
+    if (!ctx->def_refs.data || (int64_t)at + ZK_DEFREF_MIN_SIZE > ctx->def_refs.length)
+        return NULL;
+    const char* rec = ctx->def_refs.data + at;
+    int32_t s = zk_ir_read32(rec + ZK_DEFREF_SYMBOL);
+    if (rec[ZK_DEFREF_COPY_FLAG] || !zk_sym_valid(ctx, s) || zk_sym(ctx, s)->address != -1 ||
+        (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION))
+        return NULL;
+    *addend = zk_ir_read32(rec + ZK_DEFREF_ADDEND);
+    if (ExternRecord* known = known_extern_record(ctx, s))
+        return known->library_slot == ZK_EXTERN_MODULE_DATA ? known : NULL;
+    int32_t import = library_import_of_symbol(ctx, s);
+    ExternRecord* r = import ? extern_record_add(ctx, s, ZK_EXTERN_MODULE_DATA) : NULL;
+    if (r)
+        r->reserved = import;
+    return r;
+}
+
+// The static-data offset of the initialised byte at p, or -1.
+static int32_t init_byte_offset(CompileContext* ctx, uint32_t p)
+{
+    uint32_t start = 0;
+    for (int r = 0; r < ctx->init_range_count; r++) {
+        uint32_t n = (uint32_t)ctx->init_ranges[r].length;
+        if (p >= start && p < start + n)
+            return ctx->init_ranges[r].offset + (int32_t)(p - start);
+        start += n;
+    }
+    return -1;
+}
+
+// A static address of a library module's variable (static int *p = &shared;) is not known
+// before the module is bound: the start-up code stores it, from the variable's slot, and the
+// data fixup is dropped.
+static void bind_module_data_fixups(CompileContext* ctx)
+{
+    int kept = 0;
+    for (int i = 0; i < ctx->data_fixup_count; i++) {
+        DataFixup d = ctx->data_fixups[i];
+        int32_t addend = 0;
+        ExternRecord* r = (d.position & ZK_DFIX_DATA) && !(d.position & ZK_DFIX_FUNCTION) &&
+                                  d.size == pointer_size(ctx)
+                              ? module_variable_of(ctx, d.value, &addend) : NULL;
+        int32_t target = r ? init_byte_offset(ctx, d.position & ZK_DFIX_POSITION) : -1;
+        if (r && r->slot < 0)
+            bind_imported_symbol(ctx, r);
+        if (!r || target < 0 || r->slot < 0 || !startup_room(ctx)) {
+            ctx->data_fixups[kept++] = d;
+            continue;
+        }
+        ByteBuffer* b = &ctx->startup_ir;
+        link_put_item(b, ZK_IR_TAG_STATIC, r->slot);
+        link_put8(b, ctx->target.ir_load_pointer);
+        if (addend) {
+            if (pointer_size(ctx) == 8) {
+                link_put8(b, ZK_IR_TAG_WIDE);
+                int64_t wide = addend;
+                memcpy(b->data + b->length, &wide, 8);
+                b->length += 8;
+                link_put8(b, ZK_IR_TAG_WIDE);
+            } else {
+                link_put_item(b, ZK_IR_TAG_CONSTANT, addend);
+            }
+            link_put8(b, ctx->target.ir_add_pointer);
+        }
+        link_put_item(b, ZK_IR_TAG_STATIC, target);
+        link_put8(b, ctx->target.ir_store_pointer);
+        link_put8(b, ZK_IR_TAG_POP);
+    }
+    ctx->data_fixup_count = kept;
+}
+
 void extern_bind_system_calls(CompileContext* ctx)
 {
+    bind_module_data_fixups(ctx);
     bool any = false;
     LibraryRecord* libs = (LibraryRecord*)ctx->library_records;
     for (int k = 0; k < ctx->library_record_count; k++)

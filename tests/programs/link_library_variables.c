@@ -1,6 +1,6 @@
 // Variables of library sources named by #pragma lib ... static, declared
-// extern here: read, written and taken by address, and a source that holds
-// only data.
+// extern here: read, written, taken by address (in code and in static
+// initialisers), and a source that holds only data.
 #include <stdio.h>
 #pragma lib "multi_source/shared_values.c" static
 #pragma lib "multi_source/shared_tables.c" static
@@ -16,6 +16,12 @@ extern int shared_table[4];
 extern double shared_scale;
 extern const char shared_text[];
 extern long long shared_big;
+
+static int *count_at = &shared_count;
+static int *third = &shared_table[2];
+double *scale_at = &shared_scale;
+int *ends[2] = { &shared_table[0], &shared_table[3] };
+static struct point *last_point = &shared_points[2];
 
 int main(void)
 {
@@ -37,5 +43,7 @@ int main(void)
     shared_scale *= 2;
     printf("%d %d %.2f %s %lld\n", sum, shared_table[3], shared_scale, shared_text, shared_big + 1);
     printf("%d %d\n", (int)sizeof shared_table, (int)sizeof shared_points);
+    *count_at = 50;
+    printf("%d %d %.2f %d %d %d\n", shared_bump(0), *third, *scale_at, *ends[0], *ends[1], last_point->y);
     return 0;
 }
