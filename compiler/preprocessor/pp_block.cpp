@@ -212,6 +212,8 @@ static inline int32_t name_word(CompileContext* ctx, int id, int field)
     return w;
 }
 
+static int32_t c_plain_name(CompileContext* ctx, int32_t id, int32_t keyword);
+
 // The name id of a name, interned in the name hash. Most names of a source are
 // met again and again: a cache slot by a hash of the spelling holds the id of the
 // last one met there, and is taken when the hash entry of that id spells the name.
@@ -394,8 +396,11 @@ int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable
         if (b->data[k] != ZK_TOK_NAME || k + ZK_TOK_WORD_SIZE > n)
             continue;
         char name[8];
-        int len = ZK_compile_get_name_varpos(ctx, rd32(b->data + k + 1), name, sizeof name, 0);
-        int32_t v = len == 4 && memcmp(name, "true", 4) == 0 ? 1 : 0;
+        int32_t id = rd32(b->data + k + 1);
+        int len = ZK_compile_get_name_varpos(ctx, id, name, sizeof name, 0);
+        // In a C source without stdbool.h, true is a name like any other.
+        int32_t v = len == 4 && memcmp(name, "true", 4) == 0 &&
+                    c_plain_name(ctx, id, name_word(ctx, id, ZK_HASH_ID_VALUE2)) == id ? 1 : 0;
         b->data[k] = ZK_TOK_INT;
         memcpy(b->data + k + 1, &v, 4);
     }

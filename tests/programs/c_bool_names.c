@@ -14,6 +14,12 @@ static int pick(int true, int false) { return true * 10 + false; }
 
 #define TRUE_OF(x) ((x) == true)
 
+#if true
+#define TRUE_IN_IF 1
+#else
+#define TRUE_IN_IF 0
+#endif
+
 int main(void)
 {
     true += 2;
@@ -22,7 +28,7 @@ int main(void)
     bool many = 300;
     printf("%d %d %d %d\n", true, false, is_set(true), is_set(false));
     printf("%d %d %d %d %d\n", f.true, f.false, pick(4, 2), (int)b, many);
-    printf("%d %d %d\n", TRUE_OF(3), TRUE_OF(1), (int)sizeof(bool));
+    printf("%d %d %d %d\n", TRUE_OF(3), TRUE_OF(1), (int)sizeof(bool), TRUE_IN_IF);
     {
         int bool = 9;
         enum { false = 7, true };
