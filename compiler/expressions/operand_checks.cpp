@@ -191,6 +191,14 @@ static int32_t element_size_of(CompileContext* ctx, const AttrRecord* p)
     return p->size > 0 ? p->size : 1;
 }
 
+// True when a is a pointer to a row (int (*)[3], an array parameter int x[][3]) and b
+// is an array of such rows decayed to a pointer to its first row (g[1] of int g[4][3][3]).
+static bool row_pointers(const AttrRecord* a, const AttrRecord* b)
+{
+    return a->type_code == ZK_TC_ARRAY && a->pointer_level == 1 && b->pointer_level == 1 &&
+           b->dimension_count == a->dimension_count + 1 && a->size == b->size;
+}
+
 int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end, AttrRecord* left,
                          AttrRecord* right, int left_result, int right_result, int op)
 {
@@ -267,7 +275,8 @@ int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end
                 right->kind = ZK_TC_POINTER;
             }
             if (left->pointer_level != right->pointer_level ||
-                (left->type_code != right->type_code && right->type_code != ZK_TC_VOID)) {
+                (left->type_code != right->type_code && right->type_code != ZK_TC_VOID &&
+                 !row_pointers(left, right) && !row_pointers(right, left))) {
                 ctx->operand_detail = ZK_DETAIL_UNLIKE_POINTERS;
                 m = report_operand_error(ctx, left, right, op, ZK_MSG_POINTER_DIFFERENCE);
             } else if (code) {
@@ -302,14 +311,6 @@ int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end
     set_result_type(left, common);
     ir_arith_op(ctx, code, left, right, op);
     return 0;
-}
-
-// True when a is a pointer to a row (int (*)[3], an array parameter int x[][3]) and b
-// is an array of such rows decayed to a pointer to its first row (g[1] of int g[4][3][3]).
-static bool row_pointers(const AttrRecord* a, const AttrRecord* b)
-{
-    return a->type_code == ZK_TC_ARRAY && a->pointer_level == 1 && b->pointer_level == 1 &&
-           b->dimension_count == a->dimension_count + 1 && a->size == b->size;
 }
 
 // Detail of two operands of a non-additive binary operator.

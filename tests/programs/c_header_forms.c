@@ -23,6 +23,7 @@ static int g[4][3][3];
 static int same_plane(int x[3][3]) { return x == g[1]; }
 static int same_plane_pointer(int (*x)[3]) { return x == g[1] || g[2] == x; }
 static int row_of_param(int x[][3], int (*y)[3]) { return x == y && x != g[3]; }
+static int rows_apart(int x[3][3]) { return (int)(x - g[1]) + (x < g[2]) * 10 + (g[3] >= x) * 100; }
 static int same_row(int r[3], int (*p)[3]) { return r == p[0] && r != p[1]; }
 static int lt(int a[], int *b) { return a < b; }
 
@@ -50,6 +51,7 @@ int main(void)
     printf("array params %d %d %d %d\n", same_plane(g[1]), same_plane(g[2]), same_row(g[0][1], &g[0][1]),
            lt(g[0][0], g[0][1]));
     printf("row pointers %d %d %d\n", same_plane_pointer(g[2]), same_plane_pointer(g[3]), row_of_param(g[1], g[1]));
+    printf("rows apart %d %d\n", rows_apart(g[2]), rows_apart(g[1]));
 
     void *fp = (void *)answer;
     int v1 = ((__attribute__((noinline)) int (*)(void))fp)();
