@@ -164,77 +164,20 @@ typedef _int64 jmp_buf[34];
 typedef int jmp_buf[16];
 #endif
 
-/* Sockets: SOCKET is uintptr_t; the records as Windows sockets lay them out. */
-struct in_addr { unsigned long s_addr; };
-struct in6_addr { unsigned char s6_addr[16]; };
-struct sockaddr {
-    unsigned short sa_family;
-    char sa_data[14];
-};
-struct sockaddr_in {
-    short sin_family;
-    unsigned short sin_port;
-    struct in_addr sin_addr;
-    char sin_zero[8];
-};
-struct sockaddr_in6 {
-    short sin6_family;
-    unsigned short sin6_port;
-    unsigned long sin6_flowinfo;
-    struct in6_addr sin6_addr;
-    unsigned long sin6_scope_id;
-};
-struct sockaddr_storage {
-    short ss_family;
-    char __ss_pad1[6];
-    _int64 __ss_align;
-    char __ss_pad2[112];
-};
-struct fd_set {
-    unsigned int fd_count;
-    uintptr_t fd_array[64];
-};
-struct timeval {
-    long tv_sec;
-    long tv_usec;
-};
-struct hostent {
-    char* h_name;
-    char** h_aliases;
-    short h_addrtype;
-    short h_length;
-    char** h_addr_list;
-};
-#if defined(_WIN64)
-struct servent {
-    char* s_name;
-    char** s_aliases;
-    char* s_proto;
-    short s_port;
-};
-#else
-struct servent {
-    char* s_name;
-    char** s_aliases;
-    short s_port;
-    char* s_proto;
-};
-#endif
-struct protoent {
-    char* p_name;
-    char** p_aliases;
-    short p_proto;
-};
-struct addrinfo {
-    int ai_flags;
-    int ai_family;
-    int ai_socktype;
-    int ai_protocol;
-    size_t ai_addrlen;
-    char* ai_canonname;
-    struct sockaddr* ai_addr;
-    struct addrinfo* ai_next;
-};
+/* Sockets: SOCKET is uintptr_t. The records are only named here: winsock2.h
+   defines them, and a program that does not include it may define its own. */
+struct in_addr;
+struct in6_addr;
+struct sockaddr;
+struct sockaddr_in;
+struct sockaddr_in6;
+struct sockaddr_storage;
+struct fd_set;
+struct timeval;
+struct hostent;
+struct servent;
+struct protoent;
+struct addrinfo;
 
 /* The SSE and MMX values of the intrinsic rows. */
 typedef struct __zk_m128 { float m128_f32[4]; } __m128;

@@ -1,7 +1,5 @@
 // The function generator: frame layout, prologue, one walk of the items per
 // pass handing each to its emitter, jump sizing between passes, epilogue.
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "zkfloat.h"
@@ -1215,15 +1213,16 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         if (align)
             o = (o + align - 1) & -align;
         a = l + o;
-        if (a)
-            a += 8;
         int32_t s = a + 8 * preserved_push_count(g, g->used_regs_mask);
         for (int i = 6; i < 16; i++)
             if (xmm_saved(g, g->used_regs_mask, i)) {
                 s += 16;
                 a += 16;
             }
-        if ((s - a) % 16 != 0 || (a == 0 && stats->makes_calls)) {
+        // rsp is 16-byte aligned below a frame that has locals or makes calls: with the
+        // return address, s + 8 is a multiple of 16. The pushes count for it, so an odd
+        // number of them needs no pad.
+        if ((a || stats->makes_calls) && (s + 8) % 16 != 0) {
             s += 8;
             a += 8;
         }

@@ -16,6 +16,18 @@ struct ArgCode {
 
 enum { ZK_ARGS_INLINE = 16 };  // arguments whose code needs no heap array
 
+// A structure parameter declared before its structure was defined (by the built-in
+// header) takes the definition that the argument has: its size and its record.
+static void complete_parameter_class(CompileContext* ctx, AttrRecord* param, const AttrRecord* arg)
+{
+    if (!zk_is_class_kind(param->kind) || param->pointer_level || param->size > 0 || arg->pointer_level ||
+        !zk_is_class_kind(arg->kind) || arg->size <= 0 || param->type_symbol == arg->type_symbol ||
+        !same_class(ctx, param->type_symbol, arg->type_symbol))
+        return;
+    param->type_symbol = arg->type_symbol;
+    param->size = arg->size;
+}
+
 static void free_arg_code(CompileContext* ctx, ArgCode* arg_code, int n)
 {
     for (int i = 0; i < n; i++) {
@@ -301,6 +313,7 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                 AttrRecord param;
                 ZK_compile_parapos_to_pattr(ctx, params[count - 1], &param, 0);
                 param.value_class = 0;
+                complete_parameter_class(ctx, &param, &arg);
                 function_overload_for_target(ctx, out, &arg, &param);
                 if (arg.kind == ZK_KIND_UNDECLARED)
                     ;  // reported where the name was read

@@ -582,11 +582,14 @@ void compile_post_incdec(CompileContext* ctx, ByteBuffer* code, int32_t start, i
         ir_item_pair(ctx, &update, ZK_IR_UPDATE, kind, op);
         ir_byte(ctx, &update, ZK_IR_POP);
     }
-    ByteBuffer* target = &ctx->deferred[postfix ? ZK_DEFER_POST : ZK_DEFER_PRE];
+    // With the old value saved, the update follows the save at once: the operand's
+    // address is read before the expression stores into what it reads (d = t[d]++).
+    bool after = postfix && deferral;
+    ByteBuffer* target = &ctx->deferred[after ? ZK_DEFER_POST : ZK_DEFER_PRE];
     if (ir_room(ctx, target, update.length)) {
-        if (postfix)
+        if (after)
             memmove(target->data + update.length, target->data, (size_t)target->length);
-        memcpy(target->data + (postfix ? 0 : target->length), update.data, (size_t)update.length);
+        memcpy(target->data + (after ? 0 : target->length), update.data, (size_t)update.length);
         target->length += update.length;
     }
     zk_spare_buffer_give(ctx, &update);

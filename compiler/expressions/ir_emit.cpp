@@ -1143,6 +1143,36 @@ void ir_zero_fill(CompileContext* ctx, ByteBuffer* code, int32_t start, int32_t 
     ir_item32(ctx, code, ZK_IR_ZERO_FILL, end - start);
 }
 
+// The value of an address built from a constant alone: a pointer constant
+// followed by constant offsets added to it (&((T*)0)->m.n[2], the form of
+// offsetof). False when the code from `from` to its end is anything else.
+bool ir_constant_address(CompileContext* ctx, const ByteBuffer* code, int32_t from, int64_t* value)
+{
+    int64_t v = 0;
+    bool base = false;
+    for (int32_t p = from; p < code->length;) {
+        int32_t n = zk_ir_item_length((const uint8_t*)code->data + p, code->length - p);
+        uint8_t t = (uint8_t)code->data[p];
+        if (n <= 0 || (t != ZK_IR_INT32 && t != ZK_IR_INT64))
+            return false;
+        int64_t k = t == ZK_IR_INT32 ? (int64_t)zk_ir_read32(code->data + p + 1) : zk_ir_read64(code->data + p + 1);
+        p += n;
+        if (!base) {
+            v = k;
+            base = true;
+            continue;
+        }
+        if (p >= code->length || (uint8_t)code->data[p] != (uint8_t)ctx->target.ir_add_pointer)
+            return false;
+        p++;
+        v += k;
+    }
+    if (!base)
+        return false;
+    *value = ctx->target.pointer_size == 8 ? v : (int64_t)(uint32_t)v;
+    return true;
+}
+
 bool ir_has_effects(const ByteBuffer* code, int32_t from, int32_t to)
 {
     if (!code || !code->data)

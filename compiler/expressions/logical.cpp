@@ -648,8 +648,9 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
         deferred_flush(ctx, code, &m, 0);
     AttrRecord t;
     conditional_type(ctx, &second, &third, &t);
+    // Two void values; two functions that return void are function designators, not void.
     bool is_void = second.kind == ZK_TC_VOID && !second.pointer_level && third.kind == ZK_TC_VOID &&
-                   !third.pointer_level;
+                   !third.pointer_level && !((second.flags | third.flags) & ZK_SF_FUNCTION);
     if (state != 2) {
         // A constant condition: the chosen operand, converted to the expression's type.
         if (state == 1)

@@ -191,6 +191,14 @@ static int32_t element_size_of(CompileContext* ctx, const AttrRecord* p)
     return p->size > 0 ? p->size : 1;
 }
 
+// True when a is a pointer to a row (int (*)[3], an array parameter int x[][3]) and b
+// is an array of such rows decayed to a pointer to its first row (g[1] of int g[4][3][3]).
+static bool row_pointers(const AttrRecord* a, const AttrRecord* b)
+{
+    return a->type_code == ZK_TC_ARRAY && a->pointer_level == 1 && b->pointer_level == 1 &&
+           b->dimension_count == a->dimension_count + 1 && a->size == b->size;
+}
+
 int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end, AttrRecord* left,
                          AttrRecord* right, int left_result, int right_result, int op)
 {
@@ -267,7 +275,8 @@ int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end
                 right->kind = ZK_TC_POINTER;
             }
             if (left->pointer_level != right->pointer_level ||
-                (left->type_code != right->type_code && right->type_code != ZK_TC_VOID)) {
+                (left->type_code != right->type_code && right->type_code != ZK_TC_VOID &&
+                 !row_pointers(left, right) && !row_pointers(right, left))) {
                 ctx->operand_detail = ZK_DETAIL_UNLIKE_POINTERS;
                 m = report_operand_error(ctx, left, right, op, ZK_MSG_POINTER_DIFFERENCE);
             } else if (code) {
@@ -343,7 +352,7 @@ static int binary_detail(CompileContext* ctx, AttrRecord* left, AttrRecord* righ
     }
     if (left->type_code == ZK_TC_VOID || right->type_code == ZK_TC_VOID)
         return 0;
-    if (left->type_code != right->type_code)
+    if (left->type_code != right->type_code && !row_pointers(left, right) && !row_pointers(right, left))
         return ZK_DETAIL_POINTEE_DIFFER;
     return 0;
 }
@@ -456,14 +465,15 @@ static int function_params(CompileContext* ctx, int32_t f, int32_t* params, int 
 
 // True when two records describe different types for a function's result or parameter:
 // type code, pointer level (an array parameter is a pointer), the consts below the top
-// level, and the structure for structure types.
-static bool function_part_differs(const SymbolRecord* a, const SymbolRecord* b)
+// level, and the structure for structure types (a structure declared ahead of its
+// definition is the same structure).
+static bool function_part_differs(CompileContext* ctx, const SymbolRecord* a, const SymbolRecord* b)
 {
     int la = a->pointer_level + (a->kind == ZK_TC_ARRAY ? 1 : 0);
     int lb = b->pointer_level + (b->kind == ZK_TC_ARRAY ? 1 : 0);
     if (a->type_code != b->type_code || la != lb)
         return true;
-    if (zk_is_class_kind(a->type_code) && a->type != b->type)
+    if (zk_is_class_kind(a->type_code) && a->type != b->type && !same_class(ctx, a->type, b->type))
         return true;
     if (la <= 0 || la >= ZK_QUAL_LEVEL_MAX || a->type_code == ZK_TC_FUNCTION)
         return false;
@@ -480,7 +490,7 @@ static bool function_types_differ(CompileContext* ctx, int32_t f, int32_t g)
         return false;
     const SymbolRecord* a = zk_sym(ctx, f);
     const SymbolRecord* b = zk_sym(ctx, g);
-    if (function_part_differs(a, b))
+    if (function_part_differs(ctx, a, b))
         return true;
     int32_t pa[ZK_FUNCTION_TYPE_PARAMS], pb[ZK_FUNCTION_TYPE_PARAMS];
     int na = function_params(ctx, f, pa, ZK_FUNCTION_TYPE_PARAMS);
@@ -490,7 +500,7 @@ static bool function_types_differ(CompileContext* ctx, int32_t f, int32_t g)
     if (na != nb || (a->flags & ZK_SF_VARIADIC) != (b->flags & ZK_SF_VARIADIC))
         return true;
     for (int i = 0; i < na; i++)
-        if (function_part_differs(zk_sym(ctx, pa[i]), zk_sym(ctx, pb[i])))
+        if (function_part_differs(ctx, zk_sym(ctx, pa[i]), zk_sym(ctx, pb[i])))
             return true;
     return false;
 }
@@ -809,7 +819,10 @@ int check_call_argument(CompileContext* ctx, AttrRecord* param, AttrRecord* arg,
         else if (code && number)
             base_pointer_access(ctx, param, arg);
     } else if (zk_is_class_kind(param->kind) || zk_is_class_kind(arg->kind)) {
-        d = (param->type_symbol == arg->type_symbol && param->kind == arg->kind) ? 0 : ZK_DETAIL_ARG_CLASS;
+        // A structure declared ahead of its definition (by the built-in header) is the same structure.
+        bool same = param->type_symbol == arg->type_symbol ||
+                    (zk_is_class_kind(param->kind) && same_class(ctx, param->type_symbol, arg->type_symbol));
+        d = (same && param->kind == arg->kind) ? 0 : ZK_DETAIL_ARG_CLASS;
     }
     if (!d && tl && sl && param->type_code != ZK_TC_FUNCTION && !is_function(arg) && qualifiers_dropped(param, arg))
         d = zk_is_void_pointer(param) ? ZK_DETAIL_ARG_VOID_QUALIFIERS : ZK_DETAIL_ARG_QUALIFIERS;

@@ -610,6 +610,7 @@ static int address_of(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
     }
     ctx->address_of_depth++;
     int line = ctx->current_line;
+    int32_t start = code->length;
     int lr = compile_unary_primary(ctx, code, text, pos, end, frame, r);
     ctx->address_of_depth--;
     if (lr == ZK_LEVEL_ERROR)
@@ -632,6 +633,31 @@ static int address_of(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
         r->kind = ZK_TC_POINTER;
     }
     r->value_class = 0;
+    // &((T*)0)->m is a constant: the member's offset from a constant address.
+    int64_t address;
+    if (code->length > start && ir_constant_address(ctx, code, start, &address)) {
+        // Only the type is kept: nothing of the member's storage follows the value.
+        AttrRecord c;
+        memset(&c, 0, sizeof c);
+        c.code = r->code;
+        c.type_symbol = r->type_symbol;
+        c.kind = r->kind;
+        c.type_code = r->type_code;
+        c.pointer_level = r->pointer_level;
+        c.dimension_count = r->dimension_count;
+        c.qualifiers = r->qualifiers;
+        c.type_link = r->type_link;
+        c.size = r->size;
+        c.flags = r->flags & (ZK_SF_LONG | ZK_SF_SIGNED);
+        c.constant = address;
+        *r = c;
+        code->length = start;
+        if (ctx->target.pointer_size == 8)
+            ir_item64(ctx, code, ZK_IR_INT64, address);
+        else
+            ir_item32(ctx, code, ZK_IR_INT32, (int32_t)address);
+        return ZK_LEVEL_CONSTANT;
+    }
     return ZK_LEVEL_VALUE;
 }
 

@@ -80,8 +80,28 @@ static bool type_keyword_row(int row)
             row != ZK_KW_TYPEDEF && row != ZK_KW_INLINE && row != ZK_KW_AUTO);
 }
 
+// Steps over the attribute lists at *pos: a type name carries none of their effects.
+static void skip_type_attributes(CompileContext* ctx, const char* text, int32_t* pos, int32_t end)
+{
+    for (int32_t q = *pos; at_attribute(ctx, text, q, end); q = *pos) {
+        expr_next(ctx, text, &q, end);
+        q += ZK_TOK_WORD_SIZE;
+        if (expr_next(ctx, text, &q, end) == '(')
+            q = skip_balanced(ctx, text, q + 1, end, ZK_SKIP_MATCHING_PAREN);
+        if (q <= *pos)
+            return;
+        *pos = q;
+    }
+}
+
 bool starts_type_name(CompileContext* ctx, const char* text, int32_t p, int32_t end)
 {
+    if (at_attribute(ctx, text, p, end)) {
+        int line = ctx->current_line;
+        skip_type_attributes(ctx, text, &p, end);
+        expr_next(ctx, text, &p, end);
+        ctx->current_line = line;
+    }
     if (p + ZK_TOK_WORD_SIZE > end)
         return false;
     uint8_t m = (uint8_t)text[p];
@@ -224,6 +244,7 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
     if (elements)
         *elements = 1;
     for (;;) {
+        skip_type_attributes(ctx, text, pos, end);
         int32_t p = *pos;
         int c = expr_next(ctx, text, &p, end);
         if ((c != ZK_TOK_NAME && c != ZK_TOK_SYMBOL) || p + ZK_TOK_WORD_SIZE > end)
@@ -329,6 +350,7 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
     t->flags |= extra_flags;
     // The abstract declarator: pointers, a parenthesised pointer to a function, arrays.
     for (;;) {
+        skip_type_attributes(ctx, text, pos, end);
         int32_t p = *pos;
         int c = expr_next(ctx, text, &p, end);
         if (int32_t cls = !ctx->settings.c_mode_depth ? member_pointer_mark(ctx, text, &p, end) : 0) {
@@ -362,6 +384,7 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
                 *pos = q;
                 continue;
             }
+            skip_type_attributes(ctx, text, &q, end);
             if (expr_next(ctx, text, &q, end) != '*')
                 break;
             int stars = 0;
@@ -369,6 +392,7 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
                 q++;
                 stars++;
                 skip_qualifiers(ctx, text, &q, end);
+                skip_type_attributes(ctx, text, &q, end);
             }
             if (expr_next(ctx, text, &q, end) != ')')
                 break;

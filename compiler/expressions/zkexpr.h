@@ -507,5 +507,6 @@ void report_undefined_functions(CompileContext* ctx);
 void needed_virtual_add(CompileContext* ctx, int32_t function, int32_t file, int32_t line);
 // True when code[from..to) stores, updates or calls: it may not be dropped.
 bool ir_has_effects(const ByteBuffer* code, int32_t from, int32_t to);
+bool ir_constant_address(CompileContext* ctx, const ByteBuffer* code, int32_t from, int64_t* value);
 
 #endif

@@ -212,6 +212,8 @@ static inline int32_t name_word(CompileContext* ctx, int id, int field)
     return w;
 }
 
+static int32_t c_plain_name(CompileContext* ctx, int32_t id, int32_t keyword);
+
 // The name id of a name, interned in the name hash. Most names of a source are
 // met again and again: a cache slot by a hash of the spelling holds the id of the
 // last one met there, and is taken when the hash entry of that id spells the name.
@@ -394,8 +396,11 @@ int pp_eval_condition(CompileContext* ctx, char* text, int length, MacroArgTable
         if (b->data[k] != ZK_TOK_NAME || k + ZK_TOK_WORD_SIZE > n)
             continue;
         char name[8];
-        int len = ZK_compile_get_name_varpos(ctx, rd32(b->data + k + 1), name, sizeof name, 0);
-        int32_t v = len == 4 && memcmp(name, "true", 4) == 0 ? 1 : 0;
+        int32_t id = rd32(b->data + k + 1);
+        int len = ZK_compile_get_name_varpos(ctx, id, name, sizeof name, 0);
+        // In a C source without stdbool.h, true is a name like any other.
+        int32_t v = len == 4 && memcmp(name, "true", 4) == 0 &&
+                    c_plain_name(ctx, id, name_word(ctx, id, ZK_HASH_ID_VALUE2)) == id ? 1 : 0;
         b->data[k] = ZK_TOK_INT;
         memcpy(b->data + k + 1, &v, 4);
     }
@@ -1005,6 +1010,28 @@ static bool is_keyword(CompileContext* ctx, int id, int keyword)
     return kw == keyword;
 }
 
+// In a C source that has not included stdbool.h, bool, true and false written in
+// the source are ordinary names: each is given a name of its own that prints as the
+// word (a one-part name made of the keyword's name), so no keyword test matches it.
+// The expansion of _Bool keeps the keyword bool.
+static int32_t c_plain_name(CompileContext* ctx, int32_t id, int32_t keyword)
+{
+    if (ctx->settings.c_mode_depth <= 0 ||
+        (keyword != ZK_KEYWORD_BOOL && keyword != ZK_KEYWORD_FALSE && keyword != ZK_KEYWORD_TRUE))
+        return id;
+    static const char stdbool_mark[] = "__bool_true_false_are_defined";
+    static const char boolean_type[] = "_Bool";
+    int mark = ZK_hashFindA(ctx->name_hash, stdbool_mark, (int)sizeof stdbool_mark - 1);
+    if (mark && pp_macro_of(ctx, mark) > 0)
+        return id;
+    int boolean = ZK_hashFindA(ctx->name_hash, boolean_type, (int)sizeof boolean_type - 1);
+    if (boolean && pp_on_expansion_stack(ctx, boolean))
+        return id;
+    int32_t words[2] = { 1, id };
+    int plain = ZK_hashAddA(&ctx->name_hash, (const char*)words, (int)sizeof words);
+    return plain ? plain : id;
+}
+
 // Skips fillers and comments from the position; newlines are written.
 static int skip_to_significant(CompileContext* ctx, const char* text, int p, int end, ByteBuffer* out)
 {
@@ -1357,7 +1384,7 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                     continue;
                 }
             }
-            int32_t v = id;
+            int32_t v = !arg_mode && !ctx->pp_if_mode ? c_plain_name(ctx, id, keyword) : id;
             if (rec > 0 && pp_on_expansion_stack(ctx, id)) {
                 char token[ZK_TOK_WORD_SIZE] = { ZK_TOK_NAME };
                 memcpy(token + 1, &v, 4);
@@ -1457,8 +1484,12 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                         p = retry_single_name(ctx, text, p, end, out, before, last_literal, args, cond, arg_mode);
                     continue;
                 }
+                int32_t plain = !arg_mode && !ctx->pp_if_mode && rec <= 0
+                                    ? c_plain_name(ctx, nid, name_word(ctx, nid, ZK_HASH_ID_VALUE2)) : nid;
                 if (rec > 0 && (pp_on_expansion_stack(ctx, nid) || (nid == own_name && paren)))
                     put_painted_name(ctx, out, text + p);
+                else if (plain != nid)
+                    pp_put_marker(ctx, out, ZK_TOK_NAME, &plain, 4);
                 else
                     pp_put(ctx, out, text + p, size);
                 p = q;

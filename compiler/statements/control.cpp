@@ -364,7 +364,7 @@ int statement_if(Block* b, int keyword)
         ZK_compile_err(ZK_MSG_NO_PAREN, ctx, keyword, 0, '(', 0, b->line);
     Snapshot s, s2;
     snapshot_take(b, &s);
-    int frame = b->frame, labels = ctx->label_count;
+    int frame = b->frame, labels = ctx->label_count, marks = label_mark(ctx);
     Condition c;
     condition_compile(b, &c, ')', ZK_SITE_IF_PAREN, true);
     bool constant = c.level == ZK_LEVEL_CONSTANT, truth = constant && const_truth(&c.a);
@@ -391,7 +391,7 @@ int statement_if(Block* b, int keyword)
     bool has_else = peek_keyword(ctx, b->text, &b->pos, b->end, ZK_KEYWORD_ID(ZK_KW_ELSE), 0) != 0;
     bool dropped = false;
     // A dead part that defines a label stays: a goto may enter it.
-    if (constant && !truth && ctx->label_count == labels) {
+    if (constant && !truth && label_mark(ctx) == marks) {
         snapshot_restore(b, &s, false);
         d = -2;
         dropped = true;
@@ -409,7 +409,7 @@ int statement_if(Block* b, int keyword)
     // return 0;" has no jump past its end.
     bool branch = !constant || (!truth && !dropped);
     int target = -1;
-    int else_labels = ctx->label_count;
+    int else_marks = label_mark(ctx);
     if (has_else) {
         int else_start = b->ir->length;
         n->kinds[n->depth] = ZK_NEST_ELSE;
@@ -425,7 +425,7 @@ int statement_if(Block* b, int keyword)
     }
     if (target > n->last_jump_target)
         n->last_jump_target = target;
-    if (constant && truth && has_else && ctx->label_count == else_labels)
+    if (constant && truth && has_else && label_mark(ctx) == else_marks)
         snapshot_restore(b, &s2, true);
     if (c.scope_mark >= 0)
         close_scope(b, c.scope_mark);
@@ -882,7 +882,7 @@ int statement_loop(Block* b, int keyword)
         return ZK_GO_ON;
     }
     b->pos++;
-    int labels = ctx->label_count, frame = b->frame, range_var = ctx->range_for_var;
+    int labels = ctx->label_count, frame = b->frame, range_var = ctx->range_for_var, marks = label_mark(ctx);
     ctx->range_for_var = 0;
     int mark = ctx->symbol_store_length;
     if (!open_scope(b, ZK_OOM_LOOP_SCOPE))
@@ -976,7 +976,7 @@ int statement_loop(Block* b, int keyword)
     }
     if (c.scope_mark >= 0)
         close_scope(b, c.scope_mark);
-    if (constant && !truth && ctx->label_count == labels) {
+    if (constant && !truth && label_mark(ctx) == marks) {
         snapshot_restore(b, &s3, true);
         b->ir->length = loop_start;
     } else if (constant && !truth) {

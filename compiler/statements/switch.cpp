@@ -15,6 +15,12 @@ static CaseTable* open_table(CompileContext* ctx)
     return ctx->case_depth >= 0 && ctx->case_tables ? &((CaseTable*)ctx->case_tables)[ctx->case_depth] : NULL;
 }
 
+int label_mark(CompileContext* ctx)
+{
+    CaseTable* t = open_table(ctx);
+    return ctx->label_count + (t ? t->count + (t->default_position ? 1 : 0) : 0);
+}
+
 // The switch lists, made on first use; NULL (reported) when memory runs out.
 static SwitchLists* lists_of(CompileContext* ctx, int oom_site)
 {

@@ -293,6 +293,9 @@ void error_pragma_in_function(CompileContext* ctx);
 // or 1 when the block was stepped over (no assembler, or it gave up).
 int compile_asm_block(CompileContext* ctx, char* text, int32_t* pos, int32_t end, ByteBuffer* code, int value);
 int negate_branch_item(ByteBuffer* ir, int position);
+// The count of labels defined so far in the function, case and default labels of
+// the innermost open switch included: a dead part whose count grew keeps its code.
+int label_mark(CompileContext* ctx);
 void negate_last_branch(ByteBuffer* ir, int position);
 BreakList* break_stack_grow(CompileContext* ctx);
 BreakList* continue_stack_grow(CompileContext* ctx);

@@ -23,7 +23,9 @@ enum {
     ZK_ALLOC_TEST_ARGS = 3,
     ZK_ALLOC_EXTRA_ARGS = 2,
     ZK_IR_TAG_CONSTANT = 4,
+    ZK_IR_TAG_WIDE = 6,
     ZK_IR_TAG_STATIC = 3,
+    ZK_IR_TAG_FUNC_ADDR = 5,
     ZK_IR_TAG_ARG = 12,
     ZK_IR_TAG_CALL = 10,
     ZK_IR_TAG_OPEN = 122,
@@ -132,10 +134,30 @@ static void symbol_short_name(CompileContext* ctx, int32_t symbol, char* out, in
         memmove(out, last, strlen(last) + 1);
 }
 
+// A variable of a library module: the start-up code stores its address, the
+// module's export bound as an import, into a pointer slot of its own.
+static void bind_module_variable(CompileContext* ctx, ExternRecord* record)
+{
+    int ps = pointer_size(ctx);
+    align_data(ctx, ps);
+    int32_t slot = ctx->static_data_size;
+    ctx->static_data_size += ps;
+    ByteBuffer* b = &ctx->startup_ir;
+    link_put_item(b, ZK_IR_TAG_FUNC_ADDR, record->reserved);
+    link_put_item(b, ZK_IR_TAG_STATIC, slot);
+    link_put8(b, ctx->target.ir_store_pointer);
+    link_put8(b, ZK_IR_TAG_POP);
+    record->slot = slot;
+}
+
 void bind_imported_symbol(CompileContext* ctx, ExternRecord* record)
 {
     if (!record || !startup_room(ctx))
         return;
+    if (record->library_slot == ZK_EXTERN_MODULE_DATA) {
+        bind_module_variable(ctx, record);
+        return;
+    }
     int ps = pointer_size(ctx);
     char name[ZK_NAME_TEXT];
     symbol_short_name(ctx, record->symbol, name, sizeof name);
@@ -268,15 +290,23 @@ static bool mapped_library_exports(void* handle, const char* name)
     return false;
 }
 
+// The extern record made for a symbol before, or NULL.
+static ExternRecord* known_extern_record(CompileContext* ctx, int32_t symbol)
+{
+    LinkState* link = link_state(ctx);
+    for (int i = 0; link && i < link->extern_count; i++)
+        if (link->externs[i].symbol == symbol)
+            return &link->externs[i];
+    return NULL;
+}
+
 // The extern record of a symbol, made for the library whose handle word is at slot.
 static ExternRecord* extern_record_of(CompileContext* ctx, int32_t symbol, int32_t library_slot)
 {
-    LinkState* link = link_state(ctx);
-    if (!link)
+    if (!link_state(ctx))
         return NULL;
-    for (int i = 0; i < link->extern_count; i++)
-        if (link->externs[i].symbol == symbol)
-            return &link->externs[i];
+    if (ExternRecord* r = known_extern_record(ctx, symbol))
+        return r;
     return extern_record_add(ctx, symbol, library_slot);
 }
 
@@ -305,13 +335,21 @@ static ExternRecord* system_symbol_record(CompileContext* ctx, int32_t payload, 
         memcpy(&row_plus_one, (const char*)ctx->name_hash + id + ZK_HASH_ID_INNER_ROW, 2);
     if (row_plus_one)
         return NULL;  // an inner function of the run-time
-    // A library module that exports it comes first.
+    // A library module that exports it comes first: a function is called by its import,
+    // a variable is reached through a slot that holds its address.
     if (function) {
         int32_t import = library_import_of_symbol(ctx, s);
         if (import) {
             zk_sym(ctx, s)->address = import;
             return NULL;
         }
+    } else if (ExternRecord* known = known_extern_record(ctx, s)) {
+        return known;
+    } else if (int32_t import = library_import_of_symbol(ctx, s)) {
+        ExternRecord* r = extern_record_add(ctx, s, ZK_EXTERN_MODULE_DATA);
+        if (r)
+            r->reserved = import;
+        return r;
     }
     char name[ZK_EXPORT_NAME_MAX];
     symbol_short_name(ctx, s, name, sizeof name);
@@ -378,12 +416,91 @@ static void bind_system_items(CompileContext* ctx, uint8_t* ir, int32_t length)
     }
 }
 
+// The extern record of a library module's variable that a data fixup's value names
+// (a definition reference of a symbol that no source defines), with its addend; NULL otherwise.
+static ExternRecord* module_variable_of(CompileContext* ctx, int32_t value, int32_t* addend)
+{
+    if (value < 0 || !(value & (int32_t)ZK_DEFPOS_REFERENCE))
+        return NULL;
+    int32_t at = value & ~(int32_t)ZK_DEFPOS_REFERENCE;
+    if (!ctx->def_refs.data || (int64_t)at + ZK_DEFREF_MIN_SIZE > ctx->def_refs.length)
+        return NULL;
+    const char* rec = ctx->def_refs.data + at;
+    int32_t s = zk_ir_read32(rec + ZK_DEFREF_SYMBOL);
+    if (rec[ZK_DEFREF_COPY_FLAG] || !zk_sym_valid(ctx, s) || zk_sym(ctx, s)->address != -1 ||
+        (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION))
+        return NULL;
+    *addend = zk_ir_read32(rec + ZK_DEFREF_ADDEND);
+    if (ExternRecord* known = known_extern_record(ctx, s))
+        return known->library_slot == ZK_EXTERN_MODULE_DATA ? known : NULL;
+    int32_t import = library_import_of_symbol(ctx, s);
+    ExternRecord* r = import ? extern_record_add(ctx, s, ZK_EXTERN_MODULE_DATA) : NULL;
+    if (r)
+        r->reserved = import;
+    return r;
+}
+
+// The static-data offset of the initialised byte at p, or -1.
+static int32_t init_byte_offset(CompileContext* ctx, uint32_t p)
+{
+    uint32_t start = 0;
+    for (int r = 0; r < ctx->init_range_count; r++) {
+        uint32_t n = (uint32_t)ctx->init_ranges[r].length;
+        if (p >= start && p < start + n)
+            return ctx->init_ranges[r].offset + (int32_t)(p - start);
+        start += n;
+    }
+    return -1;
+}
+
+// A static address of a library module's variable (static int *p = &shared;) is not known
+// before the module is bound: the start-up code stores it, from the variable's slot, and the
+// data fixup is dropped.
+static void bind_module_data_fixups(CompileContext* ctx)
+{
+    int kept = 0;
+    for (int i = 0; i < ctx->data_fixup_count; i++) {
+        DataFixup d = ctx->data_fixups[i];
+        int32_t addend = 0;
+        ExternRecord* r = (d.position & ZK_DFIX_DATA) && !(d.position & ZK_DFIX_FUNCTION) &&
+                                  d.size == pointer_size(ctx)
+                              ? module_variable_of(ctx, d.value, &addend) : NULL;
+        int32_t target = r ? init_byte_offset(ctx, d.position & ZK_DFIX_POSITION) : -1;
+        if (r && r->slot < 0)
+            bind_imported_symbol(ctx, r);
+        if (!r || target < 0 || r->slot < 0 || !startup_room(ctx)) {
+            ctx->data_fixups[kept++] = d;
+            continue;
+        }
+        ByteBuffer* b = &ctx->startup_ir;
+        link_put_item(b, ZK_IR_TAG_STATIC, r->slot);
+        link_put8(b, ctx->target.ir_load_pointer);
+        if (addend) {
+            if (pointer_size(ctx) == 8) {
+                link_put8(b, ZK_IR_TAG_WIDE);
+                int64_t wide = addend;
+                memcpy(b->data + b->length, &wide, 8);
+                b->length += 8;
+                link_put8(b, ZK_IR_TAG_WIDE);
+            } else {
+                link_put_item(b, ZK_IR_TAG_CONSTANT, addend);
+            }
+            link_put8(b, ctx->target.ir_add_pointer);
+        }
+        link_put_item(b, ZK_IR_TAG_STATIC, target);
+        link_put8(b, ctx->target.ir_store_pointer);
+        link_put8(b, ZK_IR_TAG_POP);
+    }
+    ctx->data_fixup_count = kept;
+}
+
 void extern_bind_system_calls(CompileContext* ctx)
 {
+    bind_module_data_fixups(ctx);
     bool any = false;
     LibraryRecord* libs = (LibraryRecord*)ctx->library_records;
     for (int k = 0; k < ctx->library_record_count; k++)
-        any = any || libs[k].native_handle;
+        any = any || libs[k].native_handle || libs[k].exports;
     if (!any || !ctx->main_ir.data)
         return;
     for (int i = 0; i < ctx->function_record_count; i++) {

@@ -386,7 +386,10 @@ static int32_t exported_symbol(CompileContext* ctx, const FunctionRecord* f, int
     if (!zk_sym_valid(ctx, s))
         return 0;
     SymbolRecord* r = zk_sym(ctx, s);
-    if (r->flags & (ZK_SF_STATIC | ZK_SF_INLINE))
+    // Every variable of the static data carries the static flag: the list of exported
+    // variables holds only those that were not declared static.
+    bool variable = ctx->export_vars && f >= ctx->export_vars && f < ctx->export_vars + ctx->export_var_count;
+    if (r->flags & (variable ? ZK_SF_INLINE : ZK_SF_STATIC | ZK_SF_INLINE))
         return 0;
     int32_t owner = r->owner;
     if (r->kind == ZK_KIND_ALIAS && zk_sym_valid(ctx, r->type))

@@ -87,9 +87,10 @@ struct ModuleExportCache {
 struct ExternRecord {
     int32_t slot;            // data offset of its pointer slot, -1 until bound
     int32_t symbol;
-    int32_t reserved;
-    int32_t library_slot;    // data offset of the library's handle word
+    int32_t reserved;        // a variable of a library module: its import id
+    int32_t library_slot;    // data offset of the library's handle word; ZK_EXTERN_MODULE_DATA for a module's variable
 };
+enum { ZK_EXTERN_MODULE_DATA = -2 };
 static_assert(sizeof(ExternRecord) == 16, "ExternRecord size");
 
 // The link step's own part of a context.

@@ -1,4 +1,5 @@
-/* bool, true and false are keywords of the compiler in C as in C++. */
+/* bool, true and false are keywords of the compiler; a C source that has not
+   included this header has them as ordinary names. */
 #ifndef __ZK_STDBOOL_H
 #define __ZK_STDBOOL_H
 

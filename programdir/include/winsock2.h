@@ -1,10 +1,82 @@
 /* Windows sockets as the library hands them to programs: it starts them
    itself on the first call, so WSAStartup and WSACleanup have nothing to do.
-   The functions and records come with the built-in header. */
+   The functions come with the built-in header, the records from here. */
 #ifndef __ZK_WINSOCK2_H
 #define __ZK_WINSOCK2_H
 
 #include <windows.h>
+
+/* The records as Windows sockets lay them out. */
+struct in_addr { unsigned long s_addr; };
+struct in6_addr { unsigned char s6_addr[16]; };
+struct sockaddr {
+    unsigned short sa_family;
+    char sa_data[14];
+};
+struct sockaddr_in {
+    short sin_family;
+    unsigned short sin_port;
+    struct in_addr sin_addr;
+    char sin_zero[8];
+};
+struct sockaddr_in6 {
+    short sin6_family;
+    unsigned short sin6_port;
+    unsigned long sin6_flowinfo;
+    struct in6_addr sin6_addr;
+    unsigned long sin6_scope_id;
+};
+struct sockaddr_storage {
+    short ss_family;
+    char __ss_pad1[6];
+    _int64 __ss_align;
+    char __ss_pad2[112];
+};
+struct fd_set {
+    unsigned int fd_count;
+    uintptr_t fd_array[64];
+};
+struct timeval {
+    long tv_sec;
+    long tv_usec;
+};
+struct hostent {
+    char* h_name;
+    char** h_aliases;
+    short h_addrtype;
+    short h_length;
+    char** h_addr_list;
+};
+#if defined(_WIN64)
+struct servent {
+    char* s_name;
+    char** s_aliases;
+    char* s_proto;
+    short s_port;
+};
+#else
+struct servent {
+    char* s_name;
+    char** s_aliases;
+    short s_port;
+    char* s_proto;
+};
+#endif
+struct protoent {
+    char* p_name;
+    char** p_aliases;
+    short p_proto;
+};
+struct addrinfo {
+    int ai_flags;
+    int ai_family;
+    int ai_socktype;
+    int ai_protocol;
+    size_t ai_addrlen;
+    char* ai_canonname;
+    struct sockaddr* ai_addr;
+    struct addrinfo* ai_next;
+};
 
 typedef uintptr_t SOCKET;
 typedef unsigned char u_char;

@@ -181,10 +181,11 @@ TEST_F(ExprTest, AssignmentsStoreInPlaceOrThroughASecondTargetCopy)
 
 TEST_F(ExprTest, IncrementsWaitInTheDeferredBuffers)
 {
-    // x = y++: the old value is saved before the expression, the update runs after it.
+    // x = y++: the old value is saved before the expression and the update follows the
+    // save at once, so the store into x cannot move what y++ reads (d = t[d]++).
     ExprResult r = run(Toks().name(id_x).raw("=").name(id_y).raw("++"));
     EXPECT_EQ(ctx.error_count, 0u) << messages();
-    EXPECT_EQ(r.code, "2:4 36 2:40 30 26 2:40 36 2:0 30 4:1 2:4 16:4,0 26");
+    EXPECT_EQ(r.code, "2:4 36 2:40 30 26 4:1 2:4 16:4,0 26 2:40 36 2:0 30");
     // y++ as a statement keeps no temporary.
     ctx.statement_expression = 1;
     r = run(Toks().name(id_y).raw("++"));
