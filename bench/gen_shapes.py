@@ -3,6 +3,8 @@
   functions N OUT   N small functions, each called from main
   locals N OUT      one function of N local variables, each used
   instances N OUT   (C++) one class template instantiated with N distinct types
+  literals N OUT    one string of N adjacent literals ("abc" "abc" ...)
+  params N OUT      (C++) one function of N parameters (int and ns::word)
 Both print one number, so a compile that goes wrong shows in the output."""
 import sys
 
@@ -44,9 +46,28 @@ def instances(n):
     return text
 
 
+def literals(n):
+    text = ["#include <stdio.h>\n#include <string.h>\nstatic const char s[] =\n"]
+    for i in range(0, n, 16):
+        text.append("    " + " ".join(['"abc"'] * min(16, n - i)) + "\n")
+    text.append(';\nint main(void)\n{\n    printf("%u\\n", (unsigned)strlen(s));\n    return 0;\n}\n')
+    return text
+
+
+def params(n):
+    text = ["#include <stdio.h>\n", "namespace ns { typedef int word; }\n",
+            "template <class T> struct Box { T v; };\n", "int many("]
+    text.append(", ".join(f"ns::word p{i}" if i % 2 else f"int p{i}" for i in range(n)))
+    text.append(f")\n{{\n    return p0 + p{n - 1};\n}}\n")
+    text.append('int main()\n{\n    Box<int> b = {1};\n    printf("%d\\n", (many != 0) + b.v);\n'
+                '    return 0;\n}\n')
+    return text
+
+
 def main():
     shape, n, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    text = {"functions": functions, "locals": locals_, "instances": instances}[shape](n)
+    text = {"functions": functions, "locals": locals_, "instances": instances, "literals": literals,
+            "params": params}[shape](n)
     with open(out, "w") as f:
         f.write("".join(text))
 

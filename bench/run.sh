@@ -138,15 +138,18 @@ fi
 echo
 echo "## Compile growth by shape (ZK_cppCompile in memory, best of $runs; a flat cost per 1,000 is linear)"
 printf "%-10s %8s %8s %10s %14s\n" shape count lines "zk ms" "ms per 1,000"
-for shape in functions:10000:20000:40000:80000 locals:12500:25000:50000:100000 instances:250:500:1000:2000; do
+for shape in functions:10000:20000:40000:80000 locals:12500:25000:50000:100000 instances:250:500:1000:2000 \
+             literals:8000:16000:32000 params:2000:5000:20000; do
     kind=${shape%%:*}
+    goal=1.20
+    case $kind in literals | params) goal=1.30 ;; esac
     sizes=${shape#*:}
     first=""
     last=""
     for n in ${sizes//:/ }; do
         n=$((n / scale))
         src=$work/$kind$n.c
-        [ "$kind" = instances ] && src=$work/$kind$n.cpp
+        case $kind in instances | params) src=$work/$kind$n.cpp ;; esac
         python3 "$top/bench/gen_shapes.py" "$kind" "$n" "$src"
         lines=$(wc -l < "$src")
         if ! wine bench_speed.exe compile "Z:$src" $runs > "$work/c.out" 2> "$work/c.err"; then
@@ -159,7 +162,7 @@ for shape in functions:10000:20000:40000:80000 locals:12500:25000:50000:100000 i
         last=$per
         printf "%-10s %8s %8s %10s %14s\n" "$kind" "$n" "$lines" "$(fmt "$zk")" "$per"
     done
-    [ -n "$first" ] && echo "$kind: cost per 1,000 at the largest size / at the smallest: $(ratio "$last" "$first") (goal at most 1.20)"
+    [ -n "$first" ] && echo "$kind: cost per 1,000 at the largest size / at the smallest: $(ratio "$last" "$first") (goal at most $goal)"
 done
 echo
 echo "## Memory"

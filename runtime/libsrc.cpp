@@ -477,8 +477,10 @@ unsigned long __stdcall run_thread_main(void* entry_text)
     ZK_web();
     void* html = web_member(ZK_WEB_MEMBER_HTML);
     if (!html)
-        return 0;
+        return ZK_SCRIPT_NOT_RUN;
     intptr_t object = slot_call(html, ZK_HTML_SLOT_LOAD, P(entry_text), P(0), P(0), P(0), P(0), P(0), P(0), P(ZK_SCRIPT_HTML_RUN_MODE), P(0));
+    if (!object)
+        return ZK_SCRIPT_NOT_RUN;  // the engine said why
     slot_call(html, ZK_HTML_SLOT_FREE, P(object));
     return 0;
 }

@@ -103,6 +103,8 @@ int libsrc_draw_image(CompileContext* ctx, char* stub, int icon_offset, const ch
                       const char* base_dir, int flag);
 intptr_t forward_to_web_slot120(intptr_t a, intptr_t b, intptr_t c);
 intptr_t forward_to_web_slot119(intptr_t a, intptr_t b, intptr_t c);
+// The thread of a script image: 0, or ZK_SCRIPT_NOT_RUN when the engine is missing or loaded no page.
+enum { ZK_SCRIPT_NOT_RUN = 1 };
 unsigned long __stdcall run_thread_main(void* entry_text);
 void call_record_cleanup(void* routine, int cpu_kind, const void* record);
 void call_module_exit(void* module, int exit_offset, int cpu_kind);

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "zkcodegen.h"
+#include "zkexpr.h"
 
 static int32_t rd32(const uint8_t* p)
 {
@@ -419,6 +420,19 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
             if (first_arg >= 0) {
                 if (kind & CG_CALL_FIRST_ARG)
                     ir[first_arg + 1] |= CG_ARG_DOUBLE_IN_INT;
+#if defined(_WIN64)
+                if (int_args > CG_ARG_COUNT_MAX || float_args > CG_ARG_COUNT_MAX) {
+                    // The written arguments fit, but with `this` or a result pointer the counts pass
+                    // a byte: the call is refused, and its counts still add up for the generator.
+                    int32_t file = ctx->current_file;
+                    ctx->current_file = f->file;
+                    ZK_compile_err(ZK_MSG_TOO_MANY_ARGUMENTS, ctx, CG_ARG_COUNT_MAX, 0, 0, 0, f->line);
+                    ctx->current_file = file;
+                    int total = int_args + float_args;
+                    int_args = total < CG_ARG_COUNT_MAX ? total : CG_ARG_COUNT_MAX;
+                    float_args = total - int_args < CG_ARG_COUNT_MAX ? total - int_args : CG_ARG_COUNT_MAX;
+                }
+#endif
                 ir[first_arg + 2] = (uint8_t)int_args;
                 ir[first_arg + 3] = (uint8_t)float_args;
             }

@@ -81,6 +81,7 @@ enum {
     CG_CALL_FIRST_ARG = 0x20,   // result-kind flag: the first argument item
     CG_ARG_TYPE_MASK = 0x1F,
     CG_ARG_DOUBLE_IN_INT = 0x80,
+    CG_ARG_COUNT_MAX = ZK_IR_CALL_ARGS_LIMIT,  // the integer or the floating count of one call
     CG_JUMP_NEXT = 5,           // a displacement that names the next item
     CG_DATA_LOAD = 0x40000000,  // item 3: also load the value at the address
     CG_INNER_ID = 0x3FF00000,   // callee ids from here on are inner functions

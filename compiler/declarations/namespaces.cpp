@@ -652,13 +652,14 @@ static int fold_at(CompileContext* ctx, char* text, int pos, int end)
     return at;
 }
 
-// Rewrites every namespace-qualified name of the statement that starts at pos.
-void namespace_fold_statement(CompileContext* ctx, char* text, int pos, int end)
+// Rewrites every namespace-qualified name of the statement that starts at pos; in a parameter list
+// the statement is one parameter, which ends at a ',' outside brackets and '<' '>'.
+void namespace_fold_statement(CompileContext* ctx, char* text, int pos, int end, bool one_parameter)
 {
     if (ctx->settings.c_mode_depth)
         return;
     int line = ctx->current_line;
-    int depth = 0;
+    int depth = 0, angle = 0;
     int previous = 0;
     for (int guard = 0; pos < end && guard < (1 << 20); guard++) {
         unsigned char u = (unsigned char)text[pos];
@@ -683,6 +684,12 @@ void namespace_fold_statement(CompileContext* ctx, char* text, int pos, int end)
             break;
         if (depth == 0 && u == '{' && (previous == 0 || previous == ')' || previous == ZK_TOK_NAME))
             break;  // a body or block: its statements are read as they are compiled
+        if (one_parameter && depth == 0 && angle == 0 && u == ',')
+            break;  // the next parameter is folded when it is read
+        if (u == '<')
+            angle++;
+        else if (u == '>' && angle > 0 && text[pos - 1] != '-')
+            angle--;
         if (u == '(' || u == '[' || u == '{')
             depth++;
         else if ((u == ')' || u == ']' || u == '}') && depth > 0)

@@ -1793,6 +1793,9 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
     // bodies one statement, and in member lists only instances that exist already.
     bool whole = block_kind < 0 || block_kind == ZK_BLOCK_UNIT;
     bool member_list = block_kind == ZK_BLOCK_STRUCT || block_kind == ZK_BLOCK_UNION || block_kind == ZK_BLOCK_CLASS;
+    // In a parameter list one parameter, which ends at a ',' outside brackets and '<' '>' passed.
+    bool one_parameter = block_kind == ZK_BLOCK_PARAMETERS;
+    int angle = 0;
     int mode = member_list || ctx->defining_class ? ZK_TEMPLATE_ID_EXISTING : ZK_TEMPLATE_ID_MAKE;
     int line = ctx->current_line;
     int depth = 0;
@@ -1891,6 +1894,12 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
         } else if (block_kind >= 0 && depth == 0 && u == ';') {
             break;
         }
+        if (one_parameter && depth == 0 && angle == 0 && u == ',')
+            break;
+        if (u == '<')
+            angle++;
+        else if (u == '>' && angle > 0 && text[p - 1] != '-')
+            angle--;
         if (u == '(' || u == '[' || u == '{')
             depth++;
         else if ((u == ')' || u == ']' || u == '}') && depth > 0) {

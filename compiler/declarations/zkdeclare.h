@@ -735,8 +735,9 @@ int32_t using_lookup(CompileContext* ctx, const int32_t* components, int count, 
 void enter_symbol_namespace(CompileContext* ctx, int node_id);
 // The namespace a symbol was declared in: of its qualified name or its outermost class.
 int definition_namespace(CompileContext* ctx, int32_t s);
-// Rewrites the namespace-qualified names of the statement at pos as single name tokens.
-void namespace_fold_statement(CompileContext* ctx, char* text, int pos, int end);
+// Rewrites the namespace-qualified names of the statement at pos as single name tokens
+// (with one_parameter: of the parameter at pos).
+void namespace_fold_statement(CompileContext* ctx, char* text, int pos, int end, bool one_parameter);
 // The same for the member declarations of the class that the statement at pos defines
 // (member function bodies are left to their own compile), so that its template-ids can be read first.
 void namespace_fold_class_members(CompileContext* ctx, char* text, int pos, int end);

@@ -422,8 +422,8 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
     if (list_ok && (count < nparams || (count > nparams && !variadic)))
         ZK_compile_err(ZK_MSG_ARGUMENT_COUNT, ctx, callee, count, nparams, ZK_AT_ARGUMENT, line);
     int placed = count < arg_room ? count : arg_room;
-    if (count > ZK_IR_MAX_ARGS)
-        ZK_compile_err(ZK_MSG_TOO_MANY_ARGUMENTS, ctx, ZK_IR_MAX_ARGS, 0, 0, 0, line);
+    if (count > ZK_IR_CALL_ARGS_LIMIT)
+        ZK_compile_err(ZK_MSG_TOO_MANY_ARGUMENTS, ctx, ZK_IR_CALL_ARGS_LIMIT, 0, 0, 0, line);
     // Layout: preparation code last argument first, the opening, the arguments last first.
     if (!scan) {
         // The operands of a class's &&, || and comma run left to right, as the operators' own do.

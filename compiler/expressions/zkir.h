@@ -248,6 +248,7 @@ enum {
     ZK_IR_BOOL_ROOM = 1024,            // room made before a condition becomes 0 or 1
     ZK_IR_ARG_GAP = 1024,              // gap behind the call opening of an argument list
     ZK_IR_MAX_ARGS = 256,              // arguments compiled for one call
+    ZK_IR_CALL_ARGS_LIMIT = 255,       // arguments one call may pass: its argument counts are one byte
     ZK_IR_SCAN_BUFFER = 0x70000000,    // capacity from which a buffer is a scan buffer
     ZK_IR_JUMP_LIST_STEP = 8,          // extra entries when a jump list grows
     ZK_IR_START_UP_LOCAL = 0,          // start-up temporaries carry no slot tag

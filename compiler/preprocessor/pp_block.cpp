@@ -1536,6 +1536,7 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                     memcpy(&len, ctx->string_pool + off, 4);
                 int at = out->length;
                 if (pp_concat_literal(ctx, c, out, ctx->string_pool + off + ZK_POOL_HEAD, len, last_literal) != 0) {
+                    string_pool_shared(ctx, off);
                     pp_put(ctx, out, text + p, size);
                     if (last_literal)
                         *last_literal = at;

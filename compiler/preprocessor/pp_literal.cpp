@@ -468,8 +468,10 @@ static StringPoolIndex* pool_index(CompileContext* ctx)
         }
         ctx->string_pool_index = ix;
     }
-    // Records walked as the pool's readers walk them.
+    // Records walked as the pool's readers walk them; a record put in the slots may be shared.
     int32_t off = ix->indexed;
+    if (off < ctx->string_pool_used)
+        ix->open = 0;
     while (off + ZK_POOL_HEAD <= ctx->string_pool_used) {
         int32_t n;
         memcpy(&n, ctx->string_pool + off, 4);
@@ -490,8 +492,57 @@ static StringPoolIndex* pool_index(CompileContext* ctx)
     return ix;
 }
 
+void string_pool_shared(CompileContext* ctx, int32_t record)
+{
+    StringPoolIndex* ix = ctx->string_pool_index;
+    if (ix && ix->open == record + 1)
+        ix->open = 0;
+}
+
+// Appends the text to the open record that the marker at the output's position holds; false when
+// that record is not open.
+static bool pool_extend_open(CompileContext* ctx, const char* text, int length, int32_t earlier,
+                             const ByteBuffer* out, int at)
+{
+    StringPoolIndex* ix = ctx->string_pool_index;
+    if (!ix || ix->open != earlier + 1 || ix->open_out != out || ix->open_at != at ||
+        ix->pool != ctx->string_pool || ix->indexed != earlier)
+        return false;
+    int32_t old;
+    memcpy(&old, ctx->string_pool + earlier, 4);
+    if ((int64_t)earlier + ZK_POOL_RECORD_EXTRA + old != ctx->string_pool_used ||
+        (int64_t)old + length > INT32_MAX - ZK_POOL_RECORD_EXTRA)
+        return false;
+    if (!pool_reserve(ctx, length)) {
+        ix->open = 0;
+        return true;
+    }
+    char* r = ctx->string_pool + earlier;
+    memcpy(r + ZK_POOL_HEAD + old, text, (size_t)length);
+    old += length;
+    memcpy(r, &old, 4);
+    memset(r + ZK_POOL_HEAD + old, 0, ZK_POOL_TERMINATOR);
+    ctx->string_pool_used += length;
+    ix->pool = ctx->string_pool;
+    ix->indexed = earlier;
+    return true;
+}
+
+static int32_t pool_add(CompileContext* ctx, const char* text, int length, int32_t earlier, const ByteBuffer* out,
+                        int at);
+
 int32_t string_pool_add(CompileContext* ctx, const char* text, int length, int32_t earlier)
 {
+    return pool_add(ctx, text, length, earlier, NULL, 0);
+}
+
+// With an output, the earlier record's marker stands at its position: a record made for the join
+// stays open for the joins that follow, so a run of n literals costs the length of its text.
+static int32_t pool_add(CompileContext* ctx, const char* text, int length, int32_t earlier, const ByteBuffer* out,
+                        int at)
+{
+    if (out && earlier >= 0 && pool_extend_open(ctx, text, length, earlier, out, at))
+        return earlier;
     char* joined = NULL;
     if (earlier >= 0 && earlier + ZK_POOL_HEAD <= ctx->string_pool_used) {
         int32_t old;
@@ -543,7 +594,14 @@ int32_t string_pool_add(CompileContext* ctx, const char* text, int length, int32
     r[ZK_POOL_HEAD + length + 1] = 0;
     ctx->string_pool_used += length + ZK_POOL_RECORD_EXTRA;
     free(joined);
-    if (ix) {
+    if (ix && out && earlier >= 0) {
+        // Left out of the slots while it is open; the next walk of the index puts it there.
+        ix->pool = ctx->string_pool;
+        ix->indexed = off;
+        ix->open = off + 1;
+        ix->open_out = out;
+        ix->open_at = at;
+    } else if (ix) {
         if (2 * (ix->count + 1) > ix->slots && !pool_index_grow(ctx, ix)) {
             string_pool_index_free(ctx);
             return off;
@@ -626,7 +684,7 @@ int pp_concat_literal(CompileContext* ctx, int kind, ByteBuffer* out, const char
     }
     int32_t old;
     memcpy(&old, out->data + at + 1, 4);
-    int32_t off = string_pool_add(ctx, text, length, old);
+    int32_t off = pool_add(ctx, text, length, old, out, at);
     memcpy(out->data + at + 1, &off, 4);
     free(converted);
     return 0;

@@ -92,6 +92,11 @@ struct StringPoolIndex {
     int32_t count;     // records in the slots
     int32_t slots;     // a power of two
     int32_t* offset;   // record offset + 1; 0 an empty slot
+    // The pool's last record when a join made it and it is not in the slots yet: only the literal
+    // marker at that output's position holds it, so the next join there extends it in place.
+    int32_t open;      // record offset + 1; 0 none
+    const ByteBuffer* open_out;
+    int32_t open_at;
 };
 enum { ZK_POOL_INDEX_MIN_SLOTS = 256 };
 void string_pool_index_free(CompileContext* ctx);
@@ -237,6 +242,8 @@ enum { ZK_LITERAL_WIDTH_LONG = 1 };
 int pp_scan_literal(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* out, int wide,
                     int* last_literal, int64_t* out_char, int active);
 int32_t string_pool_add(CompileContext* ctx, const char* text, int length, int32_t earlier);
+// A marker holding the record was copied: it is no longer extended in place.
+void string_pool_shared(CompileContext* ctx, int32_t record);
 int pp_concat_literal(CompileContext* ctx, int kind, ByteBuffer* out, const char* text, int length,
                       int* last_literal);
 int pp_builtin_name(const char* text, int length, int* out_length);

@@ -566,7 +566,7 @@ static int block_step(Block* b)
             b->ctx->decl->c_linkage_next = 0;  // a linkage string before one declaration lasts for it
         if (!b->ctx->settings.c_mode_depth) {
             template_fold_statement(b->ctx, b->text, b->pos, b->end, b->kind);
-            namespace_fold_statement(b->ctx, b->text, b->pos, b->end);
+            namespace_fold_statement(b->ctx, b->text, b->pos, b->end, b->kind == ZK_BLOCK_PARAMETERS);
             if (b->kind == ZK_BLOCK_UNIT)
                 namespace_fold_class_members(b->ctx, b->text, b->pos, b->end);
             template_fold_statement(b->ctx, b->text, b->pos, b->end, b->kind);  // N::X<args> once N::X is one name

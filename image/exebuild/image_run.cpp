@@ -297,11 +297,14 @@ static void release_run(RunResult* record)
 }
 
 // The VM member of the web engine runs vm code: (code offset, record, 0, 0).
-static void web_vm_call(void* engine, int offset, RunResult* record)
+// The virtual machine's answer: below 0 when it refused the code (and said why).
+static intptr_t web_vm_call(void* engine, int offset, RunResult* record)
 {
     void** vm = (void**)((void**)engine)[ZK_WEB_MEMBER_VM];
-    typedef void (*VmRun)(void*, intptr_t, RunResult*, intptr_t, intptr_t);
-    ((VmRun)(*(void***)vm)[0])(vm, offset, record, 0, 0);
+    if (!vm)
+        return -1;
+    typedef intptr_t (*VmRun)(void*, intptr_t, RunResult*, intptr_t, intptr_t);
+    return ((VmRun)(*(void***)vm)[0])(vm, offset, record, 0, 0);
 }
 
 int image_run(const ImageHeader* header, int length, intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4,
@@ -365,7 +368,12 @@ int image_run(const ImageHeader* header, int length, intptr_t a1, intptr_t a2, i
             release_run(record);
             return ZK_RUN_FAILED;
         }
-        web_vm_call(engine, 0, record);
+        if (web_vm_call(engine, 0, record) < 0) {
+            release_run(record);
+            if (result_arg != record)
+                last_exit_status = ZK_EXIT_NOT_STARTED;
+            return ZK_RUN_FAILED;
+        }
         if (result_arg == record)
             return ZK_RUN_OK;
         if (header->exit_offset)

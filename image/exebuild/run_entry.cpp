@@ -188,17 +188,21 @@ static void clear_report_word(void)
         zk_shared_section[ZK_SHARED_REPORT_STATE + i] = 0;
 }
 
-static void run_script_thread(const ImageHeader* header, const char* body)
+// False when the script did not run: the engine is missing or refused it, and has said so.
+static bool run_script_thread(const ImageHeader* header, const char* body)
 {
     size_t stack = header->stack_size < 0 ? (size_t)ZK_IMAGE_DEFAULT_STACK : (size_t)header->stack_size;
     HANDLE thread = CreateThread(NULL, stack, (LPTHREAD_START_ROUTINE)run_thread_main, (void*)body, 0, NULL);
     if (!thread)
-        return;
+        return true;
     // Polled rather than waited for at once, as a script run may keep the
     // caller's thread responsive; the wait itself tells when it has ended.
     while (WaitForSingleObject(thread, 10) == WAIT_TIMEOUT) {
     }
+    DWORD code = 0;
+    bool ran = !GetExitCodeThread(thread, &code) || code != ZK_SCRIPT_NOT_RUN;
     CloseHandle(thread);
+    return ran;
 }
 
 static void key_pause(void)
@@ -244,7 +248,8 @@ ZKAPI int ZK_functionRun(const char* image, int length, intptr_t a1, intptr_t a2
 
     void* wide = NULL;
     if (header->run_mode == ZK_RUN_SCRIPT) {
-        run_script_thread(header, body);
+        if (!run_script_thread(header, body))
+            return ZK_RUN_FAILED;
     } else {
         if (result == NULL) {
             if (header->run_mode == ZK_RUN_TEST_BUILD) {

@@ -85,10 +85,20 @@ static void check_time(void)
     DWORD t0 = GetTickCount();
     ULONGLONG t64 = GetTickCount64();
     CHECK(t0 > 0 && t64 >= t0 - 1000);
-    Sleep(20);
-    CHECK(GetTickCount() - t0 >= 10);
+    // A sleep is timed by the performance counter. The tick count moves in steps of the system's
+    // clock, and under Wine only when its server updates it, which may lag a busy machine by more
+    // than a sleep: it is waited for (a few seconds at most) and must move forward.
     LARGE_INTEGER frequency, c0, c1;
     CHECK(QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0);
+    CHECK(QueryPerformanceCounter(&c0));
+    Sleep(20);
+    CHECK(QueryPerformanceCounter(&c1) && (c1.QuadPart - c0.QuadPart) * 1000 / frequency.QuadPart >= 10);
+    DWORD t1 = GetTickCount();
+    for (int i = 0; i < 1000 && t1 == t0; i++) {
+        Sleep(5);
+        t1 = GetTickCount();
+    }
+    CHECK(t1 != t0 && t1 - t0 < 600000);
     CHECK(QueryPerformanceCounter(&c0));
     SleepEx(5, FALSE);
     CHECK(QueryPerformanceCounter(&c1) && c1.QuadPart > c0.QuadPart);

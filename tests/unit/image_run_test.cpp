@@ -399,7 +399,10 @@ TEST(ImageRunModes, TestBuildScriptAndWideArguments)
     script.entry_kind = ZK_ENTRY_WINMAIN;
     script.stack_size = -1;
     image = build_image(script);
-    EXPECT_EQ(ZK_functionRun((const char*)image.data(), (int)image.size(), 0, 0, 0, 0, ZK_RUN_RESULT_QUIET, NULL), 0);
+    // This system's engine runs no script: the run fails, with the engine's word on why.
+    Outcome refused = run_quiet(image, (int)image.size());
+    EXPECT_EQ(refused.rc, 3);
+    EXPECT_NE(refused.out.find("page.js: this system has no JavaScript engine"), std::string::npos) << refused.out;
 
     // A wmain program gets UTF-16 arguments unless the caller asks for a quiet run.
     TestImage wide;
@@ -558,6 +561,11 @@ TEST(ImageDamage, ADamagedImageFailsCleanlyAndNothingRuns)
          [](Bytes& b, int&) { image_header_of(b)->cpu_code = (int)ZK_BUILD_CPU == (int)ZK_CPU_X64 ? ZK_CPU_X32 : ZK_CPU_X64; }, BAD,
          "damaged"},
         {"another pointer width", [](Bytes& b, int&) { image_header_of(b)->pointer_width = 16; }, BAD, "damaged"},
+        // Code for the virtual machine, or a script, asks for the JavaScript engine, which this system lacks.
+        {"code for the virtual machine", [](Bytes& b, int&) { image_header_of(b)->cpu_code = ZK_CPU_VM; }, BAD,
+         "no JavaScript engine"},
+        {"run as a script", [](Bytes& b, int&) { image_header_of(b)->run_mode = ZK_RUN_SCRIPT; }, BAD,
+         "no JavaScript engine"},
         {"unknown inner function",
          [](Bytes& b, int&) { body_word(b, image_header_of(b)->code_offset + 48)[0] = ZK_INNER_ID_BASE + 100000; },
          RUN_ERROR, "run error"},

@@ -99,6 +99,68 @@ TEST(OverloadMessages, TooManyArgumentsReported)
     }
 }
 
+static std::string numbered(int from, int n, const char* prefix)
+{
+    std::string s;
+    for (int i = from; i < from + n; i++)
+        s += std::string(i > from ? ", " : "") + prefix + std::to_string(i);
+    return s;
+}
+
+static int occurrences(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        n++;
+    return n;
+}
+
+// At the limit of 255 arguments a call compiles; one more, written or taken from defaults, is one
+// message 1028 at the call's line, never an internal error. In the 64-bit build `this` and a
+// class result's pointer count too: 255 written arguments with one of them are refused at the line
+// of the calling function's body, once.
+TEST(OverloadMessages, CallsAtTheArgumentLimit)
+{
+#if defined(_WIN64)
+    const bool hidden_counts = true;
+#else
+    const bool hidden_counts = false;
+#endif
+    struct Case {
+        const char* what;
+        std::string source;
+        const char* message;
+    } cases[] = {
+        { "255 to a variadic function", "int f(int a, ...) { return a; }\nint main()\n{\n    return f(" +
+          numbered(0, 255, "") + ");\n}\n", NULL },
+        { "256 to a variadic function", "int f(int a, ...) { return a; }\nint main()\n{\n    return f(" +
+          numbered(0, 256, "") + ");\n}\n",
+          "ovl.cpp (4):error C1028: a call passes more arguments than the 255 that one call can take" },
+        { "257 to a variadic function", "int f(int a, ...) { return a; }\nint main()\n{\n    return f(" +
+          numbered(0, 257, "") + ");\n}\n", "ovl.cpp (4):error C1028" },
+        { "256 parameters given 256", "int f(" + numbered(0, 256, "int p") + ") { return p0; }\nint main()\n{\n"
+          "    return f(" + numbered(0, 256, "") + ");\n}\n", "ovl.cpp (4):error C1028" },
+        { "255 given and a default", "int f(" + numbered(0, 255, "int p") + ", int last = 1) { return p0; }\n"
+          "int main()\n{\n    return f(" + numbered(0, 255, "") + ");\n}\n", "ovl.cpp (4):error C1028" },
+        { "255 to a member function", "struct S { int k; int f(" + numbered(0, 255, "int p") +
+          ") { return k; } };\nint main()\n{\n    S s;\n    return s.f(" + numbered(0, 255, "") + ");\n}\n",
+          hidden_counts ? "ovl.cpp (3):error C1028: a call passes more arguments than the 255" : NULL },
+        { "255 to a function of a class result", "struct B { int a[8]; };\nB g(" + numbered(0, 255, "int p") +
+          ") { B b; b.a[0] = p0; return b; }\nint main()\n{\n    return g(" + numbered(0, 255, "") + ").a[0];\n}\n",
+          hidden_counts ? "ovl.cpp (4):error C1028" : NULL },
+    };
+    for (const Case& c : cases) {
+        std::string text = compile_messages(c.source.c_str());
+        EXPECT_EQ(text.find("C1112"), std::string::npos) << c.what << ":\n" << text.substr(0, 400);
+        if (!c.message) {
+            EXPECT_EQ(text, "") << c.what;
+            continue;
+        }
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text.substr(0, 400);
+        EXPECT_EQ(occurrences(text, "C1028"), 1) << c.what << ":\n" << text.substr(0, 400);
+    }
+}
+
 TEST(OverloadMessages, ValidOverloadsGiveNone)
 {
     const char* sources[] = {

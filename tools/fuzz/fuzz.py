@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Fuzzing of the compiler and the loader: mutated sources are compiled and
-damaged images are run, each in its own Wine process under a timeout, and
-every outcome is classified:
+damaged images are run, and sources of a few large shapes are compiled, each
+in its own Wine process under a timeout, and every outcome is classified:
   refused  - a non-zero status with a message (the sound answer to bad input)
   success  - status 0 (a mutated source may still be a valid program)
   crash    - an unhandled exception
   hang     - the timeout ended the process
   silent   - a failure without any message, or a failed compile reported as a success
+  internal - the code generator's internal error (message 1112) among the messages
 Exits 1 when any case crashed, hung or failed silently. Seeds are fixed, so a
 run of the same counts repeats its cases exactly."""
 import argparse
@@ -25,8 +26,9 @@ import damage_image  # noqa: E402
 import mutate_source  # noqa: E402
 
 TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
-BAD = ('crash', 'hang', 'silent')
+BAD = ('crash', 'hang', 'silent', 'internal')
 ERRORS = re.compile(rb' - ([1-9][0-9]*) error\(s\)')
+INTERNAL = re.compile(rb'error C1112:')
 
 
 def wine_path(p):
@@ -61,6 +63,8 @@ def classify(rc, out, err, timed_out, done=None):
         return 'hang'
     if b'Unhandled exception' in err or b'Unhandled page fault' in err or b'wine: Unhandled' in err:
         return 'crash'
+    if INTERNAL.search(out):
+        return 'internal'
     if rc == 0:
         return 'silent' if ERRORS.search(out) or (done and done not in out) else 'success'
     text = (out + err).strip()
@@ -95,6 +99,23 @@ def source_case(args, index, seeds, work):
     if outcome not in BAD:
         shutil.rmtree(d, ignore_errors=True)
     return 'source', kind, outcome, '%s from %s' % (path, name), rc
+
+
+def shape_case(args, shape, index, work):
+    kind, make = mutate_source.SHAPES[shape]
+    rng = random.Random(args.seed * 1000037 + shape * 7919 + index)
+    text, cpp = make(rng, args.nest)
+    own = 'shape%d_%05d.%s' % (shape, index, 'cpp' if cpp else 'c')
+    d = os.path.join(work, 'h%d_%05d' % (shape, index))
+    os.makedirs(d, exist_ok=True)
+    path = os.path.join(d, own)
+    with open(path, 'wb') as f:
+        f.write(text)
+    outcome, rc = run_case(['wine', os.path.join(args.bin, 'zk22.exe'), wine_path(path)], args.timeout, d,
+                           b'compiled OK')
+    if outcome not in BAD:
+        shutil.rmtree(d, ignore_errors=True)
+    return 'shape', kind, outcome, path, rc
 
 
 def build_seed_images(args, work):
@@ -133,6 +154,8 @@ def main():
     ap.add_argument('--bin', default=os.path.join(TOP, 'build', 'x64', 'bin'))
     ap.add_argument('--sources', type=int, default=300)
     ap.add_argument('--images', type=int, default=200)
+    ap.add_argument('--shapes', type=int, default=1, help='sources of each large shape (literal runs, long '
+                    'parameter lists, deep template nesting, calls at the argument limit)')
     ap.add_argument('--seed', type=int, default=22)
     ap.add_argument('--jobs', type=int, default=max(2, (os.cpu_count() or 4) // 2))
     ap.add_argument('--timeout', type=float, default=60)
@@ -151,19 +174,22 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         jobs = [pool.submit(source_case, args, i, seeds, work) for i in range(args.sources)]
         jobs += [pool.submit(image_case, args, i, images, work) for i in range(args.images)]
+        jobs += [pool.submit(shape_case, args, k, i, work) for k in range(len(mutate_source.SHAPES))
+                 for i in range(args.shapes)]
         for j in concurrent.futures.as_completed(jobs):
             what, kind, outcome, where, rc = j.result()
             tally[(what, outcome)] += 1
             if outcome in BAD:
                 bad.append((what, kind, outcome, where, rc))
-    for what, count in (('source', args.sources), ('image', args.images)):
+    shapes = args.shapes * len(mutate_source.SHAPES)
+    for what, count in (('source', args.sources), ('image', args.images), ('shape', shapes)):
         parts = ', '.join('%s %d' % (o, tally[(what, o)]) for o in ('refused', 'success') + BAD)
         print('fuzz: %d %ss: %s' % (count, what, parts))
     for b in sorted(bad):
         print('fuzz: %s %s: %s (%s, status %s)' % (b[0], b[2], b[3], b[1], b[4]))
     if not bad and not args.work:
         shutil.rmtree(work, ignore_errors=True)
-    print('%d passed, %d failed' % (args.sources + args.images - len(bad), len(bad)))
+    print('%d passed, %d failed' % (args.sources + args.images + shapes - len(bad), len(bad)))
     return 1 if bad else 0
 
 

@@ -118,3 +118,71 @@ def source_mutation(text, rng, own_name, nest_limit):
     for _ in range(rng.randint(1, 3) if kind in ('delete', 'double', 'swap', 'punct') else 1):
         out = fn(out, rng)
     return kind, out
+
+
+# Whole sources of the shapes whose size once cost time out of proportion or
+# ended in an internal error: each gives (text, C++ or not).
+
+def literal_run(rng, limit):
+    """A string of up to 20 x limit adjacent literals, some from macros, some wide."""
+    n = rng.randint(1, 20 * limit)
+    wide = rng.random() < 0.25
+    prefix = b'L' if wide else b''
+    piece = prefix + rng.choice([b'"abc"', b'""', b'"x\\n"', b'"\\x41"'])
+    pieces = [b'RUN' if rng.random() < 0.05 else piece for _ in range(n)]
+    lines = [b' '.join(pieces[i:i + 16]) for i in range(0, n, 16)]
+    kind = b'wchar_t' if wide else b'char'
+    text = (b'#include <stdio.h>\n#include <string.h>\n#include <wchar.h>\n#define RUN ' + piece + b' ' + piece +
+            b'\nstatic const ' + kind + b' run_[] =\n    ' + b'\n    '.join(lines) +
+            b';\nint main(void)\n{\n    printf("%u\\n", (unsigned)sizeof run_);\n    return 0;\n}\n')
+    return text, False
+
+
+def long_parameter_list(rng, limit):
+    """A C++ function of up to 10 x limit parameters of plain, qualified and template types."""
+    n = rng.randint(1, 10 * limit)
+    types = [b'int', b'ns::word', b'Box<int>', b'const char*', b'double', b'ns::word&']
+    ps = b', '.join(rng.choice(types) + b' p%d' % i for i in range(n))
+    call = b''
+    if n <= 260:
+        args = b', '.join(b'0' for _ in range(n))
+        call = b'    return (int)sizeof many(' + args + b');\n'
+    text = (b'#include <stdio.h>\nnamespace ns { typedef int word; }\ntemplate <class T> struct Box { T v; };\n'
+            b'int many(' + ps + b')\n{\n    return 1;\n}\nint main()\n{\n' + call + b'    return 0;\n}\n')
+    return text, True
+
+
+def template_nesting(rng, limit):
+    """Template-ids nested as arguments, around and past the nesting limit (12); past 30 levels each
+    level beyond the limit still costs a compile time out of proportion."""
+    n = rng.randint(1, min(limit, 30))
+    text = (b'template <class T> struct A { T v; };\ntemplate <class T, class U> struct P { T a; U b; };\n' +
+            rng.choice([b'A<' * n + b'int' + b'>' * n, b'P<int, ' * n + b'int' + b'>' * n]) +
+            b' deep_;\nint main()\n{\n    return 0;\n}\n')
+    return text, True
+
+
+def calls_at_the_argument_limit(rng, limit):
+    """Calls of 253 to 258 arguments: variadic, fixed, a member, a class result, defaults."""
+    n = rng.randint(253, 258)
+    args = b', '.join(b'%d' % i for i in range(n))
+    params = b', '.join(b'int p%d' % i for i in range(n))
+    form = rng.choice(['variadic', 'fixed', 'member', 'result', 'default'])
+    if form == 'variadic':
+        decl, call = b'int f(int a, ...) { return a; }\n', b'f(' + args + b')'
+    elif form == 'fixed':
+        decl, call = b'int f(' + params + b') { return p0; }\n', b'f(' + args + b')'
+    elif form == 'member':
+        decl, call = b'struct S { int f(' + params + b') { return p0; } };\n', b'S().f(' + args + b')'
+    elif form == 'result':
+        decl = b'struct B { int a[8]; };\nB f(' + params + b') { B b; b.a[0] = p0; return b; }\n'
+        call = b'f(' + args + b').a[0]'
+    else:
+        decl = b'int f(' + params + b', int q = 1, int r = 2) { return p0 + q + r; }\n'
+        call = b'f(' + args + b')'
+    text = b'#include <stdio.h>\n' + decl + b'int main()\n{\n    printf("%d\\n", ' + call + b');\n    return 0;\n}\n'
+    return text, True
+
+
+SHAPES = [('literals', literal_run), ('parameters', long_parameter_list), ('templates', template_nesting),
+          ('arguments', calls_at_the_argument_limit)]

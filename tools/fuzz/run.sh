@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the fuzzer against the 64-bit build: the fixed slice by default
-# (300 sources, 200 images), or 10,000 of each with --long. Other arguments
+# (300 sources, 200 images, one source of each large shape), or 10,000 of
+# each and 50 of each shape with --long. Other arguments
 # go to fuzz.py as they stand.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -8,7 +9,7 @@ source "$top/tools/wine-env.sh"
 args=()
 for a in "$@"; do
     case $a in
-        --long) args+=(--sources 10000 --images 10000 --nest 8000) ;;
+        --long) args+=(--sources 10000 --images 10000 --nest 8000 --shapes 50) ;;
         *) args+=("$a") ;;
     esac
 done
