@@ -14,6 +14,7 @@ int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r,
 {
     int32_t object_class = r->type_symbol;
     bool const_object = qualifier_const_object(r);
+    bool volatile_object = (r->flags & ZK_SF_VOLATILE) && !r->pointer_level;
     SymbolRecord* ms = zk_sym(ctx, m);
     bool object = !(ms->flags & ZK_SF_STATIC);
     int slot = object ? vtable_slot_of(ctx, object_class, m) : -1;
@@ -27,6 +28,8 @@ int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r,
     r->level_data = object ? ZK_ATTR_OBJECT_BEFORE_CALLEE : 0;
     if (object && const_object)
         r->level_data |= ZK_ATTR_CONST_OBJECT;
+    if (object && volatile_object)
+        r->level_data |= ZK_ATTR_VOLATILE_OBJECT;
     if (slot >= 0)
         r->level_data |= ZK_ATTR_VIRTUAL_CALL | ((uint64_t)slot << ZK_ATTR_SLOT_SHIFT);
     r->value_class = 0;

@@ -208,6 +208,12 @@ int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRe
             cost += ZK_COST_QUALIFY;  // an rvalue reference binds it better
         if (!const_ref && lvalue && qualifier_const_object(&a))
             return -1;  // a const object for a plain reference
+        // A volatile object binds only a volatile reference; a volatile added ranks below none.
+        bool pv = (p.flags & ZK_SF_VOLATILE) != 0, av = (a.flags & ZK_SF_VOLATILE) != 0;
+        if (av && !pv && lvalue && !a.pointer_level)
+            return -1;
+        if (pv && !av)
+            cost += ZK_COST_QUALIFY;
     }
     bool exact_only = by_ref && !const_ref && !(p.flags & ZK_SF_RVALUE_REFERENCE);
     if (is_class_object(&p)) {
@@ -285,11 +291,20 @@ int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRe
     }
     if (pointee_consts(&p) != pointee_consts(&a))
         cost += ZK_COST_QUALIFY;
+    // A volatile pointee added ranks below none; one lost ranks below that (the flag may be the pointer's own).
+    if ((p.flags ^ a.flags) & ZK_SF_VOLATILE)
+        cost += (p.flags & ZK_SF_VOLATILE) ? ZK_COST_QUALIFY : 2 * ZK_COST_QUALIFY;
     return cost;
 }
 
+int object_qualifiers(const AttrRecord* object)
+{
+    return (qualifier_const_object(object) ? ZK_OBJECT_CONST : 0) |
+           ((object->flags & ZK_SF_VOLATILE) && !object->pointer_level ? ZK_OBJECT_VOLATILE : 0);
+}
+
 // The cost of calling f with the arguments, -1 when it cannot take them;
-// `object_const` is 1 for a const object, 0 for another, -1 without one.
+// `object_const` holds the object's qualifiers (ZK_OBJECT_CONST, ZK_OBJECT_VOLATILE), ZK_OBJECT_NONE without one.
 int overload_candidate_cost(CompileContext* ctx, int32_t f, const AttrRecord* args, int count, int object_const)
 {
     int32_t params[ZK_IR_MAX_ARGS];
@@ -311,11 +326,15 @@ int overload_candidate_cost(CompileContext* ctx, int32_t f, const AttrRecord* ar
     }
     if (count > n)
         cost += ZK_COST_VARIADIC;
-    if (object_const >= 0 && fr->owner && !(fr->flags & ZK_SF_STATIC)) {
+    if (object_const >= 0 && fr->owner && !(fr->flags & ZK_SF_STATIC) && zk_sym_name(ctx, f) != ZK_NAME_CONSTRUCTOR) {
         bool const_member = (fr->flags & ZK_SF_CONST_MEMBER) != 0;
-        if (object_const && !const_member)
+        bool volatile_member = (fr->flags & ZK_SF_VOLATILE_MEMBER) != 0;
+        bool const_object = (object_const & ZK_OBJECT_CONST) != 0, volatile_object = (object_const & ZK_OBJECT_VOLATILE) != 0;
+        if ((const_object && !const_member) || (volatile_object && !volatile_member))
             return -1;
-        if (!object_const && const_member)
+        if (!const_object && const_member)
+            cost += ZK_COST_QUALIFY;
+        if (!volatile_object && volatile_member)
             cost += ZK_COST_QUALIFY;
     }
     return cost;
@@ -617,15 +636,17 @@ int32_t function_overload_for_target(CompileContext* ctx, ByteBuffer* code, Attr
     return 0;
 }
 
-// 1 when the callee's object is const, 0 when not, -1 when the call has none.
+// The qualifiers of the callee's object, ZK_OBJECT_NONE when the call has none.
 static int call_object_const(CompileContext* ctx, const AttrRecord* r, int32_t callee)
 {
     if (r->level_data & ZK_ATTR_OBJECT_BEFORE_CALLEE)
-        return (r->level_data & ZK_ATTR_CONST_OBJECT) ? 1 : 0;
+        return ((r->level_data & ZK_ATTR_CONST_OBJECT) ? ZK_OBJECT_CONST : 0) |
+               ((r->level_data & ZK_ATTR_VOLATILE_OBJECT) ? ZK_OBJECT_VOLATILE : 0);
     if (!zk_sym(ctx, callee)->owner || !zk_sym_valid(ctx, ctx->current_function) ||
         !zk_sym(ctx, ctx->current_function)->owner)
-        return -1;
-    return (zk_sym(ctx, ctx->current_function)->flags & ZK_SF_CONST_MEMBER) ? 1 : 0;
+        return ZK_OBJECT_NONE;
+    uint32_t f = zk_sym(ctx, ctx->current_function)->flags;
+    return ((f & ZK_SF_CONST_MEMBER) ? ZK_OBJECT_CONST : 0) | ((f & ZK_SF_VOLATILE_MEMBER) ? ZK_OBJECT_VOLATILE : 0);
 }
 
 int32_t call_overload_select(CompileContext* ctx, ByteBuffer* code, char* text, int32_t pos, int32_t end,

@@ -55,7 +55,7 @@ int user_operator_choose(CompileContext* ctx, int code, const AttrRecord* left, 
         int32_t m = class_member_lookup(ctx, &c, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
         if (m) {
             int n = class_overload_set(ctx, c, name, list, ZK_OVERLOAD_MAX);
-            member_cost = cheapest(ctx, list, n, right, right ? 1 : 0, qualifier_const_object(left) ? 1 : 0,
+            member_cost = cheapest(ctx, list, n, right, right ? 1 : 0, object_qualifiers(left),
                                    &member);
         }
     }

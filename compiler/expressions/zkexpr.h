@@ -182,6 +182,7 @@ enum : uint64_t {
     ZK_ATTR_QUALIFIED = 4,        // named as T::f: never virtual
     ZK_ATTR_CONST_OBJECT = 8,     // the object is const
     ZK_ATTR_POINTER_OBJECT = 16,  // through a member function pointer: the object's code length from bit 8 on
+    ZK_ATTR_VOLATILE_OBJECT = 32, // the object is volatile
     ZK_ATTR_SLOT_SHIFT = 8,
 };
 int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t m);
@@ -273,6 +274,9 @@ int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end);
 int parse_call_arg_types(CompileContext* ctx, char* text, int32_t pos, int32_t end, AttrRecord* args, int max,
                          bool bare);
 int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg, int depth);
+// The qualifiers of a call's object (object_const): a set of these, or ZK_OBJECT_NONE without an object.
+enum { ZK_OBJECT_NONE = -1, ZK_OBJECT_CONST = 1, ZK_OBJECT_VOLATILE = 2 };
+int object_qualifiers(const AttrRecord* object);
 int overload_candidate_cost(CompileContext* ctx, int32_t f, const AttrRecord* args, int count, int object_const);
 int overload_candidates(CompileContext* ctx, int32_t f, int32_t* out, int max);
 // The function that a call of an undeclared plain name means in the namespaces of its arguments' classes, or 0.
