@@ -354,6 +354,7 @@ enum {
     ZK_TYPE_ROW_WORDS = 3,
     ZK_TYPE_ID_SIGNED_CHAR = -2,  // identities of types that share a code with another
     ZK_TYPE_ID_LONG = -5,         // long, unsigned long, long double
+    ZK_TYPE_ID_FUNCTION_MARK = (int32_t)0x80000000,  // set in a function signature's hash: no symbol's position
     ZK_TYPE_ROWS_MAX = 4096,
 };
 // Byte offsets of a type record's name, subobject count and first row for the pointer size.
