@@ -274,14 +274,22 @@ int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, 
     (*pos)++;
     int c = expr_next(ctx, text, pos, end);
     int32_t named = 0;
-    if (c == ZK_TOK_NAME && *pos + ZK_TOK_WORD_SIZE <= end) {
-        int id = zk_ir_read32(text + *pos + 1);
-        int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
-        named = id == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(ctx, s);
-        *pos += ZK_TOK_WORD_SIZE;
-    }
     bool is_class = zk_is_class_kind(r->type_code) && r->pointer_level == (arrow ? 1 : 0);
     int32_t cls = is_class ? r->type_symbol : 0;
+    if (c == ZK_TOK_NAME && *pos + ZK_TOK_WORD_SIZE <= end) {
+        int name = zk_ir_read32(text + *pos + 1);
+        int id = name;
+        int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+        named = id == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(ctx, s);
+        if (named != cls && cls) {
+            // p->~T() where T is a type name of the object's class (or of one of its bases).
+            int holder = cls;
+            int32_t m = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_TYPES | ZK_LOOKUP_BASES);
+            if (m && class_of_type_name(ctx, m) == cls)
+                named = cls;
+        }
+        *pos += ZK_TOK_WORD_SIZE;
+    }
     if (!cls || named != cls) {
         ZK_compile_err(ZK_MSG_DESTRUCTOR_NAME, ctx, cls, named, 0, 0, line);
         r->kind = r->type_code = ZK_KIND_UNDECLARED;

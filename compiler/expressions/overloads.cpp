@@ -454,8 +454,10 @@ int parse_call_arg_types(CompileContext* ctx, char* text, int32_t pos, int32_t e
             ok = false;
             break;
         }
+        // An unnamed rvalue reference (a cast's or a call's) and a temporary object are rvalues.
+        bool xvalue = (a.flags2 & ZK_ATTR2_XVALUE) != 0;
         reference_to_object(&a, &lr);
-        if (lr == ZK_LEVEL_ADDRESS && !(a.flags & ZK_SF_FUNCTION))
+        if (lr == ZK_LEVEL_ADDRESS && !(a.flags & ZK_SF_FUNCTION) && !xvalue && !a.temp_slot)
             a.value_class = ZK_VALUE_TO_LOAD;
         else if (a.value_class != ZK_LEVEL_CONSTANT)
             a.value_class = ZK_LEVEL_VALUE;

@@ -1043,6 +1043,8 @@ static __attribute__((noinline)) int call(CompileContext* ctx, ByteBuffer* code,
     int level = ir_emit_call(ctx, code, area, params, number, convention, r, direct ? -1 : 0, struct_size);
     if (r->kind == ZK_TC_FUNCTION && r->pointer_level < 2)
         level = ZK_LEVEL_VALUE;
+    if ((r->flags & ZK_SF_RVALUE_REFERENCE) && r->pointer_level > 0)
+        r->flags2 |= ZK_ATTR2_XVALUE;  // T&& f(): the object it returns is an rvalue
     return level ? level : ZK_LEVEL_VALUE;
 }
 

@@ -280,11 +280,21 @@ int32_t matching_close(CompileContext* ctx, const char* text, int32_t pos, int32
     return -1;
 }
 
+static bool reference_level(uint32_t flags, int pointer_level)
+{
+    return (flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && pointer_level > 0;
+}
+
 // The conversion function of a class object's class for a scalar target: one whose
 // result has the target's kind, else one of any arithmetic kind (or pointer for a pointer).
 int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, const AttrRecord* target)
 {
-    if (!user_operator_operand(ctx, v) || !target || zk_is_class_kind(target->kind))
+    if (!user_operator_operand(ctx, v) || !target)
+        return 0;
+    // A class is reached only through a conversion that returns a reference to it (Node& = holder).
+    bool class_target = zk_is_class_kind(target->type_code) &&
+                        target->pointer_level == (reference_level(target->flags, target->pointer_level) ? 1 : 0);
+    if (zk_is_class_kind(target->kind) || (class_target && !target->pointer_level))
         return 0;
     int name = ctx->operator_names[ZK_OPC_CONVERSION];
     int cls = v->type_symbol;
@@ -292,18 +302,26 @@ int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, cons
         return 0;
     int32_t list[ZK_OVERLOAD_MAX];
     int n = class_members_named(ctx, cls, name, list, ZK_OVERLOAD_MAX);
-    bool want_pointer = target->pointer_level > 0 || target->kind == ZK_TC_POINTER;
+    // A reference (of the target or of a conversion's result) is the object it names.
+    int target_level = target->pointer_level - (reference_level(target->flags, target->pointer_level) ? 1 : 0);
+    bool want_pointer = target_level > 0 || (target->kind == ZK_TC_POINTER && !target_level && !target->pointer_level);
     bool const_object = qualifier_const_object(v);
     int32_t near = 0;
     for (int i = 0; i < n; i++) {
         SymbolRecord* f = zk_sym(ctx, list[i]);
         if (const_object && !(f->flags & ZK_SF_CONST_MEMBER))
             continue;
-        bool pointer = f->pointer_level > 0;
-        if (pointer != want_pointer && !(pointer && !target->pointer_level && target->type_symbol == ZK_TS_BOOL))
+        int level = f->pointer_level - (reference_level(f->flags, f->pointer_level) ? 1 : 0);
+        if (class_target) {
+            if (zk_is_class_kind(f->type_code) && !level && f->pointer_level &&
+                class_of_type_name(ctx, f->type) == class_of_type_name(ctx, target->type_symbol))
+                return list[i];
             continue;
-        if (f->type_code == target->type_code && f->pointer_level == target->pointer_level &&
-            f->type == target->type_symbol)
+        }
+        bool pointer = level > 0;
+        if (pointer != want_pointer && !(pointer && !target_level && target->type_symbol == ZK_TS_BOOL))
+            continue;
+        if (f->type_code == target->type_code && level == target_level && f->type == target->type_symbol)
             return list[i];
         if (!near)
             near = list[i];
@@ -340,7 +358,34 @@ int class_to_scalar(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrR
     v->value_class = 0;
     if (v->pointer_level == 0)
         v->kind = v->type_code;
-    return level ? level : ZK_LEVEL_VALUE;
+    level = level ? level : ZK_LEVEL_VALUE;
+    reference_to_object(v, &level);  // operator int&(): the object it returns
+    return level;
+}
+
+int class_to_reference(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
+                       const AttrRecord* target)
+{
+    if (lr != ZK_LEVEL_ADDRESS || !user_operator_operand(ctx, v) || ctx->settings.c_mode_depth)
+        return lr;
+    if (zk_is_class_kind(target->type_code)) {
+        int32_t want = class_of_type_name(ctx, target->type_symbol), have = class_of_type_name(ctx, v->type_symbol);
+        if (want == have || is_base_of(ctx, have, want))
+            return lr;  // the object itself, or its base's part
+    }
+    return class_to_scalar(ctx, code, frame, v, lr, target);
+}
+
+int class_to_truth(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr)
+{
+    if (lr != ZK_LEVEL_ADDRESS || !user_operator_operand(ctx, v))
+        return lr;
+    AttrRecord truth;
+    memset(&truth, 0, sizeof truth);
+    truth.kind = truth.type_code = ZK_TC_UCHAR;
+    truth.type_symbol = ZK_TS_BOOL;
+    truth.size = 1;
+    return class_to_scalar(ctx, code, frame, v, lr, &truth);
 }
 
 // One operand's text, through its conversion function when it has one: ((x).conv()).

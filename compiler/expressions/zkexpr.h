@@ -381,6 +381,12 @@ int user_operator_try(CompileContext* ctx, ByteBuffer* code, int32_t* frame, cha
 // A class object (its address the last of the code) converted for a scalar target by its class's
 // conversion function; the level result (lr unchanged when no conversion function applies).
 int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, const AttrRecord* target);
+// A class object bound to a reference (target, its level counted) of a type it is not: through
+// its conversion function to that type; the level result (lr unchanged when none applies).
+int class_to_reference(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
+                       const AttrRecord* target);
+// A class object tested for truth (a ?: or && || operand): through its conversion function.
+int class_to_truth(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr);
 int class_to_scalar(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
                     const AttrRecord* target);
 // A binary operator compiled again on its operands' text with each class operand given through

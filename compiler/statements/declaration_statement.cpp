@@ -1698,10 +1698,28 @@ static bool conversion_type(Block* b, int32_t* p)
     for (int guard = 0; guard < 16; guard++) {
         char c = 0;
         int32_t q = ZK_compile_get_nextchar(ctx, b->text, *p, b->end, &c);
+        if (q < b->end && any && c == '*') {
+            // operator int*(): the result's pointer levels and its reference.
+            b->spec.pointer_level++;
+            *p = q + 1;
+            continue;
+        }
+        if (q < b->end && any && c == '&' && !(b->spec.bits & (ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE))) {
+            bool rvalue = q + 1 < b->end && b->text[q + 1] == '&';
+            b->spec.pointer_level++;
+            b->spec.bits |= rvalue ? ZK_DS_RVALUE_REFERENCE : ZK_DS_REFERENCE;
+            *p = q + (rvalue ? 2 : 1);
+            continue;
+        }
         if (q >= b->end || (uint8_t)c != ZK_TOK_NAME)
             break;
         int row = keyword_row_at(ctx, b->text, q, b->end);
         if (row >= 0 && is_specifier_keyword(row)) {
+            if (row == ZK_KW_CONST || row == ZK_KW_VOLATILE) {
+                char after = 0;
+                ZK_compile_get_nextchar(ctx, b->text, q + ZK_TOK_WORD_SIZE, b->end, &after);
+                b->spec.lookahead = (unsigned char)after;
+            }
             specifier_keyword_apply(ctx, &b->spec, row, b->kind, line);
         } else if (row < 0) {
             int id = zk_ir_read32(b->text + q + 1);

@@ -1770,6 +1770,12 @@ bool reference_init(Block* b, int32_t s, char next)
     uint8_t stop = 0;
     int lr = compile_assignment_expr(ctx, ir, b->text, &b->pos, b->end, frame, &v, &stop, 0);
     AttrRecord value = v;
+    if (lr != ZK_LEVEL_ERROR) {
+        AttrRecord wanted;
+        ZK_compile_parapos_to_pattr(ctx, s, &wanted, 0);
+        reference_to_object(&v, &lr);
+        lr = class_to_reference(ctx, ir, frame, &v, lr, &wanted);
+    }
     if (reference_bind(ctx, ir, frame, &v, &lr)) {
         AttrRecord target;
         ZK_compile_parapos_to_pattr(ctx, s, &target, 0);
