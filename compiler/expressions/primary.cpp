@@ -295,6 +295,19 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             member_access_check(ctx, s, holder, holder, 0, ZK_ACCESS_AT_QUALIFIED, line);
     } else {
         int keyword = keyword_of(ctx, value);
+        if (keyword && keyword_is(keyword, "operator") && !ctx->settings.c_mode_depth && ctx->member_scope) {
+            // operator@(args) in a member function: the member of that name, as any member named.
+            int32_t p = *pos + ZK_TOK_WORD_SIZE;
+            int opc = operator_name_read(ctx, text, &p, end);
+            int name = opc ? ctx->operator_names[operator_declared_code(opc, written_parameter_count(ctx, text, p, end),
+                                                                        true)] : 0;
+            int holder = ctx->member_scope;
+            if (name && class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES)) {
+                value = name;
+                *pos = p - ZK_TOK_WORD_SIZE;
+                keyword = 0;
+            }
+        }
         if (keyword) {
             if (keyword_is(keyword, "true") || keyword_is(keyword, "false")) {
                 *pos += ZK_TOK_WORD_SIZE;
@@ -767,10 +780,30 @@ static void take_array_dimension(CompileContext* ctx, AttrRecord* r, int32_t ele
     r->dimension_count = 0;
 }
 
+// A class operand of [] without operator[]: its conversion to a pointer (as base) or to a number.
+static int subscript_conversion(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
+                                bool base)
+{
+    if (ctx->settings.c_mode_depth || lr == ZK_LEVEL_ERROR)
+        return lr;
+    reference_to_object(v, &lr);
+    if (lr != ZK_LEVEL_ADDRESS || !user_operator_operand(ctx, v))
+        return lr;
+    AttrRecord t;
+    memset(&t, 0, sizeof t);
+    t.kind = base ? ZK_TC_POINTER : ZK_TC_INT;
+    t.type_code = base ? ZK_TC_VOID : ZK_TC_INT;
+    t.pointer_level = base ? 1 : 0;
+    return class_to_scalar(ctx, code, frame, v, lr, &t);
+}
+
 static __attribute__((noinline)) int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
                                                int32_t end, int32_t* frame, AttrRecord* r, int lr)
 {
     (*pos)++;
+    lr = subscript_conversion(ctx, code, frame, r, lr, true);
+    if (lr == ZK_LEVEL_ADDRESS && user_operator_operand(ctx, r))
+        lr = subscript_conversion(ctx, code, frame, r, lr, false);  // n[p]: a class that gives the index
     bool array = r->kind == ZK_TC_ARRAY;
     int32_t element = array ? array_element_size(ctx, r) : 0;
     if (!array && r->pointer_level > 0 && lr == ZK_LEVEL_ADDRESS) {
@@ -787,6 +820,7 @@ static __attribute__((noinline)) int subscript(CompileContext* ctx, ByteBuffer* 
     int32_t index_start = code->length;
     int ir = compile_assignment_expr(ctx, code, text, pos, end, frame, &index, &stop, 0);
     ctx->statement_expression = saved;
+    ir = subscript_conversion(ctx, code, frame, &index, ir, !array && !r->pointer_level);
     if (!array && r->pointer_level == 0 && r->kind <= ZK_TC_LAST_INTEGER && ir != ZK_LEVEL_ERROR &&
         (zk_is_pointer(&index) || index.kind == ZK_TC_ARRAY)) {
         // i[p] is p[i]: the integer is scaled in its place and added to the pointer.
