@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "templates.h"
 #include "zkdeclare.h"
 #include "zkexpr.h"
 #include "zkstatements.h"
@@ -109,7 +110,27 @@ static bool converts_by_constructor(CompileContext* ctx, const AttrRecord* p, co
         if (overload_arg_cost(ctx, &q, &b, depth + 1) >= 0)
             return true;
     }
-    return false;
+    // A constructor template (template<class U> T(const T<U>&)): its instance for the argument's type.
+    int32_t cls = class_record(ctx, p->type_symbol);
+    if (!member_template_constructor(ctx, NULL, 0, 0, cls))
+        return false;
+    int report = ctx->report_mode, line = ctx->current_line;
+    uint32_t errors = ctx->error_count;
+    ctx->report_mode = ZK_REPORT_NONE;
+    int32_t t = member_template_constructor_for(ctx, cls, a, 1);
+    ctx->report_mode = report;
+    ctx->error_count = errors;
+    ctx->current_line = line;
+    if (!t || (zk_sym(ctx, t)->flags & ZK_SF_EXPLICIT))
+        return false;
+    int32_t params[2];
+    int k = function_parameters(ctx, t, params, 2);
+    if (k < 1 || (k > 1 && !parameter_has_default(ctx, params[1])))
+        return false;
+    AttrRecord q;
+    ZK_compile_parapos_to_pattr(ctx, params[0], &q, 0);
+    AttrRecord b = *a;
+    return overload_arg_cost(ctx, &q, &b, depth + 1) >= 0;
 }
 
 bool class_converts_from(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg)
