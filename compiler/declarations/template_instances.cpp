@@ -2697,6 +2697,13 @@ static TemplateEntry* member_template_reached(CompileContext* ctx, int32_t cls, 
     return NULL;
 }
 
+int32_t member_template_instance_for(CompileContext* ctx, int32_t cls, int32_t name, const AttrRecord* args, int n)
+{
+    int32_t holder = cls;
+    TemplateEntry* e = template_state(ctx, false) ? member_template_reached(ctx, cls, name, &holder, 0) : NULL;
+    return e ? member_instance_for_args(ctx, holder, e, args, n, false, ctx->current_line) : 0;
+}
+
 // The entry of a member template of cls or its bases that holds an instance
 // named `name` (its arguments written in part and deduced in part); *holder
 // receives the class.

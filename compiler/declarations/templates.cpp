@@ -800,6 +800,29 @@ static TemplateEntry* declare_member_template(CompileContext* ctx, TemplateState
     return e;
 }
 
+// template<class U> R operator@(U) in a member list: a member template named by its operator's name,
+// its stored text naming it by one name token in place of "operator@"; false when no operator reads there.
+static bool member_operator_template(CompileContext* ctx, TemplateState* ts, const char* text, int start, int stop,
+                                     int name_pos, TemplateParam* params, int count, int line)
+{
+    int32_t after = name_pos + ZK_TOK_WORD_SIZE;
+    int code = operator_name_read(ctx, text, &after, stop);
+    if (!code)
+        return false;
+    code = operator_declared_code(code, written_parameter_count(ctx, text, after, stop), true);
+    int32_t name = ctx->operator_names[code];
+    if (!name)
+        return false;
+    TemplateEntry* e = declare_member_template(ctx, ts, name, text, start, stop, name_pos, params, count, line);
+    if (!e)
+        return false;
+    char* t = e->text + e->name_offset;
+    t[0] = (char)ZK_TOK_NAME;
+    memcpy(t + 1, &name, 4);
+    memset(t + ZK_TOK_WORD_SIZE, ZK_TOK_BLANK, (size_t)(after - name_pos - ZK_TOK_WORD_SIZE));
+    return true;
+}
+
 bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, int block_kind, char** members,
                            int* members_length)
 {
@@ -919,6 +942,11 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 // kept with the member template of its class
             } else if (qualifier) {
                 ok = member_definition(ctx, ts, qualifier, text, start, stop, params, count, line);
+            } else if (name >= 0 && tpl_keyword(ctx, text, name, end) == ZK_KW_OPERATOR &&
+                       (block_kind == ZK_BLOCK_STRUCT || block_kind == ZK_BLOCK_UNION ||
+                        block_kind == ZK_BLOCK_CLASS) && ctx->defining_class &&
+                       member_operator_template(ctx, ts, text, start, stop, name, params, count, line)) {
+                // template<class U> R operator@(U): kept as a member template named by its operator
             } else if (name < 0 || tpl_keyword(ctx, text, name, end) >= 0) {
                 int at = tpl_peek(text, start, end);
                 ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, at < end ? (unsigned char)text[at] : ';',

@@ -1082,6 +1082,25 @@ static __attribute__((noinline)) int call(CompileContext* ctx, ByteBuffer* code,
     return level ? level : ZK_LEVEL_VALUE;
 }
 
+// The instance of cls's member operator template `name` for the argument group at open, or 0.
+static int32_t operator_template_for_call(CompileContext* ctx, char* text, int32_t open, int32_t end, int32_t cls,
+                                          int name)
+{
+    AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));
+    if (!args)
+        return 0;
+    int report = ctx->report_mode, line = ctx->current_line;
+    uint32_t errors = ctx->error_count;
+    ctx->report_mode = ZK_REPORT_NONE;
+    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_IR_MAX_ARGS, false);
+    int32_t t = n >= 0 ? member_template_instance_for(ctx, class_of_type_name(ctx, cls), name, args, n) : 0;
+    ctx->report_mode = report;
+    ctx->error_count = errors;
+    ctx->current_line = line;
+    free(args);
+    return t;
+}
+
 // A class operand's [] or () as a call of its operator function; -1 when it has none.
 static int user_subscript_or_call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                                   int32_t* frame, AttrRecord* r, int lr, const UserOperatorMark* mark,
@@ -1096,12 +1115,15 @@ static int user_subscript_or_call(CompileContext* ctx, ByteBuffer* code, char* t
     int cls = r->type_symbol;
     int name = ctx->operator_names[opc];
     int32_t m = name ? class_member_lookup(ctx, &cls, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS) : 0;
-    if (!m)
-        return -1;
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = m ? class_members_named(ctx, cls, name, list, ZK_OVERLOAD_MAX) : 0;
+    if (!m && name) {
+        // Only a member operator template: its instance for the arguments.
+        list[0] = operator_template_for_call(ctx, text, open, end, cls, name);
+        n = list[0] ? 1 : 0;
+    }
     UserOperands o = { text_start, open, open + 1, close, false };
     (void)lr;
-    int32_t list[ZK_OVERLOAD_MAX];
-    int n = class_members_named(ctx, cls, name, list, ZK_OVERLOAD_MAX);
     if (n <= 0)
         return -1;
     user_operator_rewind(ctx, code, mark);

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "templates.h"
 #include "zkdeclare.h"
 #include "zkexpr.h"
 #include "zkstatements.h"
@@ -57,6 +58,22 @@ int user_operator_choose(CompileContext* ctx, int code, const AttrRecord* left, 
             int n = class_overload_set(ctx, c, name, list, ZK_OVERLOAD_MAX);
             member_cost = cheapest(ctx, list, n, right, right ? 1 : 0, object_qualifiers(left),
                                    &member);
+        }
+        if (member_cost != 0 && !ctx->settings.c_mode_depth) {
+            // A member operator template: its instance for the right operand, when it fits better.
+            int report = ctx->report_mode, line = ctx->current_line;
+            uint32_t errors = ctx->error_count;
+            ctx->report_mode = ZK_REPORT_NONE;
+            int32_t t = member_template_instance_for(ctx, class_of_type_name(ctx, left->type_symbol), name, right,
+                                                     right ? 1 : 0);
+            ctx->report_mode = report;
+            ctx->error_count = errors;
+            ctx->current_line = line;
+            int tc = t ? overload_candidate_cost(ctx, t, right, right ? 1 : 0, object_qualifiers(left)) : -1;
+            if (tc >= 0 && (member_cost < 0 || tc < member_cost)) {
+                member_cost = tc;
+                member = t;
+            }
         }
     }
     int32_t g = name_global_symbol(ctx, name);
