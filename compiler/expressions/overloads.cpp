@@ -17,8 +17,9 @@ enum {
     ZK_COST_LITERAL_TO_CHAR = 2,// a string literal for a char* (not const) parameter
     ZK_COST_PROMOTION = 16,
     ZK_COST_CONVERSION = 18,
-    ZK_COST_BOOL_CONVERSION = 20,   // a pointer or number to bool
+    ZK_COST_BOOL_CONVERSION = 20,   // a number to bool
     ZK_COST_VOID_POINTER = 30,      // a pointer to void*
+    ZK_COST_POINTER_TO_BOOL = 32,   // a pointer to bool: below every pointer conversion
     ZK_COST_USER = 100,             // a converting constructor or a conversion function
     ZK_COST_VARIADIC = 1000,        // arguments taken by "..."
     ZK_COST_LIST_OTHER = 50,        // a brace list for a parameter that is no initializer_list
@@ -268,7 +269,7 @@ int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRe
     }
     if (is_arith(&p)) {
         if (a_pointer)
-            return is_bool(&p) && !exact_only ? cost + ZK_COST_BOOL_CONVERSION : -1;
+            return is_bool(&p) && !exact_only ? cost + ZK_COST_POINTER_TO_BOOL : -1;
         if (!is_arith(&a))
             return -1;
         if (same_arith(&p, &a))

@@ -1,6 +1,7 @@
 // Overload ranking by const and volatile: of two bindings or pointer
 // conversions the one that adds fewer qualifiers wins; member functions
 // overloaded on the object's qualifiers; overriding needs equal qualifiers.
+// A pointer to bool ranks below every pointer conversion.
 #include <stdio.h>
 
 static int failures;
@@ -36,6 +37,22 @@ int c1(const Pt&) { return 1; }
 int c1(const volatile Pt&) { return 2; }
 int c2(Pt*) { return 1; }
 int c2(volatile Pt*) { return 2; }
+
+struct Base0 { int b; };
+struct Mid0 : Base0 { };
+struct Low0 : Mid0 { };
+int b1(void*) { return 1; }
+int b1(bool) { return 2; }
+int b2(Base0*) { return 1; }
+int b2(bool) { return 2; }
+int b3(const char*) { return 1; }
+int b3(bool) { return 2; }
+int b4(Base0*) { return 1; }
+int b4(void*) { return 2; }
+int b4(bool) { return 3; }
+int b5(Mid0*) { return 1; }
+int b5(Base0*) { return 2; }
+int b5(const volatile void*) { return 3; }
 
 struct S {
     int v;
@@ -122,6 +139,21 @@ int main()
     CHECK(2, c1(vpt));
     CHECK(1, c2(&pt));
     CHECK(2, c2(&vpt));
+
+    Low0 low;
+    Mid0 mid;
+    CHECK(1, b1(&i));
+    CHECK(1, b1(pvi ? (void*)pi : 0));
+    CHECK(2, b1(true));
+    CHECK(1, b2(&low));
+    CHECK(1, b3("text"));
+    CHECK(1, b4(&low));
+    CHECK(2, b4(&i));
+    CHECK(3, b4(2.5));
+    CHECK(1, b5(&low));
+    CHECK(1, b5(&mid));
+    CHECK(3, b5(&vi));
+    CHECK(3, b5(&cvi));
 
     S a, b;
     b.v = 5;
