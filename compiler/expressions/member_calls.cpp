@@ -211,23 +211,33 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
 {
     int line = ctx->current_line;
     *pos = member + ZK_TOK_WORD_SIZE;
+    int32_t name = zk_ir_read32(text + member + 1);
+    if (!ctx->settings.c_mode_depth && keyword_row_at(ctx, text, member, end) == ZK_KW_OPERATOR) {
+        // T::operator@(args): the operator function of that name.
+        int32_t p = *pos;
+        int opc = operator_name_read(ctx, text, &p, end);
+        if (opc) {
+            name = ctx->operator_names[operator_declared_code(opc, written_parameter_count(ctx, text, p, end), true)];
+            *pos = p;
+        }
+    }
     int holder = cls;
-    int32_t m = class_member_lookup(ctx, &holder, zk_ir_read32(text + member + 1), ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
+    int32_t m = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
     unsigned errors = ctx->error_count;
     if (!m && !ctx->settings.c_mode_depth) {  // T::f(args) of a member template
         holder = cls;
-        m = member_template_call(ctx, (char*)text, *pos, end, &holder, zk_ir_read32(text + member + 1));
+        m = member_template_call(ctx, (char*)text, *pos, end, &holder, name);
     }
     else if (int32_t better = !ctx->settings.c_mode_depth ? member_template_overload(ctx, (char*)text, *pos, end, holder,
-                                                                                   zk_ir_read32(text + member + 1), m) : 0)
+                                                                                   name, m) : 0)
         m = better;
     if (!m && ctx->error_count == errors)
-        m = qualified_member_find(ctx, cls, zk_ir_read32(text + member + 1), line);
+        m = qualified_member_find(ctx, cls, name, line);
     if (!m) {
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;
     }
-    member_use_ambiguous(ctx, cls, zk_ir_read32(text + member + 1), m, line);  // C::m with m in two bases of C
+    member_use_ambiguous(ctx, cls, name, m, line);  // C::m with m in two bases of C
     if (int32_t used = overload_for_access(ctx, text, *pos, end, m))
         member_named_check(ctx, used, cls, 0, (zk_sym(ctx, m)->flags & ZK_SF_FUNCTION) ? ZK_ACCESS_AT_FUNCTION
                                                                                     : ZK_ACCESS_AT_QUALIFIED, line);

@@ -86,6 +86,15 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
             qualifier = holder = cls;
             name = zk_ir_read32(text + q + 1);
             *pos = q + ZK_TOK_WORD_SIZE;
+            int32_t p = *pos;
+            int opc = !ctx->settings.c_mode_depth && keyword_row_at(ctx, text, q, end) == ZK_KW_OPERATOR
+                          ? operator_name_read(ctx, text, &p, end) : 0;
+            if (opc) {
+                // o.C::operator@(args)
+                name = ctx->operator_names[operator_declared_code(opc, written_parameter_count(ctx, text, p, end),
+                                                                  true)];
+                *pos = p;
+            }
         }
     }
     int32_t m = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);

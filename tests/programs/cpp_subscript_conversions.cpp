@@ -57,6 +57,17 @@ struct W {
 struct V : W {
     void base_add(int x) { operator+=(x); }        // W's, through the base
     int base_call(int x) const { return operator()(x) * 2; }
+    void named_add(int x) { W::operator+=(x); }
+};
+struct Copy : W {
+    int extra;
+    Copy() : extra(0) {}
+    Copy& operator=(const Copy& o)
+    {
+        W::operator=(o);                            // the base's part through the base's own
+        extra = o.extra + 1;
+        return *this;
+    }
 };
 
 int main()
@@ -126,6 +137,18 @@ int main()
     CHECK(8, v.v);
     CHECK(100, v.log);
     CHECK(18, v.base_call(1));
+    v.named_add(1);
+    CHECK(9, v.v);
+    v.W::operator+=(2);
+    CHECK(11, v.v);
+    CHECK(300, v.log);
+    Copy c1, c2;
+    c2.v = 4;
+    c2.extra = 7;
+    c1 = c2;
+    CHECK(8, c1.v);
+    CHECK(10, c1.log);
+    CHECK(8, c1.extra);
 
     printf("%d failures\n", failures);
     return 0;
