@@ -2500,6 +2500,38 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
     return f;
 }
 
+int32_t operator_template_instance(CompileContext* ctx, int32_t name, const AttrRecord* args, int n, int* cost)
+{
+    TemplateState* ts = template_state(ctx, false);
+    TemplateArg* trial = ts ? (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg)) : NULL;
+    if (!trial)
+        return 0;
+    int32_t best = 0;
+    *cost = -1;
+    for (int k = 0; k < ts->count; k++) {
+        TemplateEntry* e = &template_state(ctx, false)->entries[k];
+        if (e->form != ZK_TEMPLATE_FUNCTION || e->owner || e->name != name || !e->defined ||
+            !zk_sym_valid(ctx, e->symbol))
+            continue;
+        int32_t tmpl = e->symbol, node = e->namespace_node;
+        int done = deduce_call_args(ctx, e, args, n, trial, true);
+        if (done < 0)
+            continue;
+        int32_t instance = instance_for(ctx, tmpl, trial, done, ZK_TEMPLATE_ID_MAKE);
+        int32_t f = instance ? instance_symbol(ctx, &instance, true, node) : 0;
+        args_free(trial, done);
+        memset(trial, 0, ZK_TEMPLATE_ARG_MAX * sizeof(TemplateArg));
+        int c = f ? overload_candidate_cost(ctx, f, args, n, ZK_OBJECT_NONE) : -1;
+        if (c >= 0 && (*cost < 0 || c < *cost)) {
+            best = f;
+            *cost = c;
+        }
+        ts = template_state(ctx, false);
+    }
+    free(trial);
+    return best;
+}
+
 // The text that makes instance `in` of member template e a member of its
 // class: the definition given outside the class, its qualifier left out, or
 // the declaration in the class.

@@ -455,6 +455,8 @@ int32_t member_matching_definition(CompileContext* ctx, char* text, int pos, int
 int operator_name_read(CompileContext* ctx, const char* text, int32_t* pos, int32_t end);
 int operator_declared_code(int code, int params, bool member);
 int written_parameter_count(CompileContext* ctx, const char* text, int32_t pos, int32_t end);
+// The name under which the free function templates of operator `code` are kept (0: none yet, unless add).
+int32_t free_operator_template_name(CompileContext* ctx, int code, bool add);
 
 // Binds a built-in header prototype to its inner-function row; row + 1, or 0.
 int bind_inner_function(CompileContext* ctx, int name, int symbol);

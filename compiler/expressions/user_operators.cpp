@@ -77,13 +77,35 @@ int user_operator_choose(CompileContext* ctx, int code, const AttrRecord* left, 
         }
     }
     int32_t g = name_global_symbol(ctx, name);
+    int32_t templates = !ctx->settings.c_mode_depth ? free_operator_template_name(ctx, code, false) : 0;
+    if (templates && (class_object(left) || class_object(right))) {
+        // Free operator templates: their instance for the operands; a function that fits as well wins.
+        AttrRecord args[2];
+        args[0] = *left;
+        if (right)
+            args[1] = *right;
+        int report = ctx->report_mode, line = ctx->current_line;
+        uint32_t errors = ctx->error_count;
+        ctx->report_mode = ZK_REPORT_NONE;
+        free_fn = operator_template_instance(ctx, templates, args, right ? 2 : 1, &free_cost);
+        ctx->report_mode = report;
+        ctx->error_count = errors;
+        ctx->current_line = line;
+        if (!free_fn)
+            free_cost = -1;
+    }
     if (g && (zk_sym(ctx, g)->flags & ZK_SF_FUNCTION) && (class_object(left) || class_object(right))) {
         AttrRecord args[2];
         args[0] = *left;
         if (right)
             args[1] = *right;
         int n = overload_candidates(ctx, g, list, ZK_OVERLOAD_MAX);
-        free_cost = cheapest(ctx, list, n, args, right ? 2 : 1, -1, &free_fn);
+        int32_t plain = 0;
+        int c = cheapest(ctx, list, n, args, right ? 2 : 1, -1, &plain);
+        if (c >= 0 && (free_cost < 0 || c <= free_cost)) {
+            free_cost = c;
+            free_fn = plain;
+        }
     }
     if (member_cost >= 0 && (free_cost < 0 || member_cost <= free_cost)) {
         *chosen = member;

@@ -1,6 +1,6 @@
-// Member operator templates: the operator's instance deduced from the right
-// operand, a plain member operator preferred where it fits as well, and the
-// operator named explicitly.
+// Operator templates, members and free ones: the operator's instance deduced
+// from the operands, a plain operator function preferred where it fits as
+// well, and the operator named explicitly.
 #include <stdio.h>
 
 static int failures;
@@ -36,6 +36,11 @@ template <class T> struct Wrap {
     template <class U> T operator+(U u) const { return v + (T)u; }
     template <class U> Wrap& operator+=(U u) { v += (T)u; return *this; }
 };
+
+struct Money { int cents; };
+int operator+(Money m, int x) { return m.cents + x + 1000; }
+template <class U> int operator+(Money m, U u) { return m.cents + (int)u; }
+template <class U> int operator*(U u, Money m) { return m.cents * (int)u; }
 
 int main()
 {
@@ -80,6 +85,14 @@ int main()
     Wrap<double> wd;
     wd.v = 0.5;
     CHECK(35, (int)((wd + 3) * 10));
+
+    Money mo = { 5 };
+    CHECK(1007, mo + 2);
+    CHECK(7, mo + 2.5);
+    CHECK(6, mo + (char)1);
+    CHECK(7, mo + 2L);
+    CHECK(15, 3 * mo);
+    CHECK(10, 2.9 * mo);
 
     printf("%d failures\n", failures);
     return 0;
