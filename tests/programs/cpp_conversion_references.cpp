@@ -154,6 +154,11 @@ int main()
         Derived* pb = &b;
         pb->~me();
         CHECK(13, destroyed);
+        pb->Derived::~Derived();
+        CHECK(23, destroyed);
+        Tracked* pt = pb;
+        pt->Tracked::~self();
+        CHECK(33, destroyed);
         b.id = 0;
     }
 
