@@ -13,6 +13,9 @@ refused.
   csmith_diff.py --start 1 --count 500 --jobs 6 --keep /tmp/csmith-out
   csmith_diff.py --seeds 17,23,99
   csmith_diff.py --x86 --start 1 --count 300   the 32-bit build against i686-w64-mingw32-gcc
+  csmith_diff.py --cpp --start 1 --count 300   C++ programs (csmith --lang-cpp) against
+                                      x86_64-w64-mingw32-g++ -O0 -fpermissive -static
+  csmith_diff.py --cpp --ci           the fixed C++ seeds of tools/csmith_seeds_cpp.txt
 
 Exit status 0 when every counted program agrees, 1 when one does not, 77
 when csmith, its headers or gcc are missing (a CI run then counts as skipped).
@@ -28,9 +31,14 @@ from concurrent.futures import ThreadPoolExecutor
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SEED_FILE = os.path.join(TOP, "tools", "csmith_seeds.txt")
+SEED_FILE_CPP = os.path.join(TOP, "tools", "csmith_seeds_cpp.txt")
 CSMITH_INCLUDE = "/usr/include/csmith"
 GCC = "x86_64-w64-mingw32-gcc"
 GCC32 = "i686-w64-mingw32-gcc"
+GXX = "x86_64-w64-mingw32-g++"
+GXX32 = "i686-w64-mingw32-g++"
+# g++ accepts what csmith's C++ writes only with -fpermissive; -static because Wine finds no libstdc++ DLL.
+GXX_OPTIONS = ["-fpermissive", "-static"]
 SKIP_STATUS = 77
 CHECKSUM = re.compile(r"^checksum = ([0-9A-Fa-f]+)\s*$", re.M)
 MESSAGE = re.compile(r"\((\d+)\)\s*:\s*(error|warning) (C\d+)")
@@ -92,7 +100,7 @@ def one_seed(seed, args, headers):
     """The outcome of one seed: (seed, class, detail)."""
     d = os.path.join(args.work, "s%d" % seed)
     os.makedirs(d, exist_ok=True)
-    src = os.path.join(d, "p%d.c" % seed)
+    src = os.path.join(d, "p%d.%s" % (seed, "cpp" if args.cpp else "c"))
     status, out, err = run(["csmith", "--seed", str(seed)] + args.csmith_options, 60, cwd=d)
     if status != 0:
         return seed, "skip", "csmith failed"
@@ -103,7 +111,7 @@ def one_seed(seed, args, headers):
         if not os.path.exists(dst):
             os.symlink(os.path.join(headers, f), dst)
     gexe = os.path.join(d, "gcc.exe")
-    status, _, err = run([args.gcc, "-O0", "-w", "-I", d, src, "-o", gexe], 120)
+    status, _, err = run([args.gcc, "-O0", "-w"] + (GXX_OPTIONS if args.cpp else []) + ["-I", d, src, "-o", gexe], 120)
     if status != 0:
         return seed, "skip", "gcc build failed"
     status, gout, _ = run(["wine", gexe], args.timeout)
@@ -142,7 +150,7 @@ def one_seed(seed, args, headers):
 def parse_seeds(args):
     if args.ci:
         seeds = []
-        for line in open(SEED_FILE, encoding="utf-8"):
+        for line in open(SEED_FILE_CPP if args.cpp else SEED_FILE, encoding="utf-8"):
             line = line.split("#")[0].strip()
             if line:
                 seeds.append(int(line))
@@ -162,12 +170,13 @@ def main():
     ap.add_argument("--timeout", type=int, default=10, help="seconds for gcc's run (this system's: 3 times)")
     ap.add_argument("--runner", help="program_runner.exe (default: that of build/x64, or build/x86 with --x86)")
     ap.add_argument("--x86", action="store_true", help="the 32-bit build, against i686-w64-mingw32-gcc")
+    ap.add_argument("--cpp", action="store_true", help="C++ programs (csmith --lang-cpp), against g++")
     ap.add_argument("--work", help="work directory (default: a new temporary one)")
     ap.add_argument("--keep", action="store_true", help="keep the files of agreeing programs too")
     ap.add_argument("--csmith-default", action="store_true", help="csmith's own size and depth limits")
     ap.add_argument("--extra", default="", help="more csmith options, space separated (--extra=--float)")
     args = ap.parse_args()
-    args.gcc = GCC32 if args.x86 else GCC
+    args.gcc = (GXX32 if args.x86 else GXX) if args.cpp else (GCC32 if args.x86 else GCC)
     if not args.runner:
         args.runner = os.path.join(TOP, "build", "x86" if args.x86 else "x64", "bin", "program_runner.exe")
     for tool in ("csmith", args.gcc, "wine"):
@@ -182,7 +191,8 @@ def main():
         return 1
     args.runner = os.path.abspath(args.runner)
     args.runner_dir = os.path.dirname(args.runner)
-    args.csmith_options = ([] if args.csmith_default else CSMITH_OPTIONS) + args.extra.split()
+    args.csmith_options = (([] if args.csmith_default else CSMITH_OPTIONS) + (["--lang-cpp"] if args.cpp else []) +
+                           args.extra.split())
     own_work = not args.work
     args.work = os.path.abspath(args.work or tempfile.mkdtemp(prefix="csmith_diff."))
     os.makedirs(args.work, exist_ok=True)

@@ -722,6 +722,8 @@ struct AttrRecord {
     uint64_t level_data;
 };
 static_assert(sizeof(AttrRecord) == 72, "AttrRecord size");
+// Bits of AttrRecord.flags2: the object of an unnamed rvalue reference (a cast's, a call's result).
+enum { ZK_ATTR2_XVALUE = 1 };
 enum { ZK_VALUE_TO_LOAD = 3, ZK_MEMBER_FORM_REF = 1, ZK_MEMBER_FORM_CLASS = 2 };
 
 // One function of a compile.

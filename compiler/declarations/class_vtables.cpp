@@ -333,11 +333,11 @@ void class_layout_open(CompileContext* ctx, int32_t cls, const BaseList* bases, 
     *frame = offset;
 }
 
-// f and g have one signature: the name, the parameters and the const of the object.
+// f and g have one signature: the name, the parameters and the const and volatile of the object.
 static bool same_signature(CompileContext* ctx, int32_t f, int32_t g)
 {
     if (zk_sym_name(ctx, f) != zk_sym_name(ctx, g) ||
-        ((zk_sym(ctx, f)->flags ^ zk_sym(ctx, g)->flags) & ZK_SF_CONST_MEMBER))
+        ((zk_sym(ctx, f)->flags ^ zk_sym(ctx, g)->flags) & (ZK_SF_CONST_MEMBER | ZK_SF_VOLATILE_MEMBER)))
         return false;
     SymbolRecord* gr = zk_sym(ctx, g);
     return param_list_compare(ctx, f, g + ZK_SYMBOL_HEAD, gr->children_length, 0) == 0;

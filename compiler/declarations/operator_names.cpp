@@ -1,6 +1,7 @@
 // Operator function names: the operator written after the keyword "operator" read
 // as its code (1 to 48, the order of the context's operator names), the unary
 // and postfix forms told apart by the parameters a declaration writes.
+#include <stdio.h>
 #include <string.h>
 
 #include "zkdeclare.h"
@@ -127,3 +128,11 @@ int operator_declared_code(int code, int params, bool member)
     }
 }
 
+
+int32_t free_operator_template_name(CompileContext* ctx, int code, bool add)
+{
+    // A name no source can write: the operator's templates never share a name with its functions.
+    char t[32];
+    int n = snprintf(t, sizeof t, "operator template %d", code);
+    return add ? ZK_hashAddA(&ctx->name_hash, t, n) : ZK_hashFindA(ctx->name_hash, t, n);
+}

@@ -2509,6 +2509,38 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
     return f;
 }
 
+int32_t operator_template_instance(CompileContext* ctx, int32_t name, const AttrRecord* args, int n, int* cost)
+{
+    TemplateState* ts = template_state(ctx, false);
+    TemplateArg* trial = ts ? (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg)) : NULL;
+    if (!trial)
+        return 0;
+    int32_t best = 0;
+    *cost = -1;
+    for (int k = 0; k < ts->count; k++) {
+        TemplateEntry* e = &template_state(ctx, false)->entries[k];
+        if (e->form != ZK_TEMPLATE_FUNCTION || e->owner || e->name != name || !e->defined ||
+            !zk_sym_valid(ctx, e->symbol))
+            continue;
+        int32_t tmpl = e->symbol, node = e->namespace_node;
+        int done = deduce_call_args(ctx, e, args, n, trial, true);
+        if (done < 0)
+            continue;
+        int32_t instance = instance_for(ctx, tmpl, trial, done, ZK_TEMPLATE_ID_MAKE);
+        int32_t f = instance ? instance_symbol(ctx, &instance, true, node) : 0;
+        args_free(trial, done);
+        memset(trial, 0, ZK_TEMPLATE_ARG_MAX * sizeof(TemplateArg));
+        int c = f ? overload_candidate_cost(ctx, f, args, n, ZK_OBJECT_NONE) : -1;
+        if (c >= 0 && (*cost < 0 || c < *cost)) {
+            best = f;
+            *cost = c;
+        }
+        ts = template_state(ctx, false);
+    }
+    free(trial);
+    return best;
+}
+
 // The text that makes instance `in` of member template e a member of its
 // class: the definition given outside the class, its qualifier left out, or
 // the declaration in the class.
@@ -2600,6 +2632,9 @@ static int32_t member_instance_make(CompileContext* ctx, int entry, int32_t inst
     return f;
 }
 
+static int32_t member_instance_for_args(CompileContext* ctx, int32_t cls, TemplateEntry* e, const AttrRecord* args,
+                                        int n, bool constructor, int line);
+
 // Deduces member template e's arguments from the call's group at pos and gives
 // its instance's function; a constructor keeps the class's name and is found
 // among the class's constructors or made as one.
@@ -2608,20 +2643,37 @@ static int32_t member_instance_for_call(CompileContext* ctx, char* text, int pos
 {
     TemplateState* ts = template_state(ctx, false);
     int open = tpl_peek(text, pos, end);
-    if (!ts || !e || open >= end || text[open] != '(')
+    // A constructor may take one bare argument (T x = value;).
+    bool bare = constructor && open < end && text[open] != '(';
+    if (!ts || !e || open >= end || (text[open] != '(' && !bare))
         return 0;
-    int entry = (int)(e - ts->entries);
     AttrRecord* args = (AttrRecord*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(AttrRecord));
+    if (!args) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
+        return 0;
+    }
+    int line = ctx->current_line;
+    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, bare);
+    int32_t f = member_instance_for_args(ctx, cls, e, args, n, constructor, line);
+    free(args);
+    return f;
+}
+
+// The function of member template e's instance whose arguments the call's argument types
+// (n of them; -1 when they did not read) deduce; 0 after message 2244 when they deduce none.
+static int32_t member_instance_for_args(CompileContext* ctx, int32_t cls, TemplateEntry* e, const AttrRecord* args,
+                                        int n, bool constructor, int line)
+{
+    TemplateState* ts = template_state(ctx, false);
+    int entry = (int)(e - ts->entries);
     TemplateArg* deduced = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
     int* starts = (int*)calloc(ZK_TEMPLATE_ARG_MAX * 2, sizeof(int));
-    if (!args || !deduced || !starts) {
-        free(args), free(deduced), free(starts);
+    if (!deduced || !starts) {
+        free(deduced), free(starts);
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
         return 0;
     }
     int* ends = starts + ZK_TEMPLATE_ARG_MAX;
-    int line = ctx->current_line;
-    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
     int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
     bool have[ZK_TEMPLATE_PARAM_MAX];
     memset(have, 0, sizeof have);
@@ -2652,9 +2704,20 @@ static int32_t member_instance_for_call(CompileContext* ctx, char* text, int pos
             ZK_compile_err(ZK_MSG_TEMPLATE_NOT_INSTANTIABLE, ctx, cls, 0, 0, 0, line);
     }
     args_free(deduced, count > 0 ? count : 0);
-    free(args), free(deduced), free(starts);
+    free(deduced), free(starts);
     ctx->current_line = line;
     return f;
+}
+
+int32_t member_template_constructor_for(CompileContext* ctx, int32_t cls, const AttrRecord* args, int n)
+{
+    if (!zk_sym_valid(ctx, cls) || !template_state(ctx, false))
+        return 0;
+    int32_t name = zk_sym_name(ctx, cls);
+    TemplateEntry* e = member_template_of(ctx, cls, name);
+    if (!e && name > 0)
+        e = member_template_of(ctx, cls, name_last_component(ctx, name));
+    return e ? member_instance_for_args(ctx, cls, e, args, n, true, ctx->current_line) : 0;
 }
 
 // The member template `name` of cls or of its bases (the nearest first); *holder
@@ -2673,6 +2736,13 @@ static TemplateEntry* member_template_reached(CompileContext* ctx, int32_t cls, 
         if ((e = member_template_reached(ctx, bases[k], name, holder, depth + 1)) != NULL)
             return e;
     return NULL;
+}
+
+int32_t member_template_instance_for(CompileContext* ctx, int32_t cls, int32_t name, const AttrRecord* args, int n)
+{
+    int32_t holder = cls;
+    TemplateEntry* e = template_state(ctx, false) ? member_template_reached(ctx, cls, name, &holder, 0) : NULL;
+    return e ? member_instance_for_args(ctx, holder, e, args, n, false, ctx->current_line) : 0;
 }
 
 // The entry of a member template of cls or its bases that holds an instance

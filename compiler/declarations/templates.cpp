@@ -800,6 +800,69 @@ static TemplateEntry* declare_member_template(CompileContext* ctx, TemplateState
     return e;
 }
 
+// The code of the operator read at name_pos ("operator" there), a member's taking one operand
+// more than it writes parameters; *after the position behind it; 0 when none reads.
+static int operator_template_code(CompileContext* ctx, const char* text, int name_pos, int stop, bool member,
+                                  int32_t* after)
+{
+    *after = name_pos + ZK_TOK_WORD_SIZE;
+    int code = operator_name_read(ctx, text, after, stop);
+    return code ? operator_declared_code(code, written_parameter_count(ctx, text, *after, stop), member) : 0;
+}
+
+// The stored text of an operator template names it by one name token in place of "operator@".
+static void operator_template_text(TemplateEntry* e, int32_t name, int length)
+{
+    char* t = e->text + e->name_offset;
+    t[0] = (char)ZK_TOK_NAME;
+    memcpy(t + 1, &name, 4);
+    memset(t + ZK_TOK_WORD_SIZE, ZK_TOK_BLANK, (size_t)(length - ZK_TOK_WORD_SIZE));
+}
+
+// template<class U> R operator@(U) in a member list: a member template named by its operator's name,
+// its stored text naming it by one name token in place of "operator@"; false when no operator reads there.
+static bool member_operator_template(CompileContext* ctx, TemplateState* ts, const char* text, int start, int stop,
+                                     int name_pos, TemplateParam* params, int count, int line)
+{
+    int32_t after = 0;
+    int code = operator_template_code(ctx, text, name_pos, stop, true, &after);
+    int32_t name = code ? ctx->operator_names[code] : 0;
+    if (!name)
+        return false;
+    TemplateEntry* e = declare_member_template(ctx, ts, name, text, start, stop, name_pos, params, count, line);
+    if (!e)
+        return false;
+    operator_template_text(e, name, after - name_pos);
+    return true;
+}
+
+// template<class U> R operator@(X, U) outside a class: a function template kept under its
+// operator's template name; false when no operator reads there.
+static bool free_operator_template(CompileContext* ctx, TemplateState* ts, const char* text, int start, int stop,
+                                   int name_pos, TemplateParam* params, int count, int line, bool* ok)
+{
+    int32_t after = 0;
+    int code = operator_template_code(ctx, text, name_pos, stop, false, &after);
+    int32_t name = code ? free_operator_template_name(ctx, code, true) : 0;
+    if (!name)
+        return false;
+    bool defined = false;
+    for (int k = after; k < stop; k = tpl_skip_item(text, tpl_peek(text, k, stop), stop)) {
+        k = tpl_peek(text, k, stop);
+        if (k < stop && text[k] == '{')
+            defined = true;
+    }
+    *ok = declare_template(ctx, ts, name, ZK_TEMPLATE_FUNCTION, text, start, stop, name_pos, defined, params, count,
+                           text, line);
+    for (int k = 0; *ok && k < ts->count; k++) {
+        TemplateEntry* e = &ts->entries[k];
+        if (e->name == name && e->text && e->name_offset >= 0 && e->name_offset + ZK_TOK_WORD_SIZE <= e->length &&
+            tpl_keyword(ctx, e->text, e->name_offset, e->length) == ZK_KW_OPERATOR)
+            operator_template_text(e, name, after - name_pos);
+    }
+    return true;
+}
+
 bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, int block_kind, char** members,
                            int* members_length)
 {
@@ -919,6 +982,16 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 // kept with the member template of its class
             } else if (qualifier) {
                 ok = member_definition(ctx, ts, qualifier, text, start, stop, params, count, line);
+            } else if (name >= 0 && tpl_keyword(ctx, text, name, end) == ZK_KW_OPERATOR &&
+                       (block_kind == ZK_BLOCK_STRUCT || block_kind == ZK_BLOCK_UNION ||
+                        block_kind == ZK_BLOCK_CLASS) && ctx->defining_class &&
+                       member_operator_template(ctx, ts, text, start, stop, name, params, count, line)) {
+                // template<class U> R operator@(U): kept as a member template named by its operator
+            } else if (name >= 0 && tpl_keyword(ctx, text, name, end) == ZK_KW_OPERATOR &&
+                       !(block_kind == ZK_BLOCK_STRUCT || block_kind == ZK_BLOCK_UNION ||
+                         block_kind == ZK_BLOCK_CLASS) &&
+                       free_operator_template(ctx, ts, text, start, stop, name, params, count, line, &ok)) {
+                // template<class U> R operator@(X, U): a function template named by its operator
             } else if (name < 0 || tpl_keyword(ctx, text, name, end) >= 0) {
                 int at = tpl_peek(text, start, end);
                 ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, at < end ? (unsigned char)text[at] : ';',

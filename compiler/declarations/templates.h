@@ -70,6 +70,13 @@ int32_t member_template_overload(CompileContext* ctx, char* text, int pos, int e
 // A constructor template of class cls for the argument group at pos (the same
 // way), or 0; with no text, 1 when cls has a constructor template.
 int32_t member_template_constructor(CompileContext* ctx, char* text, int pos, int end, int32_t cls);
+// The instance of a free operator template named `name` that operands of these types deduce,
+// its cost in *cost (-1 and 0 when none).
+int32_t operator_template_instance(CompileContext* ctx, int32_t name, const AttrRecord* args, int n, int* cost);
+// The instance of the member template `name` of cls (or of a base) that arguments of these types deduce, or 0.
+int32_t member_template_instance_for(CompileContext* ctx, int32_t cls, int32_t name, const AttrRecord* args, int n);
+// The instance of cls's constructor template that arguments of these types deduce, or 0.
+int32_t member_template_constructor_for(CompileContext* ctx, int32_t cls, const AttrRecord* args, int n);
 // The class of the instance of a one-parameter class template for the type
 // (made when it does not exist yet), or 0.
 int32_t template_class_instance_of(CompileContext* ctx, int32_t tmpl, const AttrRecord* type);

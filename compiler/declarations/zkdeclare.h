@@ -354,6 +354,7 @@ enum {
     ZK_TYPE_ROW_WORDS = 3,
     ZK_TYPE_ID_SIGNED_CHAR = -2,  // identities of types that share a code with another
     ZK_TYPE_ID_LONG = -5,         // long, unsigned long, long double
+    ZK_TYPE_ID_FUNCTION_MARK = (int32_t)0x80000000,  // set in a function signature's hash: no symbol's position
     ZK_TYPE_ROWS_MAX = 4096,
 };
 // Byte offsets of a type record's name, subobject count and first row for the pointer size.
@@ -463,6 +464,8 @@ int32_t conversion_matching_definition(CompileContext* ctx, char* text, int pos,
 int operator_name_read(CompileContext* ctx, const char* text, int32_t* pos, int32_t end);
 int operator_declared_code(int code, int params, bool member);
 int written_parameter_count(CompileContext* ctx, const char* text, int32_t pos, int32_t end);
+// The name under which the free function templates of operator `code` are kept (0: none yet, unless add).
+int32_t free_operator_template_name(CompileContext* ctx, int code, bool add);
 
 // Binds a built-in header prototype to its inner-function row; row + 1, or 0.
 int bind_inner_function(CompileContext* ctx, int name, int symbol);

@@ -180,7 +180,8 @@ static int converted_class_argument(CompileContext* ctx, ByteBuffer* out, char* 
     if (zk_is_class_kind(a.kind) && !a.pointer_level &&
         (a.type_symbol == p.type_symbol || is_base_of(ctx, a.type_symbol, p.type_symbol)))
         return lr;
-    a.value_class = alr == ZK_LEVEL_ADDRESS ? ZK_VALUE_TO_LOAD : (uint8_t)alr;
+    bool rvalue = (a.flags2 & ZK_ATTR2_XVALUE) || a.temp_slot;
+    a.value_class = alr != ZK_LEVEL_ADDRESS ? (uint8_t)alr : rvalue ? (uint8_t)ZK_LEVEL_VALUE : (uint8_t)ZK_VALUE_TO_LOAD;
     if (!class_converts_from(ctx, &p, &a))
         return lr;
     ByteBuffer t = { NULL, 0, 0 };

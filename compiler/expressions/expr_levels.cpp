@@ -508,15 +508,16 @@ static __attribute__((noinline)) int binary_user_operator(CompileContext* ctx, B
     AttrRecord number;
     memset(&number, 0, sizeof number);
     number.kind = number.type_code = ZK_TC_INT;
+    // A class that converts to no number may convert to a pointer (p + 1, p == q).
+    AttrRecord pointer;
+    memset(&pointer, 0, sizeof pointer);
+    pointer.kind = ZK_TC_POINTER;
+    pointer.type_code = ZK_TC_VOID;
+    pointer.pointer_level = 1;
     int32_t lc = form ? 0 : class_conversion_function(ctx, result, &number);
     int32_t rc = form ? 0 : class_conversion_function(ctx, right, &number);
     if (!form && (s->op == ZK_OP_ADD || s->op == ZK_OP_SUB || (s->op >= ZK_OP_LT && s->op <= ZK_OP_NE))) {
         // Pointer arithmetic and pointer compares take a class's conversion to a pointer.
-        AttrRecord pointer;
-        memset(&pointer, 0, sizeof pointer);
-        pointer.kind = ZK_TC_POINTER;
-        pointer.type_code = ZK_TC_VOID;
-        pointer.pointer_level = 1;
         if (!lc)
             lc = class_conversion_function(ctx, result, &pointer);
         if (!rc)

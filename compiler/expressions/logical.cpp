@@ -144,6 +144,7 @@ static __attribute__((noinline)) int logical_operators(CompileContext* ctx, Byte
                 code->length = level_start;
             } else if (lr != ZK_LEVEL_ERROR) {
                 deferred_flush_keep_branch(ctx, code, &entry);
+                reference_to_object(result, &lr);
                 lr = class_to_truth(ctx, code, frame, result, lr);
                 load_operand(ctx, code, result, &lr);
                 if (!pending)
@@ -190,6 +191,8 @@ static __attribute__((noinline)) int logical_operators(CompileContext* ctx, Byte
                 }
                 jumplists_to_bool(ctx, code, rf, rt, frame, &right);
                 deferred_flush_keep_branch(ctx, code, &right_marks);
+                reference_to_object(&right, &rr);
+                rr = class_to_truth(ctx, code, frame, &right, rr);
                 load_operand(ctx, code, &right, &rr);
                 if (!zk_ir_is_compare(ir_last_tag(code)))
                     ir_emit_by_type(ctx, code, &right, 0);
@@ -198,6 +201,8 @@ static __attribute__((noinline)) int logical_operators(CompileContext* ctx, Byte
                 continue;
             }
             deferred_flush_keep_branch(ctx, code, &right_marks);
+            reference_to_object(&right, &rr);
+            rr = class_to_truth(ctx, code, frame, &right, rr);
             load_operand(ctx, code, &right, &rr);
             if (!right_pending)
                 jump_list_add(ctx, is_or, ir_branch_on_value(ctx, code, &right, is_or));

@@ -14,6 +14,7 @@ int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r,
 {
     int32_t object_class = r->type_symbol;
     bool const_object = qualifier_const_object(r);
+    bool volatile_object = (r->flags & ZK_SF_VOLATILE) && !r->pointer_level;
     SymbolRecord* ms = zk_sym(ctx, m);
     bool object = !(ms->flags & ZK_SF_STATIC);
     int slot = object ? vtable_slot_of(ctx, object_class, m) : -1;
@@ -27,6 +28,8 @@ int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r,
     r->level_data = object ? ZK_ATTR_OBJECT_BEFORE_CALLEE : 0;
     if (object && const_object)
         r->level_data |= ZK_ATTR_CONST_OBJECT;
+    if (object && volatile_object)
+        r->level_data |= ZK_ATTR_VOLATILE_OBJECT;
     if (slot >= 0)
         r->level_data |= ZK_ATTR_VIRTUAL_CALL | ((uint64_t)slot << ZK_ATTR_SLOT_SHIFT);
     r->value_class = 0;
@@ -208,23 +211,33 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
 {
     int line = ctx->current_line;
     *pos = member + ZK_TOK_WORD_SIZE;
+    int32_t name = zk_ir_read32(text + member + 1);
+    if (!ctx->settings.c_mode_depth && keyword_row_at(ctx, text, member, end) == ZK_KW_OPERATOR) {
+        // T::operator@(args): the operator function of that name.
+        int32_t p = *pos;
+        int opc = operator_name_read(ctx, text, &p, end);
+        if (opc) {
+            name = ctx->operator_names[operator_declared_code(opc, written_parameter_count(ctx, text, p, end), true)];
+            *pos = p;
+        }
+    }
     int holder = cls;
-    int32_t m = class_member_lookup(ctx, &holder, zk_ir_read32(text + member + 1), ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
+    int32_t m = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
     unsigned errors = ctx->error_count;
     if (!m && !ctx->settings.c_mode_depth) {  // T::f(args) of a member template
         holder = cls;
-        m = member_template_call(ctx, (char*)text, *pos, end, &holder, zk_ir_read32(text + member + 1));
+        m = member_template_call(ctx, (char*)text, *pos, end, &holder, name);
     }
     else if (int32_t better = !ctx->settings.c_mode_depth ? member_template_overload(ctx, (char*)text, *pos, end, holder,
-                                                                                   zk_ir_read32(text + member + 1), m) : 0)
+                                                                                   name, m) : 0)
         m = better;
     if (!m && ctx->error_count == errors)
-        m = qualified_member_find(ctx, cls, zk_ir_read32(text + member + 1), line);
+        m = qualified_member_find(ctx, cls, name, line);
     if (!m) {
         r->kind = r->type_code = ZK_KIND_UNDECLARED;
         return ZK_LEVEL_VALUE;
     }
-    member_use_ambiguous(ctx, cls, zk_ir_read32(text + member + 1), m, line);  // C::m with m in two bases of C
+    member_use_ambiguous(ctx, cls, name, m, line);  // C::m with m in two bases of C
     if (int32_t used = overload_for_access(ctx, text, *pos, end, m))
         member_named_check(ctx, used, cls, 0, (zk_sym(ctx, m)->flags & ZK_SF_FUNCTION) ? ZK_ACCESS_AT_FUNCTION
                                                                                     : ZK_ACCESS_AT_QUALIFIED, line);
@@ -271,14 +284,22 @@ int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, 
     (*pos)++;
     int c = expr_next(ctx, text, pos, end);
     int32_t named = 0;
-    if (c == ZK_TOK_NAME && *pos + ZK_TOK_WORD_SIZE <= end) {
-        int id = zk_ir_read32(text + *pos + 1);
-        int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
-        named = id == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(ctx, s);
-        *pos += ZK_TOK_WORD_SIZE;
-    }
     bool is_class = zk_is_class_kind(r->type_code) && r->pointer_level == (arrow ? 1 : 0);
     int32_t cls = is_class ? r->type_symbol : 0;
+    if (c == ZK_TOK_NAME && *pos + ZK_TOK_WORD_SIZE <= end) {
+        int name = zk_ir_read32(text + *pos + 1);
+        int id = name;
+        int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+        named = id == ZK_NAME_NOT_FOUND ? 0 : class_of_type_name(ctx, s);
+        if (named != cls && cls) {
+            // p->~T() where T is a type name of the object's class (or of one of its bases).
+            int holder = cls;
+            int32_t m = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_TYPES | ZK_LOOKUP_BASES);
+            if (m && class_of_type_name(ctx, m) == cls)
+                named = cls;
+        }
+        *pos += ZK_TOK_WORD_SIZE;
+    }
     if (!cls || named != cls) {
         ZK_compile_err(ZK_MSG_DESTRUCTOR_NAME, ctx, cls, named, 0, 0, line);
         r->kind = r->type_code = ZK_KIND_UNDECLARED;

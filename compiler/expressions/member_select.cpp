@@ -42,6 +42,19 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, arrow ? '>' : '.', ZK_AT_MEMBER_NAME, line);
         return lr;
     }
+    if (c == ZK_TOK_NAME && !ctx->settings.c_mode_depth) {
+        // p->T::~T(): the destructor named through its class.
+        int32_t q = *pos;
+        if (expr_next(ctx, text, &q, end) == ':' && q + 1 < end && text[q + 1] == ':') {
+            int32_t t = q + 2;
+            int id = name;
+            int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+            if (expr_next(ctx, text, &t, end) == '~' && id != ZK_NAME_NOT_FOUND && class_of_type_name(ctx, s)) {
+                *pos = t;
+                return explicit_destructor_call(ctx, code, text, pos, end, r, lr, arrow);
+            }
+        }
+    }
     // An array of structures decays to a pointer to its first element.
     if (r->kind == ZK_TC_ARRAY && !r->pointer_level) {
         r->size = array_operand_element_size(ctx, r);
@@ -86,6 +99,15 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
             qualifier = holder = cls;
             name = zk_ir_read32(text + q + 1);
             *pos = q + ZK_TOK_WORD_SIZE;
+            int32_t p = *pos;
+            int opc = !ctx->settings.c_mode_depth && keyword_row_at(ctx, text, q, end) == ZK_KW_OPERATOR
+                          ? operator_name_read(ctx, text, &p, end) : 0;
+            if (opc) {
+                // o.C::operator@(args)
+                name = ctx->operator_names[operator_declared_code(opc, written_parameter_count(ctx, text, p, end),
+                                                                  true)];
+                *pos = p;
+            }
         }
     }
     int32_t m = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);

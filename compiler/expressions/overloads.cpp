@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "templates.h"
 #include "zkdeclare.h"
 #include "zkexpr.h"
 #include "zkstatements.h"
@@ -16,8 +17,9 @@ enum {
     ZK_COST_LITERAL_TO_CHAR = 2,// a string literal for a char* (not const) parameter
     ZK_COST_PROMOTION = 16,
     ZK_COST_CONVERSION = 18,
-    ZK_COST_BOOL_CONVERSION = 20,   // a pointer or number to bool
+    ZK_COST_BOOL_CONVERSION = 20,   // a number to bool
     ZK_COST_VOID_POINTER = 30,      // a pointer to void*
+    ZK_COST_POINTER_TO_BOOL = 32,   // a pointer to bool: below every pointer conversion
     ZK_COST_USER = 100,             // a converting constructor or a conversion function
     ZK_COST_VARIADIC = 1000,        // arguments taken by "..."
     ZK_COST_LIST_OTHER = 50,        // a brace list for a parameter that is no initializer_list
@@ -109,7 +111,27 @@ static bool converts_by_constructor(CompileContext* ctx, const AttrRecord* p, co
         if (overload_arg_cost(ctx, &q, &b, depth + 1) >= 0)
             return true;
     }
-    return false;
+    // A constructor template (template<class U> T(const T<U>&)): its instance for the argument's type.
+    int32_t cls = class_record(ctx, p->type_symbol);
+    if (!member_template_constructor(ctx, NULL, 0, 0, cls))
+        return false;
+    int report = ctx->report_mode, line = ctx->current_line;
+    uint32_t errors = ctx->error_count;
+    ctx->report_mode = ZK_REPORT_NONE;
+    int32_t t = member_template_constructor_for(ctx, cls, a, 1);
+    ctx->report_mode = report;
+    ctx->error_count = errors;
+    ctx->current_line = line;
+    if (!t || (zk_sym(ctx, t)->flags & ZK_SF_EXPLICIT))
+        return false;
+    int32_t params[2];
+    int k = function_parameters(ctx, t, params, 2);
+    if (k < 1 || (k > 1 && !parameter_has_default(ctx, params[1])))
+        return false;
+    AttrRecord q;
+    ZK_compile_parapos_to_pattr(ctx, params[0], &q, 0);
+    AttrRecord b = *a;
+    return overload_arg_cost(ctx, &q, &b, depth + 1) >= 0;
 }
 
 bool class_converts_from(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg)
@@ -208,6 +230,12 @@ int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRe
             cost += ZK_COST_QUALIFY;  // an rvalue reference binds it better
         if (!const_ref && lvalue && qualifier_const_object(&a))
             return -1;  // a const object for a plain reference
+        // A volatile object binds only a volatile reference; a volatile added ranks below none.
+        bool pv = (p.flags & ZK_SF_VOLATILE) != 0, av = (a.flags & ZK_SF_VOLATILE) != 0;
+        if (av && !pv && lvalue && !a.pointer_level)
+            return -1;
+        if (pv && !av)
+            cost += ZK_COST_QUALIFY;
     }
     bool exact_only = by_ref && !const_ref && !(p.flags & ZK_SF_RVALUE_REFERENCE);
     if (is_class_object(&p)) {
@@ -241,7 +269,7 @@ int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRe
     }
     if (is_arith(&p)) {
         if (a_pointer)
-            return is_bool(&p) && !exact_only ? cost + ZK_COST_BOOL_CONVERSION : -1;
+            return is_bool(&p) && !exact_only ? cost + ZK_COST_POINTER_TO_BOOL : -1;
         if (!is_arith(&a))
             return -1;
         if (same_arith(&p, &a))
@@ -285,11 +313,20 @@ int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRe
     }
     if (pointee_consts(&p) != pointee_consts(&a))
         cost += ZK_COST_QUALIFY;
+    // A volatile pointee added ranks below none; one lost ranks below that (the flag may be the pointer's own).
+    if ((p.flags ^ a.flags) & ZK_SF_VOLATILE)
+        cost += (p.flags & ZK_SF_VOLATILE) ? ZK_COST_QUALIFY : 2 * ZK_COST_QUALIFY;
     return cost;
 }
 
+int object_qualifiers(const AttrRecord* object)
+{
+    return (qualifier_const_object(object) ? ZK_OBJECT_CONST : 0) |
+           ((object->flags & ZK_SF_VOLATILE) && !object->pointer_level ? ZK_OBJECT_VOLATILE : 0);
+}
+
 // The cost of calling f with the arguments, -1 when it cannot take them;
-// `object_const` is 1 for a const object, 0 for another, -1 without one.
+// `object_const` holds the object's qualifiers (ZK_OBJECT_CONST, ZK_OBJECT_VOLATILE), ZK_OBJECT_NONE without one.
 int overload_candidate_cost(CompileContext* ctx, int32_t f, const AttrRecord* args, int count, int object_const)
 {
     int32_t params[ZK_IR_MAX_ARGS];
@@ -311,11 +348,15 @@ int overload_candidate_cost(CompileContext* ctx, int32_t f, const AttrRecord* ar
     }
     if (count > n)
         cost += ZK_COST_VARIADIC;
-    if (object_const >= 0 && fr->owner && !(fr->flags & ZK_SF_STATIC)) {
+    if (object_const >= 0 && fr->owner && !(fr->flags & ZK_SF_STATIC) && zk_sym_name(ctx, f) != ZK_NAME_CONSTRUCTOR) {
         bool const_member = (fr->flags & ZK_SF_CONST_MEMBER) != 0;
-        if (object_const && !const_member)
+        bool volatile_member = (fr->flags & ZK_SF_VOLATILE_MEMBER) != 0;
+        bool const_object = (object_const & ZK_OBJECT_CONST) != 0, volatile_object = (object_const & ZK_OBJECT_VOLATILE) != 0;
+        if ((const_object && !const_member) || (volatile_object && !volatile_member))
             return -1;
-        if (!object_const && const_member)
+        if (!const_object && const_member)
+            cost += ZK_COST_QUALIFY;
+        if (!volatile_object && volatile_member)
             cost += ZK_COST_QUALIFY;
     }
     return cost;
@@ -435,8 +476,10 @@ int parse_call_arg_types(CompileContext* ctx, char* text, int32_t pos, int32_t e
             ok = false;
             break;
         }
+        // An unnamed rvalue reference (a cast's or a call's) and a temporary object are rvalues.
+        bool xvalue = (a.flags2 & ZK_ATTR2_XVALUE) != 0;
         reference_to_object(&a, &lr);
-        if (lr == ZK_LEVEL_ADDRESS && !(a.flags & ZK_SF_FUNCTION))
+        if (lr == ZK_LEVEL_ADDRESS && !(a.flags & ZK_SF_FUNCTION) && !xvalue && !a.temp_slot)
             a.value_class = ZK_VALUE_TO_LOAD;
         else if (a.value_class != ZK_LEVEL_CONSTANT)
             a.value_class = ZK_LEVEL_VALUE;
@@ -617,15 +660,17 @@ int32_t function_overload_for_target(CompileContext* ctx, ByteBuffer* code, Attr
     return 0;
 }
 
-// 1 when the callee's object is const, 0 when not, -1 when the call has none.
+// The qualifiers of the callee's object, ZK_OBJECT_NONE when the call has none.
 static int call_object_const(CompileContext* ctx, const AttrRecord* r, int32_t callee)
 {
     if (r->level_data & ZK_ATTR_OBJECT_BEFORE_CALLEE)
-        return (r->level_data & ZK_ATTR_CONST_OBJECT) ? 1 : 0;
+        return ((r->level_data & ZK_ATTR_CONST_OBJECT) ? ZK_OBJECT_CONST : 0) |
+               ((r->level_data & ZK_ATTR_VOLATILE_OBJECT) ? ZK_OBJECT_VOLATILE : 0);
     if (!zk_sym(ctx, callee)->owner || !zk_sym_valid(ctx, ctx->current_function) ||
         !zk_sym(ctx, ctx->current_function)->owner)
-        return -1;
-    return (zk_sym(ctx, ctx->current_function)->flags & ZK_SF_CONST_MEMBER) ? 1 : 0;
+        return ZK_OBJECT_NONE;
+    uint32_t f = zk_sym(ctx, ctx->current_function)->flags;
+    return ((f & ZK_SF_CONST_MEMBER) ? ZK_OBJECT_CONST : 0) | ((f & ZK_SF_VOLATILE_MEMBER) ? ZK_OBJECT_VOLATILE : 0);
 }
 
 int32_t call_overload_select(CompileContext* ctx, ByteBuffer* code, char* text, int32_t pos, int32_t end,

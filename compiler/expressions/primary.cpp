@@ -295,6 +295,19 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             member_access_check(ctx, s, holder, holder, 0, ZK_ACCESS_AT_QUALIFIED, line);
     } else {
         int keyword = keyword_of(ctx, value);
+        if (keyword && keyword_is(keyword, "operator") && !ctx->settings.c_mode_depth && ctx->member_scope) {
+            // operator@(args) in a member function: the member of that name, as any member named.
+            int32_t p = *pos + ZK_TOK_WORD_SIZE;
+            int opc = operator_name_read(ctx, text, &p, end);
+            int name = opc ? ctx->operator_names[operator_declared_code(opc, written_parameter_count(ctx, text, p, end),
+                                                                        true)] : 0;
+            int holder = ctx->member_scope;
+            if (name && class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES)) {
+                value = name;
+                *pos = p - ZK_TOK_WORD_SIZE;
+                keyword = 0;
+            }
+        }
         if (keyword) {
             if (keyword_is(keyword, "true") || keyword_is(keyword, "false")) {
                 *pos += ZK_TOK_WORD_SIZE;
@@ -828,10 +841,30 @@ static void take_array_dimension(CompileContext* ctx, AttrRecord* r, int32_t ele
     r->dimension_count = 0;
 }
 
+// A class operand of [] without operator[]: its conversion to a pointer (as base) or to a number.
+static int subscript_conversion(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
+                                bool base)
+{
+    if (ctx->settings.c_mode_depth || lr == ZK_LEVEL_ERROR)
+        return lr;
+    reference_to_object(v, &lr);
+    if (lr != ZK_LEVEL_ADDRESS || !user_operator_operand(ctx, v))
+        return lr;
+    AttrRecord t;
+    memset(&t, 0, sizeof t);
+    t.kind = base ? ZK_TC_POINTER : ZK_TC_INT;
+    t.type_code = base ? ZK_TC_VOID : ZK_TC_INT;
+    t.pointer_level = base ? 1 : 0;
+    return class_to_scalar(ctx, code, frame, v, lr, &t);
+}
+
 static __attribute__((noinline)) int subscript(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
                                                int32_t end, int32_t* frame, AttrRecord* r, int lr)
 {
     (*pos)++;
+    lr = subscript_conversion(ctx, code, frame, r, lr, true);
+    if (lr == ZK_LEVEL_ADDRESS && user_operator_operand(ctx, r))
+        lr = subscript_conversion(ctx, code, frame, r, lr, false);  // n[p]: a class that gives the index
     bool array = r->kind == ZK_TC_ARRAY;
     int32_t element = array ? array_element_size(ctx, r) : 0;
     if (!array && r->pointer_level > 0 && lr == ZK_LEVEL_ADDRESS) {
@@ -848,6 +881,7 @@ static __attribute__((noinline)) int subscript(CompileContext* ctx, ByteBuffer* 
     int32_t index_start = code->length;
     int ir = compile_assignment_expr(ctx, code, text, pos, end, frame, &index, &stop, 0);
     ctx->statement_expression = saved;
+    ir = subscript_conversion(ctx, code, frame, &index, ir, !array && !r->pointer_level);
     if (!array && r->pointer_level == 0 && r->kind <= ZK_TC_LAST_INTEGER && ir != ZK_LEVEL_ERROR &&
         (zk_is_pointer(&index) || index.kind == ZK_TC_ARRAY)) {
         // i[p] is p[i]: the integer is scaled in its place and added to the pointer.
@@ -1104,7 +1138,28 @@ static __attribute__((noinline)) int call(CompileContext* ctx, ByteBuffer* code,
     int level = ir_emit_call(ctx, code, area, params, number, convention, r, direct ? -1 : 0, struct_size);
     if (r->kind == ZK_TC_FUNCTION && r->pointer_level < 2)
         level = ZK_LEVEL_VALUE;
+    if ((r->flags & ZK_SF_RVALUE_REFERENCE) && r->pointer_level > 0)
+        r->flags2 |= ZK_ATTR2_XVALUE;  // T&& f(): the object it returns is an rvalue
     return level ? level : ZK_LEVEL_VALUE;
+}
+
+// The instance of cls's member operator template `name` for the argument group at open, or 0.
+static int32_t operator_template_for_call(CompileContext* ctx, char* text, int32_t open, int32_t end, int32_t cls,
+                                          int name)
+{
+    AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));
+    if (!args)
+        return 0;
+    int report = ctx->report_mode, line = ctx->current_line;
+    uint32_t errors = ctx->error_count;
+    ctx->report_mode = ZK_REPORT_NONE;
+    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_IR_MAX_ARGS, false);
+    int32_t t = n >= 0 ? member_template_instance_for(ctx, class_of_type_name(ctx, cls), name, args, n) : 0;
+    ctx->report_mode = report;
+    ctx->error_count = errors;
+    ctx->current_line = line;
+    free(args);
+    return t;
 }
 
 // A class operand's [] or () as a call of its operator function; -1 when it has none.
@@ -1121,12 +1176,15 @@ static int user_subscript_or_call(CompileContext* ctx, ByteBuffer* code, char* t
     int cls = r->type_symbol;
     int name = ctx->operator_names[opc];
     int32_t m = name ? class_member_lookup(ctx, &cls, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS) : 0;
-    if (!m)
-        return -1;
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = m ? class_members_named(ctx, cls, name, list, ZK_OVERLOAD_MAX) : 0;
+    if (!m && name) {
+        // Only a member operator template: its instance for the arguments.
+        list[0] = operator_template_for_call(ctx, text, open, end, cls, name);
+        n = list[0] ? 1 : 0;
+    }
     UserOperands o = { text_start, open, open + 1, close, false };
     (void)lr;
-    int32_t list[ZK_OVERLOAD_MAX];
-    int n = class_members_named(ctx, cls, name, list, ZK_OVERLOAD_MAX);
     if (n <= 0)
         return -1;
     user_operator_rewind(ctx, code, mark);

@@ -40,6 +40,7 @@ void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, At
                         const AttrRecord* param)
 {
     reference_to_object(arg, lr);
+    *lr = class_to_reference(ctx, out, frame, arg, *lr, param);
     AttrRecord object = *param;
     if (object.pointer_level > 0 && !(object.flags & ZK_SF_FUNCTION)) {
         object.pointer_level--;

@@ -78,11 +78,65 @@ static void patch_here(ByteBuffer* code, int32_t field)
         zk_ir_write32(code->data + field, code->length - field);
 }
 
+// The function record behind a function type: through typedefs to the record with the parameters.
+static int32_t function_type_record(CompileContext* ctx, const AttrRecord* a)
+{
+    int32_t f = (a->flags & ZK_SF_FUNCTION) && zk_sym_valid(ctx, a->symbol) ? a->symbol : a->type_link;
+    for (int guard = 0; guard < 8 && zk_sym_valid(ctx, f); guard++) {
+        SymbolRecord* r = zk_sym(ctx, f);
+        if (r->flags & ZK_SF_FUNCTION)
+            return f;
+        if (r->type_code != ZK_TC_FUNCTION || r->type_link == f)
+            break;
+        f = r->type_link;
+    }
+    return 0;
+}
+
+// The parts of one type that make it a type of its own, folded into a signature's hash.
+static uint32_t type_hash_add(CompileContext* ctx, uint32_t h, const AttrRecord* t, bool top_const)
+{
+    const uint32_t kept = ZK_SF_LONG | ZK_SF_SIGNED | ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_VOLATILE;
+    unsigned consts = qualifier_levels(t->qualifiers);
+    if (!top_const && t->pointer_level < ZK_QUAL_LEVEL_MAX)
+        consts &= ~(1u << t->pointer_level);  // a parameter's own const is no part of the function's type
+    int32_t parts[6] = { t->type_code, t->pointer_level, (int32_t)(t->flags & kept), (int32_t)consts, 0,
+                         t->type_code == ZK_TC_FUNCTION ? 0 : t->type_symbol };
+    if (zk_is_class_kind(t->type_code) && t->type_symbol > 0) {
+        int32_t cls = class_of_type_name(ctx, t->type_symbol);
+        parts[5] = cls ? cls : t->type_symbol;
+    }
+    for (int32_t v : parts)
+        h = (h ^ zk_text_hash((const char*)&v, (int)sizeof v)) * 16777619u;
+    return h;
+}
+
+// One identity for each function signature: its result, its parameters, "..." and the object's qualifiers.
+static int32_t function_type_identity(CompileContext* ctx, const AttrRecord* a)
+{
+    int32_t f = function_type_record(ctx, a);
+    if (!f)
+        return a->type_link;
+    AttrRecord t;
+    ZK_compile_parapos_to_pattr(ctx, f, &t, 0);
+    t.flags &= ~ZK_SF_FUNCTION;
+    const uint32_t marks = ZK_SF_VARIADIC | ZK_SF_CONST_MEMBER | ZK_SF_VOLATILE_MEMBER;
+    uint32_t h = type_hash_add(ctx, zk_sym(ctx, f)->flags & marks, &t, true);
+    int32_t params[ZK_IR_MAX_ARGS];
+    int n = function_parameters(ctx, f, params, ZK_IR_MAX_ARGS);
+    for (int i = 0; i < n; i++) {
+        AttrRecord p;
+        ZK_compile_parapos_to_pattr(ctx, params[i], &p, 0);
+        h = type_hash_add(ctx, h, &p, false);
+    }
+    return (int32_t)(h | ZK_TYPE_ID_FUNCTION_MARK);
+}
+
 // The identity that a type record holds for the type a descriptor names.
 static int32_t type_identity(CompileContext* ctx, const AttrRecord* a)
 {
-    if (a->flags & ZK_SF_FUNCTION)
-        return a->type_link;
+    if ((a->flags & ZK_SF_FUNCTION) || a->type_code == ZK_TC_FUNCTION)
+        return function_type_identity(ctx, a);
     if (class_code(a->type_code) && a->type_symbol > 0) {
         int32_t cls = class_of_type_name(ctx, a->type_symbol);
         return cls ? cls : a->type_symbol;
@@ -103,9 +157,11 @@ static void type_record_in_frame(CompileContext* ctx, ByteBuffer* code, int32_t*
     if (size < type_record_count_at(psize))
         size = type_record_count_at(psize);  // a type_info of the program's own that is too small
     int32_t slot = alloc_slot(ctx, code, frame, size);
+    // A function named stands for its type.
+    int type_code = (a->flags & ZK_SF_FUNCTION) ? ZK_TC_FUNCTION : a->type_code;
     struct { int offset; int32_t value; int store; } fields[] = {
         { ZK_TYPE_RECORD_ID, type_identity(ctx, a), ZK_IR_STORE32 },
-        { ZK_TYPE_RECORD_CODE, a->type_code, ZK_IR_STORE8 },
+        { ZK_TYPE_RECORD_CODE, type_code, ZK_IR_STORE8 },
         { ZK_TYPE_RECORD_LEVEL, a->pointer_level, ZK_IR_STORE8 },
     };
     for (const auto& f : fields) {
@@ -145,6 +201,26 @@ static bool dynamic_object(CompileContext* ctx, const AttrRecord* a, int lr)
            !(a->flags & ZK_SF_FUNCTION) && class_has_vtable(ctx, a->type_symbol);
 }
 
+// typeid(R(params)): the parameter list after the type makes it a function type; true
+// unless a list stands there that does not read.
+static bool function_type_after(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* t)
+{
+    int32_t p = *pos;
+    if (expr_next(ctx, text, &p, end) != '(')
+        return true;
+    int32_t r = p + 1;
+    int d = expr_next(ctx, text, &r, end);
+    bool params = d == ')' || (d == '.' && r + 2 < end && text[r + 1] == '.' && text[r + 2] == '.') ||
+                  ((d == ZK_TOK_NAME || d == ZK_TOK_SYMBOL) && starts_type_name(ctx, text, r, end));
+    if (!params)
+        return true;
+    if (!read_function_type_suffix(ctx, text, &p, end, t))
+        return false;
+    t->kind = ZK_KIND_TYPE_NAME;
+    *pos = p;
+    return true;
+}
+
 int compile_typeid(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                    AttrRecord* r)
 {
@@ -171,7 +247,8 @@ int compile_typeid(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
     bool dynamic = false;
     ctx->unevaluated_depth++;
     if (starts_type_name(ctx, text, (expr_next(ctx, text, &q, end), q), end) &&
-        read_type_name(ctx, text, &q, end, &a, &elements) && expr_next(ctx, text, &q, end) == ')') {
+        read_type_name(ctx, text, &q, end, &a, &elements) && function_type_after(ctx, text, &q, end, &a) &&
+        expr_next(ctx, text, &q, end) == ')') {
         *pos = q + 1;
     } else {
         ctx->current_line = line;

@@ -770,29 +770,40 @@ static void static_cast_classes(CompileContext* ctx, char* text, int32_t pos, in
     ZK_compile_err(ZK_MSG_CONVERSION, ctx, (int64_t)(intptr_t)&a, (int64_t)(intptr_t)target, ZK_OP_ASSIGN, 0, line);
 }
 
-// static_cast<B&>(d) between classes: the object's address moved to its B
-// subobject (or back from a base), as the pointers' cast moves it.
-static int class_reference_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                                int32_t* frame, AttrRecord* r, AttrRecord* target, uint8_t* stop)
+// A cast to a reference type (its level counted in target): an lvalue operand is the object
+// itself, seen as the target's type (a base class's part through its offset); an rvalue is
+// converted as any reference's value. stop null: the operand is a cast's unary operand.
+static int reference_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                          int32_t* frame, AttrRecord* r, AttrRecord* target, uint8_t* stop)
 {
     int32_t false_mark = ctx->false_count, true_mark = ctx->true_count;
-    int lr = compile_comma_expr(ctx, code, text, pos, end, frame, r, stop, 0);
+    int lr = stop ? compile_comma_expr(ctx, code, text, pos, end, frame, r, stop, 0)
+                  : compile_unary_primary(ctx, code, text, pos, end, frame, r);
     if (lr == ZK_LEVEL_ERROR)
         return lr;
     reference_to_object(r, &lr);
-    if (lr != ZK_LEVEL_ADDRESS || r->pointer_level || !zk_is_class_kind(r->kind) || r->kind == ZK_KIND_TYPE_NAME ||
-        (r->flags & ZK_SF_FUNCTION) || r->type_symbol == target->type_symbol ||
-        (!is_base_of(ctx, r->type_symbol, target->type_symbol) && !is_base_of(ctx, target->type_symbol, r->type_symbol)))
-        return init_value_finish(ctx, code, frame, r, target, lr, false_mark, true_mark);  // as any reference's value
-    AttrRecord from = *r, to = *target;
-    from.pointer_level = to.pointer_level = 1;
-    from.kind = to.kind = ZK_TC_POINTER;
-    from.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
-    to.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
-    class_pointer_to_base(ctx, code, &from, &to, frame);
+    bool object = lr == ZK_LEVEL_ADDRESS && r->kind != ZK_KIND_TYPE_NAME && !(r->flags & ZK_SF_FUNCTION) &&
+                  r->kind != ZK_TC_ARRAY && !r->temp_slot;
+    if (!object)
+        return init_value_finish(ctx, code, frame, r, target, lr, false_mark, true_mark);
+    bool classes = zk_is_class_kind(r->kind) && !r->pointer_level && zk_is_class_kind(target->type_code) &&
+                   target->pointer_level == 1 && r->type_symbol != target->type_symbol;
+    if (classes && (is_base_of(ctx, r->type_symbol, target->type_symbol) ||
+                    is_base_of(ctx, target->type_symbol, r->type_symbol))) {
+        AttrRecord from = *r, to = *target;
+        from.pointer_level = to.pointer_level = 1;
+        from.kind = to.kind = ZK_TC_POINTER;
+        from.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+        to.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+        class_pointer_to_base(ctx, code, &from, &to, frame);
+    }
+    ByteBuffer* own = r->code;
     *r = *target;
+    r->code = own;
     r->symbol = 0;
     r->value_class = 0;
+    if (target->flags & ZK_SF_RVALUE_REFERENCE)
+        r->flags2 |= ZK_ATTR2_XVALUE;
     return ZK_LEVEL_VALUE;
 }
 
@@ -830,9 +841,8 @@ static int compile_cast_keyword(CompileContext* ctx, ByteBuffer* code, char* tex
         static_cast_classes(ctx, text, q, end, &target, line);  // the operand's group, from its "("
     uint8_t stop = 0;
     int lr = row == ZK_KW_DYNAMIC_CAST ? compile_dynamic_cast(ctx, code, text, pos, end, frame, r, &target, &stop)
-             : amp && row == ZK_KW_STATIC_CAST && zk_is_class_kind(target.type_code) && target.pointer_level == 1
-                 ? class_reference_cast(ctx, code, text, pos, end, frame, r, &target, &stop)
-                 : compile_init_value(ctx, code, text, pos, end, frame, r, &target, &stop);
+             : amp ? reference_cast(ctx, code, text, pos, end, frame, r, &target, &stop)
+                   : compile_init_value(ctx, code, text, pos, end, frame, r, &target, &stop);
     if (stop == ')')
         (*pos)++;
     else
@@ -1040,7 +1050,21 @@ int compile_paren_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         return ZK_LEVEL_ERROR;
     AttrRecord t;
     int64_t elements = 1;
-    if (!read_type_name(ctx, text, &at, end, &t, &elements) || expr_next(ctx, text, &at, end) != ')') {
+    if (!read_type_name(ctx, text, &at, end, &t, &elements)) {
+        ctx->current_line = line;
+        return ZK_LEVEL_ERROR;
+    }
+    // (T&)x, (T&&)x: a reference, held as the address of its object.
+    int amp = 0;
+    while (!ctx->settings.c_mode_depth && amp < 2 && expr_next(ctx, text, &at, end) == '&') {
+        at++;
+        amp++;
+    }
+    if (amp) {
+        t.flags |= amp == 2 ? ZK_SF_RVALUE_REFERENCE : ZK_SF_REFERENCE;
+        t.pointer_level++;
+    }
+    if (expr_next(ctx, text, &at, end) != ')') {
         ctx->current_line = line;
         return ZK_LEVEL_ERROR;
     }
@@ -1070,5 +1094,7 @@ int compile_paren_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_
     *pos = p;  // the line ends before the operand are counted already
     AttrRecord target;
     type_as_target(&t, &target);
+    if (amp)
+        return reference_cast(ctx, code, text, pos, end, frame, result, &target, NULL);
     return compile_init_value(ctx, code, text, pos, end, frame, result, &target, NULL);
 }

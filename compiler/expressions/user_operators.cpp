@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "templates.h"
 #include "zkdeclare.h"
 #include "zkexpr.h"
 #include "zkstatements.h"
@@ -55,18 +56,56 @@ int user_operator_choose(CompileContext* ctx, int code, const AttrRecord* left, 
         int32_t m = class_member_lookup(ctx, &c, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
         if (m) {
             int n = class_overload_set(ctx, c, name, list, ZK_OVERLOAD_MAX);
-            member_cost = cheapest(ctx, list, n, right, right ? 1 : 0, qualifier_const_object(left) ? 1 : 0,
+            member_cost = cheapest(ctx, list, n, right, right ? 1 : 0, object_qualifiers(left),
                                    &member);
+        }
+        if (member_cost != 0 && !ctx->settings.c_mode_depth) {
+            // A member operator template: its instance for the right operand, when it fits better.
+            int report = ctx->report_mode, line = ctx->current_line;
+            uint32_t errors = ctx->error_count;
+            ctx->report_mode = ZK_REPORT_NONE;
+            int32_t t = member_template_instance_for(ctx, class_of_type_name(ctx, left->type_symbol), name, right,
+                                                     right ? 1 : 0);
+            ctx->report_mode = report;
+            ctx->error_count = errors;
+            ctx->current_line = line;
+            int tc = t ? overload_candidate_cost(ctx, t, right, right ? 1 : 0, object_qualifiers(left)) : -1;
+            if (tc >= 0 && (member_cost < 0 || tc < member_cost)) {
+                member_cost = tc;
+                member = t;
+            }
         }
     }
     int32_t g = name_global_symbol(ctx, name);
+    int32_t templates = !ctx->settings.c_mode_depth ? free_operator_template_name(ctx, code, false) : 0;
+    if (templates && (class_object(left) || class_object(right))) {
+        // Free operator templates: their instance for the operands; a function that fits as well wins.
+        AttrRecord args[2];
+        args[0] = *left;
+        if (right)
+            args[1] = *right;
+        int report = ctx->report_mode, line = ctx->current_line;
+        uint32_t errors = ctx->error_count;
+        ctx->report_mode = ZK_REPORT_NONE;
+        free_fn = operator_template_instance(ctx, templates, args, right ? 2 : 1, &free_cost);
+        ctx->report_mode = report;
+        ctx->error_count = errors;
+        ctx->current_line = line;
+        if (!free_fn)
+            free_cost = -1;
+    }
     if (g && (zk_sym(ctx, g)->flags & ZK_SF_FUNCTION) && (class_object(left) || class_object(right))) {
         AttrRecord args[2];
         args[0] = *left;
         if (right)
             args[1] = *right;
         int n = overload_candidates(ctx, g, list, ZK_OVERLOAD_MAX);
-        free_cost = cheapest(ctx, list, n, args, right ? 2 : 1, -1, &free_fn);
+        int32_t plain = 0;
+        int c = cheapest(ctx, list, n, args, right ? 2 : 1, -1, &plain);
+        if (c >= 0 && (free_cost < 0 || c <= free_cost)) {
+            free_cost = c;
+            free_fn = plain;
+        }
     }
     if (member_cost >= 0 && (free_cost < 0 || member_cost <= free_cost)) {
         *chosen = member;
@@ -280,12 +319,22 @@ int32_t matching_close(CompileContext* ctx, const char* text, int32_t pos, int32
     return -1;
 }
 
+static bool reference_level(uint32_t flags, int pointer_level)
+{
+    return (flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && pointer_level > 0;
+}
+
 // The conversion function of a class object's class for a scalar target: one whose
 // result is the target's type (the target's qualifiers first, then one that keeps the
 // target's const), else one of any arithmetic kind (or pointer for a pointer).
 int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, const AttrRecord* target)
 {
-    if (!user_operator_operand(ctx, v) || !target || zk_is_class_kind(target->kind))
+    if (!user_operator_operand(ctx, v) || !target)
+        return 0;
+    // A class is reached only through a conversion that returns a reference to it (Node& = holder).
+    bool class_target = zk_is_class_kind(target->type_code) &&
+                        target->pointer_level == (reference_level(target->flags, target->pointer_level) ? 1 : 0);
+    if (zk_is_class_kind(target->kind) || (class_target && !target->pointer_level))
         return 0;
     int name = ctx->operator_names[ZK_OPC_CONVERSION];
     int cls = v->type_symbol;
@@ -293,7 +342,9 @@ int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, cons
         return 0;
     int32_t list[ZK_OVERLOAD_MAX];
     int n = class_members_named(ctx, cls, name, list, ZK_OVERLOAD_MAX);
-    bool want_pointer = target->pointer_level > 0 || target->kind == ZK_TC_POINTER;
+    // A reference (of the target or of a conversion's result) is the object it names.
+    int target_level = target->pointer_level - (reference_level(target->flags, target->pointer_level) ? 1 : 0);
+    bool want_pointer = target_level > 0 || (target->kind == ZK_TC_POINTER && !target_level && !target->pointer_level);
     bool const_object = qualifier_const_object(v);
     enum { RANK_SAME_QUALIFIERS, RANK_KEEPS_CONST, RANK_SAME_TYPE, RANK_NEAR, RANK_NONE };
     int32_t best = 0;
@@ -302,12 +353,19 @@ int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, cons
         SymbolRecord* f = zk_sym(ctx, list[i]);
         if (const_object && !(f->flags & ZK_SF_CONST_MEMBER))
             continue;
-        bool pointer = f->pointer_level > 0;
-        if (pointer != want_pointer && !(pointer && !target->pointer_level && target->type_symbol == ZK_TS_BOOL))
+        int level = f->pointer_level - (reference_level(f->flags, f->pointer_level) ? 1 : 0);
+        if (class_target) {
+            if (zk_is_class_kind(f->type_code) && !level && f->pointer_level &&
+                class_of_type_name(ctx, f->type) == class_of_type_name(ctx, target->type_symbol))
+                return list[i];
+            continue;
+        }
+        bool pointer = level > 0;
+        if (pointer != want_pointer && !(pointer && !target_level && target->type_symbol == ZK_TS_BOOL))
             continue;
         int rank = RANK_NEAR;
-        if (f->type_code == target->type_code && f->pointer_level == target->pointer_level &&
-            f->type == target->type_symbol && !((f->flags ^ target->flags) & (ZK_SF_LONG | ZK_SF_SIGNED))) {
+        if (f->type_code == target->type_code && level == target_level && f->type == target->type_symbol &&
+            !((f->flags ^ target->flags) & (ZK_SF_LONG | ZK_SF_SIGNED))) {
             rank = RANK_SAME_TYPE;
             if (pointer) {
                 AttrRecord r;
@@ -358,7 +416,34 @@ int class_to_scalar(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrR
     v->value_class = 0;
     if (v->pointer_level == 0)
         v->kind = v->type_code;
-    return level ? level : ZK_LEVEL_VALUE;
+    level = level ? level : ZK_LEVEL_VALUE;
+    reference_to_object(v, &level);  // operator int&(): the object it returns
+    return level;
+}
+
+int class_to_reference(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
+                       const AttrRecord* target)
+{
+    if (lr != ZK_LEVEL_ADDRESS || !user_operator_operand(ctx, v) || ctx->settings.c_mode_depth)
+        return lr;
+    if (zk_is_class_kind(target->type_code)) {
+        int32_t want = class_of_type_name(ctx, target->type_symbol), have = class_of_type_name(ctx, v->type_symbol);
+        if (want == have || is_base_of(ctx, have, want))
+            return lr;  // the object itself, or its base's part
+    }
+    return class_to_scalar(ctx, code, frame, v, lr, target);
+}
+
+int class_to_truth(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr)
+{
+    if (lr != ZK_LEVEL_ADDRESS || !user_operator_operand(ctx, v))
+        return lr;
+    AttrRecord truth;
+    memset(&truth, 0, sizeof truth);
+    truth.kind = truth.type_code = ZK_TC_UCHAR;
+    truth.type_symbol = ZK_TS_BOOL;
+    truth.size = 1;
+    return class_to_scalar(ctx, code, frame, v, lr, &truth);
 }
 
 int class_to_truth(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr)

@@ -196,6 +196,7 @@ enum : uint64_t {
     ZK_ATTR_QUALIFIED = 4,        // named as T::f: never virtual
     ZK_ATTR_CONST_OBJECT = 8,     // the object is const
     ZK_ATTR_POINTER_OBJECT = 16,  // through a member function pointer: the object's code length from bit 8 on
+    ZK_ATTR_VOLATILE_OBJECT = 32, // the object is volatile
     ZK_ATTR_SLOT_SHIFT = 8,
 };
 int member_function_select(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, int32_t m);
@@ -287,6 +288,9 @@ int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end);
 int parse_call_arg_types(CompileContext* ctx, char* text, int32_t pos, int32_t end, AttrRecord* args, int max,
                          bool bare);
 int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg, int depth);
+// The qualifiers of a call's object (object_const): a set of these, or ZK_OBJECT_NONE without an object.
+enum { ZK_OBJECT_NONE = -1, ZK_OBJECT_CONST = 1, ZK_OBJECT_VOLATILE = 2 };
+int object_qualifiers(const AttrRecord* object);
 int overload_candidate_cost(CompileContext* ctx, int32_t f, const AttrRecord* args, int count, int object_const);
 int overload_candidates(CompileContext* ctx, int32_t f, int32_t* out, int max);
 // The function that a call of an undeclared plain name means in the namespaces of its arguments' classes, or 0.
@@ -391,6 +395,12 @@ int user_operator_try(CompileContext* ctx, ByteBuffer* code, int32_t* frame, cha
 // A class object (its address the last of the code) converted for a scalar target by its class's
 // conversion function; the level result (lr unchanged when no conversion function applies).
 int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, const AttrRecord* target);
+// A class object bound to a reference (target, its level counted) of a type it is not: through
+// its conversion function to that type; the level result (lr unchanged when none applies).
+int class_to_reference(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
+                       const AttrRecord* target);
+// A class object tested for truth (a ?: or && || operand): through its conversion function.
+int class_to_truth(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr);
 int class_to_scalar(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
                     const AttrRecord* target);
 // A class object tested for its truth (&&, ||, ?:, conditions): converted to bool.

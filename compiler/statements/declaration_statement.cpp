@@ -1738,6 +1738,11 @@ static bool conversion_type(Block* b, int32_t* p)
             break;
         int row = keyword_row_at(ctx, b->text, q, b->end);
         if (row >= 0 && is_specifier_keyword(row)) {
+            if (row == ZK_KW_CONST || row == ZK_KW_VOLATILE) {
+                char after = 0;
+                ZK_compile_get_nextchar(ctx, b->text, q + ZK_TOK_WORD_SIZE, b->end, &after);
+                b->spec.lookahead = (unsigned char)after;
+            }
             specifier_keyword_apply(ctx, &b->spec, row, b->kind, line);
         } else if (row < 0) {
             int id = zk_ir_read32(b->text + q + 1);

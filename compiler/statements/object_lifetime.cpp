@@ -619,6 +619,45 @@ static int32_t constructor_overload(CompileContext* ctx, int32_t cls, char* text
     return ctor;
 }
 
+// The instance of cls's constructor template that the call at pos means, when it fits better than
+// each constructor of the class (a constructor wins a tie); 0 when a constructor is the one.
+static int32_t template_constructor_choice(CompileContext* ctx, int32_t cls, char* text, int pos, int end,
+                                           bool plain_ones, bool bare)
+{
+    AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));
+    if (!args)
+        return 0;
+    int report = ctx->report_mode, line = ctx->current_line;
+    unsigned errors = ctx->error_count;
+    ctx->report_mode = ZK_REPORT_NONE;
+    int count = parse_call_arg_types(ctx, text, pos, end, args, ZK_IR_MAX_ARGS, bare);
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = plain_ones ? class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_OVERLOAD_MAX) : 0;
+    int best = -1;
+    for (int i = 0; i < n && count >= 0; i++) {
+        int c = overload_candidate_cost(ctx, list[i], args, count, ZK_OBJECT_NONE);
+        if (c >= 0 && (best < 0 || c < best))
+            best = c;
+    }
+    int32_t chosen = 0;
+    if (count >= 0 && best != 0) {
+        int32_t t = member_template_constructor(ctx, text, pos, end, cls);
+        int c = t ? overload_candidate_cost(ctx, t, args, count, ZK_OBJECT_NONE) : -1;
+        if (c >= 0 && (best < 0 || c < best))
+            chosen = t;
+    }
+    ctx->report_mode = report;
+    ctx->error_count = errors;
+    ctx->current_line = line;
+    free(args);
+    if (!chosen && best < 0 && count >= 0) {
+        // Nothing fits: the template's own message says why.
+        chosen = member_template_constructor(ctx, text, pos, end, cls);
+        ctx->current_line = line;
+    }
+    return chosen;
+}
+
 static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
                               const ByteBuffer* where, int depth);
 bool object_copy_construct(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* dest);
@@ -868,19 +907,10 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
         return true;
     }
     int32_t template_ctor = 0;
-    if (form == ZK_INIT_GROUP && text && args > 0 && !ctx->settings.c_mode_depth &&
-        member_template_constructor(ctx, NULL, 0, 0, cls)) {
-        // A constructor template: its instance for these arguments, when no constructor fits.
-        bool unresolved_plain = false;
-        int report = ctx->report_mode, line = ctx->current_line;
-        unsigned errors = ctx->error_count;
-        ctx->report_mode = ZK_REPORT_NONE;
-        int32_t plain = has_user ? constructor_overload(ctx, cls, text, *pos, end, false, &unresolved_plain) : 0;
-        ctx->report_mode = report;
-        ctx->error_count = errors;
-        ctx->current_line = line;
-        if (!plain)
-            template_ctor = member_template_constructor(ctx, text, *pos, end, cls);
+    if ((form == ZK_INIT_GROUP || (form == ZK_INIT_BARE && args == 1)) && text && args > 0 &&
+        !ctx->settings.c_mode_depth && member_template_constructor(ctx, NULL, 0, 0, cls)) {
+        // A constructor template: its instance for these arguments, when it fits better than every constructor.
+        template_ctor = template_constructor_choice(ctx, cls, text, *pos, end, has_user, form == ZK_INIT_BARE);
         if (template_ctor)
             has_user = true;
     }
@@ -1825,6 +1855,12 @@ bool reference_init(Block* b, int32_t s, char next)
     uint8_t stop = 0;
     int lr = compile_assignment_expr(ctx, ir, b->text, &b->pos, b->end, frame, &v, &stop, 0);
     AttrRecord value = v;
+    if (lr != ZK_LEVEL_ERROR) {
+        AttrRecord wanted;
+        ZK_compile_parapos_to_pattr(ctx, s, &wanted, 0);
+        reference_to_object(&v, &lr);
+        lr = class_to_reference(ctx, ir, frame, &v, lr, &wanted);
+    }
     if (reference_bind(ctx, ir, frame, &v, &lr)) {
         AttrRecord target;
         ZK_compile_parapos_to_pattr(ctx, s, &target, 0);

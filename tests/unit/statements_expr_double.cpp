@@ -351,6 +351,7 @@ int compile_braced_scalar(CompileContext*, ByteBuffer*, char*, int32_t*, int32_t
 // No class conversions in the double.
 int class_to_scalar(CompileContext*, ByteBuffer*, int32_t*, AttrRecord*, int lr, const AttrRecord*) { return lr; }
 int class_to_truth(CompileContext*, ByteBuffer*, int32_t*, AttrRecord*, int lr) { return lr; }
+int class_to_reference(CompileContext*, ByteBuffer*, int32_t*, AttrRecord*, int lr, const AttrRecord*) { return lr; }
 int32_t function_overload_for_target(CompileContext*, ByteBuffer*, AttrRecord*, const AttrRecord*) { return 0; }
 int32_t resolve_overload_args(CompileContext*, const int32_t*, int, const AttrRecord*, int, int, int, int)
 {
