@@ -848,11 +848,12 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         return t;
     }
     if (c == '(' && object_arguments_follow(ctx, d, text, *position, end)) {
-        // T x(args): an object built by a constructor; at file scope the one declared before
+        // T x(args): an object built by a constructor, or a scalar given its value; at file scope the one declared before
         // (a static data member defined outside its class, an extern object) when it is of type T.
         if (prior && prior >= block_scope_start(ctx) && ctx->scope_depth == 0 && zk_sym_valid(ctx, prior) &&
-            !(zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && zk_sym(ctx, prior)->kind == d->base_type_code &&
-            zk_sym(ctx, prior)->type == d->type_symbol && !zk_sym(ctx, prior)->pointer_level) {
+            !(zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) &&
+            zk_sym(ctx, prior)->kind == (d->pointer_level ? ZK_TC_POINTER : d->base_type_code) &&
+            zk_sym(ctx, prior)->type == d->type_symbol && zk_sym(ctx, prior)->pointer_level == d->pointer_level) {
             *name_slot = name;
             *next = c;
             return prior;

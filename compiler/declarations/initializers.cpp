@@ -362,6 +362,14 @@ static void init_scalar(Init* in, const InitType* t, int offset)
         *in->pos = library_at;
         target_attr(in, t, &v);
         level = compile_library_load(ctx, in->text, in->pos, in->end, code) ? ZK_LEVEL_VALUE : ZK_LEVEL_ERROR;
+    } else if (braced && peekc(in) == '}' && !ctx->settings.c_mode_depth) {
+        // T v{} and T v = {}: the value-initialised zero of the type.
+        if (code)
+            ir_item32(ctx, code, ZK_IR_INT32, 0);
+        v.kind = v.type_code = ZK_TC_INT;
+        v.size = 4;
+        v.value_class = ZK_LEVEL_CONSTANT;
+        level = ZK_LEVEL_CONSTANT;
     } else {
         level = compile_assignment_expr(ctx, code, in->text, in->pos, in->end, in->frame, &v, &stop, 0);
     }
@@ -1019,6 +1027,16 @@ static void init_value(Init* in, const InitType* t, int offset)
         return;
     }
     bool braced = peekc(in) == '{';
+    if (braced && in->code && !t->ndims && !t->level && !in->ctx->settings.c_mode_depth &&
+        class_declares_constructor(in->ctx, class_of(in->ctx, t->type))) {
+        // An element or member of a class with constructors: built by the one its list chooses.
+        ByteBuffer where = { NULL, 0, 0 };
+        push_address(in, &where, offset);
+        construct_from_braces(in->ctx, in->code, in->frame, class_of(in->ctx, t->type), &where, in->text, in->pos,
+                              in->end);
+        free(where.data);
+        return;
+    }
     if (braced)
         (*in->pos)++;
     if (t->ndims)

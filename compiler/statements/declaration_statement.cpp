@@ -1220,6 +1220,27 @@ static char declarator_attributes(Block* b, int32_t s, char next)
     return block_next(b);
 }
 
+// T v(value) for a scalar, pointer or reference reads as T v = value: the '(' becomes the '='
+// and its ')' a blank, for this compile and any later one of the same text. Class objects
+// keep their argument list for the constructor.
+static char direct_value_as_assignment(Block* b, int32_t s, char next)
+{
+    CompileContext* ctx = b->ctx;
+    SymbolRecord* r = zk_sym(ctx, s);
+    bool reference = (r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) != 0;
+    if (ctx->settings.c_mode_depth || b->kind == ZK_BLOCK_PARAMETERS || in_member_list(b) ||
+        r->kind == ZK_TC_ARRAY || (r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS && !r->pointer_level && !reference))
+        return next;
+    int line = ctx->current_line;
+    int close = skip_balanced(ctx, b->text, b->pos + 1, b->end, ZK_SKIP_MATCHING_PAREN) - 1;
+    ctx->current_line = line;
+    if (close <= b->pos || close >= b->end || b->text[close] != ')')
+        return next;
+    b->text[b->pos] = '=';
+    b->text[close] = (char)ZK_TOK_BLANK;
+    return '=';
+}
+
 // One declarator: its symbol from the declarator tail, then storage and initialiser.
 static int declarator(Block* b, int status, int slot, int name_pos)
 {
@@ -1276,6 +1297,8 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
             ZK_compile_err(ZK_MSG_REDEFINITION_TYPEDEF, ctx, status, slot, 10, 0, b->spec.start_line);
         return declaration_end(b);
     }
+    if (next == '(')
+        next = direct_value_as_assignment(b, s, next);
     if ((d.bits & ZK_DS_AUTO) && next != '=' && next != ':' && next != ')' && next != '{' &&
         b->kind != ZK_BLOCK_PARAMETERS)
         ZK_compile_err(ZK_MSG_AUTO_NO_INIT, ctx, s, 0, 0, 0, b->spec.start_line);

@@ -180,6 +180,18 @@ bool class_aggregate_with_defaults(CompileContext* ctx, int32_t cls)
     return d && d->text_place == ZK_BODY_TEXT_IMPLICIT_DTOR;
 }
 
+bool class_declares_constructor(CompileContext* ctx, int32_t cls)
+{
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_OVERLOAD_MAX);
+    for (int i = 0; i < n; i++) {
+        DeferredBodyRecord* d = deferred_body_find(ctx, list[i]);
+        if (!d || d->text_place != ZK_BODY_TEXT_IMPLICIT_DTOR)
+            return true;
+    }
+    return false;
+}
+
 // "= {" after the declarator at pos.
 static bool brace_list_follows(CompileContext* ctx, const char* text, int pos, int end)
 {
@@ -1013,11 +1025,19 @@ static void construct_declared(CompileContext* ctx, ByteBuffer* ir, int32_t* fra
     char c = 0;
     *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c) + 1;
     int p = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
-    if (array && c == '{')
+    if (array && c == '{') {
         construct_from_list(ctx, ir, frame, cls, where, count, text, pos, end);
-    else
+    } else if (c == '{' && count == 1 && class_declares_constructor(ctx, cls)) {
+        // T x = {a, b} calls the constructor as T x{a, b} does.
+        *pos = p;
+        construct_declared(ctx, ir, frame, cls, where, 1, text, pos, end, '{', false);
+    } else if (c == '{' && count == 1 && !class_has_vtable(ctx, cls) && !class_base_record(ctx, cls, 0)) {
+        // An aggregate whose members have constructors: member by member from the list.
+        *pos = p;
+        compile_class_list_at(ctx, text, pos, end, ir, frame, cls, where);
+    } else {
         construct_object(ctx, ir, frame, cls, where, count, text, pos, end, ZK_INIT_BARE, 0);
-    (void)p;
+    }
 }
 
 // The members of an object that need it built, in declaration order, by their default constructors.
@@ -1308,6 +1328,20 @@ void aggregate_defaults(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int
 }
 
 // The initialiser entry of member `name` in the list at `list` (':'), or -1.
+// An entry of a constructor's initialiser list at q ("(args)" or "{args}"), or none
+// (q < 0: built by default): the part at `where` built from it.
+static bool construct_from_entry(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                                 const ByteBuffer* where, int count, char* text, int* q, int end)
+{
+    if (*q < 0)
+        return construct_object(ctx, ir, frame, cls, where, count, text, q, end, ZK_INIT_NONE, 0);
+    if (text[*q] == '{') {
+        construct_declared(ctx, ir, frame, cls, where, count, text, q, end, '{', count > 1);
+        return true;
+    }
+    return construct_object(ctx, ir, frame, cls, where, count, text, q, end, ZK_INIT_GROUP, 0);
+}
+
 static int init_entry_find(CompileContext* ctx, const char* text, int list, int end, int name)
 {
     if (list < 0)
@@ -1364,7 +1398,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
             ir_byte(ctx, &at, ctx->target.ir_load_pointer);
             ir_byte(ctx, &at, ctx->target.ir_add_pointer);
         }
-        construct_object(ctx, ir, frame, cls, &at, 1, text, &delegated, end, ZK_INIT_GROUP, 0);
+        construct_from_entry(ctx, ir, frame, cls, &at, 1, text, &delegated, end);
         free(at.data);
         *pos = body >= 0 ? body + 1 : p;
         return;
@@ -1381,8 +1415,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
             base_part_code(ctx, vbases[i], virtual_base_complete_offset(ctx, cls, vbases[i]), &at);
             if (entry >= 0 || class_needs_construction(ctx, vbases[i], 0)) {
                 int q = entry;
-                construct_object(ctx, ir, frame, vbases[i], &at, 1, text, &q, end,
-                                 entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
+                construct_from_entry(ctx, ir, frame, vbases[i], &at, 1, text, &q, end);
             }
         }
         branch_here(ir, skip);
@@ -1395,7 +1428,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         base_part_code(ctx, base, zk_sym(ctx, b)->address, &at);
         if (entry >= 0 || class_needs_construction(ctx, base, 0)) {
             int q = entry;
-            construct_object(ctx, ir, frame, base, &at, 1, text, &q, end, entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
+            construct_from_entry(ctx, ir, frame, base, &at, 1, text, &q, end);
         }
     }
     this_member_code(ctx, 0, &at);
@@ -1418,9 +1451,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         if (oc && (entry >= 0 || (class_needs_construction(ctx, oc, 0) && !in_union)) &&
             (entry >= 0 || !member_has_initializer(ctx, m))) {
             int q = entry;
-            if (!construct_object(ctx, ir, frame, oc, &at, count, text, &q, end,
-                                  entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0))
-                return true;
+            construct_from_entry(ctx, ir, frame, oc, &at, count, text, &q, end);
         } else if (entry >= 0) {
             int q = entry;
             member_value_init(ctx, ir, frame, text, &q, end, m, &at);
@@ -1768,7 +1799,17 @@ bool reference_init(Block* b, int32_t s, char next)
     AttrRecord v;
     memset(&v, 0, sizeof v);
     uint8_t stop = 0;
-    int lr = compile_assignment_expr(ctx, ir, b->text, &b->pos, b->end, frame, &v, &stop, 0);
+    int lr;
+    int brace = ZK_compile_get_nextchar(ctx, b->text, b->pos, b->end, &c);
+    SymbolRecord* rr = zk_sym(ctx, s);
+    if (c == '{' && rr->pointer_level <= 1 && class_code(rr->type_code) && zk_sym_valid(ctx, rr->type) &&
+        !ctx->settings.c_mode_depth) {
+        // const T& r = {args}: a temporary of T built from the list, bound to r.
+        b->pos = brace;
+        lr = compile_braced_temporary(ctx, ir, b->text, &b->pos, b->end, frame, &v, rr->type);
+    } else {
+        lr = compile_assignment_expr(ctx, ir, b->text, &b->pos, b->end, frame, &v, &stop, 0);
+    }
     AttrRecord value = v;
     if (reference_bind(ctx, ir, frame, &v, &lr)) {
         AttrRecord target;

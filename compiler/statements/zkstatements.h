@@ -325,6 +325,8 @@ bool union_destructor_deleted(CompileContext* ctx, int32_t cls);
 // An aggregate whose only constructor is the implicit one that its member
 // initialisers gave it: a brace list initialises it member by member.
 bool class_aggregate_with_defaults(CompileContext* ctx, int32_t cls);
+// A constructor that cls itself declares (not one the compiler declared for it).
+bool class_declares_constructor(CompileContext* ctx, int32_t cls);
 // After a brace list: the members it did not give (not among `given`) take their own initialisers.
 void aggregate_defaults(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* where,
                         const int32_t* given, int given_count);

@@ -340,6 +340,10 @@ int compile_init_list(CompileContext*, ByteBuffer*, char*, int32_t*, int32_t, in
 {
     return 0;
 }
+void construct_from_braces(CompileContext*, ByteBuffer*, int32_t*, int32_t, const ByteBuffer*, char*, int32_t*,
+                           int32_t)
+{
+}
 int compile_braced_temporary(CompileContext*, ByteBuffer*, char*, int32_t*, int32_t, int32_t*, AttrRecord*, int32_t)
 {
     return ZK_LEVEL_ERROR;
