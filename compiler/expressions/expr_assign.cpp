@@ -92,6 +92,36 @@ static bool shared_object_assign(CompileContext* ctx, ByteBuffer* code, int32_t*
     return true;
 }
 
+// `a = b` for objects of a class without a copy assignment of its own whose bases or members
+// assign by their own operator=: the implicit one, each base and member by its own
+// assignment and the rest as bytes. False when this is not such a store.
+static bool implicit_class_assign(CompileContext* ctx, ByteBuffer* code, int32_t* frame, const AttrRecord* result,
+                                  AttrRecord* value, int* rr, const char* target_code, int32_t target_length)
+{
+    int32_t cls = result->type_symbol;
+    reference_to_object(value, rr);
+    if (!zk_is_class_kind(result->kind) || result->pointer_level || !zk_is_class_kind(value->kind) ||
+        value->pointer_level || value->type_symbol != cls || !zk_sym_valid(ctx, cls) ||
+        class_has_vtable(ctx, cls) || class_has_virtual_bases(ctx, cls) || declared_copy_assignment(ctx, cls, false) ||
+        !class_assigns_by_code(ctx, cls, 0))
+        return false;
+    if (*rr != ZK_LEVEL_ADDRESS) {
+        if (code->length < ZK_IR_LEN_WORD || (uint8_t)code->data[code->length - ZK_IR_LEN_WORD] != ZK_IR_STRUCT_VALUE)
+            return false;
+        code->length -= ZK_IR_LEN_WORD;  // the value's address stays
+    }
+    int32_t source = ir_temp_slot(ctx, code, frame);
+    if (target_length > 0 && ir_room(ctx, code, target_length + ZK_IR_ROOM)) {
+        memcpy(code->data + code->length, target_code, (size_t)target_length);
+        code->length += target_length;
+    }
+    int32_t target = ir_temp_slot(ctx, code, frame);
+    object_implicit_assign(ctx, code, frame, cls, source, target, 0, 0);
+    ir_push_varref(ctx, code, target);
+    ir_byte(ctx, code, ctx->target.ir_load_pointer);
+    return true;
+}
+
 // The initializer_list class that an operator= of cls (its own or a base's) takes, or 0.
 static int32_t list_assignment_class(CompileContext* ctx, int32_t cls)
 {
@@ -241,6 +271,15 @@ static __attribute__((noinline)) int assignment_compile(CompileContext* ctx, Byt
         value.type_code = result->type_code;
         value.size = zk_sym(ctx, result->type_symbol)->size;
         value.symbol = 0;
+    }
+    if (op == ZK_OP_ASSIGN && lr == ZK_LEVEL_ADDRESS && rr != ZK_LEVEL_ERROR && !braced && frame && writable &&
+        in_place && implicit_class_assign(ctx, code, frame, result, &value, &rr, target_code, target_length)) {
+        if (target_code != small)
+            free(target_code);
+        ctx->assignment_depth--;
+        if (stop)
+            *stop = (uint8_t)expr_next(ctx, text, pos, end);
+        return lr;
     }
     if (lr != ZK_LEVEL_ERROR && rr != ZK_LEVEL_ERROR && !braced &&
         (user_operator_operand(ctx, result) || user_operator_operand(ctx, &value))) {

@@ -595,6 +595,33 @@ static int32_t choose_constructor(CompileContext* ctx, int32_t cls, int args, bo
     return fit;
 }
 
+// The copy constructor that cls itself declares for a source of its class: the one taking
+// a const reference when `from_const` or when it is the only kind, else one taking a plain
+// reference; 0 when cls declares none.
+static int32_t declared_copy_constructor(CompileContext* ctx, int32_t cls, bool from_const)
+{
+    int32_t list[ZK_SPECIAL_MAX];
+    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
+    int32_t plain = 0, constant = 0;
+    for (int i = 0; i < n; i++) {
+        int32_t params[ZK_IR_MAX_ARGS];
+        int k = function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS);
+        if (k < 1 || (k > 1 && !parameter_has_default(ctx, params[1])))
+            continue;
+        SymbolRecord* p = zk_sym(ctx, params[0]);
+        if (!(p->flags & ZK_SF_REFERENCE) || p->type != cls || !class_code(p->type_code))
+            continue;
+        bool c = (qualifier_levels(p->qualifiers) & 1) != 0;
+        if (c && !constant)
+            constant = list[i];
+        else if (!c && !plain)
+            plain = list[i];
+    }
+    if (from_const)
+        return constant;
+    return plain ? plain : constant;
+}
+
 // The constructor of cls that the arguments at pos choose among several; 0 when
 // cls has one or none, or the arguments cannot be read (`failed` after a message).
 static int32_t constructor_overload(CompileContext* ctx, int32_t cls, char* text, int pos, int end, bool bare,
@@ -622,6 +649,8 @@ static int32_t constructor_overload(CompileContext* ctx, int32_t cls, char* text
 static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
                               const ByteBuffer* where, int depth);
 bool object_copy_construct(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* dest);
+static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, int32_t source,
+                          const ByteBuffer* where);
 
 // `size` bytes copied from the address that `from` pushes to the one that `to` pushes.
 static void block_copy(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* from, const ByteBuffer* to, int32_t size)
@@ -650,7 +679,8 @@ static void copy_parts_by_constructors(CompileContext* ctx, ByteBuffer* ir, int3
         put_code(ctx, ir, src);
         if (offset)
             ir_push_add_imm(ctx, ir, offset);
-        object_copy_construct(ctx, ir, frame, part, &at);
+        // The implicit copy reads its source as const when every part can be copied so.
+        object_copy_construct_from(ctx, ir, frame, part, &at, true);
     };
     for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
         if (!(zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL))
@@ -658,8 +688,8 @@ static void copy_parts_by_constructors(CompileContext* ctx, ByteBuffer* ir, int3
     members_each(ctx, cls, [&](int32_t m) {
         int count = 1;
         int32_t c = member_object_class(ctx, m, &count);
-        if (c && count == 1)
-            copy_part(c, zk_sym(ctx, m)->address);
+        for (int i = 0; c && i < count; i++)  // an array member element by element
+            copy_part(c, zk_sym(ctx, m)->address + i * zk_sym(ctx, c)->size);
         return true;
     });
     free(at.data);
@@ -685,9 +715,9 @@ static void implicit_copy_shared(CompileContext* ctx, ByteBuffer* ir, int32_t* f
         ir_push_base_address(ctx, &from, &src, cls, v);
         if (!offset_code(ctx, where, virtual_base_complete_offset(ctx, cls, v), &at))
             break;
-        if (own_copy_constructor(ctx, v) && !class_has_virtual_bases(ctx, v)) {
+        if ((zk_sym(ctx, v)->flags & ZK_CF_HAS_CONSTRUCTOR) && !class_has_virtual_bases(ctx, v)) {
             put_code(ctx, ir, &from);
-            object_copy_construct(ctx, ir, frame, v, &at);
+            object_copy_construct_from(ctx, ir, frame, v, &at, true);
         } else if (!(zk_sym(ctx, v)->flags & ZK_CF_EMPTY)) {
             block_copy(ctx, ir, &from, &at, class_nv_size(ctx, v));
         }
@@ -720,6 +750,129 @@ static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, i
     ir_byte(ctx, &src, ctx->target.ir_load_pointer);
     copy_parts_by_constructors(ctx, ir, frame, cls, &src, where, false);
     free(src.data);
+}
+
+// The copy assignment operator that cls itself declares: operator= taking a reference to cls
+// (const when `from_const` asks for it, else the plain one first); 0 when it declares none.
+int32_t declared_copy_assignment(CompileContext* ctx, int32_t cls, bool from_const)
+{
+    int name = ctx->operator_names[ZK_OPC_ASSIGN_NAME];
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = name ? class_members_named(ctx, cls, name, list, ZK_OVERLOAD_MAX) : 0;
+    int32_t plain = 0, constant = 0;
+    for (int i = 0; i < n; i++) {
+        int32_t params[ZK_IR_MAX_ARGS];
+        if (function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) != 1)
+            continue;
+        SymbolRecord* p = zk_sym(ctx, params[0]);
+        if (!(p->flags & ZK_SF_REFERENCE) || p->type != cls || !class_code(p->type_code))
+            continue;
+        bool c = (qualifier_levels(p->qualifiers) & 1) != 0;
+        if (c && !constant)
+            constant = list[i];
+        else if (!c && !plain)
+            plain = list[i];
+    }
+    if (from_const)
+        return constant ? constant : plain;
+    return plain ? plain : constant;
+}
+
+// True when an implicit assignment of cls must run code: a base or member (an object of a
+// class) is assigned by an operator= of its own, here or further down.
+bool class_assigns_by_code(CompileContext* ctx, int32_t cls, int depth)
+{
+    if (depth > ZK_SPECIAL_MAX || !zk_sym_valid(ctx, cls) || ctx->settings.c_mode_depth)
+        return false;
+    if (depth > 0 && declared_copy_assignment(ctx, cls, false))
+        return true;
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
+        if (class_assigns_by_code(ctx, zk_sym(ctx, b)->type, depth + 1))
+            return true;
+    bool any = false;
+    members_each(ctx, cls, [&](int32_t m) {
+        int count = 1;
+        int32_t c = member_object_class(ctx, m, &count);
+        any = c && c != cls && count > 0 && class_assigns_by_code(ctx, c, depth + 1);
+        return !any;
+    });
+    return any;
+}
+
+// The part of class `part` at `offset` of the object in slot `target` assigned from the
+// same part of the object in slot `source`: by its own operator= (taking a const source
+// when it has one), else part by part.
+static void assign_part(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t part, int32_t offset,
+                        int32_t source, int32_t target, int depth)
+{
+    int32_t f = declared_copy_assignment(ctx, part, true);
+    if (!f) {
+        object_implicit_assign(ctx, ir, frame, part, source, target, offset, depth + 1);
+        return;
+    }
+    ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
+    ir_push_varref(ctx, ir, source);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    if (offset)
+        ir_push_add_imm(ctx, ir, offset);
+    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+    ir_push_varref(ctx, ir, target);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    if (offset)
+        ir_push_add_imm(ctx, ir, offset);
+    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+    AttrRecord r;
+    ZK_compile_parapos_to_pattr(ctx, f, &r, 0);
+    r.symbol = f;
+    int level = ir_emit_call(ctx, ir, 2 * ctx->target.pointer_size, -1, -1, 0, &r, f, 0);
+    ir_discard_result(ctx, ir, &r, level);
+    zk_sym(ctx, f)->flags |= ZK_SF_USED;
+}
+
+void object_implicit_assign(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, int32_t source,
+                            int32_t target, int32_t base, int depth)
+{
+    if (depth > ZK_SPECIAL_MAX || !zk_sym_valid(ctx, cls))
+        return;
+    ByteBuffer from = { NULL, 0, 0 }, to = { NULL, 0, 0 };
+    int32_t done = 0;  // bytes of the object before this offset are assigned
+    // The bytes from `done` up to `offset` copied as they are.
+    auto bytes_to = [&](int32_t offset) {
+        if (offset <= done)
+            return;
+        from.length = to.length = 0;
+        ir_push_varref(ctx, &from, source);
+        ir_byte(ctx, &from, ctx->target.ir_load_pointer);
+        if (base + done)
+            ir_push_add_imm(ctx, &from, base + done);
+        ir_push_varref(ctx, &to, target);
+        ir_byte(ctx, &to, ctx->target.ir_load_pointer);
+        if (base + done)
+            ir_push_add_imm(ctx, &to, base + done);
+        block_copy(ctx, ir, &from, &to, offset - done);
+        done = offset;
+    };
+    auto part = [&](int32_t c, int32_t offset, int count) {
+        if (!class_assigns_by_code(ctx, c, 1) || offset < done)
+            return;
+        bytes_to(offset);
+        int32_t size = zk_sym(ctx, c)->size;
+        for (int i = 0; i < count; i++)
+            assign_part(ctx, ir, frame, c, base + offset + i * size, source, target, depth);
+        done = offset + count * size;
+    };
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
+        part(zk_sym(ctx, b)->type, zk_sym(ctx, b)->address, 1);
+    members_each(ctx, cls, [&](int32_t m) {
+        int count = 1;
+        int32_t c = member_object_class(ctx, m, &count);
+        if (c && c != cls && count > 0)
+            part(c, zk_sym(ctx, m)->address, count);
+        return true;
+    });
+    bytes_to(zk_sym(ctx, cls)->size);
+    free(from.data);
+    free(to.data);
 }
 
 void bound_to_base(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRecord* v, const AttrRecord* target)
@@ -1907,6 +2060,14 @@ void class_copy_mark(CompileContext* ctx, int32_t cls)
     }
     for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
         copy = copy || (zk_sym(ctx, zk_sym(ctx, b)->type)->flags & ZK_CF_HAS_CONSTRUCTOR);
+    // A member whose class copies by code makes the implicit copy of cls code too.
+    if (!copy)
+        members_each(ctx, cls, [&](int32_t m) {
+            int count = 1;
+            int32_t c = member_object_class(ctx, m, &count);
+            copy = c && c != cls && count > 0 && (zk_sym(ctx, c)->flags & ZK_CF_HAS_CONSTRUCTOR);
+            return !copy;
+        });
     if (copy)
         zk_sym(ctx, cls)->flags |= ZK_CF_HAS_CONSTRUCTOR;
     if (class_needs_destruction(ctx, cls, 0))
@@ -1987,20 +2148,11 @@ bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, A
     int32_t copy = alloc_slot(ctx, out, frame, size < 8 ? (size + 3) & ~3 : (size + 7) & ~7);
     ByteBuffer where = { NULL, 0, 0 };
     ir_push_varref(ctx, &where, copy);
-    int32_t ctor = choose_constructor(ctx, cls, 1, true);
-    if (ctor) {
-        ir_byte(ctx, out, ZK_IR_CALL_OPEN);
-        ir_push_varref(ctx, out, source);
-        ir_byte(ctx, out, ctx->target.ir_load_pointer);
-        ir_arg_item(ctx, out, ZK_IR_AK_POINTER);
-        put_code(ctx, out, &where);
-        ir_arg_item(ctx, out, ZK_IR_AK_POINTER);
-        AttrRecord r;
-        ZK_compile_parapos_to_pattr(ctx, ctor, &r, 0);
-        r.symbol = ctor;
-        ir_emit_call(ctx, out, 2 * ctx->target.pointer_size, -1, -1, 0, &r, ctor, 0);
-        zk_sym(ctx, ctor)->flags |= ZK_SF_USED;
-    } else {
+    bool from_const = (qualifier_levels(arg->qualifiers) >> arg->pointer_level) & 1;
+    ir_push_varref(ctx, out, source);
+    ir_byte(ctx, out, ctx->target.ir_load_pointer);
+    if (!object_copy_construct_from(ctx, out, frame, cls, &where, from_const)) {
+        ir_byte(ctx, out, ZK_IR_POP);
         ir_push_varref(ctx, out, source);
         ir_byte(ctx, out, ctx->target.ir_load_pointer);
         ir_item32(ctx, out, ZK_IR_STRUCT_VALUE, size);
@@ -2019,11 +2171,23 @@ bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, A
 // class has none.
 bool object_copy_construct(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* dest)
 {
-    int32_t ctor = zk_sym_valid(ctx, cls) && (zk_sym(ctx, cls)->flags & ZK_CF_HAS_CONSTRUCTOR)
-                       ? choose_constructor(ctx, cls, 1, true) : 0;
-    if (!ctor || !frame)
+    return object_copy_construct_from(ctx, ir, frame, cls, dest, false);
+}
+
+bool object_copy_construct_from(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                                const ByteBuffer* dest, bool from_const)
+{
+    if (!frame || !zk_sym_valid(ctx, cls) || !(zk_sym(ctx, cls)->flags & ZK_CF_HAS_CONSTRUCTOR))
         return false;
+    int32_t ctor = declared_copy_constructor(ctx, cls, from_const);
+    if (!ctor && from_const)
+        ctor = declared_copy_constructor(ctx, cls, false);
     int32_t source = ir_temp_slot(ctx, ir, frame);
+    if (!ctor) {
+        // The implicit copy: the bytes, then each base and member by its own copy.
+        implicit_copy(ctx, ir, frame, cls, source, dest);
+        return true;
+    }
     ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
     ir_push_varref(ctx, ir, source);
     ir_byte(ctx, ir, ctx->target.ir_load_pointer);
