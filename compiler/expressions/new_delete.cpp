@@ -17,6 +17,7 @@ enum {
     ZK_ARRAY_COOKIE = 8,
     ZK_AT_PLACEMENT = 1401,
     ZK_PLACEMENT_MAX = 16,      // arguments of a placement list weighed for the operator new
+    ZK_AT_NEW_LIST = 7,         // more values in new T[n]{...} than its constant count
 };
 
 static bool class_code(int code) { return code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS; }
@@ -46,6 +47,14 @@ static void push_slot_pointer(CompileContext* ctx, ByteBuffer* code, int32_t slo
 }
 
 // A branch over what follows when the pointer in slot is null; returns the field to patch.
+static void put_where(CompileContext* ctx, ByteBuffer* code, const ByteBuffer* where)
+{
+    if (ir_room(ctx, code, where->length + ZK_IR_ROOM)) {
+        memcpy(code->data + code->length, where->data, (size_t)where->length);
+        code->length += where->length;
+    }
+}
+
 static int32_t skip_if_null(CompileContext* ctx, ByteBuffer* code, int32_t slot)
 {
     push_slot_pointer(ctx, code, slot);
@@ -185,6 +194,126 @@ static void scalar_init(CompileContext* ctx, ByteBuffer* code, char* text, int32
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, closer, 26, -1);
 }
 
+// The bytes of the block in slot `object` from element `first` on, up to `count` elements of
+// `size` bytes (the count in slot `count`), set to zero by the run-time memset; nothing when
+// the count is not beyond `first`.
+static void zero_elements_from(CompileContext* ctx, ByteBuffer* code, int32_t object, int32_t count, int32_t size,
+                               int first)
+{
+    int32_t memset_fn = library_function(ctx, "memset");
+    if (!memset_fn)
+        return;
+    bool wide = ctx->target.pointer_size == 8;
+    push_slot_pointer(ctx, code, count);
+    if (wide)
+        ir_item64(ctx, code, ZK_IR_INT64, first);
+    else
+        ir_item32(ctx, code, ZK_IR_INT32, first);
+    ir_byte(ctx, code, wide ? ZK_IR_ULE64 : ZK_IR_ULE32);
+    ir_item32(ctx, code, ZK_IR_BRANCH, 0);
+    int32_t skip = code->length - ZK_IR_LEN_WORD + 1;
+    ir_byte(ctx, code, ZK_IR_CALL_OPEN);
+    push_slot_pointer(ctx, code, count);
+    ir_mul_imm(ctx, code, size);
+    if (first)
+        ir_push_add_imm(ctx, code, -(int64_t)first * size);
+    ir_arg_item(ctx, code, wide ? ZK_IR_AK_64 : ZK_IR_AK_32);
+    ir_item32(ctx, code, ZK_IR_INT32, 0);
+    ir_arg_item(ctx, code, ZK_IR_AK_32);
+    push_slot_pointer(ctx, code, object);
+    if (first)
+        ir_push_add_imm(ctx, code, (int64_t)first * size);
+    ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
+    call_library(ctx, code, memset_fn, 3 * ctx->target.pointer_size);
+    ir_byte(ctx, code, ZK_IR_POP);
+    patch_here(code, skip);
+}
+
+// new T[n]{a, b, ...} at the '{': the first elements from the list, each built as an element
+// of a brace list is (a class by its constructor or member by member, a scalar from its value),
+// the others value-initialised: zeroed, or built by their default constructor. The number of
+// values given.
+static int elements_from_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                              int32_t* frame, AttrRecord* type, int32_t cls, int32_t object, int32_t count,
+                              int32_t size, bool constructed)
+{
+    if (!constructed)
+        zero_elements_from(ctx, code, object, count, size, 0);
+    (*pos)++;
+    int k = 0;
+    ByteBuffer at = { NULL, 0, 0 };
+    for (int guard = 0; guard < (1 << 20); guard++) {
+        int c = expr_next(ctx, text, pos, end);
+        if (c == '}' || !c)
+            break;
+        at.length = 0;
+        push_slot_pointer(ctx, &at, object);
+        if (k)
+            ir_push_add_imm(ctx, &at, (int64_t)k * size);
+        if (cls && c == '{') {
+            construct_from_braces(ctx, code, frame, cls, &at, text, pos, end);
+        } else if (cls) {
+            construct_object(ctx, code, frame, cls, &at, 1, text, pos, end, ZK_INIT_BARE, 0);
+        } else {
+            bool braced = c == '{';
+            if (braced)
+                (*pos)++;
+            AttrRecord v;
+            memset(&v, 0, sizeof v);
+            uint8_t stop = 0;
+            int lr = compile_assignment_expr(ctx, code, text, pos, end, frame, &v, &stop, 0);
+            if (lr != ZK_LEVEL_ERROR) {
+                reference_to_object(&v, &lr);
+                load_operand(ctx, code, &v, &lr);
+                AttrRecord target = *type;
+                target.value_class = 0;
+                check_operand_conversion(ctx, &v, &target, code, frame, lr, 1, ZK_CONTEXT_ARGUMENT);
+                put_where(ctx, code, &at);
+                ir_store_typed(ctx, code, &target, NULL, 0, ZK_OP_ASSIGN);
+                ir_byte(ctx, code, ZK_IR_POP);
+            }
+            if (braced && expr_next(ctx, text, pos, end) == '}')
+                (*pos)++;
+        }
+        k++;
+        if (expr_next(ctx, text, pos, end) != ',')
+            break;
+        (*pos)++;
+    }
+    free(at.data);
+    if (expr_next(ctx, text, pos, end) == '}')
+        (*pos)++;
+    else
+        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, '}', 26, -1);
+    if (constructed) {
+        // The elements the list leaves: built by their default constructor.
+        push_slot_pointer(ctx, code, object);
+        if (k)
+            ir_push_add_imm(ctx, code, (int64_t)k * size);
+        int32_t first = ir_temp_slot(ctx, code, frame);
+        push_slot_pointer(ctx, code, count);
+        ir_mul_imm(ctx, code, size);
+        push_slot_pointer(ctx, code, object);
+        ir_byte(ctx, code, ctx->target.ir_add_pointer);
+        int32_t last = ir_temp_slot(ctx, code, frame);
+        int32_t guard_skip = 0;
+        bool wide = ctx->target.pointer_size == 8;
+        push_slot_pointer(ctx, code, count);
+        if (wide)
+            ir_item64(ctx, code, ZK_IR_INT64, k);
+        else
+            ir_item32(ctx, code, ZK_IR_INT32, k);
+        ir_byte(ctx, code, wide ? ZK_IR_ULE64 : ZK_IR_ULE32);
+        ir_item32(ctx, code, ZK_IR_BRANCH, 0);
+        guard_skip = code->length - ZK_IR_LEN_WORD + 1;
+        element_loop(ctx, code, frame, first, last, size, false, [&](const ByteBuffer* a) {
+            construct_object(ctx, code, frame, cls, a, 1, NULL, NULL, 0, ZK_INIT_NONE, 0);
+        });
+        patch_here(code, guard_skip);
+    }
+    return k;
+}
+
 // The argument of new (std::nothrow) T: the tag class of <new>.
 static bool nothrow_tag(CompileContext* ctx, const AttrRecord* a)
 {
@@ -198,7 +327,7 @@ static bool nothrow_tag(CompileContext* ctx, const AttrRecord* a)
 
 // The operator new (or new[]) that takes the byte count and the placement
 // arguments args[1..count]: the class's own when it declares one (*member set),
-// else, with placement arguments, a global one; 0 when none takes them.
+// else a global one; 0 when none takes them.
 static int32_t allocation_function(CompileContext* ctx, int32_t cls, bool array, AttrRecord* args, int count,
                                    bool* member)
 {
@@ -218,7 +347,8 @@ static int32_t allocation_function(CompileContext* ctx, int32_t cls, bool array,
             n = class_members_named(ctx, c, name, list, ZK_OVERLOAD_MAX);
         *member = n > 0;
     }
-    if (!n && count > 0) {
+    if (!n) {
+        // The global one: the program's own, or the declared one that the run-time allocator is.
         int32_t g = name_global_symbol(ctx, name);
         if (zk_sym_valid(ctx, g) && (zk_sym(ctx, g)->flags & ZK_SF_FUNCTION))
             n = overload_candidates(ctx, g, list, ZK_OVERLOAD_MAX);
@@ -421,7 +551,11 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     bool value_init = array && !place && (empty_group_at(ctx, text, *pos, end, false, &open, &shut) ||
                                           empty_group_at(ctx, text, *pos, end, true, &open, &shut));
     bool constructed = array && cls && class_needs_construction(ctx, cls, 0);
-    if (constructed || value_init) {
+    if (array && !place && !value_init && expr_next(ctx, text, pos, end) == '{') {
+        int given = elements_from_list(ctx, code, text, pos, end, frame, &type, cls, object, count, size, constructed);
+        if (constant_count && given > elements)
+            ZK_compile_err(ZK_MSG_TOO_MANY_INITIALIZERS, ctx, 0, ZK_AT_NEW_LIST, 0, 0, -1);
+    } else if (constructed || value_init) {
         push_slot_pointer(ctx, code, count);
         ir_mul_imm(ctx, code, size);
         push_slot_pointer(ctx, code, object);
@@ -546,6 +680,22 @@ static void release_by_record(CompileContext* ctx, ByteBuffer* code, int32_t* fr
     patch_here(code, done[1]);
 }
 
+// The global operator delete (or delete[]) of one pointer: the program's own, or the
+// declared one that the run-time free is; free itself when none is declared.
+static int32_t global_release_function(CompileContext* ctx, bool array)
+{
+    int name = ctx->operator_names[array ? ZK_OPC_DELETE_ARRAY : ZK_OPC_DELETE];
+    int32_t g = name ? name_global_symbol(ctx, name) : 0;
+    if (zk_sym_valid(ctx, g) && (zk_sym(ctx, g)->flags & ZK_SF_FUNCTION)) {
+        int32_t list[ZK_OVERLOAD_MAX], params[2];
+        int n = overload_candidates(ctx, g, list, ZK_OVERLOAD_MAX);
+        for (int i = 0; i < n; i++)
+            if (function_parameters(ctx, list[i], params, 2) == 1)
+                return list[i];
+    }
+    return library_function(ctx, "free");
+}
+
 int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                    AttrRecord* r)
 {
@@ -573,7 +723,7 @@ int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
         r->kind = r->type_code = ZK_TC_VOID;
         return ZK_LEVEL_VALUE;
     }
-    int32_t free_fn = library_function(ctx, "free");
+    int32_t free_fn = global_release_function(ctx, array);
     int32_t object = ir_temp_slot(ctx, code, frame);
     int32_t skip = skip_if_null(ctx, code, object);
     int32_t cls = v.pointer_level == 1 && class_code(v.type_code) && zk_sym_valid(ctx, v.type_symbol) ? v.type_symbol : 0;

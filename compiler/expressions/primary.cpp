@@ -36,6 +36,19 @@ enum {
 void compile_post_incdec(CompileContext* ctx, ByteBuffer* code, int32_t start, int32_t* frame, AttrRecord* a,
                          int form, int deferral);
 
+// The global allocation and release functions that every C++ program has without
+// declaring them: operator new and new[] are the run-time malloc, operator delete and
+// delete[] its free; 0 for other operators.
+static int32_t implicit_allocation_function(CompileContext* ctx, int opc)
+{
+    const char* routine = opc == ZK_OPC_NEW || opc == ZK_OPC_NEW_ARRAY         ? "malloc"
+                          : opc == ZK_OPC_DELETE || opc == ZK_OPC_DELETE_ARRAY ? "free"
+                                                                               : NULL;
+    int id = routine ? ZK_hashFindA(ctx->name_hash, routine, (int)strlen(routine)) : 0;
+    int32_t s = id ? name_global_symbol(ctx, id) : 0;
+    return zk_sym_valid(ctx, s) && (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) ? s : 0;
+}
+
 static int peek(const char* text, int32_t pos, int32_t end, int k)
 {
     return pos + k < end ? (uint8_t)text[pos + k] : 0;
@@ -316,6 +329,8 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
                 if (opc) {
                     opc = operator_declared_code(opc, written_parameter_count(ctx, text, p, end), false);
                     f = name_global_symbol(ctx, ctx->operator_names[opc]);
+                    if (!(zk_sym_valid(ctx, f) && (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION)))
+                        f = implicit_allocation_function(ctx, opc);
                 }
                 if (f && (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION)) {
                     *pos = p;
