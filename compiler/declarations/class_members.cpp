@@ -479,6 +479,15 @@ static bool scalar_value_follows(CompileContext* ctx, const char* text, int p, i
             if (status == ZK_NAME_NOT_FOUND)
                 return false;
         }
+        int member_at = qualified_name_at(ctx, text, p + ZK_TOK_WORD_SIZE, end);
+        int32_t cls = zk_sym_valid(ctx, found) && zk_sym(ctx, found)->kind == ZK_KIND_TYPE_NAME
+                          ? class_of_type_name(ctx, found) : 0;
+        if (member_at >= 0 && zk_sym_valid(ctx, cls)) {
+            // C::m: a value when m is a static member, a member function or an enumerator of C.
+            int holder = cls;
+            found = class_member_lookup(ctx, &holder, zk_ir_read32(text + member_at + 1), ZK_LOOKUP_BASES);
+            p = member_at;
+        }
         if (!zk_sym_valid(ctx, found) || zk_sym(ctx, found)->kind > ZK_KIND_ALIAS ||
             zk_sym(ctx, found)->kind == ZK_KIND_CLASS_BASE)
             return false;

@@ -27,6 +27,11 @@ int none2(void) { return 2; }
 int sum_all(int n, ...) { return n; }
 int from_type(cnt c) { return c + 1; }
 const char *gname("zk");
+struct E { enum { K = 3 }; typedef int type; static int count; static int get() { return 8; } };
+int E::count = 5;
+int with_type(E::type);
+int with_type(E::type v) { return v * 2; }
+int gk(E::K);
 struct M {
     int a = 4;
     int b{5};
@@ -122,6 +127,10 @@ int main() {
     CHECK(fp(5), 10);
     int many(1), more{2}, most = 3, last(many + more + most);
     CHECK(last, 6);
+    int ek(E::K), ec(E::count), eg(E::get());
+    CHECK(ek + ec + eg, 16); CHECK(gk, 3);
+    int with_type(E::type);
+    CHECK(with_type(4), 8);
     static int *sp(&s);
     CHECK(*sp, 12);
     CHECK(arr[1], 2); CHECK(arr[2], 0);
