@@ -102,7 +102,7 @@ static bool implicit_class_assign(CompileContext* ctx, ByteBuffer* code, int32_t
     reference_to_object(value, rr);
     if (!zk_is_class_kind(result->kind) || result->pointer_level || !zk_is_class_kind(value->kind) ||
         value->pointer_level || value->type_symbol != cls || !zk_sym_valid(ctx, cls) ||
-        class_has_vtable(ctx, cls) || class_has_virtual_bases(ctx, cls) || declared_copy_assignment(ctx, cls, false) ||
+        class_has_virtual_bases(ctx, cls) || declared_copy_assignment(ctx, cls, false) ||
         !class_assigns_by_code(ctx, cls, 0))
         return false;
     if (*rr != ZK_LEVEL_ADDRESS) {

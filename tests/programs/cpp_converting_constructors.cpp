@@ -24,6 +24,10 @@ struct Two { int v; Two(int x, int y = 10) : v(x + y) {} };
 Two two_of(int x) { return x; }
 struct Counted { int v; Counted(int x) : v(x) {} Counted(const Counted& o) : v(o.v) { made += 100; } };
 Counted counted(int x) { return x; }
+struct Y2 { int m; Y2() : m(0) {} Y2(const X& x) : m(x.n * 2) {} };
+struct Z2 { int q; Z2(const X& x) : q(x.n + 1) {} Z2& operator=(const Z2& o) { q = o.q * 10; return *this; } };
+Y2 from_lvalue(X x) { return x; }
+Y2 from_ref(const X& x) { return x; }
 int main() {
     Y y = f();
     CHECK(y.m, 6);
@@ -64,6 +68,13 @@ int main() {
     Str st("x");
     st = "yz";
     CHECK(st.s[1], 'z');
+    Y2 y3;
+    y3 = X(3);
+    X x4(4);
+    Y2 y4; y4 = x4;
+    Z2 z2(x4);
+    z2 = X(1);
+    CHECK(y3.m, 6); CHECK(y4.m, 8); CHECK(z2.q, 20); CHECK(from_lvalue(x4).m, 8); CHECK(from_ref(X(5)).m, 10);
     printf("done %d\n", fails);
     return 0;
 }

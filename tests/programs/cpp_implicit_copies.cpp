@@ -21,6 +21,8 @@ struct Log { int id; static int order[8]; static int n; Log() : id(0) {} Log(con
              Log& operator=(const Log& o) { id = o.id; order[n++] = id + 10; return *this; } };
 int Log::order[8]; int Log::n;
 struct Three { Log x, y, z; };
+struct Poly { A a; int n; virtual int id() { return 1; } virtual ~Poly() {} };
+struct PolyD : Poly { int m; int id() { return 2; } };
 static C make_c() { C c; c.n = 9; return c; }
 static B pass_back(B b) { return b; }
 int main() {
@@ -84,6 +86,15 @@ int main() {
     CHECK(c5.n, 9);
     B barr[2] = {b, b};
     CHECK(barr[1].v, 101);
+    copies = 0; assigns = 0;
+    Poly v1, v2; v1.n = 3;
+    v2 = v1;
+    PolyD pd1, pd2; pd1.m = 4; pd1.n = 5;
+    pd2 = pd1;
+    PolyD pd3(pd1);
+    Poly *pv = &pd3;
+    CHECK(copies, 1); CHECK(assigns, 2); CHECK(v2.n, 3); CHECK(pd2.m * 10 + pd2.n, 45);
+    CHECK(pv->id(), 2); CHECK(pd3.m, 4); CHECK(pd3.a.v, 101);
     printf("done %d\n", fails);
     return 0;
 }
