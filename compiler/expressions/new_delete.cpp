@@ -137,7 +137,7 @@ static int32_t array_bytes(CompileContext* ctx, ByteBuffer* code, int32_t* frame
 
 // The count of new T[n], brought to the pointer width: true when one was read.
 static bool element_count(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                          int32_t* frame)
+                          int32_t* frame, int64_t* known)
 {
     (*pos)++;
     AttrRecord n;
@@ -146,6 +146,7 @@ static bool element_count(CompileContext* ctx, ByteBuffer* code, char* text, int
     int lr = compile_assignment_expr(ctx, code, text, pos, end, frame, &n, &stop, 0);
     if (lr == ZK_LEVEL_ERROR)
         return false;
+    *known = lr == ZK_LEVEL_CONSTANT && n.kind <= ZK_TC_UINT64 && !n.pointer_level ? n.constant : -1;
     load_operand(ctx, code, &n, &lr);
     if (ctx->target.pointer_size == 8 && n.kind <= ZK_TC_UINT)
         ir_widen_constant(ctx, code, &n);
@@ -231,11 +232,11 @@ static void zero_elements_from(CompileContext* ctx, ByteBuffer* code, int32_t ob
 
 // new T[n]{a, b, ...} at the '{': the first elements from the list, each built as an element
 // of a brace list is (a class by its constructor or member by member, a scalar from its value),
-// the others value-initialised: zeroed, or built by their default constructor. The number of
-// values given.
+// the others value-initialised: zeroed, or built by their default constructor (none are left
+// when the count is `known` and the list gives that many). The number of values given.
 static int elements_from_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                               int32_t* frame, AttrRecord* type, int32_t cls, int32_t object, int32_t count,
-                              int32_t size, bool constructed)
+                              int32_t size, bool constructed, int64_t known)
 {
     if (!constructed)
         zero_elements_from(ctx, code, object, count, size, 0);
@@ -285,7 +286,7 @@ static int elements_from_list(CompileContext* ctx, ByteBuffer* code, char* text,
         (*pos)++;
     else
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, '}', 26, -1);
-    if (constructed) {
+    if (constructed && (known < 0 || k < known)) {
         // The elements the list leaves: built by their default constructor.
         push_slot_pointer(ctx, code, object);
         if (k)
@@ -499,6 +500,7 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         ctx->current_line = line;
     }
     int32_t count = 0, object = 0;
+    int64_t known_count = constant_count ? elements : -1;  // the count when it is a constant
     if (place) {
         object = place;
     } else {
@@ -514,7 +516,7 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
                 ir_item32(ctx, code, ZK_IR_INT32, (int32_t)elements);
             count = ir_temp_slot(ctx, code, frame);
         } else if (array) {
-            if (!element_count(ctx, code, text, pos, end, frame))
+            if (!element_count(ctx, code, text, pos, end, frame, &known_count))
                 return ZK_LEVEL_ERROR;
             count = ir_temp_slot(ctx, code, frame);
         }
@@ -552,8 +554,9 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
                                           empty_group_at(ctx, text, *pos, end, true, &open, &shut));
     bool constructed = array && cls && class_needs_construction(ctx, cls, 0);
     if (array && !place && !value_init && expr_next(ctx, text, pos, end) == '{') {
-        int given = elements_from_list(ctx, code, text, pos, end, frame, &type, cls, object, count, size, constructed);
-        if (constant_count && given > elements)
+        int given = elements_from_list(ctx, code, text, pos, end, frame, &type, cls, object, count, size, constructed,
+                                       known_count);
+        if (known_count >= 0 && given > known_count)
             ZK_compile_err(ZK_MSG_TOO_MANY_INITIALIZERS, ctx, 0, ZK_AT_NEW_LIST, 0, 0, -1);
     } else if (constructed || value_init) {
         push_slot_pointer(ctx, code, count);

@@ -1113,8 +1113,10 @@ static void construct_from_list(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
         if (c == '}' || !offset_code(ctx, where, i * size, &at))
             break;
-        if (c == '{' && special_member(ctx, cls, ZK_NAME_CONSTRUCTOR))
+        if (c == '{' && class_declares_constructor(ctx, cls))
             construct_declared(ctx, ir, frame, cls, &at, 1, text, pos, end, '{', false);  // {args}: T(args)
+        else if (c == '{' && !class_has_vtable(ctx, cls) && !class_base_record(ctx, cls, 0))
+            compile_class_list_at(ctx, text, pos, end, ir, frame, cls, &at);  // an aggregate, member by member
         else
             construct_object(ctx, ir, frame, cls, &at, 1, text, pos, end, ZK_INIT_BARE, 0);
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);

@@ -21,6 +21,11 @@ struct H2 { int n; Def d; X x; };
 struct Base2 { int q; Base2(int a, int b) : q(a * b) {} };
 struct Derived2 : Base2 { Derived2() : Base2{6, 7} {} };
 struct Gen { X x = {40, 41}; X y{42, 43}; };
+struct S3 { static X inst; X mem[2]; S3() : mem{{1, 2}, {3, 4}} {} };
+X S3::inst = {5, 6};
+struct Agg { X x; int n; };
+Agg garr[2] = {{{1, 1}, 2}, {{3, 3}, 4}};
+int take(Agg a) { return a.x.a + a.n; }
 int main() {
     X x = {1, 2};
     CHECK(x.a, 1); CHECK(x.b, 2);
@@ -76,6 +81,13 @@ int main() {
     X again2{2, 2};
     CHECK(ctors - before, 2);
     CHECK(again.a + again2.a, 3);
+    X *xs = new X[3]{{1, 2}, {3, 4}, {5, 6}};
+    S3 s3;
+    Agg ag = {{7, 8}, 9};
+    Agg larr[2] = {{{1, 2}, 3}, {{4, 5}, 6}};
+    CHECK(xs[1].b, 4); CHECK(xs[2].a, 5); CHECK(S3::inst.b, 6); CHECK(s3.mem[1].a, 3);
+    CHECK(garr[1].x.b + garr[1].n, 7); CHECK(ag.x.b, 8); CHECK(take({{2, 2}, 3}), 5); CHECK(larr[1].x.b + larr[1].n, 11);
+    delete[] xs;
     printf("done %d\n", fails);
     return 0;
 }
