@@ -39,6 +39,11 @@ struct M {
     double d = 0;
     M() : d(1.25) {}
 };
+struct M2 {
+    int a{}; int b = {}; int *p{nullptr}; double d{1.5}; char c{'x'}; int e = {7};
+    int f, g, h; double k;
+    M2() : f(), g{}, h{3}, k() {}
+};
 struct N {
     int x, y;
     int *p;
@@ -131,6 +136,13 @@ int main() {
     CHECK(ek + ec + eg, 16); CHECK(gk, 3);
     int with_type(E::type);
     CHECK(with_type(4), 8);
+    M2 m2;
+    CHECK(m2.a + m2.b, 0); CHECK(m2.p == 0, 1); CHECK(m2.d * 2, 3); CHECK(m2.c, 'x'); CHECK(m2.e, 7);
+    CHECK(m2.f + m2.g, 0); CHECK(m2.h, 3); CHECK(m2.k == 0.0, 1);
+    int vz = int(), vw = int{}, vv = int{4};
+    double vd = double{}, ve = double{2.5};
+    CHECK(vz + vw, 0); CHECK(vv, 4); CHECK(vd == 0.0, 1); CHECK(ve * 2, 5);
+    CHECK(twice(int{3}), 6); CHECK(long{7} + char{1}, 8);
     static int *sp(&s);
     CHECK(*sp, 12);
     CHECK(arr[1], 2); CHECK(arr[2], 0);
