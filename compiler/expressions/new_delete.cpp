@@ -326,9 +326,21 @@ static bool nothrow_tag(CompileContext* ctx, const AttrRecord* a)
     return n > 0 && tag && parts[n - 1] == tag;
 }
 
+// The functions of list that have a body (a declared one without is the run-time's own
+// allocator or release): kept in place, their count.
+static int defined_functions(CompileContext* ctx, int32_t* list, int n)
+{
+    int k = 0;
+    for (int i = 0; i < n; i++)
+        if ((zk_sym(ctx, list[i])->flags & ZK_SF_DEFINED) || deferred_body_find(ctx, list[i]))
+            list[k++] = list[i];
+    return k;
+}
+
 // The operator new (or new[]) that takes the byte count and the placement
 // arguments args[1..count]: the class's own when it declares one (*member set),
-// else a global one; 0 when none takes them.
+// else a global one (without placement arguments one that the program defines);
+// 0 when none takes them.
 static int32_t allocation_function(CompileContext* ctx, int32_t cls, bool array, AttrRecord* args, int count,
                                    bool* member)
 {
@@ -349,10 +361,12 @@ static int32_t allocation_function(CompileContext* ctx, int32_t cls, bool array,
         *member = n > 0;
     }
     if (!n) {
-        // The global one: the program's own, or the declared one that the run-time allocator is.
+        // A global one: with placement arguments any, else the program's own definition.
         int32_t g = name_global_symbol(ctx, name);
         if (zk_sym_valid(ctx, g) && (zk_sym(ctx, g)->flags & ZK_SF_FUNCTION))
             n = overload_candidates(ctx, g, list, ZK_OVERLOAD_MAX);
+        if (!count)
+            n = defined_functions(ctx, list, n);
     }
     int32_t best = 0;
     int cost = -1;
@@ -683,15 +697,15 @@ static void release_by_record(CompileContext* ctx, ByteBuffer* code, int32_t* fr
     patch_here(code, done[1]);
 }
 
-// The global operator delete (or delete[]) of one pointer: the program's own, or the
-// declared one that the run-time free is; free itself when none is declared.
+// The global operator delete (or delete[]) of one pointer that the program defines, else
+// the run-time free.
 static int32_t global_release_function(CompileContext* ctx, bool array)
 {
     int name = ctx->operator_names[array ? ZK_OPC_DELETE_ARRAY : ZK_OPC_DELETE];
     int32_t g = name ? name_global_symbol(ctx, name) : 0;
     if (zk_sym_valid(ctx, g) && (zk_sym(ctx, g)->flags & ZK_SF_FUNCTION)) {
         int32_t list[ZK_OVERLOAD_MAX], params[2];
-        int n = overload_candidates(ctx, g, list, ZK_OVERLOAD_MAX);
+        int n = defined_functions(ctx, list, overload_candidates(ctx, g, list, ZK_OVERLOAD_MAX));
         for (int i = 0; i < n; i++)
             if (function_parameters(ctx, list[i], params, 2) == 1)
                 return list[i];
