@@ -1220,9 +1220,8 @@ static char declarator_attributes(Block* b, int32_t s, char next)
     return block_next(b);
 }
 
-// T v(value) for a scalar, pointer or reference reads as T v = value: the '(' becomes the '='
-// and its ')' a blank, for this compile and any later one of the same text. Class objects
-// keep their argument list for the constructor.
+// T v(value) for a scalar, pointer or reference reads as T v = value. Class objects keep
+// their argument list for the constructor.
 static char direct_value_as_assignment(Block* b, int32_t s, char next)
 {
     CompileContext* ctx = b->ctx;
@@ -1231,14 +1230,7 @@ static char direct_value_as_assignment(Block* b, int32_t s, char next)
     if (ctx->settings.c_mode_depth || b->kind == ZK_BLOCK_PARAMETERS || in_member_list(b) ||
         r->kind == ZK_TC_ARRAY || (r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS && !r->pointer_level && !reference))
         return next;
-    int line = ctx->current_line;
-    int close = skip_balanced(ctx, b->text, b->pos + 1, b->end, ZK_SKIP_MATCHING_PAREN) - 1;
-    ctx->current_line = line;
-    if (close <= b->pos || close >= b->end || b->text[close] != ')')
-        return next;
-    b->text[b->pos] = '=';
-    b->text[close] = (char)ZK_TOK_BLANK;
-    return '=';
+    return paren_value_as_assignment(ctx, b->text, b->pos, b->end) ? '=' : next;
 }
 
 // One declarator: its symbol from the declarator tail, then storage and initialiser.

@@ -143,6 +143,11 @@ int main() {
     double vd = double{}, ve = double{2.5};
     CHECK(vz + vw, 0); CHECK(vv, 4); CHECK(vd == 0.0, 1); CHECK(ve * 2, 5);
     CHECK(twice(int{3}), 6); CHECK(long{7} + char{1}, 8);
+    auto ax(5);
+    auto ay{2.5};
+    const auto az(ax * 2);
+    auto aw(&ax);
+    CHECK(ax + az, 15); CHECK(ay * 2, 5); CHECK(sizeof(ay), 8); CHECK(*aw, 5);
     static int *sp(&s);
     CHECK(*sp, 12);
     CHECK(arr[1], 2); CHECK(arr[2], 0);
