@@ -1,6 +1,7 @@
-// new and delete: storage from malloc (a failed allocation gives a null
-// pointer and builds nothing), objects built by their constructors or from
-// "(value)", arrays with their element count kept ahead of the elements
+// new and delete: storage from the class's or the program's operator new, else
+// malloc (a failed allocation gives a null pointer and builds nothing), objects
+// built by their constructors or from "(value)", arrays from "{values}" and
+// value-initialised, with their element count kept ahead of the elements
 // when the elements have a destructor; delete destroys (through the table
 // for a virtual destructor) and frees; placement new builds at an address.
 #include <stdlib.h>
