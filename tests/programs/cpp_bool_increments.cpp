@@ -1,3 +1,4 @@
+// ++ on a bool makes it true (its old value is what the postfix form reads).
 #include <stdio.h>
 static int fails;
 #define CHECK(e, v) do { long long _v = (long long)(e); if (_v != (long long)(v)) { printf("FAIL %s:%d %s = %lld\n", __FILE__, __LINE__, #e, _v); fails++; } } while (0)

@@ -1,3 +1,5 @@
+// Brace lists for classes with constructors call the constructor: declarations, members,
+// arguments, results, references, arrays, new, aggregates whose members have constructors.
 #include <stdio.h>
 static int fails;
 #define CHECK(e, v) do { long long _v = (long long)(e); if (_v != (long long)(v)) { printf("FAIL %s:%d %s = %lld\n", __FILE__, __LINE__, #e, _v); fails++; } } while (0)

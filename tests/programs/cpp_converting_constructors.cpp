@@ -1,3 +1,5 @@
+// Returns and assignments through converting constructors: return X(3) for a Y(const X&),
+// return 0 for a constructor from void*, a = 5 for a class with A(int) and no operator=(int).
 #include <stdio.h>
 static int fails;
 #define CHECK(e, v) do { long long _v = (long long)(e); if (_v != (long long)(v)) { printf("FAIL %s:%d %s = %lld\n", __FILE__, __LINE__, #e, _v); fails++; } } while (0)

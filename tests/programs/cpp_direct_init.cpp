@@ -1,3 +1,6 @@
+// Direct initialisation of every kind of type: T v(x), T v{x}, T v{}, T v = {} for
+// scalars, pointers, references, enumerations and auto, as locals, statics, globals,
+// static data members, default member initialisers and constructor initialiser lists.
 #include <stdio.h>
 static int fails;
 #define CHECK(e, v) do { long long _v = (long long)(e); if (_v != (long long)(v)) { printf("FAIL %s:%d %s = %lld\n", __FILE__, __LINE__, #e, _v); fails++; } } while (0)

@@ -1,3 +1,5 @@
+// Implicit copy constructors and copy assignments copy each base and member through its
+// own copy constructor or operator=, preferring those that take a const source.
 #include <stdio.h>
 static int fails;
 #define CHECK(e, v) do { long long _v = (long long)(e); if (_v != (long long)(v)) { printf("FAIL %s:%d %s = %lld\n", __FILE__, __LINE__, #e, _v); fails++; } } while (0)

@@ -1,3 +1,4 @@
+// A global operator new and delete declared before use and defined after it.
 #include <stdio.h>
 #include <stdlib.h>
 #include <new>

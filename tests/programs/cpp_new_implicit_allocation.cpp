@@ -1,3 +1,4 @@
+// ::operator new and ::operator delete without <new>: the implicit global allocation functions.
 #include <stdio.h>
 #include <string.h>
 struct Pt { int x, y; };

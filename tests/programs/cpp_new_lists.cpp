@@ -1,3 +1,5 @@
+// new T[n]{...}: the first elements from the list, the rest value-initialised; a global
+// operator new, new[], delete and delete[] of the program is the one new and delete call.
 #include <stdio.h>
 #include <stdlib.h>
 static int fails;
