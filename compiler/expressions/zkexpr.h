@@ -258,6 +258,10 @@ bool class_result_in_register(CompileContext* ctx, int32_t function, int32_t cls
 bool reference_bind(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRecord* v, int* lr);
 void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, AttrRecord* arg, int* lr,
                         const AttrRecord* param);
+// A number of another type for a reference to a number (param): converted to the referenced
+// type, a value that the binding then keeps in a temporary; anything else is left alone.
+void reference_value_converted(CompileContext* ctx, ByteBuffer* out, int32_t* frame, AttrRecord* arg, int* lr,
+                               const AttrRecord* param);
 // The parameter records of a function, up to max; returns their count.
 int function_parameters(CompileContext* ctx, int32_t callee, int32_t* params, int max);
 // A named variable as an operand: a const with a known value becomes that constant.

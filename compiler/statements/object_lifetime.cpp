@@ -1966,6 +1966,24 @@ bool reference_init(Block* b, int32_t s, char next)
         lr = compile_assignment_expr(ctx, ir, b->text, &b->pos, b->end, frame, &v, &stop, 0);
     }
     AttrRecord value = v;
+    AttrRecord bound;
+    ZK_compile_parapos_to_pattr(ctx, s, &bound, 0);
+    if (lr != ZK_LEVEL_ERROR && !ctx->settings.c_mode_depth) {
+        reference_to_object(&v, &lr);
+        reference_value_converted(ctx, ir, frame, &v, &lr, &bound);  // const double& d = 2
+    }
+    if ((file_scope || static_local) && lr != ZK_LEVEL_ERROR && lr != ZK_LEVEL_ADDRESS && !v.pointer_level &&
+        v.kind <= ZK_TC_FLOAT && !(v.flags & ZK_SF_FUNCTION)) {
+        // A static reference's temporary lives as long as the reference: in static data.
+        int32_t size = v.size > 0 ? v.size : 8;
+        int32_t at = (ctx->static_data_size + 7) & ~7;
+        ctx->static_data_size = at + (size < 4 ? 4 : size);
+        ir_item32(ctx, ir, ZK_IR_STATIC, at);
+        ir_store_typed(ctx, ir, &v, NULL, 0, ZK_OP_ASSIGN);
+        ir_byte(ctx, ir, ZK_IR_POP);
+        ir_item32(ctx, ir, ZK_IR_STATIC, at);
+        lr = ZK_LEVEL_ADDRESS;
+    }
     if (reference_bind(ctx, ir, frame, &v, &lr)) {
         AttrRecord target;
         ZK_compile_parapos_to_pattr(ctx, s, &target, 0);

@@ -30,6 +30,8 @@ int none2(void) { return 2; }
 int sum_all(int n, ...) { return n; }
 int from_type(cnt c) { return c + 1; }
 const char *gname("zk");
+const double& gdr(2);
+const long long& glr = 3;
 struct E { enum { K = 3 }; typedef int type; static int count; static int get() { return 8; } };
 int E::count = 5;
 int with_type(E::type);
@@ -151,6 +153,11 @@ int main() {
     const auto az(ax * 2);
     auto aw(&ax);
     CHECK(ax + az, 15); CHECK(ay * 2, 5); CHECK(sizeof(ay), 8); CHECK(*aw, 5);
+    const int& ir5(5);
+    const double& dr2(2);
+    const int& ir27 = 2.7;
+    static const double& sdr(7);
+    CHECK(ir5, 5); CHECK(dr2 * 2, 4); CHECK(ir27, 2); CHECK(sdr * 2, 14); CHECK(gdr * 2, 4); CHECK(glr, 3);
     static int *sp(&s);
     CHECK(*sp, 12);
     CHECK(arr[1], 2); CHECK(arr[2], 0);
