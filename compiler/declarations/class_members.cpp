@@ -518,12 +518,66 @@ static bool type_then_value(CompileContext* ctx, const char* text, int p, int en
            c == '~' || c == '"' || c == '\'';
 }
 
+// The first token of "(...)" after a declarator of a scalar, pointer or reference at p: true when
+// it begins a value (int v(5), int *p(&a), int w(a)), false when it begins a parameter list.
+static bool scalar_value_follows(CompileContext* ctx, const char* text, int p, int end, char c)
+{
+    unsigned char u = (unsigned char)c;
+    if (u == ZK_TOK_NAME || u == ZK_TOK_SYMBOL) {
+        int row = keyword_row_at(ctx, text, p, end);
+        if (row >= 0)  // this, sizeof, true: a value; register, const, decltype, a type keyword: a parameter
+            return !is_specifier_keyword(row) && row != ZK_KW_DECLTYPE && row != ZK_KW_TYPENAME &&
+                   row != ZK_KW_STRUCT && row != ZK_KW_CLASS && row != ZK_KW_UNION && row != ZK_KW_ENUM;
+        // A name of an object, a function or an enumerator, not followed by another name.
+        int32_t v = zk_ir_read32(text + p + 1), found = v;
+        if (u == ZK_TOK_NAME) {
+            int status = v;
+            found = ZK_compile_get_variablename(ctx, &status, 2);
+            if (status == ZK_NAME_NOT_FOUND)
+                return false;
+        }
+        int member_at = qualified_name_at(ctx, text, p + ZK_TOK_WORD_SIZE, end);
+        int32_t cls = zk_sym_valid(ctx, found) && zk_sym(ctx, found)->kind == ZK_KIND_TYPE_NAME
+                          ? class_of_type_name(ctx, found) : 0;
+        if (member_at >= 0 && zk_sym_valid(ctx, cls)) {
+            // C::m: a value when m is a static member, a member function or an enumerator of C.
+            int holder = cls;
+            found = class_member_lookup(ctx, &holder, zk_ir_read32(text + member_at + 1), ZK_LOOKUP_BASES);
+            p = member_at;
+        }
+        if (!zk_sym_valid(ctx, found) || zk_sym(ctx, found)->kind > ZK_KIND_ALIAS ||
+            zk_sym(ctx, found)->kind == ZK_KIND_CLASS_BASE)
+            return false;
+        char after = 0;
+        int q = ZK_compile_get_nextchar(ctx, text, p + ZK_TOK_WORD_SIZE, end, &after);
+        unsigned char a = (unsigned char)after;
+        return a != ZK_TOK_NAME && a != ZK_TOK_SYMBOL && !(after == ':' && q + 1 < end && text[q + 1] == ':');
+    }
+    if (u < ZK_TOKEN_TEXT)
+        return u >= ZK_TOK_STRING && u <= ZK_TOK_BUILTIN;  // a literal
+    return c == '-' || c == '+' || c == '!' || c == '~' || c == '&' || c == '*' || c == '(' || c == '"' ||
+           c == '\'';
+}
+
 bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const char* text, int pos, int end)
 {
     bool local = ctx->current_function && ctx->scope_depth > 0, file = !ctx->current_function && !ctx->scope_depth;
-    if (!(local || file) || d->pointer_level || (d->bits & (ZK_DS_TYPEDEF | ZK_DS_EXTERN)) ||
-        d->base_type_code < ZK_TC_STRUCT || d->base_type_code > ZK_TC_CLASS || d->block_kind == ZK_BLOCK_PARAMETERS)
+    if (!(local || file) || (d->bits & (ZK_DS_TYPEDEF | ZK_DS_EXTERN)) || d->block_kind == ZK_BLOCK_PARAMETERS)
         return false;
+    bool object = !d->pointer_level && d->base_type_code >= ZK_TC_STRUCT && d->base_type_code <= ZK_TC_CLASS;
+    if (!object) {
+        // Any other type: a value in the parentheses initialises it, as "= value" does.
+        if (ctx->settings.c_mode_depth || (d->block_kind >= ZK_BLOCK_STRUCT && d->block_kind <= ZK_BLOCK_CLASS) ||
+            (d->base_type_code == ZK_TC_VOID && !d->pointer_level))
+            return false;
+        int line = ctx->current_line;
+        char c = 0;
+        int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+        p = ZK_compile_get_nextchar(ctx, text, p + 1, end, &c);
+        bool value = p < end && scalar_value_follows(ctx, text, p, end, c);
+        ctx->current_line = line;
+        return value;
+    }
     int line = ctx->current_line;
     char c = 0;
     int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);

@@ -29,6 +29,18 @@ int skip_balanced(CompileContext* ctx, const char* text, int position, int end, 
     return p;
 }
 
+bool paren_value_as_assignment(CompileContext* ctx, char* text, int pos, int end)
+{
+    int line = ctx->current_line;
+    int close = skip_balanced(ctx, text, pos + 1, end, ZK_SKIP_MATCHING_PAREN) - 1;
+    ctx->current_line = line;
+    if (text[pos] != '(' || close <= pos || close >= end || text[close] != ')')
+        return false;
+    text[pos] = '=';
+    text[close] = (char)ZK_TOK_BLANK;
+    return true;
+}
+
 int next_significant(CompileContext* ctx, const char* text, int* position, int end)
 {
     char c = 0;
@@ -810,6 +822,13 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         name = zk_sym_valid(ctx, prior) ? zk_sym_name(ctx, prior) : *name_slot;
     }
     int line = ctx->current_line;
+    if ((d->bits & ZK_DS_AUTO) && c == '(' && !(d->bits & ZK_DS_TYPEDEF) && !d->pointer_level) {
+        DeclSpecRecord scalar = *d;  // the type is not known yet: a value is read as for a scalar
+        scalar.base_type_code = ZK_TC_INT;
+        if (object_arguments_follow(ctx, &scalar, text, *position, end) &&
+            paren_value_as_assignment(ctx, text, *position, end))
+            c = '=';  // auto v(value) is auto v = value
+    }
     // The type of an `auto` object comes from its initialiser; the bit stays when it could not.
     if ((d->bits & ZK_DS_AUTO) && c == '=' && !(d->bits & ZK_DS_TYPEDEF) &&
         auto_deduce_initializer(ctx, text, *position, end, d))
@@ -848,11 +867,12 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         return t;
     }
     if (c == '(' && object_arguments_follow(ctx, d, text, *position, end)) {
-        // T x(args): an object built by a constructor; at file scope the one declared before
+        // T x(args): an object built by a constructor, or a scalar given its value; at file scope the one declared before
         // (a static data member defined outside its class, an extern object) when it is of type T.
         if (prior && prior >= block_scope_start(ctx) && ctx->scope_depth == 0 && zk_sym_valid(ctx, prior) &&
-            !(zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && zk_sym(ctx, prior)->kind == d->base_type_code &&
-            zk_sym(ctx, prior)->type == d->type_symbol && !zk_sym(ctx, prior)->pointer_level) {
+            !(zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) &&
+            zk_sym(ctx, prior)->kind == (d->pointer_level ? ZK_TC_POINTER : d->base_type_code) &&
+            zk_sym(ctx, prior)->type == d->type_symbol && zk_sym(ctx, prior)->pointer_level == d->pointer_level) {
             *name_slot = name;
             *next = c;
             return prior;

@@ -362,6 +362,14 @@ static void init_scalar(Init* in, const InitType* t, int offset)
         *in->pos = library_at;
         target_attr(in, t, &v);
         level = compile_library_load(ctx, in->text, in->pos, in->end, code) ? ZK_LEVEL_VALUE : ZK_LEVEL_ERROR;
+    } else if (braced && peekc(in) == '}' && !ctx->settings.c_mode_depth) {
+        // T v{} and T v = {}: the value-initialised zero of the type.
+        if (code)
+            ir_item32(ctx, code, ZK_IR_INT32, 0);
+        v.kind = v.type_code = ZK_TC_INT;
+        v.size = 4;
+        v.value_class = ZK_LEVEL_CONSTANT;
+        level = ZK_LEVEL_CONSTANT;
     } else {
         level = compile_assignment_expr(ctx, code, in->text, in->pos, in->end, in->frame, &v, &stop, 0);
     }
@@ -874,13 +882,14 @@ static bool member_designator(Init* in, int32_t cls, int base, int32_t* member, 
 
 // A member of class type given by a plain value in a list whose class has member initialisers:
 // built by its default constructor first, the value is then assigned to it.
+static bool value_by_constructor(Init* in, const InitType* t);
 static void member_built_for_value(Init* in, int32_t m, int base)
 {
     CompileContext* ctx = in->ctx;
     InitType mt;
     type_of_symbol(ctx, m, &mt);
     if (!is_class(&mt) || mt.ndims || mt.level || peekc(in) == '{' ||
-        !class_needs_construction(ctx, class_of(ctx, mt.type), 0))
+        !class_needs_construction(ctx, class_of(ctx, mt.type), 0) || value_by_constructor(in, &mt))
         return;
     ByteBuffer where = { NULL, 0, 0 };
     push_address(in, &where, base + zk_sym(ctx, m)->address);
@@ -1014,13 +1023,44 @@ static bool whole_class_value(Init* in, const InitType* t)
            class_of(ctx, a.type_symbol) == class_of(ctx, t->type);
 }
 
+// A plain value (no brace list) for an element or member of class type that the class's own
+// constructor takes: a converting one, or the copy of an object of the class.
+static bool value_by_constructor(Init* in, const InitType* t)
+{
+    CompileContext* ctx = in->ctx;
+    if (!is_class(t) || t->ndims || t->level || !in->code || peekc(in) == '{' || peekc(in) == '}' ||
+        ctx->settings.c_mode_depth)
+        return false;
+    int32_t cls = class_of(ctx, t->type);
+    return class_needs_construction(ctx, cls, 0) && (class_declares_constructor(ctx, cls) || whole_class_value(in, t));
+}
+
 static void init_value(Init* in, const InitType* t, int offset)
 {
+    if (value_by_constructor(in, t)) {
+        // Built by that constructor at its place.
+        ByteBuffer where = { NULL, 0, 0 };
+        push_address(in, &where, offset);
+        construct_object(in->ctx, in->code, in->frame, class_of(in->ctx, t->type), &where, 1, in->text, in->pos,
+                         in->end, ZK_INIT_BARE, 0);
+        free(where.data);
+        return;
+    }
     if (!is_aggregate(t) || (peekc(in) != '{' && whole_class_value(in, t))) {
         init_scalar(in, t, offset);
         return;
     }
     bool braced = peekc(in) == '{';
+    if (braced && in->code && !t->ndims && !t->level && !in->ctx->settings.c_mode_depth &&
+        class_declares_constructor(in->ctx, class_of(in->ctx, t->type))) {
+        // An element or member of a class with constructors: built by the one its list chooses.
+        ByteBuffer where = { NULL, 0, 0 };
+        push_address(in, &where, offset);
+        construct_from_braces(in->ctx, in->code, in->frame, class_of(in->ctx, t->type), &where, in->text, in->pos,
+                              in->end);
+        free(where.data);
+        return;
+    }
     if (braced)
         (*in->pos)++;
     if (t->ndims)

@@ -197,6 +197,9 @@ int const_distance_max(int i);
 
 // Token scanning.
 int skip_balanced(CompileContext* ctx, const char* text, int position, int end, int mode);
+// "(value)" at pos after a declarator read as "= value": the '(' becomes '=' and its ')' a blank,
+// for this compile and any later one of the same text. False (nothing changed) without its ')'.
+bool paren_value_as_assignment(CompileContext* ctx, char* text, int pos, int end);
 int next_significant(CompileContext* ctx, const char* text, int* position, int end);
 
 // Declarators.

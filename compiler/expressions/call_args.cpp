@@ -184,13 +184,20 @@ static int converted_class_argument(CompileContext* ctx, ByteBuffer* out, char* 
     a.value_class = alr != ZK_LEVEL_ADDRESS ? (uint8_t)alr : rvalue ? (uint8_t)ZK_LEVEL_VALUE : (uint8_t)ZK_VALUE_TO_LOAD;
     if (!class_converts_from(ctx, &p, &a))
         return lr;
+    return class_value_by_constructor(ctx, out, text, from, to, frame, arg, lr, p.type_symbol, marks);
+}
+
+int class_value_by_constructor(CompileContext* ctx, ByteBuffer* out, char* text, int32_t from, int32_t to,
+                               int32_t* frame, AttrRecord* value, int lr, int32_t cls, const DeferredMarks* marks)
+{
+    AttrRecord* arg = value;
     ByteBuffer t = { NULL, 0, 0 };
     if (!ir_room(ctx, &t, (to - from) + 16)) {
         free(t.data);
         return lr;
     }
     t.data[0] = (char)ZK_TOK_SYMBOL;
-    zk_ir_write32(t.data + 1, p.type_symbol);
+    zk_ir_write32(t.data + 1, cls);
     t.data[ZK_TOK_WORD_SIZE] = '(';
     memcpy(t.data + ZK_TOK_WORD_SIZE + 1, text + from, (size_t)(to - from));
     int32_t n = ZK_TOK_WORD_SIZE + 1 + (to - from);

@@ -92,6 +92,62 @@ static bool shared_object_assign(CompileContext* ctx, ByteBuffer* code, int32_t*
     return true;
 }
 
+// `a = b` for objects of a class without a copy assignment of its own whose bases or members
+// assign by their own operator=: the implicit one, each base and member by its own
+// assignment and the rest as bytes. False when this is not such a store.
+static bool implicit_class_assign(CompileContext* ctx, ByteBuffer* code, int32_t* frame, const AttrRecord* result,
+                                  AttrRecord* value, int* rr, const char* target_code, int32_t target_length)
+{
+    int32_t cls = result->type_symbol;
+    reference_to_object(value, rr);
+    if (!zk_is_class_kind(result->kind) || result->pointer_level || !zk_is_class_kind(value->kind) ||
+        value->pointer_level || value->type_symbol != cls || !zk_sym_valid(ctx, cls) ||
+        class_has_virtual_bases(ctx, cls) || declared_copy_assignment(ctx, cls, false) ||
+        !class_assigns_by_code(ctx, cls, 0))
+        return false;
+    if (*rr != ZK_LEVEL_ADDRESS) {
+        if (code->length < ZK_IR_LEN_WORD || (uint8_t)code->data[code->length - ZK_IR_LEN_WORD] != ZK_IR_STRUCT_VALUE)
+            return false;
+        code->length -= ZK_IR_LEN_WORD;  // the value's address stays
+    }
+    int32_t source = ir_temp_slot(ctx, code, frame);
+    if (target_length > 0 && ir_room(ctx, code, target_length + ZK_IR_ROOM)) {
+        memcpy(code->data + code->length, target_code, (size_t)target_length);
+        code->length += target_length;
+    }
+    int32_t target = ir_temp_slot(ctx, code, frame);
+    object_implicit_assign(ctx, code, frame, cls, source, target, 0, 0);
+    ir_push_varref(ctx, code, target);
+    ir_byte(ctx, code, ctx->target.ir_load_pointer);
+    return true;
+}
+
+// `a = value` for a class that declares no operator= and a value of another type that one of
+// its constructors converts: the value becomes a temporary of the class built by that
+// constructor, which the implicit assignment then stores. The value's level.
+static int assigned_by_conversion(CompileContext* ctx, ByteBuffer* code, char* text, int32_t from, int32_t to,
+                                  int32_t* frame, const AttrRecord* result, AttrRecord* value, int rr,
+                                  const DeferredMarks* marks)
+{
+    int32_t cls = result->type_symbol;
+    int32_t list[1];
+    int name = ctx->operator_names[ZK_OPC_ASSIGN_NAME];
+    if (!zk_is_class_kind(result->kind) || result->pointer_level || !zk_sym_valid(ctx, cls) || !name ||
+        ctx->settings.c_mode_depth || class_members_named(ctx, cls, name, list, 1) > 0)
+        return rr;
+    AttrRecord a = *value;
+    int alr = rr;
+    reference_to_object(&a, &alr);
+    if (zk_is_class_kind(a.kind) && !a.pointer_level && (a.type_symbol == cls || is_base_of(ctx, a.type_symbol, cls) > 0))
+        return rr;
+    a.value_class = alr == ZK_LEVEL_ADDRESS ? ZK_VALUE_TO_LOAD : (uint8_t)alr;
+    AttrRecord p = *result;
+    p.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_FUNCTION);
+    if (!class_converts_from(ctx, &p, &a))
+        return rr;
+    return class_value_by_constructor(ctx, code, text, from, to, frame, value, rr, cls, marks);
+}
+
 // The initializer_list class that an operator= of cls (its own or a base's) takes, or 0.
 static int32_t list_assignment_class(CompileContext* ctx, int32_t cls)
 {
@@ -195,6 +251,8 @@ static __attribute__((noinline)) int assignment_compile(CompileContext* ctx, Byt
                       !result->pointer_level && zk_sym_valid(ctx, result->type_symbol) &&
                       expr_next(ctx, text, pos, end) == '{';
     int rr;
+    DeferredMarks value_marks;
+    deferred_mark(ctx, code, &value_marks);
     int32_t library_at = *pos;
     if (class_list) {
         rr = braced_class_value(ctx, code, text, pos, end, frame, result, &value);
@@ -241,6 +299,18 @@ static __attribute__((noinline)) int assignment_compile(CompileContext* ctx, Byt
         value.type_code = result->type_code;
         value.size = zk_sym(ctx, result->type_symbol)->size;
         value.symbol = 0;
+    }
+    if (op == ZK_OP_ASSIGN && lr == ZK_LEVEL_ADDRESS && rr != ZK_LEVEL_ERROR && !braced && !class_list && frame &&
+        writable && in_place)
+        rr = assigned_by_conversion(ctx, code, text, right_from, *pos, frame, result, &value, rr, &value_marks);
+    if (op == ZK_OP_ASSIGN && lr == ZK_LEVEL_ADDRESS && rr != ZK_LEVEL_ERROR && !braced && frame && writable &&
+        in_place && implicit_class_assign(ctx, code, frame, result, &value, &rr, target_code, target_length)) {
+        if (target_code != small)
+            free(target_code);
+        ctx->assignment_depth--;
+        if (stop)
+            *stop = (uint8_t)expr_next(ctx, text, pos, end);
+        return lr;
     }
     if (lr != ZK_LEVEL_ERROR && rr != ZK_LEVEL_ERROR && !braced &&
         (user_operator_operand(ctx, result) || user_operator_operand(ctx, &value))) {
@@ -539,7 +609,17 @@ void compile_post_incdec(CompileContext* ctx, ByteBuffer* code, int32_t start, i
     ByteBuffer update = { NULL, 0, 0 };
     zk_spare_buffer_take(ctx, &update);
     int kind = pointer ? ctx->target.intptr_code : a->kind;
-    if ((a->flags & ZK_SF_BITFIELD) && !pointer && kind <= ZK_TC_UINT64) {
+    bool truth = !pointer && a->kind == ZK_TC_UCHAR && a->type_symbol == ZK_TS_BOOL;
+    if (truth) {
+        // ++ on a bool makes it true, whatever it held.
+        ir_item32(ctx, &update, ZK_IR_INT32, 1);
+        if (ir_room(ctx, &update, n + ZK_IR_ROOM)) {
+            memcpy(update.data + update.length, address, (size_t)n);
+            update.length += n;
+        }
+        ir_store_typed(ctx, &update, a, address, n, ZK_OP_ASSIGN);
+        ir_byte(ctx, &update, ZK_IR_POP);
+    } else if ((a->flags & ZK_SF_BITFIELD) && !pointer && kind <= ZK_TC_UINT64) {
         // A bit-field is read, stepped and written back under its mask.
         bool wide = kind == ZK_TC_INT64 || kind == ZK_TC_UINT64;
         if (ir_room(ctx, &update, n + ZK_IR_ROOM)) {
@@ -574,7 +654,7 @@ void compile_post_incdec(CompileContext* ctx, ByteBuffer* code, int32_t start, i
     } else {
         ir_item32(ctx, &update, ZK_IR_INT32, step_size(ctx, a));
     }
-    if (!(a->flags & ZK_SF_BITFIELD) || pointer || kind > ZK_TC_UINT64) {
+    if (!truth && (!(a->flags & ZK_SF_BITFIELD) || pointer || kind > ZK_TC_UINT64)) {
         if (ir_room(ctx, &update, n + ZK_IR_ROOM)) {
             memcpy(update.data + update.length, address, (size_t)n);
             update.length += n;

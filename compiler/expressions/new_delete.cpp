@@ -1,6 +1,7 @@
-// new and delete: storage from malloc (a failed allocation gives a null
-// pointer and builds nothing), objects built by their constructors or from
-// "(value)", arrays with their element count kept ahead of the elements
+// new and delete: storage from the class's or the program's operator new, else
+// malloc (a failed allocation gives a null pointer and builds nothing), objects
+// built by their constructors or from "(value)", arrays from "{values}" and
+// value-initialised, with their element count kept ahead of the elements
 // when the elements have a destructor; delete destroys (through the table
 // for a virtual destructor) and frees; placement new builds at an address.
 #include <stdlib.h>
@@ -18,6 +19,7 @@ enum {
     ZK_AT_PLACEMENT = 1401,
     ZK_PLACEMENT_MAX = 16,      // arguments of a placement list weighed for the operator new
     ZK_TRACKED_ARGS = 3,        // ZKC_malloc and ZKC_free: source file, line, then their own argument
+    ZK_AT_NEW_LIST = 7,         // more values in new T[n]{...} than its constant count
 };
 
 static bool class_code(int code) { return code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS; }
@@ -40,13 +42,16 @@ static void call_library(CompileContext* ctx, ByteBuffer* code, int32_t f, int32
     zk_sym(ctx, f)->flags |= ZK_SF_USED;
 }
 
-// The run-time's malloc or free called on the argument pushed last; a test
-// build calls their tracked forms, which take the source position too and
+// The function f (the run-time's malloc or free, or a program's own global
+// operator new or delete) called on the argument pushed last; a test build
+// calls the run-time's tracked forms, which take the source position too and
 // name it in the memory report.
 static void call_runtime_storage(CompileContext* ctx, ByteBuffer* code, int32_t f, bool allocate)
 {
     int psize = ctx->target.pointer_size;
-    int32_t tracked = ctx->settings.test_flag ? library_function(ctx, allocate ? "ZKC_malloc" : "ZKC_free") : 0;
+    // Only the run-time's own routines have tracked forms: a program's operator delete is called as it is.
+    bool runtime = ctx->settings.test_flag && f == library_function(ctx, allocate ? "malloc" : "free");
+    int32_t tracked = runtime ? library_function(ctx, allocate ? "ZKC_malloc" : "ZKC_free") : 0;
     if (!tracked) {
         call_library(ctx, code, f, psize);
         return;
@@ -63,6 +68,14 @@ static void push_slot_pointer(CompileContext* ctx, ByteBuffer* code, int32_t slo
 }
 
 // A branch over what follows when the pointer in slot is null; returns the field to patch.
+static void put_where(CompileContext* ctx, ByteBuffer* code, const ByteBuffer* where)
+{
+    if (ir_room(ctx, code, where->length + ZK_IR_ROOM)) {
+        memcpy(code->data + code->length, where->data, (size_t)where->length);
+        code->length += where->length;
+    }
+}
+
 static int32_t skip_if_null(CompileContext* ctx, ByteBuffer* code, int32_t slot)
 {
     push_slot_pointer(ctx, code, slot);
@@ -145,7 +158,7 @@ static int32_t array_bytes(CompileContext* ctx, ByteBuffer* code, int32_t* frame
 
 // The count of new T[n], brought to the pointer width: true when one was read.
 static bool element_count(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                          int32_t* frame)
+                          int32_t* frame, int64_t* known)
 {
     (*pos)++;
     AttrRecord n;
@@ -154,6 +167,7 @@ static bool element_count(CompileContext* ctx, ByteBuffer* code, char* text, int
     int lr = compile_assignment_expr(ctx, code, text, pos, end, frame, &n, &stop, 0);
     if (lr == ZK_LEVEL_ERROR)
         return false;
+    *known = lr == ZK_LEVEL_CONSTANT && n.kind <= ZK_TC_UINT64 && !n.pointer_level ? n.constant : -1;
     load_operand(ctx, code, &n, &lr);
     if (ctx->target.pointer_size == 8 && n.kind <= ZK_TC_UINT)
         ir_widen_constant(ctx, code, &n);
@@ -202,6 +216,126 @@ static void scalar_init(CompileContext* ctx, ByteBuffer* code, char* text, int32
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, closer, 26, -1);
 }
 
+// The bytes of the block in slot `object` from element `first` on, up to `count` elements of
+// `size` bytes (the count in slot `count`), set to zero by the run-time memset; nothing when
+// the count is not beyond `first`.
+static void zero_elements_from(CompileContext* ctx, ByteBuffer* code, int32_t object, int32_t count, int32_t size,
+                               int first)
+{
+    int32_t memset_fn = library_function(ctx, "memset");
+    if (!memset_fn)
+        return;
+    bool wide = ctx->target.pointer_size == 8;
+    push_slot_pointer(ctx, code, count);
+    if (wide)
+        ir_item64(ctx, code, ZK_IR_INT64, first);
+    else
+        ir_item32(ctx, code, ZK_IR_INT32, first);
+    ir_byte(ctx, code, wide ? ZK_IR_ULE64 : ZK_IR_ULE32);
+    ir_item32(ctx, code, ZK_IR_BRANCH, 0);
+    int32_t skip = code->length - ZK_IR_LEN_WORD + 1;
+    ir_byte(ctx, code, ZK_IR_CALL_OPEN);
+    push_slot_pointer(ctx, code, count);
+    ir_mul_imm(ctx, code, size);
+    if (first)
+        ir_push_add_imm(ctx, code, -(int64_t)first * size);
+    ir_arg_item(ctx, code, wide ? ZK_IR_AK_64 : ZK_IR_AK_32);
+    ir_item32(ctx, code, ZK_IR_INT32, 0);
+    ir_arg_item(ctx, code, ZK_IR_AK_32);
+    push_slot_pointer(ctx, code, object);
+    if (first)
+        ir_push_add_imm(ctx, code, (int64_t)first * size);
+    ir_arg_item(ctx, code, ZK_IR_AK_POINTER);
+    call_library(ctx, code, memset_fn, 3 * ctx->target.pointer_size);
+    ir_byte(ctx, code, ZK_IR_POP);
+    patch_here(code, skip);
+}
+
+// new T[n]{a, b, ...} at the '{': the first elements from the list, each built as an element
+// of a brace list is (a class by its constructor or member by member, a scalar from its value),
+// the others value-initialised: zeroed, or built by their default constructor (none are left
+// when the count is `known` and the list gives that many). The number of values given.
+static int elements_from_list(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                              int32_t* frame, AttrRecord* type, int32_t cls, int32_t object, int32_t count,
+                              int32_t size, bool constructed, int64_t known)
+{
+    if (!constructed)
+        zero_elements_from(ctx, code, object, count, size, 0);
+    (*pos)++;
+    int k = 0;
+    ByteBuffer at = { NULL, 0, 0 };
+    for (int guard = 0; guard < (1 << 20); guard++) {
+        int c = expr_next(ctx, text, pos, end);
+        if (c == '}' || !c)
+            break;
+        at.length = 0;
+        push_slot_pointer(ctx, &at, object);
+        if (k)
+            ir_push_add_imm(ctx, &at, (int64_t)k * size);
+        if (cls && c == '{') {
+            construct_from_braces(ctx, code, frame, cls, &at, text, pos, end);
+        } else if (cls) {
+            construct_object(ctx, code, frame, cls, &at, 1, text, pos, end, ZK_INIT_BARE, 0);
+        } else {
+            bool braced = c == '{';
+            if (braced)
+                (*pos)++;
+            AttrRecord v;
+            memset(&v, 0, sizeof v);
+            uint8_t stop = 0;
+            int lr = compile_assignment_expr(ctx, code, text, pos, end, frame, &v, &stop, 0);
+            if (lr != ZK_LEVEL_ERROR) {
+                reference_to_object(&v, &lr);
+                load_operand(ctx, code, &v, &lr);
+                AttrRecord target = *type;
+                target.value_class = 0;
+                check_operand_conversion(ctx, &v, &target, code, frame, lr, 1, ZK_CONTEXT_ARGUMENT);
+                put_where(ctx, code, &at);
+                ir_store_typed(ctx, code, &target, NULL, 0, ZK_OP_ASSIGN);
+                ir_byte(ctx, code, ZK_IR_POP);
+            }
+            if (braced && expr_next(ctx, text, pos, end) == '}')
+                (*pos)++;
+        }
+        k++;
+        if (expr_next(ctx, text, pos, end) != ',')
+            break;
+        (*pos)++;
+    }
+    free(at.data);
+    if (expr_next(ctx, text, pos, end) == '}')
+        (*pos)++;
+    else
+        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, '}', 26, -1);
+    if (constructed && (known < 0 || k < known)) {
+        // The elements the list leaves: built by their default constructor.
+        push_slot_pointer(ctx, code, object);
+        if (k)
+            ir_push_add_imm(ctx, code, (int64_t)k * size);
+        int32_t first = ir_temp_slot(ctx, code, frame);
+        push_slot_pointer(ctx, code, count);
+        ir_mul_imm(ctx, code, size);
+        push_slot_pointer(ctx, code, object);
+        ir_byte(ctx, code, ctx->target.ir_add_pointer);
+        int32_t last = ir_temp_slot(ctx, code, frame);
+        int32_t guard_skip = 0;
+        bool wide = ctx->target.pointer_size == 8;
+        push_slot_pointer(ctx, code, count);
+        if (wide)
+            ir_item64(ctx, code, ZK_IR_INT64, k);
+        else
+            ir_item32(ctx, code, ZK_IR_INT32, k);
+        ir_byte(ctx, code, wide ? ZK_IR_ULE64 : ZK_IR_ULE32);
+        ir_item32(ctx, code, ZK_IR_BRANCH, 0);
+        guard_skip = code->length - ZK_IR_LEN_WORD + 1;
+        element_loop(ctx, code, frame, first, last, size, false, [&](const ByteBuffer* a) {
+            construct_object(ctx, code, frame, cls, a, 1, NULL, NULL, 0, ZK_INIT_NONE, 0);
+        });
+        patch_here(code, guard_skip);
+    }
+    return k;
+}
+
 // The argument of new (std::nothrow) T: the tag class of <new>.
 static bool nothrow_tag(CompileContext* ctx, const AttrRecord* a)
 {
@@ -213,9 +347,21 @@ static bool nothrow_tag(CompileContext* ctx, const AttrRecord* a)
     return n > 0 && tag && parts[n - 1] == tag;
 }
 
+// The functions of list that have a body (a declared one without is the run-time's own
+// allocator or release): kept in place, their count.
+static int defined_functions(CompileContext* ctx, int32_t* list, int n)
+{
+    int k = 0;
+    for (int i = 0; i < n; i++)
+        if ((zk_sym(ctx, list[i])->flags & ZK_SF_DEFINED) || deferred_body_find(ctx, list[i]))
+            list[k++] = list[i];
+    return k;
+}
+
 // The operator new (or new[]) that takes the byte count and the placement
 // arguments args[1..count]: the class's own when it declares one (*member set),
-// else, with placement arguments, a global one; 0 when none takes them.
+// else a global one (without placement arguments one that the program defines);
+// 0 when none takes them.
 static int32_t allocation_function(CompileContext* ctx, int32_t cls, bool array, AttrRecord* args, int count,
                                    bool* member)
 {
@@ -235,10 +381,13 @@ static int32_t allocation_function(CompileContext* ctx, int32_t cls, bool array,
             n = class_members_named(ctx, c, name, list, ZK_OVERLOAD_MAX);
         *member = n > 0;
     }
-    if (!n && count > 0) {
+    if (!n) {
+        // A global one: with placement arguments any, else the program's own definition.
         int32_t g = name_global_symbol(ctx, name);
         if (zk_sym_valid(ctx, g) && (zk_sym(ctx, g)->flags & ZK_SF_FUNCTION))
             n = overload_candidates(ctx, g, list, ZK_OVERLOAD_MAX);
+        if (!count)
+            n = defined_functions(ctx, list, n);
     }
     int32_t best = 0;
     int cost = -1;
@@ -386,6 +535,7 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
         ctx->current_line = line;
     }
     int32_t count = 0, object = 0;
+    int64_t known_count = constant_count ? elements : -1;  // the count when it is a constant
     if (place) {
         object = place;
     } else {
@@ -401,7 +551,7 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
                 ir_item32(ctx, code, ZK_IR_INT32, (int32_t)elements);
             count = ir_temp_slot(ctx, code, frame);
         } else if (array) {
-            if (!element_count(ctx, code, text, pos, end, frame))
+            if (!element_count(ctx, code, text, pos, end, frame, &known_count))
                 return ZK_LEVEL_ERROR;
             count = ir_temp_slot(ctx, code, frame);
         }
@@ -438,7 +588,12 @@ int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos,
     bool value_init = array && !place && (empty_group_at(ctx, text, *pos, end, false, &open, &shut) ||
                                           empty_group_at(ctx, text, *pos, end, true, &open, &shut));
     bool constructed = array && cls && class_needs_construction(ctx, cls, 0);
-    if (constructed || value_init) {
+    if (array && !place && !value_init && expr_next(ctx, text, pos, end) == '{') {
+        int given = elements_from_list(ctx, code, text, pos, end, frame, &type, cls, object, count, size, constructed,
+                                       known_count);
+        if (known_count >= 0 && given > known_count)
+            ZK_compile_err(ZK_MSG_TOO_MANY_INITIALIZERS, ctx, 0, ZK_AT_NEW_LIST, 0, 0, -1);
+    } else if (constructed || value_init) {
         push_slot_pointer(ctx, code, count);
         ir_mul_imm(ctx, code, size);
         push_slot_pointer(ctx, code, object);
@@ -563,6 +718,22 @@ static void release_by_record(CompileContext* ctx, ByteBuffer* code, int32_t* fr
     patch_here(code, done[1]);
 }
 
+// The global operator delete (or delete[]) of one pointer that the program defines, else
+// the run-time free.
+static int32_t global_release_function(CompileContext* ctx, bool array)
+{
+    int name = ctx->operator_names[array ? ZK_OPC_DELETE_ARRAY : ZK_OPC_DELETE];
+    int32_t g = name ? name_global_symbol(ctx, name) : 0;
+    if (zk_sym_valid(ctx, g) && (zk_sym(ctx, g)->flags & ZK_SF_FUNCTION)) {
+        int32_t list[ZK_OVERLOAD_MAX], params[2];
+        int n = defined_functions(ctx, list, overload_candidates(ctx, g, list, ZK_OVERLOAD_MAX));
+        for (int i = 0; i < n; i++)
+            if (function_parameters(ctx, list[i], params, 2) == 1)
+                return list[i];
+    }
+    return library_function(ctx, "free");
+}
+
 int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                    AttrRecord* r)
 {
@@ -590,7 +761,7 @@ int compile_delete(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
         r->kind = r->type_code = ZK_TC_VOID;
         return ZK_LEVEL_VALUE;
     }
-    int32_t free_fn = library_function(ctx, "free");
+    int32_t free_fn = global_release_function(ctx, array);
     int32_t object = ir_temp_slot(ctx, code, frame);
     int32_t skip = skip_if_null(ctx, code, object);
     int32_t cls = v.pointer_level == 1 && class_code(v.type_code) && zk_sym_valid(ctx, v.type_symbol) ? v.type_symbol : 0;

@@ -13,6 +13,8 @@
 enum {
     ZK_STRING_TEXT_OFFSET = 5,   // a pool record's text follows its length and header bytes
     ZK_MSG_INCREMENT_LVALUE = 2105,
+    ZK_MSG_UNARY_OPERAND = 2171,         // an operator that the operand's type does not take
+    ZK_AT_UNARY_OPERAND = 172,
     ZK_MSG_ALLOCA_STARTUP = 1001,        // _alloca in start-up code
     ZK_INNER_ALLOCA_ID = 0x3FF00005,     // the inner function ZK_alloca
     ZK_MSG_ADDRESS_LVALUE = 2102,
@@ -33,6 +35,19 @@ enum {
 
 void compile_post_incdec(CompileContext* ctx, ByteBuffer* code, int32_t start, int32_t* frame, AttrRecord* a,
                          int form, int deferral);
+
+// The global allocation and release functions that every C++ program has without
+// declaring them: operator new and new[] are the run-time malloc, operator delete and
+// delete[] its free; 0 for other operators.
+static int32_t implicit_allocation_function(CompileContext* ctx, int opc)
+{
+    const char* routine = opc == ZK_OPC_NEW || opc == ZK_OPC_NEW_ARRAY         ? "malloc"
+                          : opc == ZK_OPC_DELETE || opc == ZK_OPC_DELETE_ARRAY ? "free"
+                                                                               : NULL;
+    int id = routine ? ZK_hashFindA(ctx->name_hash, routine, (int)strlen(routine)) : 0;
+    int32_t s = id ? name_global_symbol(ctx, id) : 0;
+    return zk_sym_valid(ctx, s) && (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) ? s : 0;
+}
 
 static int peek(const char* text, int32_t pos, int32_t end, int k)
 {
@@ -327,6 +342,8 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
                 if (opc) {
                     opc = operator_declared_code(opc, written_parameter_count(ctx, text, p, end), false);
                     f = name_global_symbol(ctx, ctx->operator_names[opc]);
+                    if (!(zk_sym_valid(ctx, f) && (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION)))
+                        f = implicit_allocation_function(ctx, opc);
                 }
                 if (f && (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION)) {
                     *pos = p;
@@ -736,6 +753,12 @@ static int indirection(CompileContext* ctx, ByteBuffer* code, char* text, int32_
 // object without its own operator is refused with its type.
 static bool incdec_operand_refused(CompileContext* ctx, AttrRecord* r, char op)
 {
+    if (op == '-' && !r->pointer_level && r->kind == ZK_TC_UCHAR && r->type_symbol == ZK_TS_BOOL &&
+        !ctx->settings.c_mode_depth) {
+        // -- on a bool is not C++.
+        ZK_compile_err(ZK_MSG_UNARY_OPERAND, ctx, (int64_t)(intptr_t)r, op, op, ZK_AT_UNARY_OPERAND, -1);
+        return true;
+    }
     if (r->pointer_level > 0 || !zk_is_class_kind(r->kind))
         return false;
     ZK_compile_err(ZK_MSG_NO_CLASS_OPERATOR, ctx, (int64_t)(intptr_t)r, op, op, 0, -1);

@@ -36,11 +36,9 @@ bool reference_bind(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRec
 
 // An argument for a reference parameter: the address of its object (of the
 // parameter's class when the object's class derives from it).
-void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, AttrRecord* arg, int* lr,
-                        const AttrRecord* param)
+void reference_value_converted(CompileContext* ctx, ByteBuffer* out, int32_t* frame, AttrRecord* arg, int* lr,
+                               const AttrRecord* param)
 {
-    reference_to_object(arg, lr);
-    *lr = class_to_reference(ctx, out, frame, arg, *lr, param);
     AttrRecord object = *param;
     if (object.pointer_level > 0 && !(object.flags & ZK_SF_FUNCTION)) {
         object.pointer_level--;
@@ -61,6 +59,14 @@ void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, At
         if (*lr == ZK_LEVEL_ADDRESS)
             *lr = ZK_LEVEL_VALUE;
     }
+}
+
+void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, AttrRecord* arg, int* lr,
+                        const AttrRecord* param)
+{
+    reference_to_object(arg, lr);
+    *lr = class_to_reference(ctx, out, frame, arg, *lr, param);
+    reference_value_converted(ctx, out, frame, arg, lr, param);
     if (!reference_bind(ctx, out, frame, arg, lr))
         return;
     if (class_code(arg->type_code) && class_code(param->type_code) && arg->type_symbol != param->type_symbol) {

@@ -16,6 +16,7 @@ enum {
     ZK_MSG_STATIC_ASSERT = 2338,
     ZK_MSG_NOT_CONSTANT = 2057,
     ZK_MSG_CAST_PAREN = 2143,
+    ZK_SITE_SCALAR_BRACE = 133,  // "}" expected after the value of T{x}
     ZK_KW_ASSUME = 2,
     ZK_KW_STATIC_ASSERT = 52,
     ZK_KW_CONST_CAST = 17,
@@ -904,8 +905,36 @@ int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text
     AttrRecord t;
     if (read_type_name(ctx, text, pos, end, &t, NULL)) {
         int32_t p = *pos;
-        if (!ctx->settings.c_mode_depth && !ctx->statement_expression && expr_next(ctx, text, &p, end) == '(' &&
-            !t.pointer_level) {
+        int open = ctx->settings.c_mode_depth || ctx->statement_expression ? 0 : expr_next(ctx, text, &p, end);
+        bool scalar_type = !t.pointer_level && !(t.type_code >= ZK_TC_STRUCT && t.type_code <= ZK_TC_CLASS);
+        if (open == '{' && scalar_type) {
+            // T{} is the value 0 of a scalar type, T{x} the value x converted to it.
+            AttrRecord target;
+            type_as_target(&t, &target);
+            int32_t q = p + 1;
+            int lr;
+            if (expr_next(ctx, text, &q, end) == '}') {
+                AttrRecord zero;
+                memset(&zero, 0, sizeof zero);
+                zero.kind = zero.type_code = ZK_TC_INT;
+                zero.size = 4;
+                zero.value_class = ZK_LEVEL_CONSTANT;
+                ir_push_operand(ctx, &zero, NULL, code);
+                *result = zero;
+                lr = check_operand_conversion(ctx, result, &target, code, frame, ZK_LEVEL_CONSTANT, 1,
+                                              ZK_CONTEXT_ARGUMENT);
+            } else {
+                uint8_t stop = 0;
+                lr = compile_init_value(ctx, code, text, &q, end, frame, result, &target, &stop);
+            }
+            if (expr_next(ctx, text, &q, end) == '}')
+                q++;
+            else
+                error_syntax_at_token(ctx, text, q, end, '}', ZK_SITE_SCALAR_BRACE);
+            *pos = q;
+            return lr;
+        }
+        if (open == '(' && !t.pointer_level) {
             // A functional cast T(x); T() is the value 0 of the type.
             AttrRecord target;
             type_as_target(&t, &target);

@@ -273,6 +273,10 @@ bool class_result_in_register(CompileContext* ctx, int32_t function, int32_t cls
 bool reference_bind(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRecord* v, int* lr);
 void reference_argument(CompileContext* ctx, ByteBuffer* out, int32_t* frame, AttrRecord* arg, int* lr,
                         const AttrRecord* param);
+// A number of another type for a reference to a number (param): converted to the referenced
+// type, a value that the binding then keeps in a temporary; anything else is left alone.
+void reference_value_converted(CompileContext* ctx, ByteBuffer* out, int32_t* frame, AttrRecord* arg, int* lr,
+                               const AttrRecord* param);
 // The parameter records of a function, up to max; returns their count.
 int function_parameters(CompileContext* ctx, int32_t callee, int32_t* params, int max);
 // A named variable as an operand: a const with a known value becomes that constant.
@@ -318,6 +322,10 @@ enum { ZK_OVERLOAD_ACCESS_MAX = 64 };
 int32_t overload_for_access(CompileContext* ctx, const char* text, int32_t pos, int32_t end, int32_t f);
 // True when a converting constructor (not explicit) of the class parameter's class takes the argument.
 bool class_converts_from(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg);
+// The value whose text runs from `from` to `to` (its code and deferred code since `marks`
+// dropped) compiled again as cls(value): a temporary built by cls's converting constructor.
+int class_value_by_constructor(CompileContext* ctx, ByteBuffer* out, char* text, int32_t from, int32_t to,
+                               int32_t* frame, AttrRecord* value, int lr, int32_t cls, const DeferredMarks* marks);
 // At a call of the function item that ends the code: the overload that the arguments choose,
 // the item and the callee's descriptor changed to it.
 int32_t call_overload_select(CompileContext* ctx, ByteBuffer* code, char* text, int32_t pos, int32_t end,

@@ -1248,6 +1248,19 @@ static char declarator_attributes(Block* b, int32_t s, char next)
     return block_next(b);
 }
 
+// T v(value) for a scalar, pointer or reference reads as T v = value. Class objects keep
+// their argument list for the constructor.
+static char direct_value_as_assignment(Block* b, int32_t s, char next)
+{
+    CompileContext* ctx = b->ctx;
+    SymbolRecord* r = zk_sym(ctx, s);
+    bool reference = (r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) != 0;
+    if (ctx->settings.c_mode_depth || b->kind == ZK_BLOCK_PARAMETERS || in_member_list(b) ||
+        r->kind == ZK_TC_ARRAY || (r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS && !r->pointer_level && !reference))
+        return next;
+    return paren_value_as_assignment(ctx, b->text, b->pos, b->end) ? '=' : next;
+}
+
 // One declarator: its symbol from the declarator tail, then storage and initialiser.
 static int declarator(Block* b, int status, int slot, int name_pos)
 {
@@ -1304,6 +1317,8 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
             ZK_compile_err(ZK_MSG_REDEFINITION_TYPEDEF, ctx, status, slot, 10, 0, b->spec.start_line);
         return declaration_end(b);
     }
+    if (next == '(')
+        next = direct_value_as_assignment(b, s, next);
     if ((d.bits & ZK_DS_AUTO) && next != '=' && next != ':' && next != ')' && next != '{' &&
         b->kind != ZK_BLOCK_PARAMETERS)
         ZK_compile_err(ZK_MSG_AUTO_NO_INIT, ctx, s, 0, 0, 0, b->spec.start_line);

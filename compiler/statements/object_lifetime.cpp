@@ -180,6 +180,18 @@ bool class_aggregate_with_defaults(CompileContext* ctx, int32_t cls)
     return d && d->text_place == ZK_BODY_TEXT_IMPLICIT_DTOR;
 }
 
+bool class_declares_constructor(CompileContext* ctx, int32_t cls)
+{
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_OVERLOAD_MAX);
+    for (int i = 0; i < n; i++) {
+        DeferredBodyRecord* d = deferred_body_find(ctx, list[i]);
+        if (!d || d->text_place != ZK_BODY_TEXT_IMPLICIT_DTOR)
+            return true;
+    }
+    return false;
+}
+
 // "= {" after the declarator at pos.
 static bool brace_list_follows(CompileContext* ctx, const char* text, int pos, int end)
 {
@@ -595,6 +607,33 @@ static int32_t choose_constructor(CompileContext* ctx, int32_t cls, int args, bo
     return fit;
 }
 
+// The copy constructor that cls itself declares for a source of its class: the one taking
+// a const reference when `from_const` or when it is the only kind, else one taking a plain
+// reference; 0 when cls declares none.
+static int32_t declared_copy_constructor(CompileContext* ctx, int32_t cls, bool from_const)
+{
+    int32_t list[ZK_SPECIAL_MAX];
+    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
+    int32_t plain = 0, constant = 0;
+    for (int i = 0; i < n; i++) {
+        int32_t params[ZK_IR_MAX_ARGS];
+        int k = function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS);
+        if (k < 1 || (k > 1 && !parameter_has_default(ctx, params[1])))
+            continue;
+        SymbolRecord* p = zk_sym(ctx, params[0]);
+        if (!(p->flags & ZK_SF_REFERENCE) || p->type != cls || !class_code(p->type_code))
+            continue;
+        bool c = (qualifier_levels(p->qualifiers) & 1) != 0;
+        if (c && !constant)
+            constant = list[i];
+        else if (!c && !plain)
+            plain = list[i];
+    }
+    if (from_const)
+        return constant;
+    return plain ? plain : constant;
+}
+
 // The constructor of cls that the arguments at pos choose among several; 0 when
 // cls has one or none, or the arguments cannot be read (`failed` after a message).
 static int32_t constructor_overload(CompileContext* ctx, int32_t cls, char* text, int pos, int end, bool bare,
@@ -661,6 +700,8 @@ static int32_t template_constructor_choice(CompileContext* ctx, int32_t cls, cha
 static void construct_members(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
                               const ByteBuffer* where, int depth);
 bool object_copy_construct(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* dest);
+static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, int32_t source,
+                          const ByteBuffer* where);
 
 // `size` bytes copied from the address that `from` pushes to the one that `to` pushes.
 static void block_copy(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* from, const ByteBuffer* to, int32_t size)
@@ -705,7 +746,8 @@ static void copy_parts_by_constructors(CompileContext* ctx, ByteBuffer* ir, int3
         put_code(ctx, ir, src);
         if (offset)
             ir_push_add_imm(ctx, ir, offset);
-        object_copy_construct(ctx, ir, frame, part, &at);
+        // The implicit copy reads its source as const when every part can be copied so.
+        object_copy_construct_from(ctx, ir, frame, part, &at, true);
     };
     for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
         if (!(zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL))
@@ -713,8 +755,8 @@ static void copy_parts_by_constructors(CompileContext* ctx, ByteBuffer* ir, int3
     members_each(ctx, cls, [&](int32_t m) {
         int count = 1;
         int32_t c = member_object_class(ctx, m, &count);
-        if (c && count == 1)
-            copy_part(c, zk_sym(ctx, m)->address);
+        for (int i = 0; c && i < count; i++)  // an array member element by element
+            copy_part(c, zk_sym(ctx, m)->address + i * zk_sym(ctx, c)->size);
         return true;
     });
     free(at.data);
@@ -740,9 +782,9 @@ static void implicit_copy_shared(CompileContext* ctx, ByteBuffer* ir, int32_t* f
         ir_push_base_address(ctx, &from, &src, cls, v);
         if (!offset_code(ctx, where, virtual_base_complete_offset(ctx, cls, v), &at))
             break;
-        if (own_copy_constructor(ctx, v) && !class_has_virtual_bases(ctx, v)) {
+        if ((zk_sym(ctx, v)->flags & ZK_CF_HAS_CONSTRUCTOR) && !class_has_virtual_bases(ctx, v)) {
             put_code(ctx, ir, &from);
-            object_copy_construct(ctx, ir, frame, v, &at);
+            object_copy_construct_from(ctx, ir, frame, v, &at, true);
         } else if (!(zk_sym(ctx, v)->flags & ZK_CF_EMPTY)) {
             block_copy(ctx, ir, &from, &at, class_nv_size(ctx, v));
         }
@@ -775,6 +817,129 @@ static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, i
     ir_byte(ctx, &src, ctx->target.ir_load_pointer);
     copy_parts_by_constructors(ctx, ir, frame, cls, &src, where, false);
     free(src.data);
+}
+
+// The copy assignment operator that cls itself declares: operator= taking a reference to cls
+// (const when `from_const` asks for it, else the plain one first); 0 when it declares none.
+int32_t declared_copy_assignment(CompileContext* ctx, int32_t cls, bool from_const)
+{
+    int name = ctx->operator_names[ZK_OPC_ASSIGN_NAME];
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = name ? class_members_named(ctx, cls, name, list, ZK_OVERLOAD_MAX) : 0;
+    int32_t plain = 0, constant = 0;
+    for (int i = 0; i < n; i++) {
+        int32_t params[ZK_IR_MAX_ARGS];
+        if (function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) != 1)
+            continue;
+        SymbolRecord* p = zk_sym(ctx, params[0]);
+        if (!(p->flags & ZK_SF_REFERENCE) || p->type != cls || !class_code(p->type_code))
+            continue;
+        bool c = (qualifier_levels(p->qualifiers) & 1) != 0;
+        if (c && !constant)
+            constant = list[i];
+        else if (!c && !plain)
+            plain = list[i];
+    }
+    if (from_const)
+        return constant ? constant : plain;
+    return plain ? plain : constant;
+}
+
+// True when an implicit assignment of cls must run code: a base or member (an object of a
+// class) is assigned by an operator= of its own, here or further down.
+bool class_assigns_by_code(CompileContext* ctx, int32_t cls, int depth)
+{
+    if (depth > ZK_SPECIAL_MAX || !zk_sym_valid(ctx, cls) || ctx->settings.c_mode_depth)
+        return false;
+    if (depth > 0 && declared_copy_assignment(ctx, cls, false))
+        return true;
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
+        if (class_assigns_by_code(ctx, zk_sym(ctx, b)->type, depth + 1))
+            return true;
+    bool any = false;
+    members_each(ctx, cls, [&](int32_t m) {
+        int count = 1;
+        int32_t c = member_object_class(ctx, m, &count);
+        any = c && c != cls && count > 0 && class_assigns_by_code(ctx, c, depth + 1);
+        return !any;
+    });
+    return any;
+}
+
+// The part of class `part` at `offset` of the object in slot `target` assigned from the
+// same part of the object in slot `source`: by its own operator= (taking a const source
+// when it has one), else part by part.
+static void assign_part(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t part, int32_t offset,
+                        int32_t source, int32_t target, int depth)
+{
+    int32_t f = declared_copy_assignment(ctx, part, true);
+    if (!f) {
+        object_implicit_assign(ctx, ir, frame, part, source, target, offset, depth + 1);
+        return;
+    }
+    ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
+    ir_push_varref(ctx, ir, source);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    if (offset)
+        ir_push_add_imm(ctx, ir, offset);
+    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+    ir_push_varref(ctx, ir, target);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    if (offset)
+        ir_push_add_imm(ctx, ir, offset);
+    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+    AttrRecord r;
+    ZK_compile_parapos_to_pattr(ctx, f, &r, 0);
+    r.symbol = f;
+    int level = ir_emit_call(ctx, ir, 2 * ctx->target.pointer_size, -1, -1, 0, &r, f, 0);
+    ir_discard_result(ctx, ir, &r, level);
+    zk_sym(ctx, f)->flags |= ZK_SF_USED;
+}
+
+void object_implicit_assign(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, int32_t source,
+                            int32_t target, int32_t base, int depth)
+{
+    if (depth > ZK_SPECIAL_MAX || !zk_sym_valid(ctx, cls))
+        return;
+    ByteBuffer from = { NULL, 0, 0 }, to = { NULL, 0, 0 };
+    int32_t done = 0;  // bytes of the object before this offset are assigned
+    // The bytes from `done` up to `offset` copied as they are.
+    auto bytes_to = [&](int32_t offset) {
+        if (offset <= done)
+            return;
+        from.length = to.length = 0;
+        ir_push_varref(ctx, &from, source);
+        ir_byte(ctx, &from, ctx->target.ir_load_pointer);
+        if (base + done)
+            ir_push_add_imm(ctx, &from, base + done);
+        ir_push_varref(ctx, &to, target);
+        ir_byte(ctx, &to, ctx->target.ir_load_pointer);
+        if (base + done)
+            ir_push_add_imm(ctx, &to, base + done);
+        block_copy(ctx, ir, &from, &to, offset - done);
+        done = offset;
+    };
+    auto part = [&](int32_t c, int32_t offset, int count) {
+        if (!class_assigns_by_code(ctx, c, 1) || offset < done)
+            return;
+        bytes_to(offset);
+        int32_t size = zk_sym(ctx, c)->size;
+        for (int i = 0; i < count; i++)
+            assign_part(ctx, ir, frame, c, base + offset + i * size, source, target, depth);
+        done = offset + count * size;
+    };
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
+        part(zk_sym(ctx, b)->type, zk_sym(ctx, b)->address, 1);
+    members_each(ctx, cls, [&](int32_t m) {
+        int count = 1;
+        int32_t c = member_object_class(ctx, m, &count);
+        if (c && c != cls && count > 0)
+            part(c, zk_sym(ctx, m)->address, count);
+        return true;
+    });
+    bytes_to(zk_sym(ctx, cls)->size);
+    free(from.data);
+    free(to.data);
 }
 
 void bound_to_base(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrRecord* v, const AttrRecord* target)
@@ -1006,8 +1171,10 @@ static void construct_from_list(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
         if (c == '}' || !offset_code(ctx, where, i * size, &at))
             break;
-        if (c == '{' && special_member(ctx, cls, ZK_NAME_CONSTRUCTOR))
+        if (c == '{' && class_declares_constructor(ctx, cls))
             construct_declared(ctx, ir, frame, cls, &at, 1, text, pos, end, '{', false);  // {args}: T(args)
+        else if (c == '{' && !class_has_vtable(ctx, cls) && !class_base_record(ctx, cls, 0))
+            compile_class_list_at(ctx, text, pos, end, ir, frame, cls, &at);  // an aggregate, member by member
         else
             construct_object(ctx, ir, frame, cls, &at, 1, text, pos, end, ZK_INIT_BARE, 0);
         *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
@@ -1071,11 +1238,19 @@ static void construct_declared(CompileContext* ctx, ByteBuffer* ir, int32_t* fra
     char c = 0;
     *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c) + 1;
     int p = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
-    if (array && c == '{')
+    if (array && c == '{') {
         construct_from_list(ctx, ir, frame, cls, where, count, text, pos, end);
-    else
+    } else if (c == '{' && count == 1 && class_declares_constructor(ctx, cls)) {
+        // T x = {a, b} calls the constructor as T x{a, b} does.
+        *pos = p;
+        construct_declared(ctx, ir, frame, cls, where, 1, text, pos, end, '{', false);
+    } else if (c == '{' && count == 1 && !class_has_vtable(ctx, cls) && !class_base_record(ctx, cls, 0)) {
+        // An aggregate whose members have constructors: member by member from the list.
+        *pos = p;
+        compile_class_list_at(ctx, text, pos, end, ir, frame, cls, where);
+    } else {
         construct_object(ctx, ir, frame, cls, where, count, text, pos, end, ZK_INIT_BARE, 0);
-    (void)p;
+    }
 }
 
 // The members of an object that need it built, in declaration order, by their default constructors.
@@ -1366,6 +1541,20 @@ void aggregate_defaults(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int
 }
 
 // The initialiser entry of member `name` in the list at `list` (':'), or -1.
+// An entry of a constructor's initialiser list at q ("(args)" or "{args}"), or none
+// (q < 0: built by default): the part at `where` built from it.
+static bool construct_from_entry(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                                 const ByteBuffer* where, int count, char* text, int* q, int end)
+{
+    if (*q < 0)
+        return construct_object(ctx, ir, frame, cls, where, count, text, q, end, ZK_INIT_NONE, 0);
+    if (text[*q] == '{') {
+        construct_declared(ctx, ir, frame, cls, where, count, text, q, end, '{', count > 1);
+        return true;
+    }
+    return construct_object(ctx, ir, frame, cls, where, count, text, q, end, ZK_INIT_GROUP, 0);
+}
+
 static int init_entry_find(CompileContext* ctx, const char* text, int list, int end, int name)
 {
     if (list < 0)
@@ -1435,8 +1624,8 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
             ir_byte(ctx, &at, ctx->target.ir_load_pointer);
             ir_byte(ctx, &at, ctx->target.ir_add_pointer);
         }
-        construct_object(ctx, ir, frame, cls, &at, 1, text, &delegated, end, ZK_INIT_GROUP, 0);
-        ir_flush_temp_dtors(ctx, ir);
+        construct_from_entry(ctx, ir, frame, cls, &at, 1, text, &delegated, end);
+        ir_flush_temp_dtors(ctx, ir);  // each initialiser is a full expression
         free(at.data);
         *pos = body >= 0 ? body + 1 : p;
         return;
@@ -1454,8 +1643,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
             base_part_code(ctx, vbases[i], virtual_base_complete_offset(ctx, cls, vbases[i]), &at);
             if (entry >= 0 || class_needs_construction(ctx, vbases[i], 0)) {
                 int q = entry;
-                construct_object(ctx, ir, frame, vbases[i], &at, 1, text, &q, end,
-                                 entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
+                construct_from_entry(ctx, ir, frame, vbases[i], &at, 1, text, &q, end);
                 ir_flush_temp_dtors(ctx, ir);  // each initialiser is a full expression
             }
         }
@@ -1474,8 +1662,8 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         base_part_code(ctx, base, zk_sym(ctx, b)->address, &at);
         if (entry >= 0 || class_needs_construction(ctx, base, 0)) {
             int q = entry;
-            construct_object(ctx, ir, frame, base, &at, 1, text, &q, end, entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
-            ir_flush_temp_dtors(ctx, ir);
+            construct_from_entry(ctx, ir, frame, base, &at, 1, text, &q, end);
+            ir_flush_temp_dtors(ctx, ir);  // each initialiser is a full expression
         }
     }
     this_member_code(ctx, 0, &at);
@@ -1498,11 +1686,8 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         if (oc && (entry >= 0 || (class_needs_construction(ctx, oc, 0) && !in_union)) &&
             (entry >= 0 || !member_has_initializer(ctx, m))) {
             int q = entry;
-            bool built = construct_object(ctx, ir, frame, oc, &at, count, text, &q, end,
-                                          entry >= 0 ? ZK_INIT_GROUP : ZK_INIT_NONE, 0);
-            ir_flush_temp_dtors(ctx, ir);
-            if (!built)
-                return true;
+            construct_from_entry(ctx, ir, frame, oc, &at, count, text, &q, end);
+            ir_flush_temp_dtors(ctx, ir);  // each initialiser is a full expression
         } else if (entry >= 0) {
             int q = entry;
             member_value_init(ctx, ir, frame, text, &q, end, m, &at);
@@ -1853,13 +2038,36 @@ bool reference_init(Block* b, int32_t s, char next)
     AttrRecord v;
     memset(&v, 0, sizeof v);
     uint8_t stop = 0;
-    int lr = compile_assignment_expr(ctx, ir, b->text, &b->pos, b->end, frame, &v, &stop, 0);
+    int lr;
+    int brace = ZK_compile_get_nextchar(ctx, b->text, b->pos, b->end, &c);
+    SymbolRecord* rr = zk_sym(ctx, s);
+    if (c == '{' && rr->pointer_level <= 1 && class_code(rr->type_code) && zk_sym_valid(ctx, rr->type) &&
+        !ctx->settings.c_mode_depth) {
+        // const T& r = {args}: a temporary of T built from the list, bound to r.
+        b->pos = brace;
+        lr = compile_braced_temporary(ctx, ir, b->text, &b->pos, b->end, frame, &v, rr->type);
+    } else {
+        lr = compile_assignment_expr(ctx, ir, b->text, &b->pos, b->end, frame, &v, &stop, 0);
+    }
     AttrRecord value = v;
-    if (lr != ZK_LEVEL_ERROR) {
-        AttrRecord wanted;
-        ZK_compile_parapos_to_pattr(ctx, s, &wanted, 0);
+    AttrRecord bound;
+    ZK_compile_parapos_to_pattr(ctx, s, &bound, 0);
+    if (lr != ZK_LEVEL_ERROR && !ctx->settings.c_mode_depth) {
         reference_to_object(&v, &lr);
-        lr = class_to_reference(ctx, ir, frame, &v, lr, &wanted);
+        lr = class_to_reference(ctx, ir, frame, &v, lr, &bound);
+        reference_value_converted(ctx, ir, frame, &v, &lr, &bound);  // const double& d = 2
+    }
+    if ((file_scope || static_local) && lr != ZK_LEVEL_ERROR && lr != ZK_LEVEL_ADDRESS && !v.pointer_level &&
+        v.kind <= ZK_TC_FLOAT && !(v.flags & ZK_SF_FUNCTION)) {
+        // A static reference's temporary lives as long as the reference: in static data.
+        int32_t size = v.size > 0 ? v.size : 8;
+        int32_t at = (ctx->static_data_size + 7) & ~7;
+        ctx->static_data_size = at + (size < 4 ? 4 : size);
+        ir_item32(ctx, ir, ZK_IR_STATIC, at);
+        ir_store_typed(ctx, ir, &v, NULL, 0, ZK_OP_ASSIGN);
+        ir_byte(ctx, ir, ZK_IR_POP);
+        ir_item32(ctx, ir, ZK_IR_STATIC, at);
+        lr = ZK_LEVEL_ADDRESS;
     }
     if (reference_bind(ctx, ir, frame, &v, &lr)) {
         AttrRecord target;
@@ -1957,6 +2165,14 @@ void class_copy_mark(CompileContext* ctx, int32_t cls)
     }
     for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
         copy = copy || (zk_sym(ctx, zk_sym(ctx, b)->type)->flags & ZK_CF_HAS_CONSTRUCTOR);
+    // A member whose class copies by code makes the implicit copy of cls code too.
+    if (!copy)
+        members_each(ctx, cls, [&](int32_t m) {
+            int count = 1;
+            int32_t c = member_object_class(ctx, m, &count);
+            copy = c && c != cls && count > 0 && (zk_sym(ctx, c)->flags & ZK_CF_HAS_CONSTRUCTOR);
+            return !copy;
+        });
     if (copy)
         zk_sym(ctx, cls)->flags |= ZK_CF_HAS_CONSTRUCTOR;
     if (class_needs_destruction(ctx, cls, 0))
@@ -2025,23 +2241,6 @@ void ir_flush_temp_dtors_from(CompileContext* ctx, ByteBuffer* ir, int mark)
 // A class argument passed by value whose class copies by its constructor: the
 // copy is built in a temporary (destroyed at the end of the full expression)
 // and its address passed. The code in `out` ends with the source object's value.
-// The copy constructor T(const T&) or T(T&) of cls, before T(T&&); 0 when cls has none.
-static int32_t copy_constructor_for_lvalue(CompileContext* ctx, int32_t cls)
-{
-    int32_t list[ZK_SPECIAL_MAX];
-    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
-    for (int i = 0; i < n; i++) {
-        int32_t params[ZK_IR_MAX_ARGS];
-        if (function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) != 1 &&
-            !(function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) > 1 && parameter_has_default(ctx, params[1])))
-            continue;
-        SymbolRecord* p = zk_sym(ctx, params[0]);
-        if ((p->flags & ZK_SF_REFERENCE) && !(p->flags & ZK_SF_RVALUE_REFERENCE) && p->type == cls)
-            return list[i];
-    }
-    return own_copy_constructor(ctx, cls);
-}
-
 bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, AttrRecord* arg)
 {
     int32_t cls = arg->type_symbol;
@@ -2054,23 +2253,17 @@ bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, A
     int32_t copy = alloc_slot(ctx, out, frame, size < 8 ? (size + 3) & ~3 : (size + 7) & ~7);
     ByteBuffer where = { NULL, 0, 0 };
     ir_push_varref(ctx, &where, copy);
-    // Its own copy constructor, else the implicit copy (bytes, then the parts that copy by
-    // constructors of their own); never another constructor of one argument.
-    int32_t ctor = copy_constructor_for_lvalue(ctx, cls);
-    if (ctor) {
-        ir_byte(ctx, out, ZK_IR_CALL_OPEN);
+    bool from_const = (qualifier_levels(arg->qualifiers) >> arg->pointer_level) & 1;
+    ir_push_varref(ctx, out, source);
+    ir_byte(ctx, out, ctx->target.ir_load_pointer);
+    if (!object_copy_construct_from(ctx, out, frame, cls, &where, from_const)) {
+        ir_byte(ctx, out, ZK_IR_POP);
         ir_push_varref(ctx, out, source);
         ir_byte(ctx, out, ctx->target.ir_load_pointer);
-        ir_arg_item(ctx, out, ZK_IR_AK_POINTER);
+        ir_item32(ctx, out, ZK_IR_STRUCT_VALUE, size);
         put_code(ctx, out, &where);
-        ir_arg_item(ctx, out, ZK_IR_AK_POINTER);
-        AttrRecord r;
-        ZK_compile_parapos_to_pattr(ctx, ctor, &r, 0);
-        r.symbol = ctor;
-        ir_emit_call(ctx, out, 2 * ctx->target.pointer_size, -1, -1, 0, &r, ctor, 0);
-        zk_sym(ctx, ctor)->flags |= ZK_SF_USED;
-    } else {
-        implicit_copy(ctx, out, frame, cls, source, &where);
+        ir_item32(ctx, out, ZK_IR_BLOCK_STORE, size);
+        ir_byte(ctx, out, ZK_IR_POP);
     }
     free(where.data);
     temp_object_add(ctx, copy, cls);
@@ -2083,11 +2276,23 @@ bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, A
 // class has none.
 bool object_copy_construct(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* dest)
 {
-    int32_t ctor = zk_sym_valid(ctx, cls) && (zk_sym(ctx, cls)->flags & ZK_CF_HAS_CONSTRUCTOR)
-                       ? choose_constructor(ctx, cls, 1, true) : 0;
-    if (!ctor || !frame)
+    return object_copy_construct_from(ctx, ir, frame, cls, dest, false);
+}
+
+bool object_copy_construct_from(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                                const ByteBuffer* dest, bool from_const)
+{
+    if (!frame || !zk_sym_valid(ctx, cls) || !(zk_sym(ctx, cls)->flags & ZK_CF_HAS_CONSTRUCTOR))
         return false;
+    int32_t ctor = declared_copy_constructor(ctx, cls, from_const);
+    if (!ctor && from_const)
+        ctor = declared_copy_constructor(ctx, cls, false);
     int32_t source = ir_temp_slot(ctx, ir, frame);
+    if (!ctor) {
+        // The implicit copy: the bytes, then each base and member by its own copy.
+        implicit_copy(ctx, ir, frame, cls, source, dest);
+        return true;
+    }
     ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
     ir_push_varref(ctx, ir, source);
     ir_byte(ctx, ir, ctx->target.ir_load_pointer);

@@ -221,6 +221,54 @@ static bool return_in_place(Block* b, AttrRecord* r)
     return built;
 }
 
+// "return value;" where the value is no object of the result's class (nor of a class derived
+// from it) but a constructor of that class converts it: the result is built by that
+// constructor, as T x = value builds x, in the object at the hidden result pointer, or for a
+// result that comes back in a register in a frame object that is then returned. The kind
+// whose return item ends the statement, or -1 when the value is not such.
+static int return_by_conversion(Block* b, AttrRecord* r)
+{
+    CompileContext* ctx = b->ctx;
+    int32_t cls = r->type_symbol;
+    if (!block_ir_room(b, ZK_IR_ROOM) || !zk_sym_valid(ctx, cls) || ctx->settings.c_mode_depth)
+        return -1;
+    AttrRecord arg;
+    memset(&arg, 0, sizeof arg);
+    int line = ctx->current_line;
+    int count = parse_call_arg_types(ctx, b->text, b->pos, b->end, &arg, 1, true);
+    ctx->current_line = line;
+    if (count != 1 || (zk_is_class_kind(arg.kind) && !arg.pointer_level &&
+                       (arg.type_symbol == cls || is_base_of(ctx, arg.type_symbol, cls) > 0)))
+        return -1;
+    AttrRecord p = *r;
+    p.flags &= ~(uint32_t)ZK_SF_FUNCTION;
+    if (!class_converts_from(ctx, &p, &arg))
+        return -1;
+    int as_integer = class_integer_kind(ctx, b->function, r);
+    int slot = this_argument_test(ctx, b->function) ? ctx->target.pointer_size : 0;
+    int32_t object = 0;
+    ByteBuffer dest = { NULL, 0, 0 };
+    if (as_integer >= 0) {
+        object = alloc_slot(ctx, b->ir, &b->frame, r->size < 4 ? 4 : r->size);
+        ir_push_varref(ctx, &dest, object);
+    } else {
+        ir_item32(ctx, &dest, ZK_IR_PARAM_SLOT, slot);
+        ir_byte(ctx, &dest, ctx->target.ir_load_pointer);
+    }
+    construct_object(ctx, b->ir, &b->frame, cls, &dest, 1, b->text, &b->pos, b->end, ZK_INIT_BARE, 0);
+    free(dest.data);
+    ir_flush_temp_dtors(ctx, b->ir);
+    if (as_integer < 0) {
+        push_result_pointer(b, slot);
+        return ZK_TC_POINTER;
+    }
+    AttrRecord v = p;
+    ir_push_varref(ctx, b->ir, object);
+    v.kind = v.type_code = (uint8_t)as_integer;
+    ir_load_value(ctx, &v, b->ir);
+    return as_integer;
+}
+
 // Returning the address of one of the function's own locals or parameters: a
 // warning, since the program is still valid until the address is used.
 static void local_address_check(CompileContext* ctx, int function, const AttrRecord* r, const AttrRecord* v)
@@ -257,12 +305,15 @@ int statement_return(Block* b, int keyword)
     DeferredMarks marks;
     deferred_mark(ctx, b->ir, &marks);
     bool is_void = r.kind == ZK_TC_VOID && !r.pointer_level;
-    int result_kind = is_void ? ZK_TC_VOID : r.kind;
+    int result_kind = is_void ? ZK_TC_VOID : r.kind, converted = -1;
     if (block_at(b, ';')) {
         if (!is_void)
             ZK_compile_err(ZK_MSG_RETURN_NO_VALUE, ctx, b->function, 0, 0, b->function, b->line);
     } else if (class_result && return_in_place(b, &r)) {
         result_kind = ZK_TC_POINTER;
+    } else if (class_result && !(r.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && !block_at(b, '{') &&
+               (converted = return_by_conversion(b, &r)) >= 0) {
+        result_kind = converted;
     } else {
         AttrRecord v;
         memset(&v, 0, sizeof v);

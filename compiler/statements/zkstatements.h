@@ -331,6 +331,8 @@ bool union_destructor_deleted(CompileContext* ctx, int32_t cls);
 // An aggregate whose only constructor is the implicit one that its member
 // initialisers gave it: a brace list initialises it member by member.
 bool class_aggregate_with_defaults(CompileContext* ctx, int32_t cls);
+// A constructor that cls itself declares (not one the compiler declared for it).
+bool class_declares_constructor(CompileContext* ctx, int32_t cls);
 // After a brace list: the members it did not give (not among `given`) take their own initialisers.
 void aggregate_defaults(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* where,
                         const int32_t* given, int given_count);
@@ -376,6 +378,18 @@ int temp_object_count(CompileContext* ctx);
 int temp_object_mark(CompileContext* ctx);
 void temp_object_release(CompileContext* ctx, int mark);
 bool object_copy_construct(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* dest);
+// The same, choosing a copy constructor that takes a const source when `from_const`; a class
+// without one of its own (but with parts that copy by code) is copied by its implicit one.
+// Implicit copy assignment: the operator= that cls declares for a source of its class (0 for
+// none); whether its implicit one must run code; and that code, assigning the object of
+// class cls at `base` in the object whose address slot `source` holds to the same place in
+// the one of slot `target`, base by base and member by member.
+int32_t declared_copy_assignment(CompileContext* ctx, int32_t cls, bool from_const);
+bool class_assigns_by_code(CompileContext* ctx, int32_t cls, int depth);
+void object_implicit_assign(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, int32_t source,
+                            int32_t target, int32_t base, int depth);
+bool object_copy_construct_from(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
+                                const ByteBuffer* dest, bool from_const);
 
 void live_label_mark(CompileContext* ctx, int name);
 void live_objects_goto(CompileContext* ctx, ByteBuffer* ir, const char* text, int pos, int end, int name);

@@ -39,6 +39,13 @@ TEST(ClassMessages, ReportedAtTheirLines)
         { "no default constructor for a member",
           "struct M { M(int a, int b) {} };\nstruct D {\n    M m;\n    D() {}\n};\nint main() { D d; return 0; }\n",
           "cls.cpp (4):error C2512: 'M'" },
+        { "a list for new T[n] that leaves elements without a default constructor",
+          "struct M { M(int a, int b) {} };\nint main()\n{\n    int n = 2;\n    M* p = new M[n]{{1, 2}};\n"
+          "    return 0;\n}\n",
+          "cls.cpp (5):error C2512: 'M'" },
+        { "more values than a constant count of new", "int main()\n{\n    int* p = new int[1]{1, 2};\n"
+          "    return 0;\n}\n",
+          "cls.cpp (3):error C2078" },
         { "an underlying type that is not an integer", "enum class E : double { a };\nint main() { return 0; }\n",
           "cls.cpp (1):error C3168" },
         { "an enumerator that its underlying type cannot hold",

@@ -330,6 +330,7 @@ int function_parameters(CompileContext*, int32_t, int32_t*, int) { return 0; }
 int scan_token_lines(CompileContext*, char*, int32_t, int32_t) { return 0; }
 // Overloads are not part of the double: the constructor chosen by its argument count.
 int parse_call_arg_types(CompileContext*, char*, int32_t, int32_t, AttrRecord*, int, bool) { return -1; }
+bool class_converts_from(CompileContext*, const AttrRecord*, const AttrRecord*) { return false; }
 bool parameter_has_default(CompileContext*, int32_t) { return false; }
 bool class_has_constructor(CompileContext*, int32_t) { return false; }
 int32_t own_copy_constructor(CompileContext*, int32_t) { return 0; }
@@ -339,6 +340,10 @@ int compile_init_list(CompileContext*, ByteBuffer*, char*, int32_t*, int32_t, in
                       AttrRecord*)
 {
     return 0;
+}
+void construct_from_braces(CompileContext*, ByteBuffer*, int32_t*, int32_t, const ByteBuffer*, char*, int32_t*,
+                           int32_t)
+{
 }
 int compile_braced_temporary(CompileContext*, ByteBuffer*, char*, int32_t*, int32_t, int32_t*, AttrRecord*, int32_t)
 {
