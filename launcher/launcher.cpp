@@ -373,10 +373,12 @@ int launcher_run(intptr_t a1, intptr_t a2, intptr_t a3, intptr_t a4, int normal_
         memcpy(paths, lib_path, lib_len + 1);
         memcpy(paths + lib_len + 1, own, own_len + 1);
         int r = run(image, length, a1, a2, a3, a4, NULL, paths);
-        if (r == LAUNCHER_RUN_BAD_IMAGE)
-            launcher_box("This is a Invalidate EXE file.");
-        else
+        // A script image that was not run is no damaged file: the library has said why.
+        bool script = h && h->run_mode == ZK_RUN_SCRIPT;
+        if (r != LAUNCHER_RUN_BAD_IMAGE)
             result = program_status(lib, normal_result);
+        else if (!script)
+            launcher_box("This is a Invalidate EXE file.");
     }
     FreeLibrary(lib);
     free(image);

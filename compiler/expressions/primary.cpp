@@ -13,8 +13,6 @@
 enum {
     ZK_STRING_TEXT_OFFSET = 5,   // a pool record's text follows its length and header bytes
     ZK_MSG_INCREMENT_LVALUE = 2105,
-    ZK_MSG_UNARY_OPERAND = 2171,         // an operator that the operand's type does not take
-    ZK_AT_UNARY_OPERAND = 172,
     ZK_MSG_ALLOCA_STARTUP = 1001,        // _alloca in start-up code
     ZK_INNER_ALLOCA_ID = 0x3FF00005,     // the inner function ZK_alloca
     ZK_MSG_ADDRESS_LVALUE = 2102,
@@ -756,7 +754,7 @@ static bool incdec_operand_refused(CompileContext* ctx, AttrRecord* r, char op)
     if (op == '-' && !r->pointer_level && r->kind == ZK_TC_UCHAR && r->type_symbol == ZK_TS_BOOL &&
         !ctx->settings.c_mode_depth) {
         // -- on a bool is not C++.
-        ZK_compile_err(ZK_MSG_UNARY_OPERAND, ctx, (int64_t)(intptr_t)r, op, op, ZK_AT_UNARY_OPERAND, -1);
+        ZK_compile_err(ZK_MSG_UNARY_OPERAND, ctx, (int64_t)(intptr_t)r, op, op, ZK_DETAIL_UNARY_OPERAND, -1);
         return true;
     }
     if (r->pointer_level > 0 || !zk_is_class_kind(r->kind))

@@ -446,18 +446,6 @@ int class_to_truth(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRe
     return class_to_scalar(ctx, code, frame, v, lr, &truth);
 }
 
-int class_to_truth(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr)
-{
-    if (lr != ZK_LEVEL_ADDRESS || !user_operator_operand(ctx, v))
-        return lr;
-    AttrRecord truth;
-    memset(&truth, 0, sizeof truth);
-    truth.kind = truth.type_code = ZK_TC_UCHAR;
-    truth.type_symbol = ZK_TS_BOOL;
-    truth.size = 1;
-    return class_to_scalar(ctx, code, frame, v, lr, &truth);
-}
-
 // One operand's text, through its conversion function when it has one: ((x).conv()).
 static void put_operand(CompileContext* ctx, ByteBuffer* t, const char* text, int32_t from, int32_t to, int32_t conv)
 {

@@ -407,8 +407,6 @@ int32_t class_conversion_function(CompileContext* ctx, const AttrRecord* v, cons
 // its conversion function to that type; the level result (lr unchanged when none applies).
 int class_to_reference(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
                        const AttrRecord* target);
-// A class object tested for truth (a ?: or && || operand): through its conversion function.
-int class_to_truth(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr);
 int class_to_scalar(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
                     const AttrRecord* target);
 // A class object tested for its truth (&&, ||, ?:, conditions): converted to bool.

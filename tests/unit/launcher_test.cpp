@@ -113,9 +113,10 @@ TEST(LauncherFile, TheGuiLauncherNamesItsScript)
     EXPECT_EQ(std::string((const char*)&launcher[k.stub_length + h.body_offset]), script);
 
     std::string output;
-    run_process(bin_dir() + "/" + k.file, "", &output);
+    EXPECT_EQ(run_process(bin_dir() + "/" + k.file, "", &output), ZK_RUN_FAILED) << output;
     EXPECT_NE(output.find(std::string(script) + ": this system has no JavaScript engine"), std::string::npos)
         << output;
+    EXPECT_EQ(output.find("Invalidate"), std::string::npos) << output;
 }
 
 TEST(LauncherRun, WithoutAnImageTheLibraryRejectsItAndTheLauncherSaysSo)
