@@ -1320,6 +1320,9 @@ static int read_args(CompileContext* ctx, char* text, int lt, int close, Templat
     // Template-ids inside the arguments name their instances first.
     for (int k = 0; k < count; k++)
         template_fold_statement(ctx, text, starts[k], ends[k], -1);
+    TemplateState* ts = template_state(ctx, false);
+    if (ts && ts->nesting_refused)
+        return -1;
     for (int k = 0; k < count; k++) {
         const TemplateParam* tp = &e->params[packed >= 0 && k >= packed ? packed : k];
         if (!read_arg(ctx, text, starts[k], ends[k], tp, &args[k])) {
@@ -1500,21 +1503,32 @@ int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tm
     int close = lt < end && text[lt] == '<' ? tpl_angle_close(text, lt, end) : -1;
     if (close < 0)
         return -1;
+    if (ts->arg_nesting == 0)
+        ts->nesting_refused = false;
+    if (ts->nesting_refused)
+        return -1;
     if (ts->arg_nesting >= ZK_TEMPLATE_ARG_NESTING_MAX) {
-        ZK_compile_err(ZK_MSG_TEMPLATE_ARGS_NESTING, ctx, tmpl, ts->arg_nesting, 0, 0, -1);
+        // Reported once, at the first level past the limit; every list around it then fails in silence.
+        if (ts->quiet_lists == 0)
+            ZK_compile_err(ZK_MSG_TEMPLATE_ARGS_NESTING, ctx, tmpl, ts->arg_nesting, 0, 0, -1);
+        ts->nesting_refused = true;
+        ts->refused_template = tmpl;
         return -1;
     }
     bool report = mode != ZK_TEMPLATE_ID_EXISTING && mode != ZK_TEMPLATE_ID_QUIET && ctx->report_mode == ZK_REPORT_ALL;
-    if (mode == ZK_TEMPLATE_ID_QUIET)
-        mode = ZK_TEMPLATE_ID_MAKE;
     TemplateArg* args = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
     if (!args) {
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
         return -1;
     }
     int line = ctx->current_line;
+    int quiet = mode == ZK_TEMPLATE_ID_QUIET;
+    if (quiet)
+        mode = ZK_TEMPLATE_ID_MAKE;
     ts->arg_nesting++;
+    ts->quiet_lists += quiet;
     int count = read_args(ctx, text, lt, close, e, args, report);
+    ts->quiet_lists -= quiet;
     ts->arg_nesting--;
     if (count >= 0) {
         // f<A>(args): the parameters behind the written ones are deduced from the call's arguments.
@@ -1779,6 +1793,29 @@ static void declare_class_of_base_list(CompileContext* ctx, const char* text, in
     free(t.data);
 }
 
+// Behind the statement that p stands in: its ';' at depth 0, or the '}' that closes its body.
+static int statement_end(const char* text, int p, int end)
+{
+    int depth = 0;
+    while (p < end) {
+        unsigned char u = (unsigned char)text[p];
+        if (u < ZK_TOKEN_TEXT) {
+            p += zk_marker_size(u);
+            continue;
+        }
+        if (u == '(' || u == '[' || u == '{')
+            depth++;
+        else if ((u == ')' || u == ']' || u == '}') && depth > 0 && --depth == 0 && u == '}')
+            return p + 1;
+        else if (u == ';' && depth == 0)
+            return p + 1;
+        else if (u == '}' && depth == 0)
+            return p;
+        p++;
+    }
+    return end;
+}
+
 void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, int block_kind)
 {
     TemplateState* ts = template_state(ctx, false);
@@ -1795,7 +1832,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
     bool member_list = block_kind == ZK_BLOCK_STRUCT || block_kind == ZK_BLOCK_UNION || block_kind == ZK_BLOCK_CLASS;
     int mode = member_list || ctx->defining_class ? ZK_TEMPLATE_ID_EXISTING : ZK_TEMPLATE_ID_MAKE;
     int line = ctx->current_line;
-    int depth = 0;
+    int depth = 0, braces = 0;
     unsigned char previous = 0, before = 0;
     int32_t word = 0;  // the last name passed, and the significant tokens since
     int since_word = 0;
@@ -1868,6 +1905,23 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                     int m = mode == ZK_TEMPLATE_ID_MAKE && block_kind >= 0 && whole && depth > 0 ? ZK_TEMPLATE_ID_QUIET
                                                                                                  : mode;
                     int after = template_id_name(ctx, text, p, end, s, m);
+                    if (after < 0 && ts->nesting_refused && block_kind >= 0) {
+                        // Arguments nested past the limit: the rest of the statement is not read.
+                        ts->nesting_refused = false;
+                        if (m != ZK_TEMPLATE_ID_QUIET || braces == 0) {
+                            if (m == ZK_TEMPLATE_ID_QUIET)
+                                ZK_compile_err(ZK_MSG_TEMPLATE_ARGS_NESTING, ctx, ts->refused_template,
+                                               ZK_TEMPLATE_ARG_NESTING_MAX, 0, 0, -1);
+                            blank_region(text, first, statement_end(text, p, end));
+                            break;
+                        }
+                        // In a body: reported when its statement is compiled.
+                        p = tpl_angle_close(text, next, end);
+                        if (p < 0)
+                            break;
+                        p++;
+                        continue;
+                    }
                     for (int q = p; q < after; q++)
                         at_line += text[q] == ZK_TOK_NEWLINE;
                     if (after > p) {
@@ -1891,6 +1945,8 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
         } else if (block_kind >= 0 && depth == 0 && u == ';') {
             break;
         }
+        braces += u == '{';
+        braces -= u == '}' && braces > 0;
         if (u == '(' || u == '[' || u == '{')
             depth++;
         else if ((u == ')' || u == ']' || u == '}') && depth > 0) {

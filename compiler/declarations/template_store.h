@@ -101,6 +101,9 @@ struct TemplateState {
     int32_t member_capacity;
     int32_t depth;           // instantiations in progress
     int32_t arg_nesting;     // argument lists being read
+    bool nesting_refused;    // a list past the nesting limit was met: the lists around it fail silently
+    int32_t refused_template; // the template of the list that was past the limit
+    int32_t quiet_lists;     // lists being read whose faults are reported when their statement is compiled
     // The typedefs that stand for type arguments written with declarators, and their tokens.
     int32_t* alias_ids;
     char** alias_tokens;

@@ -1,6 +1,7 @@
 // Messages of bad templates through the whole front end: each source gives its
 // numbered message at its line, and a failed instantiation never passes in silence.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <string>
 
 #include "compile_messages.h"
@@ -189,16 +190,60 @@ TEST(TemplateMessages, DepthLimitReportsOnceAndRestoresReporting)
     EXPECT_NE(text.find("tpl.cpp (5):error C2065"), std::string::npos) << text;
 }
 
-// Argument lists nested more deeply than the limit are refused with 1202.
-TEST(TemplateMessages, ArgumentNestingLimit)
+// "W<W<...<int>...>>" nested `depth` deep.
+static std::string nested_type(int depth)
 {
-    std::string source = "template <class T> struct N { T v; };\nint main()\n{\n    ";
     std::string type = "int";
-    for (int i = 0; i < 14; i++)
-        type = "N<" + type + ">";
-    source += type + " x;\n    return 0;\n}\n";
-    std::string text = compile_messages(source);
-    EXPECT_NE(text.find("tpl.cpp (4):error C1202"), std::string::npos) << text;
+    for (int i = 0; i < depth; i++)
+        type = "W<" + type + ">";
+    return type;
+}
+
+// Argument lists nested more deeply than the limit give one message 1202 where
+// they stand and end their declaration; the compile's later messages still come.
+TEST(TemplateMessages, ArgumentNestingLimitReportsOnce)
+{
+    const char* head = "template <class T> struct W { T v; };\n";
+    struct Case {
+        const char* what;
+        std::string source;
+        int line;
+    } cases[] = {
+        { "a body statement 14 deep", "int main()\n{\n    " + nested_type(14) + " x;\n    return undeclared_name;\n}\n", 4 },
+        { "a body statement 40 deep", "int main()\n{\n    " + nested_type(40) + " x;\n    return undeclared_name;\n}\n", 4 },
+        { "an object at file scope", nested_type(40) + " g;\nint main() { return undeclared_name; }\n", 2 },
+        { "a parameter at file scope", "int f(" + nested_type(30) + " a);\nint main() { return undeclared_name; }\n", 2 },
+        { "a member of a class", "struct S { " + nested_type(20) + " m; };\nint main() { return undeclared_name; }\n", 2 },
+        { "sizeof in a body, 200 deep",
+          "int main()\n{\n    int j = 0;\n    int k = sizeof(" + nested_type(200) + ");\n    return undeclared_name;\n}\n", 5 },
+    };
+    for (const Case& c : cases) {
+        std::string text = compile_messages(head + c.source);
+        EXPECT_EQ(count_of(text, "error C1202"), 1) << c.what << ":\n" << text;
+        EXPECT_NE(text.find("tpl.cpp (" + std::to_string(c.line) + "):error C1202"), std::string::npos) << c.what << ":\n" << text;
+        EXPECT_EQ(count_of(text, "error"), 2) << c.what << ":\n" << text;
+        EXPECT_NE(text.find("error C2065: 'undeclared_name'"), std::string::npos) << c.what << ":\n" << text;
+    }
+}
+
+// The refusal costs no more at 200 levels than at 20 levels, give or take: the
+// lists around the refused one are not read again level by level.
+TEST(TemplateMessages, ArgumentNestingRefusalDoesNotGrowWithDepth)
+{
+    auto best_of = [](int depth) {
+        std::string source = "template <class T> struct W { T v; };\nint main()\n{\n    " + nested_type(depth) +
+                             " x;\n    return 0;\n}\n";
+        double best = 1e30;
+        for (int run = 0; run < 3; run++) {
+            auto start = std::chrono::steady_clock::now();
+            compile_messages(source);
+            std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            best = took.count() < best ? took.count() : best;
+        }
+        return best;
+    };
+    double shallow = best_of(20), deep = best_of(200);
+    EXPECT_LT(deep, shallow * 30) << shallow << " s at 20 levels, " << deep << " s at 200";
 }
 
 // Good templates compile without a message.
