@@ -168,8 +168,4 @@ void template_member_instantiate_entry(CompileContext* ctx, int index, int entry
 // The entry of the member function template of that name that class cls declares, or NULL.
 TemplateEntry* member_template_of(CompileContext* ctx, int32_t cls, int32_t name);
 
-// At the `typename` at p: true when a qualified name follows (typename T::x, typename A<T>::y), where
-// the keyword only tells that the name is a type; false in a parameter list (typename U).
-bool typename_of_dependent_name(const char* text, int p, int to);
-
 #endif

@@ -82,6 +82,20 @@ bool template_made_instance(CompileContext* ctx, int32_t tmpl, int32_t cls)
     return false;
 }
 
+bool in_template_scope(CompileContext* ctx)
+{
+    TemplateState* ts = template_state(ctx, false);
+    return ts && ts->depth > 0;
+}
+
+bool typename_allowed(CompileContext* ctx, int line)
+{
+    if (in_template_scope(ctx))
+        return true;
+    ZK_compile_err(ZK_MSG_TEMPLATE_PARAM_HERE, ctx, 0, 0, 0, 0, line);
+    return false;
+}
+
 bool is_template_symbol(CompileContext* ctx, int32_t s, int form)
 {
     TemplateEntry* e = template_entry(ctx, s);
@@ -386,6 +400,7 @@ static int read_params(CompileContext* ctx, const char* text, int* pos, int end,
 static int declared_name(CompileContext* ctx, const char* text, int p, int end, int32_t* qualifier)
 {
     int last_name = -1;
+    bool scoped = false;  // the name at p follows "::"
     *qualifier = 0;
     while (p < end) {
         p = tpl_peek(text, p, end);
@@ -394,7 +409,15 @@ static int declared_name(CompileContext* ctx, const char* text, int p, int end, 
         unsigned char b = (unsigned char)text[p];
         if (b == '(' || b == ';' || b == '{' || b == '=')
             return b == '(' || b == ';' || b == '=' ? last_name : -1;
+        if (b == ':' && p + 1 < end && text[p + 1] == ':') {
+            scoped = true;
+            p += 2;
+            continue;
+        }
         if (tpl_is_name(text, p, end)) {
+            if (!scoped)
+                *qualifier = 0;  // a class named in the return type (typename X<T>::type f()) qualifies nothing
+            scoped = false;
             int q = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
             int32_t id = zk_ir_read32(text + p + 1);
             if (q < end && text[q] == '<' && tpl_keyword(ctx, text, p, end) < 0) {
@@ -417,6 +440,7 @@ static int declared_name(CompileContext* ctx, const char* text, int p, int end, 
             p += ZK_TOK_WORD_SIZE;
             continue;
         }
+        scoped = false;
         if (b == '[') {
             p = tpl_skip_item(text, p, end);
             continue;

@@ -161,6 +161,43 @@ TEST(TemplateMessages, ReportedAtTheirLines)
     }
 }
 
+// `typename` and the other declaration keywords where they may not stand: each
+// message at its line, the declaration read on without the keyword, and never an
+// internal error.
+TEST(TemplateMessages, TypenameAndKeywordsOutOfPlace)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* message;
+    } cases[] = {
+        { "typename before a plain name outside a template",
+          "struct Box { typedef int type; };\ntypename Box x;\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2899" },
+        { "typename before a plain name in a file with templates",
+          "template <class T> struct W { T v; };\nstruct Box { };\ntypename Box x;\nint main() { return 0; }\n",
+          "tpl.cpp (3):error C2899" },
+        { "typename as a whole parameter", "int f(typename);\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2059: syntax error near ')'" },
+        { "typename before a keyword", "int main()\n{\n    typename int x = 0;\n    return x;\n}\n",
+          "tpl.cpp (3):error C2059: syntax error near 'int'" },
+        { "an enum in a loop's condition", "int main()\n{\n    int i;\n    for (i = 0; enum i < 10; i++)\n        ;\n"
+          "    return 0;\n}\n", "tpl.cpp (4):error C2143" },
+        { "a type as a loop's condition", "int main()\n{\n    for (; int;)\n        ;\n    return 0;\n}\n",
+          "tpl.cpp (3):error C2059: syntax error near ';'" },
+        { "friend outside a class", "friend int f();\nint main() { return 0; }\n", "tpl.cpp (1):error C2255" },
+        { "a scoped enum without a name", "enum class { a, b };\nint main() { return 0; }\n", "tpl.cpp (1):error C3430" },
+    };
+    for (const Case& c : cases) {
+        std::string text = compile_messages(c.source);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+        EXPECT_EQ(text.find("C1112"), std::string::npos) << c.what << ":\n" << text;
+    }
+    // The keyword dropped, what follows is compiled: main is still found.
+    std::string text = compile_messages("friend int f();\nint main() { return 0; }\n");
+    EXPECT_EQ(count_of(text, "error"), 1) << text;
+}
+
 // Two partial specialisations that match alike are reported once; the primary
 // is made, so the uses of the instance go on without further messages, and a
 // full specialisation of those arguments settles the choice.
