@@ -191,6 +191,7 @@ static bool local_enum_type(CompileContext* ctx, const AttrRecord* t)
 
 static const char* alias_tokens_of(CompileContext* ctx, int32_t id, int* n);
 static bool read_arg(CompileContext* ctx, char* text, int from, int to, const TemplateParam* tp, TemplateArg* out);
+static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, TemplateArg* out);
 
 // A typedef that stands for a type argument written with a declarator: the
 // argument is read from the type's own tokens, as if they stood here.
@@ -221,6 +222,15 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
             text_tokens(&out->tokens, text, p, to);
             ok = true;
         }
+    } else if (tp->kind == ZK_TPARAM_TYPE && tpl_keyword(ctx, text, p, to) == ZK_KW_DECLTYPE) {
+        // decltype(e): the type of e, spelled as deduction spells an argument of that type.
+        int32_t q = p + ZK_TOK_WORD_SIZE;
+        AttrRecord t;
+        memset(&t, 0, sizeof t);
+        ctx->unevaluated_depth++;
+        int lr = scan_operand(ctx, text, &q, to, &t, true);
+        ctx->unevaluated_depth--;
+        ok = lr != ZK_LEVEL_ERROR && consumed(ctx, text, q, to) && deduced_tokens(ctx, &t, 0, out);
     } else if (tp->kind == ZK_TPARAM_TYPE && tpl_is_name(text, p, to) &&
                consumed(ctx, text, p + ZK_TOK_WORD_SIZE, to) && alias_of_type_arg(ctx, text, p, tp, out)) {
         ok = true;
@@ -766,6 +776,14 @@ static bool spec_match_tokens(CompileContext* ctx, const TemplateEntry* spec, co
         // Before another parameter (R C::*) the parameter takes one token.
         bool single = !pack && next < np && spec_param_at(spec, text, pat[next], to) >= 0;
         int e = single ? (j < na ? j + 1 : -1) : capture_end(arg, act, j, na, text, next < np ? pat[next] : -1);
+        if (single && next + 1 < np && text[pat[next + 1]] == ':') {
+            // R C::*: R takes every token before the class name that stands before "::*".
+            for (int m = j + 2; m + 2 < na; m++)
+                if (arg[act[m]] == ':' && arg[act[m + 1]] == ':' && arg[act[m + 2]] == '*') {
+                    e = m - 1;
+                    break;
+                }
+        }
         if (e < 0 || (!pack && e == j) || spec->params[k].kind != ZK_TPARAM_TYPE)
             return false;
         int at = j < na ? act[j] : arg_length, stop = e < na ? act[e] : arg_length;
@@ -1461,6 +1479,59 @@ static int function_params(const TemplateEntry* e, int* starts, int* ends, int m
 static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
                          TemplateArg* deduced, bool* have);
 
+enum { ZK_STRING_RECORD_TEXT = 5 };  // a string-pool record's text follows its length and header bytes
+
+// The types of the call's arguments at open (as parse_call_arg_types gives them),
+// with the length of each argument that is one string literal noted for deduction.
+static int call_arg_types(CompileContext* ctx, char* text, int open, int end, AttrRecord* args)
+{
+    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
+    TemplateState* ts = template_state(ctx, false);
+    if (!ts)
+        return n;
+    ts->call_args = args;
+    ts->call_arg_count = n > 0 ? n : 0;
+    memset(ts->call_literal_lengths, 0, sizeof ts->call_literal_lengths);
+    int k = 0, depth = 0, from = open + 1;
+    for (int p = open + 1; p < end && k < n;) {
+        unsigned char b = (unsigned char)text[p];
+        if (b < ZK_TOKEN_TEXT) {
+            p += zk_marker_size(b);
+            continue;
+        }
+        if (b == '(' || b == '[' || b == '{')
+            depth++;
+        bool last = (b == ')' || b == ']' || b == '}') && depth-- == 0;
+        if (last || (b == ',' && depth == 0)) {
+            int q = tpl_peek(text, from, p);
+            unsigned char t = q < p ? (unsigned char)text[q] : 0;
+            if ((t == ZK_TOK_STRING || t == ZK_TOK_WSTRING) && tpl_peek(text, q + ZK_TOK_WORD_SIZE, p) >= p) {
+                int32_t rec = zk_ir_read32(text + q + 1), length = 0;
+                if (rec >= 0 && (int64_t)rec + ZK_STRING_RECORD_TEXT <= ctx->string_pool_used)
+                    memcpy(&length, ctx->string_pool + rec, 4);
+                int width = t == ZK_TOK_WSTRING && ctx->target.wchar_size > 0 ? ctx->target.wchar_size : 1;
+                if (length >= 0)
+                    ts->call_literal_lengths[k] = length / width + 1;  // with its terminating zero
+            }
+            k++;
+            from = p + 1;
+            if (last)
+                break;
+        }
+        p++;
+    }
+    return n;
+}
+
+// The number of characters (with the terminator) of a call argument that is a string literal, or 0.
+static int32_t literal_argument_length(CompileContext* ctx, const AttrRecord* a)
+{
+    TemplateState* ts = template_state(ctx, false);
+    if (!ts || !ts->call_args || a < ts->call_args || a >= ts->call_args + ts->call_arg_count)
+        return 0;
+    return ts->call_literal_lengths[a - ts->call_args];
+}
+
 // The `count` written arguments of function template e completed by those the
 // call's group at open deduces (and the defaults); the count, or -1.
 static int deduce_rest(CompileContext* ctx, TemplateEntry* e, char* text, int open, int end, TemplateArg* args,
@@ -1475,7 +1546,7 @@ static int deduce_rest(CompileContext* ctx, TemplateEntry* e, char* text, int op
     }
     int* ends = starts + ZK_TEMPLATE_ARG_MAX;
     int line = ctx->current_line;
-    int n = parse_call_arg_types(ctx, text, open, end, call, ZK_TEMPLATE_ARG_MAX, false);
+    int n = call_arg_types(ctx, text, open, end, call);
     int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
     bool have[ZK_TEMPLATE_PARAM_MAX];
     memset(have, 0, sizeof have);
@@ -2125,15 +2196,29 @@ static int function_params(const TemplateEntry* e, int* starts, int* ends, int m
 // a parameter written as [const] T [*...] [&] gives T the argument's type
 // less the written pointer levels.
 // The instance of class template ce that the class type of a is, or NULL.
+static const TemplateInstance* instance_of_class(CompileContext* ctx, const TemplateEntry* ce, int32_t cls, int depth)
+{
+    if (!zk_sym_valid(ctx, cls))
+        return NULL;
+    int32_t name = zk_sym_name(ctx, cls);
+    for (int k = 0; k < ce->instance_count; k++)
+        if (ce->instances[k].name == name || ce->instances[k].symbol == cls)
+            return &ce->instances[k];
+    // A class derived from an instance stands for that instance (the first base that is one).
+    enum { BASES_MAX = 64, BASE_DEPTH_MAX = 32 };
+    int32_t bases[BASES_MAX], offsets[BASES_MAX];
+    int n = depth < BASE_DEPTH_MAX ? class_bases(ctx, cls, bases, offsets, BASES_MAX) : 0;
+    for (int k = 0; k < n; k++)
+        if (const TemplateInstance* in = instance_of_class(ctx, ce, bases[k], depth + 1))
+            return in;
+    return NULL;
+}
+
 static const TemplateInstance* class_instance(CompileContext* ctx, const TemplateEntry* ce, const AttrRecord* a)
 {
     if (a->type_code < ZK_TC_STRUCT || a->type_code > ZK_TC_CLASS || !zk_sym_valid(ctx, a->type_symbol))
         return NULL;
-    int32_t name = zk_sym_name(ctx, a->type_symbol);
-    for (int k = 0; k < ce->instance_count; k++)
-        if (ce->instances[k].name == name || ce->instances[k].symbol == a->type_symbol)
-            return &ce->instances[k];
-    return NULL;
+    return instance_of_class(ctx, ce, a->type_symbol, 0);
 }
 
 // A parameter written as Name<..., T, ...> whose argument is an instance of
@@ -2244,10 +2329,17 @@ static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, 
                 bound = k;
     }
     int32_t count = array_argument_length(ctx, a);
+    int32_t literal = count > 0 ? 0 : literal_argument_length(ctx, a);
+    if (literal > 0)
+        count = literal;  // a string literal is an array of const characters
     if (count <= 0)
         return true;  // no array: nothing is deduced, and the call does not fit
     if (which >= 0 && !have[which]) {
         AttrRecord t = *a;
+        if (literal > 0) {
+            t.pointer_level = 0;
+            t.qualifiers = ZK_QUAL_BASE_CONST;
+        }
         if (t.type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link)) {
             const SymbolRecord* at = zk_sym(ctx, a->type_link);
             t.type_code = at->type_code;
@@ -2272,10 +2364,69 @@ static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, 
     return true;
 }
 
+
+// A parameter "R C::* name" (R of any tokens around one type parameter, such as
+// const R*): a pointer-to-member argument gives C its class and R the member's
+// type. False when the parameter has not that form.
+static bool deduce_member_pointer(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
+                                  TemplateArg* deduced, bool* have)
+{
+    const char* text = e->text;
+    int result = -1, owner = -1, stars = 0, colons = -1;
+    for (int p = tpl_peek(text, from, to); p < to; p = tpl_peek(text, p, to)) {
+        if (tpl_is_name(text, p, to)) {
+            int32_t id = zk_ir_read32(text + p + 1);
+            int q = tpl_peek(text, p + ZK_TOK_WORD_SIZE, to);
+            for (int k = 0; k < e->param_count; k++) {
+                if (e->params[k].name != id || e->params[k].kind != ZK_TPARAM_TYPE)
+                    continue;
+                if (q + 1 < to && text[q] == ':' && text[q + 1] == ':')
+                    owner = k, colons = q;
+                else if (result < 0)
+                    result = k;
+            }
+            if (colons >= 0)
+                break;
+            p += ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        if (text[p] == '*')
+            stars++;
+        else if (text[p] == '(' || text[p] == '<' || text[p] == '[')
+            return false;
+        p += (unsigned char)text[p] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[p]) : 1;
+    }
+    int star = colons >= 0 ? tpl_peek(text, colons + 2, to) : to;
+    if (owner < 0 || star >= to || text[star] != '*')
+        return false;
+    if (!(a->flags & ZK_SF_MEMBER_POINTER) || !a->pointer_level || !zk_sym_valid(ctx, a->owner) ||
+        a->type_code == ZK_TC_FUNCTION)
+        return true;  // no pointer to a data member: nothing is deduced, and the call does not fit
+    if (!have[owner]) {
+        AttrRecord c;
+        memset(&c, 0, sizeof c);
+        c.type_code = c.kind = zk_sym(ctx, a->owner)->type_code;
+        c.type_symbol = a->owner;
+        if (deduced_tokens(ctx, &c, 0, &deduced[owner]))
+            have[owner] = true;
+    }
+    if (result >= 0 && !have[result]) {
+        AttrRecord t = *a;
+        t.flags &= ~(uint32_t)ZK_SF_MEMBER_POINTER;
+        t.pointer_level--;
+        t.owner = 0;
+        if (deduced_tokens(ctx, &t, stars, &deduced[result]))
+            have[result] = true;
+    }
+    return true;
+}
+
 static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
                          TemplateArg* deduced, bool* have)
 {
     if (deduce_array_reference(ctx, e, from, to, a, deduced, have))
+        return;
+    if (deduce_member_pointer(ctx, e, from, to, a, deduced, have))
         return;
     const char* text = e->text;
     int which = -1, stars = 0;
@@ -2509,7 +2660,7 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
     }
     TemplateArg* trial = deduced + ZK_TEMPLATE_ARG_MAX;
     int line = ctx->current_line;
-    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
+    int n = call_arg_types(ctx, text, open, end, args);
     // The function that fits best, then the most special template that deduces: a
     // function that takes the arguments exactly is chosen over any template.
     int32_t best_function = 0, best_template = 0;
@@ -2668,7 +2819,7 @@ static int32_t member_instance_for_call(CompileContext* ctx, char* text, int pos
     }
     int* ends = starts + ZK_TEMPLATE_ARG_MAX;
     int line = ctx->current_line;
-    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
+    int n = call_arg_types(ctx, text, open, end, args);
     int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
     bool have[ZK_TEMPLATE_PARAM_MAX];
     memset(have, 0, sizeof have);
@@ -2779,7 +2930,7 @@ int32_t member_template_overload(CompileContext* ctx, char* text, int pos, int e
     }
     int line = ctx->current_line, report = ctx->report_mode;
     unsigned errors = ctx->error_count;
-    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
+    int n = call_arg_types(ctx, text, open, end, args);
     int best = n >= 0 ? best_plain_cost(ctx, found, args, n) : -1;
     int32_t f = 0;
     if (n >= 0 && best != 0) {
@@ -2878,7 +3029,7 @@ int32_t function_template_overload(CompileContext* ctx, char* text, int pos, int
     }
     int line = ctx->current_line, report = ctx->report_mode;
     unsigned errors = ctx->error_count;
-    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
+    int n = call_arg_types(ctx, text, open, end, args);
     int best = n >= 0 ? best_plain_cost(ctx, plain, args, n) : -1;
     int32_t chosen = 0;
     if (n >= 0) {

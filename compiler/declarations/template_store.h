@@ -103,6 +103,10 @@ struct TemplateState {
     int32_t arg_nesting;     // argument lists being read
     bool nesting_refused;    // a list past the nesting limit was met: the lists around it fail silently
     int32_t refused_template; // the template of the list that was past the limit
+    // The call whose argument types deduction reads: its string literals' lengths (0 for other arguments).
+    const AttrRecord* call_args;
+    int32_t call_arg_count;
+    int32_t call_literal_lengths[ZK_TEMPLATE_ARG_MAX];
     int32_t quiet_lists;     // lists being read whose faults are reported when their statement is compiled
     // The typedefs that stand for type arguments written with declarators, and their tokens.
     int32_t* alias_ids;
