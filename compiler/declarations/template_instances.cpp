@@ -1564,7 +1564,16 @@ static int deduce_rest(CompileContext* ctx, TemplateEntry* e, char* text, int op
     return n >= 0 && np >= 0 ? complete_args(ctx, e, args, done, false) : -1;
 }
 
+// The template-id at p folded into its instance's name; `scoped` when the text
+// writes a namespace before it (N::f<A>), which then qualifies the name.
+static int template_id_fold(CompileContext* ctx, char* text, int p, int end, int32_t tmpl, int mode, bool scoped);
+
 int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tmpl, int mode)
+{
+    return template_id_fold(ctx, text, p, end, tmpl, mode, false);
+}
+
+static int template_id_fold(CompileContext* ctx, char* text, int p, int end, int32_t tmpl, int mode, bool scoped)
 {
     TemplateState* ts = template_state(ctx, false);
     TemplateEntry* e = template_entry(ctx, tmpl);
@@ -1625,7 +1634,7 @@ int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tm
     if (!name)
         return -1;
     e = template_entry(ctx, tmpl);
-    if (e && e->namespace_node && mode != ZK_TEMPLATE_ID_SPECIALISE)
+    if (e && e->namespace_node && mode != ZK_TEMPLATE_ID_SPECIALISE && !scoped)
         instance_symbol(ctx, &name, e->form == ZK_TEMPLATE_FUNCTION, e->namespace_node);  // its qualified name where needed
     text[p] = (char)ZK_TOK_NAME;
     memcpy(text + p + 1, &name, 4);
@@ -1975,7 +1984,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                     // Inside bodies a list that cannot be read is reported when its statement is compiled.
                     int m = mode == ZK_TEMPLATE_ID_MAKE && block_kind >= 0 && whole && depth > 0 ? ZK_TEMPLATE_ID_QUIET
                                                                                                  : mode;
-                    int after = template_id_name(ctx, text, p, end, s, m);
+                    int after = template_id_fold(ctx, text, p, end, s, m, qualified);
                     if (after < 0 && ts->nesting_refused && block_kind >= 0) {
                         // Arguments nested past the limit: the rest of the statement is not read.
                         ts->nesting_refused = false;
