@@ -1478,6 +1478,8 @@ static int32_t instance_for(CompileContext* ctx, int32_t tmpl, TemplateArg* args
 static int function_params(const TemplateEntry* e, int* starts, int* ends, int max);
 static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
                          TemplateArg* deduced, bool* have);
+static void deduce_params(CompileContext* ctx, const TemplateEntry* e, const int* starts, const int* ends, int np,
+                          const AttrRecord* args, int n, TemplateArg* deduced, bool* have);
 
 enum { ZK_STRING_RECORD_TEXT = 5 };  // a string-pool record's text follows its length and header bytes
 
@@ -1552,8 +1554,7 @@ static int deduce_rest(CompileContext* ctx, TemplateEntry* e, char* text, int op
     memset(have, 0, sizeof have);
     for (int k = 0; k < count; k++)
         have[k] = true;
-    for (int k = 0; k < n && k < np; k++)
-        deduce_param(ctx, e, starts[k], ends[k], &call[k], args, have);
+    deduce_params(ctx, e, starts, ends, np, call, n, args, have);
     int done = count;
     while (done < e->param_count && have[done])
         done++;
@@ -1614,7 +1615,9 @@ static int template_id_fold(CompileContext* ctx, char* text, int p, int end, int
         // f<A>(args): the parameters behind the written ones are deduced from the call's arguments.
         int open = tpl_peek(text, close + 1, end);
         bool call = e->form == ZK_TEMPLATE_FUNCTION && count < e->param_count && open < end && text[open] == '(';
-        int done = complete_args(ctx, e, args, count, report && !call);
+        // A pack behind the written arguments takes the call's remaining arguments, not its empty default.
+        bool pack_open = call && e->param_count > 0 && e->params[e->param_count - 1].pack;
+        int done = pack_open ? -1 : complete_args(ctx, e, args, count, report && !call);
         if (done < 0 && call) {
             done = deduce_rest(ctx, e, text, open, end, args, count);
             if (done < 0 && report)
@@ -1665,9 +1668,11 @@ static int32_t member_id_arguments(CompileContext* ctx, char* text, int p, int e
     int n = read_args(ctx, text, lt, *close, e, args, false);
     bool deduced = false;
     if (n >= 0) {
-        int done = complete_args(ctx, e, args, n, false);
         int open = tpl_peek(text, *close + 1, end);
-        if (done < 0 && n < e->param_count && open < end && text[open] == '(') {
+        bool call = n < e->param_count && open < end && text[open] == '(';
+        bool pack_open = call && e->params[e->param_count - 1].pack;  // taken from the call, as for functions
+        int done = pack_open ? -1 : complete_args(ctx, e, args, n, false);
+        if (done < 0 && call) {
             done = deduce_rest(ctx, e, text, open, end, args, n);  // o.f<A>(args)
             deduced = done >= 0;
         }
@@ -2559,6 +2564,23 @@ static bool call_fits(const TemplateEntry* e, const int* starts, const int* ends
     return true;
 }
 
+// Deduces from the call's argument types args[0, n) through the function
+// parameters [starts, ends) of e, np of them; a pack expansion takes the
+// arguments from its place on.
+static void deduce_params(CompileContext* ctx, const TemplateEntry* e, const int* starts, const int* ends, int np,
+                          const AttrRecord* args, int n, TemplateArg* deduced, bool* have)
+{
+    for (int k = 0; k < np; k++) {
+        int pack = expanded_pack(e, starts[k], ends[k]);
+        if (pack >= 0) {
+            deduce_pack(ctx, e, starts[k], ends[k], args + (k < n ? k : n), n > k ? n - k : 0, pack, deduced, have);
+            break;
+        }
+        if (k < n)
+            deduce_param(ctx, e, starts[k], ends[k], &args[k], deduced, have);
+    }
+}
+
 // Deduces the template arguments of function template e from the call's
 // argument types args[0, n) (defaults complete them); their count, or -1.
 static int deduce_call_args(CompileContext* ctx, TemplateEntry* e, const AttrRecord* args, int n,
@@ -2575,16 +2597,7 @@ static int deduce_call_args(CompileContext* ctx, TemplateEntry* e, const AttrRec
     }
     bool have[ZK_TEMPLATE_PARAM_MAX];
     memset(have, 0, sizeof have);
-    for (int k = 0; k < np; k++) {
-        int pack = expanded_pack(e, starts[k], ends[k]);
-        if (pack >= 0) {
-            // The pack takes the arguments from here on.
-            deduce_pack(ctx, e, starts[k], ends[k], args + (k < n ? k : n), n > k ? n - k : 0, pack, deduced, have);
-            break;
-        }
-        if (k < n)
-            deduce_param(ctx, e, starts[k], ends[k], &args[k], deduced, have);
-    }
+    deduce_params(ctx, e, starts, ends, np, args, n, deduced, have);
     free(starts);
     int count = 0;
     while (count < e->param_count && have[count])
@@ -2832,8 +2845,7 @@ static int32_t member_instance_for_call(CompileContext* ctx, char* text, int pos
     int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
     bool have[ZK_TEMPLATE_PARAM_MAX];
     memset(have, 0, sizeof have);
-    for (int k = 0; k < n && k < np; k++)
-        deduce_param(ctx, e, starts[k], ends[k], &args[k], deduced, have);
+    deduce_params(ctx, e, starts, ends, np, args, n, deduced, have);
     int count = 0;
     while (count < e->param_count && have[count])
         count++;
