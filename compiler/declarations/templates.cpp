@@ -372,7 +372,11 @@ static int read_params(CompileContext* ctx, const char* text, int* pos, int end,
         }
         for (int k = 0; k < count; k++) {
             if (tp->name > 0 && out[k].name == tp->name) {
-                ZK_compile_err(ZK_MSG_TEMPLATE_PARAM_TWICE, ctx, 0, tp->name, 0, 0, line);
+                // Reported at the second one's line, with the place of the first.
+                int at = line;
+                for (int q = *pos; q < p; q += (unsigned char)text[q] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[q]) : 1)
+                    at += (unsigned char)text[q] == ZK_TOK_NEWLINE;
+                ZK_compile_err(ZK_MSG_TEMPLATE_DEFAULT_TWICE, ctx, 0, tp->name, k + 1, ZK_SITE_PARAM_TWICE, at);
                 return -1;
             }
         }
@@ -824,6 +828,71 @@ static TemplateEntry* declare_member_template(CompileContext* ctx, TemplateState
     return e;
 }
 
+// template class X<args>; and the like: the class named must be a template
+// (2913, the declaration then read as written) and no keyword (2332, false).
+static bool explicit_instantiation_names(CompileContext* ctx, const char* text, int p, int end, int line)
+{
+    int row = tpl_keyword(ctx, text, p, end);
+    if (row != ZK_KW_CLASS && row != ZK_KW_STRUCT && row != ZK_KW_UNION)
+        return true;
+    int n = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+    if (!tpl_is_name(text, n, end))
+        return true;
+    int32_t name = zk_ir_read32(text + n + 1);
+    if (tpl_keyword(ctx, text, n, end) >= 0 || name >= ZK_NAME_INNER_BASE) {
+        ZK_compile_err(ZK_MSG_TEMPLATE_RESERVED_NAME, ctx, name, 0, 0, 0, line);
+        return false;
+    }
+    int status = name;
+    int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
+    int lt = tpl_peek(text, n + ZK_TOK_WORD_SIZE, end);
+    bool qualified = lt + 1 < end && text[lt] == ':' && text[lt + 1] == ':';
+    if (!qualified && (status == ZK_NAME_NOT_FOUND || !is_template_symbol(ctx, s, ZK_TEMPLATE_CLASS)))
+        ZK_compile_err(ZK_MSG_TEMPLATE_EXPLICIT_NONE, ctx, name, status == ZK_NAME_NOT_FOUND ? 0 : s,
+                       ZK_SITE_EXPLICIT_NONE, 0, line);
+    return true;
+}
+
+// The keyword `row` among the tokens of text[from, to) at depth 0.
+static bool keyword_in(CompileContext* ctx, const char* text, int from, int to, int row)
+{
+    for (int p = tpl_peek(text, from, to); p < to; p = tpl_skip_item(text, tpl_peek(text, p, to), to)) {
+        p = tpl_peek(text, p, to);
+        if (p < to && tpl_keyword(ctx, text, p, to) == row)
+            return true;
+    }
+    return false;
+}
+
+// True when `const` follows the parameter list behind the name at name_pos.
+static bool const_after_params(CompileContext* ctx, const char* text, int name_pos, int end)
+{
+    int open = tpl_peek(text, name_pos + ZK_TOK_WORD_SIZE, end);
+    if (open >= end || text[open] != '(')
+        return false;
+    int after = tpl_peek(text, tpl_skip_item(text, open, end), end);
+    return after < end && tpl_keyword(ctx, text, after, end) == ZK_KW_CONST;
+}
+
+// The place (from 1) of a class or alias template's first parameter without a
+// default behind one with a default, or 0.
+static int default_gap(const TemplateParam* params, int count)
+{
+    bool seen = false;
+    for (int k = 0; k < count; k++) {
+        if (seen && !params[k].def && !params[k].pack)
+            return k + 1;
+        seen |= params[k].def != NULL;
+    }
+    return 0;
+}
+
+static void check_default_order(CompileContext* ctx, int32_t s, int gap, int line)
+{
+    if (s && gap)
+        ZK_compile_err(ZK_MSG_TEMPLATE_NEEDS_DEFAULT, ctx, s, gap, ZK_SITE_NEEDS_DEFAULT, 0, line);
+}
+
 bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, int block_kind, char** members,
                            int* members_length)
 {
@@ -841,11 +910,19 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
     if (text[p] != '<') {
         // An explicit instantiation: the declaration names its instance.
         *pos = p;
+        if (!explicit_instantiation_names(ctx, text, p, end, line))
+            *pos = declaration_end(ctx, text, p, end, true);  // reported: the declaration is dropped
         return true;
     }
     int q = tpl_peek(text, p + 1, end);
     if (q < end && text[q] == '>') {
         *pos = q + 1;
+        int after = tpl_peek(text, q + 1, end);
+        if (after >= end || !(tpl_is_name(text, after, end) || (unsigned char)text[after] == ZK_TOK_SYMBOL)) {
+            ZK_compile_err(ZK_MSG_TEMPLATE_SPECIALISE_NAME, ctx, ZK_KEYWORD_ID(ZK_KW_TEMPLATE),
+                           ZK_SITE_SPECIALISE_NAME, 0, 0, line);
+            return false;
+        }
         return explicit_specialisation(ctx, text, pos, end, line);
     }
     TemplateParam* params = (TemplateParam*)calloc(ZK_TEMPLATE_PARAM_MAX, sizeof(TemplateParam));
@@ -887,9 +964,13 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, eq < end ? (unsigned char)text[eq] : ';',
                                ZK_SITE_TEMPLATE_ARGS, line);
                 ok = false;
+            } else if (int32_t twice = earlier_template(ctx, zk_ir_read32(text + n + 1))) {
+                ZK_compile_err(ZK_MSG_ALIAS_TWICE, ctx, twice, 0, 0, 0, line);
             } else {
+                int gap = default_gap(params, count);  // an alias template is declared once
                 ok = declare_template(ctx, ts, zk_ir_read32(text + n + 1), ZK_TEMPLATE_ALIAS, text, start, stop, n,
                                       true, params, count, text, line);
+                check_default_order(ctx, ok ? earlier_template(ctx, zk_ir_read32(text + n + 1)) : 0, gap, line);
             }
         } else if (row == ZK_KW_CLASS || row == ZK_KW_STRUCT || row == ZK_KW_UNION) {
             int n = tpl_peek(text, head + ZK_TOK_WORD_SIZE, end);
@@ -910,6 +991,12 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                     ZK_compile_err(ZK_MSG_TEMPLATE_NOT_TEMPLATE, ctx, primary, 0, 0, 0, line);
                     ok = false;
                 } else {
+                    for (int k = 0; k < count; k++) {
+                        if (params[k].def) {
+                            ZK_compile_err(ZK_MSG_TEMPLATE_DEFAULT_HERE, ctx, primary, 0, 0, 0, line);
+                            break;
+                        }
+                    }
                     ok = template_partial_declare(ctx, ts, primary, text, start, stop, n, params, count, row, line);
                 }
             } else if (pack_not_last(params, count)) {
@@ -919,9 +1006,12 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
             } else {
                 stop = declaration_end(ctx, text, start, end, true);
                 bool defined = after < end && (text[after] == '{' || text[after] == ':');
+                // The first declaration's defaults; a later one may take the rest from earlier ones.
+                int gap = earlier_template(ctx, zk_ir_read32(text + n + 1)) ? 0 : default_gap(params, count);
                 ok = declare_template(ctx, ts, zk_ir_read32(text + n + 1), ZK_TEMPLATE_CLASS, text, start, stop, n,
                                       defined, params, count, text, line);
                 int32_t s = ok ? earlier_template(ctx, zk_ir_read32(text + n + 1)) : 0;
+                check_default_order(ctx, s, gap, line);
                 bool first_key = s && !template_entry(ctx, s)->class_key;
                 if (first_key)
                     template_entry(ctx, s)->class_key = (uint8_t)row;
@@ -939,6 +1029,13 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
             int32_t qualifier = 0;
             int name = declared_name(ctx, text, start, end, &qualifier);
             stop = declaration_end(ctx, text, start, end, false);
+            if (name >= 0 && keyword_in(ctx, text, start, name, ZK_KW_VIRTUAL))
+                ZK_compile_err(ZK_MSG_TEMPLATE_VIRTUAL, ctx, zk_ir_read32(text + name + 1), 0, 0, 0, line);
+            if (name >= 0 && keyword_in(ctx, text, start, name, ZK_KW_EXPLICIT) &&
+                tpl_keyword(ctx, text, name, end) != ZK_KW_OPERATOR &&
+                !(ctx->defining_class && zk_ir_read32(text + name + 1) == name_last_component(ctx, zk_sym_name(ctx, ctx->defining_class))))
+                ZK_compile_err(ZK_MSG_SPECIFIER_HERE, ctx, ZK_NAME_NOT_FOUND, zk_ir_read32(text + name + 1),
+                               ZK_SITE_EXPLICIT_HERE, 0, line);
             if (member_template_definition(ctx, ts, text, start, stop, name, params, count, line, &ok)) {
                 // kept with the member template of its class
             } else if (qualifier) {
@@ -988,6 +1085,9 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 }
                 ok = declare_template(ctx, ts, zk_ir_read32(text + name + 1), ZK_TEMPLATE_FUNCTION, text, start,
                                       stop, name, defined, params, count, text, line);
+                if (ok && const_after_params(ctx, text, name, stop))
+                    ZK_compile_err(ZK_MSG_TEMPLATE_CONST_FREE, ctx, earlier_template(ctx, zk_ir_read32(text + name + 1)),
+                                   0, 0, 0, line);  // const on a function that is no member
             }
         }
     }

@@ -73,7 +73,7 @@ TEST(TemplateMessages, ReportedAtTheirLines)
           "template <int N> struct V { int a[N]; };\nint n = 3;\nV<n> v;\nint main() { return 0; }\n",
           "tpl.cpp (3):error C2663" },
         { "a parameter named twice", "template <class A, class A> struct D { };\nint main() { return 0; }\n",
-          "tpl.cpp (1):error C2991" },
+          "tpl.cpp (1):error C2573: 'A': parameter 1" },
         { "an object of a class template only declared",
           "template <class A> struct U;\nint main()\n{\n    U<int>* p = 0;\n    U<int> u;\n    return p != 0;\n}\n",
           "tpl.cpp (5):error C2079" },
@@ -196,6 +196,63 @@ TEST(TemplateMessages, TypenameAndKeywordsOutOfPlace)
     // The keyword dropped, what follows is compiled: main is still found.
     std::string text = compile_messages("friend int f();\nint main() { return 0; }\n");
     EXPECT_EQ(count_of(text, "error"), 1) << text;
+}
+
+// Template declarations that the language refuses: each gives its message at
+// its line, naming what it names, once.
+TEST(TemplateMessages, DeclarationsRefused)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* message;
+    } cases[] = {
+        { "a default in a partial specialisation's list",
+          "template <class T> struct X { };\ntemplate <class T = int> struct X<T*> { };\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2756: 'X'" },
+        { "a parameter named again on a later line",
+          "template <class T,\n          class T> struct D { };\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2573: 'T': parameter 1" },
+        { "a parameter without a default behind one with a default",
+          "template <class T = int, class U> struct E { };\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2548: 'E': parameter 2 needs a default argument" },
+        { "the same in an alias template",
+          "template <class T = int, class U> using Pair = T;\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2548: 'Pair': parameter 2" },
+        { "a const function template that is no member",
+          "template <class T> int f(T a) const { return a; }\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2270: 'f'" },
+        { "an explicit instantiation of a keyword", "template class int;\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2332: 'int'" },
+        { "an alias template declared twice",
+          "template <class T> using V = T*;\ntemplate <class T> using V = T*;\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2386: 'V' is already declared" },
+        { "an explicit instantiation of a class that is no template",
+          "struct Plain { };\ntemplate class Plain;\nint main() { return 0; }\n", "tpl.cpp (2):error C2913: 'Plain'" },
+        { "template<> before no name", "template <> ;\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2988: 'template'" },
+        { "a virtual member function template",
+          "struct S {\n    template <class T> virtual void f(T);\n};\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2898: 'f'" },
+        { "explicit on a member function template that is no constructor",
+          "struct S {\n    template <class T> explicit int f(T);\n};\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2071: 'f'" },
+        { "explicit on a function template", "template <class T> explicit int f(T a) { return 0; }\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2071: 'f'" },
+    };
+    for (const Case& c : cases) {
+        std::string text = compile_messages(c.source);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+        EXPECT_EQ(count_of(text, "error"), 1) << c.what << ":\n" << text;
+    }
+    // What the language allows stays quiet: defaults given by an earlier declaration, an
+    // explicit constructor template, and a const member function template.
+    std::string text = compile_messages("template <class T, class U = int> struct G;\n"
+                                        "template <class T = char, class U> struct G { T t; U u; };\n"
+                                        "struct K { int v; template <class T> explicit K(T t) : v((int)t) {}\n"
+                                        "    template <class T> int get(T) const { return v; } };\n"
+                                        "int main() { G<> g; K k(2.5); return k.get(1) - 2 + (int)sizeof g.t - 1; }\n");
+    EXPECT_EQ(text, "");
 }
 
 // Two partial specialisations that match alike are reported once; the primary
