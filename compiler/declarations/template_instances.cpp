@@ -2656,6 +2656,51 @@ static int call_candidates(CompileContext* ctx, int32_t tmpl, int32_t* templates
     return nf;
 }
 
+void template_check_function_params(CompileContext* ctx, int32_t tmpl, int line)
+{
+    TemplateEntry* e = template_entry(ctx, tmpl);
+    if (!e || !e->text || e->form != ZK_TEMPLATE_FUNCTION || in_template_scope(ctx))
+        return;  // an instance's member templates were checked where they were written
+    int starts[ZK_TEMPLATE_ARG_MAX], ends[ZK_TEMPLATE_ARG_MAX];
+    int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
+    const char* text = e->text;
+    for (int k = 0; k < np; k++) {
+        int which = -1, consts = 0, volatiles = 0, depth = 0;
+        bool ellipsis = false;
+        for (int p = tpl_peek(text, starts[k], ends[k]); p < ends[k]; p = tpl_peek(text, p, ends[k])) {
+            unsigned char b = (unsigned char)text[p];
+            if (depth == 0 && b == '=')
+                break;  // the default argument
+            if (tpl_is_name(text, p, ends[k])) {
+                int row = tpl_keyword(ctx, text, p, ends[k]);
+                int* seen = row == ZK_KW_CONST ? &consts : row == ZK_KW_VOLATILE ? &volatiles : NULL;
+                if (seen && depth == 0 && ++*seen == 2)
+                    ZK_compile_err(ZK_MSG_CONST_POSITIONS, ctx, ZK_KEYWORD_ID(row), 0, 0, 0, line);
+                int32_t id = zk_ir_read32(text + p + 1);
+                for (int w = 0; w < e->param_count && which < 0 && depth == 0; w++)
+                    if (e->params[w].name == id && e->params[w].kind == ZK_TPARAM_TYPE)
+                        which = w;
+                p += ZK_TOK_WORD_SIZE;
+                continue;
+            }
+            if (b == '<' || b == '(' || b == '[')
+                depth++;
+            else if ((b == '>' || b == ')' || b == ']') && depth > 0)
+                depth--;
+            if (depth == 0 && which >= 0 && p + 2 < ends[k] && text[p] == '.' && text[p + 1] == '.' && text[p + 2] == '.')
+                ellipsis = true;
+            p += b < ZK_TOKEN_TEXT ? zk_marker_size(b) : 1;
+        }
+        if (which < 0)
+            continue;
+        // A pack names a parameter's type only expanded, and only a pack is expanded.
+        if (e->params[which].pack && !ellipsis)
+            ZK_compile_err(ZK_MSG_PACK_UNEXPANDED, ctx, e->params[which].name, 1, ZK_SITE_PACK_UNEXPANDED, 0, line);
+        else if (!e->params[which].pack && ellipsis)
+            ZK_compile_err(ZK_MSG_NOT_A_PACK, ctx, e->params[which].name, 1, ZK_SITE_NOT_A_PACK, 0, line);
+    }
+}
+
 int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, int32_t tmpl)
 {
     TemplateEntry* e = template_entry(ctx, tmpl);

@@ -29,6 +29,11 @@ enum {
     ZK_MSG_TEMPLATE_PARAMS_DIFFER = 3855,
     ZK_MSG_PACK_NOT_LAST = 3525,
     ZK_MSG_TEMPLATE_NEEDS_DEFAULT = 2548,
+    ZK_MSG_MEMBER_TEMPLATE_TWICE = 2995,
+    ZK_MSG_PACK_UNEXPANDED = 3520,
+    ZK_SITE_PACK_UNEXPANDED = 1616,
+    ZK_MSG_NOT_A_PACK = 3543,
+    ZK_SITE_NOT_A_PACK = 22,
     ZK_SITE_NEEDS_DEFAULT = 111,
     ZK_SITE_PARAM_TWICE = 11,
     ZK_MSG_TEMPLATE_CONST_FREE = 2270,
@@ -182,6 +187,10 @@ bool tpl_pack_element(const char* data, int length, int i, int* from, int* to);
 // the template whose entry has that index (a member template's entry has no symbol).
 void template_member_instantiate(CompileContext* ctx, int index, int32_t tmpl, int k);
 void template_member_instantiate_entry(CompileContext* ctx, int index, int entry, int k);
+// The function parameters of function template tmpl, as written: a pack used
+// without "..." (3520), "..." after a parameter that is no pack (3543), and a
+// qualifier given twice (4114).
+void template_check_function_params(CompileContext* ctx, int32_t tmpl, int line);
 // The entry of the member function template of that name that class cls declares, or NULL.
 TemplateEntry* member_template_of(CompileContext* ctx, int32_t cls, int32_t name);
 

@@ -467,6 +467,22 @@ static TemplateEntry* entry_add(CompileContext* ctx, TemplateState* ts)
 
 // Keeps a member of a class template (or the definition of a member template)
 // given outside the class, and makes it for every instance that exists already.
+// True when two definitions are written alike up to their bodies (token by token, lines aside).
+static bool same_head(const char* a, int na, const char* b, int nb)
+{
+    int p = tpl_peek(a, 0, na), q = tpl_peek(b, 0, nb);
+    while (p < na && q < nb) {
+        unsigned char x = (unsigned char)a[p], y = (unsigned char)b[q];
+        int sx = x < ZK_TOKEN_TEXT ? zk_marker_size(x) : 1, sy = y < ZK_TOKEN_TEXT ? zk_marker_size(y) : 1;
+        if (sx != sy || memcmp(a + p, b + q, (size_t)sx) != 0)
+            return false;
+        if (x == '{')
+            return true;
+        p = tpl_peek(a, p + sx, na), q = tpl_peek(b, q + sy, nb);
+    }
+    return false;
+}
+
 static bool entry_member_definition(CompileContext* ctx, TemplateState* ts, int entry, const char* text, int start,
                                     int stop, const TemplateParam* params, int count, int line)
 {
@@ -476,6 +492,13 @@ static bool entry_member_definition(CompileContext* ctx, TemplateState* ts, int 
     }
     TemplateEntry* e = &ts->entries[entry];
     int32_t tmpl = e->symbol ? e->symbol : e->owner;
+    for (int m = e->members; m > 0 && !e->symbol; m = ts->members[m - 1].next) {
+        const MemberDefinitionRecord* d = &ts->members[m - 1];
+        if (same_head(d->text, d->length, text + start, stop - start)) {
+            ZK_compile_err(ZK_MSG_MEMBER_TEMPLATE_TWICE, ctx, tmpl, 0, 0, 0, line);
+            return false;
+        }
+    }
     if (count != e->param_count) {
         ZK_compile_err(count > e->param_count ? ZK_MSG_TEMPLATE_MANY_ARGS : ZK_MSG_TEMPLATE_FEW_ARGS, ctx, tmpl,
                        count, e->param_count, ZK_SITE_MEMBER_DEF_COUNT, line);
@@ -1085,6 +1108,8 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 }
                 ok = declare_template(ctx, ts, zk_ir_read32(text + name + 1), ZK_TEMPLATE_FUNCTION, text, start,
                                       stop, name, defined, params, count, text, line);
+                if (ok && defined)
+                    template_check_function_params(ctx, earlier_template(ctx, zk_ir_read32(text + name + 1)), line);
                 if (ok && const_after_params(ctx, text, name, stop))
                     ZK_compile_err(ZK_MSG_TEMPLATE_CONST_FREE, ctx, earlier_template(ctx, zk_ir_read32(text + name + 1)),
                                    0, 0, 0, line);  // const on a function that is no member

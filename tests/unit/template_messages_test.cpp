@@ -239,6 +239,17 @@ TEST(TemplateMessages, DeclarationsRefused)
           "tpl.cpp (2):error C2071: 'f'" },
         { "explicit on a function template", "template <class T> explicit int f(T a) { return 0; }\nint main() { return 0; }\n",
           "tpl.cpp (1):error C2071: 'f'" },
+        { "a member function template defined twice",
+          "struct S { template <class T> int f(T); };\ntemplate <class T> int S::f(T a) { return 1; }\n"
+          "template <class T> int S::f(T a) { return 2; }\nint main() { return 0; }\n",
+          "tpl.cpp (3):error C2995" },
+        { "a pack as a parameter's type without ...", "template <class... A> int f(A a) { return 0; }\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C3520: 'A'" },
+        { "... after a parameter that is no pack", "template <class T> int f(T... a) { return 0; }\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C3543: 'T'" },
+        { "const given twice in a function template's parameter",
+          "template <class T> int f(const const T a) { return 0; }\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C4114: 'const'" },
     };
     for (const Case& c : cases) {
         std::string text = compile_messages(c.source);
@@ -247,6 +258,11 @@ TEST(TemplateMessages, DeclarationsRefused)
     }
     // What the language allows stays quiet: defaults given by an earlier declaration, an
     // explicit constructor template, and a const member function template.
+    // Packs inside template-ids and const volatile are no faults.
+    std::string fine = compile_messages("template <class... A> struct Tup { };\n"
+                                        "template <class T, class... A> int g(T t, Tup<T, A...> u, const volatile T* p) { return 0; }\n"
+                                        "int main() { return 0; }\n");
+    EXPECT_EQ(fine, "");
     std::string text = compile_messages("template <class T, class U = int> struct G;\n"
                                         "template <class T = char, class U> struct G { T t; U u; };\n"
                                         "struct K { int v; template <class T> explicit K(T t) : v((int)t) {}\n"
