@@ -532,6 +532,54 @@ static bool entry_member_definition(CompileContext* ctx, TemplateState* ts, int 
     return true;
 }
 
+// In X<A, B>::m, the arguments that name the definition's parameters name them
+// in their order; else message 3860 and false.
+static bool member_args_in_order(CompileContext* ctx, const char* text, int start, int name_pos, int32_t tmpl,
+                                 const TemplateParam* params, int count, int line)
+{
+    int lt = -1;
+    for (int p = tpl_peek(text, start, name_pos); p < name_pos; p = tpl_peek(text, p, name_pos)) {
+        int q = tpl_is_name(text, p, name_pos) ? tpl_peek(text, p + ZK_TOK_WORD_SIZE, name_pos) : -1;
+        if (q >= 0 && q < name_pos && text[q] == '<') {
+            int close = tpl_angle_close(text, q, name_pos);
+            int colon = close < 0 ? name_pos : tpl_peek(text, close + 1, name_pos);
+            if (colon + 1 < name_pos && text[colon] == ':' && text[colon + 1] == ':')
+                lt = q;
+        }
+        p = tpl_is_name(text, p, name_pos) ? p + ZK_TOK_WORD_SIZE : tpl_skip_item(text, p, name_pos);
+    }
+    int close = lt >= 0 ? tpl_angle_close(text, lt, name_pos) : -1;
+    int next = 0, from = lt + 1, depth = 0;
+    for (int p = lt + 1; close > 0 && p <= close;) {
+        p = tpl_peek(text, p, close + 1);
+        unsigned char b = (unsigned char)text[p];
+        if (p < close && (b == '(' || b == '[')) {
+            p = tpl_skip_item(text, p, close);
+            continue;
+        }
+        depth += b == '<' ? 1 : b == '>' && p < close ? -1 : 0;
+        if (p >= close || (b == ',' && depth == 0)) {
+            int q = tpl_peek(text, from, p);
+            bool alone = tpl_is_name(text, q, p) && tpl_peek(text, q + ZK_TOK_WORD_SIZE, p) >= p;
+            int32_t id = alone ? zk_ir_read32(text + q + 1) : 0;
+            for (int k = 0; id && k < count; k++) {
+                if (params[k].name != id)
+                    continue;
+                if (k != next && next < count) {
+                    ZK_compile_err(ZK_MSG_TEMPLATE_PARAM_ORDER, ctx, tmpl, id, params[next].name, 0, line);
+                    return false;
+                }
+                next++;
+            }
+            from = p + 1;
+            if (p >= close)
+                break;
+        }
+        p = b < ZK_TOKEN_TEXT ? p + zk_marker_size(b) : p + 1;
+    }
+    return true;
+}
+
 static bool member_definition(CompileContext* ctx, TemplateState* ts, int32_t tmpl, const char* text, int start,
                               int stop, const TemplateParam* params, int count, int line)
 {
@@ -1062,7 +1110,8 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
             if (member_template_definition(ctx, ts, text, start, stop, name, params, count, line, &ok)) {
                 // kept with the member template of its class
             } else if (qualifier) {
-                ok = member_definition(ctx, ts, qualifier, text, start, stop, params, count, line);
+                ok = member_args_in_order(ctx, text, start, name, qualifier, params, count, line) &&
+                     member_definition(ctx, ts, qualifier, text, start, stop, params, count, line);
             } else if (name < 0 || tpl_keyword(ctx, text, name, end) >= 0) {
                 int at = tpl_peek(text, start, end);
                 ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, at < end ? (unsigned char)text[at] : ';',

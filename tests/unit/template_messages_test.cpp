@@ -247,6 +247,10 @@ TEST(TemplateMessages, DeclarationsRefused)
           "tpl.cpp (1):error C3520: 'A'" },
         { "... after a parameter that is no pack", "template <class T> int f(T... a) { return 0; }\nint main() { return 0; }\n",
           "tpl.cpp (1):error C3543: 'T'" },
+        { "a member defined outside with the parameters out of order",
+          "template <class A, class B> struct M { int f(); };\ntemplate <class A, class B> int M<B, A>::f() { return 0; }\n"
+          "int main() { return 0; }\n",
+          "tpl.cpp (2):error C3860: 'M': the template parameter 'B' does not follow 'A'" },
         { "const given twice in a function template's parameter",
           "template <class T> int f(const const T a) { return 0; }\nint main() { return 0; }\n",
           "tpl.cpp (1):error C4114: 'const'" },
