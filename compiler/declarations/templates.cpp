@@ -964,6 +964,56 @@ static void check_default_order(CompileContext* ctx, int32_t s, int gap, int lin
         ZK_compile_err(ZK_MSG_TEMPLATE_NEEDS_DEFAULT, ctx, s, gap, ZK_SITE_NEEDS_DEFAULT, 0, line);
 }
 
+// The argument lists of the templates that text[from, to) names: a pack
+// parameter written alone without "..." is message 3520, "..." behind a
+// parameter that is no pack message 3543, each at its line.
+static void check_pack_arguments(CompileContext* ctx, const char* text, int from, int to, const TemplateParam* params,
+                                 int count, int line)
+{
+    for (int p = from; p < to;) {
+        unsigned char b = (unsigned char)text[p];
+        if (b == ZK_TOK_NEWLINE)
+            line++;
+        int q = tpl_is_name(text, p, to) ? tpl_peek(text, p + ZK_TOK_WORD_SIZE, to) : -1;
+        int close = q >= 0 && q < to && text[q] == '<' && tpl_keyword(ctx, text, p, to) < 0 ? tpl_angle_close(text, q, to) : -1;
+        // A pattern expanded later in its statement (Tup<W<A>...>, f(g<A>(x)...)) is not judged here.
+        for (int r = close + 1; close > 0 && r + 2 < to && text[r] != ';' && text[r] != '{' && text[r] != '}';
+             r += (unsigned char)text[r] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[r]) : 1)
+            if (text[r] == '.' && text[r + 1] == '.' && text[r + 2] == '.')
+                close = -1;
+        if (close > 0) {
+            int status = zk_ir_read32(text + p + 1), line_now = ctx->current_line;
+            int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
+            ctx->current_line = line_now;
+            for (int a = q + 1, start = a, depth = 0; status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, s, -1) && a <= close;) {
+                a = tpl_peek(text, a, close + 1);
+                unsigned char c = (unsigned char)text[a];
+                depth += c == '<' || c == '(' ? 1 : (c == '>' || c == ')') && a < close ? -1 : 0;
+                if (a >= close || (c == ',' && depth == 0)) {
+                    int n = tpl_peek(text, start, a);
+                    int after = tpl_is_name(text, n, a) ? tpl_peek(text, n + ZK_TOK_WORD_SIZE, a) : a;
+                    bool dots = after + 2 < a && text[after] == '.' && text[after + 1] == '.' && text[after + 2] == '.';
+                    bool alone = after >= a || (dots && tpl_peek(text, after + 3, a) >= a);
+                    int32_t id = tpl_is_name(text, n, a) && alone ? zk_ir_read32(text + n + 1) : 0;
+                    for (int k = 0; id && k < count; k++) {
+                        if (params[k].name == id && params[k].pack && !dots)
+                            ZK_compile_err(ZK_MSG_PACK_UNEXPANDED, ctx, id, 1, ZK_SITE_ARG_PACK_UNEXPANDED, 0, line);
+                        else if (params[k].name == id && !params[k].pack && dots)
+                            ZK_compile_err(ZK_MSG_NOT_A_PACK, ctx, id, 1, ZK_SITE_ARG_NOT_A_PACK, 0, line);
+                    }
+                    start = a + 1;
+                    if (a >= close)
+                        break;
+                }
+                a += c < ZK_TOKEN_TEXT ? zk_marker_size(c) : 1;
+            }
+            p += ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        p += b < ZK_TOKEN_TEXT ? zk_marker_size(b) : 1;
+    }
+}
+
 bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, int block_kind, char** members,
                            int* members_length)
 {
@@ -1166,6 +1216,8 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
         }
     }
     (void)block_kind;
+    if (ok && count > 0 && !in_template_scope(ctx))
+        check_pack_arguments(ctx, text, start, stop, params, count, line);
     ctx->current_line = line;
     pass_lines(ctx, text, *pos, stop);
     *pos = stop;

@@ -251,6 +251,12 @@ TEST(TemplateMessages, DeclarationsRefused)
           "template <class A, class B> struct M { int f(); };\ntemplate <class A, class B> int M<B, A>::f() { return 0; }\n"
           "int main() { return 0; }\n",
           "tpl.cpp (2):error C3860: 'M': the template parameter 'B' does not follow 'A'" },
+        { "a pack alone in an argument list of a class body",
+          "template <class T> struct W { };\ntemplate <class... A>\nstruct Y { W<A> w; };\nint main() { return 0; }\n",
+          "tpl.cpp (3):error C3520: 'A'" },
+        { "... behind a parameter that is no pack in an argument list",
+          "template <class... T> struct V { };\ntemplate <class T> struct Z { V<T...> v; };\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C3543: 'T'" },
         { "const given twice in a function template's parameter",
           "template <class T> int f(const const T a) { return 0; }\nint main() { return 0; }\n",
           "tpl.cpp (1):error C4114: 'const'" },
@@ -262,8 +268,9 @@ TEST(TemplateMessages, DeclarationsRefused)
     }
     // What the language allows stays quiet: defaults given by an earlier declaration, an
     // explicit constructor template, and a const member function template.
-    // Packs inside template-ids and const volatile are no faults.
-    std::string fine = compile_messages("template <class... A> struct Tup { };\n"
+    // Packs inside template-ids, patterns expanded around them and const volatile are no faults.
+    std::string fine = compile_messages("template <class... A> struct Tup { };\ntemplate <class T> struct W { };\n"
+                                        "template <class... A> struct Ws { Tup<W<A>...> t; Tup<A...> u; };\n"
                                         "template <class T, class... A> int g(T t, Tup<T, A...> u, const volatile T* p) { return 0; }\n"
                                         "int main() { return 0; }\n");
     EXPECT_EQ(fine, "");
