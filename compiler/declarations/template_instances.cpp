@@ -1341,6 +1341,21 @@ static int read_args(CompileContext* ctx, char* text, int lt, int close, Templat
     TemplateState* ts = template_state(ctx, false);
     if (ts && ts->nesting_refused)
         return -1;
+    // A list read ahead of its statement is read once: its qualifiers are judged then.
+    bool judge = report || (ts && ts->quiet_lists > 0 && ctx->report_mode == ZK_REPORT_ALL);
+    for (int k = 0; k < count && judge; k++) {
+        // const or volatile written twice in front of a type argument.
+        int consts = 0, volatiles = 0;
+        for (int q = tpl_peek(text, starts[k], ends[k]); tpl_is_name(text, q, ends[k]);
+             q = tpl_peek(text, q + ZK_TOK_WORD_SIZE, ends[k])) {
+            int row = tpl_keyword(ctx, text, q, ends[k]);
+            int* seen = row == ZK_KW_CONST ? &consts : row == ZK_KW_VOLATILE ? &volatiles : NULL;
+            if (!seen)
+                break;
+            if (++*seen == 2)
+                ZK_compile_err(ZK_MSG_CONST_POSITIONS, ctx, ZK_KEYWORD_ID(row), 0, 0, 0, -1);
+        }
+    }
     for (int k = 0; k < count; k++) {
         const TemplateParam* tp = &e->params[packed >= 0 && k >= packed ? packed : k];
         if (!read_arg(ctx, text, starts[k], ends[k], tp, &args[k])) {
