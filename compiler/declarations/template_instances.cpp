@@ -2679,13 +2679,16 @@ void template_check_function_params(CompileContext* ctx, int32_t tmpl, int line)
     int starts[ZK_TEMPLATE_ARG_MAX], ends[ZK_TEMPLATE_ARG_MAX];
     int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
     const char* text = e->text;
+    bool defaults = false, gap = false;
     for (int k = 0; k < np; k++) {
         int which = -1, consts = 0, volatiles = 0, depth = 0;
-        bool ellipsis = false;
+        bool ellipsis = false, given = false;
         for (int p = tpl_peek(text, starts[k], ends[k]); p < ends[k]; p = tpl_peek(text, p, ends[k])) {
             unsigned char b = (unsigned char)text[p];
-            if (depth == 0 && b == '=')
+            if (depth == 0 && b == '=') {
+                given = true;
                 break;  // the default argument
+            }
             if (tpl_is_name(text, p, ends[k])) {
                 int row = tpl_keyword(ctx, text, p, ends[k]);
                 int* seen = row == ZK_KW_CONST ? &consts : row == ZK_KW_VOLATILE ? &volatiles : NULL;
@@ -2706,6 +2709,12 @@ void template_check_function_params(CompileContext* ctx, int32_t tmpl, int line)
                 ellipsis = true;
             p += b < ZK_TOKEN_TEXT ? zk_marker_size(b) : 1;
         }
+        bool dots_alone = tpl_peek(text, starts[k], ends[k]) + 3 >= ends[k];  // a C-style "..."
+        if (defaults && !given && !ellipsis && !dots_alone && !gap) {
+            ZK_compile_err(ZK_MSG_TEMPLATE_NEEDS_DEFAULT, ctx, tmpl, k + 1, ZK_SITE_NEEDS_DEFAULT, 0, line);
+            gap = true;
+        }
+        defaults |= given;
         if (which < 0)
             continue;
         // A pack names a parameter's type only expanded, and only a pack is expanded.

@@ -257,6 +257,9 @@ TEST(TemplateMessages, DeclarationsRefused)
         { "... behind a parameter that is no pack in an argument list",
           "template <class... T> struct V { };\ntemplate <class T> struct Z { V<T...> v; };\nint main() { return 0; }\n",
           "tpl.cpp (2):error C3543: 'T'" },
+        { "a function template's parameter without a default behind one with a default",
+          "template <class T> int f(T a, int b = 1, int c) { return a; }\nint main() { return f(1, 2, 3); }\n",
+          "tpl.cpp (1):error C2548: 'f': parameter 3 needs a default argument" },
         { "const given twice in a template argument",
           "template <class T> struct W { T v; };\nint main()\n{\n    W<const const int> w = { 1 };\n    return w.v - 1;\n}\n",
           "tpl.cpp (4):error C4114: 'const'" },
@@ -275,6 +278,8 @@ TEST(TemplateMessages, DeclarationsRefused)
     std::string fine = compile_messages("template <class... A> struct Tup { };\ntemplate <class T> struct W { };\n"
                                         "template <class... A> struct Ws { Tup<W<A>...> t; Tup<A...> u; };\n"
                                         "template <class T, class... A> int g(T t, Tup<T, A...> u, const volatile T* p) { return 0; }\n"
+                                        "template <class T, class... U> int d(T a = 1, U... u) { return 0; }\n"
+                                        "template <class T> int h(T a, int b = 1, ...) { return b; }\n"
                                         "int main() { return 0; }\n");
     EXPECT_EQ(fine, "");
     std::string text = compile_messages("template <class T, class U = int> struct G;\n"
