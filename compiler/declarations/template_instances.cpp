@@ -2673,7 +2673,11 @@ static int call_candidates(CompileContext* ctx, int32_t tmpl, int32_t* templates
 
 void template_check_function_params(CompileContext* ctx, int32_t tmpl, int line)
 {
-    TemplateEntry* e = template_entry(ctx, tmpl);
+    template_entry_check_params(ctx, template_entry(ctx, tmpl), tmpl, line);
+}
+
+void template_entry_check_params(CompileContext* ctx, const TemplateEntry* e, int32_t tmpl, int line)
+{
     if (!e || !e->text || e->form != ZK_TEMPLATE_FUNCTION || in_template_scope(ctx))
         return;  // an instance's member templates were checked where they were written
     int starts[ZK_TEMPLATE_ARG_MAX], ends[ZK_TEMPLATE_ARG_MAX];
@@ -2710,7 +2714,7 @@ void template_check_function_params(CompileContext* ctx, int32_t tmpl, int line)
             p += b < ZK_TOKEN_TEXT ? zk_marker_size(b) : 1;
         }
         bool dots_alone = tpl_peek(text, starts[k], ends[k]) + 3 >= ends[k];  // a C-style "..."
-        if (defaults && !given && !ellipsis && !dots_alone && !gap) {
+        if (defaults && !given && !ellipsis && !dots_alone && !gap && tmpl) {
             ZK_compile_err(ZK_MSG_TEMPLATE_NEEDS_DEFAULT, ctx, tmpl, k + 1, ZK_SITE_NEEDS_DEFAULT, 0, line);
             gap = true;
         }

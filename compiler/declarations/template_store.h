@@ -194,6 +194,8 @@ void template_member_instantiate_entry(CompileContext* ctx, int index, int entry
 // without "..." (3520), "..." after a parameter that is no pack (3543), and a
 // qualifier given twice (4114).
 void template_check_function_params(CompileContext* ctx, int32_t tmpl, int line);
+// The same for the entry e (a member template has no symbol: tmpl 0 then, and no 2548).
+void template_entry_check_params(CompileContext* ctx, const TemplateEntry* e, int32_t tmpl, int line);
 // The entry of the member function template of that name that class cls declares, or NULL.
 TemplateEntry* member_template_of(CompileContext* ctx, int32_t cls, int32_t name);
 

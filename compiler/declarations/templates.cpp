@@ -1172,6 +1172,7 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 TemplateEntry* e = declare_member_template(ctx, ts, zk_ir_read32(text + name + 1), text, start, stop,
                                                            name, params, count, line);
                 ok = e != NULL;
+                template_entry_check_params(ctx, e, 0, line);
                 if (e) {
                     // Its instances that the source names become members now, while the list is open.
                     // The whole source is read: a function template before the class may name them too.
