@@ -609,6 +609,13 @@ static bool render_special(MessageWork* w, int n)
         see(w, a[1]);
         return true;
     case 2573:
+        if (!a[1]) {
+            // A template parameter, which has no record: its name.
+            add_text(w, name_of(w, a[2]));
+            add_int(w, a[3]);
+            add_int(w, a[4]);
+            return true;
+        }
         add_text(w, symbol_name(w, a[1]));
         add_int(w, a[3]);
         add_int(w, a[4]);

@@ -956,6 +956,8 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
         scoped = true;  // enum class, enum struct
         *pos += ZK_TOK_WORD_SIZE;
         c = next_char(ctx, text, pos, end);
+        if (c != ZK_TOK_NAME)
+            ZK_compile_err(ZK_MSG_SCOPED_ENUM_NAME, ctx, 0, 0, 0, 0, line);  // read on as an unnamed enum
     }
     if (c == ZK_TOK_NAME) {
         int id = zk_ir_read32(text + *pos + 1);

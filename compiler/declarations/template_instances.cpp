@@ -191,6 +191,7 @@ static bool local_enum_type(CompileContext* ctx, const AttrRecord* t)
 
 static const char* alias_tokens_of(CompileContext* ctx, int32_t id, int* n);
 static bool read_arg(CompileContext* ctx, char* text, int from, int to, const TemplateParam* tp, TemplateArg* out);
+static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, TemplateArg* out);
 
 // A typedef that stands for a type argument written with a declarator: the
 // argument is read from the type's own tokens, as if they stood here.
@@ -221,6 +222,15 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
             text_tokens(&out->tokens, text, p, to);
             ok = true;
         }
+    } else if (tp->kind == ZK_TPARAM_TYPE && tpl_keyword(ctx, text, p, to) == ZK_KW_DECLTYPE) {
+        // decltype(e): the type of e, spelled as deduction spells an argument of that type.
+        int32_t q = p + ZK_TOK_WORD_SIZE;
+        AttrRecord t;
+        memset(&t, 0, sizeof t);
+        ctx->unevaluated_depth++;
+        int lr = scan_operand(ctx, text, &q, to, &t, true);
+        ctx->unevaluated_depth--;
+        ok = lr != ZK_LEVEL_ERROR && consumed(ctx, text, q, to) && deduced_tokens(ctx, &t, 0, out);
     } else if (tp->kind == ZK_TPARAM_TYPE && tpl_is_name(text, p, to) &&
                consumed(ctx, text, p + ZK_TOK_WORD_SIZE, to) && alias_of_type_arg(ctx, text, p, tp, out)) {
         ok = true;
@@ -766,6 +776,14 @@ static bool spec_match_tokens(CompileContext* ctx, const TemplateEntry* spec, co
         // Before another parameter (R C::*) the parameter takes one token.
         bool single = !pack && next < np && spec_param_at(spec, text, pat[next], to) >= 0;
         int e = single ? (j < na ? j + 1 : -1) : capture_end(arg, act, j, na, text, next < np ? pat[next] : -1);
+        if (single && next + 1 < np && text[pat[next + 1]] == ':') {
+            // R C::*: R takes every token before the class name that stands before "::*".
+            for (int m = j + 2; m + 2 < na; m++)
+                if (arg[act[m]] == ':' && arg[act[m + 1]] == ':' && arg[act[m + 2]] == '*') {
+                    e = m - 1;
+                    break;
+                }
+        }
         if (e < 0 || (!pack && e == j) || spec->params[k].kind != ZK_TPARAM_TYPE)
             return false;
         int at = j < na ? act[j] : arg_length, stop = e < na ? act[e] : arg_length;
@@ -1320,6 +1338,24 @@ static int read_args(CompileContext* ctx, char* text, int lt, int close, Templat
     // Template-ids inside the arguments name their instances first.
     for (int k = 0; k < count; k++)
         template_fold_statement(ctx, text, starts[k], ends[k], -1);
+    TemplateState* ts = template_state(ctx, false);
+    if (ts && ts->nesting_refused)
+        return -1;
+    // A list read ahead of its statement is read once: its qualifiers are judged then.
+    bool judge = report || (ts && ts->quiet_lists > 0 && ctx->report_mode == ZK_REPORT_ALL);
+    for (int k = 0; k < count && judge; k++) {
+        // const or volatile written twice in front of a type argument.
+        int consts = 0, volatiles = 0;
+        for (int q = tpl_peek(text, starts[k], ends[k]); tpl_is_name(text, q, ends[k]);
+             q = tpl_peek(text, q + ZK_TOK_WORD_SIZE, ends[k])) {
+            int row = tpl_keyword(ctx, text, q, ends[k]);
+            int* seen = row == ZK_KW_CONST ? &consts : row == ZK_KW_VOLATILE ? &volatiles : NULL;
+            if (!seen)
+                break;
+            if (++*seen == 2)
+                ZK_compile_err(ZK_MSG_CONST_POSITIONS, ctx, ZK_KEYWORD_ID(row), 0, 0, 0, -1);
+        }
+    }
     for (int k = 0; k < count; k++) {
         const TemplateParam* tp = &e->params[packed >= 0 && k >= packed ? packed : k];
         if (!read_arg(ctx, text, starts[k], ends[k], tp, &args[k])) {
@@ -1457,6 +1493,61 @@ static int32_t instance_for(CompileContext* ctx, int32_t tmpl, TemplateArg* args
 static int function_params(const TemplateEntry* e, int* starts, int* ends, int max);
 static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
                          TemplateArg* deduced, bool* have);
+static void deduce_params(CompileContext* ctx, const TemplateEntry* e, const int* starts, const int* ends, int np,
+                          const AttrRecord* args, int n, TemplateArg* deduced, bool* have);
+
+enum { ZK_STRING_RECORD_TEXT = 5 };  // a string-pool record's text follows its length and header bytes
+
+// The types of the call's arguments at open (as parse_call_arg_types gives them),
+// with the length of each argument that is one string literal noted for deduction.
+static int call_arg_types(CompileContext* ctx, char* text, int open, int end, AttrRecord* args)
+{
+    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
+    TemplateState* ts = template_state(ctx, false);
+    if (!ts)
+        return n;
+    ts->call_args = args;
+    ts->call_arg_count = n > 0 ? n : 0;
+    memset(ts->call_literal_lengths, 0, sizeof ts->call_literal_lengths);
+    int k = 0, depth = 0, from = open + 1;
+    for (int p = open + 1; p < end && k < n;) {
+        unsigned char b = (unsigned char)text[p];
+        if (b < ZK_TOKEN_TEXT) {
+            p += zk_marker_size(b);
+            continue;
+        }
+        if (b == '(' || b == '[' || b == '{')
+            depth++;
+        bool last = (b == ')' || b == ']' || b == '}') && depth-- == 0;
+        if (last || (b == ',' && depth == 0)) {
+            int q = tpl_peek(text, from, p);
+            unsigned char t = q < p ? (unsigned char)text[q] : 0;
+            if ((t == ZK_TOK_STRING || t == ZK_TOK_WSTRING) && tpl_peek(text, q + ZK_TOK_WORD_SIZE, p) >= p) {
+                int32_t rec = zk_ir_read32(text + q + 1), length = 0;
+                if (rec >= 0 && (int64_t)rec + ZK_STRING_RECORD_TEXT <= ctx->string_pool_used)
+                    memcpy(&length, ctx->string_pool + rec, 4);
+                int width = t == ZK_TOK_WSTRING && ctx->target.wchar_size > 0 ? ctx->target.wchar_size : 1;
+                if (length >= 0)
+                    ts->call_literal_lengths[k] = length / width + 1;  // with its terminating zero
+            }
+            k++;
+            from = p + 1;
+            if (last)
+                break;
+        }
+        p++;
+    }
+    return n;
+}
+
+// The number of characters (with the terminator) of a call argument that is a string literal, or 0.
+static int32_t literal_argument_length(CompileContext* ctx, const AttrRecord* a)
+{
+    TemplateState* ts = template_state(ctx, false);
+    if (!ts || !ts->call_args || a < ts->call_args || a >= ts->call_args + ts->call_arg_count)
+        return 0;
+    return ts->call_literal_lengths[a - ts->call_args];
+}
 
 // The `count` written arguments of function template e completed by those the
 // call's group at open deduces (and the defaults); the count, or -1.
@@ -1472,14 +1563,13 @@ static int deduce_rest(CompileContext* ctx, TemplateEntry* e, char* text, int op
     }
     int* ends = starts + ZK_TEMPLATE_ARG_MAX;
     int line = ctx->current_line;
-    int n = parse_call_arg_types(ctx, text, open, end, call, ZK_TEMPLATE_ARG_MAX, false);
+    int n = call_arg_types(ctx, text, open, end, call);
     int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
     bool have[ZK_TEMPLATE_PARAM_MAX];
     memset(have, 0, sizeof have);
     for (int k = 0; k < count; k++)
         have[k] = true;
-    for (int k = 0; k < n && k < np; k++)
-        deduce_param(ctx, e, starts[k], ends[k], &call[k], args, have);
+    deduce_params(ctx, e, starts, ends, np, call, n, args, have);
     int done = count;
     while (done < e->param_count && have[done])
         done++;
@@ -1490,7 +1580,16 @@ static int deduce_rest(CompileContext* ctx, TemplateEntry* e, char* text, int op
     return n >= 0 && np >= 0 ? complete_args(ctx, e, args, done, false) : -1;
 }
 
+// The template-id at p folded into its instance's name; `scoped` when the text
+// writes a namespace before it (N::f<A>), which then qualifies the name.
+static int template_id_fold(CompileContext* ctx, char* text, int p, int end, int32_t tmpl, int mode, bool scoped);
+
 int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tmpl, int mode)
+{
+    return template_id_fold(ctx, text, p, end, tmpl, mode, false);
+}
+
+static int template_id_fold(CompileContext* ctx, char* text, int p, int end, int32_t tmpl, int mode, bool scoped)
 {
     TemplateState* ts = template_state(ctx, false);
     TemplateEntry* e = template_entry(ctx, tmpl);
@@ -1500,27 +1599,40 @@ int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tm
     int close = lt < end && text[lt] == '<' ? tpl_angle_close(text, lt, end) : -1;
     if (close < 0)
         return -1;
+    if (ts->arg_nesting == 0)
+        ts->nesting_refused = false;
+    if (ts->nesting_refused)
+        return -1;
     if (ts->arg_nesting >= ZK_TEMPLATE_ARG_NESTING_MAX) {
-        ZK_compile_err(ZK_MSG_TEMPLATE_ARGS_NESTING, ctx, tmpl, ts->arg_nesting, 0, 0, -1);
+        // Reported once, at the first level past the limit; every list around it then fails in silence.
+        if (ts->quiet_lists == 0)
+            ZK_compile_err(ZK_MSG_TEMPLATE_ARGS_NESTING, ctx, tmpl, ts->arg_nesting, 0, 0, -1);
+        ts->nesting_refused = true;
+        ts->refused_template = tmpl;
         return -1;
     }
     bool report = mode != ZK_TEMPLATE_ID_EXISTING && mode != ZK_TEMPLATE_ID_QUIET && ctx->report_mode == ZK_REPORT_ALL;
-    if (mode == ZK_TEMPLATE_ID_QUIET)
-        mode = ZK_TEMPLATE_ID_MAKE;
     TemplateArg* args = (TemplateArg*)calloc(ZK_TEMPLATE_ARG_MAX, sizeof(TemplateArg));
     if (!args) {
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_TEMPLATE_ARGS, 0, 0, 0, -1);
         return -1;
     }
     int line = ctx->current_line;
+    int quiet = mode == ZK_TEMPLATE_ID_QUIET;
+    if (quiet)
+        mode = ZK_TEMPLATE_ID_MAKE;
     ts->arg_nesting++;
+    ts->quiet_lists += quiet;
     int count = read_args(ctx, text, lt, close, e, args, report);
+    ts->quiet_lists -= quiet;
     ts->arg_nesting--;
     if (count >= 0) {
         // f<A>(args): the parameters behind the written ones are deduced from the call's arguments.
         int open = tpl_peek(text, close + 1, end);
         bool call = e->form == ZK_TEMPLATE_FUNCTION && count < e->param_count && open < end && text[open] == '(';
-        int done = complete_args(ctx, e, args, count, report && !call);
+        // A pack behind the written arguments takes the call's remaining arguments, not its empty default.
+        bool pack_open = call && e->param_count > 0 && e->params[e->param_count - 1].pack;
+        int done = pack_open ? -1 : complete_args(ctx, e, args, count, report && !call);
         if (done < 0 && call) {
             done = deduce_rest(ctx, e, text, open, end, args, count);
             if (done < 0 && report)
@@ -1540,7 +1652,7 @@ int template_id_name(CompileContext* ctx, char* text, int p, int end, int32_t tm
     if (!name)
         return -1;
     e = template_entry(ctx, tmpl);
-    if (e && e->namespace_node && mode != ZK_TEMPLATE_ID_SPECIALISE)
+    if (e && e->namespace_node && mode != ZK_TEMPLATE_ID_SPECIALISE && !scoped)
         instance_symbol(ctx, &name, e->form == ZK_TEMPLATE_FUNCTION, e->namespace_node);  // its qualified name where needed
     text[p] = (char)ZK_TOK_NAME;
     memcpy(text + p + 1, &name, 4);
@@ -1571,9 +1683,11 @@ static int32_t member_id_arguments(CompileContext* ctx, char* text, int p, int e
     int n = read_args(ctx, text, lt, *close, e, args, false);
     bool deduced = false;
     if (n >= 0) {
-        int done = complete_args(ctx, e, args, n, false);
         int open = tpl_peek(text, *close + 1, end);
-        if (done < 0 && n < e->param_count && open < end && text[open] == '(') {
+        bool call = n < e->param_count && open < end && text[open] == '(';
+        bool pack_open = call && e->params[e->param_count - 1].pack;  // taken from the call, as for functions
+        int done = pack_open ? -1 : complete_args(ctx, e, args, n, false);
+        if (done < 0 && call) {
             done = deduce_rest(ctx, e, text, open, end, args, n);  // o.f<A>(args)
             deduced = done >= 0;
         }
@@ -1779,6 +1893,29 @@ static void declare_class_of_base_list(CompileContext* ctx, const char* text, in
     free(t.data);
 }
 
+// Behind the statement that p stands in: its ';' at depth 0, or the '}' that closes its body.
+static int statement_end(const char* text, int p, int end)
+{
+    int depth = 0;
+    while (p < end) {
+        unsigned char u = (unsigned char)text[p];
+        if (u < ZK_TOKEN_TEXT) {
+            p += zk_marker_size(u);
+            continue;
+        }
+        if (u == '(' || u == '[' || u == '{')
+            depth++;
+        else if ((u == ')' || u == ']' || u == '}') && depth > 0 && --depth == 0 && u == '}')
+            return p + 1;
+        else if (u == ';' && depth == 0)
+            return p + 1;
+        else if (u == '}' && depth == 0)
+            return p;
+        p++;
+    }
+    return end;
+}
+
 void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, int block_kind)
 {
     TemplateState* ts = template_state(ctx, false);
@@ -1798,7 +1935,7 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
     int angle = 0;
     int mode = member_list || ctx->defining_class ? ZK_TEMPLATE_ID_EXISTING : ZK_TEMPLATE_ID_MAKE;
     int line = ctx->current_line;
-    int depth = 0;
+    int depth = 0, braces = 0;
     unsigned char previous = 0, before = 0;
     int32_t word = 0;  // the last name passed, and the significant tokens since
     int since_word = 0;
@@ -1870,7 +2007,24 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                     // Inside bodies a list that cannot be read is reported when its statement is compiled.
                     int m = mode == ZK_TEMPLATE_ID_MAKE && block_kind >= 0 && whole && depth > 0 ? ZK_TEMPLATE_ID_QUIET
                                                                                                  : mode;
-                    int after = template_id_name(ctx, text, p, end, s, m);
+                    int after = template_id_fold(ctx, text, p, end, s, m, qualified);
+                    if (after < 0 && ts->nesting_refused && block_kind >= 0) {
+                        // Arguments nested past the limit: the rest of the statement is not read.
+                        ts->nesting_refused = false;
+                        if (m != ZK_TEMPLATE_ID_QUIET || braces == 0) {
+                            if (m == ZK_TEMPLATE_ID_QUIET)
+                                ZK_compile_err(ZK_MSG_TEMPLATE_ARGS_NESTING, ctx, ts->refused_template,
+                                               ZK_TEMPLATE_ARG_NESTING_MAX, 0, 0, -1);
+                            blank_region(text, first, statement_end(text, p, end));
+                            break;
+                        }
+                        // In a body: reported when its statement is compiled.
+                        p = tpl_angle_close(text, next, end);
+                        if (p < 0)
+                            break;
+                        p++;
+                        continue;
+                    }
                     for (int q = p; q < after; q++)
                         at_line += text[q] == ZK_TOK_NEWLINE;
                     if (after > p) {
@@ -1900,6 +2054,8 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
             angle++;
         else if (u == '>' && angle > 0 && text[p - 1] != '-')
             angle--;
+        braces += u == '{';
+        braces -= u == '}' && braces > 0;
         if (u == '(' || u == '[' || u == '{')
             depth++;
         else if ((u == ')' || u == ']' || u == '}') && depth > 0) {
@@ -2078,15 +2234,29 @@ static int function_params(const TemplateEntry* e, int* starts, int* ends, int m
 // a parameter written as [const] T [*...] [&] gives T the argument's type
 // less the written pointer levels.
 // The instance of class template ce that the class type of a is, or NULL.
+static const TemplateInstance* instance_of_class(CompileContext* ctx, const TemplateEntry* ce, int32_t cls, int depth)
+{
+    if (!zk_sym_valid(ctx, cls))
+        return NULL;
+    int32_t name = zk_sym_name(ctx, cls);
+    for (int k = 0; k < ce->instance_count; k++)
+        if (ce->instances[k].name == name || ce->instances[k].symbol == cls)
+            return &ce->instances[k];
+    // A class derived from an instance stands for that instance (the first base that is one).
+    enum { BASES_MAX = 64, BASE_DEPTH_MAX = 32 };
+    int32_t bases[BASES_MAX], offsets[BASES_MAX];
+    int n = depth < BASE_DEPTH_MAX ? class_bases(ctx, cls, bases, offsets, BASES_MAX) : 0;
+    for (int k = 0; k < n; k++)
+        if (const TemplateInstance* in = instance_of_class(ctx, ce, bases[k], depth + 1))
+            return in;
+    return NULL;
+}
+
 static const TemplateInstance* class_instance(CompileContext* ctx, const TemplateEntry* ce, const AttrRecord* a)
 {
     if (a->type_code < ZK_TC_STRUCT || a->type_code > ZK_TC_CLASS || !zk_sym_valid(ctx, a->type_symbol))
         return NULL;
-    int32_t name = zk_sym_name(ctx, a->type_symbol);
-    for (int k = 0; k < ce->instance_count; k++)
-        if (ce->instances[k].name == name || ce->instances[k].symbol == a->type_symbol)
-            return &ce->instances[k];
-    return NULL;
+    return instance_of_class(ctx, ce, a->type_symbol, 0);
 }
 
 // A parameter written as Name<..., T, ...> whose argument is an instance of
@@ -2197,10 +2367,17 @@ static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, 
                 bound = k;
     }
     int32_t count = array_argument_length(ctx, a);
+    int32_t literal = count > 0 ? 0 : literal_argument_length(ctx, a);
+    if (literal > 0)
+        count = literal;  // a string literal is an array of const characters
     if (count <= 0)
         return true;  // no array: nothing is deduced, and the call does not fit
     if (which >= 0 && !have[which]) {
         AttrRecord t = *a;
+        if (literal > 0) {
+            t.pointer_level = 0;
+            t.qualifiers = ZK_QUAL_BASE_CONST;
+        }
         if (t.type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link)) {
             const SymbolRecord* at = zk_sym(ctx, a->type_link);
             t.type_code = at->type_code;
@@ -2225,10 +2402,69 @@ static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, 
     return true;
 }
 
+
+// A parameter "R C::* name" (R of any tokens around one type parameter, such as
+// const R*): a pointer-to-member argument gives C its class and R the member's
+// type. False when the parameter has not that form.
+static bool deduce_member_pointer(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
+                                  TemplateArg* deduced, bool* have)
+{
+    const char* text = e->text;
+    int result = -1, owner = -1, stars = 0, colons = -1;
+    for (int p = tpl_peek(text, from, to); p < to; p = tpl_peek(text, p, to)) {
+        if (tpl_is_name(text, p, to)) {
+            int32_t id = zk_ir_read32(text + p + 1);
+            int q = tpl_peek(text, p + ZK_TOK_WORD_SIZE, to);
+            for (int k = 0; k < e->param_count; k++) {
+                if (e->params[k].name != id || e->params[k].kind != ZK_TPARAM_TYPE)
+                    continue;
+                if (q + 1 < to && text[q] == ':' && text[q + 1] == ':')
+                    owner = k, colons = q;
+                else if (result < 0)
+                    result = k;
+            }
+            if (colons >= 0)
+                break;
+            p += ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        if (text[p] == '*')
+            stars++;
+        else if (text[p] == '(' || text[p] == '<' || text[p] == '[')
+            return false;
+        p += (unsigned char)text[p] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[p]) : 1;
+    }
+    int star = colons >= 0 ? tpl_peek(text, colons + 2, to) : to;
+    if (owner < 0 || star >= to || text[star] != '*')
+        return false;
+    if (!(a->flags & ZK_SF_MEMBER_POINTER) || !a->pointer_level || !zk_sym_valid(ctx, a->owner) ||
+        a->type_code == ZK_TC_FUNCTION)
+        return true;  // no pointer to a data member: nothing is deduced, and the call does not fit
+    if (!have[owner]) {
+        AttrRecord c;
+        memset(&c, 0, sizeof c);
+        c.type_code = c.kind = zk_sym(ctx, a->owner)->type_code;
+        c.type_symbol = a->owner;
+        if (deduced_tokens(ctx, &c, 0, &deduced[owner]))
+            have[owner] = true;
+    }
+    if (result >= 0 && !have[result]) {
+        AttrRecord t = *a;
+        t.flags &= ~(uint32_t)ZK_SF_MEMBER_POINTER;
+        t.pointer_level--;
+        t.owner = 0;
+        if (deduced_tokens(ctx, &t, stars, &deduced[result]))
+            have[result] = true;
+    }
+    return true;
+}
+
 static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
                          TemplateArg* deduced, bool* have)
 {
     if (deduce_array_reference(ctx, e, from, to, a, deduced, have))
+        return;
+    if (deduce_member_pointer(ctx, e, from, to, a, deduced, have))
         return;
     const char* text = e->text;
     int which = -1, stars = 0;
@@ -2352,6 +2588,23 @@ static bool call_fits(const TemplateEntry* e, const int* starts, const int* ends
     return true;
 }
 
+// Deduces from the call's argument types args[0, n) through the function
+// parameters [starts, ends) of e, np of them; a pack expansion takes the
+// arguments from its place on.
+static void deduce_params(CompileContext* ctx, const TemplateEntry* e, const int* starts, const int* ends, int np,
+                          const AttrRecord* args, int n, TemplateArg* deduced, bool* have)
+{
+    for (int k = 0; k < np; k++) {
+        int pack = expanded_pack(e, starts[k], ends[k]);
+        if (pack >= 0) {
+            deduce_pack(ctx, e, starts[k], ends[k], args + (k < n ? k : n), n > k ? n - k : 0, pack, deduced, have);
+            break;
+        }
+        if (k < n)
+            deduce_param(ctx, e, starts[k], ends[k], &args[k], deduced, have);
+    }
+}
+
 // Deduces the template arguments of function template e from the call's
 // argument types args[0, n) (defaults complete them); their count, or -1.
 static int deduce_call_args(CompileContext* ctx, TemplateEntry* e, const AttrRecord* args, int n,
@@ -2368,16 +2621,7 @@ static int deduce_call_args(CompileContext* ctx, TemplateEntry* e, const AttrRec
     }
     bool have[ZK_TEMPLATE_PARAM_MAX];
     memset(have, 0, sizeof have);
-    for (int k = 0; k < np; k++) {
-        int pack = expanded_pack(e, starts[k], ends[k]);
-        if (pack >= 0) {
-            // The pack takes the arguments from here on.
-            deduce_pack(ctx, e, starts[k], ends[k], args + (k < n ? k : n), n > k ? n - k : 0, pack, deduced, have);
-            break;
-        }
-        if (k < n)
-            deduce_param(ctx, e, starts[k], ends[k], &args[k], deduced, have);
-    }
+    deduce_params(ctx, e, starts, ends, np, args, n, deduced, have);
     free(starts);
     int count = 0;
     while (count < e->param_count && have[count])
@@ -2436,6 +2680,64 @@ static int call_candidates(CompileContext* ctx, int32_t tmpl, int32_t* templates
     return nf;
 }
 
+void template_check_function_params(CompileContext* ctx, int32_t tmpl, int line)
+{
+    template_entry_check_params(ctx, template_entry(ctx, tmpl), tmpl, line);
+}
+
+void template_entry_check_params(CompileContext* ctx, const TemplateEntry* e, int32_t tmpl, int line)
+{
+    if (!e || !e->text || e->form != ZK_TEMPLATE_FUNCTION || in_template_scope(ctx))
+        return;  // an instance's member templates were checked where they were written
+    int starts[ZK_TEMPLATE_ARG_MAX], ends[ZK_TEMPLATE_ARG_MAX];
+    int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
+    const char* text = e->text;
+    bool defaults = false, gap = false;
+    for (int k = 0; k < np; k++) {
+        int which = -1, consts = 0, volatiles = 0, depth = 0;
+        bool ellipsis = false, given = false;
+        for (int p = tpl_peek(text, starts[k], ends[k]); p < ends[k]; p = tpl_peek(text, p, ends[k])) {
+            unsigned char b = (unsigned char)text[p];
+            if (depth == 0 && b == '=') {
+                given = true;
+                break;  // the default argument
+            }
+            if (tpl_is_name(text, p, ends[k])) {
+                int row = tpl_keyword(ctx, text, p, ends[k]);
+                int* seen = row == ZK_KW_CONST ? &consts : row == ZK_KW_VOLATILE ? &volatiles : NULL;
+                if (seen && depth == 0 && ++*seen == 2)
+                    ZK_compile_err(ZK_MSG_CONST_POSITIONS, ctx, ZK_KEYWORD_ID(row), 0, 0, 0, line);
+                int32_t id = zk_ir_read32(text + p + 1);
+                for (int w = 0; w < e->param_count && which < 0 && depth == 0; w++)
+                    if (e->params[w].name == id && e->params[w].kind == ZK_TPARAM_TYPE)
+                        which = w;
+                p += ZK_TOK_WORD_SIZE;
+                continue;
+            }
+            if (b == '<' || b == '(' || b == '[')
+                depth++;
+            else if ((b == '>' || b == ')' || b == ']') && depth > 0)
+                depth--;
+            if (depth == 0 && which >= 0 && p + 2 < ends[k] && text[p] == '.' && text[p + 1] == '.' && text[p + 2] == '.')
+                ellipsis = true;
+            p += b < ZK_TOKEN_TEXT ? zk_marker_size(b) : 1;
+        }
+        bool dots_alone = tpl_peek(text, starts[k], ends[k]) + 3 >= ends[k];  // a C-style "..."
+        if (defaults && !given && !ellipsis && !dots_alone && !gap && tmpl) {
+            ZK_compile_err(ZK_MSG_TEMPLATE_NEEDS_DEFAULT, ctx, tmpl, k + 1, ZK_SITE_NEEDS_DEFAULT, 0, line);
+            gap = true;
+        }
+        defaults |= given;
+        if (which < 0)
+            continue;
+        // A pack names a parameter's type only expanded, and only a pack is expanded.
+        if (e->params[which].pack && !ellipsis)
+            ZK_compile_err(ZK_MSG_PACK_UNEXPANDED, ctx, e->params[which].name, 1, ZK_SITE_PACK_UNEXPANDED, 0, line);
+        else if (!e->params[which].pack && ellipsis)
+            ZK_compile_err(ZK_MSG_NOT_A_PACK, ctx, e->params[which].name, 1, ZK_SITE_NOT_A_PACK, 0, line);
+    }
+}
+
 int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, int32_t tmpl)
 {
     TemplateEntry* e = template_entry(ctx, tmpl);
@@ -2462,7 +2764,7 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
     }
     TemplateArg* trial = deduced + ZK_TEMPLATE_ARG_MAX;
     int line = ctx->current_line;
-    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
+    int n = call_arg_types(ctx, text, open, end, args);
     // The function that fits best, then the most special template that deduces: a
     // function that takes the arguments exactly is chosen over any template.
     int32_t best_function = 0, best_template = 0;
@@ -2677,8 +2979,7 @@ static int32_t member_instance_for_args(CompileContext* ctx, int32_t cls, Templa
     int np = function_params(e, starts, ends, ZK_TEMPLATE_ARG_MAX);
     bool have[ZK_TEMPLATE_PARAM_MAX];
     memset(have, 0, sizeof have);
-    for (int k = 0; k < n && k < np; k++)
-        deduce_param(ctx, e, starts[k], ends[k], &args[k], deduced, have);
+    deduce_params(ctx, e, starts, ends, np, args, n, deduced, have);
     int count = 0;
     while (count < e->param_count && have[count])
         count++;
@@ -2802,7 +3103,7 @@ int32_t member_template_overload(CompileContext* ctx, char* text, int pos, int e
     }
     int line = ctx->current_line, report = ctx->report_mode;
     unsigned errors = ctx->error_count;
-    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
+    int n = call_arg_types(ctx, text, open, end, args);
     int best = n >= 0 ? best_plain_cost(ctx, found, args, n) : -1;
     int32_t f = 0;
     if (n >= 0 && best != 0) {
@@ -2901,7 +3202,7 @@ int32_t function_template_overload(CompileContext* ctx, char* text, int pos, int
     }
     int line = ctx->current_line, report = ctx->report_mode;
     unsigned errors = ctx->error_count;
-    int n = parse_call_arg_types(ctx, text, open, end, args, ZK_TEMPLATE_ARG_MAX, false);
+    int n = call_arg_types(ctx, text, open, end, args);
     int best = n >= 0 ? best_plain_cost(ctx, plain, args, n) : -1;
     int32_t chosen = 0;
     if (n >= 0) {

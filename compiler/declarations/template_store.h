@@ -28,6 +28,27 @@ enum {
     ZK_MSG_TEMPLATE_PARAM_MISMATCH = 3855,
     ZK_MSG_TEMPLATE_PARAMS_DIFFER = 3855,
     ZK_MSG_PACK_NOT_LAST = 3525,
+    ZK_MSG_TEMPLATE_NEEDS_DEFAULT = 2548,
+    ZK_MSG_MEMBER_TEMPLATE_TWICE = 2995,
+    ZK_MSG_TEMPLATE_PARAM_ORDER = 3860,
+    ZK_MSG_PACK_UNEXPANDED = 3520,
+    ZK_SITE_PACK_UNEXPANDED = 1616,
+    ZK_MSG_NOT_A_PACK = 3543,
+    ZK_SITE_NOT_A_PACK = 22,
+    ZK_SITE_ARG_PACK_UNEXPANDED = 1617,
+    ZK_SITE_ARG_NOT_A_PACK = 33,
+    ZK_SITE_NEEDS_DEFAULT = 111,
+    ZK_SITE_PARAM_TWICE = 11,
+    ZK_MSG_TEMPLATE_CONST_FREE = 2270,
+    ZK_MSG_TEMPLATE_RESERVED_NAME = 2332,
+    ZK_MSG_ALIAS_TWICE = 2386,
+    ZK_MSG_TEMPLATE_EXPLICIT_NONE = 2913,
+    ZK_SITE_EXPLICIT_NONE = 3,
+    ZK_MSG_TEMPLATE_SPECIALISE_NAME = 2988,
+    ZK_SITE_SPECIALISE_NAME = 22,
+    ZK_MSG_TEMPLATE_VIRTUAL = 2898,
+    ZK_MSG_SPECIFIER_HERE = 2071,
+    ZK_SITE_EXPLICIT_HERE = 55,
 };
 
 // One template parameter: its name, kind, whether it is a pack, the tokens of
@@ -101,6 +122,13 @@ struct TemplateState {
     int32_t member_capacity;
     int32_t depth;           // instantiations in progress
     int32_t arg_nesting;     // argument lists being read
+    bool nesting_refused;    // a list past the nesting limit was met: the lists around it fail silently
+    int32_t refused_template; // the template of the list that was past the limit
+    // The call whose argument types deduction reads: its string literals' lengths (0 for other arguments).
+    const AttrRecord* call_args;
+    int32_t call_arg_count;
+    int32_t call_literal_lengths[ZK_TEMPLATE_ARG_MAX];
+    int32_t quiet_lists;     // lists being read whose faults are reported when their statement is compiled
     // The typedefs that stand for type arguments written with declarators, and their tokens.
     int32_t* alias_ids;
     char** alias_tokens;
@@ -162,11 +190,13 @@ bool tpl_pack_element(const char* data, int length, int i, int* from, int* to);
 // the template whose entry has that index (a member template's entry has no symbol).
 void template_member_instantiate(CompileContext* ctx, int index, int32_t tmpl, int k);
 void template_member_instantiate_entry(CompileContext* ctx, int index, int entry, int k);
+// The function parameters of function template tmpl, as written: a pack used
+// without "..." (3520), "..." after a parameter that is no pack (3543), and a
+// qualifier given twice (4114).
+void template_check_function_params(CompileContext* ctx, int32_t tmpl, int line);
+// The same for the entry e (a member template has no symbol: tmpl 0 then, and no 2548).
+void template_entry_check_params(CompileContext* ctx, const TemplateEntry* e, int32_t tmpl, int line);
 // The entry of the member function template of that name that class cls declares, or NULL.
 TemplateEntry* member_template_of(CompileContext* ctx, int32_t cls, int32_t name);
-
-// At the `typename` at p: true when a qualified name follows (typename T::x, typename A<T>::y), where
-// the keyword only tells that the name is a type; false in a parameter list (typename U).
-bool typename_of_dependent_name(const char* text, int p, int to);
 
 #endif

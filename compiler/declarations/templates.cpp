@@ -82,6 +82,20 @@ bool template_made_instance(CompileContext* ctx, int32_t tmpl, int32_t cls)
     return false;
 }
 
+bool in_template_scope(CompileContext* ctx)
+{
+    TemplateState* ts = template_state(ctx, false);
+    return ts && ts->depth > 0;
+}
+
+bool typename_allowed(CompileContext* ctx, int line)
+{
+    if (in_template_scope(ctx))
+        return true;
+    ZK_compile_err(ZK_MSG_TEMPLATE_PARAM_HERE, ctx, 0, 0, 0, 0, line);
+    return false;
+}
+
 bool is_template_symbol(CompileContext* ctx, int32_t s, int form)
 {
     TemplateEntry* e = template_entry(ctx, s);
@@ -358,7 +372,11 @@ static int read_params(CompileContext* ctx, const char* text, int* pos, int end,
         }
         for (int k = 0; k < count; k++) {
             if (tp->name > 0 && out[k].name == tp->name) {
-                ZK_compile_err(ZK_MSG_TEMPLATE_PARAM_TWICE, ctx, 0, tp->name, 0, 0, line);
+                // Reported at the second one's line, with the place of the first.
+                int at = line;
+                for (int q = *pos; q < p; q += (unsigned char)text[q] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[q]) : 1)
+                    at += (unsigned char)text[q] == ZK_TOK_NEWLINE;
+                ZK_compile_err(ZK_MSG_TEMPLATE_DEFAULT_TWICE, ctx, 0, tp->name, k + 1, ZK_SITE_PARAM_TWICE, at);
                 return -1;
             }
         }
@@ -386,6 +404,7 @@ static int read_params(CompileContext* ctx, const char* text, int* pos, int end,
 static int declared_name(CompileContext* ctx, const char* text, int p, int end, int32_t* qualifier)
 {
     int last_name = -1;
+    bool scoped = false;  // the name at p follows "::"
     *qualifier = 0;
     while (p < end) {
         p = tpl_peek(text, p, end);
@@ -394,7 +413,15 @@ static int declared_name(CompileContext* ctx, const char* text, int p, int end, 
         unsigned char b = (unsigned char)text[p];
         if (b == '(' || b == ';' || b == '{' || b == '=')
             return b == '(' || b == ';' || b == '=' ? last_name : -1;
+        if (b == ':' && p + 1 < end && text[p + 1] == ':') {
+            scoped = true;
+            p += 2;
+            continue;
+        }
         if (tpl_is_name(text, p, end)) {
+            if (!scoped)
+                *qualifier = 0;  // a class named in the return type (typename X<T>::type f()) qualifies nothing
+            scoped = false;
             int q = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
             int32_t id = zk_ir_read32(text + p + 1);
             if (q < end && text[q] == '<' && tpl_keyword(ctx, text, p, end) < 0) {
@@ -417,6 +444,7 @@ static int declared_name(CompileContext* ctx, const char* text, int p, int end, 
             p += ZK_TOK_WORD_SIZE;
             continue;
         }
+        scoped = false;
         if (b == '[') {
             p = tpl_skip_item(text, p, end);
             continue;
@@ -439,6 +467,22 @@ static TemplateEntry* entry_add(CompileContext* ctx, TemplateState* ts)
 
 // Keeps a member of a class template (or the definition of a member template)
 // given outside the class, and makes it for every instance that exists already.
+// True when two definitions are written alike up to their bodies (token by token, lines aside).
+static bool same_head(const char* a, int na, const char* b, int nb)
+{
+    int p = tpl_peek(a, 0, na), q = tpl_peek(b, 0, nb);
+    while (p < na && q < nb) {
+        unsigned char x = (unsigned char)a[p], y = (unsigned char)b[q];
+        int sx = x < ZK_TOKEN_TEXT ? zk_marker_size(x) : 1, sy = y < ZK_TOKEN_TEXT ? zk_marker_size(y) : 1;
+        if (sx != sy || memcmp(a + p, b + q, (size_t)sx) != 0)
+            return false;
+        if (x == '{')
+            return true;
+        p = tpl_peek(a, p + sx, na), q = tpl_peek(b, q + sy, nb);
+    }
+    return false;
+}
+
 static bool entry_member_definition(CompileContext* ctx, TemplateState* ts, int entry, const char* text, int start,
                                     int stop, const TemplateParam* params, int count, int line)
 {
@@ -448,6 +492,13 @@ static bool entry_member_definition(CompileContext* ctx, TemplateState* ts, int 
     }
     TemplateEntry* e = &ts->entries[entry];
     int32_t tmpl = e->symbol ? e->symbol : e->owner;
+    for (int m = e->members; m > 0 && !e->symbol; m = ts->members[m - 1].next) {
+        const MemberDefinitionRecord* d = &ts->members[m - 1];
+        if (same_head(d->text, d->length, text + start, stop - start)) {
+            ZK_compile_err(ZK_MSG_MEMBER_TEMPLATE_TWICE, ctx, tmpl, 0, 0, 0, line);
+            return false;
+        }
+    }
     if (count != e->param_count) {
         ZK_compile_err(count > e->param_count ? ZK_MSG_TEMPLATE_MANY_ARGS : ZK_MSG_TEMPLATE_FEW_ARGS, ctx, tmpl,
                        count, e->param_count, ZK_SITE_MEMBER_DEF_COUNT, line);
@@ -478,6 +529,54 @@ static bool entry_member_definition(CompileContext* ctx, TemplateState* ts, int 
     int index = ts->member_count++;
     for (int k = 0; k < e->instance_count; k++)
         template_member_instantiate_entry(ctx, index, entry, k);
+    return true;
+}
+
+// In X<A, B>::m, the arguments that name the definition's parameters name them
+// in their order; else message 3860 and false.
+static bool member_args_in_order(CompileContext* ctx, const char* text, int start, int name_pos, int32_t tmpl,
+                                 const TemplateParam* params, int count, int line)
+{
+    int lt = -1;
+    for (int p = tpl_peek(text, start, name_pos); p < name_pos; p = tpl_peek(text, p, name_pos)) {
+        int q = tpl_is_name(text, p, name_pos) ? tpl_peek(text, p + ZK_TOK_WORD_SIZE, name_pos) : -1;
+        if (q >= 0 && q < name_pos && text[q] == '<') {
+            int close = tpl_angle_close(text, q, name_pos);
+            int colon = close < 0 ? name_pos : tpl_peek(text, close + 1, name_pos);
+            if (colon + 1 < name_pos && text[colon] == ':' && text[colon + 1] == ':')
+                lt = q;
+        }
+        p = tpl_is_name(text, p, name_pos) ? p + ZK_TOK_WORD_SIZE : tpl_skip_item(text, p, name_pos);
+    }
+    int close = lt >= 0 ? tpl_angle_close(text, lt, name_pos) : -1;
+    int next = 0, from = lt + 1, depth = 0;
+    for (int p = lt + 1; close > 0 && p <= close;) {
+        p = tpl_peek(text, p, close + 1);
+        unsigned char b = (unsigned char)text[p];
+        if (p < close && (b == '(' || b == '[')) {
+            p = tpl_skip_item(text, p, close);
+            continue;
+        }
+        depth += b == '<' ? 1 : b == '>' && p < close ? -1 : 0;
+        if (p >= close || (b == ',' && depth == 0)) {
+            int q = tpl_peek(text, from, p);
+            bool alone = tpl_is_name(text, q, p) && tpl_peek(text, q + ZK_TOK_WORD_SIZE, p) >= p;
+            int32_t id = alone ? zk_ir_read32(text + q + 1) : 0;
+            for (int k = 0; id && k < count; k++) {
+                if (params[k].name != id)
+                    continue;
+                if (k != next && next < count) {
+                    ZK_compile_err(ZK_MSG_TEMPLATE_PARAM_ORDER, ctx, tmpl, id, params[next].name, 0, line);
+                    return false;
+                }
+                next++;
+            }
+            from = p + 1;
+            if (p >= close)
+                break;
+        }
+        p = b < ZK_TOKEN_TEXT ? p + zk_marker_size(b) : p + 1;
+    }
     return true;
 }
 
@@ -863,6 +962,121 @@ static bool free_operator_template(CompileContext* ctx, TemplateState* ts, const
     return true;
 }
 
+// template class X<args>; and the like: the class named must be a template
+// (2913, the declaration then read as written) and no keyword (2332, false).
+static bool explicit_instantiation_names(CompileContext* ctx, const char* text, int p, int end, int line)
+{
+    int row = tpl_keyword(ctx, text, p, end);
+    if (row != ZK_KW_CLASS && row != ZK_KW_STRUCT && row != ZK_KW_UNION)
+        return true;
+    int n = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+    if (!tpl_is_name(text, n, end))
+        return true;
+    int32_t name = zk_ir_read32(text + n + 1);
+    if (tpl_keyword(ctx, text, n, end) >= 0 || name >= ZK_NAME_INNER_BASE) {
+        ZK_compile_err(ZK_MSG_TEMPLATE_RESERVED_NAME, ctx, name, 0, 0, 0, line);
+        return false;
+    }
+    int status = name;
+    int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
+    int lt = tpl_peek(text, n + ZK_TOK_WORD_SIZE, end);
+    bool qualified = lt + 1 < end && text[lt] == ':' && text[lt + 1] == ':';
+    if (!qualified && (status == ZK_NAME_NOT_FOUND || !is_template_symbol(ctx, s, ZK_TEMPLATE_CLASS)))
+        ZK_compile_err(ZK_MSG_TEMPLATE_EXPLICIT_NONE, ctx, name, status == ZK_NAME_NOT_FOUND ? 0 : s,
+                       ZK_SITE_EXPLICIT_NONE, 0, line);
+    return true;
+}
+
+// The keyword `row` among the tokens of text[from, to) at depth 0.
+static bool keyword_in(CompileContext* ctx, const char* text, int from, int to, int row)
+{
+    for (int p = tpl_peek(text, from, to); p < to; p = tpl_skip_item(text, tpl_peek(text, p, to), to)) {
+        p = tpl_peek(text, p, to);
+        if (p < to && tpl_keyword(ctx, text, p, to) == row)
+            return true;
+    }
+    return false;
+}
+
+// True when `const` follows the parameter list behind the name at name_pos.
+static bool const_after_params(CompileContext* ctx, const char* text, int name_pos, int end)
+{
+    int open = tpl_peek(text, name_pos + ZK_TOK_WORD_SIZE, end);
+    if (open >= end || text[open] != '(')
+        return false;
+    int after = tpl_peek(text, tpl_skip_item(text, open, end), end);
+    return after < end && tpl_keyword(ctx, text, after, end) == ZK_KW_CONST;
+}
+
+// The place (from 1) of a class or alias template's first parameter without a
+// default behind one with a default, or 0.
+static int default_gap(const TemplateParam* params, int count)
+{
+    bool seen = false;
+    for (int k = 0; k < count; k++) {
+        if (seen && !params[k].def && !params[k].pack)
+            return k + 1;
+        seen |= params[k].def != NULL;
+    }
+    return 0;
+}
+
+static void check_default_order(CompileContext* ctx, int32_t s, int gap, int line)
+{
+    if (s && gap)
+        ZK_compile_err(ZK_MSG_TEMPLATE_NEEDS_DEFAULT, ctx, s, gap, ZK_SITE_NEEDS_DEFAULT, 0, line);
+}
+
+// The argument lists of the templates that text[from, to) names: a pack
+// parameter written alone without "..." is message 3520, "..." behind a
+// parameter that is no pack message 3543, each at its line.
+static void check_pack_arguments(CompileContext* ctx, const char* text, int from, int to, const TemplateParam* params,
+                                 int count, int line)
+{
+    for (int p = from; p < to;) {
+        unsigned char b = (unsigned char)text[p];
+        if (b == ZK_TOK_NEWLINE)
+            line++;
+        int q = tpl_is_name(text, p, to) ? tpl_peek(text, p + ZK_TOK_WORD_SIZE, to) : -1;
+        int close = q >= 0 && q < to && text[q] == '<' && tpl_keyword(ctx, text, p, to) < 0 ? tpl_angle_close(text, q, to) : -1;
+        // A pattern expanded later in its statement (Tup<W<A>...>, f(g<A>(x)...)) is not judged here.
+        for (int r = close + 1; close > 0 && r + 2 < to && text[r] != ';' && text[r] != '{' && text[r] != '}';
+             r += (unsigned char)text[r] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[r]) : 1)
+            if (text[r] == '.' && text[r + 1] == '.' && text[r + 2] == '.')
+                close = -1;
+        if (close > 0) {
+            int status = zk_ir_read32(text + p + 1), line_now = ctx->current_line;
+            int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
+            ctx->current_line = line_now;
+            for (int a = q + 1, start = a, depth = 0; status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, s, -1) && a <= close;) {
+                a = tpl_peek(text, a, close + 1);
+                unsigned char c = (unsigned char)text[a];
+                depth += c == '<' || c == '(' ? 1 : (c == '>' || c == ')') && a < close ? -1 : 0;
+                if (a >= close || (c == ',' && depth == 0)) {
+                    int n = tpl_peek(text, start, a);
+                    int after = tpl_is_name(text, n, a) ? tpl_peek(text, n + ZK_TOK_WORD_SIZE, a) : a;
+                    bool dots = after + 2 < a && text[after] == '.' && text[after + 1] == '.' && text[after + 2] == '.';
+                    bool alone = after >= a || (dots && tpl_peek(text, after + 3, a) >= a);
+                    int32_t id = tpl_is_name(text, n, a) && alone ? zk_ir_read32(text + n + 1) : 0;
+                    for (int k = 0; id && k < count; k++) {
+                        if (params[k].name == id && params[k].pack && !dots)
+                            ZK_compile_err(ZK_MSG_PACK_UNEXPANDED, ctx, id, 1, ZK_SITE_ARG_PACK_UNEXPANDED, 0, line);
+                        else if (params[k].name == id && !params[k].pack && dots)
+                            ZK_compile_err(ZK_MSG_NOT_A_PACK, ctx, id, 1, ZK_SITE_ARG_NOT_A_PACK, 0, line);
+                    }
+                    start = a + 1;
+                    if (a >= close)
+                        break;
+                }
+                a += c < ZK_TOKEN_TEXT ? zk_marker_size(c) : 1;
+            }
+            p += ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        p += b < ZK_TOKEN_TEXT ? zk_marker_size(b) : 1;
+    }
+}
+
 bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, int block_kind, char** members,
                            int* members_length)
 {
@@ -880,11 +1094,19 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
     if (text[p] != '<') {
         // An explicit instantiation: the declaration names its instance.
         *pos = p;
+        if (!explicit_instantiation_names(ctx, text, p, end, line))
+            *pos = declaration_end(ctx, text, p, end, true);  // reported: the declaration is dropped
         return true;
     }
     int q = tpl_peek(text, p + 1, end);
     if (q < end && text[q] == '>') {
         *pos = q + 1;
+        int after = tpl_peek(text, q + 1, end);
+        if (after >= end || !(tpl_is_name(text, after, end) || (unsigned char)text[after] == ZK_TOK_SYMBOL)) {
+            ZK_compile_err(ZK_MSG_TEMPLATE_SPECIALISE_NAME, ctx, ZK_KEYWORD_ID(ZK_KW_TEMPLATE),
+                           ZK_SITE_SPECIALISE_NAME, 0, 0, line);
+            return false;
+        }
         return explicit_specialisation(ctx, text, pos, end, line);
     }
     TemplateParam* params = (TemplateParam*)calloc(ZK_TEMPLATE_PARAM_MAX, sizeof(TemplateParam));
@@ -926,9 +1148,13 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, eq < end ? (unsigned char)text[eq] : ';',
                                ZK_SITE_TEMPLATE_ARGS, line);
                 ok = false;
+            } else if (int32_t twice = earlier_template(ctx, zk_ir_read32(text + n + 1))) {
+                ZK_compile_err(ZK_MSG_ALIAS_TWICE, ctx, twice, 0, 0, 0, line);
             } else {
+                int gap = default_gap(params, count);  // an alias template is declared once
                 ok = declare_template(ctx, ts, zk_ir_read32(text + n + 1), ZK_TEMPLATE_ALIAS, text, start, stop, n,
                                       true, params, count, text, line);
+                check_default_order(ctx, ok ? earlier_template(ctx, zk_ir_read32(text + n + 1)) : 0, gap, line);
             }
         } else if (row == ZK_KW_CLASS || row == ZK_KW_STRUCT || row == ZK_KW_UNION) {
             int n = tpl_peek(text, head + ZK_TOK_WORD_SIZE, end);
@@ -949,6 +1175,12 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                     ZK_compile_err(ZK_MSG_TEMPLATE_NOT_TEMPLATE, ctx, primary, 0, 0, 0, line);
                     ok = false;
                 } else {
+                    for (int k = 0; k < count; k++) {
+                        if (params[k].def) {
+                            ZK_compile_err(ZK_MSG_TEMPLATE_DEFAULT_HERE, ctx, primary, 0, 0, 0, line);
+                            break;
+                        }
+                    }
                     ok = template_partial_declare(ctx, ts, primary, text, start, stop, n, params, count, row, line);
                 }
             } else if (pack_not_last(params, count)) {
@@ -958,9 +1190,12 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
             } else {
                 stop = declaration_end(ctx, text, start, end, true);
                 bool defined = after < end && (text[after] == '{' || text[after] == ':');
+                // The first declaration's defaults; a later one may take the rest from earlier ones.
+                int gap = earlier_template(ctx, zk_ir_read32(text + n + 1)) ? 0 : default_gap(params, count);
                 ok = declare_template(ctx, ts, zk_ir_read32(text + n + 1), ZK_TEMPLATE_CLASS, text, start, stop, n,
                                       defined, params, count, text, line);
                 int32_t s = ok ? earlier_template(ctx, zk_ir_read32(text + n + 1)) : 0;
+                check_default_order(ctx, s, gap, line);
                 bool first_key = s && !template_entry(ctx, s)->class_key;
                 if (first_key)
                     template_entry(ctx, s)->class_key = (uint8_t)row;
@@ -978,10 +1213,18 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
             int32_t qualifier = 0;
             int name = declared_name(ctx, text, start, end, &qualifier);
             stop = declaration_end(ctx, text, start, end, false);
+            if (name >= 0 && keyword_in(ctx, text, start, name, ZK_KW_VIRTUAL))
+                ZK_compile_err(ZK_MSG_TEMPLATE_VIRTUAL, ctx, zk_ir_read32(text + name + 1), 0, 0, 0, line);
+            if (name >= 0 && keyword_in(ctx, text, start, name, ZK_KW_EXPLICIT) &&
+                tpl_keyword(ctx, text, name, end) != ZK_KW_OPERATOR &&
+                !(ctx->defining_class && zk_ir_read32(text + name + 1) == name_last_component(ctx, zk_sym_name(ctx, ctx->defining_class))))
+                ZK_compile_err(ZK_MSG_SPECIFIER_HERE, ctx, ZK_NAME_NOT_FOUND, zk_ir_read32(text + name + 1),
+                               ZK_SITE_EXPLICIT_HERE, 0, line);
             if (member_template_definition(ctx, ts, text, start, stop, name, params, count, line, &ok)) {
                 // kept with the member template of its class
             } else if (qualifier) {
-                ok = member_definition(ctx, ts, qualifier, text, start, stop, params, count, line);
+                ok = member_args_in_order(ctx, text, start, name, qualifier, params, count, line) &&
+                     member_definition(ctx, ts, qualifier, text, start, stop, params, count, line);
             } else if (name >= 0 && tpl_keyword(ctx, text, name, end) == ZK_KW_OPERATOR &&
                        (block_kind == ZK_BLOCK_STRUCT || block_kind == ZK_BLOCK_UNION ||
                         block_kind == ZK_BLOCK_CLASS) && ctx->defining_class &&
@@ -1002,6 +1245,7 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 TemplateEntry* e = declare_member_template(ctx, ts, zk_ir_read32(text + name + 1), text, start, stop,
                                                            name, params, count, line);
                 ok = e != NULL;
+                template_entry_check_params(ctx, e, 0, line);
                 if (e) {
                     // Its instances that the source names become members now, while the list is open.
                     // The whole source is read: a function template before the class may name them too.
@@ -1037,10 +1281,17 @@ bool compile_template_decl(CompileContext* ctx, char* text, int* pos, int end, i
                 }
                 ok = declare_template(ctx, ts, zk_ir_read32(text + name + 1), ZK_TEMPLATE_FUNCTION, text, start,
                                       stop, name, defined, params, count, text, line);
+                if (ok && defined)
+                    template_check_function_params(ctx, earlier_template(ctx, zk_ir_read32(text + name + 1)), line);
+                if (ok && const_after_params(ctx, text, name, stop))
+                    ZK_compile_err(ZK_MSG_TEMPLATE_CONST_FREE, ctx, earlier_template(ctx, zk_ir_read32(text + name + 1)),
+                                   0, 0, 0, line);  // const on a function that is no member
             }
         }
     }
     (void)block_kind;
+    if (ok && count > 0 && !in_template_scope(ctx))
+        check_pack_arguments(ctx, text, start, stop, params, count, line);
     ctx->current_line = line;
     pass_lines(ctx, text, *pos, stop);
     *pos = stop;

@@ -32,6 +32,7 @@ enum {
     ZK_MSG_TEMPLATE_ARG_VALUE = 2663,
     ZK_MSG_TEMPLATE_AMBIGUOUS = 2752,
     ZK_MSG_TEMPLATE_DEFAULT_HERE = 2756,
+    ZK_MSG_TEMPLATE_PARAM_HERE = 2899,
     ZK_MSG_TEMPLATE_NOT_TEMPLATE = 2903,
     ZK_MSG_TEMPLATE_TWICE = 2953,
     ZK_MSG_TEMPLATE_NEEDS_ARGS = 2955,
@@ -88,6 +89,13 @@ int32_t template_class_instance_of(CompileContext* ctx, int32_t tmpl, const Attr
 int32_t function_template_overload(CompileContext* ctx, char* text, int pos, int end, int32_t found, bool* instance);
 // True when cls is an instance that the class template tmpl made.
 bool template_made_instance(CompileContext* ctx, int32_t tmpl, int32_t cls);
+// At the `typename` at p: true when a qualified name follows (typename T::x, typename A<T>::y), where
+// the keyword only tells that the name is a type; false in a parameter list (typename U).
+bool typename_of_dependent_name(const char* text, int p, int to);
+// True while the text of a template instance is compiled, where `typename` may stand.
+bool in_template_scope(CompileContext* ctx);
+// True where `typename` may stand; else message 2899 at the line, and false.
+bool typename_allowed(CompileContext* ctx, int line);
 // True when s is a template symbol of the given form (-1 any).
 bool is_template_symbol(CompileContext* ctx, int32_t s, int form);
 void template_state_free(CompileContext* ctx);

@@ -492,6 +492,9 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         }
         ctx->current_line = line;
     }
+    if (sym->kind == ZK_KIND_TYPE_NAME && (m == ZK_TOK_NAME || m == ZK_TOK_SYMBOL) && !ctx->settings.c_mode_depth &&
+        open_paren_follows(ctx, text, *pos, end))
+        *pos -= ZK_TOK_WORD_SIZE;  // I(x) of a typedef name I: a functional cast, read from the name
     if (sym->kind == ZK_KIND_TYPE_NAME || sym->kind >= ZK_KIND_TEMPLATE)
         return compile_type_in_expression(ctx, code, text, pos, end, frame, r, 0);
     if (sym->flags & ZK_SF_FUNCTION)

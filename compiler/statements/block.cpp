@@ -12,6 +12,7 @@
 
 enum { ZK_SITE_FUNCTION_END = 0, ZK_SITE_FILE_SCOPE_KEYWORD = 188, ZK_MSG_FILE_SCOPE_KEYWORD = 2059 };
 enum { ZK_MSG_HANDLER_MISSING = 3007 };  // a statement's '<' without the handler of zkfile.cpp
+enum { ZK_MSG_KEYWORD_NOT_HERE = 2255 };
 
 char block_next(Block* b)
 {
@@ -435,6 +436,34 @@ static int statement_keyword(Block* b, int row)
     }
 }
 
+// `typename` before a qualified name (anywhere, as C++ allows since 2011) or, in
+// an instance's text, before a type name: the keyword is dropped and the name
+// read as a type. Before a plain name elsewhere message 2899; before anything
+// that is no name a syntax error.
+static int typename_keyword(Block* b)
+{
+    int line = b->ctx->current_line;
+    char after = 0;
+    int q = ZK_compile_get_nextchar(b->ctx, b->text, b->pos + ZK_TOK_WORD_SIZE, b->end, &after);
+    b->ctx->current_line = line;
+    bool scoped = after == ':' && q + 1 < b->end && b->text[q + 1] == ':';
+    bool named = ((unsigned char)after == ZK_TOK_NAME || (unsigned char)after == ZK_TOK_SYMBOL) &&
+                 keyword_row_at(b->ctx, b->text, q, b->end) < 0;
+    if (!scoped && !named) {
+        bool word = (unsigned char)after == ZK_TOK_NAME && q + ZK_TOK_WORD_SIZE <= b->end;
+        ZK_compile_err(ZK_MSG_SYNTAX_ERROR, b->ctx, 0, word ? zk_ir_read32(b->text + q + 1) : 0,
+                       word || (unsigned char)after < ZK_TOKEN_TEXT ? 0 : (unsigned char)after, ZK_SITE_KEYWORD,
+                       b->line);
+        b->pos += ZK_TOK_WORD_SIZE;
+        return ZK_GO_ON;
+    }
+    // A symbol token is a qualified name folded already.
+    if (!scoped && (unsigned char)after != ZK_TOK_SYMBOL && !typename_of_dependent_name(b->text, b->pos, b->end))
+        typename_allowed(b->ctx, b->line);
+    b->pos += ZK_TOK_WORD_SIZE;
+    return ZK_GO_ON;
+}
+
 static int keyword_token(Block* b, int row)
 {
     if (is_statement_keyword(row))
@@ -472,7 +501,16 @@ static int keyword_token(Block* b, int row)
     case ZK_KW_TEMPLATE: return template_statement(b);
     case ZK_KW_ASM: return asm_statement(b);
     case ZK_KW_IMPORT: library_import_token(b->ctx, b->text, &b->pos, b->end); return ZK_GO_ON;
-    case ZK_KW_FRIEND: case ZK_KW_VIRTUAL: case ZK_KW_EXPLICIT: case ZK_KW_MUTABLE:
+    case ZK_KW_FRIEND:
+        if (b->kind != ZK_BLOCK_STRUCT && b->kind != ZK_BLOCK_UNION && b->kind != ZK_BLOCK_CLASS) {
+            // friend outside a class: reported (but in an instance's text) and dropped.
+            if (!in_template_scope(b->ctx))
+                ZK_compile_err(ZK_MSG_KEYWORD_NOT_HERE, b->ctx, 0, 0, 0, 0, b->line);
+            b->pos += ZK_TOK_WORD_SIZE;
+            return ZK_GO_ON;
+        }
+        return declspec_keyword(b);
+    case ZK_KW_VIRTUAL: case ZK_KW_EXPLICIT: case ZK_KW_MUTABLE:
     case ZK_KW_DECLSPEC: return declspec_keyword(b);
     case ZK_KW_PUBLIC: case ZK_KW_PRIVATE: case ZK_KW_PROTECTED: return class_access_label(b);
     case ZK_KW_OPERATOR:
@@ -482,7 +520,7 @@ static int keyword_token(Block* b, int row)
             return statement_operator(b);
         return statement_expression(b, false);
     case ZK_KW_TYPENAME:
-        return not_built_statement(b, "declaration specifier");
+        return typename_keyword(b);
     case ZK_KW_SIZEOF: case ZK_KW_ALIGNOF:
         if (b->kind == ZK_BLOCK_UNIT) {
             // No expression stands at file scope: the keyword is reported and dropped.

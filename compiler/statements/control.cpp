@@ -333,8 +333,9 @@ static void condition_compile(Block* b, Condition* c, char close, int site, bool
         memset(&c->a, 0, sizeof c->a);
         c->level = name ? compile_comma_expr(ctx, b->ir, t, &p, n, &b->frame, &c->a, &stop, 1) : ZK_LEVEL_ERROR;
     } else if (c->level != ZK_LEVEL_ERROR && c->a.kind == ZK_KIND_TYPE_NAME) {
-        ZK_compile_err(ZK_MSG_INTERNAL, ctx, (int64_t)(intptr_t)"condition declaration", 0,
-                       (int64_t)(intptr_t)"not built yet", 0, b->line);
+        // A type where the condition's value is wanted: a syntax error at what follows it.
+        if (block_next(b) == close)
+            ZK_compile_err(ZK_MSG_SYNTAX_ERROR, ctx, 0, 0, (unsigned char)close, site, b->line);
         c->level = ZK_LEVEL_ERROR;
     }
     if (!declaration && block_next(b) == close)

@@ -1,6 +1,7 @@
 // Messages of bad templates through the whole front end: each source gives its
 // numbered message at its line, and a failed instantiation never passes in silence.
 #include <gtest/gtest.h>
+#include <chrono>
 #include <string>
 
 #include "compile_messages.h"
@@ -72,7 +73,7 @@ TEST(TemplateMessages, ReportedAtTheirLines)
           "template <int N> struct V { int a[N]; };\nint n = 3;\nV<n> v;\nint main() { return 0; }\n",
           "tpl.cpp (3):error C2663" },
         { "a parameter named twice", "template <class A, class A> struct D { };\nint main() { return 0; }\n",
-          "tpl.cpp (1):error C2991" },
+          "tpl.cpp (1):error C2573: 'A': parameter 1" },
         { "an object of a class template only declared",
           "template <class A> struct U;\nint main()\n{\n    U<int>* p = 0;\n    U<int> u;\n    return p != 0;\n}\n",
           "tpl.cpp (5):error C2079" },
@@ -160,6 +161,138 @@ TEST(TemplateMessages, ReportedAtTheirLines)
     }
 }
 
+// `typename` and the other declaration keywords where they may not stand: each
+// message at its line, the declaration read on without the keyword, and never an
+// internal error.
+TEST(TemplateMessages, TypenameAndKeywordsOutOfPlace)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* message;
+    } cases[] = {
+        { "typename before a plain name outside a template",
+          "struct Box { typedef int type; };\ntypename Box x;\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2899" },
+        { "typename before a plain name in a file with templates",
+          "template <class T> struct W { T v; };\nstruct Box { };\ntypename Box x;\nint main() { return 0; }\n",
+          "tpl.cpp (3):error C2899" },
+        { "typename as a whole parameter", "int f(typename);\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2059: syntax error near ')'" },
+        { "typename before a keyword", "int main()\n{\n    typename int x = 0;\n    return x;\n}\n",
+          "tpl.cpp (3):error C2059: syntax error near 'int'" },
+        { "an enum in a loop's condition", "int main()\n{\n    int i;\n    for (i = 0; enum i < 10; i++)\n        ;\n"
+          "    return 0;\n}\n", "tpl.cpp (4):error C2143" },
+        { "a type as a loop's condition", "int main()\n{\n    for (; int;)\n        ;\n    return 0;\n}\n",
+          "tpl.cpp (3):error C2059: syntax error near ';'" },
+        { "friend outside a class", "friend int f();\nint main() { return 0; }\n", "tpl.cpp (1):error C2255" },
+        { "a scoped enum without a name", "enum class { a, b };\nint main() { return 0; }\n", "tpl.cpp (1):error C3430" },
+    };
+    for (const Case& c : cases) {
+        std::string text = compile_messages(c.source);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+        EXPECT_EQ(text.find("C1112"), std::string::npos) << c.what << ":\n" << text;
+    }
+    // The keyword dropped, what follows is compiled: main is still found.
+    std::string text = compile_messages("friend int f();\nint main() { return 0; }\n");
+    EXPECT_EQ(count_of(text, "error"), 1) << text;
+}
+
+// Template declarations that the language refuses: each gives its message at
+// its line, naming what it names, once.
+TEST(TemplateMessages, DeclarationsRefused)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* message;
+    } cases[] = {
+        { "a default in a partial specialisation's list",
+          "template <class T> struct X { };\ntemplate <class T = int> struct X<T*> { };\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2756: 'X'" },
+        { "a parameter named again on a later line",
+          "template <class T,\n          class T> struct D { };\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2573: 'T': parameter 1" },
+        { "a parameter without a default behind one with a default",
+          "template <class T = int, class U> struct E { };\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2548: 'E': parameter 2 needs a default argument" },
+        { "the same in an alias template",
+          "template <class T = int, class U> using Pair = T;\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2548: 'Pair': parameter 2" },
+        { "a const function template that is no member",
+          "template <class T> int f(T a) const { return a; }\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2270: 'f'" },
+        { "an explicit instantiation of a keyword", "template class int;\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2332: 'int'" },
+        { "an alias template declared twice",
+          "template <class T> using V = T*;\ntemplate <class T> using V = T*;\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2386: 'V' is already declared" },
+        { "an explicit instantiation of a class that is no template",
+          "struct Plain { };\ntemplate class Plain;\nint main() { return 0; }\n", "tpl.cpp (2):error C2913: 'Plain'" },
+        { "template<> before no name", "template <> ;\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2988: 'template'" },
+        { "a virtual member function template",
+          "struct S {\n    template <class T> virtual void f(T);\n};\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2898: 'f'" },
+        { "explicit on a member function template that is no constructor",
+          "struct S {\n    template <class T> explicit int f(T);\n};\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C2071: 'f'" },
+        { "explicit on a function template", "template <class T> explicit int f(T a) { return 0; }\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C2071: 'f'" },
+        { "a member function template defined twice",
+          "struct S { template <class T> int f(T); };\ntemplate <class T> int S::f(T a) { return 1; }\n"
+          "template <class T> int S::f(T a) { return 2; }\nint main() { return 0; }\n",
+          "tpl.cpp (3):error C2995" },
+        { "a pack as a parameter's type without ...", "template <class... A> int f(A a) { return 0; }\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C3520: 'A'" },
+        { "... after a parameter that is no pack", "template <class T> int f(T... a) { return 0; }\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C3543: 'T'" },
+        { "a member defined outside with the parameters out of order",
+          "template <class A, class B> struct M { int f(); };\ntemplate <class A, class B> int M<B, A>::f() { return 0; }\n"
+          "int main() { return 0; }\n",
+          "tpl.cpp (2):error C3860: 'M': the template parameter 'B' does not follow 'A'" },
+        { "a pack alone in an argument list of a class body",
+          "template <class T> struct W { };\ntemplate <class... A>\nstruct Y { W<A> w; };\nint main() { return 0; }\n",
+          "tpl.cpp (3):error C3520: 'A'" },
+        { "... behind a parameter that is no pack in an argument list",
+          "template <class... T> struct V { };\ntemplate <class T> struct Z { V<T...> v; };\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C3543: 'T'" },
+        { "a function template's parameter without a default behind one with a default",
+          "template <class T> int f(T a, int b = 1, int c) { return a; }\nint main() { return f(1, 2, 3); }\n",
+          "tpl.cpp (1):error C2548: 'f': parameter 3 needs a default argument" },
+        { "a pack used without ... by a member template",
+          "struct S {\n    template <class... A> int f(A a) { return 0; }\n};\nint main() { return 0; }\n",
+          "tpl.cpp (2):error C3520: 'A'" },
+        { "const given twice in a template argument",
+          "template <class T> struct W { T v; };\nint main()\n{\n    W<const const int> w = { 1 };\n    return w.v - 1;\n}\n",
+          "tpl.cpp (4):error C4114: 'const'" },
+        { "const given twice in a function template's parameter",
+          "template <class T> int f(const const T a) { return 0; }\nint main() { return 0; }\n",
+          "tpl.cpp (1):error C4114: 'const'" },
+    };
+    for (const Case& c : cases) {
+        std::string text = compile_messages(c.source);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+        EXPECT_EQ(count_of(text, "error"), 1) << c.what << ":\n" << text;
+    }
+    // What the language allows stays quiet: defaults given by an earlier declaration, an
+    // explicit constructor template, and a const member function template.
+    // Packs inside template-ids, patterns expanded around them and const volatile are no faults.
+    std::string fine = compile_messages("template <class... A> struct Tup { };\ntemplate <class T> struct W { };\n"
+                                        "template <class... A> struct Ws { Tup<W<A>...> t; Tup<A...> u; };\n"
+                                        "template <class T, class... A> int g(T t, Tup<T, A...> u, const volatile T* p) { return 0; }\n"
+                                        "template <class T, class... U> int d(T a = 1, U... u) { return 0; }\n"
+                                        "template <class T> int h(T a, int b = 1, ...) { return b; }\n"
+                                        "int main() { return 0; }\n");
+    EXPECT_EQ(fine, "");
+    std::string text = compile_messages("template <class T, class U = int> struct G;\n"
+                                        "template <class T = char, class U> struct G { T t; U u; };\n"
+                                        "struct K { int v; template <class T> explicit K(T t) : v((int)t) {}\n"
+                                        "    template <class T> int get(T) const { return v; } };\n"
+                                        "int main() { G<> g; K k(2.5); return k.get(1) - 2 + (int)sizeof g.t - 1; }\n");
+    EXPECT_EQ(text, "");
+}
+
 // Two partial specialisations that match alike are reported once; the primary
 // is made, so the uses of the instance go on without further messages, and a
 // full specialisation of those arguments settles the choice.
@@ -189,16 +322,60 @@ TEST(TemplateMessages, DepthLimitReportsOnceAndRestoresReporting)
     EXPECT_NE(text.find("tpl.cpp (5):error C2065"), std::string::npos) << text;
 }
 
-// Argument lists nested more deeply than the limit are refused with 1202.
-TEST(TemplateMessages, ArgumentNestingLimit)
+// "W<W<...<int>...>>" nested `depth` deep.
+static std::string nested_type(int depth)
 {
-    std::string source = "template <class T> struct N { T v; };\nint main()\n{\n    ";
     std::string type = "int";
-    for (int i = 0; i < 14; i++)
-        type = "N<" + type + ">";
-    source += type + " x;\n    return 0;\n}\n";
-    std::string text = compile_messages(source);
-    EXPECT_NE(text.find("tpl.cpp (4):error C1202"), std::string::npos) << text;
+    for (int i = 0; i < depth; i++)
+        type = "W<" + type + ">";
+    return type;
+}
+
+// Argument lists nested more deeply than the limit give one message 1202 where
+// they stand and end their declaration; the compile's later messages still come.
+TEST(TemplateMessages, ArgumentNestingLimitReportsOnce)
+{
+    const char* head = "template <class T> struct W { T v; };\n";
+    struct Case {
+        const char* what;
+        std::string source;
+        int line;
+    } cases[] = {
+        { "a body statement 14 deep", "int main()\n{\n    " + nested_type(14) + " x;\n    return undeclared_name;\n}\n", 4 },
+        { "a body statement 40 deep", "int main()\n{\n    " + nested_type(40) + " x;\n    return undeclared_name;\n}\n", 4 },
+        { "an object at file scope", nested_type(40) + " g;\nint main() { return undeclared_name; }\n", 2 },
+        { "a parameter at file scope", "int f(" + nested_type(30) + " a);\nint main() { return undeclared_name; }\n", 2 },
+        { "a member of a class", "struct S { " + nested_type(20) + " m; };\nint main() { return undeclared_name; }\n", 2 },
+        { "sizeof in a body, 200 deep",
+          "int main()\n{\n    int j = 0;\n    int k = sizeof(" + nested_type(200) + ");\n    return undeclared_name;\n}\n", 5 },
+    };
+    for (const Case& c : cases) {
+        std::string text = compile_messages(head + c.source);
+        EXPECT_EQ(count_of(text, "error C1202"), 1) << c.what << ":\n" << text;
+        EXPECT_NE(text.find("tpl.cpp (" + std::to_string(c.line) + "):error C1202"), std::string::npos) << c.what << ":\n" << text;
+        EXPECT_EQ(count_of(text, "error"), 2) << c.what << ":\n" << text;
+        EXPECT_NE(text.find("error C2065: 'undeclared_name'"), std::string::npos) << c.what << ":\n" << text;
+    }
+}
+
+// The refusal costs no more at 200 levels than at 20 levels, give or take: the
+// lists around the refused one are not read again level by level.
+TEST(TemplateMessages, ArgumentNestingRefusalDoesNotGrowWithDepth)
+{
+    auto best_of = [](int depth) {
+        std::string source = "template <class T> struct W { T v; };\nint main()\n{\n    " + nested_type(depth) +
+                             " x;\n    return 0;\n}\n";
+        double best = 1e30;
+        for (int run = 0; run < 3; run++) {
+            auto start = std::chrono::steady_clock::now();
+            compile_messages(source);
+            std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+            best = took.count() < best ? took.count() : best;
+        }
+        return best;
+    };
+    double shallow = best_of(20), deep = best_of(200);
+    EXPECT_LT(deep, shallow * 30) << shallow << " s at 20 levels, " << deep << " s at 200";
 }
 
 // Good templates compile without a message.
