@@ -184,7 +184,7 @@ TEST(TemplateMessages, TypenameAndKeywordsOutOfPlace)
         { "an enum in a loop's condition", "int main()\n{\n    int i;\n    for (i = 0; enum i < 10; i++)\n        ;\n"
           "    return 0;\n}\n", "tpl.cpp (4):error C2143" },
         { "a type as a loop's condition", "int main()\n{\n    for (; int;)\n        ;\n    return 0;\n}\n",
-          "tpl.cpp (3):error C2059: syntax error near ';'" },
+          "tpl.cpp (3):error C2208: a declaration declares nothing" },
         { "friend outside a class", "friend int f();\nint main() { return 0; }\n", "tpl.cpp (1):error C2255" },
         { "a scoped enum without a name", "enum class { a, b };\nint main() { return 0; }\n", "tpl.cpp (1):error C3430" },
     };
