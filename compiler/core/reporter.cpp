@@ -615,7 +615,8 @@ static bool render_special(MessageWork* w, int n)
         see(w, zk_sym_valid(ctx, (int)a[2]) && zk_sym_name(ctx, (int)a[2]) ? a[2] : a[1]);
         return true;
     case 2612:
-        add_text(w, char_text(w, a[1], true));
+        // A name where a character was expected shows the name.
+        add_text(w, a[2] ? name_of(w, a[2]) : char_text(w, a[1], true));
         return true;
     case 2632:
         add_text(w, raw_text(a[1]));

@@ -154,8 +154,7 @@ void member_function_tail(CompileContext* ctx, char* text, int* position, int en
         fr->flags |= ZK_SF_CONST_MEMBER;
     if (quals & ZK_FQ_VOLATILE)
         fr->flags |= ZK_SF_VOLATILE_MEMBER;
-    if (quals & ZK_FQ_FINAL)
-        fr->flags |= ZK_SF_FINAL;
+    // final on a function leaves no flag: its bit on a function means deleted.
     if (quals & ZK_FQ_OVERRIDE)
         fr->flags |= ZK_SF_OVERRIDE;
     if (quals & ZK_ATTR_NORETURN)

@@ -213,6 +213,62 @@ static bool trailing_return(CompileContext* ctx, char* text, int* position, int 
     return true;
 }
 
+enum {
+    ZK_MSG_DEFAULT_MISSING = 2548, ZK_SITE_DEFAULT_MISSING = 222,
+    ZK_MSG_DEFAULT_AGAIN = 2573, ZK_CODE_DEFAULT_REDECLARED = 22,
+    ZK_DEFAULT_TEXT_MIN = 4, ZK_DEFAULT_PARAMS_MAX = 256,
+};
+
+// The visible parameter records of a block, at most `max`.
+static int visible_params(CompileContext* ctx, int32_t start, int32_t length, int32_t* out, int max)
+{
+    int n = 0;
+    for (int32_t p = start; p + ZK_SYMBOL_OVERHEAD <= start + length;) {
+        SymbolRecord* r = zk_sym(ctx, p);
+        if (!(r->flags & ZK_SF_HIDDEN_PARAM) && r->kind <= ZK_KIND_ALIAS && n < max)
+            out[n++] = p;
+        if (r->children_length < 0)
+            break;
+        p += ZK_SYMBOL_OVERHEAD + r->children_length;
+    }
+    return n;
+}
+
+static bool has_default(CompileContext* ctx, int32_t param)
+{
+    return zk_sym(ctx, param)->text_offset >= ZK_DEFAULT_TEXT_MIN;
+}
+
+// A redeclaration's default arguments join the earlier declaration's; a
+// default given again for one parameter is reported and replaces the earlier.
+static void defaults_merge(CompileContext* ctx, int32_t f, int32_t start, int32_t length, int line)
+{
+    int32_t a[ZK_DEFAULT_PARAMS_MAX], b[ZK_DEFAULT_PARAMS_MAX];
+    int na = visible_params(ctx, f + ZK_SYMBOL_HEAD, zk_sym(ctx, f)->children_length, a, ZK_DEFAULT_PARAMS_MAX);
+    int nb = visible_params(ctx, start, length, b, ZK_DEFAULT_PARAMS_MAX);
+    for (int i = 0; i < na && i < nb; i++) {
+        if (!has_default(ctx, b[i]))
+            continue;
+        if (has_default(ctx, a[i]))
+            ZK_compile_err(ZK_MSG_DEFAULT_AGAIN, ctx, f, a[i], i + 1, ZK_CODE_DEFAULT_REDECLARED, line);
+        zk_sym(ctx, a[i])->text_offset = zk_sym(ctx, b[i])->text_offset;
+    }
+}
+
+// Every parameter after one with a default argument needs one too.
+static void defaults_order_check(CompileContext* ctx, int32_t f, int line)
+{
+    int32_t a[ZK_DEFAULT_PARAMS_MAX];
+    int n = visible_params(ctx, f + ZK_SYMBOL_HEAD, zk_sym(ctx, f)->children_length, a, ZK_DEFAULT_PARAMS_MAX);
+    bool seen = false;
+    for (int i = 0; i < n; i++) {
+        if (has_default(ctx, a[i]))
+            seen = true;
+        else if (seen)
+            ZK_compile_err(ZK_MSG_DEFAULT_MISSING, ctx, f, i + 1, ZK_SITE_DEFAULT_MISSING, 0, line);
+    }
+}
+
 void compile_function_declarator(CompileContext* ctx, char* text, int* position, int end, char* next,
                                  int* function, DeclSpecRecord* d, int operator_name, int special_name,
                                  StatementNesting* nesting, int first_declaration, DeclaratorList* list,
@@ -314,6 +370,8 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
             (r->kind != d->kind || r->type_code != d->base_type_code || r->pointer_level != d->pointer_level ||
              long_new != long_old))
             ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, f, ZK_SITE_REDECLARED_RESULT, 0, 0, line);
+        if (!ctx->settings.c_mode_depth && !(r->flags & ZK_SF_TEMPORARY))
+            defaults_merge(ctx, f, start, length, line);
     } else {
         memmove(ctx->symbol_store + f + ZK_SYMBOL_HEAD, ctx->symbol_store + start, (size_t)length);
         // Type links between the parameter records move with them.
@@ -346,6 +404,8 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
             r->flags &= ~ZK_SF_STDCALL;
         }
     }
+    if (!ctx->settings.c_mode_depth)
+        defaults_order_check(ctx, f, line);
     if (owner) {
         member_function_tail(ctx, text, position, end, f);
     } else if (!ctx->settings.c_mode_depth) {
@@ -360,6 +420,17 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
     bool deduce = (d->bits & ZK_DS_AUTO) && !ctx->settings.c_mode_depth &&
                   !trailing_return(ctx, text, position, end, f, declarator);
     char c = (char)next_significant(ctx, text, position, end);
+    if (c == '=' && !owner && !ctx->settings.c_mode_depth) {
+        // "= delete" on a function outside a class: declared, and every call refused.
+        int q = *position + 1, l = ctx->current_line;
+        if (next_significant(ctx, text, &q, end) == ZK_TOK_NAME && keyword_row_at(ctx, text, q, end) == ZK_KW_DELETE) {
+            zk_sym(ctx, f)->flags |= ZK_SF_DELETED;
+            *position = q + ZK_TOK_WORD_SIZE;
+            c = (char)next_significant(ctx, text, position, end);
+        } else {
+            ctx->current_line = l;
+        }
+    }
     int init_list = -1;
     if (c == ':' && owner && !ctx->current_function && special_name == ZK_NAME_CONSTRUCTOR) {
         // The body of a constructor begins at its initialiser list.

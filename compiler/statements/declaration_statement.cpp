@@ -1927,6 +1927,36 @@ int statement_name(Block* b)
     return statement_expression(b, true);
 }
 
+// The keyword row of static_assert.
+enum { ZK_KW_ROW_STATIC_ASSERT = 52 };
+
+// static_assert at namespace scope or in a member list: checked as in a
+// function body, its code dropped. False when the statement is no static_assert.
+static bool static_assert_declaration(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int p = b->statement_start;
+    if (!peek_keyword(ctx, b->text, &p, b->end, ZK_KEYWORD_ID(ZK_KW_ROW_STATIC_ASSERT), 1))
+        return false;
+    b->pos = b->statement_start;
+    ctx->current_line = b->line;
+    specifier_state_reset(&b->spec);
+    ByteBuffer scratch = { NULL, 0, 0 };
+    int32_t frame = 0;
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    uint8_t stop = 0;
+    compile_comma_expr(ctx, &scratch, b->text, &b->pos, b->end, &frame, &a, &stop, 0);
+    free(scratch.data);
+    if (block_next(b) != ';') {
+        b->pos = missing_semicolon(b, ZK_SITE_EXPR_SEMICOLON);
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+    }
+    if (block_at(b, ';'))
+        b->pos++;
+    return true;
+}
+
 int statement_expression(Block* b, bool began_with_name)
 {
     CompileContext* ctx = b->ctx;
@@ -1934,6 +1964,8 @@ int statement_expression(Block* b, bool began_with_name)
         b->nesting->failed = 1;
         return ZK_RETURN;
     }
+    if ((b->kind == ZK_BLOCK_UNIT || in_member_list(b)) && static_assert_declaration(b))
+        return ZK_GO_ON;
     if (in_member_list(b)) {
         // A member list holds declarations only.
         b->pos = missing_semicolon(b, ZK_SITE_EXPR_SEMICOLON);

@@ -5,3 +5,5 @@ zk_api_test(decl_messages_test decl_messages_test.cpp)
 zk_unit_test(namespace_messages_test namespace_messages_test.cpp)
 target_include_directories(namespace_messages_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/statements
     ${CMAKE_SOURCE_DIR}/compiler/declarations ${CMAKE_SOURCE_DIR}/compiler/core)
+# Declaration and statement forms: their messages from tables.
+zk_api_test(declaration_form_messages_test declaration_form_messages_test.cpp)

@@ -1,0 +1,87 @@
+// Declaration forms that are accepted: default arguments collected from
+// several declarations, static_assert outside functions, functions deleted
+// at namespace scope beside overloads that are not, and initialiser lists.
+#include <stdio.h>
+
+static int failures;
+#define CHECK(expected, actual)                                                              \
+    do {                                                                                     \
+        long long e_ = (long long)(expected), a_ = (long long)(actual);                      \
+        if (e_ != a_) {                                                                      \
+            printf("line %d: expected %lld, got %lld\n", __LINE__, e_, a_);                  \
+            failures++;                                                                      \
+        }                                                                                    \
+    } while (0)
+
+int merged(int a, int b = 2);
+int merged(int a = 1, int b);
+int merged(int a, int b) { return a * 10 + b; }
+
+struct Holder {
+    int lookup(int k, int scale = 3);
+    static_assert(sizeof(int) == 4, "int is four bytes");
+    int base;
+};
+int Holder::lookup(int k, int scale) { return base + k * scale; }
+
+static_assert(sizeof(Holder) == 4, "one int");
+namespace inner {
+static_assert(1 + 1 == 2, "arithmetic");
+int twice(int v) { return 2 * v; }
+}
+
+int pick(int) = delete;
+int pick(double d) { return (int)(d * 4); }
+long pick(long v) { return v + 100; }
+
+struct Ref {
+    int& r;
+    int k;
+    Ref(int& to) : r(to), k(7) {}
+    Ref(int& to, int extra) : Ref(to) { k += extra; }
+};
+
+struct Base {
+    int b;
+    Base(int v) : b(v) {}
+};
+struct Derived : Base {
+    int d;
+    Derived() : Base(5), d(6) {}
+};
+
+struct Counted {
+    Counted(const Counted&) = delete;
+    Counted() : n(3) {}
+    int n;
+};
+
+int main()
+{
+    CHECK(12, merged());
+    CHECK(42, merged(4));
+    CHECK(56, merged(5, 6));
+    Holder h;
+    h.base = 100;
+    CHECK(106, h.lookup(2));
+    CHECK(110, h.lookup(5, 2));
+    CHECK(8, inner::twice(4));
+    CHECK(10, pick(2.5));
+    CHECK(103, pick(3L));
+    int target = 1;
+    Ref one(target);
+    one.r = 9;
+    CHECK(9, target);
+    CHECK(7, one.k);
+    Ref two(target, 4);
+    CHECK(11, two.k);
+    two.r++;
+    CHECK(10, target);
+    Derived d;
+    CHECK(5, d.b);
+    CHECK(6, d.d);
+    Counted c;
+    CHECK(3, c.n);
+    printf("%d failures\n", failures);
+    return failures != 0;
+}

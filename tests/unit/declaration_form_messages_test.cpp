@@ -1,0 +1,110 @@
+// Messages of declaration and statement forms through the whole front end:
+// each source gives its numbered message at its line, naming what it names;
+// a case marked alone gives that one error and no other.
+#include <gtest/gtest.h>
+#include <string>
+
+#include "compile_messages.h"
+
+static int error_count(const std::string& text)
+{
+    int n = 0;
+    for (size_t p = text.find(":error C"); p != std::string::npos; p = text.find(":error C", p + 1))
+        n++;
+    return n;
+}
+
+struct FormCase {
+    const char* what;
+    const char* source;
+    const char* message;  // file, line, label, number and the start of the text
+    bool alone;
+};
+
+static void check_cases(const FormCase* cases, size_t n)
+{
+    for (size_t i = 0; i < n; i++) {
+        const FormCase& c = cases[i];
+        int result = 0;
+        std::string text = compile_messages_of("dcl.cpp", c.source, &result);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+        EXPECT_LE(result, 0) << c.what;
+        if (c.alone)
+            EXPECT_EQ(error_count(text), 1) << c.what << ":\n" << text;
+    }
+}
+
+// Default arguments: one missing after a default, one given again by a redeclaration.
+TEST(DeclarationFormMessages, DefaultArguments)
+{
+    const FormCase cases[] = {
+        { "a parameter without a default after one with a default",
+          "int f(int a = 1, int b) { return a + b; }\nint main() { return f(1, 2); }\n",
+          "dcl.cpp (1):error C2548: 'f': parameter 2 needs a default argument", true },
+        { "the same in a member function", "struct S {\n    int g(int a, int b = 2, int c);\n};\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2548: 'g': parameter 3", true },
+        { "a redeclaration that gives a default again",
+          "int f(int a = 1);\nint f(int a = 2) { return a; }\nint main() { return f(); }\n",
+          "dcl.cpp (2):error C2573: 'f': parameter 1 has a default argument already", true },
+        { "the same default written twice", "int h(int a, int b = 3);\nint h(int a, int b = 3);\n"
+          "int main() { return h(1); }\n", "dcl.cpp (2):error C2573: 'h': parameter 2", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Functions deleted outside a class: named or called, refused where they are used.
+TEST(DeclarationFormMessages, DeletedFunctions)
+{
+    const FormCase cases[] = {
+        { "a call of a deleted function", "int f(int) = delete;\nint main()\n{\n    return f(1);\n}\n",
+          "dcl.cpp (4):error C2280: 'f': a deleted function cannot be used", true },
+        { "the overload that the arguments choose is deleted",
+          "int f(int) = delete;\nint f(double d) { return 2; }\nint main()\n{\n    return f(1);\n}\n",
+          "dcl.cpp (5):error C2280: 'f'", true },
+        { "a deleted function's address", "void g(long) = delete;\nint main()\n{\n    void (*p)(long) = g;\n"
+          "    return p != 0;\n}\n", "dcl.cpp (4):error C2280: 'g'", true },
+        { "a deleted member function called", "struct X { void f() = delete; };\nint main()\n{\n    X x;\n"
+          "    x.f();\n    return 0;\n}\n", "dcl.cpp (5):error C2280: 'f'", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// static_assert outside a function body, as inside one.
+TEST(DeclarationFormMessages, StaticAssertOutsideFunctions)
+{
+    const FormCase cases[] = {
+        { "a false assertion at namespace scope", "static_assert(sizeof(int) == 4, \"four\");\n"
+          "static_assert(sizeof(char) == 2, \"char is not two\");\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2338: static assertion failed: char is not two", true },
+        { "a false assertion in a member list", "struct S {\n    int a;\n    static_assert(sizeof(int) == 8, \"int\");\n};\n"
+          "int main() { return 0; }\n", "dcl.cpp (3):error C2338: static assertion failed: int", true },
+        { "a false assertion in a namespace", "namespace n {\nstatic_assert(1 > 2, \"order\");\n}\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2338", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// A constructor's initialiser list: entries named twice, names that are no
+// member or base, a missing comma, and reference members left out.
+TEST(DeclarationFormMessages, ConstructorInitialiserLists)
+{
+    const FormCase cases[] = {
+        { "a member named twice", "struct X {\n    int a;\n    X() : a(1), a(2) {}\n};\n"
+          "int main() { X x; return x.a; }\n", "dcl.cpp (3):error C2437: 'a' is initialised twice", true },
+        { "a base named twice", "struct B { B(int) {} };\nstruct X : B {\n    X() : B(1), B(2) {}\n};\n"
+          "int main() { X x; return 0; }\n", "dcl.cpp (3):error C2437: 'B' is initialised twice", true },
+        { "a member beside a delegating constructor", "struct X {\n    int a;\n    X(int v) : a(v) {}\n"
+          "    X() : X(1), a(2) {}\n};\nint main() { X x; return x.a; }\n", "dcl.cpp (4):error C2437: 'a'", true },
+        { "a name that is neither a member nor a base", "struct X {\n    int a;\n    X() : q(1) {}\n};\n"
+          "int main() { X x; return 0; }\n", "dcl.cpp (3):error C2614: 'X': 'q' cannot be initialised here", true },
+        { "a static data member in the list", "struct X {\n    static int s;\n    X() : s(1) {}\n};\nint X::s;\n"
+          "int main() { X x; return 0; }\n", "dcl.cpp (3):error C2438: 's'", true },
+        { "two entries without a comma", "struct X {\n    int a, b;\n    X() : a(1) b(2) {}\n};\n"
+          "int main() { X x; return 0; }\n", "dcl.cpp (3):error C2612: 'b' is not allowed here", true },
+        { "a reference member left out", "int g;\nstruct X {\n    int& r;\n    X() {}\n};\n"
+          "int main() { X x; return 0; }\n", "dcl.cpp (4):error C2758: 'r': this member must be initialised", true },
+        { "a reference member left out of a list", "int g;\nstruct X {\n    int& r;\n    int a;\n"
+          "    X() : a(1) {}\n};\nint main() { X x; return 0; }\n", "dcl.cpp (5):error C2758: 'r'", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
