@@ -513,6 +513,8 @@ struct MemberLayout {
     int32_t pack;
     uint8_t align_exponent;
     uint8_t zero_array;
+    int32_t open_array;  // a member array of unknown size that no member may follow, or 0
+    int32_t open_line;
 };
 
 // Messages of classes, arrays and bit-fields.

@@ -16,6 +16,10 @@ enum {
     ZK_REDEFINITION_NOTE = 11,
     ZK_SITE_TYPEDEF_AGAIN = 1179,
     ZK_SITE_DEFAULT_ARGUMENT = 1180,
+    ZK_MSG_OPEN_ARRAY_FOLLOWED = 2229,
+    ZK_OPEN_ARRAY_CODE = 11,
+    ZK_MSG_REFERENCE_NO_INIT = 2530,
+    ZK_MSG_POINTER_TO_REFERENCE = 2528,
     ZK_MSG_SYNTAX_NEAR = 2059,
     ZK_SITE_OPERATOR_NAME = 1181,
     ZK_OPERATOR_CONVERSION = 47,   // "operator force": the conversion functions of a class
@@ -315,6 +319,16 @@ static bool object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         }
         if (r->kind == ZK_TC_ARRAY && r->dimension_count && size == 0)
             m->zero_array = 1;
+        if (m->open_array && b->kind != ZK_BLOCK_UNION) {
+            // Only the last member may be an array of unknown size.
+            ZK_compile_err(ZK_MSG_OPEN_ARRAY_FOLLOWED, ctx, m->open_array, b->kind - 1, zk_sym_name(ctx, ctx->defining_class),
+                           ZK_OPEN_ARRAY_CODE, m->open_line);
+            m->open_array = 0;
+        } else if (r->kind == ZK_TC_ARRAY && r->dimension_count && !(d->bits & ZK_DS_TYPEDEF) &&
+                   zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD) == -1 && b->kind != ZK_BLOCK_UNION) {
+            m->open_array = s;
+            m->open_line = b->spec.start_line;
+        }
         int offset = align_up(b->frame, align);
         r->address = offset;
         if (b->kind == ZK_BLOCK_UNION) {
@@ -1337,6 +1351,11 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && ctx->scope_depth > 0 &&
         spec_summary_count(r->qualifiers) == r->pointer_level && !(r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS))
         ZK_compile_err(ZK_MSG_CONST_NO_INIT, ctx, s, 1, 0, 0, b->spec.start_line);  // a const object never set
+    if ((next == ';' || next == ',') && (r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) &&
+        !(r->flags & ZK_SF_FUNCTION) && r->type_code != ZK_TC_FUNCTION && !in_member_list(b) &&
+        !(d.bits & (ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && (b->kind < ZK_BLOCK_FOR_INIT || b->kind > ZK_BLOCK_FOR_STEP) &&
+        (int)ctx->error_count <= b->start_error_count)
+        ZK_compile_err(ZK_MSG_REFERENCE_NO_INIT, ctx, s, 0, 0, 0, b->spec.start_line);  // a reference bound to nothing
     if (next == '=' && in_member_list(b) && static_member_constant(b, s)) {
     } else if ((next == '=' || next == '{') && in_member_list(b)) {
         member_initializer_store(b, s);
@@ -2046,6 +2065,13 @@ int declaration_punctuation(Block* b, char c)
 {
     CompileContext* ctx = b->ctx;
     bool typed = type_pending(b, c) || (b->spec.bits & ZK_DS_VOID);
+    if (c == '*' && typed && (b->spec.bits & (ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE)) &&
+        !ctx->settings.c_mode_depth) {
+        // T&*: no pointer to a reference; the star is passed over.
+        ZK_compile_err(ZK_MSG_POINTER_TO_REFERENCE, ctx, 0, 0, 0, 0, -1);
+        b->pos++;
+        return ZK_GO_ON;
+    }
     if (c == '*' && typed) {
         b->spec.pointer_level++;
         b->pos++;

@@ -108,3 +108,44 @@ TEST(DeclarationFormMessages, ConstructorInitialiserLists)
     };
     check_cases(cases, sizeof cases / sizeof cases[0]);
 }
+
+// Declarators that cannot be: a reference bound to nothing, a pointer to a
+// reference, a member after an array of unknown size.
+TEST(DeclarationFormMessages, Declarators)
+{
+    const FormCase cases[] = {
+        { "a local reference without an initialiser", "int main()\n{\n    int& r;\n    return 0;\n}\n",
+          "dcl.cpp (3):error C2530: 'int &r': a reference must be initialised", true },
+        { "a file-scope reference without an initialiser", "int g;\nint& ok = g;\nint& bad;\nextern int& e;\n"
+          "int main() { return ok; }\n", "dcl.cpp (3):error C2530: 'static int &bad'", true },
+        { "the second declarator a reference without an initialiser", "int main()\n{\n    int g = 1;\n"
+          "    int& a = g, &b;\n    return a;\n}\n", "dcl.cpp (4):error C2530: 'int &b'", true },
+        { "a pointer to a reference declared", "int main()\n{\n    int&* p;\n    return 0;\n}\n",
+          "dcl.cpp (3):error C2528: pointer to a reference", true },
+        { "a pointer to a reference in a cast", "int main()\n{\n    void* q = (int&*)0;\n    return q != 0;\n}\n",
+          "dcl.cpp (3):error C2528: pointer to a reference", true },
+        { "a pointer to an rvalue reference in a cast", "int main()\n{\n    void* q = (int&&*)0;\n"
+          "    return q != 0;\n}\n", "dcl.cpp (3):error C2528", true },
+        { "a member after an array of unknown size", "struct F {\n    int n;\n    int a[];\n    int m;\n    int k;\n};\n"
+          "int main() { return 0; }\n", "dcl.cpp (3):error C2229: 'a': struct 'F'", true },
+        { "an array of unknown size first", "struct G { int a[]; int n; };\nint main() { return 0; }\n",
+          "dcl.cpp (1):error C2229: 'a'", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// The same declarators where they are right: no message.
+TEST(DeclarationFormMessages, DeclaratorsThatAreRight)
+{
+    const char* sources[] = {
+        "int g;\nint main()\n{\n    int& a = g, *b = &g;\n    int*& c = b;\n    *c = 3;\n    return a + *b - 6;\n}\n",
+        "struct F { int n; int a[]; };\nint main() { return 0; }\n",
+        "extern int& e;\nstruct S { int& r; S(int& x) : r(x) {} };\nint main() { int v = 0; S s(v); return s.r; }\n",
+        "int main()\n{\n    int v = 2;\n    int* p = &v;\n    int*& q = p;\n    return (int)sizeof(int&) - 4 + *q - 2;\n}\n",
+    };
+    for (const char* source : sources) {
+        int result = 0;
+        std::string text = compile_messages_of("dcl.cpp", source, &result);
+        EXPECT_GT(result, 0) << source << "\n" << text;
+    }
+}
