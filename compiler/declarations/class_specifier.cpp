@@ -892,6 +892,7 @@ static int32_t class_record_and_members(CompileContext* ctx, char* text, int* po
     if (!listed)
         return r;
     class_finish(ctx, r, size, &m, head_code, line);
+    class_override_checks(ctx, r);
     vtable_write(ctx, r);
     vbase_tables_write(ctx, r);
     class_copy_mark(ctx, r);
@@ -990,7 +991,7 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_BASE_LIST, 0, 0, 0, line);
             return 0;
         }
-        class_base_clause(ctx, text, pos, end, code, bases);
+        class_base_clause(ctx, text, pos, end, code, bases, name);
         c = next_char(ctx, text, pos, end);
     }
     int32_t r = class_specifier_rest(ctx, text, pos, end, name_io, size_out, align_out, code, is_enum, scoped, name,

@@ -1777,6 +1777,50 @@ int statement_operator(Block* b)
 }
 
 // T::operator@(...) { ... }: the operator function declared in class T defined here.
+enum {
+    ZK_MSG_NOT_STATIC_MEMBER = 2350, ZK_MSG_STATIC_ON_DEFINITION = 2720, ZK_MSG_STATIC_ON_FUNCTION = 2724,
+    ZK_MSG_CONST_MEMBER_NO_INIT = 2734, ZK_MSG_MEMBER_INITIALISED_TWICE = 2374, ZK_MEMBER_DEFINITION_CODE = 33, ZK_CONST_MEMBER_CODE = 2,
+};
+
+// The checks of a member defined outside its class (int T::n = 1; void T::f() {}), b->pos
+// past the member's name: false when the definition was refused and passed over.
+static bool member_definition_check(Block* b, int32_t m)
+{
+    CompileContext* ctx = b->ctx;
+    SymbolRecord* r = zk_sym(ctx, m);
+    int line = b->spec.start_line ? b->spec.start_line : ctx->current_line;
+    if (r->flags & ZK_SF_FUNCTION) {
+        if (b->spec.bits & ZK_DS_STATIC) {
+            // Reported; the definition is compiled all the same.
+            ZK_compile_err(ZK_MSG_STATIC_ON_FUNCTION, ctx, m, 0, 0, 0, line);
+            b->spec.bits &= ~(uint64_t)ZK_DS_STATIC;
+        }
+        return true;
+    }
+    if (r->kind >= ZK_KIND_TYPE_NAME)
+        return true;
+    if (!(r->flags & ZK_SF_STATIC)) {
+        ZK_compile_err(ZK_MSG_NOT_STATIC_MEMBER, ctx, m, 0, ZK_MEMBER_DEFINITION_CODE, 0, line);
+        specifier_state_reset(&b->spec);
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        return false;
+    }
+    if (b->spec.bits & ZK_DS_STATIC) {
+        ZK_compile_err(ZK_MSG_STATIC_ON_DEFINITION, ctx, m, 0, ZK_MEMBER_DEFINITION_CODE, 0, line);
+        b->spec.bits &= ~(uint64_t)ZK_DS_STATIC;
+    }
+    if ((r->flags & ZK_SF_DEFINED) && block_next(b) == '=' && !(r->flags & ZK_SF_CONST)) {
+        ZK_compile_err(ZK_MSG_MEMBER_INITIALISED_TWICE, ctx, m, 0, ZK_MEMBER_DEFINITION_CODE, 0, line);
+        specifier_state_reset(&b->spec);
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        return false;
+    }
+    bool valued = (r->flags & ZK_SF_CONST) != 0;  // a constant given its value in the class
+    if (b->spec.const_seen && !valued && !r->pointer_level && r->kind <= ZK_TC_FLOAT && block_next(b) == ';')
+        ZK_compile_err(ZK_MSG_CONST_MEMBER_NO_INIT, ctx, m, ZK_CONST_MEMBER_CODE, 0, 0, line);
+    return true;
+}
+
 static int qualified_operator(Block* b, int32_t cls, int keyword_pos)
 {
     CompileContext* ctx = b->ctx;
@@ -1892,6 +1936,8 @@ int statement_name(Block* b)
             ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
             return ZK_GO_ON;
         }
+        if (!member_definition_check(b, m))
+            return ZK_GO_ON;
         // const int T::k; after static const int k = 3; in T: k keeps its value.
         SymbolRecord* mr = zk_sym(ctx, m);
         bool known = (mr->flags & (ZK_SF_STATIC | ZK_SF_CONST)) == (ZK_SF_STATIC | ZK_SF_CONST);

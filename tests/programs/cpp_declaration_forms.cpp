@@ -56,6 +56,20 @@ struct Counted {
     int n;
 };
 
+struct Shape {
+    virtual Shape* self() { return this; }
+    virtual int sides() const { return 0; }
+    static const int limit = 9;
+    static int made;
+    virtual ~Shape() {}
+};
+const int Shape::limit;
+int Shape::made = 2;
+struct Square final : Shape {
+    Square* self() override { return this; }
+    int sides() const final { return 4; }
+};
+
 int main()
 {
     CHECK(12, merged());
@@ -82,6 +96,14 @@ int main()
     CHECK(6, d.d);
     Counted c;
     CHECK(3, c.n);
+    Square sq;
+    Shape* sh = &sq;
+    CHECK(4, sh->sides());
+    CHECK(1, sh->self() == sh);
+    CHECK(1, sq.self() == &sq);
+    CHECK(9, Shape::limit);
+    CHECK(9, *&Shape::limit);
+    CHECK(2, Shape::made);
     printf("%d failures\n", failures);
     return failures != 0;
 }

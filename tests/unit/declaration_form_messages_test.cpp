@@ -127,7 +127,7 @@ TEST(DeclarationFormMessages, Declarators)
         { "a pointer to an rvalue reference in a cast", "int main()\n{\n    void* q = (int&&*)0;\n"
           "    return q != 0;\n}\n", "dcl.cpp (3):error C2528", true },
         { "a member after an array of unknown size", "struct F {\n    int n;\n    int a[];\n    int m;\n    int k;\n};\n"
-          "int main() { return 0; }\n", "dcl.cpp (3):error C2229: 'a': struct 'F'", true },
+          "int main() { return 0; }\n", "dcl.cpp (3):error C2229: 'a': an array of unknown size must be the last member of struct 'F'", true },
         { "an array of unknown size first", "struct G { int a[]; int n; };\nint main() { return 0; }\n",
           "dcl.cpp (1):error C2229: 'a'", true },
     };
@@ -148,4 +148,47 @@ TEST(DeclarationFormMessages, DeclaratorsThatAreRight)
         std::string text = compile_messages_of("dcl.cpp", source, &result);
         EXPECT_GT(result, 0) << source << "\n" << text;
     }
+}
+
+// Members defined outside their class: the member must be static and defined
+// once, the definition may not say static, a const member needs its value.
+TEST(DeclarationFormMessages, MembersDefinedOutsideTheirClass)
+{
+    const FormCase cases[] = {
+        { "static on a static data member's definition", "struct S { static int m; };\nstatic int S::m = 1;\n"
+          "int main() { return S::m; }\n", "dcl.cpp (2):error C2720: 'm': static cannot be given", true },
+        { "static on a member function's definition", "struct S { static int f(); };\nstatic int S::f() { return 1; }\n"
+          "int main() { return S::f(); }\n", "dcl.cpp (2):error C2724: 'f': static cannot be given", true },
+        { "a data member that is not static", "struct S { int m; };\nint S::m = 1;\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2350: 'int m' is not a static member", true },
+        { "a static member initialised twice", "struct S { static int m; };\nint S::m = 1;\nint S::m = 2;\n"
+          "int main() { return S::m; }\n", "dcl.cpp (3):error C2374: 'static int m' is initialised twice", true },
+        { "a const static member defined without its value", "struct S { static const int k; };\nconst int S::k;\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2734: 'k': a const object must be initialised", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Bases and overriders: a final class as a base, override that overrides
+// nothing, an overrider whose result alone differs.
+TEST(DeclarationFormMessages, BasesAndOverriders)
+{
+    const FormCase cases[] = {
+        { "a final class as a base", "struct A final { int a; };\nstruct B : A { int b; };\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C3246: 'B': 'A' is final and cannot be a base", true },
+        { "a final class as the second base", "struct A { int a; };\nstruct F final { };\n"
+          "struct B : A,\n    F { };\nint main() { return 0; }\n", "error C3246: 'B': 'F'", true },
+        { "override on a function that overrides nothing", "struct A { virtual void f() {} };\nstruct B : A {\n"
+          "    void g() override {}\n    void f() override {}\n};\nint main() { B b; return 0; }\n",
+          "dcl.cpp (3):error C3668: 'void B::g() override': override overrides nothing", true },
+        { "override in a class without bases", "struct A {\n    virtual int h() override { return 0; }\n};\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C3668", true },
+        { "an overrider whose result alone differs", "struct A { virtual int f() { return 1; } };\nstruct B : A {\n"
+          "    char f() { return 2; }\n};\nint main() { B b; return 0; }\n",
+          "dcl.cpp (3):error C2555: 'char B::f()': the result type differs from 'virtual int A::f()'", true },
+        { "the same two levels down", "struct A { virtual int f() { return 1; } };\nstruct M : A { };\n"
+          "struct B : M {\n    double f() { return 2; }\n};\nint main() { B b; return 0; }\n",
+          "dcl.cpp (4):error C2555", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
 }
