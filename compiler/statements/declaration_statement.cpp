@@ -2022,6 +2022,44 @@ static bool static_assert_declaration(Block* b)
     return true;
 }
 
+enum { ZK_MSG_FUNCTION_NOT_CALLED = 4551, ZK_SITE_FUNCTION_NOT_CALLED = 222, ZK_MSG_OPERATOR_NO_EFFECT = 4552 };
+
+// A statement whose value is thrown away: a warning, the program being valid.
+static void unused_value_warning(CompileContext* ctx, int number, int64_t arg, int site)
+{
+    ctx->settings.warning_flag = 1;
+    ZK_compile_err(number, ctx, arg, site, 0, 0, -1);
+    ctx->settings.warning_flag = 0;
+}
+
+// The statement's code ends by dropping the result of an operator (a + b;), and
+// the statement is not the whole of a parenthesis ((a + b);) that asks for it:
+// the operator item, else 0.
+static int operator_value_unused(Block* b, int start, int32_t ir_start, const AttrRecord* a)
+{
+    ByteBuffer* ir = b->ir;
+    if (ir->length < ir_start + 2 || (uint8_t)ir->data[ir->length - 1] != ZK_IR_POP)
+        return 0;
+    int op = (uint8_t)ir->data[ir->length - 2];
+    if (op < ZK_IR_ADD32 || op > ZK_IR_COMPARE_LAST || op == b->ctx->target.ir_add_pointer)
+        return 0;
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    char c = 0;
+    int p = ZK_compile_get_nextchar(ctx, b->text, start, b->end, &c);
+    bool wrapped = false;
+    if (p < b->end && c == '(') {
+        bool is_void = a->kind == ZK_TC_VOID && !a->pointer_level;
+        int q = skip_balanced(ctx, b->text, p + 1, b->end, ZK_SKIP_MATCHING_PAREN);
+        char e = 0;
+        int r = ZK_compile_get_nextchar(ctx, b->text, q, b->end, &e);
+        int s = ZK_compile_get_nextchar(ctx, b->text, b->pos, b->end, &e);
+        wrapped = is_void || r >= s;
+    }
+    ctx->current_line = line;
+    return wrapped ? 0 : op;
+}
+
 int statement_expression(Block* b, bool began_with_name)
 {
     CompileContext* ctx = b->ctx;
@@ -2064,6 +2102,8 @@ int statement_expression(Block* b, bool began_with_name)
     memset(&a, 0, sizeof a);
     uint8_t stop = 0;
     int start = b->pos;
+    int32_t ir_start = b->ir->length;
+    uint32_t errors = ctx->error_count;
     int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &a, &stop, 0);
     ctx->expression_statement_flag = 0;
     ctx->statement_expression = statement_expression;
@@ -2072,7 +2112,12 @@ int statement_expression(Block* b, bool began_with_name)
         block_put8(b, ZK_IR_FILLER);
         b->nesting->last_jump_end = b->ir->length;
     }
+    bool reported = level == ZK_LEVEL_ERROR || ctx->error_count != errors || report == ZK_REPORT_NONE;
+    if (!reported && (a.flags & ZK_SF_FUNCTION) && a.member_form == 0 && block_next(b) == ';')
+        unused_value_warning(ctx, ZK_MSG_FUNCTION_NOT_CALLED, (int64_t)(intptr_t)&a, ZK_SITE_FUNCTION_NOT_CALLED);
     ir_discard_result(ctx, b->ir, &a, level);
+    if (int op = !reported ? operator_value_unused(b, start, ir_start, &a) : 0)
+        unused_value_warning(ctx, ZK_MSG_OPERATOR_NO_EFFECT, op, 0);
     deferred_flush_keep_branch(ctx, b->ir, &marks);
     ir_flush_temp_dtors(ctx, b->ir);
     if (level == ZK_LEVEL_ERROR && !began_with_name)

@@ -192,3 +192,53 @@ TEST(DeclarationFormMessages, BasesAndOverriders)
     };
     check_cases(cases, sizeof cases / sizeof cases[0]);
 }
+
+// Return statements: a local's address or a reference to a local (warnings, the
+// trailing undeclared name failing the compile so that the text comes back), and
+// values returned from constructors and destructors.
+TEST(DeclarationFormMessages, Returns)
+{
+    const FormCase cases[] = {
+        { "a local array returned", "int* f()\n{\n    int a[4];\n    a[0] = 1;\n    return a;\n}\n"
+          "int main() { return nope; }\n", "dcl.cpp (5):warning C4172: 'f': the address of local 'a' is returned",
+          true },
+        { "a reference to a local returned", "int& g()\n{\n    int x = 1;\n    return x;\n}\n"
+          "int main() { return nope; }\n", "dcl.cpp (4):warning C4172: 'g': the address of local 'x' is returned",
+          true },
+        { "a reference to a parameter returned", "int& h(int q) { return q; }\nint main() { return nope; }\n",
+          "dcl.cpp (1):warning C4172: 'h': the address of local 'q'", true },
+        { "a local's address returned", "int* k()\n{\n    int y = 2;\n    return &y;\n}\n"
+          "int main() { return nope; }\n", "dcl.cpp (4):warning C4172: 'k': the address of local 'y'", true },
+        { "a value returned from a constructor", "struct X {\n    X() { return 1; }\n};\nint main() { X x; return 0; }\n",
+          "dcl.cpp (2):error C2534: 'X': a constructor cannot return a value", true },
+        { "a value returned from a destructor", "struct X {\n    ~X() { return 1; }\n};\nint main() { X x; return 0; }\n",
+          "dcl.cpp (2):error C2577: '~X': a destructor cannot return a value", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Expression statements whose value is lost: warnings. Each source ends in an
+// undeclared name so that the compile fails and gives back its text.
+TEST(DeclarationFormMessages, ExpressionStatementsWithoutEffect)
+{
+    const FormCase cases[] = {
+        { "an addition alone", "int main()\n{\n    int a = 1, b = 2;\n    a + b;\n    return nope;\n}\n",
+          "dcl.cpp (4):warning C4552: the operator has no effect", false },
+        { "a compare alone", "int main()\n{\n    int a = 1;\n    a == 2;\n    return nope;\n}\n",
+          "dcl.cpp (4):warning C4552", false },
+        { "a function named, not called", "int f() { return 0; }\nint main()\n{\n    f;\n    return nope;\n}\n",
+          "dcl.cpp (4):warning C4551: 'int f()': the function is named but not called", false },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+    const char* quiet[] = {
+        "int main()\n{\n    int a = 1, b = 2;\n    (a + b);\n    return nope;\n}\n",
+        "int main()\n{\n    int a = 1, b = 2;\n    (void)(a + b);\n    return nope;\n}\n",
+        "int main()\n{\n    int a = 1, b = 2;\n    a += b;\n    a++;\n    b = a * 2;\n    return nope;\n}\n",
+        "int f() { return 0; }\nint main()\n{\n    f();\n    int (*p)() = f;\n    p();\n    return nope;\n}\n",
+    };
+    for (const char* source : quiet) {
+        std::string text = compile_messages_of("dcl.cpp", source);
+        EXPECT_EQ(text.find("warning"), std::string::npos) << source << "\n" << text;
+        EXPECT_EQ(error_count(text), 1) << text;
+    }
+}
