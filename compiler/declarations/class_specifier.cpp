@@ -439,7 +439,8 @@ static void enumerator_range_check_at(CompileContext* ctx, int32_t r, int code, 
     static const int64_t high[] = { 127, 255, 32767, 65535, INT32_MAX, UINT32_MAX };
     if (code > ZK_TC_UINT || (v >= low[code] && v <= high[code]))
         return;
-    ZK_compile_err(ZK_MSG_ENUMERATOR_RANGE, ctx, r, v, code, code & 1, -1);
+    // The value goes by its address: the reporter shows it whole, signed or not by the type.
+    ZK_compile_err(ZK_MSG_ENUMERATOR_RANGE, ctx, (int64_t)(intptr_t)&v, zk_sym_name(ctx, r), code, code & 1, -1);
 }
 
 // An enumeration definition: the type record, then its enumerators behind it,

@@ -19,6 +19,7 @@ enum {
     ZK_MSG_BASE_UNDEFINED = 2504,
     ZK_MSG_BASE_NOT_CLASS = 2516,
     ZK_MSG_BASE_FINAL = 3246,
+    ZK_MSG_BASE_RELATED = 2584,
     ZK_MSG_RESULT_DIFFERS = 2555,
     ZK_MSG_OVERRIDES_NOTHING = 3668,
     ZK_MSG_ABSTRACT_CLASS = 2259,
@@ -229,6 +230,16 @@ void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int c
         list->written[list->count] = later_written[k];
         list->flags[list->count++] = later_flags[k];
     }
+    // A direct base that another direct base also holds cannot be reached by
+    // its name: a warning, the class being laid out all the same.
+    for (int i = 0; i < list->count; i++)
+        for (int k = 0; k < list->count; k++)
+            if (k != i && !(list->flags[i] & ZK_BASE_VIRTUAL) && is_base_of(ctx, list->cls[k], list->cls[i]) > 0) {
+                ctx->settings.warning_flag = 1;
+                ZK_compile_err(ZK_MSG_BASE_RELATED, ctx, derived, list->cls[i], list->cls[k], line, line);
+                ctx->settings.warning_flag = 0;
+                break;
+            }
 }
 
 // True when the member list opening at pos ('{') names `virtual` at its own level.

@@ -216,7 +216,7 @@ static bool trailing_return(CompileContext* ctx, char* text, int* position, int 
 enum {
     ZK_MSG_DEFAULT_MISSING = 2548, ZK_SITE_DEFAULT_MISSING = 222,
     ZK_MSG_DEFAULT_AGAIN = 2573, ZK_CODE_DEFAULT_REDECLARED = 22,
-    ZK_DEFAULT_TEXT_MIN = 4, ZK_DEFAULT_PARAMS_MAX = 256,
+    ZK_DEFAULT_TEXT_MIN = 4, ZK_DEFAULT_PARAMS_MAX = 256, ZK_MSG_COPY_BY_VALUE = 2652,
 };
 
 // The visible parameter records of a block, at most `max`.
@@ -253,6 +253,24 @@ static void defaults_merge(CompileContext* ctx, int32_t f, int32_t start, int32_
             ZK_compile_err(ZK_MSG_DEFAULT_AGAIN, ctx, f, a[i], i + 1, ZK_CODE_DEFAULT_REDECLARED, line);
         zk_sym(ctx, a[i])->text_offset = zk_sym(ctx, b[i])->text_offset;
     }
+}
+
+// A constructor whose first parameter is its own class by value (the others
+// defaulted) would copy by calling itself: it must take a reference.
+static void copy_by_value_check(CompileContext* ctx, int32_t f, int32_t owner, int line)
+{
+    int32_t a[ZK_DEFAULT_PARAMS_MAX];
+    int n = visible_params(ctx, f + ZK_SYMBOL_HEAD, zk_sym(ctx, f)->children_length, a, ZK_DEFAULT_PARAMS_MAX);
+    if (n < 1)
+        return;
+    SymbolRecord* p = zk_sym(ctx, a[0]);
+    if (p->pointer_level || (p->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) ||
+        p->type_code < ZK_TC_STRUCT || p->type_code > ZK_TC_CLASS || class_of_type_name(ctx, p->type) != owner)
+        return;
+    for (int i = 1; i < n; i++)
+        if (!has_default(ctx, a[i]))
+            return;
+    ZK_compile_err(ZK_MSG_COPY_BY_VALUE, ctx, f, f, 0, 0, line);
 }
 
 // Every parameter after one with a default argument needs one too.
@@ -406,6 +424,8 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
     }
     if (!ctx->settings.c_mode_depth)
         defaults_order_check(ctx, f, line);
+    if (owner && special_name == ZK_NAME_CONSTRUCTOR && !existing)
+        copy_by_value_check(ctx, f, owner, line);
     if (owner) {
         member_function_tail(ctx, text, position, end, f);
     } else if (!ctx->settings.c_mode_depth) {

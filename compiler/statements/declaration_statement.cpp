@@ -2202,6 +2202,8 @@ int declaration_punctuation(Block* b, char c)
             return paren_declarator(b);
         if (c == '[' && typed)
             return declarator(b, ZK_NAME_NO_NAME, 0, -1);  // an array parameter without a name
+        if (c == '=' && typed && !ctx->settings.c_mode_depth)
+            return declarator(b, ZK_NAME_NO_NAME, 0, -1);  // a parameter without a name, with a default
         if ((c == ')' || c == ',') && typed) {
             if (c == ')' && (b->spec.bits & ZK_DS_VOID) && !b->spec.pointer_level &&
                 base_type_code(ctx, &b->spec, NULL, c) == ZK_TC_VOID) {

@@ -30,6 +30,17 @@ static_assert(1 + 1 == 2, "arithmetic");
 int twice(int v) { return 2 * v; }
 }
 
+int unnamed(int, int = 7);
+int unnamed(int a, int b) { return a - b; }
+struct Pair {
+    int x, y;
+    Pair(int a, int = 5) : x(a), y(0) {}
+    Pair(const Pair& o, int extra) : x(o.x + extra), y(o.y) {}
+};
+struct A0 { int a = 1; };
+struct B0 : A0 { };
+struct C0 : B0 { int c = 3; };
+
 int pick(int) = delete;
 int pick(double d) { return (int)(d * 4); }
 long pick(long v) { return v + 100; }
@@ -104,6 +115,12 @@ int main()
     CHECK(9, Shape::limit);
     CHECK(9, *&Shape::limit);
     CHECK(2, Shape::made);
+    CHECK(-4, unnamed(3));
+    Pair pa(2);
+    Pair pb(pa, 1);
+    CHECK(3, pb.x);
+    C0 c0;
+    CHECK(4, c0.a + c0.c);
     printf("%d failures\n", failures);
     return failures != 0;
 }

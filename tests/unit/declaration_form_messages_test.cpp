@@ -242,3 +242,25 @@ TEST(DeclarationFormMessages, ExpressionStatementsWithoutEffect)
         EXPECT_EQ(error_count(text), 1) << text;
     }
 }
+
+// Class heads and members: an enumerator out of its type's range names itself
+// and its value, a base reached twice (a warning), a copy constructor by value.
+TEST(DeclarationFormMessages, ClassesAndEnumerations)
+{
+    const FormCase cases[] = {
+        { "an enumerator too large for its type", "enum E : unsigned char { A = 300 };\nint main() { return 0; }\n",
+          "dcl.cpp (1):error C4369: 'A': value 300 does not fit in 'unsigned char'", true },
+        { "an enumerator counted past its type", "enum E : signed char { A = 126,\n    B, C };\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C4369: 'C': value 128 does not fit in 'char'", true },
+        { "a negative enumerator of an unsigned type", "enum F : unsigned short { N = -1 };\nint main() { return 0; }\n",
+          "dcl.cpp (1):error C4369: 'N': value 18446744073709551615 does not fit", true },
+        { "a base that another base holds too", "struct A { int a; };\nstruct B : A { };\nstruct C : A, B { };\n"
+          "int main() { return nope; }\n", "dcl.cpp (3):warning C2584: 'C': 'A' is a base through 'B' more than once",
+          true },
+        { "a copy constructor taking its class by value", "struct X {\n    X(X);\n};\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2652: 'X': a copy constructor must take a reference to 'X'", true },
+        { "the same with a defaulted second parameter", "struct Y {\n    Y(Y, int = 1);\n};\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2652: 'Y'", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
