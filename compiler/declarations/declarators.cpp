@@ -273,6 +273,68 @@ static void copy_by_value_check(CompileContext* ctx, int32_t f, int32_t owner, i
     ZK_compile_err(ZK_MSG_COPY_BY_VALUE, ctx, f, f, 0, 0, line);
 }
 
+enum {
+    ZK_MSG_OPERATOR_MEMBER_ONLY = 2801, ZK_MSG_OPERATOR_CLASS_PARAM = 2803, ZK_MSG_OPERATOR_TOO_MANY = 2804,
+    ZK_MSG_OPERATOR_TOO_FEW = 2805, ZK_MSG_OPERATOR_POSTFIX_INT = 2807,
+    ZK_OPC_FIRST_BINARY = 5, ZK_OPC_LAST_BINARY = 32, ZK_OPC_ASSIGN = 33, ZK_OPC_POST_INC = 34, ZK_OPC_POST_DEC = 35,
+    ZK_OPC_SUBSCRIPT = 36, ZK_OPC_FIRST_UNARY = 37, ZK_OPC_LAST_UNARY = 46, ZK_OPC_ARROW = 44,
+    ZK_OPC_CONVERSION = 47, ZK_OPC_CALL = 48, ZK_OPC_PRE_INC = 42, ZK_OPC_PRE_DEC = 43,
+};
+
+// The operator-function code of a function's name, or 0.
+static int operator_code_of(CompileContext* ctx, int name)
+{
+    for (int code = 1; code < ZK_OPERATOR_NAME_COUNT && name > 0; code++)
+        if (ctx->operator_names[code] == name)
+            return code;
+    return 0;
+}
+
+static bool class_or_enum_param(CompileContext* ctx, int32_t p)
+{
+    SymbolRecord* r = zk_sym(ctx, p);
+    if (r->pointer_level && !(r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)))
+        return false;
+    if (r->pointer_level > 1)
+        return false;
+    return (r->type_code >= ZK_TC_STRUCT && r->type_code <= ZK_TC_CLASS) ||
+           (r->type_code <= ZK_TC_LAST_INTEGER && r->type > 0) || r->kind >= ZK_KIND_TEMPLATE;
+}
+
+// The number of parameters an operator function takes, and for one outside a
+// class a parameter of class or enumeration type.
+static void operator_parameter_check(CompileContext* ctx, int32_t f, int32_t owner, int line)
+{
+    int code = operator_code_of(ctx, zk_sym_name(ctx, f));
+    if (!code || code <= ZK_OPC_DELETE_ARRAY || code == ZK_OPC_CONVERSION || (zk_sym(ctx, f)->flags & ZK_SF_TEMPORARY))
+        return;
+    bool member = owner && !(zk_sym(ctx, f)->flags & ZK_SF_STATIC);
+    bool member_only = code == ZK_OPC_ASSIGN || code == ZK_OPC_SUBSCRIPT || code == ZK_OPC_ARROW || code == ZK_OPC_CALL;
+    if (member_only && !member) {
+        ZK_compile_err(ZK_MSG_OPERATOR_MEMBER_ONLY, ctx, f, 0, 0, 0, line);
+        return;
+    }
+    if (code == ZK_OPC_CALL)
+        return;
+    int32_t a[ZK_DEFAULT_PARAMS_MAX];
+    int k = visible_params(ctx, f + ZK_SYMBOL_HEAD, zk_sym(ctx, f)->children_length, a, ZK_DEFAULT_PARAMS_MAX);
+    bool binary = (code >= ZK_OPC_FIRST_BINARY && code <= ZK_OPC_LAST_BINARY) || code == ZK_OPC_COMMA ||
+                  code == ZK_OPC_ASSIGN || code == ZK_OPC_SUBSCRIPT;
+    // + - * & and ++ -- are read before their parameters say which form they are: either count does.
+    bool either = code == 5 || code == 6 || code == 7 || code == 12 || code == ZK_OPC_PRE_INC ||
+                  code == ZK_OPC_PRE_DEC || code == ZK_OPC_POST_INC || code == ZK_OPC_POST_DEC;
+    bool postfix = code == ZK_OPC_POST_INC || code == ZK_OPC_POST_DEC;
+    int want = (binary || postfix ? 1 : 0) + (member ? 0 : 1);
+    int fewest = either && (binary || postfix) ? want - 1 : want;
+    int most = either && !binary && !postfix ? want + 1 : want;
+    if (k < fewest)
+        ZK_compile_err(ZK_MSG_OPERATOR_TOO_FEW, ctx, f, 0, 0, 0, line);
+    else if (k > most)
+        ZK_compile_err(ZK_MSG_OPERATOR_TOO_MANY, ctx, f, 0, 0, 0, line);
+    else if (!member && k >= 1 && !class_or_enum_param(ctx, a[0]) && !(k >= 2 && class_or_enum_param(ctx, a[1])))
+        ZK_compile_err(ZK_MSG_OPERATOR_CLASS_PARAM, ctx, f, 0, 0, 0, line);
+}
+
 // Every parameter after one with a default argument needs one too.
 static void defaults_order_check(CompileContext* ctx, int32_t f, int line)
 {
@@ -426,6 +488,8 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         defaults_order_check(ctx, f, line);
     if (owner && special_name == ZK_NAME_CONSTRUCTOR && !existing)
         copy_by_value_check(ctx, f, owner, line);
+    if (!existing && !ctx->settings.c_mode_depth)
+        operator_parameter_check(ctx, f, owner, line);
     if (owner) {
         member_function_tail(ctx, text, position, end, f);
     } else if (!ctx->settings.c_mode_depth) {

@@ -264,3 +264,42 @@ TEST(DeclarationFormMessages, ClassesAndEnumerations)
     };
     check_cases(cases, sizeof cases / sizeof cases[0]);
 }
+
+// Operator functions: their number of parameters, a class operand for one
+// outside a class, and the operators that only a member may be.
+TEST(DeclarationFormMessages, OperatorFunctions)
+{
+    const FormCase cases[] = {
+        { "a member binary operator with two parameters", "struct A {\n    int operator+(A, A);\n};\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2804: 'operator+': binary operator with too many", true },
+        { "a free binary operator on two ints", "int operator+(int, int);\nint main() { return 0; }\n",
+          "dcl.cpp (1):error C2803: 'operator+' needs a class parameter", true },
+        { "a free binary operator on pointers to classes", "struct A { };\nint operator-(A*, A*);\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2803", true },
+        { "a free assignment operator", "struct A { };\nint operator=(A&, int);\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2801: 'operator=' must be a member", true },
+        { "a free subscript operator", "struct A { };\nint operator[](A&, int);\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2801: 'operator[]'", true },
+        { "a member unary operator with a parameter", "struct A {\n    bool operator!(int) const;\n};\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2804: 'operator!'", true },
+        { "a free binary operator with three parameters", "struct A { };\nbool operator==(A, A, A);\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2804: 'operator=='", true },
+        { "a member binary operator without a parameter", "struct A {\n    bool operator<() const;\n};\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2805: 'operator<'", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+    const char* right =
+        "struct A {\n    int v;\n    A& operator=(const A& o) { v = o.v; return *this; }\n"
+        "    int operator-() const { return -v; }\n    int operator-(const A& o) const { return v - o.v; }\n"
+        "    A& operator++() { ++v; return *this; }\n    A operator++(int) { A t = *this; ++v; return t; }\n"
+        "    int operator[](int i) const { return v + i; }\n    int operator()(int a, int b, int c) { return a + b + c; }\n"
+        "    bool operator!() const { return !v; }\n};\n"
+        "int operator*(const A& a, int k) { return a.v * k; }\nint operator+(A a) { return a.v; }\n"
+        "bool operator==(const A& a, const A& b) { return a.v == b.v; }\nA& operator--(A& a) { --a.v; return a; }\n"
+        "A operator--(A& a, int) { A t = a; --a.v; return t; }\nenum E { e1 = 1, e2 = 2 };\n"
+        "E operator|(E a, E b) { return (E)((int)a | (int)b); }\n"
+        "int main() { A a; a.v = 2; A b = a; b++; --b; return (a == b) && (e1 | e2) == 3 ? a * 0 : 1; }\n";
+    int result = 0;
+    std::string text = compile_messages_of("dcl.cpp", right, &result);
+    EXPECT_GT(result, 0) << text;
+}
