@@ -159,7 +159,7 @@ TEXTS = {
     2371: "'{}': redeclared with a different type or kind",
     2373: "'{}' and '{}' differ in kind",
     2374: "'{}' is initialised twice",
-    2377: "'{}' ('{}') is already defined",
+    2377: "'{}': a type name cannot follow another type",
     2385: "'{}' cannot be reached through this base",
     2386: "'{}' is already declared",
     2387: "'{}' is declared twice",

@@ -15,6 +15,8 @@ enum {
     ZK_MSG_MEMBER_INIT_HERE = 2252,
     ZK_MSG_MEMBER_FUNCTION_TWICE = 2535,
     ZK_MEMBER_INIT_DEPTH_MAX = 256,
+    ZK_MSG_NOT_ALLOWED_HERE = 2061,
+    ZK_ACCESS_OUTSIDE_CLASS = 3,
 };
 
 static bool member_list_kind(int kind)
@@ -29,6 +31,13 @@ int class_access_label(Block* b)
     char c = 0;
     int after = ZK_compile_get_nextchar(ctx, b->text, b->pos + ZK_TOK_WORD_SIZE, b->end, &c);
     bool label = c == ':' && !(after + 1 < b->end && b->text[after + 1] == ':');
+    if (!member_list_kind(b->kind) && label && specifier_state_empty(&b->spec)) {
+        // An access label outside a class body: reported and passed over.
+        ZK_compile_err(ZK_MSG_NOT_ALLOWED_HERE, ctx, ZK_KEYWORD_ID(keyword_row_at(ctx, b->text, b->pos, b->end)), 0,
+                       ZK_ACCESS_OUTSIDE_CLASS, 0, line);
+        b->pos = after + 1;
+        return ZK_GO_ON;
+    }
     if (!member_list_kind(b->kind) || !label || !specifier_state_empty(&b->spec)) {
         ctx->current_line = line;
         return statement_expression(b, false);

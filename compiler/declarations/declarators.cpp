@@ -217,6 +217,7 @@ enum {
     ZK_MSG_DEFAULT_MISSING = 2548, ZK_SITE_DEFAULT_MISSING = 222,
     ZK_MSG_DEFAULT_AGAIN = 2573, ZK_CODE_DEFAULT_REDECLARED = 22,
     ZK_DEFAULT_TEXT_MIN = 4, ZK_DEFAULT_PARAMS_MAX = 256, ZK_MSG_COPY_BY_VALUE = 2652,
+    ZK_MSG_REDECLARED_AS = 2881, ZK_REDECLARED_TYPE_LINK = 5, ZK_MSG_KIND_DIFFERS = 2373, ZK_KIND_DIFFERS_CODE = 2,
 };
 
 // The visible parameter records of a block, at most `max`.
@@ -930,7 +931,7 @@ static int32_t file_array_again(CompileContext* ctx, int32_t s, int32_t prior, c
             return s;
     int32_t first = dim_of(ctx, s, 0), had = dim_of(ctx, prior, 0);
     if (had >= 0 && first >= 0 && had != first) {
-        ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, ZK_SITE_OTHER_TYPE, 0, 0, ctx->current_line);
+        ZK_compile_err(ZK_MSG_REDECLARED_AS, ctx, prior, s, ZK_REDECLARED_TYPE_LINK, 0, ctx->current_line);
         return s;
     }
     if (had < 0 && first >= 0) {
@@ -1080,6 +1081,14 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
             return prior;
         }
         prior = 0;
+    }
+    if (prior && prior >= block_scope_start(ctx) && !(d->bits & ZK_DS_TYPEDEF) && !ctx->settings.c_mode_depth &&
+        (zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && !zk_sym(ctx, prior)->owner) {
+        // An object named like a function of the same scope: reported, the function kept.
+        ZK_compile_err(ZK_MSG_KIND_DIFFERS, ctx, prior, prior, ZK_KIND_DIFFERS_CODE, 0, line);
+        *name_slot = name;
+        *next = c;
+        return prior;
     }
     if (prior && prior >= block_scope_start(ctx) && ctx->scope_depth == 0 && !(d->bits & ZK_DS_TYPEDEF) &&
         !(zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && zk_sym(ctx, prior)->kind < ZK_KIND_CLASS_BASE) {

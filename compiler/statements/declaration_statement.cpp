@@ -20,6 +20,10 @@ enum {
     ZK_OPEN_ARRAY_CODE = 11,
     ZK_MSG_REFERENCE_NO_INIT = 2530,
     ZK_MSG_POINTER_TO_REFERENCE = 2528,
+    ZK_MSG_NOT_A_CLASS_QUALIFIER = 2825,
+    ZK_NOT_A_CLASS_CODE = 2,
+    ZK_MSG_TYPE_AFTER_TYPE = 2377,
+    ZK_TYPE_AFTER_TYPE_CODE = 1,
     ZK_MSG_SYNTAX_NEAR = 2059,
     ZK_SITE_OPERATOR_NAME = 1181,
     ZK_OPERATOR_CONVERSION = 47,   // "operator force": the conversion functions of a class
@@ -1919,6 +1923,24 @@ int statement_name(Block* b)
         ((unsigned char)next == ZK_TOK_NAME || next == '*' || next == '(' || next == '&' ||
          (b->kind == ZK_BLOCK_PARAMETERS && (next == ',' || next == ')')))) {
         if (type_name_specifier(b, slot)) {
+            b->pos = after;
+            return ZK_GO_ON;
+        }
+    }
+    if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, slot) && zk_sym(ctx, slot)->kind == ZK_KIND_TYPE_NAME) {
+        SymbolRecord* t = zk_sym(ctx, slot);
+        bool enumeration = t->type_code <= ZK_TC_LAST_INTEGER && t->type > 0;
+        if (!qualifier && !enumeration && next == ':' && next_pos + 1 < b->end && b->text[next_pos + 1] == ':') {
+            // T::name where T names no class: reported, the statement passed over.
+            ZK_compile_err(ZK_MSG_NOT_A_CLASS_QUALIFIER, ctx, slot, ZK_NOT_A_CLASS_CODE, 0, 0, line);
+            specifier_state_reset(&b->spec);
+            ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+            return ZK_GO_ON;
+        }
+        if (type_pending(b, next) && b->spec.type_symbol == 0 && (unsigned char)next == ZK_TOK_NAME &&
+            keyword_row_at(ctx, b->text, next_pos, b->end) < 0 && !in_member_list(b)) {
+            // int T v: a type name after another type; reported, the name passed over.
+            ZK_compile_err(ZK_MSG_TYPE_AFTER_TYPE, ctx, slot, t->type, ZK_TYPE_AFTER_TYPE_CODE, 0, line);
             b->pos = after;
             return ZK_GO_ON;
         }

@@ -303,3 +303,41 @@ TEST(DeclarationFormMessages, OperatorFunctions)
     std::string text = compile_messages_of("dcl.cpp", right, &result);
     EXPECT_GT(result, 0) << text;
 }
+
+// Redeclarations: an array given another bound, an object named like a function.
+TEST(DeclarationFormMessages, Redeclarations)
+{
+    const FormCase cases[] = {
+        { "an array defined again with another bound", "int a[10];\nint a[20];\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2881: 'a' redefined as 'int a[20]'", true },
+        { "an object named like a function", "int g(int);\nint g;\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2373: 'g' and 'g' differ in kind", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Keywords and names where a declaration cannot have them.
+TEST(DeclarationFormMessages, MisplacedWords)
+{
+    const FormCase cases[] = {
+        { "public: at file scope", "public:\nint main() { return 0; }\n",
+          "dcl.cpp (1):error C2061: 'public' is not allowed here", true },
+        { "private: in a function body", "int main()\n{\n    private:\n    return 0;\n}\n",
+          "dcl.cpp (3):error C2061: 'private'", true },
+        { "a keyword for a name", "int new;\nint main() { return 0; }\n",
+          "dcl.cpp (1):error C2632: 'int' followed by 'new' is not allowed", true },
+        { "an access word after a type", "struct S {\n    int public: ;\n};\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2632: 'int' followed by 'public'", true },
+        { "a qualifier that names no class", "typedef int I;\nI::x v;\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2825: 'I': this cannot be a member", true },
+        { "a type name after a type", "typedef int T;\nint T v;\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2377: 'T': a type name cannot follow another type", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+    const char* right = "typedef int T;\nconst T a = 1;\nenum class E { p, q };\nE e = E::q;\n"
+                        "void f() { int T = 2; (void)T; }\nstruct S { T m; };\n"
+                        "int main() { T x = a; f(); return x - 1 + (int)e - 1; }\n";
+    int result = 0;
+    std::string text = compile_messages_of("dcl.cpp", right, &result);
+    EXPECT_GT(result, 0) << text;
+}
