@@ -16,6 +16,11 @@ enum {
     ZK_MSG_MEMBER_FUNCTION_TWICE = 2535,
     ZK_MEMBER_INIT_DEPTH_MAX = 256,
     ZK_MSG_NOT_ALLOWED_HERE = 2061,
+    ZK_MSG_DESTRUCTOR_NAME = 2523,
+    ZK_MSG_VIRTUAL_OUTSIDE = 2723,
+    ZK_MSG_DESTRUCTOR_SPECIFIER = 2531,
+    ZK_MSG_CONSTRUCTOR_SPECIFIER = 2533,
+    ZK_SITE_SPECIAL_SPECIFIER = 1117,
     ZK_ACCESS_OUTSIDE_CLASS = 3,
 };
 
@@ -359,6 +364,19 @@ static int special_member_declarator(Block* b, int32_t cls, int special)
 // Constructors and destructors: T( in T's member list, ~T( there, and T::T( or
 // T::~T( at file scope; `name_end` is the position after the name token (or
 // '~'). ZK_GO_ON or ZK_RETURN when read, -1 when the statement is none of them.
+// ~Name( where Name is not the class: reported, and read as the class's destructor.
+static bool destructor_misnamed(Block* b, int32_t cls, int after_name, int line)
+{
+    CompileContext* ctx = b->ctx;
+    char c = 0;
+    ZK_compile_get_nextchar(ctx, b->text, after_name, b->end, &c);
+    ctx->current_line = line;
+    if (c != '(')
+        return false;
+    ZK_compile_err(ZK_MSG_DESTRUCTOR_NAME, ctx, cls, 0, 0, 0, line);
+    return true;
+}
+
 int special_member_statement(Block* b, int32_t cls, int name_end, bool tilde)
 {
     CompileContext* ctx = b->ctx;
@@ -372,8 +390,10 @@ int special_member_statement(Block* b, int32_t cls, int name_end, bool tilde)
             p = ZK_compile_get_nextchar(ctx, b->text, p, b->end, &c);
             int id = (unsigned char)c == ZK_TOK_NAME ? zk_ir_read32(b->text + p + 1) : 0;
             if (!id || (id != open_class_name(ctx) && class_of_type_name(ctx, symbol_of_name(ctx, id)) != cls)) {
-                ctx->current_line = line;
-                return -1;
+                if (!id || !destructor_misnamed(b, cls, p + ZK_TOK_WORD_SIZE, line)) {
+                    ctx->current_line = line;
+                    return -1;
+                }
             }
             p += ZK_TOK_WORD_SIZE;
         }
@@ -384,7 +404,11 @@ int special_member_statement(Block* b, int32_t cls, int name_end, bool tilde)
         b->pos = q;
         return special_member_declarator(b, cls, tilde ? ZK_NAME_DESTRUCTOR : ZK_NAME_CONSTRUCTOR);
     }
-    if (b->kind != ZK_BLOCK_UNIT || !specifier_state_empty(&b->spec))
+    // Only function specifiers may stand before X::X( or X::~X(.
+    bool specified = !specifier_state_empty(&b->spec);
+    if (b->kind != ZK_BLOCK_UNIT ||
+        (specified && ((b->spec.bits & ~(uint64_t)(ZK_DS_VIRTUAL | ZK_DS_STATIC | ZK_DS_INLINE | ZK_DS_EXPLICIT)) ||
+                       b->spec.pointer_level || b->spec.const_seen || b->spec.type_symbol)))
         return -1;
     int p = ZK_compile_get_nextchar(ctx, b->text, name_end, b->end, &c);
     if (c != ':' || p + 1 >= b->end || b->text[p + 1] != ':') {
@@ -398,13 +422,25 @@ int special_member_statement(Block* b, int32_t cls, int name_end, bool tilde)
     int id = (unsigned char)c == ZK_TOK_NAME ? zk_ir_read32(b->text + p + 1) : 0;
     if (!id || (class_of_type_name(ctx, symbol_of_name(ctx, id)) != cls &&
                 name_last_component(ctx, zk_sym_name(ctx, cls)) != id)) {
-        ctx->current_line = line;
-        return -1;
+        if (!id || !dtor || !destructor_misnamed(b, cls, p + ZK_TOK_WORD_SIZE, line)) {
+            ctx->current_line = line;
+            return -1;
+        }
     }
     int q = ZK_compile_get_nextchar(ctx, b->text, p + ZK_TOK_WORD_SIZE, b->end, &c);
     if (c != '(') {
         ctx->current_line = line;
         return -1;
+    }
+    if (specified) {
+        // virtual, static and explicit belong to the declaration in the class: reported and dropped.
+        uint64_t bits = b->spec.bits;
+        if (bits & ZK_DS_VIRTUAL)
+            ZK_compile_err(ZK_MSG_VIRTUAL_OUTSIDE, ctx, cls, zk_sym_name(ctx, cls), 0, 0, line);
+        else if (bits & (ZK_DS_STATIC | ZK_DS_EXPLICIT))
+            ZK_compile_err(dtor ? ZK_MSG_DESTRUCTOR_SPECIFIER : ZK_MSG_CONSTRUCTOR_SPECIFIER, ctx, id,
+                           ZK_SITE_SPECIAL_SPECIFIER, 0, 0, line);
+        specifier_state_reset(&b->spec);
     }
     b->pos = q;
     return special_member_declarator(b, cls, dtor ? ZK_NAME_DESTRUCTOR : ZK_NAME_CONSTRUCTOR);

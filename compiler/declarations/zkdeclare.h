@@ -523,6 +523,7 @@ struct MemberLayout {
 // Messages of classes, arrays and bit-fields.
 enum {
     ZK_MSG_BITFIELD_NOT_CONSTANT = 2057,
+    ZK_CODE_NOT_CONSTANT = 5,
     ZK_MSG_NOT_INTEGRAL = 2058,
     ZK_MSG_BITFIELD_TOO_WIDE = 2034,
     ZK_MSG_BITFIELD_ZERO = 2149,

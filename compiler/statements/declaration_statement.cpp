@@ -23,6 +23,9 @@ enum {
     ZK_MSG_NOT_A_CLASS_QUALIFIER = 2825,
     ZK_NOT_A_CLASS_CODE = 2,
     ZK_MSG_TYPE_AFTER_TYPE = 2377,
+    ZK_MSG_CONVENTION_ON_OBJECT = 4229,
+    ZK_MSG_TYPEDEF_NOTHING = 4091,
+    ZK_SITE_TYPEDEF_NOTHING = 991,
     ZK_TYPE_AFTER_TYPE_CODE = 1,
     ZK_MSG_SYNTAX_NEAR = 2059,
     ZK_SITE_OPERATOR_NAME = 1181,
@@ -1328,6 +1331,13 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
             ZK_compile_err(ZK_MSG_UNKNOWN_SIZE, ctx, s, 0, 0, 0, b->spec.start_line);
         }
     }
+    if ((d.bits & (ZK_DS_STDCALL | ZK_DS_FASTCALL | ZK_DS_CDECL)) && zk_sym(ctx, s)->type_code != ZK_TC_FUNCTION &&
+        b->kind != ZK_BLOCK_PARAMETERS) {
+        // A calling convention on an object says nothing: a warning.
+        ctx->settings.warning_flag = 1;
+        ZK_compile_err(ZK_MSG_CONVENTION_ON_OBJECT, ctx, 0, 0, 0, 0, b->spec.start_line);
+        ctx->settings.warning_flag = 0;
+    }
     if (object_storage(b, s, &d, next, shaped))
         return declaration_end(b);  // a deferred static definition: its initialiser was passed over
     // A label of an open switch may jump past this declaration (checked at the label).
@@ -1954,8 +1964,11 @@ int statement_name(Block* b)
         int32_t m = qualified_member_find(ctx, qualifier, zk_ir_read32(b->text + member_pos + 1), line);
         b->pos = member_pos + ZK_TOK_WORD_SIZE;
         if (!m) {
+            // Reported: the whole definition, a function's body included, is passed over.
             specifier_state_reset(&b->spec);
             ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+            if (block_at(b, '{'))
+                b->pos = skip_balanced(ctx, b->text, b->pos + 1, b->end, ZK_SKIP_MATCHING_BRACE);
             return ZK_GO_ON;
         }
         if (!member_definition_check(b, m))
@@ -2170,6 +2183,14 @@ void empty_declaration_check(Block* b)
         if (ctx->settings.c_mode_depth)
             ctx->settings.warning_flag = 1;
         ZK_compile_err(ZK_MSG_DECLARES_NOTHING, ctx, 0, 0, 0, 0, b->spec.start_line ? b->spec.start_line : -1);
+    } else if (b->spec.class_seen && (b->spec.bits & ZK_DS_TYPEDEF) && zk_sym_valid(ctx, b->spec.type_symbol)) {
+        // typedef struct { ... }; names no type: a warning, the class still defined.
+        int32_t cls = b->spec.type_symbol;
+        ctx->settings.warning_flag = 1;
+        ZK_compile_err(ZK_MSG_TYPEDEF_NOTHING, ctx, ZK_KEYWORD_ID(ZK_KW_TYPEDEF), cls,
+                       zk_sym(ctx, cls)->type_code - ZK_TC_STRUCT, ZK_SITE_TYPEDEF_NOTHING,
+                       b->spec.start_line ? b->spec.start_line : -1);
+        ctx->settings.warning_flag = 0;
     }
 }
 

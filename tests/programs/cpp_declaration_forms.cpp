@@ -41,6 +41,17 @@ struct A0 { int a = 1; };
 struct B0 : A0 { };
 struct C0 : B0 { int c = 3; };
 
+struct Outline {
+    Outline();
+    ~Outline();
+    int a;
+};
+static int outline_gone;
+inline Outline::Outline() { a = 3; }
+inline Outline::~Outline() { outline_gone++; }
+int runtime_value() { return 6; }
+const int RUNTIME = runtime_value();
+
 int pick(int) = delete;
 int pick(double d) { return (int)(d * 4); }
 long pick(long v) { return v + 100; }
@@ -121,6 +132,12 @@ int main()
     CHECK(3, pb.x);
     C0 c0;
     CHECK(4, c0.a + c0.c);
+    {
+        Outline o;
+        CHECK(3, o.a);
+    }
+    CHECK(1, outline_gone);
+    CHECK(6, RUNTIME);
     printf("%d failures\n", failures);
     return failures != 0;
 }

@@ -341,3 +341,54 @@ TEST(DeclarationFormMessages, MisplacedWords)
     std::string text = compile_messages_of("dcl.cpp", right, &result);
     EXPECT_GT(result, 0) << text;
 }
+
+// Special members and members defined outside their class: a member not in the
+// class (its body passed over whole), a destructor named for another class,
+// specifiers that only the declaration in the class may carry.
+TEST(DeclarationFormMessages, SpecialMembersOutsideTheirClass)
+{
+    const FormCase cases[] = {
+        { "a member function the class does not have", "struct X { int a; };\nvoid X::g()\n{\n    int k = 1;\n"
+          "    { k++; }\n}\nint main() { X x; return x.a; }\n", "dcl.cpp (2):error C2039: 'g' is not a member of 'X'",
+          true },
+        { "a destructor named for another class", "struct T { };\nstruct S {\n    ~T();\n};\nint main() { return 0; }\n",
+          "dcl.cpp (3):error C2523: 'S': the destructor name does not match its class", true },
+        { "the same outside the class", "struct U { ~U(); };\nU::~T() {}\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2523: 'U'", true },
+        { "virtual on a destructor defined outside its class", "struct S { virtual ~S(); };\nvirtual S::~S() {}\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2723", true },
+        { "static on a destructor defined outside its class", "struct S { ~S(); };\nstatic S::~S() {}\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2531", true },
+        { "static on a constructor defined outside its class", "struct S { S(); };\nstatic S::S() {}\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2533", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Storage: a calling convention on an object and a typedef that names nothing
+// (warnings), a constant that is known only at run time where one is needed.
+TEST(DeclarationFormMessages, Storage)
+{
+    const FormCase cases[] = {
+        { "a calling convention on an object", "int __stdcall v;\nint main() { return nope; }\n",
+          "dcl.cpp (1):warning C4229: a calling convention cannot be given on an object", true },
+        { "a typedef of a structure without a name", "typedef struct { int a; };\nint main() { return nope; }\n",
+          "dcl.cpp (1):warning C4091: 'typedef': the struct", true },
+        { "a typedef of a named structure without a name", "typedef struct N { int b; };\nint main() { return nope; }\n",
+          "dcl.cpp (1):warning C4091: 'typedef': the struct 'N' declares nothing", true },
+        { "a const object known at run time as an array bound", "int g() { return 3; }\nconst int M = g();\n"
+          "int arr[M];\nint main() { return 0; }\n", "dcl.cpp (3):error C2057: a constant expression was expected",
+          true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+    int result = 0;
+    std::string text = compile_messages_of("dcl.c", "int g(void) { return 3; }\nconst int M = g();\n"
+                                                    "int main(void) { return M; }\n", &result);
+    EXPECT_NE(text.find("dcl.c (2):error C2057"), std::string::npos) << text;
+    text = compile_messages_of("dcl.cpp", "int (__stdcall *fp)(int);\ntypedef int (__cdecl *PF)(int);\n"
+                                          "int __cdecl f(int x) { return x; }\nint g() { return 3; }\n"
+                                          "const int M = g();\ntypedef struct { int c; } Named;\n"
+                                          "int main() { return nope + M; }\n");
+    EXPECT_EQ(text.find("warning"), std::string::npos) << text;
+    EXPECT_EQ(error_count(text), 1) << text;
+}
