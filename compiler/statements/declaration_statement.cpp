@@ -2076,7 +2076,10 @@ static int operator_value_unused(Block* b, int start, int32_t ir_start, const At
     if (ir->length < ir_start + 2 || (uint8_t)ir->data[ir->length - 1] != ZK_IR_POP)
         return 0;
     int op = (uint8_t)ir->data[ir->length - 2];
-    if (op < ZK_IR_ADD32 || op > ZK_IR_COMPARE_LAST || op == b->ctx->target.ir_add_pointer)
+    // The pointer add is an address computed (p + 1;, a[i];): told by the value, as the
+    // 32-bit pointer add is the int add too.
+    bool address = a->pointer_level > 0 || a->kind == ZK_TC_POINTER;
+    if (op < ZK_IR_ADD32 || op > ZK_IR_COMPARE_LAST || (op == b->ctx->target.ir_add_pointer && address))
         return 0;
     CompileContext* ctx = b->ctx;
     int line = ctx->current_line;

@@ -1402,8 +1402,8 @@ static bool init_entry_classify(CompileContext* ctx, int32_t cls, int id, InitEn
         return true;
     }
     c = cls;
-    // A member of a base, or a type of a class template's own: left to the initialisers themselves.
-    if (m || class_member_lookup(ctx, &c, id, ZK_LOOKUP_BASES) || (zk_sym(ctx, cls)->flags & ZK_CF_INSTANCE))
+    // A member of a base: left to the initialisers themselves.
+    if (m || class_member_lookup(ctx, &c, id, ZK_LOOKUP_BASES))
         return false;
     ZK_compile_err(ZK_MSG_INIT_NOT_MEMBER, ctx, cls, id, 0, 0, -1);
     return false;
