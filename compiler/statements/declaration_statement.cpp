@@ -2154,7 +2154,13 @@ int statement_expression(Block* b, bool began_with_name)
     if (!reported && (a.flags & ZK_SF_FUNCTION) && a.member_form == 0 && block_next(b) == ';')
         unused_value_warning(ctx, ZK_MSG_FUNCTION_NOT_CALLED, (int64_t)(intptr_t)&a, ZK_SITE_FUNCTION_NOT_CALLED);
     ir_discard_result(ctx, b->ir, &a, level);
-    if (int op = !reported ? operator_value_unused(b, start, ir_start, &a) : 0)
+    bool deferred = ctx->deferred[ZK_DEFER_PRE].length > marks.pre_length ||
+                    ctx->deferred[ZK_DEFER_POST].length > marks.post_length ||
+                    ctx->deferred[ZK_DEFER_COND].length > marks.cond_length ||
+                    ctx->deferred[ZK_DEFER_COMMA].length > marks.comma_length;
+    // A statement that stores, calls or leaves code for later has an effect, whatever it ends with.
+    if (int op = !reported && !deferred && !ir_has_effects(b->ir, ir_start, b->ir->length)
+                     ? operator_value_unused(b, start, ir_start, &a) : 0)
         unused_value_warning(ctx, ZK_MSG_OPERATOR_NO_EFFECT, op, 0);
     deferred_flush_keep_branch(ctx, b->ir, &marks);
     ir_flush_temp_dtors(ctx, b->ir);

@@ -226,6 +226,8 @@ TEST(DeclarationFormMessages, ExpressionStatementsWithoutEffect)
           "dcl.cpp (4):warning C4552: the operator has no effect", false },
         { "a compare alone", "int main()\n{\n    int a = 1;\n    a == 2;\n    return nope;\n}\n",
           "dcl.cpp (4):warning C4552", false },
+        { "a 64-bit addition alone", "int main()\n{\n    long long a = 1, b = 2;\n    a + b;\n    return nope;\n}\n",
+          "dcl.cpp (4):warning C4552", false },
         { "a function named, not called", "int f() { return 0; }\nint main()\n{\n    f;\n    return nope;\n}\n",
           "dcl.cpp (4):warning C4551: 'int f()': the function is named but not called", false },
     };
@@ -234,6 +236,10 @@ TEST(DeclarationFormMessages, ExpressionStatementsWithoutEffect)
         "int main()\n{\n    int a = 1, b = 2;\n    (a + b);\n    return nope;\n}\n",
         "int main()\n{\n    int a = 1, b = 2;\n    (void)(a + b);\n    return nope;\n}\n",
         "int main()\n{\n    int a = 1, b = 2;\n    a += b;\n    a++;\n    b = a * 2;\n    return nope;\n}\n",
+        "int main()\n{\n    char c[4] = { 1, 2, 3, 4 };\n    long long w = 1;\n    c[0] ^= 0x5A;\n    ++c[3];\n"
+        "    c[1] <<= 1;\n    w += 2;\n    w *= 3;\n    return nope;\n}\n",
+        "int main()\n{\n    int a[3] = { 1, 2, 3 }, i = 0;\n    int* p = a;\n    p + 1;\n    a[i++] + 1;\n"
+        "    return nope;\n}\n",
         "int f() { return 0; }\nint main()\n{\n    f();\n    int (*p)() = f;\n    p();\n    return nope;\n}\n",
     };
     for (const char* source : quiet) {
