@@ -334,6 +334,12 @@ static void operator_parameter_check(CompileContext* ctx, int32_t f, int32_t own
         ZK_compile_err(ZK_MSG_OPERATOR_TOO_MANY, ctx, f, 0, 0, 0, line);
     else if (!member && k >= 1 && !class_or_enum_param(ctx, a[0]) && !(k >= 2 && class_or_enum_param(ctx, a[1])))
         ZK_compile_err(ZK_MSG_OPERATOR_CLASS_PARAM, ctx, f, 0, 0, 0, line);
+    else if ((code == ZK_OPC_PRE_INC || code == ZK_OPC_PRE_DEC || postfix) && k == (member ? 1 : 2)) {
+        // The postfix form: its last parameter is the int that tells it apart.
+        SymbolRecord* last = zk_sym(ctx, a[k - 1]);
+        if (last->type_code != ZK_TC_INT || last->pointer_level || (last->flags & ZK_SF_LONG) || last->type > 0)
+            ZK_compile_err(ZK_MSG_OPERATOR_POSTFIX_INT, ctx, f, 0, 0, 0, line);
+    }
 }
 
 // Every parameter after one with a default argument needs one too.

@@ -292,6 +292,10 @@ TEST(DeclarationFormMessages, OperatorFunctions)
           "int main() { return 0; }\n", "dcl.cpp (2):error C2804: 'operator=='", true },
         { "a member binary operator without a parameter", "struct A {\n    bool operator<() const;\n};\n"
           "int main() { return 0; }\n", "dcl.cpp (2):error C2805: 'operator<'", true },
+        { "a member postfix operator whose parameter is no int", "struct A {\n    A operator++(long);\n};\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2807: 'operator ++': the second operand must be int", true },
+        { "a free postfix operator whose parameter is no int", "struct B { };\nB operator--(B&, char);\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2807", true },
     };
     check_cases(cases, sizeof cases / sizeof cases[0]);
     const char* right =
