@@ -1272,6 +1272,35 @@ static int declarator(Block* b, int status, int slot, int name_pos)
     return declarator_finish(b, s, &d, next, status, slot, name_pos, false);
 }
 
+enum {
+    ZK_MSG_SPECIFIER_HERE = 2071, ZK_SPECIFIER_MUTABLE_FUNCTION = 11, ZK_SPECIFIER_EXPLICIT = 55,
+    ZK_SPECIFIER_EXTERN = 19, ZK_MSG_MUTABLE_OUTSIDE = 2246, ZK_MSG_EXTERN_INITIALISED = 2205,
+};
+
+// Specifiers that the declared thing cannot carry: mutable on a function or outside
+// a class, explicit on anything but a constructor or conversion, extern on a member
+// or a parameter. Reported; the declaration goes on.
+static void specifier_place_check(Block* b, int32_t s, const DeclSpecRecord* d, int status, int slot)
+{
+    CompileContext* ctx = b->ctx;
+    if (ctx->settings.c_mode_depth || (d->bits & ZK_DS_TYPEDEF))
+        return;
+    SymbolRecord* r = zk_sym(ctx, s);
+    bool function = (r->flags & ZK_SF_FUNCTION) != 0;
+    bool member = in_member_list(b);
+    int line = b->spec.start_line ? b->spec.start_line : -1;
+    if ((d->bits & ZK_DS_MUTABLE) && member && function)
+        ZK_compile_err(ZK_MSG_SPECIFIER_HERE, ctx, status, slot, ZK_SPECIFIER_MUTABLE_FUNCTION, 0, line);
+    else if ((d->bits & ZK_DS_MUTABLE) && !member && b->kind != ZK_BLOCK_PARAMETERS)
+        ZK_compile_err(ZK_MSG_MUTABLE_OUTSIDE, ctx, s, 0, 0, 0, line);
+    int name = zk_sym_name(ctx, s);
+    if ((d->bits & ZK_DS_EXPLICIT) &&
+        !(function && (name == ZK_NAME_CONSTRUCTOR || name == ctx->operator_names[ZK_OPF_FORCE])))
+        ZK_compile_err(ZK_MSG_SPECIFIER_HERE, ctx, 0, s, ZK_SPECIFIER_EXPLICIT, 0, -1);
+    if ((d->bits & ZK_DS_EXTERN) && (member || b->kind == ZK_BLOCK_PARAMETERS))
+        ZK_compile_err(ZK_MSG_SPECIFIER_HERE, ctx, 0, s, ZK_SPECIFIER_EXTERN, 0, line);
+}
+
 // After a declarator's symbol: a typedef, or the object's storage and initialiser.
 static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next, int status, int slot, int name_pos,
                              bool shaped)
@@ -1279,6 +1308,14 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
     CompileContext* ctx = b->ctx;
     DeclSpecRecord& d = *dp;
     next = declarator_attributes(b, s, next);
+    specifier_place_check(b, s, &d, status, slot);
+    if (next == '=' && (d.bits & ZK_DS_EXTERN) && !ctx->settings.c_mode_depth && b->kind >= ZK_BLOCK_COMPOUND &&
+        b->kind <= ZK_BLOCK_STATEMENT && !(zk_sym(ctx, s)->flags & ZK_SF_FUNCTION)) {
+        // extern int z = 3; in a function: reported, its initialiser passed over.
+        ZK_compile_err(ZK_MSG_EXTERN_INITIALISED, ctx, s, 0, 0, 0, b->spec.start_line ? b->spec.start_line : -1);
+        initializer_skip(b);
+        return declaration_end(b);
+    }
     if (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) {
         if (next == '}') {           // the body was registered for later
             specifier_state_reset(&b->spec);

@@ -391,6 +391,19 @@ TEST(DeclarationFormMessages, Storage)
           true },
     };
     check_cases(cases, sizeof cases / sizeof cases[0]);
+    const FormCase specifiers[] = {
+        { "a mutable member function", "struct S {\n    mutable int f();\n};\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2071: 'f': this specifier or initialiser is not allowed here", true },
+        { "explicit on a member that is no constructor", "struct S {\n    explicit int g();\n};\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2071: 'g'", true },
+        { "extern on a data member", "struct S {\n    extern int m;\n};\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2071: 'm'", true },
+        { "mutable outside a class", "mutable int mm;\nint main() { return 0; }\n",
+          "dcl.cpp (1):error C2246: 'mm'", true },
+        { "an extern object initialised in a function", "int main()\n{\n    extern int z = 3;\n    return 0;\n}\n",
+          "dcl.cpp (3):error C2205: 'z': an extern object cannot be initialised in a function", true },
+    };
+    check_cases(specifiers, sizeof specifiers / sizeof specifiers[0]);
     int result = 0;
     std::string text = compile_messages_of("dcl.c", "int g(void) { return 3; }\nconst int M = g();\n"
                                                     "int main(void) { return M; }\n", &result);
@@ -398,6 +411,9 @@ TEST(DeclarationFormMessages, Storage)
     text = compile_messages_of("dcl.cpp", "int (__stdcall *fp)(int);\ntypedef int (__cdecl *PF)(int);\n"
                                           "int __cdecl f(int x) { return x; }\nint g() { return 3; }\n"
                                           "const int M = g();\ntypedef struct { int c; } Named;\n"
+                                          "struct S { mutable int m; explicit S(int v) : m(v) {}\n"
+                                          "    explicit operator int() const { return m; } };\n"
+                                          "extern int ext;\nint ext = 1;\n"
                                           "int main() { return nope + M; }\n");
     EXPECT_EQ(text.find("warning"), std::string::npos) << text;
     EXPECT_EQ(error_count(text), 1) << text;
