@@ -17,6 +17,10 @@ enum {
     ZK_MEMBER_INIT_DEPTH_MAX = 256,
     ZK_MSG_NOT_ALLOWED_HERE = 2061,
     ZK_MSG_DESTRUCTOR_NAME = 2523,
+    ZK_MSG_DELETED_BODY = 2280,
+    ZK_DELETED_BODY_CODE = 5,
+    ZK_MSG_PURE_NOT_VIRTUAL = 2253,
+    ZK_MSG_PURE_NEEDS_ZERO = 2258,
     ZK_MSG_VIRTUAL_OUTSIDE = 2723,
     ZK_MSG_DESTRUCTOR_SPECIFIER = 2531,
     ZK_MSG_CONSTRUCTOR_SPECIFIER = 2533,
@@ -200,11 +204,25 @@ void member_function_tail(CompileContext* ctx, char* text, int* position, int en
     } else if (c == ZK_TOK_NAME && keyword_row_at(ctx, text, q, end) == ZK_KW_DELETE) {
         r->flags |= ZK_SF_DELETED;
         *position = q + ZK_TOK_WORD_SIZE;
+        int b = *position;
+        if (next_significant(ctx, text, &b, end) == '{') {
+            // = delete { ... }: a deleted function has no body; reported and passed over.
+            ZK_compile_err(ZK_MSG_DELETED_BODY, ctx, f, ZK_DELETED_BODY_CODE, 0, 0, line);
+            *position = skip_balanced(ctx, text, b + 1, end, ZK_SKIP_MATCHING_BRACE);
+        }
     } else if (c == ZK_TOK_INT) {
         int64_t v = 0;
         int type = 0;
         int at = q;
-        if (decl_constant(ctx, text, &at, end, &v, &type) && v == 0) {
+        if (decl_constant(ctx, text, &at, end, &v, &type)) {
+            // = 0 on a function that cannot be virtual (no virtual, nothing to override), or another value.
+            bool may_be_virtual = (r->flags & (ZK_SF_VIRTUAL | ZK_SF_OVERRIDE)) ||
+                                  (zk_sym_valid(ctx, r->owner) && (zk_sym(ctx, r->owner)->flags & ZK_SF_HAS_BASES));
+            if (v != 0)
+                ZK_compile_err(may_be_virtual ? ZK_MSG_PURE_NEEDS_ZERO : ZK_MSG_PURE_NOT_VIRTUAL, ctx, f, 0, 0, 0, line);
+            else if (!may_be_virtual)
+                ZK_compile_err(ZK_MSG_PURE_NOT_VIRTUAL, ctx, f, 0, 0, 0, line);
+            r = zk_sym(ctx, f);
             r->flags |= ZK_SF_PURE | ZK_SF_VIRTUAL;
             *position = at;
         } else {

@@ -217,6 +217,7 @@ enum {
     ZK_MSG_DEFAULT_MISSING = 2548, ZK_SITE_DEFAULT_MISSING = 222,
     ZK_MSG_DEFAULT_AGAIN = 2573, ZK_CODE_DEFAULT_REDECLARED = 22,
     ZK_DEFAULT_TEXT_MIN = 4, ZK_DEFAULT_PARAMS_MAX = 256, ZK_MSG_COPY_BY_VALUE = 2652,
+    ZK_MSG_VIRTUAL_IN_UNION = 2571, ZK_MSG_DESTRUCTOR_PARAMS = 2524,
     ZK_MSG_REDECLARED_AS = 2881, ZK_REDECLARED_TYPE_LINK = 5, ZK_MSG_KIND_DIFFERS = 2373, ZK_KIND_DIFFERS_CODE = 2,
 };
 
@@ -484,7 +485,9 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         for (int code = ZK_OPC_NEW; owner && code <= ZK_OPC_DELETE_ARRAY; code++)
             if (name == ctx->operator_names[code])
                 r->flags |= ZK_SF_STATIC;
-        if (owner && (d->bits & ZK_DS_VIRTUAL))
+        if (owner && (d->bits & ZK_DS_VIRTUAL) && zk_sym(ctx, owner)->type_code == ZK_TC_UNION)
+            ZK_compile_err(ZK_MSG_VIRTUAL_IN_UNION, ctx, f, name, 0, 0, line);  // and not made virtual
+        else if (owner && (d->bits & ZK_DS_VIRTUAL))
             r->flags |= ZK_SF_VIRTUAL;
         if (area & ZK_ARGS_VARIADIC) {
             r->flags |= ZK_SF_VARIADIC;
@@ -495,6 +498,11 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         defaults_order_check(ctx, f, line);
     if (owner && special_name == ZK_NAME_CONSTRUCTOR && !existing)
         copy_by_value_check(ctx, f, owner, line);
+    if (owner && name == ZK_NAME_DESTRUCTOR && !existing) {
+        int32_t a[1];
+        if (visible_params(ctx, f + ZK_SYMBOL_HEAD, zk_sym(ctx, f)->children_length, a, 1) > 0)
+            ZK_compile_err(ZK_MSG_DESTRUCTOR_PARAMS, ctx, zk_sym_name(ctx, owner), 0, 0, 0, line);
+    }
     if (!existing && !ctx->settings.c_mode_depth)
         operator_parameter_check(ctx, f, owner, line);
     if (owner) {

@@ -418,3 +418,28 @@ TEST(DeclarationFormMessages, Storage)
     EXPECT_EQ(text.find("warning"), std::string::npos) << text;
     EXPECT_EQ(error_count(text), 1) << text;
 }
+
+// Member function declarators: what '=' may give, virtual in a union, a destructor's parameters.
+TEST(DeclarationFormMessages, MemberFunctionDeclarators)
+{
+    const FormCase cases[] = {
+        { "a destructor with a parameter", "struct S {\n    ~S(int);\n};\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2524: 'S': a destructor takes no parameters", true },
+        { "= 0 on a function that is not virtual", "struct S {\n    void f() = 0;\n};\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2253: 'f': only a virtual function can be pure", true },
+        { "= 1 on a virtual function", "struct S {\n    virtual void f() = 1;\n};\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2258: 'f': a pure function needs '= 0'", true },
+        { "virtual in a union", "union U {\n    virtual void f();\n    int a;\n};\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2571: 'f': 'f' cannot be virtual in a union", true },
+        { "a deleted function with a body", "struct S {\n    void f() = delete {}\n};\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2280: 'f'", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+    const char* right = "struct A { virtual int f() = 0; virtual ~A() {} };\n"
+                        "struct B : A { int f() = 0; };\nstruct C : B { int f() { return 1; } };\n"
+                        "union V { int a; void set(int v) { a = v; } };\n"
+                        "int main() { C c; V v; v.set(c.f()); return v.a - 1; }\n";
+    int result = 0;
+    std::string text = compile_messages_of("dcl.cpp", right, &result);
+    EXPECT_GT(result, 0) << text;
+}
