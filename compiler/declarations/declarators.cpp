@@ -277,7 +277,8 @@ static void copy_by_value_check(CompileContext* ctx, int32_t f, int32_t owner, i
 
 enum {
     ZK_MSG_OPERATOR_MEMBER_ONLY = 2801, ZK_MSG_OPERATOR_CLASS_PARAM = 2803, ZK_MSG_OPERATOR_TOO_MANY = 2804,
-    ZK_MSG_OPERATOR_TOO_FEW = 2805, ZK_MSG_OPERATOR_POSTFIX_INT = 2807,
+    ZK_MSG_OPERATOR_TOO_FEW = 2805, ZK_MSG_OPERATOR_POSTFIX_INT = 2807, ZK_MSG_DELETE_PARAM = 2815,
+    ZK_MSG_DELETE_RESULT = 2817, ZK_MSG_NEW_SIZE_PARAM = 2821, ZK_MSG_NEW_RESULT = 2824,
     ZK_OPC_FIRST_BINARY = 5, ZK_OPC_LAST_BINARY = 32, ZK_OPC_ASSIGN = 33, ZK_OPC_POST_INC = 34, ZK_OPC_POST_DEC = 35,
     ZK_OPC_SUBSCRIPT = 36, ZK_OPC_FIRST_UNARY = 37, ZK_OPC_LAST_UNARY = 46, ZK_OPC_ARROW = 44,
     ZK_OPC_CONVERSION = 47, ZK_OPC_CALL = 48, ZK_OPC_PRE_INC = 42, ZK_OPC_PRE_DEC = 43,
@@ -303,13 +304,39 @@ static bool class_or_enum_param(CompileContext* ctx, int32_t p)
            (r->type_code <= ZK_TC_LAST_INTEGER && r->type > 0) || r->kind >= ZK_KIND_TEMPLATE;
 }
 
+// operator new takes a size_t first and gives void*; operator delete takes a void* first and gives void.
+static void allocation_function_check(CompileContext* ctx, int32_t f, int code, int line)
+{
+    int32_t a[1];
+    int k = visible_params(ctx, f + ZK_SYMBOL_HEAD, zk_sym(ctx, f)->children_length, a, 1);
+    SymbolRecord* r = zk_sym(ctx, f);
+    SymbolRecord* p = k ? zk_sym(ctx, a[0]) : NULL;
+    bool is_new = code == ZK_OPC_NEW || code == ZK_OPC_NEW_ARRAY;
+    int size_code = ctx->target.pointer_size == 8 ? ZK_TC_UINT64 : ZK_TC_UINT;
+    if (is_new) {
+        if (!p || p->pointer_level || p->type_code != size_code || p->type > 0)
+            ZK_compile_err(ZK_MSG_NEW_SIZE_PARAM, ctx, f, 0, 0, 0, line);
+        else if (r->type_code != ZK_TC_VOID || r->pointer_level != 1 || (r->flags & ZK_SF_REFERENCE))
+            ZK_compile_err(ZK_MSG_NEW_RESULT, ctx, f, 0, 0, 0, line);
+    } else {
+        if (!p || p->pointer_level != 1 || p->type_code != ZK_TC_VOID || (p->flags & ZK_SF_REFERENCE))
+            ZK_compile_err(ZK_MSG_DELETE_PARAM, ctx, f, 0, 0, 0, line);
+        else if (r->type_code != ZK_TC_VOID || r->pointer_level)
+            ZK_compile_err(ZK_MSG_DELETE_RESULT, ctx, f, 0, 0, 0, line);
+    }
+}
+
 // The number of parameters an operator function takes, and for one outside a
 // class a parameter of class or enumeration type.
 static void operator_parameter_check(CompileContext* ctx, int32_t f, int32_t owner, int line)
 {
     int code = operator_code_of(ctx, zk_sym_name(ctx, f));
-    if (!code || code <= ZK_OPC_DELETE_ARRAY || code == ZK_OPC_CONVERSION || (zk_sym(ctx, f)->flags & ZK_SF_TEMPORARY))
+    if (!code || code == ZK_OPC_CONVERSION || (zk_sym(ctx, f)->flags & ZK_SF_TEMPORARY))
         return;
+    if (code <= ZK_OPC_DELETE_ARRAY) {
+        allocation_function_check(ctx, f, code, line);
+        return;
+    }
     bool member = owner && !(zk_sym(ctx, f)->flags & ZK_SF_STATIC);
     bool member_only = code == ZK_OPC_ASSIGN || code == ZK_OPC_SUBSCRIPT || code == ZK_OPC_ARROW || code == ZK_OPC_CALL;
     if (member_only && !member) {

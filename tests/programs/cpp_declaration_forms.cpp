@@ -2,6 +2,7 @@
 // several declarations, static_assert outside functions, functions deleted
 // at namespace scope beside overloads that are not, and initialiser lists.
 #include <stdio.h>
+#include <stdlib.h>
 
 static int failures;
 #define CHECK(expected, actual)                                                              \
@@ -51,6 +52,14 @@ inline Outline::Outline() { a = 3; }
 inline Outline::~Outline() { outline_gone++; }
 int runtime_value() { return 6; }
 const int RUNTIME = runtime_value();
+
+struct Pooled {
+    static int made;
+    int v;
+    void* operator new(size_t n) { made++; return malloc(n); }
+    void operator delete(void* p) { made += 10; free(p); }
+};
+int Pooled::made;
 
 int pick(int) = delete;
 int pick(double d) { return (int)(d * 4); }
@@ -138,6 +147,11 @@ int main()
     }
     CHECK(1, outline_gone);
     CHECK(6, RUNTIME);
+    Pooled* pp = new Pooled;
+    pp->v = 4;
+    CHECK(4, pp->v);
+    delete pp;
+    CHECK(11, Pooled::made);
     printf("%d failures\n", failures);
     return failures != 0;
 }

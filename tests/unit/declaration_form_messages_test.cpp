@@ -296,6 +296,14 @@ TEST(DeclarationFormMessages, OperatorFunctions)
           "int main() { return 0; }\n", "dcl.cpp (2):error C2807: 'operator ++': the second operand must be int", true },
         { "a free postfix operator whose parameter is no int", "struct B { };\nB operator--(B&, char);\n"
           "int main() { return 0; }\n", "dcl.cpp (2):error C2807", true },
+        { "operator new taking an int", "struct S {\n    void* operator new(int);\n};\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2821: 'operator new': the first parameter must be size_t", true },
+        { "operator new giving no void*", "#include <stddef.h>\nstruct S {\n    char* operator new[](size_t);\n};\n"
+          "int main() { return 0; }\n", "dcl.cpp (3):error C2824: 'operator new[]': the result must be void*", true },
+        { "operator delete taking no void*", "struct S {\n    void operator delete(int*);\n};\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2815: 'operator delete': the first parameter", true },
+        { "operator delete giving a value", "struct S {\n    int operator delete(void*);\n};\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2817: 'operator delete': the result must be void", true },
     };
     check_cases(cases, sizeof cases / sizeof cases[0]);
     const char* right =
