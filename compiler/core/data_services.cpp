@@ -472,7 +472,8 @@ ZKAPI int ZK_STD ZK_compile_function_set_extern(CompileContext* ctx, int32_t* op
     memcpy(&f16, rec + ZK_DEFREF_FILE, 2);
     ctx->current_file = f16;
     ctx->current_line = zk_ir_read32(rec + ZK_DEFREF_LINE);
-    ZK_compile_err(ZK_MSG_UNRESOLVED_EXTERNAL, ctx, s, 0, 0, 0, -1);
+    if (!(r->flags & ZK_SF_DELETED))  // a deleted function was refused where it was named
+        ZK_compile_err(ZK_MSG_UNRESOLVED_EXTERNAL, ctx, s, 0, 0, 0, -1);
     ctx->current_file = file;
     ctx->current_line = line;
     *op = 0;

@@ -245,7 +245,9 @@ static const MessageRule message_rules[] = {
     { "2013 2021 2041 4081", "C1 2 3" },
     { "2400", "1 2 3" },
     { "2020", "N1 TC2@1|at4" },
-    { "2028 2373 2377 2512", "S1 S2 3|at2" },
+    { "2028 2373 2512", "S1 S2 3|at2" },
+    { "2377", "S1|see1" },
+    { "2815 2817 2821 2824", "S1" },
     { "2033 2150", "N1 2 3" },
     { "2034 2071 2149 2182 4909", "ARG 3" },
     { "2037", "N2 3" },
@@ -622,7 +624,8 @@ static bool render_special(MessageWork* w, int n)
         see(w, zk_sym_valid(ctx, (int)a[2]) && zk_sym_name(ctx, (int)a[2]) ? a[2] : a[1]);
         return true;
     case 2612:
-        add_text(w, char_text(w, a[1], true));
+        // A name where a character was expected shows the name.
+        add_text(w, a[2] ? name_of(w, a[2]) : char_text(w, a[1], true));
         return true;
     case 2632:
         add_text(w, raw_text(a[1]));

@@ -514,6 +514,8 @@ static int32_t file_scope_function(CompileContext* ctx, int32_t s)
     return 0;
 }
 
+enum { ZK_MSG_DELETED_NAMED = 2280, ZK_DELETED_NAMED_CODE = 5 };
+
 ZKAPI int ZK_STD ZK_compile_get_defpos(CompileContext* ctx, int s)
 {
     if (!zk_sym_valid(ctx, s))
@@ -521,6 +523,9 @@ ZKAPI int ZK_STD ZK_compile_get_defpos(CompileContext* ctx, int s)
     SymbolRecord* r = zk_sym(ctx, s);
     if (r->address != -1 || ctx->unevaluated_depth || ctx->no_reference)
         return r->address;
+    // A deleted function has no definition: naming it, called or not, is refused here.
+    if ((r->flags & (ZK_SF_FUNCTION | ZK_SF_DELETED)) == (ZK_SF_FUNCTION | ZK_SF_DELETED))
+        ZK_compile_err(ZK_MSG_DELETED_NAMED, ctx, s, ZK_DELETED_NAMED_CODE, 0, 0, -1);
     int32_t marked_owner = 0;
     for (int32_t o = r->owner, guard = 0; zk_sym_valid(ctx, o) && guard < 256; guard++) {
         SymbolRecord* orr = zk_sym(ctx, o);

@@ -63,7 +63,11 @@ int read_array_bounds(CompileContext* ctx, char* text, int* pos, int end, int32_
                 }
                 return -1;
             }
-            if (!ok) {
+            if (!ok && !ctx->settings.c_mode_depth) {
+                // No constant (a const object whose value is known only at run time, say).
+                ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, ZK_CODE_NOT_CONSTANT, 0, 0, 0, line);
+                bound = 1;
+            } else if (!ok) {
                 ZK_compile_err(ZK_MSG_NOT_INTEGRAL, ctx, 2, 0, 0, 0, line);
                 bound = 1;
             } else if (tc > ZK_TC_LAST_INTEGER) {

@@ -15,6 +15,17 @@ enum {
     ZK_MSG_MEMBER_INIT_HERE = 2252,
     ZK_MSG_MEMBER_FUNCTION_TWICE = 2535,
     ZK_MEMBER_INIT_DEPTH_MAX = 256,
+    ZK_MSG_NOT_ALLOWED_HERE = 2061,
+    ZK_MSG_DESTRUCTOR_NAME = 2523,
+    ZK_MSG_DELETED_BODY = 2280,
+    ZK_DELETED_BODY_CODE = 5,
+    ZK_MSG_PURE_NOT_VIRTUAL = 2253,
+    ZK_MSG_PURE_NEEDS_ZERO = 2258,
+    ZK_MSG_VIRTUAL_OUTSIDE = 2723,
+    ZK_MSG_DESTRUCTOR_SPECIFIER = 2531,
+    ZK_MSG_CONSTRUCTOR_SPECIFIER = 2533,
+    ZK_SITE_SPECIAL_SPECIFIER = 1117,
+    ZK_ACCESS_OUTSIDE_CLASS = 3,
 };
 
 static bool member_list_kind(int kind)
@@ -29,6 +40,13 @@ int class_access_label(Block* b)
     char c = 0;
     int after = ZK_compile_get_nextchar(ctx, b->text, b->pos + ZK_TOK_WORD_SIZE, b->end, &c);
     bool label = c == ':' && !(after + 1 < b->end && b->text[after + 1] == ':');
+    if (!member_list_kind(b->kind) && label && specifier_state_empty(&b->spec)) {
+        // An access label outside a class body: reported and passed over.
+        ZK_compile_err(ZK_MSG_NOT_ALLOWED_HERE, ctx, ZK_KEYWORD_ID(keyword_row_at(ctx, b->text, b->pos, b->end)), 0,
+                       ZK_ACCESS_OUTSIDE_CLASS, 0, line);
+        b->pos = after + 1;
+        return ZK_GO_ON;
+    }
     if (!member_list_kind(b->kind) || !label || !specifier_state_empty(&b->spec)) {
         ctx->current_line = line;
         return statement_expression(b, false);
@@ -172,8 +190,7 @@ void member_function_tail(CompileContext* ctx, char* text, int* position, int en
         fr->flags |= ZK_SF_CONST_MEMBER;
     if (quals & ZK_FQ_VOLATILE)
         fr->flags |= ZK_SF_VOLATILE_MEMBER;
-    if (quals & ZK_FQ_FINAL)
-        fr->flags |= ZK_SF_FINAL;
+    // final on a function leaves no flag: its bit on a function means deleted.
     if (quals & ZK_FQ_OVERRIDE)
         fr->flags |= ZK_SF_OVERRIDE;
     if (quals & ZK_ATTR_NORETURN)
@@ -205,11 +222,25 @@ void member_function_tail(CompileContext* ctx, char* text, int* position, int en
     } else if (c == ZK_TOK_NAME && keyword_row_at(ctx, text, q, end) == ZK_KW_DELETE) {
         r->flags |= ZK_SF_DELETED;
         *position = q + ZK_TOK_WORD_SIZE;
+        int b = *position;
+        if (next_significant(ctx, text, &b, end) == '{') {
+            // = delete { ... }: a deleted function has no body; reported and passed over.
+            ZK_compile_err(ZK_MSG_DELETED_BODY, ctx, f, ZK_DELETED_BODY_CODE, 0, 0, line);
+            *position = skip_balanced(ctx, text, b + 1, end, ZK_SKIP_MATCHING_BRACE);
+        }
     } else if (c == ZK_TOK_INT) {
         int64_t v = 0;
         int type = 0;
         int at = q;
-        if (decl_constant(ctx, text, &at, end, &v, &type) && v == 0) {
+        if (decl_constant(ctx, text, &at, end, &v, &type)) {
+            // = 0 on a function that cannot be virtual (no virtual, nothing to override), or another value.
+            bool may_be_virtual = (r->flags & (ZK_SF_VIRTUAL | ZK_SF_OVERRIDE)) ||
+                                  (zk_sym_valid(ctx, r->owner) && (zk_sym(ctx, r->owner)->flags & ZK_SF_HAS_BASES));
+            if (v != 0)
+                ZK_compile_err(may_be_virtual ? ZK_MSG_PURE_NEEDS_ZERO : ZK_MSG_PURE_NOT_VIRTUAL, ctx, f, 0, 0, 0, line);
+            else if (!may_be_virtual)
+                ZK_compile_err(ZK_MSG_PURE_NOT_VIRTUAL, ctx, f, 0, 0, 0, line);
+            r = zk_sym(ctx, f);
             r->flags |= ZK_SF_PURE | ZK_SF_VIRTUAL;
             *position = at;
         } else {
@@ -408,6 +439,19 @@ static int special_member_declarator(Block* b, int32_t cls, int special)
 // Constructors and destructors: T( in T's member list, ~T( there, and T::T( or
 // T::~T( at file scope; `name_end` is the position after the name token (or
 // '~'). ZK_GO_ON or ZK_RETURN when read, -1 when the statement is none of them.
+// ~Name( where Name is not the class: reported, and read as the class's destructor.
+static bool destructor_misnamed(Block* b, int32_t cls, int after_name, int line)
+{
+    CompileContext* ctx = b->ctx;
+    char c = 0;
+    ZK_compile_get_nextchar(ctx, b->text, after_name, b->end, &c);
+    ctx->current_line = line;
+    if (c != '(')
+        return false;
+    ZK_compile_err(ZK_MSG_DESTRUCTOR_NAME, ctx, cls, 0, 0, 0, line);
+    return true;
+}
+
 int special_member_statement(Block* b, int32_t cls, int name_end, bool tilde)
 {
     CompileContext* ctx = b->ctx;
@@ -421,8 +465,10 @@ int special_member_statement(Block* b, int32_t cls, int name_end, bool tilde)
             p = ZK_compile_get_nextchar(ctx, b->text, p, b->end, &c);
             int id = (unsigned char)c == ZK_TOK_NAME ? zk_ir_read32(b->text + p + 1) : 0;
             if (!id || (id != open_class_name(ctx) && class_of_type_name(ctx, symbol_of_name(ctx, id)) != cls)) {
-                ctx->current_line = line;
-                return -1;
+                if (!id || !destructor_misnamed(b, cls, p + ZK_TOK_WORD_SIZE, line)) {
+                    ctx->current_line = line;
+                    return -1;
+                }
             }
             p += ZK_TOK_WORD_SIZE;
         }
@@ -433,7 +479,11 @@ int special_member_statement(Block* b, int32_t cls, int name_end, bool tilde)
         b->pos = q;
         return special_member_declarator(b, cls, tilde ? ZK_NAME_DESTRUCTOR : ZK_NAME_CONSTRUCTOR);
     }
-    if (b->kind != ZK_BLOCK_UNIT || !specifier_state_empty(&b->spec))
+    // Only function specifiers may stand before X::X( or X::~X(.
+    bool specified = !specifier_state_empty(&b->spec);
+    if (b->kind != ZK_BLOCK_UNIT ||
+        (specified && ((b->spec.bits & ~(uint64_t)(ZK_DS_VIRTUAL | ZK_DS_STATIC | ZK_DS_INLINE | ZK_DS_EXPLICIT)) ||
+                       b->spec.pointer_level || b->spec.const_seen || b->spec.type_symbol)))
         return -1;
     int p = ZK_compile_get_nextchar(ctx, b->text, name_end, b->end, &c);
     if (c != ':' || p + 1 >= b->end || b->text[p + 1] != ':') {
@@ -447,13 +497,25 @@ int special_member_statement(Block* b, int32_t cls, int name_end, bool tilde)
     int id = (unsigned char)c == ZK_TOK_NAME ? zk_ir_read32(b->text + p + 1) : 0;
     if (!id || (class_of_type_name(ctx, symbol_of_name(ctx, id)) != cls &&
                 name_last_component(ctx, zk_sym_name(ctx, cls)) != id)) {
-        ctx->current_line = line;
-        return -1;
+        if (!id || !dtor || !destructor_misnamed(b, cls, p + ZK_TOK_WORD_SIZE, line)) {
+            ctx->current_line = line;
+            return -1;
+        }
     }
     int q = ZK_compile_get_nextchar(ctx, b->text, p + ZK_TOK_WORD_SIZE, b->end, &c);
     if (c != '(') {
         ctx->current_line = line;
         return -1;
+    }
+    if (specified) {
+        // virtual, static and explicit belong to the declaration in the class: reported and dropped.
+        uint64_t bits = b->spec.bits;
+        if (bits & ZK_DS_VIRTUAL)
+            ZK_compile_err(ZK_MSG_VIRTUAL_OUTSIDE, ctx, cls, zk_sym_name(ctx, cls), 0, 0, line);
+        else if (bits & (ZK_DS_STATIC | ZK_DS_EXPLICIT))
+            ZK_compile_err(dtor ? ZK_MSG_DESTRUCTOR_SPECIFIER : ZK_MSG_CONSTRUCTOR_SPECIFIER, ctx, id,
+                           ZK_SITE_SPECIAL_SPECIFIER, 0, 0, line);
+        specifier_state_reset(&b->spec);
     }
     b->pos = q;
     return special_member_declarator(b, cls, dtor ? ZK_NAME_DESTRUCTOR : ZK_NAME_CONSTRUCTOR);

@@ -439,7 +439,8 @@ static void enumerator_range_check_at(CompileContext* ctx, int32_t r, int code, 
     static const int64_t high[] = { 127, 255, 32767, 65535, INT32_MAX, UINT32_MAX };
     if (code > ZK_TC_UINT || (v >= low[code] && v <= high[code]))
         return;
-    ZK_compile_err(ZK_MSG_ENUMERATOR_RANGE, ctx, r, v, code, code & 1, -1);
+    // The value goes by its address: the reporter shows it whole, signed or not by the type.
+    ZK_compile_err(ZK_MSG_ENUMERATOR_RANGE, ctx, (int64_t)(intptr_t)&v, zk_sym_name(ctx, r), code, code & 1, -1);
 }
 
 // An enumeration definition: the type record, then its enumerators behind it,
@@ -892,6 +893,7 @@ static int32_t class_record_and_members(CompileContext* ctx, char* text, int* po
     if (!listed)
         return r;
     class_finish(ctx, r, size, &m, head_code, line);
+    class_override_checks(ctx, r);
     vtable_write(ctx, r);
     vbase_tables_write(ctx, r);
     class_copy_mark(ctx, r);
@@ -992,7 +994,7 @@ int compile_class_specifier(CompileContext* ctx, char* text, int* pos, int end, 
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_BASE_LIST, 0, 0, 0, line);
             return 0;
         }
-        class_base_clause(ctx, text, pos, end, code, bases);
+        class_base_clause(ctx, text, pos, end, code, bases, name);
         c = next_char(ctx, text, pos, end);
     }
     int32_t r = class_specifier_rest(ctx, text, pos, end, name_io, size_out, align_out, code, is_enum, scoped, name,

@@ -18,6 +18,10 @@ enum {
     ZK_OOM_VTABLES = 2634,
     ZK_MSG_BASE_UNDEFINED = 2504,
     ZK_MSG_BASE_NOT_CLASS = 2516,
+    ZK_MSG_BASE_FINAL = 3246,
+    ZK_MSG_BASE_RELATED = 2584,
+    ZK_MSG_RESULT_DIFFERS = 2555,
+    ZK_MSG_OVERRIDES_NOTHING = 3668,
     ZK_MSG_ABSTRACT_CLASS = 2259,
     ZK_SITE_BASE_LIST = 2070,
     ZK_SITE_BASE_NAME = 2071,
@@ -115,7 +119,7 @@ static bool base_is_polymorphic(CompileContext* ctx, int32_t b)
 }
 
 // One base name of the list at *pos: its class (complete) or 0 after a message.
-static int32_t base_name(CompileContext* ctx, char* text, int* pos, int end, int line)
+static int32_t base_name(CompileContext* ctx, char* text, int* pos, int end, int line, int derived)
 {
     char c = 0;
     *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
@@ -136,13 +140,17 @@ static int32_t base_name(CompileContext* ctx, char* text, int* pos, int end, int
         ZK_compile_err(ZK_MSG_BASE_UNDEFINED, ctx, base, 0, 0, 0, line);
         return 0;
     }
+    if (zk_sym(ctx, base)->flags & ZK_SF_FINAL) {
+        ZK_compile_err(ZK_MSG_BASE_FINAL, ctx, derived, base, 0, 0, line);
+        return 0;
+    }
     return base;
 }
 
 // The base list after ':' in a class head, *pos on the ':', up to the '{':
 // each base with its access (a class's bases are private unless written
 // public, a struct's public) and virtual; polymorphic bases are listed first.
-void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int code, BaseList* list)
+void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int code, BaseList* list, int derived)
 {
     int line = ctx->current_line;
     list->count = 0;
@@ -168,7 +176,7 @@ void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int c
             }
             *pos += ZK_TOK_WORD_SIZE;
         }
-        int32_t base = base_name(ctx, text, pos, end, line);
+        int32_t base = base_name(ctx, text, pos, end, line, derived);
         if (base && words > 1)
             ZK_compile_err(ZK_MSG_BASE_ACCESS_TWICE, ctx, base, 0, 0, 0, line);
         if (base && virtual_twice)
@@ -222,6 +230,16 @@ void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int c
         list->written[list->count] = later_written[k];
         list->flags[list->count++] = later_flags[k];
     }
+    // A direct base that another direct base also holds cannot be reached by
+    // its name: a warning, the class being laid out all the same.
+    for (int i = 0; i < list->count; i++)
+        for (int k = 0; k < list->count; k++)
+            if (k != i && !(list->flags[i] & ZK_BASE_VIRTUAL) && is_base_of(ctx, list->cls[k], list->cls[i]) > 0) {
+                ctx->settings.warning_flag = 1;
+                ZK_compile_err(ZK_MSG_BASE_RELATED, ctx, derived, list->cls[i], list->cls[k], line, line);
+                ctx->settings.warning_flag = 0;
+                break;
+            }
 }
 
 // True when the member list opening at pos ('{') names `virtual` at its own level.
@@ -369,6 +387,69 @@ int class_build_vtables(CompileContext* ctx, int32_t cls, int32_t* entries, int 
             entries[n++] = f;
     }
     return n;
+}
+
+enum { ZK_OVERRIDE_DEPTH_MAX = 64 };
+
+// The virtual function of a base of cls (at any depth) that f has the signature of, or 0.
+static int32_t overridden_function(CompileContext* ctx, int32_t cls, int32_t f, int depth)
+{
+    if (depth > ZK_OVERRIDE_DEPTH_MAX)
+        return 0;
+    for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++) {
+        int32_t base = zk_sym(ctx, b)->type;
+        if (!zk_sym_valid(ctx, base))
+            continue;
+        int32_t members[ZK_VTABLE_MAX * 4];
+        int count = walk_members(ctx, base, members, ZK_VTABLE_MAX * 4);
+        for (int i = 0; i < count; i++) {
+            SymbolRecord* g = zk_sym(ctx, members[i]);
+            if ((g->flags & (ZK_SF_FUNCTION | ZK_SF_VIRTUAL)) == (ZK_SF_FUNCTION | ZK_SF_VIRTUAL) &&
+                same_signature(ctx, members[i], f))
+                return members[i];
+        }
+        if (int32_t g = overridden_function(ctx, base, f, depth + 1))
+            return g;
+    }
+    return 0;
+}
+
+// An overrider's result may differ from the base function's as a pointer or
+// reference to a class derived from the base function's class.
+static bool covariant_result(CompileContext* ctx, int32_t f, int32_t g)
+{
+    SymbolRecord* fr = zk_sym(ctx, f);
+    SymbolRecord* gr = zk_sym(ctx, g);
+    bool classes = fr->type_code >= ZK_TC_STRUCT && fr->type_code <= ZK_TC_CLASS && gr->type_code >= ZK_TC_STRUCT &&
+                   gr->type_code <= ZK_TC_CLASS;
+    if (!classes || fr->pointer_level != 1 || gr->pointer_level != 1 ||
+        ((fr->flags ^ gr->flags) & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)))
+        return false;
+    int32_t a = class_of_type_name(ctx, fr->type), b = class_of_type_name(ctx, gr->type);
+    return a && b && (a == b || is_base_of(ctx, a, b) > 0);
+}
+
+void class_override_checks(CompileContext* ctx, int32_t cls)
+{
+    int32_t members[ZK_VTABLE_MAX * 4];
+    int count = walk_members(ctx, cls, members, ZK_VTABLE_MAX * 4);
+    int line = ctx->current_line;
+    for (int i = 0; i < count; i++) {
+        int32_t f = members[i];
+        SymbolRecord* r = zk_sym(ctx, f);
+        int name = zk_sym_name(ctx, f);
+        if (!(r->flags & ZK_SF_FUNCTION) || (r->flags & ZK_SF_STATIC) || name == ZK_NAME_CONSTRUCTOR ||
+            name == ZK_NAME_DESTRUCTOR)
+            continue;
+        bool with_bases = (zk_sym(ctx, cls)->flags & ZK_SF_HAS_BASES) != 0;
+        int32_t g = with_bases ? overridden_function(ctx, cls, f, 0) : 0;
+        int at = r->file_line != (uint32_t)ZK_ADDRESS_NONE ? (int)(r->file_line >> ZK_POS_FILE_BITS) : line;
+        if (!g && (r->flags & ZK_SF_OVERRIDE))
+            ZK_compile_err(ZK_MSG_OVERRIDES_NOTHING, ctx, f, 0, 0, 0, at);
+        else if (g && function_type_compare(ctx, f, g) == 1 && !covariant_result(ctx, f, g))
+            ZK_compile_err(ZK_MSG_RESULT_DIFFERS, ctx, f, g, 0, 0, at);
+    }
+    ctx->current_line = line;
 }
 
 // The slot of member function f in the table of cls, or -1 when calls of f through cls are not virtual.

@@ -225,6 +225,177 @@ static bool trailing_return(CompileContext* ctx, char* text, int* position, int 
     return true;
 }
 
+enum {
+    ZK_MSG_DEFAULT_MISSING = 2548, ZK_SITE_DEFAULT_MISSING = 222,
+    ZK_MSG_DEFAULT_AGAIN = 2573, ZK_CODE_DEFAULT_REDECLARED = 22,
+    ZK_DEFAULT_TEXT_MIN = 4, ZK_DEFAULT_PARAMS_MAX = 256, ZK_MSG_COPY_BY_VALUE = 2652,
+    ZK_MSG_VIRTUAL_IN_UNION = 2571, ZK_MSG_DESTRUCTOR_PARAMS = 2524,
+    ZK_MSG_REDECLARED_AS = 2881, ZK_REDECLARED_TYPE_LINK = 5, ZK_MSG_KIND_DIFFERS = 2373, ZK_KIND_DIFFERS_CODE = 2,
+};
+
+// The visible parameter records of a block, at most `max`.
+static int visible_params(CompileContext* ctx, int32_t start, int32_t length, int32_t* out, int max)
+{
+    int n = 0;
+    for (int32_t p = start; p + ZK_SYMBOL_OVERHEAD <= start + length;) {
+        SymbolRecord* r = zk_sym(ctx, p);
+        if (!(r->flags & ZK_SF_HIDDEN_PARAM) && r->kind <= ZK_KIND_ALIAS && n < max)
+            out[n++] = p;
+        if (r->children_length < 0)
+            break;
+        p += ZK_SYMBOL_OVERHEAD + r->children_length;
+    }
+    return n;
+}
+
+static bool has_default(CompileContext* ctx, int32_t param)
+{
+    return zk_sym(ctx, param)->text_offset >= ZK_DEFAULT_TEXT_MIN;
+}
+
+// A redeclaration's default arguments join the earlier declaration's; a
+// default given again for one parameter is reported and replaces the earlier.
+static void defaults_merge(CompileContext* ctx, int32_t f, int32_t start, int32_t length, int line)
+{
+    int32_t a[ZK_DEFAULT_PARAMS_MAX], b[ZK_DEFAULT_PARAMS_MAX];
+    int na = visible_params(ctx, f + ZK_SYMBOL_HEAD, zk_sym(ctx, f)->children_length, a, ZK_DEFAULT_PARAMS_MAX);
+    int nb = visible_params(ctx, start, length, b, ZK_DEFAULT_PARAMS_MAX);
+    for (int i = 0; i < na && i < nb; i++) {
+        if (!has_default(ctx, b[i]))
+            continue;
+        if (has_default(ctx, a[i]))
+            ZK_compile_err(ZK_MSG_DEFAULT_AGAIN, ctx, f, a[i], i + 1, ZK_CODE_DEFAULT_REDECLARED, line);
+        zk_sym(ctx, a[i])->text_offset = zk_sym(ctx, b[i])->text_offset;
+    }
+}
+
+// A constructor whose first parameter is its own class by value (the others
+// defaulted) would copy by calling itself: it must take a reference.
+static void copy_by_value_check(CompileContext* ctx, int32_t f, int32_t owner, int line)
+{
+    int32_t a[ZK_DEFAULT_PARAMS_MAX];
+    int n = visible_params(ctx, f + ZK_SYMBOL_HEAD, zk_sym(ctx, f)->children_length, a, ZK_DEFAULT_PARAMS_MAX);
+    if (n < 1)
+        return;
+    SymbolRecord* p = zk_sym(ctx, a[0]);
+    if (p->pointer_level || (p->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) ||
+        p->type_code < ZK_TC_STRUCT || p->type_code > ZK_TC_CLASS || class_of_type_name(ctx, p->type) != owner)
+        return;
+    for (int i = 1; i < n; i++)
+        if (!has_default(ctx, a[i]))
+            return;
+    ZK_compile_err(ZK_MSG_COPY_BY_VALUE, ctx, f, f, 0, 0, line);
+}
+
+enum {
+    ZK_MSG_OPERATOR_MEMBER_ONLY = 2801, ZK_MSG_OPERATOR_CLASS_PARAM = 2803, ZK_MSG_OPERATOR_TOO_MANY = 2804,
+    ZK_MSG_OPERATOR_TOO_FEW = 2805, ZK_MSG_OPERATOR_POSTFIX_INT = 2807, ZK_MSG_DELETE_PARAM = 2815,
+    ZK_MSG_DELETE_RESULT = 2817, ZK_MSG_NEW_SIZE_PARAM = 2821, ZK_MSG_NEW_RESULT = 2824,
+    ZK_OPC_FIRST_BINARY = 5, ZK_OPC_LAST_BINARY = 32, ZK_OPC_ASSIGN = 33, ZK_OPC_POST_INC = 34, ZK_OPC_POST_DEC = 35,
+    ZK_OPC_SUBSCRIPT = 36, ZK_OPC_FIRST_UNARY = 37, ZK_OPC_LAST_UNARY = 46, ZK_OPC_ARROW = 44,
+    ZK_OPC_CONVERSION = 47, ZK_OPC_CALL = 48, ZK_OPC_PRE_INC = 42, ZK_OPC_PRE_DEC = 43,
+};
+
+// The operator-function code of a function's name, or 0.
+static int operator_code_of(CompileContext* ctx, int name)
+{
+    for (int code = 1; code < ZK_OPERATOR_NAME_COUNT && name > 0; code++)
+        if (ctx->operator_names[code] == name)
+            return code;
+    return 0;
+}
+
+static bool class_or_enum_param(CompileContext* ctx, int32_t p)
+{
+    SymbolRecord* r = zk_sym(ctx, p);
+    if (r->pointer_level && !(r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)))
+        return false;
+    if (r->pointer_level > 1)
+        return false;
+    return (r->type_code >= ZK_TC_STRUCT && r->type_code <= ZK_TC_CLASS) ||
+           (r->type_code <= ZK_TC_LAST_INTEGER && r->type > 0) || r->kind >= ZK_KIND_TEMPLATE;
+}
+
+// operator new takes a size_t first and gives void*; operator delete takes a void* first and gives void.
+static void allocation_function_check(CompileContext* ctx, int32_t f, int code, int line)
+{
+    int32_t a[1];
+    int k = visible_params(ctx, f + ZK_SYMBOL_HEAD, zk_sym(ctx, f)->children_length, a, 1);
+    SymbolRecord* r = zk_sym(ctx, f);
+    SymbolRecord* p = k ? zk_sym(ctx, a[0]) : NULL;
+    bool is_new = code == ZK_OPC_NEW || code == ZK_OPC_NEW_ARRAY;
+    int size_code = ctx->target.pointer_size == 8 ? ZK_TC_UINT64 : ZK_TC_UINT;
+    if (is_new) {
+        if (!p || p->pointer_level || p->type_code != size_code || p->type > 0)
+            ZK_compile_err(ZK_MSG_NEW_SIZE_PARAM, ctx, f, 0, 0, 0, line);
+        else if (r->type_code != ZK_TC_VOID || r->pointer_level != 1 || (r->flags & ZK_SF_REFERENCE))
+            ZK_compile_err(ZK_MSG_NEW_RESULT, ctx, f, 0, 0, 0, line);
+    } else {
+        if (!p || p->pointer_level != 1 || p->type_code != ZK_TC_VOID || (p->flags & ZK_SF_REFERENCE))
+            ZK_compile_err(ZK_MSG_DELETE_PARAM, ctx, f, 0, 0, 0, line);
+        else if (r->type_code != ZK_TC_VOID || r->pointer_level)
+            ZK_compile_err(ZK_MSG_DELETE_RESULT, ctx, f, 0, 0, 0, line);
+    }
+}
+
+// The number of parameters an operator function takes, and for one outside a
+// class a parameter of class or enumeration type.
+static void operator_parameter_check(CompileContext* ctx, int32_t f, int32_t owner, int line)
+{
+    int code = operator_code_of(ctx, zk_sym_name(ctx, f));
+    if (!code || code == ZK_OPC_CONVERSION || (zk_sym(ctx, f)->flags & ZK_SF_TEMPORARY))
+        return;
+    if (code <= ZK_OPC_DELETE_ARRAY) {
+        allocation_function_check(ctx, f, code, line);
+        return;
+    }
+    bool member = owner && !(zk_sym(ctx, f)->flags & ZK_SF_STATIC);
+    bool member_only = code == ZK_OPC_ASSIGN || code == ZK_OPC_SUBSCRIPT || code == ZK_OPC_ARROW || code == ZK_OPC_CALL;
+    if (member_only && !member) {
+        ZK_compile_err(ZK_MSG_OPERATOR_MEMBER_ONLY, ctx, f, 0, 0, 0, line);
+        return;
+    }
+    if (code == ZK_OPC_CALL)
+        return;
+    int32_t a[ZK_DEFAULT_PARAMS_MAX];
+    int k = visible_params(ctx, f + ZK_SYMBOL_HEAD, zk_sym(ctx, f)->children_length, a, ZK_DEFAULT_PARAMS_MAX);
+    bool binary = (code >= ZK_OPC_FIRST_BINARY && code <= ZK_OPC_LAST_BINARY) || code == ZK_OPC_COMMA ||
+                  code == ZK_OPC_ASSIGN || code == ZK_OPC_SUBSCRIPT;
+    // + - * & and ++ -- are read before their parameters say which form they are: either count does.
+    bool either = code == 5 || code == 6 || code == 7 || code == 12 || code == ZK_OPC_PRE_INC ||
+                  code == ZK_OPC_PRE_DEC || code == ZK_OPC_POST_INC || code == ZK_OPC_POST_DEC;
+    bool postfix = code == ZK_OPC_POST_INC || code == ZK_OPC_POST_DEC;
+    int want = (binary || postfix ? 1 : 0) + (member ? 0 : 1);
+    int fewest = either && (binary || postfix) ? want - 1 : want;
+    int most = either && !binary && !postfix ? want + 1 : want;
+    if (k < fewest)
+        ZK_compile_err(ZK_MSG_OPERATOR_TOO_FEW, ctx, f, 0, 0, 0, line);
+    else if (k > most)
+        ZK_compile_err(ZK_MSG_OPERATOR_TOO_MANY, ctx, f, 0, 0, 0, line);
+    else if (!member && k >= 1 && !class_or_enum_param(ctx, a[0]) && !(k >= 2 && class_or_enum_param(ctx, a[1])))
+        ZK_compile_err(ZK_MSG_OPERATOR_CLASS_PARAM, ctx, f, 0, 0, 0, line);
+    else if ((code == ZK_OPC_PRE_INC || code == ZK_OPC_PRE_DEC || postfix) && k == (member ? 1 : 2)) {
+        // The postfix form: its last parameter is the int that tells it apart.
+        SymbolRecord* last = zk_sym(ctx, a[k - 1]);
+        if (last->type_code != ZK_TC_INT || last->pointer_level || (last->flags & ZK_SF_LONG) || last->type > 0)
+            ZK_compile_err(ZK_MSG_OPERATOR_POSTFIX_INT, ctx, f, 0, 0, 0, line);
+    }
+}
+
+// Every parameter after one with a default argument needs one too.
+static void defaults_order_check(CompileContext* ctx, int32_t f, int line)
+{
+    int32_t a[ZK_DEFAULT_PARAMS_MAX];
+    int n = visible_params(ctx, f + ZK_SYMBOL_HEAD, zk_sym(ctx, f)->children_length, a, ZK_DEFAULT_PARAMS_MAX);
+    bool seen = false;
+    for (int i = 0; i < n; i++) {
+        if (has_default(ctx, a[i]))
+            seen = true;
+        else if (seen)
+            ZK_compile_err(ZK_MSG_DEFAULT_MISSING, ctx, f, i + 1, ZK_SITE_DEFAULT_MISSING, 0, line);
+    }
+}
+
 void compile_function_declarator(CompileContext* ctx, char* text, int* position, int end, char* next,
                                  int* function, DeclSpecRecord* d, int operator_name, int special_name,
                                  StatementNesting* nesting, int first_declaration, DeclaratorList* list,
@@ -326,6 +497,8 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
             (r->kind != d->kind || r->type_code != d->base_type_code || r->pointer_level != d->pointer_level ||
              long_new != long_old))
             ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, f, ZK_SITE_REDECLARED_RESULT, 0, 0, line);
+        if (!ctx->settings.c_mode_depth && !(r->flags & ZK_SF_TEMPORARY))
+            defaults_merge(ctx, f, start, length, line);
     } else {
         memmove(ctx->symbol_store + f + ZK_SYMBOL_HEAD, ctx->symbol_store + start, (size_t)length);
         // Type links between the parameter records move with them.
@@ -351,13 +524,26 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
         for (int code = ZK_OPC_NEW; owner && code <= ZK_OPC_DELETE_ARRAY; code++)
             if (name == ctx->operator_names[code])
                 r->flags |= ZK_SF_STATIC;
-        if (owner && (d->bits & ZK_DS_VIRTUAL))
+        if (owner && (d->bits & ZK_DS_VIRTUAL) && zk_sym(ctx, owner)->type_code == ZK_TC_UNION)
+            ZK_compile_err(ZK_MSG_VIRTUAL_IN_UNION, ctx, f, name, 0, 0, line);  // and not made virtual
+        else if (owner && (d->bits & ZK_DS_VIRTUAL))
             r->flags |= ZK_SF_VIRTUAL;
         if (area & ZK_ARGS_VARIADIC) {
             r->flags |= ZK_SF_VARIADIC;
             r->flags &= ~ZK_SF_STDCALL;
         }
     }
+    if (!ctx->settings.c_mode_depth)
+        defaults_order_check(ctx, f, line);
+    if (owner && special_name == ZK_NAME_CONSTRUCTOR && !existing)
+        copy_by_value_check(ctx, f, owner, line);
+    if (owner && name == ZK_NAME_DESTRUCTOR && !existing) {
+        int32_t a[1];
+        if (visible_params(ctx, f + ZK_SYMBOL_HEAD, zk_sym(ctx, f)->children_length, a, 1) > 0)
+            ZK_compile_err(ZK_MSG_DESTRUCTOR_PARAMS, ctx, zk_sym_name(ctx, owner), 0, 0, 0, line);
+    }
+    if (!existing && !ctx->settings.c_mode_depth)
+        operator_parameter_check(ctx, f, owner, line);
     if (owner) {
         member_function_tail(ctx, text, position, end, f);
     } else if (!ctx->settings.c_mode_depth) {
@@ -372,6 +558,17 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
     bool deduce = (d->bits & ZK_DS_AUTO) && !ctx->settings.c_mode_depth &&
                   !trailing_return(ctx, text, position, end, f, declarator);
     char c = (char)next_significant(ctx, text, position, end);
+    if (c == '=' && !owner && !ctx->settings.c_mode_depth) {
+        // "= delete" on a function outside a class: declared, and every call refused.
+        int q = *position + 1, l = ctx->current_line;
+        if (next_significant(ctx, text, &q, end) == ZK_TOK_NAME && keyword_row_at(ctx, text, q, end) == ZK_KW_DELETE) {
+            zk_sym(ctx, f)->flags |= ZK_SF_DELETED;
+            *position = q + ZK_TOK_WORD_SIZE;
+            c = (char)next_significant(ctx, text, position, end);
+        } else {
+            ctx->current_line = l;
+        }
+    }
     int init_list = -1;
     if (c == ':' && owner && !ctx->current_function && special_name == ZK_NAME_CONSTRUCTOR) {
         // The body of a constructor begins at its initialiser list.
@@ -787,7 +984,7 @@ static int32_t file_array_again(CompileContext* ctx, int32_t s, int32_t prior, c
             return s;
     int32_t first = dim_of(ctx, s, 0), had = dim_of(ctx, prior, 0);
     if (had >= 0 && first >= 0 && had != first) {
-        ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, prior, ZK_SITE_OTHER_TYPE, 0, 0, ctx->current_line);
+        ZK_compile_err(ZK_MSG_REDECLARED_AS, ctx, prior, s, ZK_REDECLARED_TYPE_LINK, 0, ctx->current_line);
         return s;
     }
     if (had < 0 && first >= 0) {
@@ -945,6 +1142,14 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
             return prior;
         }
         prior = 0;
+    }
+    if (prior && prior >= block_scope_start(ctx) && !(d->bits & ZK_DS_TYPEDEF) && !ctx->settings.c_mode_depth &&
+        (zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && !zk_sym(ctx, prior)->owner) {
+        // An object named like a function of the same scope: reported, the function kept.
+        ZK_compile_err(ZK_MSG_KIND_DIFFERS, ctx, prior, prior, ZK_KIND_DIFFERS_CODE, 0, line);
+        *name_slot = name;
+        *next = c;
+        return prior;
     }
     if (prior && prior >= block_scope_start(ctx) && ctx->scope_depth == 0 && !(d->bits & ZK_DS_TYPEDEF) &&
         !(zk_sym(ctx, prior)->flags & ZK_SF_FUNCTION) && zk_sym(ctx, prior)->kind < ZK_KIND_CLASS_BASE) {

@@ -424,6 +424,11 @@ static void init_scalar(Init* in, const InitType* t, int offset)
             symbol_set_constant(ctx, in->symbol, t->code, &v);  // a const scalar names its value
         return;
     }
+    SymbolRecord* named = zk_sym(ctx, in->symbol);
+    if (in->is_static && ctx->settings.c_mode_depth && t->member == in->symbol && (named->qualifiers & 1) &&
+        !is_pointer && named->kind <= ZK_TC_FLOAT && !named->owner && level != ZK_LEVEL_CONSTANT)
+        // C: a const object of static storage takes a constant; the start-up code still sets it.
+        ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, ZK_CODE_NOT_CONSTANT, 0, 0, 0, -1);
     AttrRecord target;
     target_attr(in, t, &target);
     if (code && !is_class(t))

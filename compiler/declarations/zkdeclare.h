@@ -316,7 +316,10 @@ void ir_assign_shared_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, i
 int32_t complete_base_offset(CompileContext* ctx, int32_t cls, int32_t to);
 // True when `to` is reached from `from` only through a virtual base.
 bool base_is_virtual_route(CompileContext* ctx, int32_t from, int32_t to);
-void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int code, BaseList* list);
+void class_base_clause(CompileContext* ctx, char* text, int* pos, int end, int code, BaseList* list, int derived);
+// The checks of a complete class's member functions against the virtual functions
+// of its bases: override that overrides nothing, an overrider whose result differs.
+void class_override_checks(CompileContext* ctx, int32_t cls);
 // The base records of cls, in layout order: their classes and offsets; their number.
 int class_bases(CompileContext* ctx, int32_t cls, int32_t* bases, int32_t* offsets, int max);
 // The k-th base record of cls (0 first), or 0: its type is the base class, its address the offset.
@@ -528,11 +531,14 @@ struct MemberLayout {
     int32_t pack;
     uint8_t align_exponent;
     uint8_t zero_array;
+    int32_t open_array;  // a member array of unknown size that no member may follow, or 0
+    int32_t open_line;
 };
 
 // Messages of classes, arrays and bit-fields.
 enum {
     ZK_MSG_BITFIELD_NOT_CONSTANT = 2057,
+    ZK_CODE_NOT_CONSTANT = 5,
     ZK_MSG_NOT_INTEGRAL = 2058,
     ZK_MSG_BITFIELD_TOO_WIDE = 2034,
     ZK_MSG_BITFIELD_ZERO = 2149,

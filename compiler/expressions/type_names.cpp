@@ -14,6 +14,7 @@ enum {
     ZK_MSG_SIZEOF_FUNCTION = 2070,
     ZK_MSG_INCOMPLETE = 2079,
     ZK_MSG_STATIC_ASSERT = 2338,
+    ZK_MSG_POINTER_TO_REFERENCE = 2528,
     ZK_MSG_NOT_CONSTANT = 2057,
     ZK_MSG_CAST_PAREN = 2143,
     ZK_SITE_SCALAR_BRACE = 133,  // "}" expected after the value of T{x}
@@ -366,6 +367,17 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
             *pos = p + 1;
             t->pointer_level++;
             skip_qualifiers(ctx, text, pos, end);
+            continue;
+        }
+        if (c == '&' && !ctx->settings.c_mode_depth) {
+            // T&* or T&&*: no pointer to a reference; reported once, read as the pointer.
+            int32_t q = p + 1;
+            if (q < end && text[q] == '&')
+                q++;
+            if (expr_next(ctx, text, &q, end) != '*')
+                break;
+            ZK_compile_err(ZK_MSG_POINTER_TO_REFERENCE, ctx, 0, 0, 0, 0, -1);
+            *pos = q;
             continue;
         }
         if (c == '(' ) {

@@ -464,6 +464,22 @@ static int typename_keyword(Block* b)
     return ZK_GO_ON;
 }
 
+enum { ZK_SITE_KEYWORD_AFTER_TYPE = 219 };
+
+// A keyword without a case of its own after a type (int new; int public:): reported,
+// the specifiers dropped and the keyword passed over. False when no type was read.
+static bool keyword_after_type(Block* b, int row)
+{
+    if (specifier_state_empty(&b->spec) || b->kind == ZK_BLOCK_TYPE_TRIAL)
+        return false;
+    error_specifier_keyword(b->ctx, b->spec.const_seen, b->spec.bits, b->spec.pointer_level,
+                            b->spec.type_pointer_level, ZK_KEYWORD_ID(row), ZK_SITE_KEYWORD_AFTER_TYPE,
+                            ZK_MSG_SPECIFIER_KEYWORD);
+    specifier_state_reset(&b->spec);
+    b->pos += ZK_TOK_WORD_SIZE;
+    return true;
+}
+
 static int keyword_token(Block* b, int row)
 {
     if (is_statement_keyword(row))
@@ -512,7 +528,13 @@ static int keyword_token(Block* b, int row)
         return declspec_keyword(b);
     case ZK_KW_VIRTUAL: case ZK_KW_EXPLICIT: case ZK_KW_MUTABLE:
     case ZK_KW_DECLSPEC: return declspec_keyword(b);
-    case ZK_KW_PUBLIC: case ZK_KW_PRIVATE: case ZK_KW_PROTECTED: return class_access_label(b);
+    case ZK_KW_PUBLIC: case ZK_KW_PRIVATE: case ZK_KW_PROTECTED:
+        if (keyword_after_type(b, row)) {
+            if (block_at(b, ':') && !(b->pos + 1 < b->end && b->text[b->pos + 1] == ':'))
+                b->pos++;  // int public: passes over its colon too
+            return ZK_GO_ON;
+        }
+        return class_access_label(b);
     case ZK_KW_OPERATOR:
         // A declarator "operator@", or a conversion function "operator T()" of a class.
         if (!specifier_state_empty(&b->spec) || b->kind == ZK_BLOCK_STRUCT || b->kind == ZK_BLOCK_UNION ||
@@ -531,6 +553,8 @@ static int keyword_token(Block* b, int row)
         }
         return statement_expression(b, false);
     default:
+        if (row != ZK_KW_ATTRIBUTE && keyword_after_type(b, row))
+            return ZK_GO_ON;
         return statement_expression(b, false);  // true, false, nullptr, new, ... begin expressions
     }
 }

@@ -16,6 +16,17 @@ enum {
     ZK_REDEFINITION_NOTE = 11,
     ZK_SITE_TYPEDEF_AGAIN = 1179,
     ZK_SITE_DEFAULT_ARGUMENT = 1180,
+    ZK_MSG_OPEN_ARRAY_FOLLOWED = 2229,
+    ZK_OPEN_ARRAY_CODE = 11,
+    ZK_MSG_REFERENCE_NO_INIT = 2530,
+    ZK_MSG_POINTER_TO_REFERENCE = 2528,
+    ZK_MSG_NOT_A_CLASS_QUALIFIER = 2825,
+    ZK_NOT_A_CLASS_CODE = 2,
+    ZK_MSG_TYPE_AFTER_TYPE = 2377,
+    ZK_MSG_CONVENTION_ON_OBJECT = 4229,
+    ZK_MSG_TYPEDEF_NOTHING = 4091,
+    ZK_SITE_TYPEDEF_NOTHING = 991,
+    ZK_TYPE_AFTER_TYPE_CODE = 1,
     ZK_MSG_SYNTAX_NEAR = 2059,
     ZK_SITE_OPERATOR_NAME = 1181,
     ZK_OPERATOR_CONVERSION = 47,   // "operator force": the conversion functions of a class
@@ -315,6 +326,16 @@ static bool object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         }
         if (r->kind == ZK_TC_ARRAY && r->dimension_count && size == 0)
             m->zero_array = 1;
+        if (m->open_array && b->kind != ZK_BLOCK_UNION) {
+            // Only the last member may be an array of unknown size.
+            ZK_compile_err(ZK_MSG_OPEN_ARRAY_FOLLOWED, ctx, m->open_array, b->kind - 1, zk_sym_name(ctx, ctx->defining_class),
+                           ZK_OPEN_ARRAY_CODE, m->open_line);
+            m->open_array = 0;
+        } else if (r->kind == ZK_TC_ARRAY && r->dimension_count && !(d->bits & ZK_DS_TYPEDEF) &&
+                   zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD) == -1 && b->kind != ZK_BLOCK_UNION) {
+            m->open_array = s;
+            m->open_line = b->spec.start_line;
+        }
         int offset = align_up(b->frame, align);
         r->address = offset;
         if (b->kind == ZK_BLOCK_UNION) {
@@ -1292,6 +1313,35 @@ static int declarator(Block* b, int status, int slot, int name_pos)
     return declarator_finish(b, s, &d, next, status, slot, name_pos, false);
 }
 
+enum {
+    ZK_MSG_SPECIFIER_HERE = 2071, ZK_SPECIFIER_MUTABLE_FUNCTION = 11, ZK_SPECIFIER_EXPLICIT = 55,
+    ZK_SPECIFIER_EXTERN = 19, ZK_MSG_MUTABLE_OUTSIDE = 2246, ZK_MSG_EXTERN_INITIALISED = 2205,
+};
+
+// Specifiers that the declared thing cannot carry: mutable on a function or outside
+// a class, explicit on anything but a constructor or conversion, extern on a member
+// or a parameter. Reported; the declaration goes on.
+static void specifier_place_check(Block* b, int32_t s, const DeclSpecRecord* d, int status, int slot)
+{
+    CompileContext* ctx = b->ctx;
+    if (ctx->settings.c_mode_depth || (d->bits & ZK_DS_TYPEDEF))
+        return;
+    SymbolRecord* r = zk_sym(ctx, s);
+    bool function = (r->flags & ZK_SF_FUNCTION) != 0;
+    bool member = in_member_list(b);
+    int line = b->spec.start_line ? b->spec.start_line : -1;
+    if ((d->bits & ZK_DS_MUTABLE) && member && function)
+        ZK_compile_err(ZK_MSG_SPECIFIER_HERE, ctx, status, slot, ZK_SPECIFIER_MUTABLE_FUNCTION, 0, line);
+    else if ((d->bits & ZK_DS_MUTABLE) && !member && b->kind != ZK_BLOCK_PARAMETERS)
+        ZK_compile_err(ZK_MSG_MUTABLE_OUTSIDE, ctx, s, 0, 0, 0, line);
+    int name = zk_sym_name(ctx, s);
+    if ((d->bits & ZK_DS_EXPLICIT) &&
+        !(function && (name == ZK_NAME_CONSTRUCTOR || name == ctx->operator_names[ZK_OPF_FORCE])))
+        ZK_compile_err(ZK_MSG_SPECIFIER_HERE, ctx, 0, s, ZK_SPECIFIER_EXPLICIT, 0, -1);
+    if ((d->bits & ZK_DS_EXTERN) && (member || b->kind == ZK_BLOCK_PARAMETERS))
+        ZK_compile_err(ZK_MSG_SPECIFIER_HERE, ctx, 0, s, ZK_SPECIFIER_EXTERN, 0, line);
+}
+
 // After a declarator's symbol: a typedef, or the object's storage and initialiser.
 static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next, int status, int slot, int name_pos,
                              bool shaped)
@@ -1299,6 +1349,14 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
     CompileContext* ctx = b->ctx;
     DeclSpecRecord& d = *dp;
     next = declarator_attributes(b, s, next);
+    specifier_place_check(b, s, &d, status, slot);
+    if (next == '=' && (d.bits & ZK_DS_EXTERN) && !ctx->settings.c_mode_depth && b->kind >= ZK_BLOCK_COMPOUND &&
+        b->kind <= ZK_BLOCK_STATEMENT && !(zk_sym(ctx, s)->flags & ZK_SF_FUNCTION)) {
+        // extern int z = 3; in a function: reported, its initialiser passed over.
+        ZK_compile_err(ZK_MSG_EXTERN_INITIALISED, ctx, s, 0, 0, 0, b->spec.start_line ? b->spec.start_line : -1);
+        initializer_skip(b);
+        return declaration_end(b);
+    }
     if (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) {
         if (next == '}') {           // the body was registered for later
             specifier_state_reset(&b->spec);
@@ -1353,6 +1411,13 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
             ZK_compile_err(ZK_MSG_UNKNOWN_SIZE, ctx, s, 0, 0, 0, b->spec.start_line);
         }
     }
+    if ((d.bits & (ZK_DS_STDCALL | ZK_DS_FASTCALL | ZK_DS_CDECL)) && zk_sym(ctx, s)->type_code != ZK_TC_FUNCTION &&
+        b->kind != ZK_BLOCK_PARAMETERS) {
+        // A calling convention on an object says nothing: a warning.
+        ctx->settings.warning_flag = 1;
+        ZK_compile_err(ZK_MSG_CONVENTION_ON_OBJECT, ctx, 0, 0, 0, 0, b->spec.start_line);
+        ctx->settings.warning_flag = 0;
+    }
     if (object_storage(b, s, &d, next, shaped))
         return declaration_end(b);  // a deferred static definition: its initialiser was passed over
     // A label of an open switch may jump past this declaration (checked at the label).
@@ -1380,6 +1445,11 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && ctx->scope_depth > 0 &&
         spec_summary_count(r->qualifiers) == r->pointer_level && !(r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS))
         ZK_compile_err(ZK_MSG_CONST_NO_INIT, ctx, s, 1, 0, 0, b->spec.start_line);  // a const object never set
+    if ((next == ';' || next == ',') && (r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) &&
+        !(r->flags & ZK_SF_FUNCTION) && r->type_code != ZK_TC_FUNCTION && !in_member_list(b) &&
+        !(d.bits & (ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && (b->kind < ZK_BLOCK_FOR_INIT || b->kind > ZK_BLOCK_FOR_STEP) &&
+        (int)ctx->error_count <= b->start_error_count)
+        ZK_compile_err(ZK_MSG_REFERENCE_NO_INIT, ctx, s, 0, 0, 0, b->spec.start_line);  // a reference bound to nothing
     if (next == '=' && in_member_list(b) && static_member_constant(b, s)) {
     } else if ((next == '=' || next == '{') && in_member_list(b)) {
         member_initializer_store(b, s);
@@ -1815,6 +1885,50 @@ int statement_operator(Block* b)
 }
 
 // T::operator@(...) { ... }: the operator function declared in class T defined here.
+enum {
+    ZK_MSG_NOT_STATIC_MEMBER = 2350, ZK_MSG_STATIC_ON_DEFINITION = 2720, ZK_MSG_STATIC_ON_FUNCTION = 2724,
+    ZK_MSG_CONST_MEMBER_NO_INIT = 2734, ZK_MSG_MEMBER_INITIALISED_TWICE = 2374, ZK_MEMBER_DEFINITION_CODE = 33, ZK_CONST_MEMBER_CODE = 2,
+};
+
+// The checks of a member defined outside its class (int T::n = 1; void T::f() {}), b->pos
+// past the member's name: false when the definition was refused and passed over.
+static bool member_definition_check(Block* b, int32_t m)
+{
+    CompileContext* ctx = b->ctx;
+    SymbolRecord* r = zk_sym(ctx, m);
+    int line = b->spec.start_line ? b->spec.start_line : ctx->current_line;
+    if (r->flags & ZK_SF_FUNCTION) {
+        if (b->spec.bits & ZK_DS_STATIC) {
+            // Reported; the definition is compiled all the same.
+            ZK_compile_err(ZK_MSG_STATIC_ON_FUNCTION, ctx, m, 0, 0, 0, line);
+            b->spec.bits &= ~(uint64_t)ZK_DS_STATIC;
+        }
+        return true;
+    }
+    if (r->kind >= ZK_KIND_TYPE_NAME)
+        return true;
+    if (!(r->flags & ZK_SF_STATIC)) {
+        ZK_compile_err(ZK_MSG_NOT_STATIC_MEMBER, ctx, m, 0, ZK_MEMBER_DEFINITION_CODE, 0, line);
+        specifier_state_reset(&b->spec);
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        return false;
+    }
+    if (b->spec.bits & ZK_DS_STATIC) {
+        ZK_compile_err(ZK_MSG_STATIC_ON_DEFINITION, ctx, m, 0, ZK_MEMBER_DEFINITION_CODE, 0, line);
+        b->spec.bits &= ~(uint64_t)ZK_DS_STATIC;
+    }
+    if ((r->flags & ZK_SF_DEFINED) && block_next(b) == '=' && !(r->flags & ZK_SF_CONST)) {
+        ZK_compile_err(ZK_MSG_MEMBER_INITIALISED_TWICE, ctx, m, 0, ZK_MEMBER_DEFINITION_CODE, 0, line);
+        specifier_state_reset(&b->spec);
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+        return false;
+    }
+    bool valued = (r->flags & ZK_SF_CONST) != 0;  // a constant given its value in the class
+    if (b->spec.const_seen && !valued && !r->pointer_level && r->kind <= ZK_TC_FLOAT && block_next(b) == ';')
+        ZK_compile_err(ZK_MSG_CONST_MEMBER_NO_INIT, ctx, m, ZK_CONST_MEMBER_CODE, 0, 0, line);
+    return true;
+}
+
 static int qualified_operator(Block* b, int32_t cls, int keyword_pos)
 {
     CompileContext* ctx = b->ctx;
@@ -1938,6 +2052,24 @@ int statement_name(Block* b)
             return ZK_GO_ON;
         }
     }
+    if (status != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, slot) && zk_sym(ctx, slot)->kind == ZK_KIND_TYPE_NAME) {
+        SymbolRecord* t = zk_sym(ctx, slot);
+        bool enumeration = t->type_code <= ZK_TC_LAST_INTEGER && t->type > 0;
+        if (!qualifier && !enumeration && next == ':' && next_pos + 1 < b->end && b->text[next_pos + 1] == ':') {
+            // T::name where T names no class: reported, the statement passed over.
+            ZK_compile_err(ZK_MSG_NOT_A_CLASS_QUALIFIER, ctx, slot, ZK_NOT_A_CLASS_CODE, 0, 0, line);
+            specifier_state_reset(&b->spec);
+            ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+            return ZK_GO_ON;
+        }
+        if (type_pending(b, next) && b->spec.type_symbol == 0 && (unsigned char)next == ZK_TOK_NAME &&
+            keyword_row_at(ctx, b->text, next_pos, b->end) < 0 && !in_member_list(b)) {
+            // int T v: a type name after another type; reported, the name passed over.
+            ZK_compile_err(ZK_MSG_TYPE_AFTER_TYPE, ctx, slot, t->type, ZK_TYPE_AFTER_TYPE_CODE, 0, line);
+            b->pos = after;
+            return ZK_GO_ON;
+        }
+    }
     int member_pos = qualifier && b->kind == ZK_BLOCK_UNIT && !specifier_state_empty(&b->spec)
                          ? qualified_name_at(ctx, b->text, after, b->end) : -1;
     if (member_pos >= 0 && keyword_row_at(ctx, b->text, member_pos, b->end) == ZK_KW_OPERATOR)
@@ -1947,10 +2079,15 @@ int statement_name(Block* b)
         int32_t m = qualified_member_find(ctx, qualifier, zk_ir_read32(b->text + member_pos + 1), line);
         b->pos = member_pos + ZK_TOK_WORD_SIZE;
         if (!m) {
+            // Reported: the whole definition, a function's body included, is passed over.
             specifier_state_reset(&b->spec);
             ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+            if (block_at(b, '{'))
+                b->pos = skip_balanced(ctx, b->text, b->pos + 1, b->end, ZK_SKIP_MATCHING_BRACE);
             return ZK_GO_ON;
         }
+        if (!member_definition_check(b, m))
+            return ZK_GO_ON;
         // const int T::k; after static const int k = 3; in T: k keeps its value.
         SymbolRecord* mr = zk_sym(ctx, m);
         bool known = (mr->flags & (ZK_SF_STATIC | ZK_SF_CONST)) == (ZK_SF_STATIC | ZK_SF_CONST);
@@ -2005,6 +2142,77 @@ int statement_name(Block* b)
     return statement_expression(b, true);
 }
 
+// The keyword row of static_assert.
+enum { ZK_KW_ROW_STATIC_ASSERT = 52 };
+
+// static_assert at namespace scope or in a member list: checked as in a
+// function body, its code dropped. False when the statement is no static_assert.
+static bool static_assert_declaration(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int p = b->statement_start;
+    if (!peek_keyword(ctx, b->text, &p, b->end, ZK_KEYWORD_ID(ZK_KW_ROW_STATIC_ASSERT), 1))
+        return false;
+    b->pos = b->statement_start;
+    ctx->current_line = b->line;
+    specifier_state_reset(&b->spec);
+    ByteBuffer scratch = { NULL, 0, 0 };
+    int32_t frame = 0;
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    uint8_t stop = 0;
+    compile_comma_expr(ctx, &scratch, b->text, &b->pos, b->end, &frame, &a, &stop, 0);
+    free(scratch.data);
+    if (block_next(b) != ';') {
+        b->pos = missing_semicolon(b, ZK_SITE_EXPR_SEMICOLON);
+        ZK_compile_skip_source_code(ctx, b->text, &b->pos, b->end, ZK_SKIP_TO_STATEMENT_END, NULL);
+    }
+    if (block_at(b, ';'))
+        b->pos++;
+    return true;
+}
+
+enum { ZK_MSG_FUNCTION_NOT_CALLED = 4551, ZK_SITE_FUNCTION_NOT_CALLED = 222, ZK_MSG_OPERATOR_NO_EFFECT = 4552 };
+
+// A statement whose value is thrown away: a warning, the program being valid.
+static void unused_value_warning(CompileContext* ctx, int number, int64_t arg, int site)
+{
+    ctx->settings.warning_flag = 1;
+    ZK_compile_err(number, ctx, arg, site, 0, 0, -1);
+    ctx->settings.warning_flag = 0;
+}
+
+// The statement's code ends by dropping the result of an operator (a + b;), and
+// the statement is not the whole of a parenthesis ((a + b);) that asks for it:
+// the operator item, else 0.
+static int operator_value_unused(Block* b, int start, int32_t ir_start, const AttrRecord* a)
+{
+    ByteBuffer* ir = b->ir;
+    if (ir->length < ir_start + 2 || (uint8_t)ir->data[ir->length - 1] != ZK_IR_POP)
+        return 0;
+    int op = (uint8_t)ir->data[ir->length - 2];
+    // The pointer add is an address computed (p + 1;, a[i];): told by the value, as the
+    // 32-bit pointer add is the int add too.
+    bool address = a->pointer_level > 0 || a->kind == ZK_TC_POINTER;
+    if (op < ZK_IR_ADD32 || op > ZK_IR_COMPARE_LAST || (op == b->ctx->target.ir_add_pointer && address))
+        return 0;
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    char c = 0;
+    int p = ZK_compile_get_nextchar(ctx, b->text, start, b->end, &c);
+    bool wrapped = false;
+    if (p < b->end && c == '(') {
+        bool is_void = a->kind == ZK_TC_VOID && !a->pointer_level;
+        int q = skip_balanced(ctx, b->text, p + 1, b->end, ZK_SKIP_MATCHING_PAREN);
+        char e = 0;
+        int r = ZK_compile_get_nextchar(ctx, b->text, q, b->end, &e);
+        int s = ZK_compile_get_nextchar(ctx, b->text, b->pos, b->end, &e);
+        wrapped = is_void || r >= s;
+    }
+    ctx->current_line = line;
+    return wrapped ? 0 : op;
+}
+
 int statement_expression(Block* b, bool began_with_name)
 {
     CompileContext* ctx = b->ctx;
@@ -2012,6 +2220,8 @@ int statement_expression(Block* b, bool began_with_name)
         b->nesting->failed = 1;
         return ZK_RETURN;
     }
+    if ((b->kind == ZK_BLOCK_UNIT || in_member_list(b)) && static_assert_declaration(b))
+        return ZK_GO_ON;
     if (in_member_list(b)) {
         // A member list holds declarations only.
         b->pos = missing_semicolon(b, ZK_SITE_EXPR_SEMICOLON);
@@ -2045,6 +2255,8 @@ int statement_expression(Block* b, bool began_with_name)
     memset(&a, 0, sizeof a);
     uint8_t stop = 0;
     int start = b->pos;
+    int32_t ir_start = b->ir->length;
+    uint32_t errors = ctx->error_count;
     int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &a, &stop, 0);
     ctx->expression_statement_flag = 0;
     ctx->statement_expression = statement_expression;
@@ -2053,7 +2265,18 @@ int statement_expression(Block* b, bool began_with_name)
         block_put8(b, ZK_IR_FILLER);
         b->nesting->last_jump_end = b->ir->length;
     }
+    bool reported = level == ZK_LEVEL_ERROR || ctx->error_count != errors || report == ZK_REPORT_NONE;
+    if (!reported && (a.flags & ZK_SF_FUNCTION) && a.member_form == 0 && block_next(b) == ';')
+        unused_value_warning(ctx, ZK_MSG_FUNCTION_NOT_CALLED, (int64_t)(intptr_t)&a, ZK_SITE_FUNCTION_NOT_CALLED);
     ir_discard_result(ctx, b->ir, &a, level);
+    bool deferred = ctx->deferred[ZK_DEFER_PRE].length > marks.pre_length ||
+                    ctx->deferred[ZK_DEFER_POST].length > marks.post_length ||
+                    ctx->deferred[ZK_DEFER_COND].length > marks.cond_length ||
+                    ctx->deferred[ZK_DEFER_COMMA].length > marks.comma_length;
+    // A statement that stores, calls or leaves code for later has an effect, whatever it ends with.
+    if (int op = !reported && !deferred && !ir_has_effects(b->ir, ir_start, b->ir->length)
+                     ? operator_value_unused(b, start, ir_start, &a) : 0)
+        unused_value_warning(ctx, ZK_MSG_OPERATOR_NO_EFFECT, op, 0);
     deferred_flush_keep_branch(ctx, b->ir, &marks);
     ir_flush_temp_dtors(ctx, b->ir);
     if (level == ZK_LEVEL_ERROR && !began_with_name)
@@ -2084,6 +2307,14 @@ void empty_declaration_check(Block* b)
         if (ctx->settings.c_mode_depth)
             ctx->settings.warning_flag = 1;
         ZK_compile_err(ZK_MSG_DECLARES_NOTHING, ctx, 0, 0, 0, 0, b->spec.start_line ? b->spec.start_line : -1);
+    } else if (b->spec.class_seen && (b->spec.bits & ZK_DS_TYPEDEF) && zk_sym_valid(ctx, b->spec.type_symbol)) {
+        // typedef struct { ... }; names no type: a warning, the class still defined.
+        int32_t cls = b->spec.type_symbol;
+        ctx->settings.warning_flag = 1;
+        ZK_compile_err(ZK_MSG_TYPEDEF_NOTHING, ctx, ZK_KEYWORD_ID(ZK_KW_TYPEDEF), cls,
+                       zk_sym(ctx, cls)->type_code - ZK_TC_STRUCT, ZK_SITE_TYPEDEF_NOTHING,
+                       b->spec.start_line ? b->spec.start_line : -1);
+        ctx->settings.warning_flag = 0;
     }
 }
 
@@ -2092,6 +2323,13 @@ int declaration_punctuation(Block* b, char c)
 {
     CompileContext* ctx = b->ctx;
     bool typed = type_pending(b, c) || (b->spec.bits & ZK_DS_VOID);
+    if (c == '*' && typed && (b->spec.bits & (ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE)) &&
+        !ctx->settings.c_mode_depth) {
+        // T&*: no pointer to a reference; the star is passed over.
+        ZK_compile_err(ZK_MSG_POINTER_TO_REFERENCE, ctx, 0, 0, 0, 0, -1);
+        b->pos++;
+        return ZK_GO_ON;
+    }
     if (c == '*' && typed) {
         b->spec.pointer_level++;
         b->pos++;
@@ -2131,6 +2369,8 @@ int declaration_punctuation(Block* b, char c)
             return paren_declarator(b);
         if (c == '[' && typed)
             return declarator(b, ZK_NAME_NO_NAME, 0, -1);  // an array parameter without a name
+        if (c == '=' && typed && !ctx->settings.c_mode_depth)
+            return declarator(b, ZK_NAME_NO_NAME, 0, -1);  // a parameter without a name, with a default
         if ((c == ')' || c == ',') && typed) {
             if (c == ')' && (b->spec.bits & ZK_DS_VOID) && !b->spec.pointer_level &&
                 base_type_code(ctx, &b->spec, NULL, c) == ZK_TC_VOID) {

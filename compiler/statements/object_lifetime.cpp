@@ -1588,6 +1588,152 @@ static int init_entry_find(CompileContext* ctx, const char* text, int list, int 
     return found;
 }
 
+enum {
+    ZK_MSG_INIT_TWICE = 2437, ZK_INIT_TWICE_BASE = 1, ZK_INIT_TWICE_MEMBER = 2, ZK_INIT_BESIDE_DELEGATION = 3,
+    ZK_INIT_BASE_BESIDE_DELEGATION = 5, ZK_MSG_INIT_STATIC = 2438, ZK_MSG_INIT_NOT_MEMBER = 2614,
+    ZK_MSG_INIT_SEPARATOR = 2612, ZK_MSG_REFERENCE_NOT_INIT = 2758, ZK_INIT_ENTRIES_MAX = 256,
+};
+
+// An entry of a constructor's initialiser list as the checks see it.
+struct InitEntry {
+    int32_t symbol;  // the member, the base class, or the constructor's own class
+    int kind;        // ZK_INIT_TWICE_BASE or ZK_INIT_TWICE_MEMBER; 0 for the class itself
+    int line;
+};
+
+static bool entry_names(CompileContext* ctx, int id, int name)
+{
+    return id == name || (id > 0 && name > 0 && name_last_component(ctx, id) == name_last_component(ctx, name));
+}
+
+// The base of cls (direct, or virtual at any depth) that an entry's name id names, or 0.
+static int32_t init_base_named(CompileContext* ctx, int32_t cls, int id)
+{
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
+        if (entry_names(ctx, id, zk_sym_name(ctx, zk_sym(ctx, b)->type)))
+            return zk_sym(ctx, b)->type;
+    int32_t vbases[ZK_VBASES_MAX];
+    int n = class_virtual_bases_built(ctx, cls, vbases, ZK_VBASES_MAX);
+    for (int i = 0; i < n; i++)
+        if (entry_names(ctx, id, zk_sym_name(ctx, vbases[i])))
+            return vbases[i];
+    // A type name (a typedef, say) that stands for a base.
+    int found = id;
+    int32_t s = ZK_compile_get_variablename(ctx, &found, 3);
+    int32_t c = found == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s) ? 0 : class_of_type_name(ctx, s);
+    if (c && c != cls && is_base_of(ctx, cls, c))
+        return c;
+    return 0;
+}
+
+// Classifies one entry named id: false when it is reported or cannot be told.
+static bool init_entry_classify(CompileContext* ctx, int32_t cls, int id, InitEntry* e)
+{
+    e->line = ctx->current_line;
+    if (entry_names(ctx, id, zk_sym_name(ctx, cls))) {
+        e->symbol = cls, e->kind = 0;
+        return true;
+    }
+    if (int32_t base = init_base_named(ctx, cls, id)) {
+        e->symbol = base, e->kind = ZK_INIT_TWICE_BASE;
+        return true;
+    }
+    int32_t c = cls;
+    int32_t m = class_member_lookup(ctx, &c, id, 0);
+    if (m && !(zk_sym(ctx, m)->flags & ZK_SF_FUNCTION) && zk_sym(ctx, m)->kind < ZK_KIND_TYPE_NAME) {
+        if (zk_sym(ctx, m)->flags & ZK_SF_STATIC) {
+            ZK_compile_err(ZK_MSG_INIT_STATIC, ctx, m, 0, 0, 0, -1);
+            return false;
+        }
+        e->symbol = m, e->kind = ZK_INIT_TWICE_MEMBER;
+        return true;
+    }
+    c = cls;
+    // A member of a base: left to the initialisers themselves.
+    if (m || class_member_lookup(ctx, &c, id, ZK_LOOKUP_BASES))
+        return false;
+    ZK_compile_err(ZK_MSG_INIT_NOT_MEMBER, ctx, cls, id, 0, 0, -1);
+    return false;
+}
+
+// The checks of a constructor's initialiser list at `list` (':', or -1 for none): entries named
+// twice, names that are neither members nor bases, entries beside a delegation,
+// a missing separator, and reference members that the list leaves out.
+static void init_list_check(CompileContext* ctx, const char* text, int list, int end, int32_t function)
+{
+    int32_t cls = zk_sym(ctx, function)->owner;
+    int line = ctx->current_line, definition_line = line;
+    InitEntry entries[ZK_INIT_ENTRIES_MAX];
+    int count = 0, total = 0;
+    bool delegating = false, readable = true;
+    int p = list + 1;
+    for (int guard = 0; list >= 0 && guard < ZK_INIT_ENTRIES_MAX; guard++) {
+        char c = 0;
+        p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+        if (p >= end || ((unsigned char)c != ZK_TOK_NAME && (unsigned char)c != ZK_TOK_SYMBOL)) {
+            readable = false;
+            break;
+        }
+        int id = zk_ir_read32(text + p + 1);
+        if ((unsigned char)c == ZK_TOK_SYMBOL)
+            id = zk_sym_valid(ctx, id) ? zk_sym_name(ctx, id) : 0;
+        p += ZK_TOK_WORD_SIZE;
+        char g = 0;
+        int q = ZK_compile_get_nextchar(ctx, text, p, end, &g);
+        if (g != '(' && g != '{') {
+            readable = false;  // a qualified or template name: its initialiser reads it
+            break;
+        }
+        total++;
+        InitEntry e;
+        if (init_entry_classify(ctx, cls, id, &e)) {
+            bool twice = false;
+            for (int i = 0; i < count; i++)
+                twice = twice || (entries[i].symbol == e.symbol && e.kind);
+            if (twice)
+                ZK_compile_err(ZK_MSG_INIT_TWICE, ctx, e.symbol, e.kind, 0, 0, -1);
+            else if (count < ZK_INIT_ENTRIES_MAX)
+                entries[count++] = e;
+            delegating = delegating || e.kind == 0;
+        }
+        p = skip_balanced(ctx, (char*)text, q + 1, end, g == '(' ? ZK_SKIP_MATCHING_PAREN : ZK_SKIP_MATCHING_BRACE);
+        char h = 0;
+        int r = ZK_compile_get_nextchar(ctx, text, p, end, &h);
+        if (r < end && h == '.' && r + 2 < end && text[r + 1] == '.' && text[r + 2] == '.')
+            r = ZK_compile_get_nextchar(ctx, text, r + 3, end, &h);  // a pack expansion
+        if (r >= end || h == '{')
+            break;
+        if (h == ',') {
+            p = r + 1;
+            continue;
+        }
+        bool named = (unsigned char)h == ZK_TOK_NAME;
+        ZK_compile_err(ZK_MSG_INIT_SEPARATOR, ctx, h, named ? zk_ir_read32(text + r + 1) : 0, 0, 0, -1);
+        p = named ? r : r + zk_marker_size((unsigned char)h);
+    }
+    if (delegating && total > 1)
+        for (int i = 0; i < count; i++)
+            if (entries[i].kind)
+                ZK_compile_err(ZK_MSG_INIT_TWICE, ctx, entries[i].symbol,
+                               entries[i].kind == ZK_INIT_TWICE_MEMBER ? ZK_INIT_BESIDE_DELEGATION
+                                                                       : ZK_INIT_BASE_BESIDE_DELEGATION,
+                               0, 0, entries[i].line);
+    if (readable && !delegating)
+        members_each(ctx, cls, [&](int32_t m) {
+            SymbolRecord* r = zk_sym(ctx, m);
+            if (!(r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) ||
+                (r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) || r->kind >= ZK_KIND_TYPE_NAME ||
+                member_has_initializer(ctx, m))
+                return true;
+            for (int i = 0; i < count; i++)
+                if (entries[i].symbol == m)
+                    return true;
+            ZK_compile_err(ZK_MSG_REFERENCE_NOT_INIT, ctx, m, 0, 0, 0, definition_line);
+            return true;
+        });
+    ctx->current_line = line;
+}
+
 // A constructor's work before its body: each member built in declaration
 // order, from its entry of the initialiser list at *pos (':') when it has one,
 // else by its default constructor; *pos ends past the body's '{'.
@@ -1612,6 +1758,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
     int p = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
     int list = c == ':' ? p : -1;
     int body = list >= 0 ? init_list_body(ctx, text, list, end) : p;
+    init_list_check(ctx, text, list, end, function);
     ByteBuffer at = { NULL, 0, 0 };
     bool virtual_bases = class_has_virtual_bases(ctx, cls);
     int32_t flag = virtual_bases ? base_part_flag_take(ctx, ir, frame, function) : 0;

@@ -269,17 +269,40 @@ static int return_by_conversion(Block* b, AttrRecord* r)
     return as_integer;
 }
 
-// Returning the address of one of the function's own locals or parameters: a
-// warning, since the program is still valid until the address is used.
-static void local_address_check(CompileContext* ctx, int function, const AttrRecord* r, const AttrRecord* v)
+// The local or parameter (not static, not itself a reference) that a value names, or NULL.
+static SymbolRecord* local_of_value(CompileContext* ctx, const AttrRecord* v)
 {
-    if (!r->pointer_level || !zk_sym_valid(ctx, v->symbol))
-        return;
+    if (!zk_sym_valid(ctx, v->symbol))
+        return NULL;
     SymbolRecord* s = zk_sym(ctx, v->symbol);
     uint32_t slot = (uint32_t)s->address;
     bool local = (slot >= ZK_SLOT_LOCAL && slot <= ZK_SLOT_LOCAL_END) ||
                  (slot >= ZK_SLOT_PARAM && slot <= ZK_SLOT_PARAM_END);
-    if (!local || (s->flags & ZK_SF_STATIC) || v->pointer_level <= s->pointer_level)
+    if (!local || (s->flags & (ZK_SF_STATIC | ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)))
+        return NULL;
+    return s;
+}
+
+// Returning the address of one of the function's own locals or parameters, or
+// a local array: a warning, since the program is still valid until the address is used.
+static void local_address_check(CompileContext* ctx, int function, const AttrRecord* r, const AttrRecord* v)
+{
+    SymbolRecord* s = r->pointer_level ? local_of_value(ctx, v) : NULL;
+    if (!s)
+        return;
+    bool array = s->kind == ZK_TC_ARRAY && v->kind == ZK_TC_ARRAY && v->pointer_level == s->pointer_level;
+    if (!array && v->pointer_level <= s->pointer_level)
+        return;
+    ctx->settings.warning_flag = 1;
+    ZK_compile_err(ZK_MSG_LOCAL_ADDRESS, ctx, v->symbol, function, 0, 0, -1);
+    ctx->settings.warning_flag = 0;
+}
+
+// A reference result bound to one of the function's own locals or parameters.
+static void local_reference_check(CompileContext* ctx, int function, const AttrRecord* v)
+{
+    SymbolRecord* s = local_of_value(ctx, v);
+    if (!s || v->pointer_level != s->pointer_level || v->kind != s->kind)
         return;
     ctx->settings.warning_flag = 1;
     ZK_compile_err(ZK_MSG_LOCAL_ADDRESS, ctx, v->symbol, function, 0, 0, -1);
@@ -334,6 +357,7 @@ int statement_return(Block* b, int keyword)
             level = ZK_LEVEL_ERROR;  // the value's own fault is reported: no follow-up messages
         if (level != ZK_LEVEL_ERROR && (r.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
             // A reference result is its object's address (its base subobject's for a reference to a base).
+            local_reference_check(ctx, b->function, &v);
             if (reference_bind(ctx, b->ir, &b->frame, &v, &level))
                 bound_to_base(ctx, b->ir, &b->frame, &v, &r);
             result_kind = ZK_TC_POINTER;
@@ -343,8 +367,13 @@ int statement_return(Block* b, int keyword)
             if (level == ZK_LEVEL_ADDRESS)  // a constant's push item already ends the code
                 ir_load_value(ctx, &v, b->ir);
             bool value_void = v.kind == ZK_TC_VOID && !v.pointer_level && !(v.flags & ZK_SF_REFERENCE);
-            if (level != ZK_LEVEL_ERROR && is_void && !value_void)
-                ZK_compile_err(ZK_MSG_RETURN_VALUE_VOID, ctx, b->function, 0, 0, b->function, b->line);
+            if (level != ZK_LEVEL_ERROR && is_void && !value_void) {
+                int name = zk_sym_name(ctx, b->function);
+                int number = name == ZK_NAME_CONSTRUCTOR  ? ZK_MSG_RETURN_VALUE_CONSTRUCTOR
+                           : name == ZK_NAME_DESTRUCTOR ? ZK_MSG_RETURN_VALUE_DESTRUCTOR
+                                                        : ZK_MSG_RETURN_VALUE_VOID;
+                ZK_compile_err(number, ctx, b->function, 0, 0, b->function, b->line);
+            }
             if (level != ZK_LEVEL_ERROR && !is_void) {
                 function_overload_for_target(ctx, b->ir, &v, &r);
                 local_address_check(ctx, b->function, &r, &v);

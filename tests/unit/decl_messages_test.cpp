@@ -41,7 +41,7 @@ TEST(DeclarationMessages, ReportedAtTheirLines)
         { "an array defined twice", "int r[2] = {1};\nint r[2] = {2};\nint main() { return r[0]; }\n",
           "decl.c (2):error C2086" },
         { "an array declared again with another bound", "int q[2];\nextern int q[3];\nint main() { return 0; }\n",
-          "decl.c (2):error C2371" },
+          "decl.c (2):error C2881: 'q' redefined as" },
         { "a local defined twice", "int main()\n{\n    int a;\n    int a;\n    return 0;\n}\n",
           "decl.c (4):error C2086: 'int a' is defined more than once" },
         { "an incomplete type", "struct S;\nstruct S s;\nint main() { return 0; }\n",
