@@ -8,6 +8,7 @@
 #include "zkir.h"
 #include "zkexpr.h"
 #include "zkinternal.h"
+#include "template_store.h"
 
 enum {
     ZK_SITE_SECOND_BODY = 22,
@@ -533,7 +534,9 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
             r->flags &= ~ZK_SF_STDCALL;
         }
     }
-    if (!ctx->settings.c_mode_depth)
+    // An instance repeats its template's declaration, which was checked already.
+    TemplateState* ts = template_state(ctx, false);
+    if (!ctx->settings.c_mode_depth && !(ts && ts->depth > 0))
         defaults_order_check(ctx, f, line);
     if (owner && special_name == ZK_NAME_CONSTRUCTOR && !existing)
         copy_by_value_check(ctx, f, owner, line);
