@@ -184,6 +184,13 @@ echo "## gcc: child process timed by bench_speed, less the start-up of an empty 
 $gcc -O2 -o "$work/empty.exe" "$work/empty.c"
 start=$(for ((i = 0; i < 5; i++)); do wine bench_speed.exe exec "Z:$work/empty.exe" 2>&1 >/dev/null; done | minimum)
 echo "start-up of an empty program: $(fmt "$start") ms"
+# The same empty program as an executable of this system (zk22 writes it
+# beside its source), started as a user starts it.
+(cd "$work" && wine "$bin/zk22.exe" empty.c >/dev/null 2>&1)
+if [ -f "$work/empty.exe" ] && cp "$work/empty.exe" "$work/empty_zk.exe" && $gcc -O2 -o "$work/empty.exe" "$work/empty.c"; then
+    zk_start=$(for ((i = 0; i < 5; i++)); do wine bench_speed.exe exec "Z:$work/empty_zk.exe" 2>&1 >/dev/null; done | minimum)
+    echo "start-up of this system's empty executable: $(fmt "$zk_start") ms, $(ratio "$zk_start" "$start") of gcc's (goal at most 1.20)"
+fi
 printf "%-9s %9s %10s %10s %10s %10s %8s %8s %8s  %s\n" program input "zk ms" "gcc-O0" "gcc-O1" "gcc-O2" "zk/O0" "zk/O1" "zk/O2" output
 # Kept for the table of the code generator's options: gcc run times gcc_ms[name-Ox] and inputs args[name].
 declare -A gcc_ms args
