@@ -8,8 +8,10 @@
 # taken in the same run mean much on a shared machine.
 # The 32-bit build's generated code runs beside i686-w64-mingw32-gcc -O0 and
 # -O1 in a table of its own at the end.
-# bench/run.sh [--quick] [--32]   (--quick: smaller inputs, one run each;
-#                                  --32: the 32-bit table only)
+# bench/run.sh [--quick] [--32] [--tcc]
+#   --quick: smaller inputs, one run each; --32: the 32-bit table only;
+#   --tcc: also TinyCC's libtcc on the same sources (built once from
+#   ../shared/peers in the scratch folder build/x64/peers).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build/x64
@@ -19,10 +21,12 @@ gcc=x86_64-w64-mingw32-gcc
 runs=3
 scale=1
 only32=0
+tcc=0
 for a in "$@"; do
     case $a in
         --quick) runs=1; scale=10 ;;
         --32) only32=1 ;;
+        --tcc) tcc=1 ;;
     esac
 done
 
@@ -59,6 +63,24 @@ gcc_compile_ms() {
 # compile's own file name line comes first).
 zk_message() {
     tr -d '\r' < "$1" | grep -v -x -F "Z:$2" | grep -v '^[[:space:]]*$' | head -n 1 | cut -c1-120
+}
+
+# TinyCC from its public source beside the project, built once in a scratch
+# folder: libtcc.a with the MinGW-w64 cross compiler (its one host tool
+# natively), and tcc_speed.exe against it. Fails when it cannot be built.
+tcc_dir=$build/peers/tinycc
+tcc_speed=$build/peers/tcc_speed.exe
+build_tcc() {
+    [ -f "$tcc_speed" ] && return 0
+    local tarball=$top/../shared/peers/tinycc-50cfe114.tar.gz
+    [ -f "$tarball" ] || return 1
+    rm -rf "$build/peers" && mkdir -p "$build/peers" && tar xzf "$tarball" -C "$build/peers" || return 1
+    (cd "$tcc_dir" &&
+        ./configure --cpu=x86_64 --targetos=WIN32 --cross-prefix=x86_64-w64-mingw32- --enable-static &&
+        gcc -DC2STR conftest.c -o c2str_host && ./c2str_host include/tccdefs.h tccdefs_.h &&
+        make -j "$(nproc)" libtcc.a CC=x86_64-w64-mingw32-gcc &&
+        x86_64-w64-mingw32-gcc -O2 -I. -o "$tcc_speed" "$top/bench/tcc_speed.c" libtcc.a -lpsapi -static) \
+        > "$build/peers/build.log" 2>&1
 }
 
 # Sets name, arg and src from a "program:input" item of $inputs, the input
@@ -138,6 +160,7 @@ fi
 echo
 echo "## Compile growth by shape (ZK_cppCompile in memory, best of $runs; a flat cost per 1,000 is linear)"
 printf "%-10s %8s %8s %10s %14s\n" shape count lines "zk ms" "ms per 1,000"
+declare -A largest_shape
 for shape in functions:10000:20000:40000:80000 locals:12500:25000:50000:100000 instances:250:500:1000:2000 \
              literals:8000:16000:32000 params:2000:5000:20000; do
     kind=${shape%%:*}
@@ -160,10 +183,32 @@ for shape in functions:10000:20000:40000:80000 locals:12500:25000:50000:100000 i
         per=$(awk -v t="$zk" -v n="$n" 'BEGIN { printf "%.3f", t * 1000 / n }')
         [ -z "$first" ] && first=$per
         last=$per
+        largest_shape[$kind]=$src
         printf "%-10s %8s %8s %10s %14s\n" "$kind" "$n" "$lines" "$(fmt "$zk")" "$per"
     done
     [ -n "$first" ] && echo "$kind: cost per 1,000 at the largest size / at the smallest: $(ratio "$last" "$first") (goal at most $goal)"
 done
+if [ $tcc = 1 ]; then
+    echo
+    echo "## Against TinyCC (libtcc compiling the same C source in memory, without its link; best of $runs;"
+    echo "## peak working set of a process of its own for each source)"
+    if build_tcc; then
+        printf "%-16s %8s %9s %9s %7s %10s %10s %7s\n" source lines "zk ms" "tcc ms" "zk/tcc" "zk MiB" "tcc MiB" "zk/tcc"
+        for src in "$work/gen10000.c" "$work/gen100000.c" "${largest_shape[functions]:-}" "${largest_shape[locals]:-}"; do
+            [ -f "$src" ] || continue
+            wine bench_speed.exe compile "Z:$src" $runs > /dev/null 2> "$work/c.err" || continue
+            read -r zk zk_peak _ < <(tail -n 1 "$work/c.err")
+            wine "$tcc_speed" "Z:$src" $runs "Z:$tcc_dir" > /dev/null 2> "$work/t.err" || continue
+            read -r tc tc_peak _ < <(tail -n 1 "$work/t.err")
+            printf "%-16s %8s %9s %9s %7s %10s %10s %7s\n" "$(basename "$src" .c)" "$(wc -l < "$src")" "$(fmt "$zk")" \
+                "$(fmt "$tc")" "$(ratio "$zk" "$tc")" "$(awk -v k="$zk_peak" 'BEGIN { printf "%.1f", k / 1024 }')" \
+                "$(awk -v k="$tc_peak" 'BEGIN { printf "%.1f", k / 1024 }')" "$(ratio "$zk_peak" "$tc_peak")"
+        done
+        echo "goal: zk/tcc at most 1.50 in time and 1.30 in memory"
+    else
+        echo "TinyCC could not be built (see $build/peers/build.log)"
+    fi
+fi
 echo
 echo "## Memory"
 if [ -n "${mem:-}" ]; then
@@ -187,6 +232,13 @@ echo "## gcc: child process timed by bench_speed, less the start-up of an empty 
 $gcc -O2 -o "$work/empty.exe" "$work/empty.c"
 start=$(for ((i = 0; i < 5; i++)); do wine bench_speed.exe exec "Z:$work/empty.exe" 2>&1 >/dev/null; done | minimum)
 echo "start-up of an empty program: $(fmt "$start") ms"
+# The same empty program as an executable of this system (zk22 writes it
+# beside its source), started as a user starts it.
+(cd "$work" && wine "$bin/zk22.exe" empty.c >/dev/null 2>&1)
+if [ -f "$work/empty.exe" ] && cp "$work/empty.exe" "$work/empty_zk.exe" && $gcc -O2 -o "$work/empty.exe" "$work/empty.c"; then
+    zk_start=$(for ((i = 0; i < 5; i++)); do wine bench_speed.exe exec "Z:$work/empty_zk.exe" 2>&1 >/dev/null; done | minimum)
+    echo "start-up of this system's empty executable: $(fmt "$zk_start") ms, $(ratio "$zk_start" "$start") of gcc's (goal at most 1.20)"
+fi
 printf "%-9s %9s %10s %10s %10s %10s %8s %8s %8s  %s\n" program input "zk ms" "gcc-O0" "gcc-O1" "gcc-O2" "zk/O0" "zk/O1" "zk/O2" output
 # Kept for the table of the code generator's options: gcc run times gcc_ms[name-Ox] and inputs args[name].
 declare -A gcc_ms args

@@ -9,6 +9,9 @@
 //   cached SOURCE RUNS    times a full compile of SOURCE by ZK_cppCompile and
 //                         a run of it by ZK_cppRun once its image is cached
 //                         (best of RUNS each): prints "compile_ms cached_ms"
+//   hash SOURCE...        compiles each SOURCE by ZK_cppCompile and prints
+//                         its image's size and FNV-1a hash on stdout, to
+//                         check that a change of the compiler kept its code
 // Times go to stderr as one line so the program's own output stays on stdout.
 #include <windows.h>
 #include <psapi.h>
@@ -169,6 +172,25 @@ static int mode_cached(const char* source, int runs)
     return 0;
 }
 
+// One line per source: "hash size name" of its compiled image, or "failed".
+static int mode_hash(int argc, char** argv)
+{
+    for (int i = 2; i < argc; i++) {
+        char* out = NULL;
+        int n = ZK_cppCompile(&out, argv[i], 0, ZK_BUILD_CPU | ZK_CC_MODULE, NULL, ZK_BASE_DEFAULT);
+        if (n <= 0) {
+            printf("failed %s\n", argv[i]);
+        } else {
+            unsigned long long h = 1469598103934665603ULL;
+            for (int k = 0; k < n; k++)
+                h = (h ^ (unsigned char)out[k]) * 1099511628211ULL;
+            printf("%016llx %d %s\n", h, n, argv[i]);
+        }
+        free(out);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv, char** envp)
 {
     if (argc >= 4 && !strcmp(argv[1], "compile"))
@@ -179,7 +201,9 @@ int main(int argc, char** argv, char** envp)
         return mode_exec(argc, argv);
     if (argc >= 4 && !strcmp(argv[1], "cached"))
         return mode_cached(argv[2], atoi(argv[3]));
+    if (argc >= 3 && !strcmp(argv[1], "hash"))
+        return mode_hash(argc, argv);
     fprintf(stderr, "usage: bench_speed compile SOURCE RUNS | run [-DOPTION]... SOURCE [ARGS] | exec EXE [ARGS] | "
-                    "cached SOURCE RUNS\n");
+                    "cached SOURCE RUNS | hash SOURCE...\n");
     return 2;
 }

@@ -23,7 +23,12 @@ static void launcher_box(const char* text)
         fprintf(stderr, "%s: %s\n", box_caption, text);
         fflush(stderr);
     }
-    MessageBoxA(NULL, text, box_caption, MB_ICONERROR);
+    // user32 is bound here, at the first box: a launcher that shows none never loads it.
+    typedef int(WINAPI * BoxFn)(HWND, LPCSTR, LPCSTR, UINT);
+    HMODULE user32 = LoadLibraryA("user32.dll");
+    BoxFn box = user32 ? (BoxFn)(void*)GetProcAddress(user32, "MessageBoxA") : NULL;
+    if (box)
+        box(NULL, text, box_caption, MB_ICONERROR);
 }
 
 // Reads a whole file; 0 when it cannot be opened, allocated or read, else its

@@ -1,19 +1,26 @@
 // Socket rows of the inner-function table: the Windows sockets functions,
-// each starting Windows sockets (version 2.2) once, on the first use of any.
+// bound on the first use of any (ws2_32 is loaded then, so that programs
+// that use no socket do not pay for its start), which also starts Windows
+// sockets (version 2.2) once.
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
 enum { ZK_WSA_VERSION_MAJOR = 2, ZK_WSA_VERSION_MINOR = 2 };
 
 static volatile LONG wsa_state;  // 0 not started, 1 starting, 2 started
+static HMODULE ws2;
 
 static void wsa_start(void)
 {
     if (wsa_state == 2)
         return;
     if (InterlockedCompareExchange(&wsa_state, 1, 0) == 0) {
+        ws2 = LoadLibraryA("ws2_32.dll");
+        typedef int(WSAAPI * StartFn)(WORD, LPWSADATA);
+        StartFn start = ws2 ? (StartFn)(void*)GetProcAddress(ws2, "WSAStartup") : NULL;
         WSADATA data;
-        WSAStartup(MAKEWORD(ZK_WSA_VERSION_MAJOR, ZK_WSA_VERSION_MINOR), &data);
+        if (start)
+            start(MAKEWORD(ZK_WSA_VERSION_MAJOR, ZK_WSA_VERSION_MINOR), &data);
         InterlockedExchange(&wsa_state, 2);
         return;
     }
@@ -21,8 +28,21 @@ static void wsa_start(void)
         Sleep(0);
 }
 
-#define SOCK_ROW(ret, name, params, args) \
-    extern "C" ret WSAAPI zk_sock_##name params { wsa_start(); return name args; }
+static FARPROC sock_function(const char* name)
+{
+    wsa_start();
+    return ws2 ? GetProcAddress(ws2, name) : NULL;
+}
+
+#define SOCK_ROW(ret, name, params, args)                          \
+    extern "C" ret WSAAPI zk_sock_##name params                    \
+    {                                                              \
+        typedef ret(WSAAPI * Fn) params;                           \
+        static Fn zk_bound;                                        \
+        if (!zk_bound)                                             \
+            zk_bound = (Fn)(void*)sock_function(#name);            \
+        return zk_bound args;                                      \
+    }
 
 SOCK_ROW(SOCKET, accept, (SOCKET s, sockaddr* a, int* l), (s, a, l))
 SOCK_ROW(int, bind, (SOCKET s, const sockaddr* a, int l), (s, a, l))

@@ -24,8 +24,7 @@ int zk_box(const char* text, int kind)
     }
     bool yes_no = (kind & 0xFF) == ZK_BOX_YESNO;
     UINT style = yes_no ? MB_YESNO | MB_ICONQUESTION : MB_ICONERROR;
-    HWND owner = (kind & ZK_BOX_NO_OWNER) ? NULL : GetActiveWindow();
-    int answer = MessageBoxA(owner, text, ZK_BOX_CAPTION, style);
+    int answer = zk_message_box(!(kind & ZK_BOX_NO_OWNER), text, ZK_BOX_CAPTION, style);
     // Headless, the box answers -1 at once: only an explicit No counts as No.
     return answer == IDNO ? 0 : 1;
 }

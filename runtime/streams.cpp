@@ -100,11 +100,7 @@ int zk_debug_line(char* line, const char* text, intptr_t a, intptr_t b, intptr_t
 
 static void debug_paint_line(const char* line, int y)
 {
-    HDC dc = GetDC(NULL);
-    if (!dc)
-        return;
-    TextOutA(dc, 0, y, line, ZK_DEBUG_LINE);
-    ReleaseDC(NULL, dc);
+    zk_desktop_text(0, y, line, ZK_DEBUG_LINE);
 }
 
 static void debug_print(int which, const char* text, intptr_t a, intptr_t b, intptr_t c, bool fourth_double,

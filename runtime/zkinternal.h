@@ -56,6 +56,10 @@ enum {
 #define ZK_BOX_STDERR_ENV "ZK_BOX_STDERR"
 // Shows a box; returns 0 when the user answered No, 1 otherwise.
 int zk_box(const char* text, int kind);
+// MessageBoxA, owned by the active window when asked; -1 without user32.
+int zk_message_box(bool owned, const char* text, const char* caption, unsigned style);
+// A line of text painted on the desktop at (x, y).
+void zk_desktop_text(int x, int y, const char* text, int length);
 
 // GBK tables, generated from the code page 936 table at build time:
 // zk_gbk_to_utf16[trail * 256 + lead]; zk_utf16_to_gbk[unit] holds lead

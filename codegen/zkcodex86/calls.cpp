@@ -269,14 +269,13 @@ void gen_call_barrier(CompileContext* ctx, uint8_t* code, uint8_t** cur)
         codegen_internal_error(ctx, "call nesting too deep", g->call_save_depth, (int32_t)(*cur - code), __LINE__);
     } else {
         CallSave* cs = &g->call_saves[g->call_save_depth++];
-        memset(cs, 0, sizeof *cs);
+        // Only the slots of the mask's registers are written and read again.
         cs->mask = g->arg_placed_mask;
         cs->arg_counter = g->arg_counter;
         cs->in_call = g->in_call;
         cs->hold_end = g->call_hold_end;
-        for (int slot = 0; slot < CG_REG_SLOTS; slot++) {
-            if (!(cs->mask & (1ull << slot)))
-                continue;
+        for (uint64_t left = cs->mask; left; left &= left - 1) {
+            int slot = __builtin_ctzll(left);
             int32_t at = temp_slot_reserve(ctx, 8);
             cs->slots[slot] = at;
             CodegenOperand m = op_reg(R_SP);
@@ -330,9 +329,8 @@ void gen_call_done(CompileContext* ctx, uint8_t* code, uint8_t** cur)
     if (g->call_save_depth <= 0)
         return;
     CallSave* cs = &g->call_saves[--g->call_save_depth];
-    for (int slot = 0; slot < CG_REG_SLOTS; slot++) {
-        if (!(cs->mask & (1ull << slot)))
-            continue;
+    for (uint64_t left = cs->mask; left; left &= left - 1) {
+        int slot = __builtin_ctzll(left);
         CodegenOperand m = op_reg(R_SP);
         m.disp = cs->slots[slot];
         if (slot >= CG_XMM_BASE) {

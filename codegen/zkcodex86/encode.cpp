@@ -395,9 +395,7 @@ static void mul_reg_in_place(CompileContext* ctx, uint8_t* code, uint8_t** cur, 
 void emit_mul_const(CompileContext* ctx, uint8_t* code, CodegenOperand* o, int64_t a, uint8_t** cur,
                     CodegenOperand* res, int width, int wanted)
 {
-    memset(res, 0, sizeof *res);
-    res->base = R_NONE;
-    res->index = R_NONE;
+    operand_set_reg(res, R_NONE);  // cleared but for the conversion pairs, which a count of 0 leaves unread
     int k = pow2_exponent(a);
     bool fits = width == 32 || (a >= INT32_MIN && a <= INT32_MAX);
     if (!o->load_op && o->kind == OPK_EXPR) {

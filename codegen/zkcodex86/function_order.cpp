@@ -29,18 +29,26 @@ static bool order_build(CompileContext* ctx, CodegenState* g)
     int32_t n = ctx->function_record_count;
     OrderEntry* sorted = (OrderEntry*)malloc((size_t)(n > 0 ? n : 1) * sizeof(OrderEntry));
     int32_t* order = sorted ? (int32_t*)realloc(g->function_order, (size_t)(n > 0 ? n : 1) * sizeof(int32_t)) : NULL;
-    if (!order) {
+    if (order)
+        g->function_order = order;
+    int32_t* starts = order ? (int32_t*)realloc(g->function_order_starts, (size_t)(n > 0 ? n : 1) * sizeof(int32_t))
+                            : NULL;
+    if (starts)
+        g->function_order_starts = starts;
+    if (!starts) {
         free(sorted);
+        g->function_order_count = -1;  // no index: built again on the next search
         return false;
     }
-    g->function_order = order;
     for (int32_t i = 0; i < n; i++) {
         sorted[i].start = ctx->function_records[i].ir_start;
         sorted[i].index = i;
     }
     qsort(sorted, (size_t)n, sizeof(OrderEntry), by_ir_start);
-    for (int32_t i = 0; i < n; i++)
+    for (int32_t i = 0; i < n; i++) {
         order[i] = sorted[i].index;
+        starts[i] = sorted[i].start;
+    }
     free(sorted);
     g->function_order_count = n;
     g->function_order_records = ctx->function_records;
@@ -71,22 +79,26 @@ int32_t cg_function_record_find(CompileContext* ctx, int32_t id, bool last)
              g->function_order_records != ctx->function_records || attempt) &&
             !order_build(ctx, g))
             return linear_find(ctx, id, last);
+        // The search reads the starts kept with the order, which stay in the cache,
+        // and not a record at every step; the record found is checked against them.
         const int32_t* order = g->function_order;
-        int32_t lo = 0, hi = g->function_order_count;  // first entry whose start is not below id
+        const int32_t* starts = g->function_order_starts;
+        const FunctionRecord* records = ctx->function_records;
+        int32_t n = g->function_order_count;
+        int32_t lo = 0, hi = n;  // first entry whose start is not below id
         while (lo < hi) {
             int32_t mid = lo + (hi - lo) / 2;
-            if (ctx->function_records[order[mid]].ir_start < id)
+            if (starts[mid] < id)
                 lo = mid + 1;
             else
                 hi = mid;
         }
-        if (lo >= g->function_order_count || ctx->function_records[order[lo]].ir_start != id) {
-            if (lo < g->function_order_count && ctx->function_records[order[lo]].ir_start < id)
-                continue;  // out of order: a record changed since the index was built
+        if (lo < n && records[order[lo]].ir_start != starts[lo])
+            continue;  // a record changed since the index was built
+        if (lo >= n || starts[lo] != id)
             return -1;
-        }
         if (last)
-            while (lo + 1 < g->function_order_count && ctx->function_records[order[lo + 1]].ir_start == id)
+            while (lo + 1 < n && starts[lo + 1] == id && records[order[lo + 1]].ir_start == id)
                 lo++;
         return order[lo];
     }

@@ -505,9 +505,11 @@ static void forget_value_registers(CompileContext* ctx)
         bool pair = o->kind == OPK_PAIR;
         if (o->load_op || !(o->kind <= OPK_CODE || pair))
             continue;
-        if (o->base < 16 && !regcache_kept_in_operand(ctx, o->base))
+        // A register whose cache entry holds nothing has nothing to forget.
+        if (o->base < 16 && g->reg_cache[o->base].load_pos && !regcache_kept_in_operand(ctx, o->base))
             held |= 1u << o->base;
-        if ((o->scale != 0 || pair) && o->index < 16 && !regcache_kept_in_operand(ctx, o->index))
+        if ((o->scale != 0 || pair) && o->index < 16 && g->reg_cache[o->index].load_pos &&
+            !regcache_kept_in_operand(ctx, o->index))
             held |= 1u << o->index;
     }
     held &= ~(1u << R_SP);

@@ -38,6 +38,7 @@ void codegen_tables_free(CompileContext* ctx)
     free(g->frame_objects);
     free(g->support_sites.data);
     free(g->function_order);
+    free(g->function_order_starts);
     free(g->jump_items.data);
     free(g->held_items.data);
     free(g);

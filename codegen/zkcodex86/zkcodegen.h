@@ -341,6 +341,7 @@ struct CodegenState {
     int32_t frame_object_count; // how many of the context's list the sorted copy holds
     PositionList support_sites; // 32-bit code: E8 fields that name a support routine
     int32_t* function_order;    // function record indexes by IR start (cg_function_record_find)
+    int32_t* function_order_starts;  // their IR starts as the order was built, searched in place of the records
     int32_t function_order_count;
     const FunctionRecord* function_order_records;  // the array the order was built over
     uint32_t spill_guard;       // bit r: register r is not spilled (its value is being moved)

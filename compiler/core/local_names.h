@@ -5,7 +5,10 @@
 
 #include "zkcompile.h"
 
-enum { LOCAL_INDEX_NO_ENTRY = ZK_LOCAL_INDEX_NONE };
+enum {
+    LOCAL_INDEX_NO_ENTRY = ZK_LOCAL_INDEX_NONE,
+    LOCAL_SLOT_ID_SHIFT = 3,  // name id to slot: ids of neighbouring names differ by 17 or more
+};
 
 struct LocalIndexEntry {
     int32_t position;   // record start, or the marker's own position
@@ -41,8 +44,11 @@ static inline bool local_slot_taken(const LocalNameIndex* x, uint32_t i)
 
 static inline uint32_t local_slot_of(const LocalNameIndex* x, int32_t name)
 {
-    uint32_t h = (uint32_t)name * 2654435761u;
-    uint32_t i = h & (uint32_t)x->slot_mask;
+    // Name ids are offsets in the name hash, at least 17 bytes apart: an eighth of
+    // the id gives each name of a window of the hash a slot of its own, and keeps
+    // names entered together (a function's locals) in neighbouring slots, so that
+    // the lookups of a long function hit the cache instead of every slot's line.
+    uint32_t i = ((uint32_t)name >> LOCAL_SLOT_ID_SHIFT) & (uint32_t)x->slot_mask;
     while (local_slot_taken(x, i) && x->slots[i].name != name)
         i = (i + 1) & (uint32_t)x->slot_mask;
     return i;

@@ -166,25 +166,32 @@ static int skip_comment(SkipState* st, int p)
 // Finds the closer of a group opened just before p; returns its position, or end.
 static int skip_group(SkipState* st, int p, char open, char close)
 {
+    const unsigned char* t = (const unsigned char*)st->text;
+    const int end = st->end;
+    const unsigned char o = (unsigned char)open, e = (unsigned char)close;
     int depth = 1;
-    while (p < st->end) {
-        int q = skip_comment(st, p);
-        if (q != p) {
-            p = q;
+    while (p < end) {
+        unsigned char b = t[p];
+        if (b < ZK_TOKEN_TEXT) {
+            if (b == ZK_TOK_NEWLINE && st->count_lines)
+                st->ctx->current_line++;
+            p += zk_marker_size(b);
             continue;
         }
-        char c = st->text[p];
-        if ((unsigned char)c < ZK_TOKEN_TEXT) {
-            p = step_item(st, p);
-            continue;
+        if (b == '/') {
+            int q = skip_comment(st, p);
+            if (q != p) {
+                p = q;
+                continue;
+            }
         }
-        if (c == open)
+        if (b == o)
             depth++;
-        else if (c == close && --depth == 0)
+        else if (b == e && --depth == 0)
             return p;
         p++;
     }
-    return st->end;
+    return end;
 }
 
 // Template arguments from behind '<': the closing '>', or an early stop.

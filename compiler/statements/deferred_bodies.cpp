@@ -7,7 +7,9 @@
 #include "templates.h"
 #include "zkdeclare.h"
 
-enum { ZK_DEFERRED_HASH_BUCKETS = ZK_HASH_KEY_BUCKETS, ZK_DEFREF_HEAD = 15 };
+// One entry per function body of the unit: as many buckets as the name hash,
+// so that a unit of tens of thousands of functions keeps its chains short.
+enum { ZK_DEFERRED_HASH_BUCKETS = ZK_HASH_NAME_BUCKETS, ZK_DEFREF_HEAD = 15 };
 
 static DeferredBodyRecord* record_at(CompileContext* ctx, int index)
 {

@@ -85,11 +85,7 @@ static void cache_miss_trace(const char* name)
         snprintf(path, sizeof path, "%s", name);
     char line[ZK_TRACE_LINE + 1];
     int n = zk_debug_line(line, path, ZK_TRACE_MARK, 0, 0, false, 0, 0, 0, cache_misses++);
-    HDC dc = GetDC(NULL);
-    if (!dc)
-        return;
-    TextOutA(dc, 0, 0, line, n);
-    ReleaseDC(NULL, dc);
+    zk_desktop_text(0, 0, line, n);
 }
 
 // A file as an image: read as it is when it holds one, else taken from the
