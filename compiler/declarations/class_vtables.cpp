@@ -557,7 +557,7 @@ int class_views(CompileContext* ctx, int32_t cls, VtableView* views, int max, in
 // Subobject t of a complete object holds subobject x (t is x, or derives from it along x's place).
 static bool subobject_holds(CompileContext* ctx, int32_t cls, const SubObject* t, const SubObject* x)
 {
-    if (t == x || t->offset == 0 && t->cls == cls)
+    if (t == x || (t->offset == 0 && t->cls == cls))
         return true;
     if (!is_base_of(ctx, t->cls, x->cls))
         return false;
@@ -934,6 +934,21 @@ static void construction_tables_write(CompileContext* ctx, DeclState* d, int32_t
     free(views);
 }
 
+// The address of a row's table stored into its table pointer in the object
+// whose address `where` pushes.
+static void table_pointer_store(CompileContext* ctx, ByteBuffer* ir, const VtableRow* row, const ByteBuffer* where)
+{
+    ir_item32(ctx, ir, ZK_IR_STATIC, row->address);
+    if (where->length > 0 && ir_room(ctx, ir, where->length + ZK_IR_ROOM)) {
+        memcpy(ir->data + ir->length, where->data, (size_t)where->length);
+        ir->length += where->length;
+    }
+    if (row->at)
+        ir_push_add_imm(ctx, ir, row->at);
+    ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+    ir_byte(ctx, ir, ZK_IR_POP);
+}
+
 void vtable_construction_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t part, int32_t part_cls,
                                const ByteBuffer* whole)
 {
@@ -944,15 +959,7 @@ void vtable_construction_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls,
         VtableRow row = ((VtableRow*)d->vtables)[i];
         if (row.cls != cls || row.kind != ZK_ROW_CONSTRUCTION || row.part != part || row.part_cls != part_cls)
             continue;
-        ir_item32(ctx, ir, ZK_IR_STATIC, row.address);
-        if (whole->length > 0 && ir_room(ctx, ir, whole->length + ZK_IR_ROOM)) {
-            memcpy(ir->data + ir->length, whole->data, (size_t)whole->length);
-            ir->length += whole->length;
-        }
-        if (row.at)
-            ir_push_add_imm(ctx, ir, row.at);
-        ir_byte(ctx, ir, ctx->target.ir_store_pointer);
-        ir_byte(ctx, ir, ZK_IR_POP);
+        table_pointer_store(ctx, ir, &row, whole);
     }
 }
 
@@ -1029,15 +1036,7 @@ void vtable_pointer_store_part(CompileContext* ctx, ByteBuffer* ir, int32_t cls,
         if ((part == ZK_STORE_BASE_PART && !own) || (part == ZK_STORE_COMPLETE_REST && !rest) ||
             (part == ZK_STORE_VBASE_TABLES && row.kind != ZK_ROW_VIRTUAL_BASES))
             continue;
-        ir_item32(ctx, ir, ZK_IR_STATIC, row.address);
-        if (where->length > 0 && ir_room(ctx, ir, where->length + ZK_IR_ROOM)) {
-            memcpy(ir->data + ir->length, where->data, (size_t)where->length);
-            ir->length += where->length;
-        }
-        if (row.at)
-            ir_push_add_imm(ctx, ir, row.at);
-        ir_byte(ctx, ir, ctx->target.ir_store_pointer);
-        ir_byte(ctx, ir, ZK_IR_POP);
+        table_pointer_store(ctx, ir, &row, where);
     }
 }
 

@@ -216,6 +216,21 @@ static void scalar_init(CompileContext* ctx, ByteBuffer* code, char* text, int32
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, closer, 26, -1);
 }
 
+// A branch taken when the count that slot `count` holds is at most k: the
+// position of its displacement, to be patched.
+static int32_t skip_if_count_at_most(CompileContext* ctx, ByteBuffer* code, int32_t count, int64_t k)
+{
+    bool wide = ctx->target.pointer_size == 8;
+    push_slot_pointer(ctx, code, count);
+    if (wide)
+        ir_item64(ctx, code, ZK_IR_INT64, k);
+    else
+        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)k);
+    ir_byte(ctx, code, wide ? ZK_IR_ULE64 : ZK_IR_ULE32);
+    ir_item32(ctx, code, ZK_IR_BRANCH, 0);
+    return code->length - ZK_IR_LEN_WORD + 1;
+}
+
 // The bytes of the block in slot `object` from element `first` on, up to `count` elements of
 // `size` bytes (the count in slot `count`), set to zero by the run-time memset; nothing when
 // the count is not beyond `first`.
@@ -226,14 +241,7 @@ static void zero_elements_from(CompileContext* ctx, ByteBuffer* code, int32_t ob
     if (!memset_fn)
         return;
     bool wide = ctx->target.pointer_size == 8;
-    push_slot_pointer(ctx, code, count);
-    if (wide)
-        ir_item64(ctx, code, ZK_IR_INT64, first);
-    else
-        ir_item32(ctx, code, ZK_IR_INT32, first);
-    ir_byte(ctx, code, wide ? ZK_IR_ULE64 : ZK_IR_ULE32);
-    ir_item32(ctx, code, ZK_IR_BRANCH, 0);
-    int32_t skip = code->length - ZK_IR_LEN_WORD + 1;
+    int32_t skip = skip_if_count_at_most(ctx, code, count, first);
     ir_byte(ctx, code, ZK_IR_CALL_OPEN);
     push_slot_pointer(ctx, code, count);
     ir_mul_imm(ctx, code, size);
@@ -319,15 +327,7 @@ static int elements_from_list(CompileContext* ctx, ByteBuffer* code, char* text,
         ir_byte(ctx, code, ctx->target.ir_add_pointer);
         int32_t last = ir_temp_slot(ctx, code, frame);
         int32_t guard_skip = 0;
-        bool wide = ctx->target.pointer_size == 8;
-        push_slot_pointer(ctx, code, count);
-        if (wide)
-            ir_item64(ctx, code, ZK_IR_INT64, k);
-        else
-            ir_item32(ctx, code, ZK_IR_INT32, k);
-        ir_byte(ctx, code, wide ? ZK_IR_ULE64 : ZK_IR_ULE32);
-        ir_item32(ctx, code, ZK_IR_BRANCH, 0);
-        guard_skip = code->length - ZK_IR_LEN_WORD + 1;
+        guard_skip = skip_if_count_at_most(ctx, code, count, k);
         element_loop(ctx, code, frame, first, last, size, false, [&](const ByteBuffer* a) {
             construct_object(ctx, code, frame, cls, a, 1, NULL, NULL, 0, ZK_INIT_NONE, 0);
         });

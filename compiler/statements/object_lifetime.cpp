@@ -610,25 +610,35 @@ static int32_t choose_constructor(CompileContext* ctx, int32_t cls, int args, bo
 // The copy constructor that cls itself declares for a source of its class: the one taking
 // a const reference when `from_const` or when it is the only kind, else one taking a plain
 // reference; 0 when cls declares none.
-static int32_t declared_copy_constructor(CompileContext* ctx, int32_t cls, bool from_const)
+// Among the functions of list, the first taking a const reference to cls and
+// the first taking a plain one (0 each when none), as their one argument
+// (others with defaults behind it, when `defaults` allows them).
+static void copy_sources_taken(CompileContext* ctx, int32_t cls, const int32_t* list, int n, bool defaults,
+                               int32_t* plain, int32_t* constant)
 {
-    int32_t list[ZK_SPECIAL_MAX];
-    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
-    int32_t plain = 0, constant = 0;
+    *plain = *constant = 0;
     for (int i = 0; i < n; i++) {
         int32_t params[ZK_IR_MAX_ARGS];
         int k = function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS);
-        if (k < 1 || (k > 1 && !parameter_has_default(ctx, params[1])))
+        if (k < 1 || (k > 1 && (!defaults || !parameter_has_default(ctx, params[1]))))
             continue;
         SymbolRecord* p = zk_sym(ctx, params[0]);
         if (!(p->flags & ZK_SF_REFERENCE) || p->type != cls || !class_code(p->type_code))
             continue;
         bool c = (qualifier_levels(p->qualifiers) & 1) != 0;
-        if (c && !constant)
-            constant = list[i];
-        else if (!c && !plain)
-            plain = list[i];
+        if (c && !*constant)
+            *constant = list[i];
+        else if (!c && !*plain)
+            *plain = list[i];
     }
+}
+
+static int32_t declared_copy_constructor(CompileContext* ctx, int32_t cls, bool from_const)
+{
+    int32_t list[ZK_SPECIAL_MAX];
+    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
+    int32_t plain, constant;
+    copy_sources_taken(ctx, cls, list, n, true, &plain, &constant);
     if (from_const)
         return constant;
     return plain ? plain : constant;
@@ -826,20 +836,8 @@ int32_t declared_copy_assignment(CompileContext* ctx, int32_t cls, bool from_con
     int name = ctx->operator_names[ZK_OPC_ASSIGN_NAME];
     int32_t list[ZK_OVERLOAD_MAX];
     int n = name ? class_members_named(ctx, cls, name, list, ZK_OVERLOAD_MAX) : 0;
-    int32_t plain = 0, constant = 0;
-    for (int i = 0; i < n; i++) {
-        int32_t params[ZK_IR_MAX_ARGS];
-        if (function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) != 1)
-            continue;
-        SymbolRecord* p = zk_sym(ctx, params[0]);
-        if (!(p->flags & ZK_SF_REFERENCE) || p->type != cls || !class_code(p->type_code))
-            continue;
-        bool c = (qualifier_levels(p->qualifiers) & 1) != 0;
-        if (c && !constant)
-            constant = list[i];
-        else if (!c && !plain)
-            plain = list[i];
-    }
+    int32_t plain, constant;
+    copy_sources_taken(ctx, cls, list, n, false, &plain, &constant);
     if (from_const)
         return constant ? constant : plain;
     return plain ? plain : constant;
