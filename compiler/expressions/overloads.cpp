@@ -90,10 +90,10 @@ static bool same_arith(const AttrRecord* p, const AttrRecord* a)
 
 // A user conversion of argument a to a class parameter p: a converting
 // constructor of p's class that takes a (explicit ones never convert).
-static bool converts_by_constructor(CompileContext* ctx, const AttrRecord* p, const AttrRecord* a, int depth)
+static int32_t converts_by_constructor(CompileContext* ctx, const AttrRecord* p, const AttrRecord* a, int depth)
 {
     if (depth > 0 || !zk_sym_valid(ctx, p->type_symbol))
-        return false;
+        return 0;
     int32_t list[ZK_OVERLOAD_MAX];
     int n = class_members_named(ctx, class_record(ctx, p->type_symbol), ZK_NAME_CONSTRUCTOR, list, ZK_OVERLOAD_MAX);
     for (int i = 0; i < n; i++) {
@@ -109,12 +109,12 @@ static bool converts_by_constructor(CompileContext* ctx, const AttrRecord* p, co
             continue;  // the copy constructor converts nothing
         AttrRecord b = *a;
         if (overload_arg_cost(ctx, &q, &b, depth + 1) >= 0)
-            return true;
+            return list[i];
     }
     // A constructor template (template<class U> T(const T<U>&)): its instance for the argument's type.
     int32_t cls = class_record(ctx, p->type_symbol);
     if (!member_template_constructor(ctx, NULL, 0, 0, cls))
-        return false;
+        return 0;
     int report = ctx->report_mode, line = ctx->current_line;
     uint32_t errors = ctx->error_count;
     ctx->report_mode = ZK_REPORT_NONE;
@@ -123,18 +123,23 @@ static bool converts_by_constructor(CompileContext* ctx, const AttrRecord* p, co
     ctx->error_count = errors;
     ctx->current_line = line;
     if (!t || (zk_sym(ctx, t)->flags & ZK_SF_EXPLICIT))
-        return false;
+        return 0;
     int32_t params[2];
     int k = function_parameters(ctx, t, params, 2);
     if (k < 1 || (k > 1 && !parameter_has_default(ctx, params[1])))
-        return false;
+        return 0;
     AttrRecord q;
     ZK_compile_parapos_to_pattr(ctx, params[0], &q, 0);
     AttrRecord b = *a;
-    return overload_arg_cost(ctx, &q, &b, depth + 1) >= 0;
+    return overload_arg_cost(ctx, &q, &b, depth + 1) >= 0 ? t : 0;
 }
 
 bool class_converts_from(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg)
+{
+    return converts_by_constructor(ctx, param, arg, 0) != 0;
+}
+
+int32_t class_converting_constructor(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg)
 {
     return converts_by_constructor(ctx, param, arg, 0);
 }

@@ -322,6 +322,8 @@ enum { ZK_OVERLOAD_ACCESS_MAX = 64 };
 int32_t overload_for_access(CompileContext* ctx, const char* text, int32_t pos, int32_t end, int32_t f);
 // True when a converting constructor (not explicit) of the class parameter's class takes the argument.
 bool class_converts_from(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg);
+// The converting constructor (an instance of a constructor template among them) that does so, or 0.
+int32_t class_converting_constructor(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg);
 // The value whose text runs from `from` to `to` (its code and deferred code since `marks`
 // dropped) compiled again as cls(value): a temporary built by cls's converting constructor.
 int class_value_by_constructor(CompileContext* ctx, ByteBuffer* out, char* text, int32_t from, int32_t to,

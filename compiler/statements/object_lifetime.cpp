@@ -2383,9 +2383,60 @@ void ir_flush_temp_dtors_from(CompileContext* ctx, ByteBuffer* ir, int mark)
     d->temp_count = mark;
 }
 
+// The constructor ctor called for the object at `dest` with the object whose address slot
+// `source` holds as its one argument.
+void constructor_call_from(CompileContext* ctx, ByteBuffer* ir, int32_t ctor, int32_t source, const ByteBuffer* dest)
+{
+    ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
+    ir_push_varref(ctx, ir, source);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+    put_code(ctx, ir, dest);
+    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+    AttrRecord r;
+    ZK_compile_parapos_to_pattr(ctx, ctor, &r, 0);
+    r.symbol = ctor;
+    ir_emit_call(ctx, ir, 2 * ctx->target.pointer_size, -1, -1, 0, &r, ctor, 0);
+    zk_sym(ctx, ctor)->flags |= ZK_SF_USED;
+}
+
+// The move constructor that cls declares (taking cls&& as its one argument), or 0.
+static int32_t declared_move_constructor(CompileContext* ctx, int32_t cls)
+{
+    int32_t list[ZK_SPECIAL_MAX];
+    int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
+    for (int i = 0; i < n; i++) {
+        int32_t params[ZK_IR_MAX_ARGS];
+        int k = function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS);
+        if (k < 1 || (k > 1 && !parameter_has_default(ctx, params[1])))
+            continue;
+        SymbolRecord* p = zk_sym(ctx, params[0]);
+        if ((p->flags & ZK_SF_RVALUE_REFERENCE) && p->type == cls && class_code(p->type_code))
+            return list[i];
+    }
+    return 0;
+}
+
+// True when the argument is a temporary of its own class made by this full expression (a
+// constructor's or a call's): that object becomes the parameter, and dies with the expression.
+static bool argument_is_own_temporary(CompileContext* ctx, const AttrRecord* arg)
+{
+    DeclState* d = ctx->decl;
+    if (!d || !arg->temp_slot || (arg->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)))
+        return false;
+    for (int i = 0; i < d->temp_count; i++) {
+        const LiveObject* l = (const LiveObject*)d->temp_objects + i;
+        if (l->address == arg->temp_slot)
+            return l->cls == arg->type_symbol;
+    }
+    return false;
+}
+
 // A class argument passed by value whose class copies by its constructor: the
 // copy is built in a temporary (destroyed at the end of the full expression)
-// and its address passed. The code in `out` ends with the source object's value.
+// and its address passed; an rvalue of the class is moved by its move constructor, and a
+// temporary of the expression is passed itself. The code in `out` ends with the source
+// object's value.
 bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, AttrRecord* arg)
 {
     int32_t cls = arg->type_symbol;
@@ -2393,6 +2444,9 @@ bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, A
         (uint8_t)out->data[out->length - 1] != ZK_IR_STRUCT_VALUE)
         return false;
     out->length -= ZK_IR_LEN_WORD;  // the object's address stays
+    if (argument_is_own_temporary(ctx, arg))
+        return true;
+    int32_t move = (arg->flags2 & ZK_ATTR2_XVALUE) ? declared_move_constructor(ctx, cls) : 0;
     int32_t size = zk_sym(ctx, cls)->size;
     int32_t source = ir_temp_slot(ctx, out, frame);
     int32_t copy = alloc_slot(ctx, out, frame, size < 8 ? (size + 3) & ~3 : (size + 7) & ~7);
@@ -2401,7 +2455,9 @@ bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, A
     bool from_const = (qualifier_levels(arg->qualifiers) >> arg->pointer_level) & 1;
     ir_push_varref(ctx, out, source);
     ir_byte(ctx, out, ctx->target.ir_load_pointer);
-    if (!object_copy_construct_from(ctx, out, frame, cls, &where, from_const)) {
+    if (move) {
+        constructor_call_from(ctx, out, move, ir_temp_slot(ctx, out, frame), &where);
+    } else if (!object_copy_construct_from(ctx, out, frame, cls, &where, from_const)) {
         ir_byte(ctx, out, ZK_IR_POP);
         ir_push_varref(ctx, out, source);
         ir_byte(ctx, out, ctx->target.ir_load_pointer);
@@ -2438,16 +2494,6 @@ bool object_copy_construct_from(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
         implicit_copy(ctx, ir, frame, cls, source, dest);
         return true;
     }
-    ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
-    ir_push_varref(ctx, ir, source);
-    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
-    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
-    put_code(ctx, ir, dest);
-    ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
-    AttrRecord r;
-    ZK_compile_parapos_to_pattr(ctx, ctor, &r, 0);
-    r.symbol = ctor;
-    ir_emit_call(ctx, ir, 2 * ctx->target.pointer_size, -1, -1, 0, &r, ctor, 0);
-    zk_sym(ctx, ctor)->flags |= ZK_SF_USED;
+    constructor_call_from(ctx, ir, ctor, source, dest);
     return true;
 }

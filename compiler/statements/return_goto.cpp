@@ -221,6 +221,8 @@ static bool return_in_place(Block* b, AttrRecord* r)
     return built;
 }
 
+static SymbolRecord* local_of_value(CompileContext* ctx, const AttrRecord* v);
+
 // "return value;" where the value is no object of the result's class (nor of a class derived
 // from it) but a constructor of that class converts it: the result is built by that
 // constructor, as T x = value builds x, in the object at the hidden result pointer, or for a
@@ -242,8 +244,18 @@ static int return_by_conversion(Block* b, AttrRecord* r)
         return -1;
     AttrRecord p = *r;
     p.flags &= ~(uint32_t)ZK_SF_FUNCTION;
-    if (!class_converts_from(ctx, &p, &arg))
-        return -1;
+    int32_t moving = 0;  // a local's own object, converted as an rvalue
+    if (!class_converts_from(ctx, &p, &arg)) {
+        SymbolRecord* s = zk_is_class_kind(arg.kind) && !arg.pointer_level ? local_of_value(ctx, &arg) : NULL;
+        if (!s || s->type != arg.type_symbol || s->pointer_level)
+            return -1;
+        AttrRecord moved = arg;
+        moved.flags2 |= ZK_ATTR2_XVALUE;
+        moved.value_class = ZK_LEVEL_VALUE;
+        moving = class_converting_constructor(ctx, &p, &moved);
+        if (!moving)
+            return -1;
+    }
     int as_integer = class_integer_kind(ctx, b->function, r);
     int slot = this_argument_test(ctx, b->function) ? ctx->target.pointer_size : 0;
     int32_t object = 0;
@@ -255,7 +267,15 @@ static int return_by_conversion(Block* b, AttrRecord* r)
         ir_item32(ctx, &dest, ZK_IR_PARAM_SLOT, slot);
         ir_byte(ctx, &dest, ctx->target.ir_load_pointer);
     }
-    construct_object(ctx, b->ir, &b->frame, cls, &dest, 1, b->text, &b->pos, b->end, ZK_INIT_BARE, 0);
+    if (moving) {
+        AttrRecord v;
+        memset(&v, 0, sizeof v);
+        uint8_t stop = 0;
+        compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
+        constructor_call_from(ctx, b->ir, moving, ir_temp_slot(ctx, b->ir, &b->frame), &dest);
+    } else {
+        construct_object(ctx, b->ir, &b->frame, cls, &dest, 1, b->text, &b->pos, b->end, ZK_INIT_BARE, 0);
+    }
     free(dest.data);
     ir_flush_temp_dtors(ctx, b->ir);
     if (as_integer < 0) {

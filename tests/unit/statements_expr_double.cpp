@@ -331,6 +331,7 @@ int scan_token_lines(CompileContext*, char*, int32_t, int32_t) { return 0; }
 // Overloads are not part of the double: the constructor chosen by its argument count.
 int parse_call_arg_types(CompileContext*, char*, int32_t, int32_t, AttrRecord*, int, bool) { return -1; }
 bool class_converts_from(CompileContext*, const AttrRecord*, const AttrRecord*) { return false; }
+int32_t class_converting_constructor(CompileContext*, const AttrRecord*, const AttrRecord*) { return 0; }
 bool parameter_has_default(CompileContext*, int32_t) { return false; }
 bool class_has_constructor(CompileContext*, int32_t) { return false; }
 int32_t own_copy_constructor(CompileContext*, int32_t) { return 0; }
