@@ -451,3 +451,24 @@ TEST(DeclarationFormMessages, MemberFunctionDeclarators)
     std::string text = compile_messages_of("dcl.cpp", right, &result);
     EXPECT_GT(result, 0) << text;
 }
+
+// A function declared through a function typedef and declared again: the
+// result and the parameters must stay the same.
+TEST(DeclarationFormMessages, FunctionTypedefRedeclarations)
+{
+    const FormCase cases[] = {
+        { "another result", "typedef int F(int);\nF g;\nlong g(int);\nint main() { return 0; }\n",
+          "dcl.cpp (3):error C2440: 'return': cannot convert from 'long g(int)' to 'int'", true },
+        { "other parameters", "typedef int F(int);\nF g;\nint g(long);\nint main() { return 0; }\n",
+          "dcl.cpp (3):error C4029: 'g': the parameters differ from the declaration", true },
+        { "more parameters", "typedef void F(int);\nF h;\nvoid h(int, int);\nint main() { return 0; }\n",
+          "dcl.cpp (3):error C4029: 'h'", true },
+        { "a pointer result for a plain one", "typedef char F(void);\nF k;\nchar* k(void);\nint main() { return 0; }\n",
+          "dcl.cpp (3):error C2440: 'return'", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+    const char* same = "typedef int F(int);\nF g;\nint g(int a);\nint main() { return 0; }\n";
+    int result = 0;
+    std::string text = compile_messages_of("dcl.cpp", same, &result);
+    EXPECT_GT(result, 0) << text;
+}
