@@ -472,3 +472,23 @@ TEST(DeclarationFormMessages, FunctionTypedefRedeclarations)
     std::string text = compile_messages_of("dcl.cpp", same, &result);
     EXPECT_GT(result, 0) << text;
 }
+
+// A partial specialisation's pattern may bound an array only by a value parameter.
+TEST(DeclarationFormMessages, ArrayBoundsOfTemplateParameters)
+{
+    const FormCase cases[] = {
+        { "a type parameter as the bound", "template <class T> struct S { };\n"
+          "template <class T, class U> struct S<T[U]> { };\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2973: 'S': bad template argument 2 for 'U'", true },
+        { "a template parameter as the bound", "template <class T> struct S { };\n"
+          "template <class T, template <class> class W> struct S<T[W]> { };\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2973: 'S': bad template argument 2 for 'W'", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+    const char* right = "template <class T> struct S { enum { n = 0 }; };\n"
+                        "template <class T, int N> struct S<T[N]> { enum { n = N }; };\n"
+                        "int main() { return S<int[3]>::n - 3; }\n";
+    int result = 0;
+    std::string text = compile_messages_of("dcl.cpp", right, &result);
+    EXPECT_GT(result, 0) << text;
+}
