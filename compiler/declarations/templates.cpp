@@ -82,6 +82,15 @@ bool template_made_instance(CompileContext* ctx, int32_t tmpl, int32_t cls)
     return false;
 }
 
+bool template_class_instance(CompileContext* ctx, int32_t cls)
+{
+    TemplateState* ts = template_state(ctx, false);
+    for (int32_t k = 0; ts && cls > 0 && k < ts->count; k++)
+        if (ts->entries[k].form == ZK_TEMPLATE_CLASS && template_made_instance(ctx, ts->entries[k].symbol, cls))
+            return true;
+    return false;
+}
+
 bool in_template_scope(CompileContext* ctx)
 {
     TemplateState* ts = template_state(ctx, false);

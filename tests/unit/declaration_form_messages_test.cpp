@@ -492,3 +492,30 @@ TEST(DeclarationFormMessages, ArrayBoundsOfTemplateParameters)
     std::string text = compile_messages_of("dcl.cpp", right, &result);
     EXPECT_GT(result, 0) << text;
 }
+
+// A class template specialised after an instance of it was made.
+TEST(DeclarationFormMessages, SpecialisationsAfterInstances)
+{
+    const FormCase cases[] = {
+        { "an object of the instance before", "template <class T> struct A { T x; };\nA<int> a;\n"
+          "template <> struct A<int> { long y; };\nint main() { return 0; }\n",
+          "dcl.cpp (3):error C2766: 'typedef struct A<int> A<int>'", true },
+        { "a member of the instance used before", "template <class T> struct B { static int f() { return 1; } };\n"
+          "int n = B<char>::f();\ntemplate <> struct B<char> { };\nint main() { return n; }\n",
+          "dcl.cpp (3):error C2766: 'typedef struct B<char> B<char>'", true },
+        { "a plain class defined twice keeps its own message", "struct C { int x; };\nstruct C { int y; };\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2371: 'C'", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+    const char* right[] = {
+        "template <class T> struct A { T x; };\ntemplate <> struct A<int> { long y; };\n"
+        "int main() { A<int> a; a.y = 0; return (int)a.y; }\n",
+        "template <class T> struct A;\ntemplate <> struct A<int> { int z; };\ntemplate <class T> struct A { T x; };\n"
+        "int main() { A<int> a; a.z = 0; A<char> b; b.x = 0; return a.z + b.x; }\n",
+    };
+    for (const char* source : right) {
+        int result = 0;
+        std::string text = compile_messages_of("dcl.cpp", source, &result);
+        EXPECT_GT(result, 0) << source << "\n" << text;
+    }
+}
