@@ -1013,8 +1013,10 @@ static void function_typed_again(CompileContext* ctx, int32_t prior, int32_t f, 
     if ((p->flags & ZK_SF_FUNCTION) || p->type_code != ZK_TC_FUNCTION || p->pointer_level ||
         !zk_sym_valid(ctx, p->type_link) || !(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION))
         return;
+    // A C declaration without prototype (typedef int F(); F g; int g(int x) {...}) fits any parameters.
+    bool unprototyped = ((zk_sym(ctx, p->type_link)->flags | zk_sym(ctx, f)->flags) & ZK_SF_NO_PROTOTYPE) != 0;
     int differs = function_type_compare(ctx, p->type_link, f);
-    if (differs == ZK_COMPARE_PARAMS) {
+    if (differs == ZK_COMPARE_PARAMS && !unprototyped) {
         ZK_compile_err(ZK_MSG_PARAMS_DIFFER, ctx, f, prior, 0, 1, line);
     } else if (differs == ZK_COMPARE_RESULT) {
         AttrRecord now, before;

@@ -471,6 +471,13 @@ TEST(DeclarationFormMessages, FunctionTypedefRedeclarations)
     int result = 0;
     std::string text = compile_messages_of("dcl.cpp", same, &result);
     EXPECT_GT(result, 0) << text;
+    // In C a type without prototype fits any parameters.
+    const char* c_unprototyped = "typedef int F();\nF g;\nint g(int a) { return a; }\nint main(void) { return g(0); }\n";
+    text = compile_messages_of("dcl.c", c_unprototyped, &result);
+    EXPECT_GT(result, 0) << text;
+    text = compile_messages_of("dcl.c", "typedef int F(int);\nF g;\nlong g(int);\nint main(void) { return 0; }\n",
+                               &result);
+    EXPECT_NE(text.find("dcl.c (3):error C2440"), std::string::npos) << text;
 }
 
 // A partial specialisation's pattern may bound an array only by a value parameter.
