@@ -841,6 +841,7 @@ static bool explicit_specialisation(CompileContext* ctx, char* text, int* pos, i
         q = tpl_skip_item(text, q, end);
     }
     (void)line;
+    pass_lines(ctx, text, *pos, p);  // the line ends between `template <>` and the declaration
     *pos = p;
     return true;
 }

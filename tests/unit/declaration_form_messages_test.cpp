@@ -508,8 +508,11 @@ TEST(DeclarationFormMessages, SpecialisationsAfterInstances)
           "template <> struct A<int> { long y; };\nint main() { return 0; }\n",
           "dcl.cpp (3):error C2766: 'typedef struct A<int> A<int>'", true },
         { "a member of the instance used before", "template <class T> struct B { static int f() { return 1; } };\n"
-          "int n = B<char>::f();\ntemplate <> struct B<char> { };\nint main() { return n; }\n",
-          "dcl.cpp (3):error C2766: 'typedef struct B<char> B<char>'", true },
+          "int n = B<char>::f();\ntemplate <>\nstruct B<char> { };\nint main() { return n; }\n",
+          "dcl.cpp (4):error C2766: 'typedef struct B<char> B<char>'", true },
+        { "the lines after a specialisation whose head spans two lines", "template <class T> struct D { };\n"
+          "template <>\nstruct D<char> {\n    int x;\n};\nint main() { return nope; }\n",
+          "dcl.cpp (6):error C2065: 'nope'", true },
         { "a plain class defined twice keeps its own message", "struct C { int x; };\nstruct C { int y; };\n"
           "int main() { return 0; }\n", "dcl.cpp (2):error C2371: 'C'", true },
     };
