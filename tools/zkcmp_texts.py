@@ -254,7 +254,7 @@ TEXTS = {
     2760: "library '{}' is named again",
     2761: "'{}': '{}' is not a member",
     2764: "'{}': the template parameter '{}' is not used",
-    2766: "'{}': cannot take the address",
+    2766: "'{}': specialised after an instance of it was made",
     2778: 'this GUID is not valid',
     2783: "'{}': '{}' cannot be deduced",
     2786: "'{}': this type has no GUID",

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "block_state.h"
+#include "templates.h"
 #include "zkexpr.h"
 
 enum {
@@ -15,6 +16,7 @@ enum {
     ZK_SITE_CLASS_NO_NAME = 2059,
     ZK_SITE_ENUMERATOR_SYNTAX = 444,
     ZK_MSG_GUID_MISMATCH = 3121,
+    ZK_MSG_SPECIALISED_AFTER_INSTANCE = 2766,
 };
 
 // A name declared as a type, kept so that its later definition ties earlier records to it.
@@ -1045,7 +1047,9 @@ static int32_t class_specifier_rest(CompileContext* ctx, char* text, int* pos, i
             *align_out = is_enum ? f->type_code : zk_class_align(f);
             return found;
         }
-        if (zk_class_align(f) != 0)
+        if (zk_class_align(f) != 0 && !is_enum && template_class_instance(ctx, found))
+            ZK_compile_err(ZK_MSG_SPECIALISED_AFTER_INSTANCE, ctx, found, 0, 0, 0, line);  // the body is compiled
+        else if (zk_class_align(f) != 0)
             ZK_compile_err(ZK_MSG_REDECLARED_TYPE, ctx, found, ZK_SITE_CLASS_REDEFINED, 0, 0, line);
         if (!is_enum)
             uuid = f->type_link;  // the definition keeps the identifier that a declaration gave

@@ -232,6 +232,8 @@ enum {
     ZK_DEFAULT_TEXT_MIN = 4, ZK_DEFAULT_PARAMS_MAX = 256, ZK_MSG_COPY_BY_VALUE = 2652,
     ZK_MSG_VIRTUAL_IN_UNION = 2571, ZK_MSG_DESTRUCTOR_PARAMS = 2524,
     ZK_MSG_REDECLARED_AS = 2881, ZK_REDECLARED_TYPE_LINK = 5, ZK_MSG_KIND_DIFFERS = 2373, ZK_KIND_DIFFERS_CODE = 2,
+    ZK_MSG_PARAMS_DIFFER = 4029, ZK_MSG_RESULT_DIFFERS = 2440, ZK_AT_REDECLARED_RESULT = 1276,
+    ZK_COMPARE_RESULT = 1, ZK_COMPARE_PARAMS = 2,
 };
 
 // The visible parameter records of a block, at most `max`.
@@ -1001,6 +1003,32 @@ static int32_t file_array_again(CompileContext* ctx, int32_t s, int32_t prior, c
     return prior;
 }
 
+// A function declared again after an object of function type (typedef int F(int); F g;):
+// another result is 2440, other parameters 4029.
+static void function_typed_again(CompileContext* ctx, int32_t prior, int32_t f, int line)
+{
+    if (!prior || !zk_sym_valid(ctx, prior) || prior < block_scope_start(ctx) || !zk_sym_valid(ctx, f))
+        return;
+    SymbolRecord* p = zk_sym(ctx, prior);
+    if ((p->flags & ZK_SF_FUNCTION) || p->type_code != ZK_TC_FUNCTION || p->pointer_level ||
+        !zk_sym_valid(ctx, p->type_link) || !(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION))
+        return;
+    // A C declaration without prototype (typedef int F(); F g; int g(int x) {...}) fits any parameters.
+    bool unprototyped = ((zk_sym(ctx, p->type_link)->flags | zk_sym(ctx, f)->flags) & ZK_SF_NO_PROTOTYPE) != 0;
+    int differs = function_type_compare(ctx, p->type_link, f);
+    if (differs == ZK_COMPARE_PARAMS && !unprototyped) {
+        ZK_compile_err(ZK_MSG_PARAMS_DIFFER, ctx, f, prior, 0, 1, line);
+    } else if (differs == ZK_COMPARE_RESULT) {
+        AttrRecord now, before;
+        memset(&now, 0, sizeof now);
+        memset(&before, 0, sizeof before);
+        ZK_compile_parapos_to_pattr(ctx, f, &now, 0);
+        ZK_compile_parapos_to_pattr(ctx, p->type_link, &before, 0);
+        ZK_compile_err(ZK_MSG_RESULT_DIFFERS, ctx, (int64_t)(intptr_t)&now, (int64_t)(intptr_t)&before, ZK_OP_RETURN,
+                       ZK_AT_REDECLARED_RESULT, line);
+    }
+}
+
 int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int end, int name_status,
                             int* name_slot, char* next, DeclSpecRecord* d, StatementNesting* nesting,
                             int* frame_size, int passed_symbol, DeclaratorList* list)
@@ -1106,6 +1134,8 @@ int compile_declarator_tail(CompileContext* ctx, char* text, int* position, int 
         compile_function_declarator(ctx, text, position, end, next, &f, d, 0, 0, nesting, prior, list, 0);
         if (f && tag && !zk_sym(ctx, f)->next)
             zk_sym(ctx, f)->next = tag;
+        if (f && f != prior)
+            function_typed_again(ctx, prior, f, line);
         return f;
     }
     if (ctx->scope_depth > 0 && (d->bits & ZK_DS_EXTERN) && c != '(' && prior &&

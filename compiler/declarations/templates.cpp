@@ -82,6 +82,15 @@ bool template_made_instance(CompileContext* ctx, int32_t tmpl, int32_t cls)
     return false;
 }
 
+bool template_class_instance(CompileContext* ctx, int32_t cls)
+{
+    TemplateState* ts = template_state(ctx, false);
+    for (int32_t k = 0; ts && cls > 0 && k < ts->count; k++)
+        if (ts->entries[k].form == ZK_TEMPLATE_CLASS && template_made_instance(ctx, ts->entries[k].symbol, cls))
+            return true;
+    return false;
+}
+
 bool in_template_scope(CompileContext* ctx)
 {
     TemplateState* ts = template_state(ctx, false);
@@ -832,6 +841,7 @@ static bool explicit_specialisation(CompileContext* ctx, char* text, int* pos, i
         q = tpl_skip_item(text, q, end);
     }
     (void)line;
+    pass_lines(ctx, text, *pos, p);  // the line ends between `template <>` and the declaration
     *pos = p;
     return true;
 }
@@ -866,6 +876,27 @@ static TemplateEntry* entry_with_text(CompileContext* ctx, TemplateState* ts, co
     return e;
 }
 
+// A parameter that is not a value standing as an array bound in a partial
+// specialisation's pattern (S<T[U]> with class U): message 2973.
+static void check_pattern_bounds(CompileContext* ctx, int32_t tmpl, const char* text, int name_pos, int stop,
+                                 const TemplateParam* params, int count, int line)
+{
+    int open = tpl_peek(text, name_pos + ZK_TOK_WORD_SIZE, stop);
+    int close = open < stop && text[open] == '<' ? tpl_angle_close(text, open, stop) : -1;
+    for (int p = open + 1; close > 0 && p < close; p += zk_marker_size((unsigned char)text[p])) {
+        p = tpl_peek(text, p, close);
+        if (p >= close || text[p] != '[')
+            continue;
+        int q = tpl_peek(text, p + 1, close);
+        if (!tpl_is_name(text, q, close) || text[tpl_peek(text, q + ZK_TOK_WORD_SIZE, close)] != ']')
+            continue;
+        int32_t id = zk_ir_read32(text + q + 1);
+        for (int k = 0; k < count; k++)
+            if (params[k].name == id && id > 0 && params[k].kind != ZK_TPARAM_VALUE)
+                ZK_compile_err(ZK_MSG_BOUND_PARAM_KIND, ctx, tmpl, id, k + 1, 0, line);
+    }
+}
+
 bool template_partial_declare(CompileContext* ctx, TemplateState* ts, int32_t tmpl, const char* text, int start,
                               int stop, int name_pos, TemplateParam* params, int count, int class_key, int line)
 {
@@ -874,6 +905,7 @@ bool template_partial_declare(CompileContext* ctx, TemplateState* ts, int32_t tm
         ZK_compile_err(ZK_MSG_TEMPLATE_PARAMS, ctx, ZK_TEMPLATE_ARG_MAX, 0, 0, 0, line);
         return false;
     }
+    check_pattern_bounds(ctx, tmpl, text, name_pos, stop, params, count, line);
     TemplateEntry* e = entry_with_text(ctx, ts, text, start, stop, name_pos, params, count, line);
     if (!e)
         return false;

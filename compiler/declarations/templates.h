@@ -89,6 +89,8 @@ int32_t template_class_instance_of(CompileContext* ctx, int32_t tmpl, const Attr
 int32_t function_template_overload(CompileContext* ctx, char* text, int pos, int end, int32_t found, bool* instance);
 // True when cls is an instance that the class template tmpl made.
 bool template_made_instance(CompileContext* ctx, int32_t tmpl, int32_t cls);
+// True when cls is an instance that some class template made (not one only declared as its specialisation).
+bool template_class_instance(CompileContext* ctx, int32_t cls);
 // At the `typename` at p: true when a qualified name follows (typename T::x, typename A<T>::y), where
 // the keyword only tells that the name is a type; false in a parameter list (typename U).
 bool typename_of_dependent_name(const char* text, int p, int to);

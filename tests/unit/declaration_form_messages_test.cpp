@@ -451,3 +451,81 @@ TEST(DeclarationFormMessages, MemberFunctionDeclarators)
     std::string text = compile_messages_of("dcl.cpp", right, &result);
     EXPECT_GT(result, 0) << text;
 }
+
+// A function declared through a function typedef and declared again: the
+// result and the parameters must stay the same.
+TEST(DeclarationFormMessages, FunctionTypedefRedeclarations)
+{
+    const FormCase cases[] = {
+        { "another result", "typedef int F(int);\nF g;\nlong g(int);\nint main() { return 0; }\n",
+          "dcl.cpp (3):error C2440: 'return': cannot convert from 'long g(int)' to 'int'", true },
+        { "other parameters", "typedef int F(int);\nF g;\nint g(long);\nint main() { return 0; }\n",
+          "dcl.cpp (3):error C4029: 'g': the parameters differ from the declaration", true },
+        { "more parameters", "typedef void F(int);\nF h;\nvoid h(int, int);\nint main() { return 0; }\n",
+          "dcl.cpp (3):error C4029: 'h'", true },
+        { "a pointer result for a plain one", "typedef char F(void);\nF k;\nchar* k(void);\nint main() { return 0; }\n",
+          "dcl.cpp (3):error C2440: 'return'", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+    const char* same = "typedef int F(int);\nF g;\nint g(int a);\nint main() { return 0; }\n";
+    int result = 0;
+    std::string text = compile_messages_of("dcl.cpp", same, &result);
+    EXPECT_GT(result, 0) << text;
+    // In C a type without prototype fits any parameters.
+    const char* c_unprototyped = "typedef int F();\nF g;\nint g(int a) { return a; }\nint main(void) { return g(0); }\n";
+    text = compile_messages_of("dcl.c", c_unprototyped, &result);
+    EXPECT_GT(result, 0) << text;
+    text = compile_messages_of("dcl.c", "typedef int F(int);\nF g;\nlong g(int);\nint main(void) { return 0; }\n",
+                               &result);
+    EXPECT_NE(text.find("dcl.c (3):error C2440"), std::string::npos) << text;
+}
+
+// A partial specialisation's pattern may bound an array only by a value parameter.
+TEST(DeclarationFormMessages, ArrayBoundsOfTemplateParameters)
+{
+    const FormCase cases[] = {
+        { "a type parameter as the bound", "template <class T> struct S { };\n"
+          "template <class T, class U> struct S<T[U]> { };\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2973: 'S': bad template argument 2 for 'U'", true },
+        { "a template parameter as the bound", "template <class T> struct S { };\n"
+          "template <class T, template <class> class W> struct S<T[W]> { };\nint main() { return 0; }\n",
+          "dcl.cpp (2):error C2973: 'S': bad template argument 2 for 'W'", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+    const char* right = "template <class T> struct S { enum { n = 0 }; };\n"
+                        "template <class T, int N> struct S<T[N]> { enum { n = N }; };\n"
+                        "int main() { return S<int[3]>::n - 3; }\n";
+    int result = 0;
+    std::string text = compile_messages_of("dcl.cpp", right, &result);
+    EXPECT_GT(result, 0) << text;
+}
+
+// A class template specialised after an instance of it was made.
+TEST(DeclarationFormMessages, SpecialisationsAfterInstances)
+{
+    const FormCase cases[] = {
+        { "an object of the instance before", "template <class T> struct A { T x; };\nA<int> a;\n"
+          "template <> struct A<int> { long y; };\nint main() { return 0; }\n",
+          "dcl.cpp (3):error C2766: 'typedef struct A<int> A<int>'", true },
+        { "a member of the instance used before", "template <class T> struct B { static int f() { return 1; } };\n"
+          "int n = B<char>::f();\ntemplate <>\nstruct B<char> { };\nint main() { return n; }\n",
+          "dcl.cpp (4):error C2766: 'typedef struct B<char> B<char>'", true },
+        { "the lines after a specialisation whose head spans two lines", "template <class T> struct D { };\n"
+          "template <>\nstruct D<char> {\n    int x;\n};\nint main() { return nope; }\n",
+          "dcl.cpp (6):error C2065: 'nope'", true },
+        { "a plain class defined twice keeps its own message", "struct C { int x; };\nstruct C { int y; };\n"
+          "int main() { return 0; }\n", "dcl.cpp (2):error C2371: 'C'", true },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+    const char* right[] = {
+        "template <class T> struct A { T x; };\ntemplate <> struct A<int> { long y; };\n"
+        "int main() { A<int> a; a.y = 0; return (int)a.y; }\n",
+        "template <class T> struct A;\ntemplate <> struct A<int> { int z; };\ntemplate <class T> struct A { T x; };\n"
+        "int main() { A<int> a; a.z = 0; A<char> b; b.x = 0; return a.z + b.x; }\n",
+    };
+    for (const char* source : right) {
+        int result = 0;
+        std::string text = compile_messages_of("dcl.cpp", source, &result);
+        EXPECT_GT(result, 0) << source << "\n" << text;
+    }
+}
