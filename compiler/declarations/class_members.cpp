@@ -322,31 +322,34 @@ static int32_t symbol_of_name(CompileContext* ctx, int name)
     return id == ZK_NAME_NOT_FOUND ? 0 : s;
 }
 
-// The constructor or destructor of cls whose parameter list, at *pos, is
+// The parameter list at pos of a definition being read, as a block of records
+// (its start and length); false when it does not read. Nothing is consumed.
+static bool definition_parameters(CompileContext* ctx, char* text, int pos, int end, int* start, int* length)
+{
+    int line = ctx->current_line;
+    StatementNesting params;
+    memset(&params, 0, sizeof params);
+    int area = 0;
+    read_parameter_list(ctx, text, &pos, end, 0, start, length, &area, &params);
+    ctx->current_line = line;
+    return !params.failed;
+}
+
+// The constructor or destructor of cls whose parameter list, at pos, is
 // that of the definition being read; a declared one of no other shape.
-static int32_t special_member_matching(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int special)
+int32_t member_matching_definition(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int special)
 {
     int32_t list[32];
     int n = class_members_named(ctx, cls, special, list, 32);
     if (n <= 1)
         return n ? list[0] : 0;
-    int line = ctx->current_line;
-    StatementNesting params;
-    memset(&params, 0, sizeof params);
-    int start = 0, length = 0, area = 0;
-    read_parameter_list(ctx, text, &pos, end, 0, &start, &length, &area, &params);
-    ctx->current_line = line;
-    if (params.failed)
+    int start = 0, length = 0;
+    if (!definition_parameters(ctx, text, pos, end, &start, &length))
         return list[0];
     for (int i = 0; i < n; i++)
         if (param_list_compare(ctx, list[i], start, length, 0) == 0)
             return list[i];
     return 0;
-}
-
-int32_t member_matching_definition(CompileContext* ctx, char* text, int pos, int end, int32_t cls, int name)
-{
-    return special_member_matching(ctx, text, pos, end, cls, name);
 }
 
 int32_t conversion_matching_definition(CompileContext* ctx, char* text, int pos, int end, int32_t cls,
@@ -357,13 +360,8 @@ int32_t conversion_matching_definition(CompileContext* ctx, char* text, int pos,
     int n = class_members_named(ctx, cls, name, list, 32);
     if (n <= 1)
         return n ? list[0] : 0;
-    int line = ctx->current_line;
-    StatementNesting params;
-    memset(&params, 0, sizeof params);
-    int start = 0, length = 0, area = 0;
-    read_parameter_list(ctx, text, &pos, end, 0, &start, &length, &area, &params);
-    ctx->current_line = line;
-    if (params.failed)
+    int start = 0, length = 0;
+    if (!definition_parameters(ctx, text, pos, end, &start, &length))
         return list[0];
     // Among the declarations that the parameters fit, the one whose result is the type written.
     int32_t best = 0;
@@ -411,7 +409,7 @@ static int special_member_declarator(Block* b, int32_t cls, int special)
                 r->flags |= ZK_SF_EXPLICIT;
         }
     } else {
-        f = special_member_matching(ctx, b->text, b->pos, b->end, cls, special);
+        f = member_matching_definition(ctx, b->text, b->pos, b->end, cls, special);
         if (!f)
             ZK_compile_err(ZK_MSG_NOT_A_MEMBER, ctx, special, cls, ZK_AT_MEMBER_MISSING, 0, line);
     }

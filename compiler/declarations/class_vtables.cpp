@@ -567,6 +567,43 @@ static bool subobject_holds(CompileContext* ctx, int32_t cls, const SubObject* t
     return x->offset >= class_nv_size(ctx, cls) && virtual_base_index(ctx, t->cls, x->cls) != 0;
 }
 
+static bool part_of(CompileContext* ctx, int32_t cls, const SubObject* b, const SubObject* x);
+
+// True when an earlier subobject has its table pointer where subobject i has one.
+static bool pointer_shared(CompileContext* ctx, const SubObject* subs, int i)
+{
+    for (int j = 0; j < i; j++)
+        if (subs[j].offset == subs[i].offset && class_has_vtable(ctx, subs[j].cls))
+            return true;
+    return false;
+}
+
+// The table at subobject i of a complete object of cls: each entry the final
+// overrider among the subobjects that hold i (only those of base subobject
+// `part` when it is 0 or more), with the distance to its this.
+static void view_of_subobject(CompileContext* ctx, int32_t cls, const SubObject* subs, int n, int i, int part,
+                              VtableView* view)
+{
+    view->at = subs[i].offset;
+    view->n = class_build_vtables(ctx, subs[i].cls, view->fn, ZK_VTABLE_MAX);
+    for (int e = 0; e < view->n; e++) {
+        int best = -1;
+        int32_t chosen = view->fn[e];
+        for (int t = 0; t < n; t++) {
+            if ((part >= 0 && !part_of(ctx, cls, &subs[part], &subs[t])) ||
+                !subobject_holds(ctx, cls, &subs[t], &subs[i]))
+                continue;
+            int32_t f = own_overrider(ctx, subs[t].cls, view->fn[e]);
+            if (f && (best < 0 || is_base_of(ctx, subs[t].cls, subs[best].cls))) {
+                best = t;
+                chosen = f;
+            }
+        }
+        view->fn[e] = chosen;
+        view->delta[e] = best >= 0 ? subs[best].offset - view->at : 0;
+    }
+}
+
 // The tables of a complete object of a class with virtual bases: one per
 // table pointer among its subobjects, each entry the final overrider along
 // the subobjects that hold that pointer's, with the distance to its this.
@@ -579,29 +616,9 @@ static int complete_views(CompileContext* ctx, int32_t cls, VtableView* views, i
     for (int i = 0; i < n && count < max; i++) {
         if (!class_has_vtable(ctx, subs[i].cls))
             continue;
-        bool shared = false;
-        for (int j = 0; j < i && !shared; j++)
-            shared = subs[j].offset == subs[i].offset && class_has_vtable(ctx, subs[j].cls);
-        if (shared)
+        if (pointer_shared(ctx, subs, i))
             continue;  // the outer class's table pointer, whose table begins with this one's
-        VtableView* view = &views[count++];
-        view->at = subs[i].offset;
-        view->n = class_build_vtables(ctx, subs[i].cls, view->fn, ZK_VTABLE_MAX);
-        for (int e = 0; e < view->n; e++) {
-            int best = -1;
-            int32_t chosen = view->fn[e];
-            for (int t = 0; t < n; t++) {
-                if (!subobject_holds(ctx, cls, &subs[t], &subs[i]))
-                    continue;
-                int32_t f = own_overrider(ctx, subs[t].cls, view->fn[e]);
-                if (f && (best < 0 || is_base_of(ctx, subs[t].cls, subs[best].cls))) {
-                    best = t;
-                    chosen = f;
-                }
-            }
-            view->fn[e] = chosen;
-            view->delta[e] = best >= 0 ? subs[best].offset - view->at : 0;
-        }
+        view_of_subobject(ctx, cls, subs, n, i, -1, &views[count++]);
     }
     free(subs);
     return count;
@@ -643,29 +660,9 @@ static int construction_views(CompileContext* ctx, int32_t cls, const SubObject*
     for (int i = 0; i < n && count < max; i++) {
         if (!class_has_vtable(ctx, subs[i].cls) || !in_virtual_base_of(ctx, cls, &subs[part], &subs[i]))
             continue;
-        bool shared = false;
-        for (int j = 0; j < i && !shared; j++)
-            shared = subs[j].offset == subs[i].offset && class_has_vtable(ctx, subs[j].cls);
-        if (shared)
+        if (pointer_shared(ctx, subs, i))
             continue;
-        VtableView* view = &views[count++];
-        view->at = subs[i].offset;
-        view->n = class_build_vtables(ctx, subs[i].cls, view->fn, ZK_VTABLE_MAX);
-        for (int e = 0; e < view->n; e++) {
-            int best = -1;
-            int32_t chosen = view->fn[e];
-            for (int t = 0; t < n; t++) {
-                if (!part_of(ctx, cls, &subs[part], &subs[t]) || !subobject_holds(ctx, cls, &subs[t], &subs[i]))
-                    continue;
-                int32_t f = own_overrider(ctx, subs[t].cls, view->fn[e]);
-                if (f && (best < 0 || is_base_of(ctx, subs[t].cls, subs[best].cls))) {
-                    best = t;
-                    chosen = f;
-                }
-            }
-            view->fn[e] = chosen;
-            view->delta[e] = best >= 0 ? subs[best].offset - view->at : 0;
-        }
+        view_of_subobject(ctx, cls, subs, n, i, part, &views[count++]);
     }
     return count;
 }

@@ -236,21 +236,6 @@ enum {
     ZK_COMPARE_RESULT = 1, ZK_COMPARE_PARAMS = 2,
 };
 
-// The visible parameter records of a block, at most `max`.
-static int visible_params(CompileContext* ctx, int32_t start, int32_t length, int32_t* out, int max)
-{
-    int n = 0;
-    for (int32_t p = start; p + ZK_SYMBOL_OVERHEAD <= start + length;) {
-        SymbolRecord* r = zk_sym(ctx, p);
-        if (!(r->flags & ZK_SF_HIDDEN_PARAM) && r->kind <= ZK_KIND_ALIAS && n < max)
-            out[n++] = p;
-        if (r->children_length < 0)
-            break;
-        p += ZK_SYMBOL_OVERHEAD + r->children_length;
-    }
-    return n;
-}
-
 static bool has_default(CompileContext* ctx, int32_t param)
 {
     return zk_sym(ctx, param)->text_offset >= ZK_DEFAULT_TEXT_MIN;

@@ -63,8 +63,7 @@ int symbol_type_differs(CompileContext* ctx, int32_t e, int32_t n)
     return types_differ(ctx, zk_sym(ctx, e), zk_sym(ctx, n), ZK_SYMBOL_FLAG_MASK, false) ? 1 : 0;
 }
 
-// The visible parameter records of a block (hidden type records skipped), at most `max`.
-static int params_of(CompileContext* ctx, int32_t start, int32_t length, int32_t* out, int max)
+int visible_params(CompileContext* ctx, int32_t start, int32_t length, int32_t* out, int max)
 {
     int n = 0;
     for (int32_t p = start; p + ZK_SYMBOL_OVERHEAD <= start + length;) {
@@ -85,8 +84,8 @@ int param_list_compare(CompileContext* ctx, int32_t f, int32_t block, int32_t le
     (void)compare_only;
     int32_t a[ZK_COMPARE_MAX], b[ZK_COMPARE_MAX];
     SymbolRecord* fr = zk_sym(ctx, f);
-    int na = params_of(ctx, f + ZK_SYMBOL_HEAD, fr->children_length, a, ZK_COMPARE_MAX);
-    int nb = params_of(ctx, block, length, b, ZK_COMPARE_MAX);
+    int na = visible_params(ctx, f + ZK_SYMBOL_HEAD, fr->children_length, a, ZK_COMPARE_MAX);
+    int nb = visible_params(ctx, block, length, b, ZK_COMPARE_MAX);
     if (na != nb)
         return 1;
     for (int i = 0; i < na; i++)
@@ -106,8 +105,8 @@ int function_type_compare(CompileContext* ctx, int32_t f, int32_t g)
     if (fr->kind != gr->kind || ((fr->flags ^ gr->flags) & ZK_SF_LONG) || type_attr_equal(ctx, &ra, &rb, NULL))
         return 1;
     int32_t a[ZK_COMPARE_MAX], b[ZK_COMPARE_MAX];
-    int na = params_of(ctx, f + ZK_SYMBOL_HEAD, fr->children_length, a, ZK_COMPARE_MAX);
-    int nb = params_of(ctx, g + ZK_SYMBOL_HEAD, gr->children_length, b, ZK_COMPARE_MAX);
+    int na = visible_params(ctx, f + ZK_SYMBOL_HEAD, fr->children_length, a, ZK_COMPARE_MAX);
+    int nb = visible_params(ctx, g + ZK_SYMBOL_HEAD, gr->children_length, b, ZK_COMPARE_MAX);
     int n = na < nb ? na : nb;
     for (int i = 0; i < n; i++)
         if (param_type_differs(ctx, a[i], b[i]))

@@ -633,6 +633,8 @@ int32_t find_function_type_record(CompileContext* ctx, const SymbolRecord* t, in
 // when their results differ, 2 when a parameter or the number of parameters does.
 int param_type_differs(CompileContext* ctx, int32_t p, int32_t q);
 int symbol_type_differs(CompileContext* ctx, int32_t e, int32_t n);
+// The visible parameter records of a block (hidden type records skipped), at most `max`.
+int visible_params(CompileContext* ctx, int32_t start, int32_t length, int32_t* out, int max);
 int param_list_compare(CompileContext* ctx, int32_t f, int32_t block, int32_t length, int compare_only);
 int function_type_compare(CompileContext* ctx, int32_t f, int32_t g);
 // Size and alignment of a type or object.
