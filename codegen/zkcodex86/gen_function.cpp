@@ -70,6 +70,8 @@ struct PassState {
     int32_t switch_next;    // next SwitchRecord slot, from the top of the jump records down
     ByteBuffer* buffer;     // the code buffer itself, grown when room runs short
     CodeRecord* record;
+    void* encoder;          // the code library's encoder of external blocks, or NULL
+    void* listing;
     bool failed;            // the code buffer could not grow: the function is given up
     uint8_t unheld[16];     // 0xFF for each general register that must be free between statements
 };
@@ -689,11 +691,18 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
         case CG_I_VSLOT:
             gen_table_slot(ctx, ps, rd32(p + 1));
             break;
-        case CG_I_BLOCK:
-            // No code library is built in: only the block's leading value is kept.
+        case CG_I_BLOCK: {
             ps->record->code_alignment = rd32(p + 1);
+            int32_t length = n - ZK_IR_LEN_EXTERNAL_HEAD;
+            if (!pass_room(ctx, ps, cg_block_room(length)))
+                break;
+            ExternalBlockGen block = {ps->buffer, p + ZK_IR_LEN_EXTERNAL_HEAD, length, ir, ps->code_pos_table,
+                                      ps->jump_marks, ps->jump_records, &ps->jump_count, ps->listing, ps->limit};
+            if (!gen_external_block(ctx, ps->encoder, &block, cur))
+                ps->failed = true;
             regcache_forget_scratch(ctx);
             break;
+        }
         case CG_I_OBJEQ:
         case CG_I_OBJNE:
             gen_object_compare(ctx, ps, item, &x);
@@ -1126,7 +1135,6 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
                   uint8_t* jump_marks, int32_t* jump_records, int32_t* code_pos_table, RegCandidate* candidates,
                   FrameStats* stats, void* listing, void* asm_library)
 {
-    (void)listing, (void)asm_library;
     CodegenState* g = ctx->codegen;
     if (!code->data) {
         cr->ir_length = 0;  // no room was had (reported): the function gets no code
@@ -1160,6 +1168,8 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     ps.limit = ps.code + code->capacity;
     ps.buffer = code;
     ps.record = cr;
+    ps.encoder = cg_block_encoder(asm_library);
+    ps.listing = listing;
     cg_code_end = ps.limit;
     cg_code_overflow = 0;
     uint64_t mask = 0;

@@ -339,7 +339,7 @@ static void note_slot_taken(CodegenState* g, const uint8_t* ir, int32_t x, int32
 void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint8_t* label_marks,
                  RegCandidate** candidates, FrameStats* stats, void* asm_library)
 {
-    (void)asm_library;
+    void* encoder = cg_block_encoder(asm_library);
     CodegenState* g = ctx->codegen;
     g->candidate_count = 0;
     g->candidate_hashed = -1;  // the hash is filled again on the first note
@@ -485,6 +485,11 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
             break;
         case CG_I_CONV:
             if (narrow && ir[x + 1] == 7 && (ir[x + 2] == 8 || ir[x + 2] == 9))
+                stats->needs_frame = 1;
+            break;
+        case CG_I_BLOCK:
+            ir_walk_callback(ctx, ir + x + ZK_IR_LEN_EXTERNAL_HEAD, n - ZK_IR_LEN_EXTERNAL_HEAD, data_base, encoder);
+            if (narrow && f->param_area_size > 0)
                 stats->needs_frame = 1;
             break;
         case CG_I_LOOP_BEGIN:

@@ -451,6 +451,29 @@ int32_t listing_record_append(CompileContext* ctx);
 // index in the code record.
 void regstate_save(CompileContext* ctx, CodeRecord* cr, int32_t index);
 
+// External blocks (item 14) and the encoder object that handles them.
+struct ExternalBlockGen {
+    ByteBuffer* code;
+    uint8_t* payload;
+    int32_t length;
+    uint8_t* ir;             // the function's first IR byte
+    int32_t* code_pos_table;
+    uint8_t* jump_marks;
+    int32_t* jump_records;
+    int32_t* jump_count;
+    void* listing;
+    uint8_t* limit;          // the end of the room made for the block's code
+};
+// The encoder object reached through the assembler library, or NULL.
+void* cg_block_encoder(void* asm_library);
+// Hands every record of a block's payload to the encoder's operand relocation.
+void ir_walk_callback(CompileContext* ctx, uint8_t* payload, int32_t length, int32_t data_base, void* encoder);
+// Code room to make before a block of `length` payload bytes is generated.
+int64_t cg_block_room(int32_t length);
+// Generates a block at *cur through the encoder (1112 without one); false
+// when the encoder wrote outside the room it was given.
+bool gen_external_block(CompileContext* ctx, void* encoder, const ExternalBlockGen* b, uint8_t** cur);
+
 // Function generator.
 void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr, uint8_t* analysis,
                   uint8_t* jump_marks, int32_t* jump_records, int32_t* code_pos_table, RegCandidate* candidates,
