@@ -7,6 +7,4 @@
 #include "zkrt.h"
 #include "libsrc.h"
 
-// Begins and ends the compile of its own that ZK_web runs before loading zkweb.cpp.
-void libsrc_prepare_web_compile(void) {}
 

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "innerfunc.h"
+#include "zkcompile.h"
 #include "libsrc.h"
 #include "run_environment.h"
 #include "shutdown_hooks.h"
@@ -87,6 +88,21 @@ static void share_code_library(void)
 {
     set_member(libsrc_asm_library, ZK_ASM_MEMBER_CODE, libsrc_code_library);
     set_member(libsrc_web_engine, ZK_WEB_MEMBER_CODE, libsrc_code_library);
+}
+
+// A compile with nothing to compile, so that the saved compiler state is
+// loaded before zkweb.cpp is compiled; it prints nothing and its text goes.
+void libsrc_prepare_web_compile(void)
+{
+    CompileContext* ctx = (CompileContext*)calloc(1, sizeof(CompileContext));
+    if (!ctx)
+        return;
+    ByteBuffer ir = {NULL, 0, 0};
+    ZK_compile_begin(ctx, NULL, NULL, 0, &ir, "", ZK_MODE_SILENT, 0, 0, ZK_WEB_PREPARE_CODE_BASE);
+    ZK_compile_end(ctx, ZK_END_KEEP);
+    free(ctx->message_text);
+    free(ir.data);
+    free(ctx);
 }
 
 ZKAPI void* ZK_web(void)

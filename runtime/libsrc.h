@@ -30,6 +30,7 @@ void* libsrc_web_if_present(void);
 
 enum {
     ZK_LIBSRC_MODE = 1,                // module loader's library mode
+    ZK_WEB_PREPARE_CODE_BASE = -2,     // the web engine's preparatory compile rests on the built-in header
     // Members of the web engine (pointer-sized, member 0 is the slot table).
     ZK_WEB_MEMBER_HTML = 1,
     ZK_WEB_MEMBER_IMAGE = 4,

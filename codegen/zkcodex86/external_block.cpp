@@ -25,9 +25,10 @@ static void* member(void* object, int n)
     return object ? ((void**)object)[n] : NULL;
 }
 
+// Slot n of an object, or NULL without the object or the slot.
 static void* slot(void* object, int n)
 {
-    return (*(void***)object)[n];
+    return object && *(void***)object ? (*(void***)object)[n] : NULL;
 }
 
 void* cg_block_encoder(void* asm_library)
@@ -40,6 +41,8 @@ void ir_walk_callback(CompileContext* ctx, uint8_t* payload, int32_t length, int
     if (!encoder)
         return;
     RelocateFn relocate = (RelocateFn)slot(encoder, CG_ENCODER_SLOT_RELOCATE);
+    if (!relocate)
+        return;  // the generation reports the encoder that lacks its operations
     uint8_t* end = payload + length;
     uint8_t* cursor = payload + CG_BLOCK_RECORD_HEAD;
     while (cursor < end) {
@@ -62,12 +65,12 @@ int64_t cg_block_room(int32_t length)
 
 bool gen_external_block(CompileContext* ctx, void* encoder, const ExternalBlockGen* b, uint8_t** cur)
 {
-    if (!encoder) {
+    GenerateFn generate = (GenerateFn)slot(encoder, CG_ENCODER_SLOT_GENERATE);
+    if (!generate || !slot(encoder, CG_ENCODER_SLOT_RELOCATE)) {
         codegen_internal_error(ctx, "external block without an encoder.", b->length, cg_errpos, __LINE__);
         return true;
     }
     uint8_t* before = *cur;
-    GenerateFn generate = (GenerateFn)slot(encoder, CG_ENCODER_SLOT_GENERATE);
     generate(encoder, ctx, b->code, b->payload, 0, b->length, cur, b->ir, b->code_pos_table, b->jump_marks,
              b->jump_records, b->jump_count, b->listing);
     if (*cur < before || *cur > b->limit) {

@@ -25,6 +25,20 @@ struct Seen {
 };
 std::vector<Seen> seen;
 intptr_t assembler_answer;
+bool write_external_block;  // the assembler also writes one item-14 record for its block
+
+// Item 14: leading value, payload length, then one record (an opcode word and four operands).
+void append_external_block(ByteBuffer* ir)
+{
+    const int32_t head[2] = {0, 20};
+    const int32_t record[5] = {1, 42, 0, 0, 0};
+    zk_buffer_grow(ir, 9 + (int)sizeof record, 256);
+    char* at = ir->data + ir->length;
+    at[0] = 14;
+    memcpy(at + 1, head, sizeof head);
+    memcpy(at + 9, record, sizeof record);
+    ir->length += 9 + (int)sizeof record;
+}
 
 intptr_t code_before_asm(void* self, intptr_t ctx, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
                          intptr_t, intptr_t, intptr_t)
@@ -52,6 +66,8 @@ intptr_t assemble_block(void* self, intptr_t ctx, intptr_t text, intptr_t pos, i
     while (*p < end && t[*p] != '}')
         (*p)++;
     (*p)++;
+    if (write_external_block)
+        append_external_block((ByteBuffer*)code);
     return assembler_answer;
 }
 
@@ -76,6 +92,7 @@ protected:
     void SetUp() override
     {
         seen.clear();
+        write_external_block = false;
         libsrc_code_library = code_obj;
         libsrc_asm_library = asm_obj;
         zk_gen_unit_hook = gen_unit;  // the code library's own generator is not wanted here
@@ -141,6 +158,50 @@ TEST_F(AsmSeam, WithoutAnAssemblerBlocksAreSteppedOver)
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(compile("asm { nop }\nint main() { return 0; }\n"), 0);
     EXPECT_NE(messages.find("asm.c (1):error C2059: syntax error near 'asm'"), std::string::npos) << messages;
+}
+
+// An encoder whose relocation does not move its cursor on; it generates nothing.
+intptr_t generate_nothing(void*, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                          intptr_t, intptr_t)
+{
+    return 0;
+}
+intptr_t relocate_in_place(void*, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                           intptr_t, intptr_t)
+{
+    return 0;
+}
+void* stuck_slots[5] = {NULL, NULL, (void*)generate_nothing, NULL, (void*)relocate_in_place};
+void* stuck_encoder[1] = {stuck_slots};
+void* empty_slots[5] = {NULL, NULL, NULL, NULL, NULL};
+void* empty_encoder[1] = {empty_slots};
+
+// A block written for an encoder that is not there, or that cannot walk it,
+// is reported at its function (1112) and the compile ends; nothing hangs or
+// crashes.
+TEST_F(AsmSeam, AnExternalBlockTheEncoderCannotTakeIsReported)
+{
+    struct Case {
+        const char* what;
+        void* encoder;
+        const char* text;
+    } cases[] = {
+        {"no encoder", NULL, "external block without an encoder."},
+        {"an encoder without its operations", empty_encoder, "external block without an encoder."},
+        {"a relocation that stands still", stuck_encoder, "external block relocation ERROR."},
+    };
+    assembler_answer = 1;
+    write_external_block = true;
+    asm_obj[ZK_ASM_MEMBER_CODE] = code_obj;
+    for (const Case& c : cases) {
+        code_obj[1] = c.encoder;
+        EXPECT_LE(compile("int f(void)\n{\n    asm { mov eax, 42 }\n}\nint main()\n{\n    return f();\n}\n"), 0)
+            << c.what;
+        EXPECT_NE(messages.find("asm.c (1):error C1112"), std::string::npos) << c.what << ":\n" << messages;
+        EXPECT_NE(messages.find(c.text), std::string::npos) << c.what << ":\n" << messages;
+    }
+    code_obj[1] = NULL;
+    asm_obj[ZK_ASM_MEMBER_CODE] = NULL;
 }
 
 // Name ids that the compile does not know are asked of the name service of

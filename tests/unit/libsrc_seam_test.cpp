@@ -16,6 +16,7 @@
 #include "zkcodegen.h"
 #include "zkcompile.h"
 #include "zklink.h"
+#include "zkstate.h"
 
 namespace {
 
@@ -194,6 +195,41 @@ TEST_F(LibrarySourceSeams, TheCodeLibraryNamesWhatTheCompileDoesNotKnow)
     ASSERT_GE(asked.size(), 2u);
     EXPECT_EQ(asked[asked.size() - 2].arg[0], SEAM_NAME_ID);
     EXPECT_EQ(asked.back().arg[0], SEAM_NAME_ID + 1);
+}
+
+// The compiles that load the saved compiler state, as they begin.
+struct StateLoad {
+    int mode;
+    bool root;
+    std::string name;
+    int64_t code_base;
+};
+std::vector<StateLoad> state_loads;
+
+int recording_state_loader(CompileContext* ctx, const char* block, int64_t length)
+{
+    state_loads.push_back({ctx->settings.compile_mode, ctx->root == ctx,
+                           ctx->source_name ? ctx->source_name : "<none>", ctx->code_base});
+    return state_load(ctx, block, length);
+}
+
+// ZK_web first runs a compile of its own that only loads the saved compiler
+// state (mode 3, no parent, no name, the built-in header's code base), then
+// compiles zkweb.cpp and hands the engine the code library.
+TEST_F(LibrarySourceSeams, TheWebEngineComesAfterAPreparatoryCompileAndGetsTheCodeLibrary)
+{
+    state_loads.clear();
+    zk_state_loader = recording_state_loader;
+    void* engine = ZK_web();
+    zk_state_loader = state_load;
+    ASSERT_NE(engine, nullptr);
+    ASSERT_GE(state_loads.size(), 1u);  // zkweb.cpp itself may come from the image cache
+    EXPECT_EQ(state_loads[0].mode, 3);
+    EXPECT_TRUE(state_loads[0].root);
+    EXPECT_EQ(state_loads[0].name, "");
+    EXPECT_EQ(state_loads[0].code_base, -16);
+    ASSERT_NE(member_log(libsrc_code_library), nullptr);  // the stand-in of the work directory
+    EXPECT_EQ(((void**)engine)[ZK_WEB_MEMBER_CODE], libsrc_code_library);
 }
 
 }  // namespace
