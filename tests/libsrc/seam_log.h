@@ -27,6 +27,7 @@ typedef struct SeamLog {
 /* The stand-in assembler's records: an opcode word and four operand words. */
 #define SEAM_OP_LOAD 1 /* eax = operand 0 */
 #define SEAM_OP_ADD 2  /* eax += operand 0 */
+#define SEAM_DATA_OPERAND 0x40000000 /* an operand that relocation turns into data base + offset */
 #define SEAM_RECORD_BYTES 20
 #define SEAM_OPERANDS 4
 

@@ -1,6 +1,7 @@
 /* Stand-in for the assembler library source, written for the tests. Its
    language: integer constants inside braces, each after '+' but the first:
-   "asm { 40 + 2 }" leaves 42 in eax. A block becomes one external item of
+   "asm { 40 + 2 }" leaves 42 in eax; a constant after '&' is an offset in
+   the static data, which the pre-pass relocates. A block becomes one external item of
    the intermediate code, whose records the code library's encoder turns into
    machine code. Any other text is refused with -1. */
 #include <stdint.h>
@@ -57,6 +58,7 @@ static intptr_t assemble_block(AsmLibrary* self, void* ctx, char* text, int* pos
         return ASM_FAILED;
     p++;
     int op = SEAM_OP_LOAD;
+    int data = 0;
     for (;;) {
         p = ZK_compile_get_nextchar(ctx, text, p, end, &c);
         if (p >= end)
@@ -70,14 +72,20 @@ static intptr_t assemble_block(AsmLibrary* self, void* ctx, char* text, int* pos
             p++;
             continue;
         }
+        if (c == '&') {
+            data = SEAM_DATA_OPERAND;
+            p++;
+            continue;
+        }
         if (c != TOK_INT || n == MAX_RECORDS || p + TOK_INT_SIZE > end)
             return ASM_FAILED;
         int v;
         memcpy(&v, text + p + 1, 4);
         ops[n] = op;
-        values[n] = v;
+        values[n] = v | data;
         n++;
         op = 0;
+        data = 0;
         p += TOK_INT_SIZE;
     }
     for (int i = 1; i < n; i++)

@@ -1,7 +1,8 @@
 /* Stand-in for the code-generator library source, written for the tests.
    Its member 1 is the encoder object: slot 1 names the one id it knows,
    slot 2 turns the stand-in assembler's records into machine code (valid in
-   32- and 64-bit code), slot 4 steps over one operand of a record. Its own
+   32- and 64-bit code), slot 4 relocates one operand of a record (a data
+   offset gets the data base added) and steps over it. Its own
    generator (slot 0) only records the call: the tests that load this source
    keep the built-in generator. */
 #include <stdint.h>
@@ -101,8 +102,13 @@ static intptr_t relocate_operand(Encoder* self, void* ctx, unsigned char** curso
     arg[0] = (intptr_t)ctx;
     arg[1] = (intptr_t)*cursor;
     arg[2] = data_base;
-    arg[3] = get32(*cursor);
+    int value = get32(*cursor);
+    arg[3] = value;
     seam_note(self->log, SEAM_ENCODER_SLOT + 4, 4, arg);
+    if (value & SEAM_DATA_OPERAND) {
+        value = (value & ~SEAM_DATA_OPERAND) + data_base;
+        memcpy(*cursor, &value, 4);
+    }
     *cursor += 4;
     return 0;
 }

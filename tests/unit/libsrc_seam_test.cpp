@@ -37,6 +37,14 @@ std::vector<SeamCall> calls_of(const SeamLog* log, int slot)
     return out;
 }
 
+int first_call(const SeamLog* log, int slot)
+{
+    for (int i = 0; log && i < log->count; i++)
+        if (log->calls[i].slot == slot)
+            return i;
+    return -1;
+}
+
 class LibrarySourceSeams : public ::testing::Test {
 protected:
     void SetUp() override
@@ -140,6 +148,18 @@ TEST_F(LibrarySourceSeams, AnAsmBlockIsAssembledEncodedAndRun)
             seen[1] = true;
     }
     EXPECT_TRUE(seen[0] && seen[1]);
+    EXPECT_LT(first_call(code_log, SEAM_ENCODER_SLOT + 4), first_call(code_log, SEAM_ENCODER_SLOT + 2));
+}
+
+// What the pre-pass's relocation made of an operand is what the block's code uses.
+TEST_F(LibrarySourceSeams, ARelocatedOperandReachesTheCode)
+{
+    IntFn at = load("int at(void)\n{\n    asm { & 5 }\n}\nint main(void** out)\n{\n    *out = (void*)at;\n    return 0;\n}\n");
+    ASSERT_NE(at, nullptr) << messages;
+    std::vector<SeamCall> moved = calls_of(member_log(libsrc_code_library), SEAM_ENCODER_SLOT + 4);
+    ASSERT_EQ(moved.size(), (size_t)SEAM_OPERANDS);
+    EXPECT_EQ(moved[0].arg[3], 5 | SEAM_DATA_OPERAND);
+    EXPECT_EQ(at(), moved[0].arg[2] + 5);
 }
 
 // A block that the assembler refuses drops the assembler library: the block
