@@ -487,17 +487,16 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
             if (narrow && ir[x + 1] == 7 && (ir[x + 2] == 8 || ir[x + 2] == 9))
                 stats->needs_frame = 1;
             break;
-        case CG_I_BLOCK:
-        {
+        case CG_I_BLOCK: {
             // Reports of the walk name this function.
             FunctionRecord* was = g->current_function;
             g->current_function = f;
             ir_walk_callback(ctx, ir + x + ZK_IR_LEN_EXTERNAL_HEAD, n - ZK_IR_LEN_EXTERNAL_HEAD, data_base, encoder);
             g->current_function = was;
-        }
             if (narrow && f->param_area_size > 0)
                 stats->needs_frame = 1;
             break;
+        }
         case CG_I_LOOP_BEGIN:
             g->loop_depth++;
             break;
