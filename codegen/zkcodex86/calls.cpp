@@ -134,8 +134,8 @@ static void struct_argument(CompileContext* ctx, uint8_t* code, uint8_t** cur, C
     }
 }
 
-// True when register r is held by the integer operand at k and by no other
-// operand: a base or an index that is not spilled.
+// True when register r is held by the register expression at k and by no
+// other operand: a base or an index that is not spilled.
 static bool held_by_only(const CodegenState* g, int k, int r)
 {
     bool held = false;
@@ -149,7 +149,7 @@ static bool held_by_only(const CodegenState* g, int k, int r)
         if (j != k && (uses || spilled))
             return false;
         if (j == k) {
-            if (spilled || o->load_op)
+            if (spilled || o->load_op || o->kind != OPK_EXPR)
                 return false;
             held = uses;
         }
