@@ -134,6 +134,29 @@ static void struct_argument(CompileContext* ctx, uint8_t* code, uint8_t** cur, C
     }
 }
 
+// True when register r is held by the register expression at k and by no
+// other operand: a base or an index that is not spilled.
+static bool held_by_only(const CodegenState* g, int k, int r)
+{
+    bool held = false;
+    for (int j = 0; j < g->operand_count; j++) {
+        const CodegenOperand* o = &g->operands[j];
+        bool pair = o->kind == OPK_PAIR;
+        if (!(o->kind <= OPK_CODE || pair))
+            continue;
+        bool uses = (o->base == r && !o->base_spilled) || ((o->scale != 0 || pair) && o->index == r && !o->index_spilled);
+        bool spilled = (o->base == r && o->base_spilled) || ((o->scale != 0 || pair) && o->index == r && o->index_spilled);
+        if (j != k && (uses || spilled))
+            return false;
+        if (j == k) {
+            if (spilled || o->load_op || o->kind != OPK_EXPR)
+                return false;
+            held = uses;
+        }
+    }
+    return held;
+}
+
 void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_t* item)
 {
     CodegenState* g = ctx->codegen;
@@ -242,7 +265,10 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
             reg_free(ctx, t);
         }
     } else if (p < 4) {
-        reg_want(ctx, code, cur, r, 0);
+        // A value computed from r itself is moved into r in place; only another
+        // holder of r is moved away.
+        if (!held_by_only(g, k, r))
+            reg_want(ctx, code, cur, r, 0);
         g->arg_placed_mask |= 1ull << r;
         if (op_is_const(o))
             emit_load_imm(ctx, code, cur, o->disp, o->wide_const ? 64 : narrow ? 32 : 64, R_NONE, r);

@@ -128,7 +128,9 @@ static int32_t compare(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r
                 emit_rr(cur, width, 0x3B, -1, t, lr);
                 reg_free(ctx, t);
             } else if (c == 0) {
-                emit_rr(cur, width, 0x85, -1, lr, lr);
+                // An and, xor or or that wrote lr just before has set the flags already.
+                if (g->flags_at != *cur || g->flags_reg != lr || g->flags_width != width)
+                    emit_rr(cur, width, 0x85, -1, lr, lr);
             } else {
                 cmp_imm(ctx, code, cur, lr, NULL, c, width);
             }

@@ -118,6 +118,16 @@ static void logic_imm(CompileContext* ctx, uint8_t* code, uint8_t** cur, int op,
     }
 }
 
+// An and, xor or or of r at this width was the last instruction written: its
+// flags are those that test r, r would set (carry and overflow clear).
+static void flags_from(CompileContext* ctx, uint8_t* at, int r, int width)
+{
+    CodegenState* g = ctx->codegen;
+    g->flags_at = at;
+    g->flags_reg = (uint8_t)r;
+    g->flags_width = (uint8_t)width;
+}
+
 static void logic_const(CompileContext* ctx, uint8_t* code, uint8_t** cur, int op, int r, int64_t c, int width)
 {
     if (op == OP_AND) {
@@ -131,6 +141,7 @@ static void logic_const(CompileContext* ctx, uint8_t* code, uint8_t** cur, int o
         return;
     }
     logic_imm(ctx, code, cur, op, r, c, width);
+    flags_from(ctx, *cur, r, width);
 }
 
 static void sign_extend_ax(uint8_t** cur, int width)
@@ -651,6 +662,8 @@ static void binop(CompileContext* ctx, uint8_t* code, int op, uint8_t** cur, int
             d = operand_load_reg(ctx, code, cur, l, R_NONE, load_item(width));
             op_reg_memop(ctx, code, cur, op, d, r, width);
         }
+        if (op == OP_AND || op == OP_XOR || op == OP_OR)
+            flags_from(ctx, *cur, d, width);
         regcache_clear(ctx, d);
         res.base = (uint8_t)d;
     }

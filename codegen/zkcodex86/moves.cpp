@@ -214,7 +214,8 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
         (o->scale == 1 || o->scale == 2 || o->scale == 4 || o->scale == 8)) {
         int x = o->index;
         int r = wanted == R_NONE ? x : wanted;
-        if (r == x && reg_is_preserved_in_use(ctx, x))
+        // A variable's register is scaled in place only when the value is stored into it.
+        if (r == x && reg_is_preserved_in_use(ctx, x) && !(mode == 2 && wanted == x))
             r = reg_alloc(ctx, code, cur);
         else if (r != x)
             r = obtain(ctx, code, cur, wanted, mode);

@@ -235,12 +235,14 @@ void regcache_clear_all(CompileContext* ctx)
     for (RegCacheEntry& e : ctx->codegen->reg_cache)
         e.load_pos = NULL;
     ctx->codegen->temps_forgotten = -1;  // the frame's layout may change before the next entry
+    ctx->codegen->flags_at = NULL;
 }
 
 void regcache_forget_scratch(CompileContext* ctx)
 {
     for (int i = 0; i < CG_SCRATCH_COUNT; i++)
         regcache_clear(ctx, scratch_regs[i]);
+    ctx->codegen->flags_at = NULL;  // a jump target or a call: the flags come from elsewhere
 }
 
 // Frame slots: the outgoing-argument area, the locals, the temporary area

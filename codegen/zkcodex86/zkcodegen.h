@@ -355,6 +355,9 @@ struct CodegenState {
     uint8_t* var_written[16];   // code position after the last write of each register variable this pass
     int32_t temps_forgotten;    // regcache_forget_temps(from) for any from not below it changes nothing
                                 // (-1: not known; a recorded load makes it so)
+    uint8_t* flags_at;          // code position just after an and, xor or or that set the flags from
+    uint8_t flags_reg;          // register flags_reg at width flags_width as test would (NULL: none)
+    uint8_t flags_width;
 };
 
 // Generator positions for the internal-error report (one generator at a time).

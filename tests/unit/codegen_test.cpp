@@ -981,6 +981,109 @@ TEST_F(Encoder, ConstantPoolsKeyedByBitsAndAlignment)
     EXPECT_EQ(g->double_pool[3].alignment, 16);
 }
 
+// A compare of an and, xor or or result with 0: the operation's own flags
+// decide the branch (no test of its register), for every relation, in 32 and
+// 64 bits; the 0/1 value of the same compare, and a compare at a jump
+// target, still test the register.
+struct FlagsCase {
+    const char* name;
+    int width;  // 32 or 64
+    int op;     // 0 and, 1 xor, 2 or
+};
+
+const FlagsCase kFlags[] = {
+    {"and32", 32, 0}, {"xor32", 32, 1}, {"or32", 32, 2}, {"and64", 64, 0}, {"xor64", 64, 1}, {"or64", 64, 2},
+};
+
+// A test r, r with a register ModRM (not the second byte of a near jcc).
+bool has_register_test(const uint8_t* p, int32_t n)
+{
+    for (int32_t i = 0; i + 1 < n; i++)
+        if (p[i] == 0x85 && p[i + 1] >= 0xC0 && ((p[i + 1] >> 3) & 7) == (p[i + 1] & 7) && (i == 0 || p[i - 1] != 0x0F))
+            return true;
+    return false;
+}
+
+int64_t logic(int op, int64_t a, int64_t b) { return op == 0 ? (a & b) : op == 1 ? (a ^ b) : (a | b); }
+
+bool relation_holds(int rel, int64_t v, int width)
+{
+    int64_t s = width == 32 ? (int64_t)(int32_t)v : v;
+    uint64_t u = width == 32 ? (uint64_t)(uint32_t)v : (uint64_t)v;
+    switch (rel) {
+    case 0: return s <= 0;
+    case 1: return s >= 0;
+    case 2: return s < 0;
+    case 3: return s > 0;
+    case 4: return s == 0;
+    case 5: return s != 0;
+    case 6: return u <= 0;
+    case 7: return true;
+    case 8: return false;
+    default: return u > 0;
+    }
+}
+
+// f(a, b) = (a op b) rel 0 as a branch (form 0), as a value (form 1), or as a
+// branch whose compare is a jump target (form 2).
+Fn flags_function(const FlagsCase& c, int rel, int form)
+{
+    Fn f;
+    f.kinds = {ZK_TC_INT64, ZK_TC_INT64};
+    Ir& ir = f.ir;
+    int load = c.width == 64 ? CG_I_LD64 : CG_I_LD32;
+    int first = c.width == 64 ? CG_I_ADD64 : CG_I_ADD32;
+    int cmp = (c.width == 64 ? CG_I_CMP64 : CG_I_CMP32) + rel;
+    ir.param(0), ir.op(load), ir.param(1), ir.op(load), ir.op(first + 10 + c.op);
+    if (form == 2)
+        ir.i32(CG_I_JUMP, CG_JUMP_NEXT);  // lands on the next item, which becomes a jump target
+    if (c.width == 64)
+        ir.i64(CG_I_CONST64, 0);
+    else
+        ir.konst(0);
+    ir.op(cmp);
+    if (form == 1) {
+        ir.op(CG_I_RETV32);
+        return f;
+    }
+    int32_t holds = ir.jump(CG_I_BRANCH);
+    ir.konst(0), ir.op(CG_I_RETV32);
+    ir.land(holds, ir.here());
+    ir.konst(1), ir.op(CG_I_RETV32);
+    return f;
+}
+
+class CompareAfterLogic : public ::testing::TestWithParam<FlagsCase> {};
+
+TEST_P(CompareAfterLogic, BranchesOnTheOperationsFlags)
+{
+    const FlagsCase& c = GetParam();
+    const int64_t values[][2] = {{5, 3},   {-1, 0x80000000ll}, {0, 7},  {-8, -8},
+                                 {6, 6},   {0x100000000ll, 1}, {-1, 1}, {0x7FFFFFFFll, -0x80000000ll},
+                                 {INT64_MIN, -1}};
+    for (int rel = 0; rel < 10; rel++) {
+        for (int form = 0; form < 3; form++) {
+            Unit u;
+            int32_t id = u.add(flags_function(c, rel, form));
+            u.generate();
+            ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
+            Int64Fn2 fn = (Int64Fn2)u.entry(id);
+            for (auto& v : values) {
+                int64_t r = logic(c.op, v[0], v[1]);
+                int got = (int)fn(v[0], v[1]);
+                EXPECT_EQ(got, relation_holds(rel, r, c.width) ? 1 : 0)
+                    << "relation " << rel << " form " << form << " " << v[0] << ", " << v[1];
+            }
+            if (form == 0)
+                EXPECT_FALSE(has_register_test(u.placed, u.code.length)) << "relation " << rel;
+            if (form == 2)
+                EXPECT_TRUE(has_register_test(u.placed, u.code.length)) << "relation " << rel;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, CompareAfterLogic, ::testing::ValuesIn(kFlags), case_name<FlagsCase>);
+
 TEST(Pow2Exponent, Values)
 {
     const int64_t in[] = {0, 1, 2, 3, 8, 256, -4, INT64_MIN, 1ll << 62, (1ll << 62) + 2};
