@@ -7,6 +7,7 @@
 
 #include "zkcodegen.h"
 #include "zkexpr.h"
+#include "zkinternal.h"
 
 static int32_t rd32(const uint8_t* p)
 {
@@ -227,7 +228,7 @@ static bool candidate_hash_ready(CodegenState* g)
     while (2 * (g->candidate_count + 1) > want)
         want *= 2;
     if (want != slots) {
-        int32_t* p = (int32_t*)realloc(g->candidate_slots, (size_t)want * sizeof(int32_t));
+        int32_t* p = (int32_t*)zk_realloc(g->candidate_slots, (size_t)want * sizeof(int32_t));
         if (!p)
             return false;
         g->candidate_slots = p;
