@@ -440,7 +440,7 @@ static void deferred_bodies_reserve(CompileContext* ctx, int64_t text_length)
     int64_t want = text_length / ZK_TEXT_PER_DEFERRED;
     if (want > ZK_DEFERRED_RESERVE_MAX)
         want = ZK_DEFERRED_RESERVE_MAX;
-    if (want <= ctx->deferred_body_capacity)
+    if (want <= ctx->deferred_body_capacity || want <= ctx->deferred_body_count)
         return;
     void* grown = zk_realloc(ctx->deferred_bodies, (size_t)want * sizeof(DeferredBodyRecord));
     if (!grown)
