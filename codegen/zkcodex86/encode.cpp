@@ -25,6 +25,15 @@ void* cg_realloc(void* p, size_t n)
     return zk_realloc(p, n);  // a large table moves by one copy, not the heap's byte walk
 }
 
+void* cg_realloc_used(void* p, size_t n, size_t used)
+{
+    if (cg_alloc_budget == 0)
+        return NULL;
+    if (cg_alloc_budget > 0)
+        cg_alloc_budget--;
+    return zk_realloc_used(p, n, used);
+}
+
 int32_t emit_jcc(uint8_t* code, uint8_t** cur, int cc, int mark)
 {
     if (mark == CG_MARK_NEAR) {

@@ -100,7 +100,8 @@ static bool pass_grow(CompileContext* ctx, PassState* ps, int64_t need)
         cap = want;
     if (cap < 2 * at)
         cap = 2 * at;
-    char* p = cap <= INT32_MAX ? (char*)cg_realloc(b->data, (size_t)cap) : NULL;
+    // The code up to the cursor moves; what lies past it is rewritten by this pass.
+    char* p = cap <= INT32_MAX ? (char*)cg_realloc_used(b->data, (size_t)cap, (size_t)at) : NULL;
     if (!p) {
         codegen_out_of_memory(ctx, __LINE__);
         ps->failed = true;

@@ -619,7 +619,8 @@ bool cg_code_room(CompileContext* ctx, ByteBuffer* code, int64_t need)
         codegen_out_of_memory(ctx, __LINE__);
         return false;
     }
-    char* p = (char*)cg_realloc(code->data, (size_t)cap);
+    // Only the written code moves: room reserved for a long function was never touched.
+    char* p = (char*)cg_realloc_used(code->data, (size_t)cap, (size_t)code->length);
     if (!p) {
         codegen_out_of_memory(ctx, __LINE__);
         return false;

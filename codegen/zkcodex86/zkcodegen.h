@@ -392,6 +392,8 @@ extern int32_t cg_esp_refused;
 // at 0 or above, only that many more growths succeed (-1: no limit), so that
 // a failed growth can be shown.
 void* cg_realloc(void* p, size_t n);
+// cg_realloc of a table of which only the first `used` bytes hold anything.
+void* cg_realloc_used(void* p, size_t n, size_t used);
 extern int cg_alloc_budget;
 // Set while a repeated generation pass runs: its internal errors are those
 // the first pass reported already.
