@@ -8,10 +8,11 @@
 # taken in the same run mean much on a shared machine.
 # The 32-bit build's generated code runs beside i686-w64-mingw32-gcc -O0 and
 # -O1 in a table of its own at the end.
-# bench/run.sh [--quick] [--32] [--tcc]
+# bench/run.sh [--quick] [--32] [--tcc] [--tcc-only]
 #   --quick: smaller inputs, one run each; --32: the 32-bit table only;
 #   --tcc: also TinyCC's libtcc on the same sources (built once from
-#   ../shared/peers in the scratch folder build/x64/peers).
+#   ../shared/peers in the scratch folder build/x64/peers); --tcc-only:
+#   only that table, on the generated sources and the largest shapes.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build/x64
@@ -22,11 +23,13 @@ runs=3
 scale=1
 only32=0
 tcc=0
+tcc_only=0
 for a in "$@"; do
     case $a in
         --quick) runs=1; scale=10 ;;
         --32) only32=1 ;;
         --tcc) tcc=1 ;;
+        --tcc-only) tcc=1; tcc_only=1 ;;
     esac
 done
 
@@ -115,11 +118,49 @@ gcc_best_ms() {
     awk -v t="$t" -v s="$start_ms" 'BEGIN { t -= s; if (t < 0.1) t = 0.1; printf "%.1f", t }'
 }
 
+# The compile of this system beside libtcc's, time and peak memory, on the
+# generated sources and the largest source of the two shapes.
+tcc_table() {
+    echo
+    echo "## Against TinyCC (libtcc compiling the same C source in memory, without its link; best of $runs;"
+    echo "## peak working set of a process of its own for each source)"
+    if build_tcc; then
+        printf "%-16s %8s %9s %9s %7s %10s %10s %7s\n" source lines "zk ms" "tcc ms" "zk/tcc" "zk MiB" "tcc MiB" "zk/tcc"
+        for src in "$work/gen10000.c" "$work/gen100000.c" "${largest_shape[functions]:-}" "${largest_shape[locals]:-}"; do
+            [ -f "$src" ] || continue
+            wine bench_speed.exe compile "Z:$src" $runs > /dev/null 2> "$work/c.err" || continue
+            read -r zk zk_peak _ < <(tail -n 1 "$work/c.err")
+            wine "$tcc_speed" "Z:$src" $runs "Z:$tcc_dir" > /dev/null 2> "$work/t.err" || continue
+            read -r tc tc_peak _ < <(tail -n 1 "$work/t.err")
+            printf "%-16s %8s %9s %9s %7s %10s %10s %7s\n" "$(basename "$src" .c)" "$(wc -l < "$src")" "$(fmt "$zk")" \
+                "$(fmt "$tc")" "$(ratio "$zk" "$tc")" "$(awk -v k="$zk_peak" 'BEGIN { printf "%.1f", k / 1024 }')" \
+                "$(awk -v k="$tc_peak" 'BEGIN { printf "%.1f", k / 1024 }')" "$(ratio "$zk_peak" "$tc_peak")"
+        done
+        echo "goal: zk/tcc at most 1.50 in time and 1.30 in memory"
+    else
+        echo "TinyCC could not be built (see $build/peers/build.log)"
+    fi
+}
+
 echo "ZK22 benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, runs=$runs"
 echo
 # program and benchmark input of the generated-code tables
 inputs="loops:15000 sieve:10000000 fib:36 matmul:500 sort:8000000 strings:1000000 hash:4000000 nbody:3000000 calc:100000 textstat:4000000 regint:20000 regfloat:800"
 printf 'int main(void) { return 0; }\n' > "$work/empty.c"
+declare -A largest_shape
+if [ $tcc_only = 1 ]; then
+    for n in 10000 100000; do
+        python3 "$top/bench/gen_source.py" $n "$work/gen$n.c"
+    done
+    for shape in functions:80000 locals:100000; do
+        kind=${shape%%:*}
+        n=$((${shape#*:} / scale))
+        largest_shape[$kind]=$work/$kind$n.c
+        python3 "$top/bench/gen_shapes.py" "$kind" "$n" "${largest_shape[$kind]}"
+    done
+    tcc_table
+    exit 0
+fi
 if [ $only32 = 0 ]; then
 echo "## Compile speed (this system: ZK_cppCompile in memory, timed in-process under wine;"
 echo "## gcc: native x86_64-w64-mingw32-gcc -c to an object, wall time)"
@@ -160,7 +201,6 @@ fi
 echo
 echo "## Compile growth by shape (ZK_cppCompile in memory, best of $runs; a flat cost per 1,000 is linear)"
 printf "%-10s %8s %8s %10s %14s\n" shape count lines "zk ms" "ms per 1,000"
-declare -A largest_shape
 for shape in functions:10000:20000:40000:80000 locals:12500:25000:50000:100000 instances:250:500:1000:2000 \
              literals:8000:16000:32000 params:2000:5000:20000; do
     kind=${shape%%:*}
@@ -188,27 +228,7 @@ for shape in functions:10000:20000:40000:80000 locals:12500:25000:50000:100000 i
     done
     [ -n "$first" ] && echo "$kind: cost per 1,000 at the largest size / at the smallest: $(ratio "$last" "$first") (goal at most $goal)"
 done
-if [ $tcc = 1 ]; then
-    echo
-    echo "## Against TinyCC (libtcc compiling the same C source in memory, without its link; best of $runs;"
-    echo "## peak working set of a process of its own for each source)"
-    if build_tcc; then
-        printf "%-16s %8s %9s %9s %7s %10s %10s %7s\n" source lines "zk ms" "tcc ms" "zk/tcc" "zk MiB" "tcc MiB" "zk/tcc"
-        for src in "$work/gen10000.c" "$work/gen100000.c" "${largest_shape[functions]:-}" "${largest_shape[locals]:-}"; do
-            [ -f "$src" ] || continue
-            wine bench_speed.exe compile "Z:$src" $runs > /dev/null 2> "$work/c.err" || continue
-            read -r zk zk_peak _ < <(tail -n 1 "$work/c.err")
-            wine "$tcc_speed" "Z:$src" $runs "Z:$tcc_dir" > /dev/null 2> "$work/t.err" || continue
-            read -r tc tc_peak _ < <(tail -n 1 "$work/t.err")
-            printf "%-16s %8s %9s %9s %7s %10s %10s %7s\n" "$(basename "$src" .c)" "$(wc -l < "$src")" "$(fmt "$zk")" \
-                "$(fmt "$tc")" "$(ratio "$zk" "$tc")" "$(awk -v k="$zk_peak" 'BEGIN { printf "%.1f", k / 1024 }')" \
-                "$(awk -v k="$tc_peak" 'BEGIN { printf "%.1f", k / 1024 }')" "$(ratio "$zk_peak" "$tc_peak")"
-        done
-        echo "goal: zk/tcc at most 1.50 in time and 1.30 in memory"
-    else
-        echo "TinyCC could not be built (see $build/peers/build.log)"
-    fi
-fi
+[ $tcc = 1 ] && tcc_table
 echo
 echo "## Memory"
 if [ -n "${mem:-}" ]; then

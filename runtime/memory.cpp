@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <malloc.h>
 #include <stdlib.h>
+#include <stdint.h>
 #include <string.h>
 
 #include "zkrt.h"
@@ -26,7 +27,7 @@ enum { ZK_MOVE_BY_COPY_MIN = 0x10000 };  // blocks that grow to this size are mo
 // The heap moves a large block that cannot grow in place by copying it a
 // byte at a time (Wine's): a block that grows large is moved here by a fresh
 // block and one fast copy.
-void* zk_realloc(void* block, size_t size)
+void* zk_realloc_used(void* block, size_t size, size_t used)
 {
     if (!block || size < ZK_MOVE_BY_COPY_MIN)
         return realloc(block, size);
@@ -36,9 +37,14 @@ void* zk_realloc(void* block, size_t size)
     void* p = malloc(size);
     if (!p)
         return realloc(block, size);
-    memcpy(p, block, old);
+    memcpy(p, block, used < old ? used : old);
     free(block);
     return p;
+}
+
+void* zk_realloc(void* block, size_t size)
+{
+    return zk_realloc_used(block, size, SIZE_MAX);
 }
 
 ZKAPI void* ZK_growRealloc(void** data, int used, int* capacity, int need, int elemsize, int step)

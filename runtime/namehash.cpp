@@ -126,7 +126,7 @@ static int hash_add(NameHashTable** table, const void* name, int len, int unit, 
     int64_t size = ZK_HASH_ENTRY_HEAD + (int64_t)(len + 1) * unit;
     if (t->used + size > t->capacity) {
         int64_t cap = zk_grow_capacity(t->used, t->capacity, size, ZK_HASH_GROW_STEP, 1);
-        NameHashTable* grown = cap < 0 ? NULL : (NameHashTable*)realloc(t, (size_t)cap);
+        NameHashTable* grown = cap < 0 ? NULL : (NameHashTable*)zk_realloc(t, (size_t)cap);
         if (!grown) {
             if (created)
                 free(t);

@@ -13,6 +13,9 @@ bool zk_buffer_grow(ByteBuffer* buf, int k, int step);
 // realloc, with a large block moved by one fast copy; null (the block left as
 // it was) when there is no room.
 void* zk_realloc(void* block, size_t size);
+// zk_realloc of a block of which only the first `used` bytes hold anything:
+// a move copies those alone, so that room never written stays untouched.
+void* zk_realloc_used(void* block, size_t size, size_t used);
 static inline bool zk_buffer_reserve(ByteBuffer* buf, int k, int step)
 {
     if (k >= 0 && (int64_t)buf->length + k <= buf->capacity)

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "zkcodegen.h"
+#include "zkinternal.h"
 
 uint8_t* cg_code_end;
 int cg_code_overflow;
@@ -21,7 +22,16 @@ void* cg_realloc(void* p, size_t n)
         return NULL;
     if (cg_alloc_budget > 0)
         cg_alloc_budget--;
-    return realloc(p, n);
+    return zk_realloc(p, n);  // a large table moves by one copy, not the heap's byte walk
+}
+
+void* cg_realloc_used(void* p, size_t n, size_t used)
+{
+    if (cg_alloc_budget == 0)
+        return NULL;
+    if (cg_alloc_budget > 0)
+        cg_alloc_budget--;
+    return zk_realloc_used(p, n, used);
 }
 
 int32_t emit_jcc(uint8_t* code, uint8_t** cur, int cc, int mark)

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "zkcodegen.h"
+#include "zkinternal.h"
 
 // One entry of the sort: the start travels with the index, so that the
 // comparison needs nothing outside the two entries (compiles may run at once).
@@ -28,10 +29,10 @@ static bool order_build(CompileContext* ctx, CodegenState* g)
 {
     int32_t n = ctx->function_record_count;
     OrderEntry* sorted = (OrderEntry*)malloc((size_t)(n > 0 ? n : 1) * sizeof(OrderEntry));
-    int32_t* order = sorted ? (int32_t*)realloc(g->function_order, (size_t)(n > 0 ? n : 1) * sizeof(int32_t)) : NULL;
+    int32_t* order = sorted ? (int32_t*)zk_realloc(g->function_order, (size_t)(n > 0 ? n : 1) * sizeof(int32_t)) : NULL;
     if (order)
         g->function_order = order;
-    int32_t* starts = order ? (int32_t*)realloc(g->function_order_starts, (size_t)(n > 0 ? n : 1) * sizeof(int32_t))
+    int32_t* starts = order ? (int32_t*)zk_realloc(g->function_order_starts, (size_t)(n > 0 ? n : 1) * sizeof(int32_t))
                             : NULL;
     if (starts)
         g->function_order_starts = starts;

@@ -65,7 +65,9 @@ struct PassState {
     uint8_t* jump_marks;
     int32_t* jump_records;
     int32_t jump_count;
-    int32_t* code_pos_table;
+    int32_t* code_pos_table;  // written at labels only, or at every item when dense
+    bool dense;               // a code address of the pass wants the position of any item
+    uint8_t reached;          // the label mark of a target that this pass reached
     uint8_t* limit;         // the end of the code buffer
     int32_t switch_next;    // next SwitchRecord slot, from the top of the jump records down
     ByteBuffer* buffer;     // the code buffer itself, grown when room runs short
@@ -100,7 +102,8 @@ static bool pass_grow(CompileContext* ctx, PassState* ps, int64_t need)
         cap = want;
     if (cap < 2 * at)
         cap = 2 * at;
-    char* p = cap <= INT32_MAX ? (char*)cg_realloc(b->data, (size_t)cap) : NULL;
+    // The code up to the cursor moves; what lies past it is rewritten by this pass.
+    char* p = cap <= INT32_MAX ? (char*)cg_realloc_used(b->data, (size_t)cap, (size_t)at) : NULL;
     if (!p) {
         codegen_out_of_memory(ctx, __LINE__);
         ps->failed = true;
@@ -529,7 +532,12 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
         uint8_t* p = ir + x;
         int item = p[0];
         int n = cg_item_length(p);
-        ps->code_pos_table[x] = (int32_t)(ps->cur - ps->code);
+        if (ps->label_marks[x]) {
+            ps->label_marks[x] = ps->reached;
+            ps->code_pos_table[x] = (int32_t)(ps->cur - ps->code);
+        } else if (ps->dense) {
+            ps->code_pos_table[x] = (int32_t)(ps->cur - ps->code);
+        }
         forget_value_registers(ctx);
         if (ps->label_marks[x])
             regcache_forget_scratch(ctx);
@@ -1045,7 +1053,7 @@ static bool resolve_jumps(CompileContext* ctx, PassState* ps)
         int32_t t = j->ir_offset + j->ir_disp;
         if (t < 0 || t > ps->len)
             continue;
-        int32_t target = ps->code_pos_table[t];
+        int32_t target = t == ps->len || ps->label_marks[t] == ps->reached ? ps->code_pos_table[t] : -1;
         if (target < 0) {
             codegen_internal_error(ctx, "jump target ERROR.", t, j->position, __LINE__);
             continue;
@@ -1127,7 +1135,7 @@ static void all_jumps_long(PassState* ps)
 static void place_switch_tables(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr,
                                 PassState* ps)
 {
-    SwitchGen s = { ps->jump_records, ps->jump_count, ps->switch_next, ps->ir, ps->len };
+    SwitchGen s = { ps->jump_records, ps->jump_count, ps->switch_next, ps->ir, ps->len, ps->label_marks, ps->reached };
     gen_switch_tables(ctx, code, f, cr, &s, ps->code_pos_table);
 }
 
@@ -1261,8 +1269,11 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
                 cg_byte(&ps.cur, 0x50);
         }
         g->used_regs_mask = f->preserved_register_mask | frame_reg;
-        // Every entry -1 (all bytes 0xFF) until the walk sets it at its item's start.
-        memset(ps.code_pos_table, 0xFF, ((size_t)ps.len + 1) * sizeof(int32_t));
+        // The walk sets the entries of the labels it reaches; a dense table has
+        // every entry -1 (all bytes 0xFF) until the walk sets it at its item's start.
+        ps.reached = (uint8_t)(CG_LABEL_REACHED + pass);
+        if (ps.dense)
+            memset(ps.code_pos_table, 0xFF, ((size_t)ps.len + 1) * sizeof(int32_t));
         // Variables keep their registers for the pass, and so does a realigned frame.
         for (int r = 0; r < 16; r++)
             ps.unheld[r] = reg_is_preserved_in_use(ctx, r) || (r == CG_FRAME_REG && cg_frame_align) ? 0 : 0xFF;
@@ -1279,6 +1290,16 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
                                    CG_LINE_FORNEST);
         g->loop_depth = 0;
         seen_mask |= g->used_regs_mask;
+        if (!ps.dense && g->code_refs.count > counts[2]) {
+            // A code address names an item that need not be a label: the
+            // pass is made again with the position of every item.
+            ps.dense = true;
+            regcache_forget_scratch(ctx);
+            for (int r = 0; r < 16; r++)
+                if (!reg_is_preserved_in_use(ctx, r))
+                    g->reg_in_use[r] = 0;
+            continue;
+        }
         translate_code_refs(ctx, &ps, f, counts[2]);
         bool changed = resolve_jumps(ctx, &ps);
         regcache_forget_scratch(ctx);

@@ -7,6 +7,7 @@
 
 #include "zkcodegen.h"
 #include "zkexpr.h"
+#include "zkinternal.h"
 
 static int32_t rd32(const uint8_t* p)
 {
@@ -227,7 +228,7 @@ static bool candidate_hash_ready(CodegenState* g)
     while (2 * (g->candidate_count + 1) > want)
         want *= 2;
     if (want != slots) {
-        int32_t* p = (int32_t*)realloc(g->candidate_slots, (size_t)want * sizeof(int32_t));
+        int32_t* p = (int32_t*)zk_realloc(g->candidate_slots, (size_t)want * sizeof(int32_t));
         if (!p)
             return false;
         g->candidate_slots = p;
@@ -368,7 +369,8 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
     while (x < len) {
         int t = ir[x];
         int n = cg_item_length(ir + x);
-        mark_item(ir, label_marks, x, t, len, (int32_t)table_end);
+        // Targets are marked once the rewriting below has moved them.
+        mark_item(ir, NULL, x, t, len, (int32_t)table_end);
         if (label_marks && (t == CG_I_SWITCH || t == CG_I_JUMP || t == CG_I_BRANCH))
             listed = list_add(ctx, jumps, x) && listed;
         if (t == CG_I_PARAM || t == CG_I_LOCAL)
@@ -512,25 +514,24 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
         x += n;
     }
     rewrite_jumps(ir, len, held);
-    // Jump targets again: rewritten branches land elsewhere. The jumps that
-    // the walk listed are met (items keep their places; a jump made filler
-    // is passed over).
+    // Jump targets, now that rewritten branches land elsewhere (the marks
+    // come zero). The jumps that the walk listed are met (items keep their
+    // places; a jump made filler is passed over).
     if (label_marks && len > 0) {
-        memset(label_marks, 0, (size_t)len);
         int32_t j = 0;
         for (int32_t y = listed ? (jumps->count ? jumps->data[0] : len) : 0; y < len;) {
             int n = cg_item_length(ir + y);
             if ((ir[y] == CG_I_JUMP || ir[y] == CG_I_BRANCH) && y + 5 <= len) {
                 int32_t target = y + 1 + rd32(ir + y + 1);
                 if (target >= 0 && target < len)
-                    label_marks[target] = 1;
+                    label_marks[target] = CG_LABEL_MARK;
             } else if (ir[y] == CG_I_SWITCH && y + 10 <= len) {
                 int32_t first = y + 1 + rd32(ir + y + 1);
                 int32_t count = rd32(ir + y + 5);
                 for (int32_t k = 0; switch_entries_inside(first, count, len, (int32_t)table_end) && k < count; k++) {
                     int32_t target = rd32(ir + first + 4 * k);
                     if (target >= 0 && target < len)
-                        label_marks[target] = 1;
+                        label_marks[target] = CG_LABEL_MARK;
                 }
             }
             if (listed)
@@ -586,7 +587,11 @@ uint8_t* listing_record_new(CompileContext* ctx, void** listing)
     for (int i = 0; i < ctx->function_record_count; i++)
         if (ctx->function_records[i].ir_length > longest)
             longest = ctx->function_records[i].ir_length;
-    return (uint8_t*)malloc((size_t)CG_ANALYSIS_FACTOR * (size_t)longest + 4 + 16);
+    // Zeroed pages from the system: a function's marks are cleared only where
+    // an earlier function wrote, and pages never written stay out of the
+    // working set.
+    ctx->codegen->analysis_dirty = 0;
+    return (uint8_t*)calloc((size_t)CG_ANALYSIS_FACTOR * (size_t)longest + 4 + 16, 1);
 }
 
 CodeRecord* func_code_record_new(CompileContext* ctx)
@@ -624,7 +629,8 @@ bool cg_code_room(CompileContext* ctx, ByteBuffer* code, int64_t need)
         codegen_out_of_memory(ctx, __LINE__);
         return false;
     }
-    char* p = (char*)cg_realloc(code->data, (size_t)cap);
+    // Only the written code moves: room reserved for a long function was never touched.
+    char* p = (char*)cg_realloc_used(code->data, (size_t)cap, (size_t)code->length);
     if (!p) {
         codegen_out_of_memory(ctx, __LINE__);
         return false;
@@ -641,7 +647,12 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
     int32_t len = f->ir_length;
     // The label and jump marks start at 0; the jump records and the code
     // position table are written before they are read.
-    memset(analysis, 0, 2 * (size_t)len);
+    CodegenState* g = ctx->codegen;
+    int64_t marks = 2 * (int64_t)len;
+    memset(analysis, 0, (size_t)(marks < g->analysis_dirty ? marks : g->analysis_dirty));
+    int64_t used = (int64_t)CG_ANALYSIS_FACTOR * len + 4;
+    if (used > g->analysis_dirty)
+        g->analysis_dirty = used;
     uint8_t* label_marks = analysis;
     *jump_marks = analysis + len;
     *jump_records = (int32_t*)(analysis + 2 * (size_t)len);
@@ -651,7 +662,6 @@ RegCandidate* gen_frame_layout(CompileContext* ctx, ByteBuffer* code, FunctionRe
     RegCandidate* table = NULL;
     gen_prepass(ctx, f, ctx->data_base, label_marks, want ? &table : NULL, stats, asm_library);
     stats->outgoing_area = (stats->outgoing_area + 15) & ~15;
-    CodegenState* g = ctx->codegen;
     if (table)
         reg_candidates_drop_objects(ctx, f);
     if (table && g->candidate_count >= 2)

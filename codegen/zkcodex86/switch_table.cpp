@@ -108,7 +108,8 @@ void gen_switch_tables(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f,
     }
     for (int32_t k = 0; k < count; k++) {
         int32_t target = read32(s->ir + s->len + 4 * k);
-        int64_t pos = target >= 0 && target <= s->len ? code_pos_table[target] : -1;
+        bool reached = target == s->len || (target >= 0 && target < s->len && s->label_marks[target] == s->reached);
+        int64_t pos = reached ? code_pos_table[target] : -1;
         if (pos < 0) {
             codegen_internal_error(ctx, "switch ERROR.", target, start, __LINE__);
             pos = 0;

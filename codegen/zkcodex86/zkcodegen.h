@@ -105,6 +105,10 @@ static_assert((int)CG_I_CALL == (int)ZK_IR_CALL && (int)CG_I_ARG == (int)ZK_IR_A
 // external code library may add 16-bit and absolute kinds.
 enum { CG_MARK_SHORT = 0, CG_MARK_NEAR = 1, CG_MARK_DROPPED = 2 };
 enum { CG_JUMP_REL16 = 2, CG_JUMP_ABS32 = 3, CG_JUMP_ABS16 = 4 };
+// A label mark is CG_LABEL_MARK from the pre-pass; the walk of pass p makes
+// it CG_LABEL_REACHED + p, which tells that the code position table holds
+// that pass's position of the target (the table is written only at labels).
+enum { CG_LABEL_MARK = 1, CG_LABEL_REACHED = 2 };
 
 // Relocation-list run marker and the 16-bit code-reference flag.
 enum : uint32_t { CG_RELOC_RUN = 0x80000000u, CG_CODEREF_16 = 0x80000000u };
@@ -260,6 +264,8 @@ struct SwitchGen {
     int32_t next;           // next free SwitchRecord slot
     const uint8_t* ir;      // the function's first IR byte
     int32_t len;
+    const uint8_t* label_marks;
+    uint8_t reached;        // the label mark of a target that the last pass reached
 };
 void gen_switch_jump(CompileContext* ctx, uint8_t* code, uint8_t** cur, SwitchGen* s, int32_t x);
 void gen_switch_tables(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, CodeRecord* cr, const SwitchGen* s,
@@ -358,6 +364,7 @@ struct CodegenState {
     uint8_t* flags_at;          // code position just after an and, xor or or that set the flags from
     uint8_t flags_reg;          // register flags_reg at width flags_width as test would (NULL: none)
     uint8_t flags_width;
+    int64_t analysis_dirty;     // bytes at the start of the analysis buffer that may not be zero
 };
 
 // Generator positions for the internal-error report (one generator at a time).
@@ -388,6 +395,8 @@ extern int32_t cg_esp_refused;
 // at 0 or above, only that many more growths succeed (-1: no limit), so that
 // a failed growth can be shown.
 void* cg_realloc(void* p, size_t n);
+// cg_realloc of a table of which only the first `used` bytes hold anything.
+void* cg_realloc_used(void* p, size_t n, size_t used);
 extern int cg_alloc_budget;
 // Set while a repeated generation pass runs: its internal errors are those
 // the first pass reported already.

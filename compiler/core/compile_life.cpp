@@ -411,6 +411,44 @@ static void front_end_drop(CompileContext* ctx)
     zk_spare_buffers_free(ctx);
 }
 
+// Room for the symbol store of a unit of that much preprocessed text, taken
+// once: grown by doubling, the store was copied at each step (a 100,000-line
+// unit copied 5 MB into fresh pages). Pages of the room that the store never
+// reaches are never touched. Room not taken here is asked for again where a
+// record is made.
+static void symbol_store_reserve(CompileContext* ctx, int64_t text_length)
+{
+    int64_t want = ZK_STORE_PER_TEXT * text_length;
+    if (want > ZK_STORE_RESERVE_MAX)
+        want = ZK_STORE_RESERVE_MAX;
+    if (want <= ctx->symbol_store_capacity || want < (int64_t)ctx->symbol_store_length + ZK_STORE_START)
+        return;
+    char* grown = (char*)zk_realloc(ctx->symbol_store, (size_t)want);
+    if (!grown)
+        return;
+    if (!ctx->symbol_store)
+        memset(grown, 0, ZK_STORE_START);
+    ctx->symbol_store = grown;
+    ctx->symbol_store_capacity = (int32_t)want;
+}
+
+// Room for the deferred-body records of a unit of that much preprocessed
+// text (a body takes more text than ZK_TEXT_PER_DEFERRED bytes but the
+// shortest), taken once for the same reason.
+static void deferred_bodies_reserve(CompileContext* ctx, int64_t text_length)
+{
+    int64_t want = text_length / ZK_TEXT_PER_DEFERRED;
+    if (want > ZK_DEFERRED_RESERVE_MAX)
+        want = ZK_DEFERRED_RESERVE_MAX;
+    if (want <= ctx->deferred_body_capacity || want <= ctx->deferred_body_count)
+        return;
+    void* grown = zk_realloc(ctx->deferred_bodies, (size_t)want * sizeof(DeferredBodyRecord));
+    if (!grown)
+        return;
+    ctx->deferred_bodies = (DeferredBodyRecord*)grown;
+    ctx->deferred_body_capacity = (int32_t)want;
+}
+
 ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length, ByteBuffer* ir,
                                    int start_line, int* entry_returns_pointer, int* end_position)
 {
@@ -434,6 +472,10 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
         // is asked for again, and reported, where the IR is written.
         if (!ctx->main_ir.length)
             zk_buffer_reserve(&ctx->main_ir, len, ZK_STEP_CODE_BUFFER);
+        if (!ctx->settings.builtin_header_flag) {
+            symbol_store_reserve(ctx, len);
+            deferred_bodies_reserve(ctx, len);
+        }
         ctx->token_stream.data = data;
         ctx->token_stream.length = len;
         ctx->token_stream.capacity = cap;

@@ -4,6 +4,7 @@
 
 #include "zklink.h"
 #include "zkir.h"
+#include "zkinternal.h"
 
 enum {
     ZK_STRING_AREA_STEP = 4096,
@@ -133,7 +134,7 @@ ZKAPI int ZK_STD ZK_compile_set_string_position(CompileContext* ctx, const char*
         int64_t cap = (int64_t)ctx->constant_area_capacity + size + ZK_STRING_AREA_STEP;
         if (cap < 2 * (int64_t)ctx->constant_area_used)
             cap = 2 * (int64_t)ctx->constant_area_used;
-        char* p = cap <= INT32_MAX ? (char*)realloc(ctx->constant_area, (size_t)cap) : NULL;
+        char* p = cap <= INT32_MAX ? (char*)zk_realloc(ctx->constant_area, (size_t)cap) : NULL;
         if (!p) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_STRING_AREA, 0, 0, 0, -1);
             return 0;
@@ -224,7 +225,7 @@ int32_t body_text_store(CompileContext* ctx, const char* text, int32_t n)
         int64_t cap = need * 2 > 0x10000 ? need * 2 : 0x10000;
         if (cap > INT32_MAX)
             cap = need;
-        char* grown = (char*)realloc(ctx->body_texts, (size_t)cap);
+        char* grown = (char*)zk_realloc(ctx->body_texts, (size_t)cap);
         if (!grown) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
             return 0;
@@ -344,7 +345,7 @@ static bool data_constant_write(CompileContext* ctx, int32_t offset, const void*
         int64_t cap = (int64_t)ctx->init_data_capacity + (n > ZK_INIT_DATA_STEP ? n : ZK_INIT_DATA_STEP);
         if (cap < 2 * (int64_t)ctx->init_data_length)
             cap = 2 * (int64_t)ctx->init_data_length;
-        char* p = cap <= INT32_MAX ? (char*)realloc(ctx->init_data, (size_t)cap) : NULL;
+        char* p = cap <= INT32_MAX ? (char*)zk_realloc(ctx->init_data, (size_t)cap) : NULL;
         if (!p)
             return false;
         ctx->init_data = p;

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "local_names.h"
+#include "zkinternal.h"
 
 enum {
     LOCAL_INDEX_FIRST_ENTRIES = 256,
@@ -39,7 +40,7 @@ static bool grow(void** p, int32_t* capacity, int32_t need, size_t size)
     int32_t n = *capacity ? *capacity : LOCAL_INDEX_FIRST_ENTRIES;
     while (n < need)
         n *= 2;
-    void* q = realloc(*p, (size_t)n * size);
+    void* q = zk_realloc(*p, (size_t)n * size);
     if (!q)
         return false;
     *p = q;

@@ -195,6 +195,8 @@ enum {
     ZK_SYMBOL_OVERHEAD = 56,
     ZK_SYMBOL_BACK_EXTRA = 52,   // back distance = child length + 52
     ZK_STORE_START = 56,         // offsets below are never symbols
+    ZK_STORE_PER_TEXT = 2,       // symbol store room taken at once per byte of preprocessed text
+    ZK_STORE_RESERVE_MAX = 0x10000000,
     ZK_MACRO_STORE_START = 56,
     ZK_NAME_HASH_BUCKETS = ZK_HASH_NAME_BUCKETS,
     ZK_SYMBOL_KEY_BUCKETS = ZK_HASH_KEY_BUCKETS,

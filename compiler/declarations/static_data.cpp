@@ -8,6 +8,7 @@
 #include "zkdeclare.h"
 #include "zkir.h"
 #include "zklink.h"
+#include "zkinternal.h"
 
 enum {
     ZK_DATA_STEP = 1024,
@@ -29,7 +30,7 @@ static bool data_reserve(CompileContext* ctx, int64_t n)
         cap = 2 * (int64_t)ctx->init_data_length;
     if (cap < need)
         cap = need;
-    char* p = cap <= INT32_MAX ? (char*)realloc(ctx->init_data, (size_t)cap) : NULL;
+    char* p = cap <= INT32_MAX ? (char*)zk_realloc(ctx->init_data, (size_t)cap) : NULL;
     if (!p) {
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_DATA_IMAGE, 0, 0, 0, -1);
         return false;

@@ -12,6 +12,7 @@
 #include "zkexpr.h"
 #include "zkir.h"
 #include "zkstatements.h"
+#include "zkinternal.h"
 
 static bool text_room(TokenText* t, int n)
 {
@@ -23,7 +24,7 @@ static bool text_room(TokenText* t, int n)
     if (cap < 2 * (int64_t)t->length)
         cap = 2 * (int64_t)t->length;
     cap += ZK_TOKEN_TAIL_ZEROS;
-    char* p = cap <= INT32_MAX ? (char*)realloc(t->data, (size_t)cap) : NULL;
+    char* p = cap <= INT32_MAX ? (char*)zk_realloc(t->data, (size_t)cap) : NULL;
     if (!p) {
         t->failed = true;
         return false;

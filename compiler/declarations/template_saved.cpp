@@ -7,6 +7,7 @@
 
 #include "template_store.h"
 #include "zkdeclare.h"
+#include "zkinternal.h"
 
 // The first bytes of the row.
 static const char kTemplateRowMagic[8] = { 'Z', 'K', 'T', 'P', 'L', 0, 0, 1 };
@@ -31,7 +32,7 @@ static void put(RowWriter* w, const void* p, int64_t n)
         return;
     if (w->length + n > w->capacity) {
         int64_t cap = w->capacity * 2 > w->length + n + 4096 ? w->capacity * 2 : w->length + n + 4096;
-        char* grown = cap < INT32_MAX ? (char*)realloc(w->data, (size_t)cap) : NULL;
+        char* grown = cap < INT32_MAX ? (char*)zk_realloc(w->data, (size_t)cap) : NULL;
         if (!grown) {
             w->failed = true;
             return;

@@ -9,6 +9,7 @@
 #include "templates.h"
 #include "zkdeclare.h"
 #include "zkir.h"
+#include "zkinternal.h"
 
 TemplateState* template_state(CompileContext* ctx, bool make)
 {
@@ -225,7 +226,7 @@ static bool grow(void** data, int count, int* capacity, int size, int step)
     if (count < *capacity)
         return true;
     int cap = *capacity + step > 2 * count ? *capacity + step : 2 * count;
-    void* p = realloc(*data, (size_t)cap * (size_t)size);
+    void* p = zk_realloc(*data, (size_t)cap * (size_t)size);
     if (!p)
         return false;
     memset((char*)p + (size_t)*capacity * size, 0, (size_t)(cap - *capacity) * size);

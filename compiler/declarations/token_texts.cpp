@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "zkdeclare.h"
+#include "zkinternal.h"
 
 static bool tt_room(TokenText* t, int n)
 {
@@ -12,7 +13,7 @@ static bool tt_room(TokenText* t, int n)
     if (t->length + n + ZK_TOKEN_TAIL_ZEROS <= t->capacity)
         return true;
     int cap = t->capacity * 2 > t->length + n + 256 ? t->capacity * 2 : t->length + n + 256;
-    char* p = (char*)realloc(t->data, (size_t)cap);
+    char* p = (char*)zk_realloc(t->data, (size_t)cap);
     if (!p) {
         t->failed = true;
         return false;

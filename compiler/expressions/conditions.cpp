@@ -4,13 +4,14 @@
 #include <string.h>
 
 #include "zkir.h"
+#include "zkinternal.h"
 
 static bool grow_list(CompileContext* ctx, int32_t** data, int32_t* capacity, int32_t need)
 {
     if (need < *capacity)
         return true;
     int64_t cap = (int64_t)need + ZK_IR_JUMP_LIST_STEP;
-    int32_t* grown = (int32_t*)realloc(*data, (size_t)cap * sizeof(int32_t));
+    int32_t* grown = (int32_t*)zk_realloc(*data, (size_t)cap * sizeof(int32_t));
     if (!grown) {
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
         return false;

@@ -34,7 +34,7 @@ bool ir_room_grow(CompileContext* ctx, ByteBuffer* code, int32_t need)
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
         return false;
     }
-    char* grown = (char*)realloc(code->data, (size_t)cap);
+    char* grown = (char*)zk_realloc(code->data, (size_t)cap);
     if (!grown) {
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
         return false;

@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include "zkpreprocess.h"
+#include "zkinternal.h"
 
 static bool is_digit(int c) { return c >= '0' && c <= '9'; }
 static bool is_hex(int c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
@@ -382,7 +383,7 @@ static bool pool_reserve(CompileContext* ctx, int k)
         cap = 2 * (int64_t)ctx->string_pool_used;
     if (cap < need)
         cap = need;
-    char* p = cap <= INT32_MAX ? (char*)realloc(ctx->string_pool, (size_t)cap) : NULL;
+    char* p = cap <= INT32_MAX ? (char*)zk_realloc(ctx->string_pool, (size_t)cap) : NULL;
     if (!p) {
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
         return false;

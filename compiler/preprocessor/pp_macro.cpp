@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "zkpreprocess.h"
+#include "zkinternal.h"
 
 static int byte_at(const char* t, int p, int end) { return p < end ? (unsigned char)t[p] : 0; }
 static int32_t rd32(const char* p) { int32_t v; memcpy(&v, p, 4); return v; }
@@ -53,7 +54,7 @@ static int32_t store_record(CompileContext* ctx, int id, uint8_t params, const c
         int64_t cap = (int64_t)ctx->macro_store_capacity + (size > ZK_MACRO_STORE_STEP ? size : ZK_MACRO_STORE_STEP);
         if (cap < 2 * (int64_t)ctx->macro_store_used)
             cap = 2 * (int64_t)ctx->macro_store_used;
-        char* p = cap <= INT32_MAX ? (char*)realloc(ctx->macro_store, (size_t)cap) : NULL;
+        char* p = cap <= INT32_MAX ? (char*)zk_realloc(ctx->macro_store, (size_t)cap) : NULL;
         if (!p) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
             return 0;

@@ -459,7 +459,7 @@ ZKAPI int ZK_STD ZK_set_headfile(const char* name, char** list, int* size, int* 
     int64_t grown = (int64_t)*size + (int64_t)sizeof(IncludeFileRecord) + (int64_t)n + 1;
     if (grown > INT32_MAX)
         return ZK_HEADFILE_NO_MEMORY;
-    char* block = (char*)realloc(*list, (size_t)grown);
+    char* block = (char*)zk_realloc(*list, (size_t)grown);
     if (!block)
         return ZK_HEADFILE_NO_MEMORY;
     *list = block;

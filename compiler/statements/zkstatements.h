@@ -165,6 +165,8 @@ enum {
     ZK_POSITION_STEP = 100,
     ZK_POSITION_INTS = 5,
     ZK_DEFERRED_STEP = 4096,
+    ZK_TEXT_PER_DEFERRED = 48,         // preprocessed text per deferred-body record taken at once
+    ZK_DEFERRED_RESERVE_MAX = 0x80000,
     ZK_LABEL_STEP = 64,
     ZK_BREAK_STEP = 128,
     ZK_BREAK_STACK_STEP = 16,

@@ -791,6 +791,38 @@ TEST(GeneratedUnit, PlacementByAlignmentAndFixedPosition)
     EXPECT_EQ(cg_function_code_position(&u.ctx, third), at + u.ctx.codegen->code_records[1].ir_length);
 }
 
+// sum(a, b) = a + 1 + 2 + ... + terms + b, a long function: its room grows the code buffer
+// past the size at which a move copies the code written so far.
+Fn long_sum(int terms)
+{
+    Fn f;
+    f.ir.load_param(0);
+    for (int k = 1; k <= terms; k++)
+        f.ir.konst(k), f.ir.op(48);
+    f.ir.load_param(1), f.ir.op(48), f.ir.op(CG_I_RETV32);
+    f.kinds = {ZK_TC_INT, ZK_TC_INT};
+    return f;
+}
+
+TEST(GeneratedUnit, CodeOfEarlierFunctionsSurvivesTheBufferGrowingForLongOnes)
+{
+    Unit u;
+    int32_t a = u.add(twice_plus_one());
+    int32_t b = u.add(long_sum(1000));
+    int32_t c = u.add(minus_ten_times());
+    int32_t d = u.add(long_sum(3000));
+    int32_t e = u.add(twice_plus_one());
+    u.generate();
+    EXPECT_EQ(u.ctx.error_count, 0u) << u.messages();
+    EXPECT_GE(u.code.capacity, 0x10000);
+    typedef int (*Int1)(int);
+    EXPECT_EQ(((Int1)u.entry(a))(20), 41);
+    EXPECT_EQ(((Int2)u.entry(b))(3, 4), 3 + 500500 + 4);
+    EXPECT_EQ(((Int2)u.entry(c))(100, 3), 70);
+    EXPECT_EQ(((Int2)u.entry(d))(-5, 6), -5 + 4501500 + 6);
+    EXPECT_EQ(((Int1)u.entry(e))(-4), -7);
+}
+
 TEST(GeneratedUnit, LabelFixupWithTwoFunctionsStoresTheirDistance)
 {
     Unit u;
