@@ -749,6 +749,7 @@ void gen32_prologue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
 void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask);
 void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, int32_t callee);
 void gen32_call_inner(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t id);
+uint8_t* gen32_sqrt_inline(uint8_t** cur, const uint8_t* desc);
 // Before a direct fastcall call: the first two dword arguments, pushed last, go to ecx and edx.
 // callee: the IR start of a function of this compile, or -1.
 void gen32_fastcall_registers(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, int32_t callee);
