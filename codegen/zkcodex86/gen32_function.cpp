@@ -362,22 +362,26 @@ void gen32_call_inner(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t
 
 // sqrt of the double argument at [esp] by sqrtsd, the result left in st(0)
 // as the call leaves it; only a NaN result (a negative or NaN argument) goes
-// on to the call, which gives the library's result and errno. xmm0 is free:
-// no xmm register keeps a value across a call. Returns the byte of the jump
-// over the call, for the caller to fill in once the call is written; null
-// when the call's argument is not one double.
+// on to the call, which gives the library's result and errno. xmm0 and xmm1
+// are free: no xmm register keeps a value across a call. The argument was
+// pushed as two dwords and is read as two, which the processor forwards from
+// the pushes where one qword read would wait for them. Returns the byte of
+// the jump over the call, for the caller to fill in once the call is
+// written; null when the call's argument is not one double.
 uint8_t* gen32_sqrt_inline(uint8_t** cur, const uint8_t* desc)
 {
     if ((desc[CG_CALL_KIND] & ZK_IR_RESULT_KIND_MASK) != ZK_IR_RK_DOUBLE || rd32(desc + CG_CALL_AREA) != 8)
         return NULL;
     static const uint8_t fast[] = {
-        0xF2, 0x0F, 0x10, 0x04, 0x24,  // movsd xmm0, [esp]
-        0xF2, 0x0F, 0x51, 0xC0,        // sqrtsd xmm0, xmm0
-        0x66, 0x0F, 0x2E, 0xC0,        // ucomisd xmm0, xmm0
-        0x7A, 0x0A,                    // jp the call
-        0xF2, 0x0F, 0x11, 0x04, 0x24,  // movsd [esp], xmm0
-        0xDD, 0x04, 0x24,              // fld qword [esp]
-        0xEB, 0x00,                    // jmp over the call
+        0x66, 0x0F, 0x6E, 0x04, 0x24,        // movd xmm0, [esp]
+        0x66, 0x0F, 0x6E, 0x4C, 0x24, 0x04,  // movd xmm1, [esp + 4]
+        0x66, 0x0F, 0x62, 0xC1,              // punpckldq xmm0, xmm1
+        0xF2, 0x0F, 0x51, 0xC0,              // sqrtsd xmm0, xmm0
+        0x66, 0x0F, 0x2E, 0xC0,              // ucomisd xmm0, xmm0
+        0x7A, 0x0A,                          // jp the call
+        0xF2, 0x0F, 0x11, 0x04, 0x24,        // movsd [esp], xmm0
+        0xDD, 0x04, 0x24,                    // fld qword [esp]
+        0xEB, 0x00,                          // jmp over the call
     };
     for (uint8_t b : fast)
         cg_byte(cur, b);
