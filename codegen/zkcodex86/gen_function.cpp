@@ -276,10 +276,12 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
             fixup_jump(ctx, ps->code, cur, c, addend);
         } else if (CG_32) {
 #if !defined(_WIN64)
-            uint8_t* skip = c == CG_SQRT_ID ? gen32_sqrt_inline(cur, p + ZK_IR_CALL_TAIL) : NULL;
+            uint8_t* skip = c == CG_SQRT_ID ? gen32_sqrt_inline(ctx, cur, p + ZK_IR_CALL_TAIL, p + cg_item_length(p),
+                                                                ps->ir + ps->len)
+                                            : NULL;
             gen32_call_inner(ctx, ps->code, cur, c);
             if (skip)
-                *skip = (uint8_t)(*cur - (skip + 1));
+                gen32_sqrt_done(cur, skip);
 #endif
         } else {
             int r = reg_alloc(ctx, ps->code, cur);

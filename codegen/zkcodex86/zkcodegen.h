@@ -749,7 +749,11 @@ void gen32_prologue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
 void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask);
 void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, int32_t callee);
 void gen32_call_inner(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t id);
-uint8_t* gen32_sqrt_inline(uint8_t** cur, const uint8_t* desc);
+// sqrt inline into xmm0 with the call kept for a NaN result: the jump over the call to patch
+// (gen32_sqrt_done, after the call) or null for a plain call.
+uint8_t* gen32_sqrt_inline(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, const uint8_t* next,
+                           const uint8_t* end);
+void gen32_sqrt_done(uint8_t** cur, uint8_t* skip);
 // Before a direct fastcall call: the first two dword arguments, pushed last, go to ecx and edx.
 // callee: the IR start of a function of this compile, or -1.
 void gen32_fastcall_registers(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, int32_t callee);
