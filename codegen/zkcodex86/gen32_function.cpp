@@ -22,6 +22,8 @@ static int32_t rd32(const uint8_t* p)
     return v;
 }
 
+int32_t cg_esp_lowered;
+
 // Set between an inline sqrt and the result item that takes its value from xmm0.
 static bool sqrt_result_xmm0;
 
@@ -85,6 +87,7 @@ void gen32_frame(CompileContext* ctx, FunctionRecord* f, const FrameStats* stats
     cg_frame_bias = u;
     cg_esp_frame = esp_only(f, stats, u) ? 1 : 0;
     cg_esp_pushed = 0;
+    cg_esp_lowered = 0;
     sqrt_result_xmm0 = false;
 }
 
@@ -299,15 +302,19 @@ void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
             if (saved(g, mask, preserved_regs[i]))
                 cg_byte(cur, 0x58 + preserved_regs[i]);
     } else if (k) {
-        // lea esp, [ebp - u - 4k]: the saved registers, whatever the calls left.
-        int32_t d = -cg_frame_bias - 4 * k;
-        cg_byte(cur, 0x8D);
-        if (d >= -128) {
-            cg_byte(cur, 0x65);
-            cg_byte(cur, d);
-        } else {
-            cg_byte(cur, 0xA5);
-            cg_u32(cur, (uint32_t)d);
+        // Every push and call of the body is undone by the body, so esp is where the prologue's
+        // pushes left it, unless alloca lowered it or a callee outside this compile was left
+        // to remove its arguments: then lea esp, [ebp - u - 4k] finds them.
+        if (cg_esp_lowered) {
+            int32_t d = -cg_frame_bias - 4 * k;
+            cg_byte(cur, 0x8D);
+            if (d >= -128) {
+                cg_byte(cur, 0x65);
+                cg_byte(cur, d);
+            } else {
+                cg_byte(cur, 0xA5);
+                cg_u32(cur, (uint32_t)d);
+            }
         }
         for (int i = CG_PRESERVED_COUNT - 1; i >= 0; i--)
             if (saved(g, mask, preserved_regs[i]))
@@ -343,6 +350,8 @@ void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc,
     int32_t area = rd32(desc + CG_CALL_AREA);
     int kind = desc[CG_CALL_KIND];
     FunctionRecord* f = callee_record(ctx, callee);
+    if (!f && kind >= 64 && area > 0)
+        cg_esp_lowered = 1;  // the callee, not this code, decides where esp ends
     if ((f ? callee_pops(ctx, f) != 0 : kind >= 64) || area <= 0)
         return;
     if (area == 4) {

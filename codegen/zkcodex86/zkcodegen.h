@@ -381,6 +381,9 @@ enum { CG_PARAMS_FAR = 0x40000000, CG_FRAME_ALIGN_MIN = 8, CG_FRAME_REG = CG_32 
 extern int32_t cg_esp_frame;
 extern int32_t cg_esp_pushed;
 extern int32_t cg_esp_refused;
+// 32-bit code: set when this pass called alloca, which leaves esp below the body's pushes,
+// or a function outside this compile that is to remove its own arguments.
+extern int32_t cg_esp_lowered;
 // Every table of the generator grows through cg_realloc; with cg_alloc_budget
 // at 0 or above, only that many more growths succeed (-1: no limit), so that
 // a failed growth can be shown.
