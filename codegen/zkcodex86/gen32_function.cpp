@@ -322,8 +322,14 @@ void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
     }
     (void)code;
     if (!cg_esp_frame) {
-        cg_byte(cur, 0x89);  // mov esp, ebp
-        cg_byte(cur, 0xEC);
+        // esp goes back over the locals from esp itself: mov esp, ebp would make every return
+        // wait for the ebp that the callee's pop ebp has just loaded.
+        if (cg_esp_lowered) {
+            cg_byte(cur, 0x89);  // mov esp, ebp
+            cg_byte(cur, 0xEC);
+        } else if (cg_frame_bias) {
+            gen32_esp_op(cur, 0, cg_frame_bias);  // add esp, u
+        }
         cg_byte(cur, 0x5D);  // pop ebp
     }
     if (cg_frame_align) {

@@ -272,18 +272,18 @@ TEST_F(Encoding32, ThisTravelsInEcxForMemberFunctions)
         const char* epilogue;
         const char* call;  // before the call; after it
     } rows[] = {
-        {"member", true, true, ZK_SF_FUNCTION, true, "58 51 50 55 89 e5", "89 ec 5d c2 08 00", "59;"},
-        {"const member", true, true, ZK_SF_FUNCTION | ZK_SF_CONST, true, "58 51 50 55 89 e5", "89 ec 5d c2 08 00",
+        {"member", true, true, ZK_SF_FUNCTION, true, "58 51 50 55 89 e5", "5d c2 08 00", "59;"},
+        {"const member", true, true, ZK_SF_FUNCTION | ZK_SF_CONST, true, "58 51 50 55 89 e5", "5d c2 08 00",
          "59;"},
         {"virtual member", true, true, ZK_SF_FUNCTION | ZK_SF_VIRTUAL, true, "58 51 50 55 89 e5",
-         "89 ec 5d c2 08 00", "59;"},
-        {"special member", true, false, ZK_SF_FUNCTION, true, "58 51 50 55 89 e5", "89 ec 5d c2 08 00", "59;"},
-        {"static member", true, true, ZK_SF_FUNCTION | ZK_SF_STATIC, false, "55 89 e5", "89 ec 5d c3", ";83 c4 08"},
-        {"stdcall member", true, true, ZK_SF_FUNCTION | ZK_SF_STDCALL, false, "55 89 e5", "89 ec 5d c2 08 00", ";"},
-        {"variadic member", true, true, ZK_SF_FUNCTION | ZK_SF_VARIADIC, false, "55 89 e5", "89 ec 5d c3",
+         "5d c2 08 00", "59;"},
+        {"special member", true, false, ZK_SF_FUNCTION, true, "58 51 50 55 89 e5", "5d c2 08 00", "59;"},
+        {"static member", true, true, ZK_SF_FUNCTION | ZK_SF_STATIC, false, "55 89 e5", "5d c3", ";83 c4 08"},
+        {"stdcall member", true, true, ZK_SF_FUNCTION | ZK_SF_STDCALL, false, "55 89 e5", "5d c2 08 00", ";"},
+        {"variadic member", true, true, ZK_SF_FUNCTION | ZK_SF_VARIADIC, false, "55 89 e5", "5d c3",
          ";83 c4 08"},
-        {"free function", false, true, ZK_SF_FUNCTION, false, "55 89 e5", "89 ec 5d c3", ";83 c4 08"},
-        {"pointer member", true, true, 0, false, "55 89 e5", "89 ec 5d c3", ";83 c4 08"},
+        {"free function", false, true, ZK_SF_FUNCTION, false, "55 89 e5", "5d c3", ";83 c4 08"},
+        {"pointer member", true, true, 0, false, "55 89 e5", "5d c3", ";83 c4 08"},
     };
     FunctionRecord* saved_records = ctx.function_records;
     int32_t saved_count = ctx.function_record_count;
@@ -343,11 +343,11 @@ TEST_F(Encoding32, EspIsBroughtBackOnlyAfterCallsThatMayMoveIt)
         const char* cleanup;
         const char* epilogue;  // of a framed function that saved esi
     } rows[] = {
-        {"outside, caller cleans", -1, 8, ZK_IR_RK_INT32, "83 c4 08", "5e 89 ec 5d c3"},
-        {"outside, one argument", -1, 4, ZK_IR_RK_INT32, "59", "5e 89 ec 5d c3"},
+        {"outside, caller cleans", -1, 8, ZK_IR_RK_INT32, "83 c4 08", "5e 5d c3"},
+        {"outside, one argument", -1, 4, ZK_IR_RK_INT32, "59", "5e 5d c3"},
         {"outside, callee cleans", -1, 12, 0x8B, "", "8d 65 fc 5e 89 ec 5d c3"},
-        {"outside, no arguments", -1, 0, 0x8B, "", "5e 89 ec 5d c3"},
-        {"stdcall of this compile", 40, 8, ZK_IR_RK_INT32, "", "5e 89 ec 5d c3"},
+        {"outside, no arguments", -1, 0, 0x8B, "", "5e 5d c3"},
+        {"stdcall of this compile", 40, 8, ZK_IR_RK_INT32, "", "5e 5d c3"},
     };
     FunctionRecord callee;
     memset(&callee, 0, sizeof callee);
@@ -396,29 +396,29 @@ TEST_F(Encoding32, RealignedFramesAddressParametersFromEbx)
     } rows[] = {
         {16, 8,
          "push ebx; mov ebx,esp; sub esp,0x8; and esp,0xfffffff0; add esp,0x4; push ebp; mov ebp,DWORD PTR [ebx+0x4]; "
-         "mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; sub esp,0x10; push esi | pop esi; mov esp,ebp; pop ebp; "
+         "mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; sub esp,0x10; push esi | pop esi; add esp,0x10; pop ebp; "
          "mov esp,ebx; pop ebx; ret",
          "53 89 e3 83 ec 08 83 e4 f0 83 c4 04 55 8b 6b 04 89 6c 24 04 89 e5 83 ec 10 56",
-         "5e 89 ec 5d 89 dc 5b c3"},
+         "5e 83 c4 10 5d 89 dc 5b c3"},
         {256, 300,
          "push ebx; mov ebx,esp; sub esp,0x8; and esp,0xffffff00; add esp,0x4; push ebp; mov ebp,DWORD PTR [ebx+0x4]; "
-         "mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; sub esp,0x200; push esi | pop esi; mov esp,ebp; pop ebp; "
+         "mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; sub esp,0x200; push esi | pop esi; add esp,0x200; pop ebp; "
          "mov esp,ebx; pop ebx; ret",
          "53 89 e3 83 ec 08 81 e4 00 ff ff ff 83 c4 04 55 8b 6b 04 89 6c 24 04 89 e5 81 ec 00 02 00 00 56",
-         "5e 89 ec 5d 89 dc 5b c3"},
+         "5e 81 c4 00 02 00 00 5d 89 dc 5b c3"},
         // From a page on, esp goes down page by page until it is aligned.
         {8192, 8,
          "push ebx; mov ebx,esp; sub esp,0x8; test DWORD PTR [esp],esp; and esp,0xfffff000; test DWORD PTR [esp],esp; "
          "L: test esp,0x1fff; je D; sub esp,0x1000; test DWORD PTR [esp],esp; jmp L; D: add esp,0x4; push ebp; "
          "mov ebp,DWORD PTR [ebx+0x4]; mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; mov eax,0x2; P: sub esp,0x1000; "
-         "test DWORD PTR [esp],esp; dec eax; jne P; push esi | pop esi; mov esp,ebp; pop ebp; mov esp,ebx; "
+         "test DWORD PTR [esp],esp; dec eax; jne P; push esi | pop esi; add esp,0x2000; pop ebp; mov esp,ebx; "
          "pop ebx; ret",
          "53 89 e3 83 ec 08 85 24 24 81 e4 00 f0 ff ff 85 24 24 f7 c4 ff 1f 00 00 74 0b 81 ec 00 10 00 00 85 24 24 "
          "eb ed 83 c4 04 55 8b 6b 04 89 6c 24 04 89 e5 b8 02 00 00 00 81 ec 00 10 00 00 85 24 24 48 75 f4 56",
-         "5e 89 ec 5d 89 dc 5b c3"},
+         "5e 81 c4 00 20 00 00 5d 89 dc 5b c3"},
         {4, 8,
-         "push ebp; mov ebp,esp; sub esp,0x8; push ebx; push esi | pop esi; pop ebx; mov esp,ebp; pop ebp; ret",
-         "55 89 e5 83 ec 08 53 56", "5e 5b 89 ec 5d c3"},
+         "push ebp; mov ebp,esp; sub esp,0x8; push ebx; push esi | pop esi; pop ebx; add esp,0x8; pop ebp; ret",
+         "55 89 e5 83 ec 08 53 56", "5e 5b 83 c4 08 5d c3"},
     };
     for (const auto& r : rows) {
         FunctionRecord rec;
@@ -458,8 +458,8 @@ TEST_F(Encoding32, RealignedFramesAddressParametersFromEbx)
 // no ebp frame: the parameters are read from esp, 4 bytes further for each
 // register pushed. Locals, a parameter used otherwise than read, a call, or
 // a call met in an earlier pass give the ebp frame. The saved registers are
-// popped where the prologue pushed them; only after alloca, which leaves esp
-// lower, is esp first brought back to them from ebp.
+// popped where the prologue pushed them and the locals are left by add esp;
+// only after alloca, which leaves esp lower, is esp brought back from ebp.
 TEST_F(Encoding32, LeafFramesAddressParametersFromEsp)
 {
     const struct {
@@ -480,14 +480,14 @@ TEST_F(Encoding32, LeafFramesAddressParametersFromEsp)
         // push ebx | mov eax,DWORD PTR [esp+0x8]; ... | pop ebx; ret 0x8
         {"stdcall leaf", 0, 0, 0, 0, 0, ZK_SF_FUNCTION | ZK_SF_STDCALL, 1ull << R_BX, "53",
          "8b 44 24 08 8b 44 24 0c", "5b c2 08 00"},
-        // push ebp; mov ebp,esp; push ecx | mov eax,DWORD PTR [ebp+0x8]; ... | mov esp,ebp; pop ebp; ret
-        {"4 bytes of locals", 4, 0, 0, 0, 0, 0, 0, "55 89 e5 51", "8b 45 08 8b 45 0c", "89 ec 5d c3"},
-        {"parameter address taken", 0, 1, 0, 0, 0, 0, 0, "55 89 e5", "8b 45 08 8b 45 0c", "89 ec 5d c3"},
-        {"makes calls", 0, 0, 1, 0, 0, 0, 0, "55 89 e5", "8b 45 08 8b 45 0c", "89 ec 5d c3"},
-        {"called a support routine before", 0, 0, 0, 1, 0, 0, 0, "55 89 e5", "8b 45 08 8b 45 0c", "89 ec 5d c3"},
-        // push ebp; mov ebp,esp; push esi | ... | pop esi; mov esp,ebp; pop ebp; ret
+        // push ebp; mov ebp,esp; push ecx | mov eax,DWORD PTR [ebp+0x8]; ... | add esp,0x4; pop ebp; ret
+        {"4 bytes of locals", 4, 0, 0, 0, 0, 0, 0, "55 89 e5 51", "8b 45 08 8b 45 0c", "83 c4 04 5d c3"},
+        {"parameter address taken", 0, 1, 0, 0, 0, 0, 0, "55 89 e5", "8b 45 08 8b 45 0c", "5d c3"},
+        {"makes calls", 0, 0, 1, 0, 0, 0, 0, "55 89 e5", "8b 45 08 8b 45 0c", "5d c3"},
+        {"called a support routine before", 0, 0, 0, 1, 0, 0, 0, "55 89 e5", "8b 45 08 8b 45 0c", "5d c3"},
+        // push ebp; mov ebp,esp; push esi | ... | pop esi; pop ebp; ret
         {"framed, saving esi", 0, 1, 0, 0, 0, 0, 1ull << R_SI, "55 89 e5 56", "8b 45 08 8b 45 0c",
-         "5e 89 ec 5d c3"},
+         "5e 5d c3"},
         // ... | lea esp,[ebp-0x4]; pop esi; mov esp,ebp; pop ebp; ret
         {"framed, saving esi, after alloca", 0, 1, 1, 0, 1, 0, 1ull << R_SI, "55 89 e5 56", "8b 45 08 8b 45 0c",
          "8d 65 fc 5e 89 ec 5d c3"},
