@@ -140,6 +140,7 @@ static void alloca_size(CompileContext* ctx, uint8_t* code, uint8_t** cur)
 void gen32_call_alloca(CompileContext* ctx, uint8_t* code, uint8_t** cur)
 {
     gen32_support_call(ctx, code, cur, CG_SUP_ALLOCA);
+    cg_esp_lowered = 1;
     regcache_forget_scratch(ctx);
     cg_byte(cur, 0x89);  // mov eax, esp
     cg_byte(cur, 0xE0);

@@ -22,6 +22,11 @@ static int32_t rd32(const uint8_t* p)
     return v;
 }
 
+int32_t cg_esp_lowered;
+
+// Set between an inline sqrt and the result item that takes its value from xmm0.
+static bool sqrt_result_xmm0;
+
 static bool saved(CodegenState* g, uint64_t mask, int r)
 {
     if (r == R_BX && cg_frame_align)
@@ -82,6 +87,8 @@ void gen32_frame(CompileContext* ctx, FunctionRecord* f, const FrameStats* stats
     cg_frame_bias = u;
     cg_esp_frame = esp_only(f, stats, u) ? 1 : 0;
     cg_esp_pushed = 0;
+    cg_esp_lowered = 0;
+    sqrt_result_xmm0 = false;
 }
 
 void gen32_esp_push(int bytes)
@@ -295,15 +302,19 @@ void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
             if (saved(g, mask, preserved_regs[i]))
                 cg_byte(cur, 0x58 + preserved_regs[i]);
     } else if (k) {
-        // lea esp, [ebp - u - 4k]: the saved registers, whatever the calls left.
-        int32_t d = -cg_frame_bias - 4 * k;
-        cg_byte(cur, 0x8D);
-        if (d >= -128) {
-            cg_byte(cur, 0x65);
-            cg_byte(cur, d);
-        } else {
-            cg_byte(cur, 0xA5);
-            cg_u32(cur, (uint32_t)d);
+        // Every push and call of the body is undone by the body, so esp is where the prologue's
+        // pushes left it, unless alloca lowered it or a callee outside this compile was left
+        // to remove its arguments: then lea esp, [ebp - u - 4k] finds them.
+        if (cg_esp_lowered) {
+            int32_t d = -cg_frame_bias - 4 * k;
+            cg_byte(cur, 0x8D);
+            if (d >= -128) {
+                cg_byte(cur, 0x65);
+                cg_byte(cur, d);
+            } else {
+                cg_byte(cur, 0xA5);
+                cg_u32(cur, (uint32_t)d);
+            }
         }
         for (int i = CG_PRESERVED_COUNT - 1; i >= 0; i--)
             if (saved(g, mask, preserved_regs[i]))
@@ -311,8 +322,14 @@ void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
     }
     (void)code;
     if (!cg_esp_frame) {
-        cg_byte(cur, 0x89);  // mov esp, ebp
-        cg_byte(cur, 0xEC);
+        // esp goes back over the locals from esp itself: mov esp, ebp would make every return
+        // wait for the ebp that the callee's pop ebp has just loaded.
+        if (cg_esp_lowered) {
+            cg_byte(cur, 0x89);  // mov esp, ebp
+            cg_byte(cur, 0xEC);
+        } else if (cg_frame_bias) {
+            gen32_esp_op(cur, 0, cg_frame_bias);  // add esp, u
+        }
         cg_byte(cur, 0x5D);  // pop ebp
     }
     if (cg_frame_align) {
@@ -339,6 +356,8 @@ void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc,
     int32_t area = rd32(desc + CG_CALL_AREA);
     int kind = desc[CG_CALL_KIND];
     FunctionRecord* f = callee_record(ctx, callee);
+    if (!f && kind >= 64 && area > 0)
+        cg_esp_lowered = 1;  // the callee, not this code, decides where esp ends
     if ((f ? callee_pops(ctx, f) != 0 : kind >= 64) || area <= 0)
         return;
     if (area == 4) {
@@ -358,6 +377,47 @@ void gen32_call_inner(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t
     cg_byte(cur, 0xE8);
     cg_list_add(ctx, &g->fixups, (int32_t)(*cur - code), CG_STEP_FIXUPS, CG_LINE_FIXUPS);
     cg_u32(cur, (uint32_t)id);
+}
+
+// sqrt of the double argument at [esp] by sqrtsd into xmm0, where the result
+// item that follows takes it; only a NaN result (a negative or NaN argument)
+// goes on to the call, which gives the library's result and errno, and its
+// st(0) is moved to xmm0 too (gen32_sqrt_done). xmm0 and xmm1 are free: no
+// xmm register keeps a value across a call. The argument was pushed as two
+// dwords and is read as two, which the processor forwards from the pushes
+// where one qword read would wait for them. Returns the byte of the jump over
+// the call; null (a plain call) unless the call's argument is one double and
+// its double result is used.
+uint8_t* gen32_sqrt_inline(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, const uint8_t* next,
+                           const uint8_t* end)
+{
+    if ((desc[CG_CALL_KIND] & ZK_IR_RESULT_KIND_MASK) != ZK_IR_RK_DOUBLE || rd32(desc + CG_CALL_AREA) != 8 ||
+        next >= end || *next != CG_I_RESD || ctx->codegen->reg_in_use[CG_XMM_BASE])
+        return NULL;
+    static const uint8_t fast[] = {
+        0x66, 0x0F, 0x6E, 0x04, 0x24,        // movd xmm0, [esp]
+        0x66, 0x0F, 0x6E, 0x4C, 0x24, 0x04,  // movd xmm1, [esp + 4]
+        0x66, 0x0F, 0x62, 0xC1,              // punpckldq xmm0, xmm1
+        0xF2, 0x0F, 0x51, 0xC0,              // sqrtsd xmm0, xmm0
+        0x66, 0x0F, 0x2E, 0xC0,              // ucomisd xmm0, xmm0
+        0x7A, 0x02,                          // jp the call
+        0xEB, 0x00,                          // jmp over the call
+    };
+    for (uint8_t b : fast)
+        cg_byte(cur, b);
+    return *cur - 1;
+}
+
+void gen32_sqrt_done(uint8_t** cur, uint8_t* skip)
+{
+    static const uint8_t to_xmm0[] = {
+        0xDD, 0x1C, 0x24,              // fstp qword [esp]
+        0xF2, 0x0F, 0x10, 0x04, 0x24,  // movsd xmm0, [esp]
+    };
+    for (uint8_t b : to_xmm0)
+        cg_byte(cur, b);
+    *skip = (uint8_t)(*cur - (skip + 1));
+    sqrt_result_xmm0 = true;
 }
 
 void gen32_drop_unused_st0(uint8_t** cur, const uint8_t* desc, const uint8_t* next, const uint8_t* end)
@@ -453,6 +513,14 @@ bool gen32_item(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_t
     }
     case CG_I_RESD:
     case CG_I_RESF:
+        if (sqrt_result_xmm0 && item == CG_I_RESD) {
+            sqrt_result_xmm0 = false;
+            g->reg_in_use[CG_XMM_BASE] = 1;
+            CodegenOperand o = op_reg(0);
+            o.kind = OPK_DOUBLE;
+            operand_push(ctx, &o);
+            return true;
+        }
         result_from_st0(ctx, code, cur, item == CG_I_RESD);
         return true;
     case CG_I_LD8:

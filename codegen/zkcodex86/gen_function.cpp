@@ -280,7 +280,14 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
             cg_byte(cur, 0xE8);
             fixup_jump(ctx, ps->code, cur, c, addend);
         } else if (CG_32) {
+#if !defined(_WIN64)
+            uint8_t* skip = c == CG_SQRT_ID ? gen32_sqrt_inline(ctx, cur, p + ZK_IR_CALL_TAIL, p + cg_item_length(p),
+                                                                ps->ir + ps->len)
+                                            : NULL;
             gen32_call_inner(ctx, ps->code, cur, c);
+            if (skip)
+                gen32_sqrt_done(cur, skip);
+#endif
         } else {
             int r = reg_alloc(ctx, ps->code, cur);
             if (r < 0)

@@ -353,11 +353,44 @@ static void merge_with_memory(CompileContext* ctx, uint8_t* code, uint8_t** cur,
     operand_set_reg(res, add_mem(ctx, code, cur, d, m, width));
 }
 
+// 32-bit code: a static-data address is a 32-bit displacement, so a register
+// or an index form added to it becomes its index with no register for the
+// address (either operand order). False when the sum is no such pair.
+static bool merge_data_index32(const CodegenOperand* l, const CodegenOperand* r, int width, CodegenOperand* res)
+{
+    if (!CG_32 || width != 32 || op_is_mem(l) || op_is_mem(r))
+        return false;
+    const CodegenOperand* d = l->kind == OPK_DATA ? l : r;
+    const CodegenOperand* x = d == l ? r : l;
+    if (d->kind != OPK_DATA || d->base != R_NONE || d->scale != 0 || x->kind != OPK_EXPR)
+        return false;
+    int index;
+    uint64_t scale;
+    if (x->base == R_NONE && x->scale != 0) {
+        index = x->index;
+        scale = x->scale;
+    } else if (x->scale == 0 && x->base != R_NONE && x->base != R_SP && x->base != R_BP) {
+        index = x->base;
+        scale = 1;
+    } else {
+        return false;
+    }
+    // A data offset with bit 31 set is no plain displacement.
+    int64_t sum = wrap(d->disp + x->disp, width);
+    if ((d->disp & 0x80000000) || (sum & 0x80000000))
+        return false;
+    sum_form(res, R_NONE, index, scale, sum, width);
+    res->kind = OPK_DATA;
+    return true;
+}
+
 // An addition of two operands that are not both constant: merged into the
 // base + index * scale + displacement form wherever that form can hold it.
 static void merge_add(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* l, CodegenOperand* r,
                       int width, CodegenOperand* res)
 {
+    if (merge_data_index32(l, r, width, res))
+        return;
     // Static-data and symbol addresses take part as plain registers.
     if (!op_is_mem(l) && l->kind != OPK_EXPR)
         value_reg(ctx, code, cur, l, width, 0);

@@ -377,6 +377,28 @@ static void cmp_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int x, c
     }
 }
 
+// cmp of half k of L with half k of R: L a pair (cmp_half), or L in memory
+// and R a constant: cmp dword [L + 4k], imm, no register loaded.
+static void cmp_halves(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* l,
+                       const CodegenOperand* r, int k)
+{
+    if (l->kind == OPK_PAIR) {
+        cmp_half(ctx, code, cur, k ? l->index : l->base, r, k);
+        return;
+    }
+    int64_t c = const_value(r);
+    int32_t v = k ? (int32_t)(c >> 32) : (int32_t)c;
+    CodegenOperand m = *l;
+    m.load_op = 0;
+    m.disp += 4 * k;
+    bool short_form = fits8(v);
+    emit_modrm_insn(ctx, code, cur, 7, &m, 0x00, 0x40, 0x80, 0, short_form ? 0x83 : 0x81, 0, 32);
+    if (short_form)
+        cg_byte(cur, v);
+    else
+        cg_u32(cur, (uint32_t)v);
+}
+
 int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, CodegenOperand* r, uint8_t* code,
                                   int item, uint8_t** cur, int mark, int branch, int32_t* second)
 {
@@ -391,31 +413,60 @@ int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
         m = CG_MARK_SHORT;
     }
     operand_reload(ctx, code, cur, l);
-    gen32_to_pair(ctx, code, cur, l, true);
-    operand_reload(ctx, code, cur, r);
-    if (!op_is_const(r) && !r->load_op)
-        gen32_to_pair(ctx, code, cur, r, true);
+    // == 0 and != 0: the two halves or-ed into one register and tested, one jump.
+    bool zero = (rel == 4 || rel == 5) && op_is_const(r) && const_value(r) == 0 && !op_is_const(l);
+    if (zero && l->load_op) {
+        CodegenOperand a = *l;
+        a.load_op = 0;
+        operand_release_regs(ctx, l);
+        int t = reg_alloc_except_operand(ctx, code, cur, &a);
+        gen32_load_half(ctx, code, cur, t, &a, 0);
+        a.disp += 4;
+        int h = regcache_match_operand(ctx, &a, CG_I_LD32);
+        if (h != R_NONE && h != t) {
+            regcache_check_hit(ctx, code, cur, h, &a, CG_I_LD32);
+            emit_rr(cur, 32, 0x0B, -1, t, h);
+        } else
+            emit_modrm_insn(ctx, code, cur, t, &a, 0x00, 0x40, 0x80, 0, 0x0B, 0, 32);
+        *l = op_reg(t);
+    } else if (zero || !l->load_op || !op_is_const(r)) {
+        gen32_to_pair(ctx, code, cur, l, true);
+        if (zero) {
+            emit_rr(cur, 32, 0x0B, -1, l->base, l->index);  // or lo, hi
+            reg_free(ctx, l->index);
+            *l = op_reg(l->base);
+        }
+    }
+    if (!zero) {
+        operand_reload(ctx, code, cur, r);
+        if (!op_is_const(r) && !r->load_op)
+            gen32_to_pair(ctx, code, cur, r, true);
+    }
     int32_t to_target[2] = {0, 0};
     int32_t skip = 0;
-    if (rel == 4) {
-        cmp_half(ctx, code, cur, l->base, r, 0);
+    if (zero) {
+        regcache_clear(ctx, l->base);
+        emit_rr(cur, 32, 0x85, -1, l->base, l->base);  // test
+        to_target[0] = emit_jcc(code, cur, rel == 4 ? 0x4 : 0x5, m);
+    } else if (rel == 4) {
+        cmp_halves(ctx, code, cur, l, r, 0);
         cg_byte(cur, 0x75);  // jne over the high compare
         skip = (int32_t)(*cur - code);
         cg_byte(cur, 0);
-        cmp_half(ctx, code, cur, l->index, r, 1);
+        cmp_halves(ctx, code, cur, l, r, 1);
         to_target[0] = emit_jcc(code, cur, 0x4, m);
     } else if (rel == 5) {
-        cmp_half(ctx, code, cur, l->base, r, 0);
+        cmp_halves(ctx, code, cur, l, r, 0);
         to_target[0] = emit_jcc(code, cur, 0x5, m);
-        cmp_half(ctx, code, cur, l->index, r, 1);
+        cmp_halves(ctx, code, cur, l, r, 1);
         to_target[1] = emit_jcc(code, cur, 0x5, m);
     } else {
-        cmp_half(ctx, code, cur, l->index, r, 1);
+        cmp_halves(ctx, code, cur, l, r, 1);
         to_target[0] = emit_jcc(code, cur, kHighStrict[rel], m);
         cg_byte(cur, 0x75);  // jne: the high halves decided against
         skip = (int32_t)(*cur - code);
         cg_byte(cur, 0);
-        cmp_half(ctx, code, cur, l->base, r, 0);
+        cmp_halves(ctx, code, cur, l, r, 0);
         to_target[1] = emit_jcc(code, cur, kLowUnsigned[rel], m);
     }
     (void)kCond;

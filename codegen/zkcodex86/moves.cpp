@@ -240,6 +240,14 @@ static int move_value(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
         m.scale = 1;
     }
     int r = lea_target(ctx, code, cur, o, wanted, mode);
+    if (CG_32 && m.kind == OPK_DATA) {
+        // 32-bit code: lea r, [index * scale + data], the displacement relocated.
+        m.load_op = 0;
+        m.disp = (int32_t)m.disp;
+        emit_modrm_insn(ctx, code, cur, r, &m, 0x00, 0x40, 0x80, 0, 0x8D, 0, 32);
+        regcache_clear(ctx, r);
+        return r;
+    }
     if (m.kind == OPK_DATA && m.base == R_NONE) {
         // A data address with an index: the address first, then the index.
         CodegenOperand a = m;

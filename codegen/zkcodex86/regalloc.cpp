@@ -199,11 +199,11 @@ int reg_alloc_except_operand(CompileContext* ctx, uint8_t* code, uint8_t** cur, 
 {
     CodegenState* g = ctx->codegen;
     int held[2] = {-1, -1};
-    if (o->kind == OPK_EXPR && o->base < 16 && !g->reg_in_use[o->base]) {
+    if (int_kind(o) && o->base < 16 && !g->reg_in_use[o->base]) {
         g->reg_in_use[o->base] = 1;
         held[0] = o->base;
     }
-    if (o->kind == OPK_EXPR && o->scale != 0 && o->index < 16 && !g->reg_in_use[o->index]) {
+    if (int_kind(o) && o->scale != 0 && o->index < 16 && !g->reg_in_use[o->index]) {
         g->reg_in_use[o->index] = 1;
         held[1] = o->index;
     }

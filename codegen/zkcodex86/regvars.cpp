@@ -131,30 +131,6 @@ static void take(CodegenState* g, int slot, const RegCandidate* c, uint8_t* para
         param_in_reg[c->slot_offset / 8] = 1;
 }
 
-// True when the item works on a 64-bit integer, which takes a register pair.
-static bool pair_item(const uint8_t* p)
-{
-    int t = p[0];
-    if (t == CG_I_CONST64 || t == CG_I_ST64 || t == CG_I_LD64 || t == CG_I_RES64 || t == CG_I_RETV64)
-        return true;
-    if ((t >= CG_I_ADD64 && t <= CG_I_OR64 + 2) || (t >= CG_I_CMP64 && t < CG_I_CMPF))
-        return true;
-    if (t == CG_I_CONV)
-        return p[1] / 2 == 3 || p[2] / 2 == 3;
-    return t == CG_I_UPDATE && p[1] / 2 == 3;
-}
-
-// How many variables the function's registers may hold: one where 64-bit
-// integers are worked on, as two pairs and a result need five registers.
-static int var_limit32(CompileContext* ctx, const FunctionRecord* f)
-{
-    const uint8_t* ir = (const uint8_t*)ctx->main_ir.data + f->ir_start;
-    for (int32_t x = 0; x < f->ir_length; x += cg_item_length(ir + x))
-        if (pair_item(ir + x))
-            return 1;
-    return CG_PRESERVED_COUNT;
-}
-
 // x86-32: ebx, esi and edi, the heaviest first; a byte variable only in ebx,
 // as esi and edi have no byte form; only registers that the first pass
 // left to variables (no temporary needed them).
@@ -162,8 +138,7 @@ static void assign32(CompileContext* ctx, const RegCandidate* table, int count, 
 {
     CodegenState* g = ctx->codegen;
     uint8_t unused[4];
-    int limit = var_limit32(ctx, f);
-    for (int i = 0; i < count && limit > 0; i++) {
+    for (int i = 0; i < count; i++) {
         const RegCandidate* c = &table[i];
         if (!assignable(f, c))
             continue;
@@ -178,7 +153,6 @@ static void assign32(CompileContext* ctx, const RegCandidate* table, int count, 
             if (!(g->vars32_allowed & (1ull << r)))
                 continue;  // not before the first pass has shown that no temporary needs it
             take(g, r, c, unused);
-            limit--;
             break;
         }
     }

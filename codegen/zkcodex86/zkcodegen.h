@@ -391,6 +391,9 @@ enum { CG_PARAMS_FAR = 0x40000000, CG_FRAME_ALIGN_MIN = 8, CG_FRAME_REG = CG_32 
 extern int32_t cg_esp_frame;
 extern int32_t cg_esp_pushed;
 extern int32_t cg_esp_refused;
+// 32-bit code: set when this pass called alloca, which leaves esp below the body's pushes,
+// or a function outside this compile that is to remove its own arguments.
+extern int32_t cg_esp_lowered;
 // Every table of the generator grows through cg_realloc; with cg_alloc_budget
 // at 0 or above, only that many more growths succeed (-1: no limit), so that
 // a failed growth can be shown.
@@ -784,6 +787,11 @@ void gen32_prologue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
 void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8_t** cur, uint64_t mask);
 void gen32_call_cleanup(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, int32_t callee);
 void gen32_call_inner(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t id);
+// sqrt inline into xmm0 with the call kept for a NaN result: the jump over the call to patch
+// (gen32_sqrt_done, after the call) or null for a plain call.
+uint8_t* gen32_sqrt_inline(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, const uint8_t* next,
+                           const uint8_t* end);
+void gen32_sqrt_done(uint8_t** cur, uint8_t* skip);
 // Before a direct fastcall call: the first two dword arguments, pushed last, go to ecx and edx.
 // callee: the IR start of a function of this compile, or -1.
 void gen32_fastcall_registers(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, int32_t callee);

@@ -272,18 +272,18 @@ TEST_F(Encoding32, ThisTravelsInEcxForMemberFunctions)
         const char* epilogue;
         const char* call;  // before the call; after it
     } rows[] = {
-        {"member", true, true, ZK_SF_FUNCTION, true, "58 51 50 55 89 e5", "89 ec 5d c2 08 00", "59;"},
-        {"const member", true, true, ZK_SF_FUNCTION | ZK_SF_CONST, true, "58 51 50 55 89 e5", "89 ec 5d c2 08 00",
+        {"member", true, true, ZK_SF_FUNCTION, true, "58 51 50 55 89 e5", "5d c2 08 00", "59;"},
+        {"const member", true, true, ZK_SF_FUNCTION | ZK_SF_CONST, true, "58 51 50 55 89 e5", "5d c2 08 00",
          "59;"},
         {"virtual member", true, true, ZK_SF_FUNCTION | ZK_SF_VIRTUAL, true, "58 51 50 55 89 e5",
-         "89 ec 5d c2 08 00", "59;"},
-        {"special member", true, false, ZK_SF_FUNCTION, true, "58 51 50 55 89 e5", "89 ec 5d c2 08 00", "59;"},
-        {"static member", true, true, ZK_SF_FUNCTION | ZK_SF_STATIC, false, "55 89 e5", "89 ec 5d c3", ";83 c4 08"},
-        {"stdcall member", true, true, ZK_SF_FUNCTION | ZK_SF_STDCALL, false, "55 89 e5", "89 ec 5d c2 08 00", ";"},
-        {"variadic member", true, true, ZK_SF_FUNCTION | ZK_SF_VARIADIC, false, "55 89 e5", "89 ec 5d c3",
+         "5d c2 08 00", "59;"},
+        {"special member", true, false, ZK_SF_FUNCTION, true, "58 51 50 55 89 e5", "5d c2 08 00", "59;"},
+        {"static member", true, true, ZK_SF_FUNCTION | ZK_SF_STATIC, false, "55 89 e5", "5d c3", ";83 c4 08"},
+        {"stdcall member", true, true, ZK_SF_FUNCTION | ZK_SF_STDCALL, false, "55 89 e5", "5d c2 08 00", ";"},
+        {"variadic member", true, true, ZK_SF_FUNCTION | ZK_SF_VARIADIC, false, "55 89 e5", "5d c3",
          ";83 c4 08"},
-        {"free function", false, true, ZK_SF_FUNCTION, false, "55 89 e5", "89 ec 5d c3", ";83 c4 08"},
-        {"pointer member", true, true, 0, false, "55 89 e5", "89 ec 5d c3", ";83 c4 08"},
+        {"free function", false, true, ZK_SF_FUNCTION, false, "55 89 e5", "5d c3", ";83 c4 08"},
+        {"pointer member", true, true, 0, false, "55 89 e5", "5d c3", ";83 c4 08"},
     };
     FunctionRecord* saved_records = ctx.function_records;
     int32_t saved_count = ctx.function_record_count;
@@ -327,6 +327,60 @@ TEST_F(Encoding32, ThisTravelsInEcxForMemberFunctions)
     EXPECT_EQ(ctx.error_count, 0u);
 }
 
+// The epilogue pops the saved registers where the prologue pushed them, so
+// every call must leave esp where it was: the caller removes what it pushed,
+// a callee of this compile removes what its own epilogue says. Only a callee
+// outside the compile that is left to remove its arguments (a result byte of
+// 64 or more) may leave esp elsewhere; after one, the epilogue first brings
+// esp back from ebp.
+TEST_F(Encoding32, EspIsBroughtBackOnlyAfterCallsThatMayMoveIt)
+{
+    int std_fn = make_symbol(&ctx, "callee", ZK_TC_INT, ZK_TC_INT, ZK_SF_FUNCTION | ZK_SF_STDCALL, 0);
+    const struct {
+        const char* what;
+        int32_t callee;  // IR start of a function of this compile, or -1
+        uint8_t area, kind;
+        const char* cleanup;
+        const char* epilogue;  // of a framed function that saved esi
+    } rows[] = {
+        {"outside, caller cleans", -1, 8, ZK_IR_RK_INT32, "83 c4 08", "5e 5d c3"},
+        {"outside, one argument", -1, 4, ZK_IR_RK_INT32, "59", "5e 5d c3"},
+        {"outside, callee cleans", -1, 12, 0x8B, "", "8d 65 fc 5e 89 ec 5d c3"},
+        {"outside, no arguments", -1, 0, 0x8B, "", "5e 5d c3"},
+        {"stdcall of this compile", 40, 8, ZK_IR_RK_INT32, "", "5e 5d c3"},
+    };
+    FunctionRecord callee;
+    memset(&callee, 0, sizeof callee);
+    callee.function = std_fn;
+    callee.ir_start = 40;
+    callee.param_area_size = 8;
+    FunctionRecord* saved_records = ctx.function_records;
+    int32_t saved_count = ctx.function_record_count;
+    ctx.function_records = &callee;
+    ctx.function_record_count = 1;
+    for (const auto& r : rows) {
+        FunctionRecord rec;
+        memset(&rec, 0, sizeof rec);
+        FrameStats stats;
+        memset(&stats, 0, sizeof stats);
+        stats.makes_calls = 1;
+        ctx.codegen->temp_size = 0;
+        gen32_frame_reset();
+        gen32_frame(&ctx, &rec, &stats);
+        uint8_t buf[64];
+        uint8_t* cur = buf;
+        uint8_t tail[ZK_IR_TAIL_LENGTH] = {0xFF, 0xFF, r.area, 0, 0, 0, r.kind};
+        gen32_call_cleanup(&ctx, &cur, tail, r.callee);
+        EXPECT_EQ(hex_of(buf, cur), r.cleanup) << r.what;
+        cur = buf;
+        gen32_epilogue(&ctx, &rec, buf, &cur, 1ull << R_SI);
+        EXPECT_EQ(hex_of(buf, cur), r.epilogue) << r.what;
+    }
+    ctx.function_records = saved_records;
+    ctx.function_record_count = saved_count;
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
 // A function whose locals ask for 8 bytes of alignment or more gets the
 // realigned frame: ebx keeps the entry esp and addresses the parameters,
 // ebp is aligned and the return address is copied above the saved ebp; the
@@ -342,30 +396,29 @@ TEST_F(Encoding32, RealignedFramesAddressParametersFromEbx)
     } rows[] = {
         {16, 8,
          "push ebx; mov ebx,esp; sub esp,0x8; and esp,0xfffffff0; add esp,0x4; push ebp; mov ebp,DWORD PTR [ebx+0x4]; "
-         "mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; sub esp,0x10; push esi | lea esp,[ebp-0x14]; pop esi; mov esp,ebp; "
-         "pop ebp; mov esp,ebx; pop ebx; ret",
+         "mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; sub esp,0x10; push esi | pop esi; add esp,0x10; pop ebp; "
+         "mov esp,ebx; pop ebx; ret",
          "53 89 e3 83 ec 08 83 e4 f0 83 c4 04 55 8b 6b 04 89 6c 24 04 89 e5 83 ec 10 56",
-         "8d 65 ec 5e 89 ec 5d 89 dc 5b c3"},
+         "5e 83 c4 10 5d 89 dc 5b c3"},
         {256, 300,
          "push ebx; mov ebx,esp; sub esp,0x8; and esp,0xffffff00; add esp,0x4; push ebp; mov ebp,DWORD PTR [ebx+0x4]; "
-         "mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; sub esp,0x200; push esi | lea esp,[ebp-0x204]; pop esi; mov esp,ebp; "
-         "pop ebp; mov esp,ebx; pop ebx; ret",
+         "mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; sub esp,0x200; push esi | pop esi; add esp,0x200; pop ebp; "
+         "mov esp,ebx; pop ebx; ret",
          "53 89 e3 83 ec 08 81 e4 00 ff ff ff 83 c4 04 55 8b 6b 04 89 6c 24 04 89 e5 81 ec 00 02 00 00 56",
-         "8d a5 fc fd ff ff 5e 89 ec 5d 89 dc 5b c3"},
+         "5e 81 c4 00 02 00 00 5d 89 dc 5b c3"},
         // From a page on, esp goes down page by page until it is aligned.
         {8192, 8,
          "push ebx; mov ebx,esp; sub esp,0x8; test DWORD PTR [esp],esp; and esp,0xfffff000; test DWORD PTR [esp],esp; "
          "L: test esp,0x1fff; je D; sub esp,0x1000; test DWORD PTR [esp],esp; jmp L; D: add esp,0x4; push ebp; "
          "mov ebp,DWORD PTR [ebx+0x4]; mov DWORD PTR [esp+0x4],ebp; mov ebp,esp; mov eax,0x2; P: sub esp,0x1000; "
-         "test DWORD PTR [esp],esp; dec eax; jne P; push esi | lea esp,[ebp-0x2004]; pop esi; mov esp,ebp; pop ebp; "
-         "mov esp,ebx; pop ebx; ret",
+         "test DWORD PTR [esp],esp; dec eax; jne P; push esi | pop esi; add esp,0x2000; pop ebp; mov esp,ebx; "
+         "pop ebx; ret",
          "53 89 e3 83 ec 08 85 24 24 81 e4 00 f0 ff ff 85 24 24 f7 c4 ff 1f 00 00 74 0b 81 ec 00 10 00 00 85 24 24 "
          "eb ed 83 c4 04 55 8b 6b 04 89 6c 24 04 89 e5 b8 02 00 00 00 81 ec 00 10 00 00 85 24 24 48 75 f4 56",
-         "8d a5 fc df ff ff 5e 89 ec 5d 89 dc 5b c3"},
+         "5e 81 c4 00 20 00 00 5d 89 dc 5b c3"},
         {4, 8,
-         "push ebp; mov ebp,esp; sub esp,0x8; push ebx; push esi | lea esp,[ebp-0x10]; pop esi; pop ebx; mov esp,ebp; "
-         "pop ebp; ret",
-         "55 89 e5 83 ec 08 53 56", "8d 65 f0 5e 5b 89 ec 5d c3"},
+         "push ebp; mov ebp,esp; sub esp,0x8; push ebx; push esi | pop esi; pop ebx; add esp,0x8; pop ebp; ret",
+         "55 89 e5 83 ec 08 53 56", "5e 5b 83 c4 08 5d c3"},
     };
     for (const auto& r : rows) {
         FunctionRecord rec;
@@ -404,13 +457,15 @@ TEST_F(Encoding32, RealignedFramesAddressParametersFromEbx)
 // A leaf that keeps nothing in its frame and only reads its parameters gets
 // no ebp frame: the parameters are read from esp, 4 bytes further for each
 // register pushed. Locals, a parameter used otherwise than read, a call, or
-// a call met in an earlier pass give the ebp frame.
+// a call met in an earlier pass give the ebp frame. The saved registers are
+// popped where the prologue pushed them and the locals are left by add esp;
+// only after alloca, which leaves esp lower, is esp brought back from ebp.
 TEST_F(Encoding32, LeafFramesAddressParametersFromEsp)
 {
     const struct {
         const char* what;
         int32_t frame;
-        uint8_t needs_frame, makes_calls, refused;
+        uint8_t needs_frame, makes_calls, refused, alloca_called;
         uint32_t flags;
         uint64_t mask;
         const char* prologue;
@@ -418,21 +473,28 @@ TEST_F(Encoding32, LeafFramesAddressParametersFromEsp)
         const char* epilogue;
     } rows[] = {
         // mov eax,DWORD PTR [esp+0x4]; mov eax,DWORD PTR [esp+0x8]; ret
-        {"leaf", 0, 0, 0, 0, 0, 0, "", "8b 44 24 04 8b 44 24 08", "c3"},
+        {"leaf", 0, 0, 0, 0, 0, 0, 0, "", "8b 44 24 04 8b 44 24 08", "c3"},
         // push esi; push edi | mov eax,DWORD PTR [esp+0xc]; mov eax,DWORD PTR [esp+0x10] | pop edi; pop esi; ret
-        {"leaf saving esi and edi", 0, 0, 0, 0, 0, (1ull << R_SI) | (1ull << R_DI), "56 57",
+        {"leaf saving esi and edi", 0, 0, 0, 0, 0, 0, (1ull << R_SI) | (1ull << R_DI), "56 57",
          "8b 44 24 0c 8b 44 24 10", "5f 5e c3"},
         // push ebx | mov eax,DWORD PTR [esp+0x8]; ... | pop ebx; ret 0x8
-        {"stdcall leaf", 0, 0, 0, 0, ZK_SF_FUNCTION | ZK_SF_STDCALL, 1ull << R_BX, "53", "8b 44 24 08 8b 44 24 0c",
-         "5b c2 08 00"},
-        // push ebp; mov ebp,esp; push ecx | mov eax,DWORD PTR [ebp+0x8]; ... | mov esp,ebp; pop ebp; ret
-        {"4 bytes of locals", 4, 0, 0, 0, 0, 0, "55 89 e5 51", "8b 45 08 8b 45 0c", "89 ec 5d c3"},
-        {"parameter address taken", 0, 1, 0, 0, 0, 0, "55 89 e5", "8b 45 08 8b 45 0c", "89 ec 5d c3"},
-        {"makes calls", 0, 0, 1, 0, 0, 0, "55 89 e5", "8b 45 08 8b 45 0c", "89 ec 5d c3"},
-        {"called a support routine before", 0, 0, 0, 1, 0, 0, "55 89 e5", "8b 45 08 8b 45 0c", "89 ec 5d c3"},
-        // push ebp; mov ebp,esp; push esi | ... | lea esp,[ebp-0x4]; pop esi; mov esp,ebp; pop ebp; ret
-        {"framed, saving esi", 0, 1, 0, 0, 0, 1ull << R_SI, "55 89 e5 56", "8b 45 08 8b 45 0c",
+        {"stdcall leaf", 0, 0, 0, 0, 0, ZK_SF_FUNCTION | ZK_SF_STDCALL, 1ull << R_BX, "53",
+         "8b 44 24 08 8b 44 24 0c", "5b c2 08 00"},
+        // push ebp; mov ebp,esp; push ecx | mov eax,DWORD PTR [ebp+0x8]; ... | add esp,0x4; pop ebp; ret
+        {"4 bytes of locals", 4, 0, 0, 0, 0, 0, 0, "55 89 e5 51", "8b 45 08 8b 45 0c", "83 c4 04 5d c3"},
+        {"parameter address taken", 0, 1, 0, 0, 0, 0, 0, "55 89 e5", "8b 45 08 8b 45 0c", "5d c3"},
+        {"makes calls", 0, 0, 1, 0, 0, 0, 0, "55 89 e5", "8b 45 08 8b 45 0c", "5d c3"},
+        {"called a support routine before", 0, 0, 0, 1, 0, 0, 0, "55 89 e5", "8b 45 08 8b 45 0c", "5d c3"},
+        // push ebp; mov ebp,esp; push esi | ... | pop esi; pop ebp; ret
+        {"framed, saving esi", 0, 1, 0, 0, 0, 0, 1ull << R_SI, "55 89 e5 56", "8b 45 08 8b 45 0c",
+         "5e 5d c3"},
+        // ... | lea esp,[ebp-0x4]; pop esi; mov esp,ebp; pop ebp; ret
+        {"framed, saving esi, after alloca", 0, 1, 1, 0, 1, 0, 1ull << R_SI, "55 89 e5 56", "8b 45 08 8b 45 0c",
          "8d 65 fc 5e 89 ec 5d c3"},
+        // push ebp; mov ebp,esp; sub esp,0x100; push ebx; push esi | ... |
+        // lea esp,[ebp-0x108]; pop esi; pop ebx; mov esp,ebp; pop ebp; ret
+        {"256 bytes of locals, saving ebx and esi, after alloca", 256, 0, 1, 0, 1, 0, (1ull << R_BX) | (1ull << R_SI),
+         "55 89 e5 81 ec 00 01 00 00 53 56", "8b 45 08 8b 45 0c", "8d a5 f8 fe ff ff 5e 5b 89 ec 5d c3"},
     };
     for (const auto& r : rows) {
         FunctionRecord rec;
@@ -461,6 +523,7 @@ TEST_F(Encoding32, LeafFramesAddressParametersFromEsp)
             emit_modrm_insn(&ctx, buf, &cur, R_AX, &param, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
         }
         EXPECT_EQ(hex_of(at, cur), r.loads) << r.what;
+        cg_esp_lowered = r.alloca_called;
         cur = buf;
         gen32_epilogue(&ctx, &rec, buf, &cur, r.mask);
         EXPECT_EQ(hex_of(buf, cur), r.epilogue) << r.what;
