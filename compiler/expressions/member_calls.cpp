@@ -440,8 +440,9 @@ int32_t own_copy_constructor(CompileContext* ctx, int32_t cls)
     int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_OVERLOAD_MAX);
     for (int i = 0; i < n; i++) {
         int32_t params[ZK_IR_MAX_ARGS];
-        if (function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) != 1)
-            continue;
+        int k = function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS);
+        if (k < 1 || (k > 1 && !parameter_has_default(ctx, params[1])))
+            continue;  // A(const A&, int = 0) is a copy constructor too
         SymbolRecord* p = zk_sym(ctx, params[0]);
         if ((p->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && p->type == cls)
             return list[i];

@@ -280,6 +280,7 @@ static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, co
 static void construction_tables_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t part, int32_t offset);
 static int32_t branch_if_base_part(CompileContext* ctx, ByteBuffer* ir, int32_t flag);
 static void branch_here(ByteBuffer* ir, int32_t skip);
+static void base_part_relink(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t b, int32_t flag, bool down);
 
 // Destroys `count` objects of class cls from `where` on, the last first.
 void destroy_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int count, int depth)
@@ -334,13 +335,17 @@ static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, co
             continue;
         if (class_has_virtual_bases(ctx, zk_sym(ctx, b)->type))
             ir_push_add_imm(ctx, &at, ZK_BASE_PART_BIT);
-        if (complete_flag && class_has_virtual_bases(ctx, zk_sym(ctx, b)->type) &&
-            class_needs_destruction(ctx, zk_sym(ctx, b)->type, depth + 1)) {
+        bool shared = complete_flag && class_has_virtual_bases(ctx, zk_sym(ctx, b)->type) &&
+                      class_needs_destruction(ctx, zk_sym(ctx, b)->type, depth + 1);
+        if (shared) {
             int32_t skip = branch_if_base_part(ctx, ir, complete_flag);
             construction_tables_store(ctx, ir, cls, zk_sym(ctx, b)->type, zk_sym(ctx, b)->address);
             branch_here(ir, skip);
+            base_part_relink(ctx, ir, cls, b, complete_flag, true);
         }
         destroy_object(ctx, ir, zk_sym(ctx, b)->type, &at, 1, depth + 1);
+        if (shared)
+            base_part_relink(ctx, ir, cls, b, complete_flag, false);
     }
     free(at.data);
 }
@@ -1391,6 +1396,26 @@ static void branch_here(ByteBuffer* ir, int32_t skip)
         zk_ir_write32(ir->data + skip, ir->length - skip);
 }
 
+// Run for a base subobject only: the table pointers inside the virtual bases of base record b
+// take b's tables before it is built or destroyed (down), and cls's own again after (up).
+static void base_part_relink(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t b, int32_t flag, bool down)
+{
+    AttrRecord p;
+    memset(&p, 0, sizeof p);
+    p.kind = ZK_TC_POINTER;
+    p.type_code = ZK_TC_VOID;
+    p.pointer_level = 1;
+    p.size = ctx->target.pointer_size;
+    ir_push_varref(ctx, ir, flag);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    int32_t skip = ir_branch_on_value(ctx, ir, &p, 0);
+    ByteBuffer self = { NULL, 0, 0 };
+    this_member_code(ctx, 0, &self);
+    vtable_construction_relink(ctx, ir, cls, b, &self, down);
+    free(self.data);
+    branch_here(ir, skip);
+}
+
 // The address of base subobject b (a base record) of the current object for its
 // constructor or destructor: marked as a base subobject when it has virtual bases.
 static void base_part_code(CompileContext* ctx, int32_t cls, int32_t offset, ByteBuffer* out)
@@ -1799,16 +1824,21 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         if (zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL)
             continue;
         int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, base));
-        if (virtual_bases && class_has_virtual_bases(ctx, base)) {
+        bool shared = virtual_bases && class_has_virtual_bases(ctx, base);
+        if (shared) {
             int32_t skip = branch_if_base_part(ctx, ir, flag);
             construction_tables_store(ctx, ir, cls, base, zk_sym(ctx, b)->address);
             branch_here(ir, skip);
         }
         base_part_code(ctx, base, zk_sym(ctx, b)->address, &at);
         if (entry >= 0 || class_needs_construction(ctx, base, 0)) {
+            if (shared)
+                base_part_relink(ctx, ir, cls, b, flag, true);
             int q = entry;
             construct_from_entry(ctx, ir, frame, base, &at, 1, text, &q, end);
             ir_flush_temp_dtors(ctx, ir);  // each initialiser is a full expression
+            if (shared)
+                base_part_relink(ctx, ir, cls, b, flag, false);
         }
     }
     this_member_code(ctx, 0, &at);
@@ -2300,14 +2330,9 @@ void class_copy_mark(CompileContext* ctx, int32_t cls)
 {
     int32_t list[ZK_SPECIAL_MAX];
     int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
-    bool copy = false;
-    for (int i = 0; i < n && !copy; i++) {
-        int32_t params[ZK_IR_MAX_ARGS];
-        if (function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) == 1) {
-            SymbolRecord* p = zk_sym(ctx, params[0]);
-            copy = (p->flags & ZK_SF_REFERENCE) && p->type == cls;
-        }
-    }
+    int32_t plain, constant;
+    copy_sources_taken(ctx, cls, list, n, true, &plain, &constant);  // A(const A&, int = 0) copies too
+    bool copy = plain || constant;
     for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
         copy = copy || (zk_sym(ctx, zk_sym(ctx, b)->type)->flags & ZK_CF_HAS_CONSTRUCTOR);
     // A member whose class copies by code makes the implicit copy of cls code too.
@@ -2385,8 +2410,29 @@ void ir_flush_temp_dtors_from(CompileContext* ctx, ByteBuffer* ir, int mark)
 
 // The constructor ctor called for the object at `dest` with the object whose address slot
 // `source` holds as its one argument.
-void constructor_call_from(CompileContext* ctx, ByteBuffer* ir, int32_t ctor, int32_t source, const ByteBuffer* dest)
+void constructor_call_from(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t ctor, int32_t source,
+                           const ByteBuffer* dest)
 {
+    int32_t params[2];
+    if (frame && function_parameters(ctx, ctor, params, 2) > 1) {
+        // A(const A&, int = 0): the parameters behind the source take their defaults.
+        ByteBuffer first = { NULL, 0, 0 };
+        ir_push_varref(ctx, &first, source);
+        ir_byte(ctx, &first, ctx->target.ir_load_pointer);
+        ir_arg_item(ctx, &first, ZK_IR_AK_POINTER);
+        int p = 0, count = -1, number = -1, convention = 0;
+        int32_t area = compile_call_args(ctx, NULL, &p, 0, frame, ir, ctor, NULL, 0, &count, &number, &convention,
+                                         first.data, first.length);
+        free(first.data);
+        put_code(ctx, ir, dest);
+        ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+        AttrRecord r;
+        ZK_compile_parapos_to_pattr(ctx, ctor, &r, 0);
+        r.symbol = ctor;
+        ir_emit_call(ctx, ir, area + ctx->target.pointer_size, count, number, convention, &r, ctor, 0);
+        zk_sym(ctx, ctor)->flags |= ZK_SF_USED;
+        return;
+    }
     ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
     ir_push_varref(ctx, ir, source);
     ir_byte(ctx, ir, ctx->target.ir_load_pointer);
@@ -2456,7 +2502,7 @@ bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, A
     ir_push_varref(ctx, out, source);
     ir_byte(ctx, out, ctx->target.ir_load_pointer);
     if (move) {
-        constructor_call_from(ctx, out, move, ir_temp_slot(ctx, out, frame), &where);
+        constructor_call_from(ctx, out, frame, move, ir_temp_slot(ctx, out, frame), &where);
     } else if (!object_copy_construct_from(ctx, out, frame, cls, &where, from_const)) {
         ir_byte(ctx, out, ZK_IR_POP);
         ir_push_varref(ctx, out, source);
@@ -2494,6 +2540,6 @@ bool object_copy_construct_from(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
         implicit_copy(ctx, ir, frame, cls, source, dest);
         return true;
     }
-    constructor_call_from(ctx, ir, ctor, source, dest);
+    constructor_call_from(ctx, ir, frame, ctor, source, dest);
     return true;
 }

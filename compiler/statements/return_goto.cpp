@@ -272,7 +272,7 @@ static int return_by_conversion(Block* b, AttrRecord* r)
         memset(&v, 0, sizeof v);
         uint8_t stop = 0;
         compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
-        constructor_call_from(ctx, b->ir, moving, ir_temp_slot(ctx, b->ir, &b->frame), &dest);
+        constructor_call_from(ctx, b->ir, &b->frame, moving, ir_temp_slot(ctx, b->ir, &b->frame), &dest);
     } else {
         construct_object(ctx, b->ir, &b->frame, cls, &dest, 1, b->text, &b->pos, b->end, ZK_INIT_BARE, 0);
     }
