@@ -1215,6 +1215,13 @@ static void construct_declared(CompileContext* ctx, ByteBuffer* ir, int32_t* fra
         construct_object(ctx, ir, frame, cls, where, count, text, pos, end, ZK_INIT_BARE, 0);
         return;
     }
+    if (next == '{' && count == 1 && !class_declares_constructor(ctx, cls) && !class_has_vtable(ctx, cls) &&
+        !class_base_record(ctx, cls, 0) && filled_brace_list(ctx, text, *pos, end)) {
+        // An aggregate member m{a, b} of an initialiser list: member by member from the list.
+        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &next);
+        compile_class_list_at(ctx, text, pos, end, ir, frame, cls, where);
+        return;
+    }
     if (next == '{') {
         // T x{a, b} calls the constructor as T x(a, b) does: the braces read as parentheses meanwhile.
         int line = ctx->current_line;
@@ -1773,6 +1780,68 @@ static void construction_tables_store(CompileContext* ctx, ByteBuffer* ir, int32
     free(whole.data);
 }
 
+// The class of an anonymous struct or union member, or 0.
+static int32_t anonymous_member_class(CompileContext* ctx, int32_t m)
+{
+    SymbolRecord* r = zk_sym(ctx, m);
+    if (zk_sym_name(ctx, m) > ZK_NAME_FIRST_ANONYMOUS || !class_code(r->kind) || r->pointer_level ||
+        !zk_sym_valid(ctx, r->type))
+        return 0;
+    return r->type;
+}
+
+// True when the initialiser list names a member of the anonymous member's class, at any depth.
+static bool anonymous_member_named(CompileContext* ctx, const char* text, int list, int end, int32_t cls, int depth)
+{
+    bool named = false;
+    if (list < 0 || depth > ZK_SPECIAL_MAX)
+        return false;
+    members_each(ctx, cls, [&](int32_t m) {
+        int32_t inner = anonymous_member_class(ctx, m);
+        named = inner ? anonymous_member_named(ctx, text, list, end, inner, depth + 1)
+                      : init_entry_find(ctx, text, list, end, zk_sym_name(ctx, m)) >= 0;
+        return !named;
+    });
+    return named;
+}
+
+// The members of cls built or set at a constructor's start, in declaration order: each from its
+// entry of the initialiser list, its own initialiser or its default constructor; the members of
+// an anonymous struct or union that the list names as the enclosing class's own.
+static void members_prologue(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, char* text, int list, int end,
+                             int32_t cls, ByteBuffer* at, int depth)
+{
+    // A union builds only the member its list or its initialisers name.
+    bool in_union = zk_sym(ctx, cls)->type_code == ZK_TC_UNION;
+    members_each(ctx, cls, [&](int32_t m) {
+        SymbolRecord* r = zk_sym(ctx, m);
+        if ((r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) || r->kind >= ZK_KIND_TYPE_NAME)
+            return true;
+        int32_t inner = anonymous_member_class(ctx, m);
+        if (inner && depth < ZK_SPECIAL_MAX && anonymous_member_named(ctx, text, list, end, inner, 0)) {
+            members_prologue(ctx, ir, frame, text, list, end, inner, at, depth + 1);
+            return true;
+        }
+        int count = 1;
+        int32_t oc = member_object_class(ctx, m, &count);
+        int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, m));
+        this_member_code(ctx, zk_sym(ctx, m)->address, at);
+        if (oc && (entry >= 0 || (class_needs_construction(ctx, oc, 0) && !in_union)) &&
+            (entry >= 0 || !member_has_initializer(ctx, m))) {
+            int q = entry;
+            construct_from_entry(ctx, ir, frame, oc, at, count, text, &q, end);
+            ir_flush_temp_dtors(ctx, ir);  // each initialiser is a full expression
+        } else if (entry >= 0) {
+            int q = entry;
+            member_value_init(ctx, ir, frame, text, &q, end, m, at);
+            ir_flush_temp_dtors(ctx, ir);
+        } else if (member_has_initializer(ctx, m)) {
+            member_default_init(ctx, ir, frame, m, oc, count, at);
+        }
+        return true;
+    });
+}
+
 void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int32_t* frame,
                           int32_t function)
 {
@@ -1848,30 +1917,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         vtable_pointer_store_part(ctx, ir, cls, &at, ZK_STORE_COMPLETE_REST);
         branch_here(ir, skip);
     }
-    // A union builds only the member its list or its initialisers name.
-    bool in_union = zk_sym(ctx, cls)->type_code == ZK_TC_UNION;
-    members_each(ctx, cls, [&](int32_t m) {
-        SymbolRecord* r = zk_sym(ctx, m);
-        if ((r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) || r->kind >= ZK_KIND_TYPE_NAME)
-            return true;
-        int count = 1;
-        int32_t oc = member_object_class(ctx, m, &count);
-        int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, m));
-        this_member_code(ctx, zk_sym(ctx, m)->address, &at);
-        if (oc && (entry >= 0 || (class_needs_construction(ctx, oc, 0) && !in_union)) &&
-            (entry >= 0 || !member_has_initializer(ctx, m))) {
-            int q = entry;
-            construct_from_entry(ctx, ir, frame, oc, &at, count, text, &q, end);
-            ir_flush_temp_dtors(ctx, ir);  // each initialiser is a full expression
-        } else if (entry >= 0) {
-            int q = entry;
-            member_value_init(ctx, ir, frame, text, &q, end, m, &at);
-            ir_flush_temp_dtors(ctx, ir);
-        } else if (member_has_initializer(ctx, m)) {
-            member_default_init(ctx, ir, frame, m, oc, count, &at);
-        }
-        return true;
-    });
+    members_prologue(ctx, ir, frame, text, list, end, cls, &at, 0);
     free(at.data);
     *pos = body >= 0 ? body + 1 : p;
 }
