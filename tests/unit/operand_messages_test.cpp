@@ -109,7 +109,7 @@ TEST(OperandMessages, VirtualFunctionsWithoutABody)
     const Case cases[] = {
         { "an object made", "struct A { virtual int f(); virtual int g() { return 2; } };\n"
           "int main() {\n A a; return a.g(); }\n",
-          "op.cpp (3):error C4904: 'virtual _inline int A::f()': the function is declared but has no body", 1 },
+          "op.cpp (3):error C4904: 'virtual int A::f()': the function is declared but has no body", 1 },
         { "a derived object made", "struct A { virtual int f() { return 1; } };\n"
           "struct B : A { int f(); virtual int h(); };\nint main() {\n B *b = new B; return b->A::f(); }\n",
           "op.cpp (4):error C4904", 2 },
