@@ -649,6 +649,49 @@ static int32_t declared_copy_constructor(CompileContext* ctx, int32_t cls, bool 
     return plain ? plain : constant;
 }
 
+// The class among cls and its parts (bases, members, theirs when copied implicitly) whose copy
+// takes only a plain reference to its source (P(P&)): an implicit copy of cls cannot read a const
+// source then. 0 when every copy takes a const source.
+static int32_t copy_refusing_part(CompileContext* ctx, int32_t cls, int depth)
+{
+    if (depth > ZK_SPECIAL_MAX || !zk_sym_valid(ctx, cls))
+        return 0;
+    if (declared_copy_constructor(ctx, cls, false))
+        return declared_copy_constructor(ctx, cls, true) ? 0 : cls;
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
+        if (int32_t part = copy_refusing_part(ctx, zk_sym(ctx, b)->type, depth + 1))
+            return part;
+    int32_t found = 0;
+    members_each(ctx, cls, [&](int32_t m) {
+        int count = 1;
+        int32_t c = member_object_class(ctx, m, &count);
+        found = c && c != cls && count > 0 ? copy_refusing_part(ctx, c, depth + 1) : 0;
+        return !found;
+    });
+    return found;
+}
+
+// A const object of cls copied where some part's copy takes only a plain reference: message 2665
+// with that part's constructors and a const source of its class. True when so refused.
+static bool const_copy_refused(CompileContext* ctx, int32_t cls)
+{
+    int32_t part = copy_refusing_part(ctx, cls, 0);
+    if (!part)
+        return false;
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = class_members_named(ctx, part, ZK_NAME_CONSTRUCTOR, list, ZK_OVERLOAD_MAX);
+    if (n <= 0)
+        return false;
+    AttrRecord source;
+    memset(&source, 0, sizeof source);
+    source.kind = source.type_code = zk_sym(ctx, part)->type_code;
+    source.type_symbol = part;
+    source.size = zk_sym(ctx, part)->size;
+    source.qualifiers = qualifier_encode(1u);
+    ZK_compile_err(ZK_MSG_NO_OVERLOAD, ctx, list[0], 1, (int64_t)(intptr_t)&source, 0, -1);
+    return true;
+}
+
 // The constructor of cls that the arguments at pos choose among several; 0 when
 // cls has one or none, or the arguments cannot be read (`failed` after a message).
 static int32_t constructor_overload(CompileContext* ctx, int32_t cls, char* text, int pos, int end, bool bare,
@@ -737,8 +780,12 @@ enum { ZK_COPY_PARTS_DEPTH_MAX = 32 };  // parts within parts copied implicitly,
 // object whose address `src` pushes to the one at `where`. Beside virtual
 // bases (shared) a part with virtual bases of its own keeps its bytes.
 static void copy_parts_by_constructors(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
-                                       const ByteBuffer* src, const ByteBuffer* where, bool shared, int depth = 0)
+                                       const ByteBuffer* src, const ByteBuffer* where, bool shared, int depth = 0,
+                                       int from_const = -1)
 {
+    // The implicit copy reads its source as const when every part can be copied so.
+    if (from_const < 0)
+        from_const = !copy_refusing_part(ctx, cls, 0);
     ByteBuffer at = { NULL, 0, 0 };
     auto copy_part = [&](int32_t part, int32_t offset) {
         if ((shared && class_has_virtual_bases(ctx, part)) || !offset_code(ctx, where, offset, &at))
@@ -752,7 +799,7 @@ static void copy_parts_by_constructors(CompileContext* ctx, ByteBuffer* ir, int3
                 ByteBuffer to = at;
                 at.data = NULL;
                 at.length = at.capacity = 0;
-                copy_parts_by_constructors(ctx, ir, frame, part, &from, &to, shared, depth + 1);
+                copy_parts_by_constructors(ctx, ir, frame, part, &from, &to, shared, depth + 1, from_const);
                 free(to.data);
             }
             free(from.data);
@@ -761,8 +808,7 @@ static void copy_parts_by_constructors(CompileContext* ctx, ByteBuffer* ir, int3
         put_code(ctx, ir, src);
         if (offset)
             ir_push_add_imm(ctx, ir, offset);
-        // The implicit copy reads its source as const when every part can be copied so.
-        object_copy_construct_from(ctx, ir, frame, part, &at, true);
+        object_copy_construct_from(ctx, ir, frame, part, &at, from_const != 0);
     };
     for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
         if (!(zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL))
@@ -799,7 +845,7 @@ static void implicit_copy_shared(CompileContext* ctx, ByteBuffer* ir, int32_t* f
             break;
         if ((zk_sym(ctx, v)->flags & ZK_CF_HAS_CONSTRUCTOR) && !class_has_virtual_bases(ctx, v)) {
             put_code(ctx, ir, &from);
-            object_copy_construct_from(ctx, ir, frame, v, &at, true);
+            object_copy_construct_from(ctx, ir, frame, v, &at, !copy_refusing_part(ctx, cls, 0));
         } else if (!(zk_sym(ctx, v)->flags & ZK_CF_EMPTY)) {
             block_copy(ctx, ir, &from, &at, class_nv_size(ctx, v));
         }
@@ -963,7 +1009,7 @@ void bound_to_base(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrReco
 
 // The source of a copy (form 1: "(x)", form 2: x alone at *pos): its address kept in a temporary.
 static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, char* text, int* pos, int end,
-                           int form)
+                           int form, bool* source_const = NULL)
 {
     char c = 0;
     if (form == ZK_INIT_GROUP)
@@ -979,6 +1025,8 @@ static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, 
     int lr = compile_assignment_expr(ctx, ir, text, pos, end, frame, &v, &stop, 0);
     ctx->address_of_depth--;
     reference_to_object(&v, &lr);
+    if (source_const)
+        *source_const = lr != ZK_LEVEL_VALUE && ((qualifier_levels(v.qualifiers) >> v.pointer_level) & 1);
     if (ir->length >= ZK_IR_LEN_WORD && (uint8_t)ir->data[ir->length - 1] == ZK_IR_STRUCT_VALUE) {
         ir->length -= ZK_IR_LEN_WORD;
     } else if (lr == ZK_LEVEL_VALUE && class_code(v.kind) && !v.pointer_level &&
@@ -1070,7 +1118,10 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
     if (args == 1 && count == 1 && !list_ctor && !own_copy_constructor(ctx, cls) &&
         argument_is_class(ctx, text, *pos, end, cls, form == ZK_INIT_BARE)) {
         // A copy without a copy constructor of its own: the implicit one.
-        int32_t source = copy_source(ctx, ir, frame, text, pos, end, form);
+        bool source_const = false;
+        int32_t source = copy_source(ctx, ir, frame, text, pos, end, form, &source_const);
+        if (source_const && const_copy_refused(ctx, cls))
+            return false;
         implicit_copy(ctx, ir, frame, cls, source, where);
         return true;
     }
@@ -2577,6 +2628,10 @@ bool object_copy_construct_from(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
 {
     if (!frame || !zk_sym_valid(ctx, cls) || !(zk_sym(ctx, cls)->flags & ZK_CF_HAS_CONSTRUCTOR))
         return false;
+    if (from_const && const_copy_refused(ctx, cls)) {
+        ir_byte(ctx, ir, ZK_IR_POP);  // the source's address: nothing is copied
+        return true;
+    }
     int32_t ctor = declared_copy_constructor(ctx, cls, from_const);
     if (!ctor && from_const)
         ctor = declared_copy_constructor(ctx, cls, false);
