@@ -1177,6 +1177,24 @@ void vtable_pointer_store_part(CompileContext* ctx, ByteBuffer* ir, int32_t cls,
     }
 }
 
+int class_table_pointers(CompileContext* ctx, int32_t cls, int32_t* at, int max)
+{
+    DeclState* d = ctx->decl;
+    int n = 0;
+    for (int i = 0; d && i < d->vtable_count && n < max; i++) {
+        const VtableRow* r = (VtableRow*)d->vtables + i;
+        if (r->cls != cls || r->kind != ZK_ROW_FUNCTIONS)
+            continue;
+        int k = n++;
+        while (k > 0 && at[k - 1] > r->at) {
+            at[k] = at[k - 1];
+            k--;
+        }
+        at[k] = r->at;
+    }
+    return n;
+}
+
 void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where)
 {
     vtable_pointer_store_part(ctx, ir, cls, where, ZK_STORE_ALL);

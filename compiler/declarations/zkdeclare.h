@@ -397,6 +397,10 @@ void vtable_construction_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls,
 // the construction tables they hold. `self` pushes the object's address.
 void vtable_construction_relink(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t base, const ByteBuffer* self,
                                 bool down);
+// The offsets of the table pointers of functions in an object of cls, lowest first: what an
+// assignment of the object leaves as they are.
+enum { ZK_TABLE_POINTERS_MAX = 64 };
+int class_table_pointers(CompileContext* ctx, int32_t cls, int32_t* at, int max);
 void vbase_tables_write(CompileContext* ctx, int32_t cls);
 void ir_push_pure_call_handler(CompileContext* ctx, ByteBuffer* ir);
 void friend_functions_compile(CompileContext* ctx, char* text);

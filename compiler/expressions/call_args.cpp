@@ -166,7 +166,6 @@ static int converted_class_argument(CompileContext* ctx, ByteBuffer* out, char* 
     if (by_value && lr == ZK_LEVEL_ADDRESS && zk_is_class_kind(a.kind) && !a.pointer_level &&
         !(arg->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && a.type_symbol != p.type_symbol &&
         is_base_of(ctx, a.type_symbol, p.type_symbol) > 0 && !class_has_virtual_bases(ctx, a.type_symbol) &&
-        (!class_has_vtable(ctx, p.type_symbol) || own_copy_constructor(ctx, p.type_symbol)) &&
         base_conversion_allowed(ctx, a.type_symbol, p.type_symbol)) {
         // A derived object for a base-class parameter: its base subobject is what is passed.
         if (int32_t offset = base_offset_find(ctx, a.type_symbol, p.type_symbol))

@@ -456,6 +456,23 @@ static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end,
     return class_code(a.kind) && !a.pointer_level && a.type_symbol == cls;
 }
 
+// The one argument at pos is an object of a class derived from cls through non-virtual bases,
+// unambiguously and accessibly: the offset of its cls part, else -1.
+static int32_t argument_derived_offset(CompileContext* ctx, char* text, int pos, int end, int32_t cls, bool bare)
+{
+    char c = 0;
+    int line = ctx->current_line;
+    int p = bare ? pos : ZK_compile_get_nextchar(ctx, text, pos, end, &c) + 1;
+    ctx->current_line = line;
+    AttrRecord a;
+    silent_value_trial(ctx, text, p, end, 0, &a);
+    if (!class_code(a.kind) || a.pointer_level || a.type_symbol == cls || !zk_sym_valid(ctx, a.type_symbol) ||
+        is_base_of(ctx, a.type_symbol, cls) <= 0 || class_has_virtual_bases(ctx, a.type_symbol) ||
+        !base_conversion_allowed(ctx, a.type_symbol, cls))
+        return -1;
+    return base_offset_find(ctx, a.type_symbol, cls);
+}
+
 // When the one argument at pos (bare: standing alone; else the only one of the
 // group "(...)" there) is "T(args)" or "T{args}" with T naming class cls, and
 // nothing else: the position of that group, with *after past the argument.
@@ -878,6 +895,8 @@ static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, i
     ir_byte(ctx, &src, ctx->target.ir_load_pointer);
     copy_parts_by_constructors(ctx, ir, frame, cls, &src, where, false);
     free(src.data);
+    if (class_has_vtable(ctx, cls))
+        vtable_pointer_store(ctx, ir, cls, where);  // a copy of a base part (a derived source): the class's own tables
 }
 
 // The copy assignment operator that cls itself declares: operator= taking a reference to cls
@@ -952,8 +971,11 @@ void object_implicit_assign(CompileContext* ctx, ByteBuffer* ir, int32_t* frame,
         return;
     ByteBuffer from = { NULL, 0, 0 }, to = { NULL, 0, 0 };
     int32_t done = 0;  // bytes of the object before this offset are assigned
+    // The target keeps its table pointers: they belong to what it is, not to what it is assigned.
+    int32_t pointers[ZK_TABLE_POINTERS_MAX];
+    int npointers = class_table_pointers(ctx, cls, pointers, ZK_TABLE_POINTERS_MAX), next_pointer = 0;
     // The bytes from `done` up to `offset` copied as they are.
-    auto bytes_to = [&](int32_t offset) {
+    auto plain_to = [&](int32_t offset) {
         if (offset <= done)
             return;
         from.length = to.length = 0;
@@ -967,6 +989,20 @@ void object_implicit_assign(CompileContext* ctx, ByteBuffer* ir, int32_t* frame,
             ir_push_add_imm(ctx, &to, base + done);
         block_copy(ctx, ir, &from, &to, offset - done);
         done = offset;
+    };
+    // The same, stepping over the table pointers.
+    auto bytes_to = [&](int32_t offset) {
+        for (;;) {
+            while (next_pointer < npointers && pointers[next_pointer] < done)
+                next_pointer++;
+            if (next_pointer >= npointers || pointers[next_pointer] >= offset)
+                break;
+            int32_t slot = pointers[next_pointer++];
+            plain_to(slot);
+            if (slot + ctx->target.pointer_size > done)
+                done = slot + ctx->target.pointer_size;
+        }
+        plain_to(offset);
     };
     auto part = [&](int32_t c, int32_t offset, int count) {
         if (!class_assigns_by_code(ctx, c, 1) || offset < done)
@@ -1122,6 +1158,23 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
         int32_t source = copy_source(ctx, ir, frame, text, pos, end, form, &source_const);
         if (source_const && const_copy_refused(ctx, cls))
             return false;
+        implicit_copy(ctx, ir, frame, cls, source, where);
+        return true;
+    }
+    int32_t sliced = args == 1 && count == 1 && !list_ctor && !own_copy_constructor(ctx, cls) && text
+                         ? argument_derived_offset(ctx, text, *pos, end, cls, form == ZK_INIT_BARE)
+                         : -1;
+    if (sliced >= 0) {
+        // A derived object copied into one of its base class: its base part, the tables the base's own.
+        bool source_const = false;
+        int32_t whole = copy_source(ctx, ir, frame, text, pos, end, form, &source_const);
+        if (source_const && const_copy_refused(ctx, cls))
+            return false;
+        ir_push_varref(ctx, ir, whole);
+        ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+        if (sliced)
+            ir_push_add_imm(ctx, ir, sliced);
+        int32_t source = ir_temp_slot(ctx, ir, frame);
         implicit_copy(ctx, ir, frame, cls, source, where);
         return true;
     }
@@ -2609,6 +2662,8 @@ bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, A
         ir_item32(ctx, out, ZK_IR_BLOCK_STORE, size);
         ir_byte(ctx, out, ZK_IR_POP);
     }
+    if (!move && class_has_vtable(ctx, cls) && !declared_copy_constructor(ctx, cls, false))
+        vtable_pointer_store(ctx, out, cls, &where);  // a derived object's base part: its tables the base's
     free(where.data);
     temp_object_add(ctx, copy, cls);
     ir_push_varref(ctx, out, copy);
