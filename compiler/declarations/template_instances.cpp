@@ -2510,6 +2510,8 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
             t.pointer_level++;
         t.dimension_count = 0;
     }
+    if (t.pointer_level == 1 && literal_argument_length(ctx, a) > 0)
+        t.qualifiers |= ZK_QUAL_BASE_CONST;  // a string literal's characters are const: T is const char*
     if (deduced_tokens(ctx, &t, stars, &deduced[which]))
         have[which] = true;
 }
