@@ -231,13 +231,14 @@ static int32_t class_scope_lookup(CompileContext* ctx, int name, int32_t c, bool
     for (int guard = 0; zk_sym_valid(ctx, c) && guard < 256; guard++) {
         SymbolRecord* cr = zk_sym(ctx, c);
         int32_t first = c + ZK_SYMBOL_HEAD, pos = first + cr->children_length;
-        bool any = pos > first;
+        bool any = pos > first, anonymous = false;
         while (pos > first) {
             int32_t k;
             int32_t child = member_before(ctx, pos, first, &k);
             if (!child)
                 return 0;
             pos = child;
+            anonymous = anonymous || k <= ZK_NAME_FIRST_ANONYMOUS;
             if (k != name)
                 continue;
             SymbolRecord* m = zk_sym(ctx, child);
@@ -261,10 +262,12 @@ static int32_t class_scope_lookup(CompileContext* ctx, int name, int32_t c, bool
             }
             return child;
         }
-        if (cr->flags & ZK_SF_HAS_BASES) {
-            // A member of a base, at the base's offset in the object.
+        if ((cr->flags & ZK_SF_HAS_BASES) || anonymous) {
+            // A member of a base, at the base's offset in the object, or of an anonymous member.
             int holder = c;
-            int32_t hit = class_member_lookup(ctx, &holder, name, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
+            int32_t hit = class_member_lookup(ctx, &holder, name,
+                                              ((cr->flags & ZK_SF_HAS_BASES) ? ZK_LOOKUP_BASES : 0) |
+                                                  ZK_LOOKUP_WRITE_CLASS);
             if (hit) {
                 SymbolRecord* m = zk_sym(ctx, hit);
                 if (!(m->flags & (ZK_SF_STATIC | ZK_SF_FUNCTION)) && m->kind < ZK_KIND_TYPE_NAME &&

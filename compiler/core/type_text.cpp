@@ -252,17 +252,21 @@ static void type_text(CompileContext* ctx, AttrRecord* a, TextOut* o, int form, 
         name = r->text_offset;
     if (type_name)
         out(o, "typedef ");
-    if ((f & ZK_SF_ASM) && is_function)
+    // Storage words belong to a declared name: a bare type (a template argument, an operand's
+    // type) shows none, whatever its record's flags mean there. A function's inline mark is the
+    // compiler's own, never shown.
+    bool declared = r != NULL;
+    if ((f & ZK_SF_ASM) && is_function && declared)
         out(o, "asm ");
-    if (is_function && (f & ZK_SF_NORETURN))
+    if (is_function && (f & ZK_SF_NORETURN) && declared)
         out(o, "noreturn ");
-    if ((f & ZK_SF_EXTERN) && !type_name)
+    if ((f & ZK_SF_EXTERN) && !type_name && declared)
         out(o, a->owner ? "mutable " : "extern ");
-    if ((f & ZK_SF_VIRTUAL) && is_function && !type_name && a->kind != ZK_KIND_TEMPLATE)
+    if ((f & ZK_SF_VIRTUAL) && is_function && !type_name && a->kind != ZK_KIND_TEMPLATE && declared)
         out(o, "virtual ");
-    if (f & ZK_SF_INLINE)
+    if ((f & ZK_SF_INLINE) && !is_function && declared)
         out(o, "_inline ");
-    if (f & ZK_SF_STATIC)
+    if ((f & ZK_SF_STATIC) && declared)
         out(o, "static ");
     if (a->kind != ZK_KIND_TEMPLATE) {
         if (f & ZK_SF_VOLATILE)
@@ -391,7 +395,7 @@ static void type_text(CompileContext* ctx, AttrRecord* a, TextOut* o, int form, 
     }
     if (is_function && (f & ZK_SF_PURE))
         out(o, " = 0");
-    if (class_type && !is_function) {
+    if (class_type && !is_function && declared) {
         if (f & ZK_SF_FINAL)
             out(o, " final ");
         if (f & ZK_SF_SEALED)

@@ -707,8 +707,9 @@ struct VtableRow {
     int32_t kind;      // ZK_ROW_FUNCTIONS, ZK_ROW_VIRTUAL_BASES or ZK_ROW_CONSTRUCTION
     int32_t part;      // a construction table's base subobject: its offset in the complete object
     int32_t part_cls;  // and its class
+    int32_t words;     // the table's function words
 };
-static_assert(sizeof(VtableRow) == 24, "VtableRow size");
+static_assert(sizeof(VtableRow) == 28, "VtableRow size");
 // A construction table: what a table pointer inside a virtual base of a base subobject holds while
 // that base subobject is built or destroyed as part of a complete object of the row's class.
 enum { ZK_ROW_FUNCTIONS = 0, ZK_ROW_VIRTUAL_BASES = 1, ZK_ROW_CONSTRUCTION = 2 };
@@ -749,6 +750,34 @@ static void static_word(CompileContext* ctx, ByteBuffer* ir, int32_t at, int64_t
     ir_item32(ctx, ir, ZK_IR_STATIC, at);
     ir_byte(ctx, ir, ctx->target.ir_store_pointer);
     ir_byte(ctx, ir, ZK_IR_POP);
+}
+
+// The address of static data `value` stored by the start-up code at a static offset.
+static void static_word_address(CompileContext* ctx, int32_t at, int32_t value)
+{
+    ByteBuffer* ir = &ctx->static_init_ir;
+    ir_item32(ctx, ir, ZK_IR_STATIC, value);
+    ir_item32(ctx, ir, ZK_IR_STATIC, at);
+    ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+    ir_byte(ctx, ir, ZK_IR_POP);
+}
+
+// The base record of the k-th non-virtual base with virtual bases of cls, as written, or 0.
+static int32_t construction_link_base(CompileContext* ctx, int32_t cls, int k)
+{
+    for (int i = 0; int32_t b = class_base_written(ctx, cls, i); i++)
+        if (!(zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL) && class_has_virtual_bases(ctx, zk_sym(ctx, b)->type) &&
+            k-- == 0)
+            return b;
+    return 0;
+}
+
+static int construction_link_count(CompileContext* ctx, int32_t cls)
+{
+    int n = 0;
+    while (construction_link_base(ctx, cls, n))
+        n++;
+    return n;
 }
 
 // Appends the subobjects of cls at `offset` (itself first, then its bases' in
@@ -864,10 +893,12 @@ static void vtable_view_write(CompileContext* ctx, DeclState* d, int32_t cls, co
     int n = view->n > 0 ? view->n : 1;
     int32_t start = (ctx->static_data_size + psize - 1) / psize * psize;
     int32_t offset = start + (n + ZK_VTABLE_HEAD_WORDS) * psize;
-    ctx->static_data_size = offset + n * psize;
+    int links = kind == ZK_ROW_CONSTRUCTION ? 1 + construction_link_count(ctx, part_cls) : 0;
+    ctx->static_data_size = offset + (n + links) * psize;
     VtableRow* row = vtable_row_add(ctx, d);
     if (!row)
         return;
+    row->words = n;
     row->cls = cls;
     row->at = view->at;
     row->address = offset;
@@ -902,6 +933,48 @@ static void vtable_view_write(CompileContext* ctx, DeclState* d, int32_t cls, co
     }
 }
 
+// The construction row of cls for the part of class part_cls at `part` whose pointer lies at `at`, or -1.
+static int construction_row_find(DeclState* d, int32_t cls, int32_t part, int32_t part_cls, int32_t at)
+{
+    for (int i = 0; i < d->vtable_count; i++) {
+        const VtableRow* r = (VtableRow*)d->vtables + i;
+        if (r->cls == cls && r->kind == ZK_ROW_CONSTRUCTION && r->part == part && r->part_cls == part_cls &&
+            r->at == at)
+            return i;
+    }
+    return -1;
+}
+
+// Behind a construction table's functions: the table of its part's builder (the part one level
+// up, or itself), then for each of the part's own bases with virtual bases (link number 1 on)
+// the table that base takes at the same pointer, so a base subobject's constructor and
+// destructor hand its bases their tables without knowing the complete class.
+static void construction_links_write(CompileContext* ctx, DeclState* d, int first)
+{
+    int psize = ctx->target.pointer_size;
+    int count = d->vtable_count;
+    for (int i = first; i < count; i++) {
+        const VtableRow* r = (VtableRow*)d->vtables + i;
+        if (r->kind != ZK_ROW_CONSTRUCTION)
+            continue;
+        int32_t parent = r->address;
+        for (int j = first; j < count && parent == r->address; j++) {
+            const VtableRow* q = (VtableRow*)d->vtables + j;
+            if (q->kind != ZK_ROW_CONSTRUCTION || q->at != r->at || q->cls != r->cls)
+                continue;
+            for (int k = 0; int32_t b = construction_link_base(ctx, q->part_cls, k); k++)
+                if (q->part + zk_sym(ctx, b)->address == r->part && zk_sym(ctx, b)->type == r->part_cls)
+                    parent = q->address;
+        }
+        static_word_address(ctx, r->address + r->words * psize, parent);
+        for (int k = 0; int32_t b = construction_link_base(ctx, r->part_cls, k); k++) {
+            int c = construction_row_find(d, r->cls, r->part + zk_sym(ctx, b)->address, zk_sym(ctx, b)->type, r->at);
+            int32_t child = c >= 0 ? ((VtableRow*)d->vtables)[c].address : r->address;
+            static_word_address(ctx, r->address + (r->words + 1 + k) * psize, child);
+        }
+    }
+}
+
 // The construction tables of a finished class with virtual bases: for each base subobject that
 // has virtual bases of its own, the tables of the pointers inside those virtual bases.
 static void construction_tables_write(CompileContext* ctx, DeclState* d, int32_t cls, int32_t record)
@@ -915,6 +988,7 @@ static void construction_tables_write(CompileContext* ctx, DeclState* d, int32_t
         return;
     }
     int n = class_subobjects(ctx, cls, subs, ZK_SUBOBJECTS_MAX);
+    int first = d->vtable_count;
     for (int b = 0; b < n; b++) {
         if ((subs[b].cls == cls && subs[b].offset == 0) || !class_has_virtual_bases(ctx, subs[b].cls))
             continue;
@@ -927,8 +1001,17 @@ static void construction_tables_write(CompileContext* ctx, DeclState* d, int32_t
         for (int v = 0; v < m; v++)
             vtable_view_write(ctx, d, cls, &views[v], record, ZK_ROW_CONSTRUCTION, subs[b].offset, subs[b].cls);
     }
+    construction_links_write(ctx, d, first);
     free(subs);
     free(views);
+}
+
+static void put_bytes(CompileContext* ctx, ByteBuffer* ir, const ByteBuffer* code)
+{
+    if (code->length > 0 && ir_room(ctx, ir, code->length + ZK_IR_ROOM)) {
+        memcpy(ir->data + ir->length, code->data, (size_t)code->length);
+        ir->length += code->length;
+    }
 }
 
 // The address of a row's table stored into its table pointer in the object
@@ -958,6 +1041,63 @@ void vtable_construction_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls,
             continue;
         table_pointer_store(ctx, ir, &row, whole);
     }
+}
+
+void vtable_construction_relink(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t base, const ByteBuffer* self,
+                                bool down)
+{
+    int link = 0;
+    for (int k = 0; int32_t b = construction_link_base(ctx, cls, k); k++)
+        if (b == base)
+            link = k + 1;
+    SubObject* subs = (SubObject*)malloc(sizeof(SubObject) * ZK_SUBOBJECTS_MAX);
+    int32_t* fn = (int32_t*)malloc(sizeof(int32_t) * ZK_VTABLE_MAX);
+    if (!link || !subs || !fn) {
+        free(subs);
+        free(fn);
+        return;
+    }
+    // The pointers' places as in a complete object of cls: each inside one of its virtual bases.
+    int n = class_subobjects(ctx, cls, subs, ZK_SUBOBJECTS_MAX), part = -1;
+    for (int i = 0; i < n && part < 0; i++)
+        if (subs[i].cls == zk_sym(ctx, base)->type && subs[i].offset == zk_sym(ctx, base)->address)
+            part = i;
+    int32_t vbases[ZK_VBASES_MAX];
+    int m = class_virtual_bases(ctx, cls, vbases, ZK_VBASES_MAX);
+    int psize = ctx->target.pointer_size;
+    ByteBuffer at = { NULL, 0, 0 };
+    for (int i = 0; part >= 0 && i < n; i++) {
+        if (!class_has_vtable(ctx, subs[i].cls) || !in_virtual_base_of(ctx, cls, &subs[part], &subs[i]) ||
+            pointer_shared(ctx, subs, i))
+            continue;
+        int32_t vb = 0, from = -1;
+        for (int k = 0; k < m && !vb; k++) {
+            int32_t o = virtual_base_complete_offset(ctx, cls, vbases[k]), size = class_nv_size(ctx, vbases[k]);
+            if (subs[i].offset >= o && subs[i].offset < o + (size > 0 ? size : 1)) {
+                vb = vbases[k];
+                from = o;
+            }
+        }
+        if (!vb)
+            continue;
+        int words = class_build_vtables(ctx, subs[i].cls, fn, ZK_VTABLE_MAX);
+        words = words > 0 ? words : 1;
+        at.length = 0;
+        ir_push_base_address(ctx, &at, self, cls, vb);
+        if (subs[i].offset != from)
+            ir_push_add_imm(ctx, &at, subs[i].offset - from);
+        // The pointer's table gives the one to store: a link behind its functions.
+        put_bytes(ctx, ir, &at);
+        ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+        ir_push_add_imm(ctx, ir, (int64_t)(words + (down ? link : 0)) * psize);
+        ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+        put_bytes(ctx, ir, &at);
+        ir_byte(ctx, ir, ctx->target.ir_store_pointer);
+        ir_byte(ctx, ir, ZK_IR_POP);
+    }
+    free(at.data);
+    free(subs);
+    free(fn);
 }
 
 // A finished class with virtual functions: its tables take static data, and
@@ -1035,6 +1175,24 @@ void vtable_pointer_store_part(CompileContext* ctx, ByteBuffer* ir, int32_t cls,
             continue;
         table_pointer_store(ctx, ir, &row, where);
     }
+}
+
+int class_table_pointers(CompileContext* ctx, int32_t cls, int32_t* at, int max)
+{
+    DeclState* d = ctx->decl;
+    int n = 0;
+    for (int i = 0; d && i < d->vtable_count && n < max; i++) {
+        const VtableRow* r = (VtableRow*)d->vtables + i;
+        if (r->cls != cls || r->kind != ZK_ROW_FUNCTIONS)
+            continue;
+        int k = n++;
+        while (k > 0 && at[k - 1] > r->at) {
+            at[k] = at[k - 1];
+            k--;
+        }
+        at[k] = r->at;
+    }
+    return n;
 }
 
 void vtable_pointer_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where)

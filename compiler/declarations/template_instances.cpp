@@ -1336,9 +1336,11 @@ static int read_args(CompileContext* ctx, char* text, int lt, int close, Templat
             ZK_compile_err(ZK_MSG_TEMPLATE_MANY_ARGS, ctx, e->symbol, count, e->param_count, ZK_SITE_ARG_COUNT, -1);
         return -1;
     }
-    // Template-ids inside the arguments name their instances first.
-    for (int k = 0; k < count; k++)
+    // Qualified names (ns::word) and template-ids inside the arguments name their records first.
+    for (int k = 0; k < count; k++) {
+        namespace_fold_statement(ctx, text, starts[k], ends[k], false);
         template_fold_statement(ctx, text, starts[k], ends[k], -1);
+    }
     TemplateState* ts = template_state(ctx, false);
     if (ts && ts->nesting_refused)
         return -1;
@@ -2509,6 +2511,8 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
             t.pointer_level++;
         t.dimension_count = 0;
     }
+    if (t.pointer_level == 1 && literal_argument_length(ctx, a) > 0)
+        t.qualifiers |= ZK_QUAL_BASE_CONST;  // a string literal's characters are const: T is const char*
     if (deduced_tokens(ctx, &t, stars, &deduced[which]))
         have[which] = true;
 }

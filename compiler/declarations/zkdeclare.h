@@ -391,6 +391,16 @@ void vtable_pointer_store_part(CompileContext* ctx, ByteBuffer* ir, int32_t cls,
 // virtual bases take the part's own functions. `whole` pushes the complete object's address.
 void vtable_construction_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t part, int32_t part_cls,
                                const ByteBuffer* whole);
+// In a constructor or destructor of cls run for a base subobject, around the building or
+// destruction of its base (record) that has virtual bases: the table pointers inside that base's
+// virtual bases take the base's tables (down) or cls's own again (up), through the links behind
+// the construction tables they hold. `self` pushes the object's address.
+void vtable_construction_relink(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t base, const ByteBuffer* self,
+                                bool down);
+// The offsets of the table pointers of functions in an object of cls, lowest first: what an
+// assignment of the object leaves as they are.
+enum { ZK_TABLE_POINTERS_MAX = 64 };
+int class_table_pointers(CompileContext* ctx, int32_t cls, int32_t* at, int max);
 void vbase_tables_write(CompileContext* ctx, int32_t cls);
 void ir_push_pure_call_handler(CompileContext* ctx, ByteBuffer* ir);
 void friend_functions_compile(CompileContext* ctx, char* text);

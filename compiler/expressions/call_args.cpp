@@ -166,7 +166,6 @@ static int converted_class_argument(CompileContext* ctx, ByteBuffer* out, char* 
     if (by_value && lr == ZK_LEVEL_ADDRESS && zk_is_class_kind(a.kind) && !a.pointer_level &&
         !(arg->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && a.type_symbol != p.type_symbol &&
         is_base_of(ctx, a.type_symbol, p.type_symbol) > 0 && !class_has_virtual_bases(ctx, a.type_symbol) &&
-        (!class_has_vtable(ctx, p.type_symbol) || own_copy_constructor(ctx, p.type_symbol)) &&
         base_conversion_allowed(ctx, a.type_symbol, p.type_symbol)) {
         // A derived object for a base-class parameter: its base subobject is what is passed.
         if (int32_t offset = base_offset_find(ctx, a.type_symbol, p.type_symbol))
@@ -310,6 +309,7 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
             ir_arg_item(ctx, out, ZK_IR_AK_POINTER);
         } else {
             reference_to_object(&arg, &lr);
+            bool source_const = lr != ZK_LEVEL_VALUE && ((qualifier_levels(arg.qualifiers) >> arg.pointer_level) & 1);
             if (count <= nparams && user_operator_operand(ctx, &arg)) {
                 AttrRecord target;
                 ZK_compile_parapos_to_pattr(ctx, params[count - 1], &target, 0);
@@ -354,6 +354,8 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
             bool copied = false;
             if (zk_is_class_kind(arg.kind) && !arg.pointer_level && !(arg.flags & ZK_SF_FUNCTION)) {
                 int32_t space = arg_space(ctx, &arg);
+                if (source_const && !arg.pointer_level)
+                    arg.qualifiers |= qualifier_encode(1u);  // the copy reads a const source
                 copied = class_argument_copy(ctx, frame, out, &arg);
                 if (copied)
                     area += ctx->target.pointer_size - space;

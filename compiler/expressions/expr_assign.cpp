@@ -101,15 +101,24 @@ static bool implicit_class_assign(CompileContext* ctx, ByteBuffer* code, int32_t
     int32_t cls = result->type_symbol;
     reference_to_object(value, rr);
     if (!zk_is_class_kind(result->kind) || result->pointer_level || !zk_is_class_kind(value->kind) ||
-        value->pointer_level || value->type_symbol != cls || !zk_sym_valid(ctx, cls) ||
-        class_has_virtual_bases(ctx, cls) || declared_copy_assignment(ctx, cls, false) ||
-        !class_assigns_by_code(ctx, cls, 0))
+        value->pointer_level || !zk_sym_valid(ctx, cls) || class_has_virtual_bases(ctx, cls) ||
+        declared_copy_assignment(ctx, cls, false) ||
+        (!class_assigns_by_code(ctx, cls, 0) && !class_has_vtable(ctx, cls)))
+        return false;
+    // A polymorphic target keeps its table pointers; a derived value gives its base part (sliced).
+    bool sliced = value->type_symbol != cls && class_has_vtable(ctx, cls) && zk_sym_valid(ctx, value->type_symbol) &&
+                  is_base_of(ctx, value->type_symbol, cls) > 0 && !class_has_virtual_bases(ctx, value->type_symbol) &&
+                  base_conversion_allowed(ctx, value->type_symbol, cls);
+    if (value->type_symbol != cls && !sliced)
         return false;
     if (*rr != ZK_LEVEL_ADDRESS) {
         if (code->length < ZK_IR_LEN_WORD || (uint8_t)code->data[code->length - ZK_IR_LEN_WORD] != ZK_IR_STRUCT_VALUE)
             return false;
         code->length -= ZK_IR_LEN_WORD;  // the value's address stays
     }
+    if (sliced)
+        if (int32_t offset = base_offset_find(ctx, value->type_symbol, cls))
+            ir_push_add_imm(ctx, code, offset);
     int32_t source = ir_temp_slot(ctx, code, frame);
     if (target_length > 0 && ir_room(ctx, code, target_length + ZK_IR_ROOM)) {
         memcpy(code->data + code->length, target_code, (size_t)target_length);

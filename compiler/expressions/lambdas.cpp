@@ -282,15 +282,16 @@ static int32_t intern(CompileContext* ctx, const char* format, int n)
     return ZK_hashAddA(&ctx->name_hash, name, len);
 }
 
-// The type of a captured variable as tokens (a reference gives its object's type); false when
-// it has no such spelling here (arrays, functions).
+// The type of a captured variable as tokens (a reference gives its object's type; an array its
+// element type); false when it has no such spelling here (functions).
 static bool type_tokens(CompileContext* ctx, TokenText* t, int32_t s)
 {
     SymbolRecord* r = zk_sym(ctx, s);
     int level = r->pointer_level;
     if (r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))
         level--;
-    if (level < 0 || r->dimension_count || r->type_code == ZK_TC_FUNCTION || r->type_code == ZK_TC_ARRAY)
+    if (level < 0 || r->type_code == ZK_TC_FUNCTION || r->type_code == ZK_TC_ARRAY ||
+        (r->dimension_count && (r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))))
         return false;
     int code = r->type_code;
     if ((code <= ZK_TC_LAST_INTEGER && r->type > 0) || (code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS)) {
@@ -328,6 +329,82 @@ static bool type_tokens(CompileContext* ctx, TokenText* t, int32_t s)
     return true;
 }
 
+// The bounds of a captured array, "[3][4]", as tokens.
+static void bounds_tokens(CompileContext* ctx, TokenText* t, int32_t s)
+{
+    SymbolRecord* r = zk_sym(ctx, s);
+    int n = r->dimension_count;
+    if (n * 4 > r->children_length)
+        n = r->children_length / 4;
+    for (int i = 0; i < n; i++) {
+        int32_t d;
+        memcpy(&d, ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * i, 4);
+        tt_char(t, '[');
+        char w[ZK_TOK_WORD_SIZE];
+        w[0] = (char)ZK_TOK_INT;
+        memcpy(w + 1, &d, 4);
+        for (int k = 0; k < ZK_TOK_WORD_SIZE; k++)
+            tt_char(t, w[k]);
+        tt_char(t, ']');
+    }
+}
+
+static bool is_array_capture(CompileContext* ctx, const Capture* c)
+{
+    return zk_sym(ctx, c->symbol)->dimension_count > 0;
+}
+
+// "(char*)name" or "(const char*)name": the bytes of an array.
+static void bytes_of(TokenText* t, int name, bool constant)
+{
+    tt_char(t, '(');
+    tt_char(t, '(');
+    if (constant)
+        tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
+    tt_name(t, ZK_KEYWORD_ID(ZK_KW_CHAR));
+    tt_char(t, '*');
+    tt_char(t, ')');
+    tt_name(t, name);
+    tt_char(t, ')');
+}
+
+// The constructor's body for arrays captured by copy: "unsigned n = sizeof(a); while (n--)
+// ((char*)a)[n] = ((const char*)arg)[n];" for each, the elements' bytes copied.
+static void array_copies(CompileContext* ctx, TokenText* t, const LambdaParts* l)
+{
+    int n = intern(ctx, "0bytes", 0);
+    for (int i = 0; i < l->count; i++) {
+        if (l->caps[i].by_reference || !is_array_capture(ctx, &l->caps[i]))
+            continue;
+        tt_char(t, '{');
+        tt_name(t, ZK_KEYWORD_ID(ZK_KW_UNSIGNED));
+        tt_name(t, n);
+        tt_char(t, '=');
+        tt_name(t, ZK_KEYWORD_ID(ZK_KW_SIZEOF));
+        tt_char(t, '(');
+        tt_name(t, l->caps[i].name);
+        tt_char(t, ')');
+        tt_char(t, ';');
+        tt_name(t, ZK_KEYWORD_ID(ZK_KW_WHILE));
+        tt_char(t, '(');
+        tt_name(t, n);
+        tt_char(t, '-');
+        tt_char(t, '-');
+        tt_char(t, ')');
+        bytes_of(t, l->caps[i].name, false);
+        tt_char(t, '[');
+        tt_name(t, n);
+        tt_char(t, ']');
+        tt_char(t, '=');
+        bytes_of(t, intern(ctx, "0arg%d", i), true);
+        tt_char(t, '[');
+        tt_name(t, n);
+        tt_char(t, ']');
+        tt_char(t, ';');
+        tt_char(t, '}');
+    }
+}
+
 // The parameter list, const unless mutable, and the trailing result of the call.
 static void call_tail(TokenText* t, const char* text, const LambdaParts* l)
 {
@@ -363,9 +440,24 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     for (int i = 0; i < l->count; i++) {
         if (!type_tokens(ctx, t, l->caps[i].symbol))
             return false;
-        if (l->caps[i].by_reference)
-            tt_char(t, '*');  // a capture by reference is reached through a pointer
-        tt_name(t, l->caps[i].name);
+        bool array = is_array_capture(ctx, &l->caps[i]);
+        SymbolRecord* cr = zk_sym(ctx, l->caps[i].symbol);
+        if (array && !l->caps[i].by_reference && cr->type_code >= ZK_TC_STRUCT && cr->type_code <= ZK_TC_CLASS &&
+            !cr->pointer_level && class_copy_nontrivial(ctx, cr->type))
+            return false;  // elements that copy by their constructors are not copied as bytes
+        if (array && l->caps[i].by_reference) {
+            // An array by reference: a pointer to the array, "T (*a)[n]".
+            tt_char(t, '(');
+            tt_char(t, '*');
+            tt_name(t, l->caps[i].name);
+            tt_char(t, ')');
+        } else {
+            if (l->caps[i].by_reference)
+                tt_char(t, '*');  // a capture by reference is reached through a pointer
+            tt_name(t, l->caps[i].name);
+        }
+        if (array)
+            bounds_tokens(ctx, t, l->caps[i].symbol);
         tt_char(t, ';');
     }
     // Inside a const member function (the call operator of an enclosing lambda
@@ -386,7 +478,23 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     for (int i = 0; i < l->count; i++) {
         if (i)
             tt_char(t, ',');
+        if (is_array_capture(ctx, &l->caps[i]) && !l->caps[i].by_reference) {
+            // An array by copy: its first element's address, its bytes copied in the body.
+            tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
+            tt_name(t, ZK_KEYWORD_ID(ZK_KW_VOID));
+            tt_char(t, '*');
+            tt_name(t, intern(ctx, "0arg%d", i));
+            continue;
+        }
         type_tokens(ctx, t, l->caps[i].symbol);
+        if (is_array_capture(ctx, &l->caps[i])) {
+            tt_char(t, '(');
+            tt_char(t, '*');
+            tt_name(t, intern(ctx, "0arg%d", i));
+            tt_char(t, ')');
+            bounds_tokens(ctx, t, l->caps[i].symbol);
+            continue;
+        }
         tt_char(t, l->caps[i].by_reference ? '*' : '&');
         tt_name(t, intern(ctx, "0arg%d", i));
     }
@@ -400,16 +508,21 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
         tt_name(t, intern(ctx, "0arg%d", l->count));
     }
     tt_char(t, ')');
+    bool first = true;
     for (int i = 0; i <= l->count; i++) {
         if (i == l->count && !l->this_captured)
             break;
-        tt_char(t, i ? ',' : ':');
+        if (i < l->count && is_array_capture(ctx, &l->caps[i]) && !l->caps[i].by_reference)
+            continue;
+        tt_char(t, first ? ':' : ',');
+        first = false;
         tt_name(t, i < l->count ? l->caps[i].name : self);
         tt_char(t, '(');
         tt_name(t, intern(ctx, "0arg%d", i));
         tt_char(t, ')');
     }
     tt_char(t, '{');
+    array_copies(ctx, t, l);
     tt_char(t, '}');
     // The call operator.
     tt_name(t, ZK_KEYWORD_ID(ZK_KW_AUTO));

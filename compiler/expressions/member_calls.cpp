@@ -278,7 +278,7 @@ int qualified_member_operand(CompileContext* ctx, ByteBuffer* code, int32_t* pos
 enum { ZK_MSG_DESTRUCTOR_NAME = 2300, ZK_MSG_DESTRUCTOR_CALL = 2660, ZK_AT_DESTRUCTOR_CALL = 55 };
 
 int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                             AttrRecord* r, int lr, bool arrow)
+                             AttrRecord* r, int lr, bool arrow, int32_t qualifier)
 {
     int line = ctx->current_line;
     (*pos)++;
@@ -286,6 +286,12 @@ int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, 
     int32_t named = 0;
     bool is_class = zk_is_class_kind(r->type_code) && r->pointer_level == (arrow ? 1 : 0);
     int32_t cls = is_class ? r->type_symbol : 0;
+    // o.B::~B() with B a base of the object's class: B's destructor on that part, called directly.
+    int32_t object = cls;
+    bool base_part = cls && qualifier && qualifier != cls && is_base_of(ctx, cls, qualifier) > 0 &&
+                     !base_is_virtual_route(ctx, cls, qualifier) && base_conversion_allowed(ctx, cls, qualifier);
+    if (base_part)
+        cls = qualifier;
     if (c == ZK_TOK_NAME && *pos + ZK_TOK_WORD_SIZE <= end) {
         int name = zk_ir_read32(text + *pos + 1);
         int id = name;
@@ -310,10 +316,21 @@ int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, 
         r->pointer_level = 0;
         r->kind = r->type_code;
     }
+    if (base_part) {
+        if (int32_t offset = base_offset_find(ctx, object, cls))
+            ir_push_add_imm(ctx, code, offset);
+        r->type_symbol = cls;
+        r->kind = r->type_code = zk_sym(ctx, cls)->type_code;
+        r->size = zk_sym(ctx, cls)->size;
+    }
     int32_t dtor = 0;
     class_members_named(ctx, cls, ZK_NAME_DESTRUCTOR, &dtor, 1);
-    if (dtor)
-        return member_function_select(ctx, code, r, dtor);
+    if (dtor) {
+        int level = member_function_select(ctx, code, r, dtor);
+        if (qualifier)
+            r->level_data &= ~(uint64_t)ZK_ATTR_VIRTUAL_CALL;  // a qualified call is never virtual
+        return level;
+    }
     // No destructor of its own: the call does nothing; "()" must follow.
     ir_discard_value(ctx, code);
     int32_t p = *pos;
@@ -440,8 +457,9 @@ int32_t own_copy_constructor(CompileContext* ctx, int32_t cls)
     int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_OVERLOAD_MAX);
     for (int i = 0; i < n; i++) {
         int32_t params[ZK_IR_MAX_ARGS];
-        if (function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) != 1)
-            continue;
+        int k = function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS);
+        if (k < 1 || (k > 1 && !parameter_has_default(ctx, params[1])))
+            continue;  // A(const A&, int = 0) is a copy constructor too
         SymbolRecord* p = zk_sym(ctx, params[0]);
         if ((p->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && p->type == cls)
             return list[i];

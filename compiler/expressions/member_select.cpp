@@ -24,7 +24,7 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
     int c = expr_next(ctx, text, pos, end);
     int32_t name = 0;
     if (c == '~')
-        return explicit_destructor_call(ctx, code, text, pos, end, r, lr, arrow);
+        return explicit_destructor_call(ctx, code, text, pos, end, r, lr, arrow, 0);
     if ((c == ZK_TOK_NAME || c == ZK_TOK_SYMBOL) && *pos + ZK_TOK_WORD_SIZE <= end) {
         int32_t v = zk_ir_read32(text + *pos + 1);
         name = c == ZK_TOK_NAME ? v : (zk_sym_valid(ctx, v) ? zk_sym_name(ctx, v) : 0);
@@ -51,7 +51,7 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
             int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
             if (expr_next(ctx, text, &t, end) == '~' && id != ZK_NAME_NOT_FOUND && class_of_type_name(ctx, s)) {
                 *pos = t;
-                return explicit_destructor_call(ctx, code, text, pos, end, r, lr, arrow);
+                return explicit_destructor_call(ctx, code, text, pos, end, r, lr, arrow, class_of_type_name(ctx, s));
             }
         }
     }

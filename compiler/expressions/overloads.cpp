@@ -96,6 +96,8 @@ static int32_t converts_by_constructor(CompileContext* ctx, const AttrRecord* p,
         return 0;
     int32_t list[ZK_OVERLOAD_MAX];
     int n = class_members_named(ctx, class_record(ctx, p->type_symbol), ZK_NAME_CONSTRUCTOR, list, ZK_OVERLOAD_MAX);
+    int32_t best = 0;
+    int best_cost = -1;  // the constructor that takes a best (an rvalue: by rvalue reference first)
     for (int i = 0; i < n; i++) {
         if (zk_sym(ctx, list[i])->flags & ZK_SF_EXPLICIT)
             continue;
@@ -108,9 +110,14 @@ static int32_t converts_by_constructor(CompileContext* ctx, const AttrRecord* p,
         if (zk_is_class_kind(q.type_code) && class_record(ctx, q.type_symbol) == class_record(ctx, p->type_symbol))
             continue;  // the copy constructor converts nothing
         AttrRecord b = *a;
-        if (overload_arg_cost(ctx, &q, &b, depth + 1) >= 0)
-            return list[i];
+        int cost = overload_arg_cost(ctx, &q, &b, depth + 1);
+        if (cost >= 0 && (best_cost < 0 || cost < best_cost)) {
+            best = list[i];
+            best_cost = cost;
+        }
     }
+    if (best)
+        return best;
     // A constructor template (template<class U> T(const T<U>&)): its instance for the argument's type.
     int32_t cls = class_record(ctx, p->type_symbol);
     if (!member_template_constructor(ctx, NULL, 0, 0, cls))

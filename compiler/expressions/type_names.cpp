@@ -316,6 +316,9 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
     if (named) {
         ZK_compile_parapos_to_pattr(ctx, named, t, 0);
         t->symbol = 0;
+        SymbolRecord* nr = zk_sym(ctx, named);
+        if (nr->type == named && nr->type_code >= ZK_TC_STRUCT && nr->type_code <= ZK_TC_CLASS)
+            t->flags &= ~(uint32_t)(ZK_SF_CONST | ZK_SF_VOLATILE);  // the class's own flags there, no qualifiers
         if (t->pointer_level && t->type_code <= ZK_TC_FLOAT)
             t->size = expr_size_of_kind(ctx, t->type_code);
     } else if (tag) {

@@ -234,9 +234,10 @@ int member_pointer_select(CompileContext* ctx, ByteBuffer* code, char* text, int
                           int32_t* frame, int32_t start, AttrRecord* r, int lr);
 // The object of a call through a member function pointer passed as this; the bytes it adds.
 int member_pointer_this_argument(CompileContext* ctx, ByteBuffer* code, const ByteBuffer* object);
-// o.~T() and p->~T() at the '~': the destructor called like a member function.
+// o.~T() and p->~T() at the '~': the destructor called like a member function; o.B::~B() (qualifier B)
+// calls the destructor of base B directly.
 int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                             AttrRecord* r, int lr, bool arrow);
+                             AttrRecord* r, int lr, bool arrow, int32_t qualifier);
 // new and delete expressions, after their keyword.
 int compile_new(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                 AttrRecord* r);

@@ -280,6 +280,7 @@ static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, co
 static void construction_tables_store(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t part, int32_t offset);
 static int32_t branch_if_base_part(CompileContext* ctx, ByteBuffer* ir, int32_t flag);
 static void branch_here(ByteBuffer* ir, int32_t skip);
+static void base_part_relink(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t b, int32_t flag, bool down);
 
 // Destroys `count` objects of class cls from `where` on, the last first.
 void destroy_object(CompileContext* ctx, ByteBuffer* ir, int32_t cls, const ByteBuffer* where, int count, int depth)
@@ -334,13 +335,17 @@ static void destroy_members(CompileContext* ctx, ByteBuffer* ir, int32_t cls, co
             continue;
         if (class_has_virtual_bases(ctx, zk_sym(ctx, b)->type))
             ir_push_add_imm(ctx, &at, ZK_BASE_PART_BIT);
-        if (complete_flag && class_has_virtual_bases(ctx, zk_sym(ctx, b)->type) &&
-            class_needs_destruction(ctx, zk_sym(ctx, b)->type, depth + 1)) {
+        bool shared = complete_flag && class_has_virtual_bases(ctx, zk_sym(ctx, b)->type) &&
+                      class_needs_destruction(ctx, zk_sym(ctx, b)->type, depth + 1);
+        if (shared) {
             int32_t skip = branch_if_base_part(ctx, ir, complete_flag);
             construction_tables_store(ctx, ir, cls, zk_sym(ctx, b)->type, zk_sym(ctx, b)->address);
             branch_here(ir, skip);
+            base_part_relink(ctx, ir, cls, b, complete_flag, true);
         }
         destroy_object(ctx, ir, zk_sym(ctx, b)->type, &at, 1, depth + 1);
+        if (shared)
+            base_part_relink(ctx, ir, cls, b, complete_flag, false);
     }
     free(at.data);
 }
@@ -449,6 +454,23 @@ static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end,
     AttrRecord a;
     silent_value_trial(ctx, text, p, end, 0, &a);
     return class_code(a.kind) && !a.pointer_level && a.type_symbol == cls;
+}
+
+// The one argument at pos is an object of a class derived from cls through non-virtual bases,
+// unambiguously and accessibly: the offset of its cls part, else -1.
+static int32_t argument_derived_offset(CompileContext* ctx, char* text, int pos, int end, int32_t cls, bool bare)
+{
+    char c = 0;
+    int line = ctx->current_line;
+    int p = bare ? pos : ZK_compile_get_nextchar(ctx, text, pos, end, &c) + 1;
+    ctx->current_line = line;
+    AttrRecord a;
+    silent_value_trial(ctx, text, p, end, 0, &a);
+    if (!class_code(a.kind) || a.pointer_level || a.type_symbol == cls || !zk_sym_valid(ctx, a.type_symbol) ||
+        is_base_of(ctx, a.type_symbol, cls) <= 0 || class_has_virtual_bases(ctx, a.type_symbol) ||
+        !base_conversion_allowed(ctx, a.type_symbol, cls))
+        return -1;
+    return base_offset_find(ctx, a.type_symbol, cls);
 }
 
 // When the one argument at pos (bare: standing alone; else the only one of the
@@ -644,6 +666,49 @@ static int32_t declared_copy_constructor(CompileContext* ctx, int32_t cls, bool 
     return plain ? plain : constant;
 }
 
+// The class among cls and its parts (bases, members, theirs when copied implicitly) whose copy
+// takes only a plain reference to its source (P(P&)): an implicit copy of cls cannot read a const
+// source then. 0 when every copy takes a const source.
+static int32_t copy_refusing_part(CompileContext* ctx, int32_t cls, int depth)
+{
+    if (depth > ZK_SPECIAL_MAX || !zk_sym_valid(ctx, cls))
+        return 0;
+    if (declared_copy_constructor(ctx, cls, false))
+        return declared_copy_constructor(ctx, cls, true) ? 0 : cls;
+    for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
+        if (int32_t part = copy_refusing_part(ctx, zk_sym(ctx, b)->type, depth + 1))
+            return part;
+    int32_t found = 0;
+    members_each(ctx, cls, [&](int32_t m) {
+        int count = 1;
+        int32_t c = member_object_class(ctx, m, &count);
+        found = c && c != cls && count > 0 ? copy_refusing_part(ctx, c, depth + 1) : 0;
+        return !found;
+    });
+    return found;
+}
+
+// A const object of cls copied where some part's copy takes only a plain reference: message 2665
+// with that part's constructors and a const source of its class. True when so refused.
+static bool const_copy_refused(CompileContext* ctx, int32_t cls)
+{
+    int32_t part = copy_refusing_part(ctx, cls, 0);
+    if (!part)
+        return false;
+    int32_t list[ZK_OVERLOAD_MAX];
+    int n = class_members_named(ctx, part, ZK_NAME_CONSTRUCTOR, list, ZK_OVERLOAD_MAX);
+    if (n <= 0)
+        return false;
+    AttrRecord source;
+    memset(&source, 0, sizeof source);
+    source.kind = source.type_code = zk_sym(ctx, part)->type_code;
+    source.type_symbol = part;
+    source.size = zk_sym(ctx, part)->size;
+    source.qualifiers = qualifier_encode(1u);
+    ZK_compile_err(ZK_MSG_NO_OVERLOAD, ctx, list[0], 1, (int64_t)(intptr_t)&source, 0, -1);
+    return true;
+}
+
 // The constructor of cls that the arguments at pos choose among several; 0 when
 // cls has one or none, or the arguments cannot be read (`failed` after a message).
 static int32_t constructor_overload(CompileContext* ctx, int32_t cls, char* text, int pos, int end, bool bare,
@@ -732,8 +797,12 @@ enum { ZK_COPY_PARTS_DEPTH_MAX = 32 };  // parts within parts copied implicitly,
 // object whose address `src` pushes to the one at `where`. Beside virtual
 // bases (shared) a part with virtual bases of its own keeps its bytes.
 static void copy_parts_by_constructors(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls,
-                                       const ByteBuffer* src, const ByteBuffer* where, bool shared, int depth = 0)
+                                       const ByteBuffer* src, const ByteBuffer* where, bool shared, int depth = 0,
+                                       int from_const = -1)
 {
+    // The implicit copy reads its source as const when every part can be copied so.
+    if (from_const < 0)
+        from_const = !copy_refusing_part(ctx, cls, 0);
     ByteBuffer at = { NULL, 0, 0 };
     auto copy_part = [&](int32_t part, int32_t offset) {
         if ((shared && class_has_virtual_bases(ctx, part)) || !offset_code(ctx, where, offset, &at))
@@ -747,7 +816,7 @@ static void copy_parts_by_constructors(CompileContext* ctx, ByteBuffer* ir, int3
                 ByteBuffer to = at;
                 at.data = NULL;
                 at.length = at.capacity = 0;
-                copy_parts_by_constructors(ctx, ir, frame, part, &from, &to, shared, depth + 1);
+                copy_parts_by_constructors(ctx, ir, frame, part, &from, &to, shared, depth + 1, from_const);
                 free(to.data);
             }
             free(from.data);
@@ -756,8 +825,7 @@ static void copy_parts_by_constructors(CompileContext* ctx, ByteBuffer* ir, int3
         put_code(ctx, ir, src);
         if (offset)
             ir_push_add_imm(ctx, ir, offset);
-        // The implicit copy reads its source as const when every part can be copied so.
-        object_copy_construct_from(ctx, ir, frame, part, &at, true);
+        object_copy_construct_from(ctx, ir, frame, part, &at, from_const != 0);
     };
     for (int k = 0; int32_t b = class_base_written(ctx, cls, k); k++)
         if (!(zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL))
@@ -794,7 +862,7 @@ static void implicit_copy_shared(CompileContext* ctx, ByteBuffer* ir, int32_t* f
             break;
         if ((zk_sym(ctx, v)->flags & ZK_CF_HAS_CONSTRUCTOR) && !class_has_virtual_bases(ctx, v)) {
             put_code(ctx, ir, &from);
-            object_copy_construct_from(ctx, ir, frame, v, &at, true);
+            object_copy_construct_from(ctx, ir, frame, v, &at, !copy_refusing_part(ctx, cls, 0));
         } else if (!(zk_sym(ctx, v)->flags & ZK_CF_EMPTY)) {
             block_copy(ctx, ir, &from, &at, class_nv_size(ctx, v));
         }
@@ -827,6 +895,8 @@ static void implicit_copy(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, i
     ir_byte(ctx, &src, ctx->target.ir_load_pointer);
     copy_parts_by_constructors(ctx, ir, frame, cls, &src, where, false);
     free(src.data);
+    if (class_has_vtable(ctx, cls))
+        vtable_pointer_store(ctx, ir, cls, where);  // a copy of a base part (a derived source): the class's own tables
 }
 
 // The copy assignment operator that cls itself declares: operator= taking a reference to cls
@@ -901,8 +971,11 @@ void object_implicit_assign(CompileContext* ctx, ByteBuffer* ir, int32_t* frame,
         return;
     ByteBuffer from = { NULL, 0, 0 }, to = { NULL, 0, 0 };
     int32_t done = 0;  // bytes of the object before this offset are assigned
+    // The target keeps its table pointers: they belong to what it is, not to what it is assigned.
+    int32_t pointers[ZK_TABLE_POINTERS_MAX];
+    int npointers = class_table_pointers(ctx, cls, pointers, ZK_TABLE_POINTERS_MAX), next_pointer = 0;
     // The bytes from `done` up to `offset` copied as they are.
-    auto bytes_to = [&](int32_t offset) {
+    auto plain_to = [&](int32_t offset) {
         if (offset <= done)
             return;
         from.length = to.length = 0;
@@ -916,6 +989,20 @@ void object_implicit_assign(CompileContext* ctx, ByteBuffer* ir, int32_t* frame,
             ir_push_add_imm(ctx, &to, base + done);
         block_copy(ctx, ir, &from, &to, offset - done);
         done = offset;
+    };
+    // The same, stepping over the table pointers.
+    auto bytes_to = [&](int32_t offset) {
+        for (;;) {
+            while (next_pointer < npointers && pointers[next_pointer] < done)
+                next_pointer++;
+            if (next_pointer >= npointers || pointers[next_pointer] >= offset)
+                break;
+            int32_t slot = pointers[next_pointer++];
+            plain_to(slot);
+            if (slot + ctx->target.pointer_size > done)
+                done = slot + ctx->target.pointer_size;
+        }
+        plain_to(offset);
     };
     auto part = [&](int32_t c, int32_t offset, int count) {
         if (!class_assigns_by_code(ctx, c, 1) || offset < done)
@@ -958,7 +1045,7 @@ void bound_to_base(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, AttrReco
 
 // The source of a copy (form 1: "(x)", form 2: x alone at *pos): its address kept in a temporary.
 static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, char* text, int* pos, int end,
-                           int form)
+                           int form, bool* source_const = NULL)
 {
     char c = 0;
     if (form == ZK_INIT_GROUP)
@@ -974,6 +1061,8 @@ static int32_t copy_source(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, 
     int lr = compile_assignment_expr(ctx, ir, text, pos, end, frame, &v, &stop, 0);
     ctx->address_of_depth--;
     reference_to_object(&v, &lr);
+    if (source_const)
+        *source_const = lr != ZK_LEVEL_VALUE && ((qualifier_levels(v.qualifiers) >> v.pointer_level) & 1);
     if (ir->length >= ZK_IR_LEN_WORD && (uint8_t)ir->data[ir->length - 1] == ZK_IR_STRUCT_VALUE) {
         ir->length -= ZK_IR_LEN_WORD;
     } else if (lr == ZK_LEVEL_VALUE && class_code(v.kind) && !v.pointer_level &&
@@ -1065,7 +1154,27 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
     if (args == 1 && count == 1 && !list_ctor && !own_copy_constructor(ctx, cls) &&
         argument_is_class(ctx, text, *pos, end, cls, form == ZK_INIT_BARE)) {
         // A copy without a copy constructor of its own: the implicit one.
-        int32_t source = copy_source(ctx, ir, frame, text, pos, end, form);
+        bool source_const = false;
+        int32_t source = copy_source(ctx, ir, frame, text, pos, end, form, &source_const);
+        if (source_const && const_copy_refused(ctx, cls))
+            return false;
+        implicit_copy(ctx, ir, frame, cls, source, where);
+        return true;
+    }
+    int32_t sliced = args == 1 && count == 1 && !list_ctor && !own_copy_constructor(ctx, cls) && text
+                         ? argument_derived_offset(ctx, text, *pos, end, cls, form == ZK_INIT_BARE)
+                         : -1;
+    if (sliced >= 0) {
+        // A derived object copied into one of its base class: its base part, the tables the base's own.
+        bool source_const = false;
+        int32_t whole = copy_source(ctx, ir, frame, text, pos, end, form, &source_const);
+        if (source_const && const_copy_refused(ctx, cls))
+            return false;
+        ir_push_varref(ctx, ir, whole);
+        ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+        if (sliced)
+            ir_push_add_imm(ctx, ir, sliced);
+        int32_t source = ir_temp_slot(ctx, ir, frame);
         implicit_copy(ctx, ir, frame, cls, source, where);
         return true;
     }
@@ -1208,6 +1317,13 @@ static void construct_declared(CompileContext* ctx, ByteBuffer* ir, int32_t* fra
         (init_list_class(ctx, cls, NULL, NULL) || init_list_constructor(ctx, cls))) {
         // T x{a, b} with an initializer_list constructor: the list is its one argument.
         construct_object(ctx, ir, frame, cls, where, count, text, pos, end, ZK_INIT_BARE, 0);
+        return;
+    }
+    if (next == '{' && count == 1 && !class_declares_constructor(ctx, cls) && !class_has_vtable(ctx, cls) &&
+        !class_base_record(ctx, cls, 0) && filled_brace_list(ctx, text, *pos, end)) {
+        // An aggregate member m{a, b} of an initialiser list: member by member from the list.
+        *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &next);
+        compile_class_list_at(ctx, text, pos, end, ir, frame, cls, where);
         return;
     }
     if (next == '{') {
@@ -1389,6 +1505,26 @@ static void branch_here(ByteBuffer* ir, int32_t skip)
 {
     if (skip >= 0 && skip + 4 <= ir->length)
         zk_ir_write32(ir->data + skip, ir->length - skip);
+}
+
+// Run for a base subobject only: the table pointers inside the virtual bases of base record b
+// take b's tables before it is built or destroyed (down), and cls's own again after (up).
+static void base_part_relink(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t b, int32_t flag, bool down)
+{
+    AttrRecord p;
+    memset(&p, 0, sizeof p);
+    p.kind = ZK_TC_POINTER;
+    p.type_code = ZK_TC_VOID;
+    p.pointer_level = 1;
+    p.size = ctx->target.pointer_size;
+    ir_push_varref(ctx, ir, flag);
+    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
+    int32_t skip = ir_branch_on_value(ctx, ir, &p, 0);
+    ByteBuffer self = { NULL, 0, 0 };
+    this_member_code(ctx, 0, &self);
+    vtable_construction_relink(ctx, ir, cls, b, &self, down);
+    free(self.data);
+    branch_here(ir, skip);
 }
 
 // The address of base subobject b (a base record) of the current object for its
@@ -1748,6 +1884,68 @@ static void construction_tables_store(CompileContext* ctx, ByteBuffer* ir, int32
     free(whole.data);
 }
 
+// The class of an anonymous struct or union member, or 0.
+static int32_t anonymous_member_class(CompileContext* ctx, int32_t m)
+{
+    SymbolRecord* r = zk_sym(ctx, m);
+    if (zk_sym_name(ctx, m) > ZK_NAME_FIRST_ANONYMOUS || !class_code(r->kind) || r->pointer_level ||
+        !zk_sym_valid(ctx, r->type))
+        return 0;
+    return r->type;
+}
+
+// True when the initialiser list names a member of the anonymous member's class, at any depth.
+static bool anonymous_member_named(CompileContext* ctx, const char* text, int list, int end, int32_t cls, int depth)
+{
+    bool named = false;
+    if (list < 0 || depth > ZK_SPECIAL_MAX)
+        return false;
+    members_each(ctx, cls, [&](int32_t m) {
+        int32_t inner = anonymous_member_class(ctx, m);
+        named = inner ? anonymous_member_named(ctx, text, list, end, inner, depth + 1)
+                      : init_entry_find(ctx, text, list, end, zk_sym_name(ctx, m)) >= 0;
+        return !named;
+    });
+    return named;
+}
+
+// The members of cls built or set at a constructor's start, in declaration order: each from its
+// entry of the initialiser list, its own initialiser or its default constructor; the members of
+// an anonymous struct or union that the list names as the enclosing class's own.
+static void members_prologue(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, char* text, int list, int end,
+                             int32_t cls, ByteBuffer* at, int depth)
+{
+    // A union builds only the member its list or its initialisers name.
+    bool in_union = zk_sym(ctx, cls)->type_code == ZK_TC_UNION;
+    members_each(ctx, cls, [&](int32_t m) {
+        SymbolRecord* r = zk_sym(ctx, m);
+        if ((r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) || r->kind >= ZK_KIND_TYPE_NAME)
+            return true;
+        int32_t inner = anonymous_member_class(ctx, m);
+        if (inner && depth < ZK_SPECIAL_MAX && anonymous_member_named(ctx, text, list, end, inner, 0)) {
+            members_prologue(ctx, ir, frame, text, list, end, inner, at, depth + 1);
+            return true;
+        }
+        int count = 1;
+        int32_t oc = member_object_class(ctx, m, &count);
+        int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, m));
+        this_member_code(ctx, zk_sym(ctx, m)->address, at);
+        if (oc && (entry >= 0 || (class_needs_construction(ctx, oc, 0) && !in_union)) &&
+            (entry >= 0 || !member_has_initializer(ctx, m))) {
+            int q = entry;
+            construct_from_entry(ctx, ir, frame, oc, at, count, text, &q, end);
+            ir_flush_temp_dtors(ctx, ir);  // each initialiser is a full expression
+        } else if (entry >= 0) {
+            int q = entry;
+            member_value_init(ctx, ir, frame, text, &q, end, m, at);
+            ir_flush_temp_dtors(ctx, ir);
+        } else if (member_has_initializer(ctx, m)) {
+            member_default_init(ctx, ir, frame, m, oc, count, at);
+        }
+        return true;
+    });
+}
+
 void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, ByteBuffer* ir, int32_t* frame,
                           int32_t function)
 {
@@ -1799,16 +1997,21 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         if (zk_sym(ctx, b)->flags & ZK_BASE_VIRTUAL)
             continue;
         int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, base));
-        if (virtual_bases && class_has_virtual_bases(ctx, base)) {
+        bool shared = virtual_bases && class_has_virtual_bases(ctx, base);
+        if (shared) {
             int32_t skip = branch_if_base_part(ctx, ir, flag);
             construction_tables_store(ctx, ir, cls, base, zk_sym(ctx, b)->address);
             branch_here(ir, skip);
         }
         base_part_code(ctx, base, zk_sym(ctx, b)->address, &at);
         if (entry >= 0 || class_needs_construction(ctx, base, 0)) {
+            if (shared)
+                base_part_relink(ctx, ir, cls, b, flag, true);
             int q = entry;
             construct_from_entry(ctx, ir, frame, base, &at, 1, text, &q, end);
             ir_flush_temp_dtors(ctx, ir);  // each initialiser is a full expression
+            if (shared)
+                base_part_relink(ctx, ir, cls, b, flag, false);
         }
     }
     this_member_code(ctx, 0, &at);
@@ -1818,30 +2021,7 @@ void constructor_prologue(CompileContext* ctx, char* text, int* pos, int end, By
         vtable_pointer_store_part(ctx, ir, cls, &at, ZK_STORE_COMPLETE_REST);
         branch_here(ir, skip);
     }
-    // A union builds only the member its list or its initialisers name.
-    bool in_union = zk_sym(ctx, cls)->type_code == ZK_TC_UNION;
-    members_each(ctx, cls, [&](int32_t m) {
-        SymbolRecord* r = zk_sym(ctx, m);
-        if ((r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) || r->kind >= ZK_KIND_TYPE_NAME)
-            return true;
-        int count = 1;
-        int32_t oc = member_object_class(ctx, m, &count);
-        int entry = init_entry_find(ctx, text, list, end, zk_sym_name(ctx, m));
-        this_member_code(ctx, zk_sym(ctx, m)->address, &at);
-        if (oc && (entry >= 0 || (class_needs_construction(ctx, oc, 0) && !in_union)) &&
-            (entry >= 0 || !member_has_initializer(ctx, m))) {
-            int q = entry;
-            construct_from_entry(ctx, ir, frame, oc, &at, count, text, &q, end);
-            ir_flush_temp_dtors(ctx, ir);  // each initialiser is a full expression
-        } else if (entry >= 0) {
-            int q = entry;
-            member_value_init(ctx, ir, frame, text, &q, end, m, &at);
-            ir_flush_temp_dtors(ctx, ir);
-        } else if (member_has_initializer(ctx, m)) {
-            member_default_init(ctx, ir, frame, m, oc, count, &at);
-        }
-        return true;
-    });
+    members_prologue(ctx, ir, frame, text, list, end, cls, &at, 0);
     free(at.data);
     *pos = body >= 0 ? body + 1 : p;
 }
@@ -2300,14 +2480,9 @@ void class_copy_mark(CompileContext* ctx, int32_t cls)
 {
     int32_t list[ZK_SPECIAL_MAX];
     int n = class_members_named(ctx, cls, ZK_NAME_CONSTRUCTOR, list, ZK_SPECIAL_MAX);
-    bool copy = false;
-    for (int i = 0; i < n && !copy; i++) {
-        int32_t params[ZK_IR_MAX_ARGS];
-        if (function_parameters(ctx, list[i], params, ZK_IR_MAX_ARGS) == 1) {
-            SymbolRecord* p = zk_sym(ctx, params[0]);
-            copy = (p->flags & ZK_SF_REFERENCE) && p->type == cls;
-        }
-    }
+    int32_t plain, constant;
+    copy_sources_taken(ctx, cls, list, n, true, &plain, &constant);  // A(const A&, int = 0) copies too
+    bool copy = plain || constant;
     for (int k = 0; int32_t b = class_base_record(ctx, cls, k); k++)
         copy = copy || (zk_sym(ctx, zk_sym(ctx, b)->type)->flags & ZK_CF_HAS_CONSTRUCTOR);
     // A member whose class copies by code makes the implicit copy of cls code too.
@@ -2385,8 +2560,29 @@ void ir_flush_temp_dtors_from(CompileContext* ctx, ByteBuffer* ir, int mark)
 
 // The constructor ctor called for the object at `dest` with the object whose address slot
 // `source` holds as its one argument.
-void constructor_call_from(CompileContext* ctx, ByteBuffer* ir, int32_t ctor, int32_t source, const ByteBuffer* dest)
+void constructor_call_from(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t ctor, int32_t source,
+                           const ByteBuffer* dest)
 {
+    int32_t params[2];
+    if (frame && function_parameters(ctx, ctor, params, 2) > 1) {
+        // A(const A&, int = 0): the parameters behind the source take their defaults.
+        ByteBuffer first = { NULL, 0, 0 };
+        ir_push_varref(ctx, &first, source);
+        ir_byte(ctx, &first, ctx->target.ir_load_pointer);
+        ir_arg_item(ctx, &first, ZK_IR_AK_POINTER);
+        int p = 0, count = -1, number = -1, convention = 0;
+        int32_t area = compile_call_args(ctx, NULL, &p, 0, frame, ir, ctor, NULL, 0, &count, &number, &convention,
+                                         first.data, first.length);
+        free(first.data);
+        put_code(ctx, ir, dest);
+        ir_arg_item(ctx, ir, ZK_IR_AK_POINTER);
+        AttrRecord r;
+        ZK_compile_parapos_to_pattr(ctx, ctor, &r, 0);
+        r.symbol = ctor;
+        ir_emit_call(ctx, ir, area + ctx->target.pointer_size, count, number, convention, &r, ctor, 0);
+        zk_sym(ctx, ctor)->flags |= ZK_SF_USED;
+        return;
+    }
     ir_byte(ctx, ir, ZK_IR_CALL_OPEN);
     ir_push_varref(ctx, ir, source);
     ir_byte(ctx, ir, ctx->target.ir_load_pointer);
@@ -2456,7 +2652,7 @@ bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, A
     ir_push_varref(ctx, out, source);
     ir_byte(ctx, out, ctx->target.ir_load_pointer);
     if (move) {
-        constructor_call_from(ctx, out, move, ir_temp_slot(ctx, out, frame), &where);
+        constructor_call_from(ctx, out, frame, move, ir_temp_slot(ctx, out, frame), &where);
     } else if (!object_copy_construct_from(ctx, out, frame, cls, &where, from_const)) {
         ir_byte(ctx, out, ZK_IR_POP);
         ir_push_varref(ctx, out, source);
@@ -2466,6 +2662,8 @@ bool class_argument_copy(CompileContext* ctx, int32_t* frame, ByteBuffer* out, A
         ir_item32(ctx, out, ZK_IR_BLOCK_STORE, size);
         ir_byte(ctx, out, ZK_IR_POP);
     }
+    if (!move && class_has_vtable(ctx, cls) && !declared_copy_constructor(ctx, cls, false))
+        vtable_pointer_store(ctx, out, cls, &where);  // a derived object's base part: its tables the base's
     free(where.data);
     temp_object_add(ctx, copy, cls);
     ir_push_varref(ctx, out, copy);
@@ -2485,6 +2683,10 @@ bool object_copy_construct_from(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
 {
     if (!frame || !zk_sym_valid(ctx, cls) || !(zk_sym(ctx, cls)->flags & ZK_CF_HAS_CONSTRUCTOR))
         return false;
+    if (from_const && const_copy_refused(ctx, cls)) {
+        ir_byte(ctx, ir, ZK_IR_POP);  // the source's address: nothing is copied
+        return true;
+    }
     int32_t ctor = declared_copy_constructor(ctx, cls, from_const);
     if (!ctor && from_const)
         ctor = declared_copy_constructor(ctx, cls, false);
@@ -2494,6 +2696,6 @@ bool object_copy_construct_from(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
         implicit_copy(ctx, ir, frame, cls, source, dest);
         return true;
     }
-    constructor_call_from(ctx, ir, ctor, source, dest);
+    constructor_call_from(ctx, ir, frame, ctor, source, dest);
     return true;
 }

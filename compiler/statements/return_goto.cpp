@@ -244,18 +244,23 @@ static int return_by_conversion(Block* b, AttrRecord* r)
         return -1;
     AttrRecord p = *r;
     p.flags &= ~(uint32_t)ZK_SF_FUNCTION;
-    int32_t moving = 0;  // a local's own object, converted as an rvalue
-    if (!class_converts_from(ctx, &p, &arg)) {
-        SymbolRecord* s = zk_is_class_kind(arg.kind) && !arg.pointer_level ? local_of_value(ctx, &arg) : NULL;
-        if (!s || s->type != arg.type_symbol || s->pointer_level)
-            return -1;
+    // A local's own object converts as an rvalue first: by a constructor that takes it by
+    // rvalue reference, else as the lvalue it is.
+    int32_t moving = 0;
+    SymbolRecord* s = zk_is_class_kind(arg.kind) && !arg.pointer_level ? local_of_value(ctx, &arg) : NULL;
+    if (s && s->type == arg.type_symbol && !s->pointer_level) {
         AttrRecord moved = arg;
         moved.flags2 |= ZK_ATTR2_XVALUE;
         moved.value_class = ZK_LEVEL_VALUE;
         moving = class_converting_constructor(ctx, &p, &moved);
-        if (!moving)
-            return -1;
+        int32_t first[1];
+        if (moving && !(function_parameters(ctx, moving, first, 1) >= 1 &&
+                        (zk_sym(ctx, first[0])->flags & ZK_SF_RVALUE_REFERENCE)) &&
+            class_converts_from(ctx, &p, &arg))
+            moving = 0;
     }
+    if (!moving && !class_converts_from(ctx, &p, &arg))
+        return -1;
     int as_integer = class_integer_kind(ctx, b->function, r);
     int slot = this_argument_test(ctx, b->function) ? ctx->target.pointer_size : 0;
     int32_t object = 0;
@@ -272,7 +277,7 @@ static int return_by_conversion(Block* b, AttrRecord* r)
         memset(&v, 0, sizeof v);
         uint8_t stop = 0;
         compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &v, &stop, 0);
-        constructor_call_from(ctx, b->ir, moving, ir_temp_slot(ctx, b->ir, &b->frame), &dest);
+        constructor_call_from(ctx, b->ir, &b->frame, moving, ir_temp_slot(ctx, b->ir, &b->frame), &dest);
     } else {
         construct_object(ctx, b->ir, &b->frame, cls, &dest, 1, b->text, &b->pos, b->end, ZK_INIT_BARE, 0);
     }

@@ -383,7 +383,8 @@ int temp_object_mark(CompileContext* ctx);
 void temp_object_release(CompileContext* ctx, int mark);
 bool object_copy_construct(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t cls, const ByteBuffer* dest);
 // The constructor ctor run for the object at `dest` with the object whose address slot `source` holds.
-void constructor_call_from(CompileContext* ctx, ByteBuffer* ir, int32_t ctor, int32_t source, const ByteBuffer* dest);
+void constructor_call_from(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32_t ctor, int32_t source,
+                           const ByteBuffer* dest);
 // The same, choosing a copy constructor that takes a const source when `from_const`; a class
 // without one of its own (but with parts that copy by code) is copied by its implicit one.
 // Implicit copy assignment: the operator= that cls declares for a source of its class (0 for

@@ -90,11 +90,14 @@ TEST(OperandMessages, LambdaCapturesThatCannotBe)
           "op.cpp (2):error C3488: 'y': a capture by reference after the default '&'", 1 },
         { "copy after the default =", "int main() { int y = 1;\n auto l = [=, y]() { return y; }; return l(); }\n",
           "op.cpp (2):error C3489: 'y': a capture by copy after the default '='", 1 },
-        { "an array by copy", "int main() { int a[3] = {1, 2, 3};\n auto l = [a]() { return a[0]; }; return l(); }\n",
-          "op.cpp (2):error C2536: 'a': an array cannot be captured by value", 1 },
-        { "an array under the default =",
-          "int main() { int a[3] = {1, 2, 3};\n return [=]() { return a[1]; }(); }\n",
-          "op.cpp (2):error C2536: 'a'", 1 },
+        { "an array of objects with a copy constructor, by copy",
+          "struct C { int v; C() : v(1) {} C(const C& o) : v(o.v) {} };\n"
+          "int main() { C a[3];\n auto l = [a]() { return a[0].v; }; return l(); }\n",
+          "op.cpp (3):error C2536: 'a': an array cannot be captured by value", 1 },
+        { "such an array under the default =",
+          "struct C { int v; C() : v(1) {} C(const C& o) : v(o.v) {} };\n"
+          "int main() { C a[3];\n return [=]() { return a[1].v; }(); }\n",
+          "op.cpp (3):error C2536: 'a'", 1 },
     };
     for (const Case& c : cases)
         check(c);
@@ -109,7 +112,7 @@ TEST(OperandMessages, VirtualFunctionsWithoutABody)
     const Case cases[] = {
         { "an object made", "struct A { virtual int f(); virtual int g() { return 2; } };\n"
           "int main() {\n A a; return a.g(); }\n",
-          "op.cpp (3):error C4904: 'virtual _inline int A::f()': the function is declared but has no body", 1 },
+          "op.cpp (3):error C4904: 'virtual int A::f()': the function is declared but has no body", 1 },
         { "a derived object made", "struct A { virtual int f() { return 1; } };\n"
           "struct B : A { int f(); virtual int h(); };\nint main() {\n B *b = new B; return b->A::f(); }\n",
           "op.cpp (4):error C4904", 2 },

@@ -77,6 +77,18 @@ TEST(OverloadMessages, ReportedAtTheirLines)
           "int g(long v) { return 0; }\nint h(bool b) { return 0; }\nlong k() { return nullptr; }\n"
           "int main()\n{\n    long x = nullptr;\n    decltype(nullptr) m = 5;\n    return g(nullptr) + h(nullptr);\n}\n",
           { "ovl.cpp (6):error C2440", "ovl.cpp (7):error C2440", "ovl.cpp (8):error C2664: 'int g(long v)'" } },
+        { "a const object whose member copies only from a plain one",
+          "struct P { int v; P() : v(1) {} P(P& o) : v(o.v) {} };\nstruct H { P p; int k; };\n"
+          "int main()\n{\n    const H h = H();\n    H copy(h);\n    return copy.k;\n}\n",
+          { "ovl.cpp (6):error C2665: 'P(const struct P)': no overload takes these arguments" } },
+        { "a const object whose base copies only from a plain one, passed by value",
+          "struct P { int v; P() : v(1) {} P(P& o) : v(o.v) {} };\nstruct D : P { int k; };\n"
+          "int take(D d) { return d.k; }\nint main()\n{\n    const D d = D();\n    return take(d);\n}\n",
+          { "ovl.cpp (7):error C2665: 'P(const struct P)'" } },
+        { "a const object of a class that copies only from a plain one, passed by value",
+          "struct P { int v; P() : v(1) {} P(P& o) : v(o.v) {} };\nint take(P p) { return p.v; }\n"
+          "int main()\n{\n    const P p;\n    return take(p);\n}\n",
+          { "ovl.cpp (6):error C2665: 'P(const struct P)'" } },
         { "nullptr returned for a number, and bool given nullptr",
           "int h(bool b) { return 0; }\nlong k() { return nullptr; }\nint main() { return h(nullptr); }\n",
           { "ovl.cpp (2):error C2440: 'return'", "ovl.cpp (3):error C2664: 'int h(bool b)'" } },

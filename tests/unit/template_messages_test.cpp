@@ -161,6 +161,44 @@ TEST(TemplateMessages, ReportedAtTheirLines)
     }
 }
 
+// A class argument is shown as written: its class's own flags (a destructor, a virtual table, a
+// zero-size array, final) never read as storage words or qualifiers of the argument.
+TEST(TemplateMessages, ArgumentTypesShownAsWritten)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* message;
+    } cases[] = {
+        { "a class with a virtual destructor",
+          "struct B { virtual ~B() {} };\nstruct D : B { int v; };\ntemplate <class T> struct Owner { T* p; };\n"
+          "int main() { Owner<D> o;\n int x = o; return x; }\n",
+          "tpl.cpp (5):error C2440: '=': cannot convert from 'struct Owner<struct D> o' to 'int x'" },
+        { "a class ending in a zero-size array",
+          "struct Z { int n; int a[0]; };\ntemplate <class T> struct Owner { T* p; };\n"
+          "int main() { Owner<Z> o;\n int x = o; return x; }\n",
+          "tpl.cpp (4):error C2440: '=': cannot convert from 'struct Owner<struct Z> o' to 'int x'" },
+        { "a final class written const",
+          "struct F final { int v; };\ntemplate <class T> struct Owner { T* p; };\n"
+          "int main() { Owner<const F> o;\n int x = o; return x; }\n",
+          "tpl.cpp (4):error C2440: '=': cannot convert from 'struct Owner<const struct F> o' to 'int x'" },
+        { "a class written volatile keeps the word",
+          "struct Z { int n; int a[0]; };\ntemplate <class T> struct Owner { T* p; };\n"
+          "int main() { Owner<volatile Z> o;\n int x = o; return x; }\n",
+          "cannot convert from 'struct Owner<volatile struct Z> o'" },
+        { "a class in a namespace named in a body",
+          "namespace ns { struct W { virtual ~W() {} }; }\ntemplate <class T> struct Owner { T* p; };\n"
+          "int main() { Owner<ns::W> o;\n int x = o; return x; }\n",
+          "cannot convert from 'struct Owner<struct ns::W> o'" },
+    };
+    for (const Case& c : cases) {
+        std::string text = compile_messages(c.source);
+        EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+        EXPECT_EQ(text.find("extern"), std::string::npos) << c.what << ":\n" << text;
+        EXPECT_EQ(text.find("_inline"), std::string::npos) << c.what << ":\n" << text;
+    }
+}
+
 // `typename` and the other declaration keywords where they may not stand: each
 // message at its line, the declaration read on without the keyword, and never an
 // internal error.
