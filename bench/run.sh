@@ -11,8 +11,10 @@
 # bench/run.sh [--quick] [--32] [--tcc] [--tcc-only]
 #   --quick: smaller inputs, one run each; --32: the 32-bit table only;
 #   --tcc: also TinyCC's libtcc on the same sources (built once from
-#   ../shared/peers in the scratch folder build/x64/peers); --tcc-only:
-#   only that table, on the generated sources and the largest shapes.
+#   ../shared/peers in the scratch folders build/x64/peers and
+#   build/x86/peers), and a last table of the programs compiled by libtcc
+#   in memory, 64-bit and 32-bit; --tcc-only: only the compile table, on the
+#   generated sources and the largest shapes.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build/x64
@@ -69,21 +71,36 @@ zk_message() {
 }
 
 # TinyCC from its public source beside the project, built once in a scratch
-# folder: libtcc.a with the MinGW-w64 cross compiler (its one host tool
-# natively), and tcc_speed.exe against it. Fails when it cannot be built.
+# folder of each build: libtcc.a with the MinGW-w64 cross compiler (its one
+# host tool natively), and tcc_speed.exe against it. Fails when it cannot be
+# built. build_tcc FOLDER CPU CROSS-PREFIX
 tcc_dir=$build/peers/tinycc
 tcc_speed=$build/peers/tcc_speed.exe
-build_tcc() {
-    [ -f "$tcc_speed" ] && return 0
+tcc_dir32=$top/build/x86/peers/tinycc
+tcc_speed32=$top/build/x86/peers/tcc_speed.exe
+build_tcc_in() {
+    local peers=$1 cpu=$2 cross=$3
+    [ "$peers/tcc_speed.exe" -nt "$top/bench/tcc_speed.c" ] && return 0
     local tarball=$top/../shared/peers/tinycc-50cfe114.tar.gz
     [ -f "$tarball" ] || return 1
-    rm -rf "$build/peers" && mkdir -p "$build/peers" && tar xzf "$tarball" -C "$build/peers" || return 1
-    (cd "$tcc_dir" &&
-        ./configure --cpu=x86_64 --targetos=WIN32 --cross-prefix=x86_64-w64-mingw32- --enable-static &&
+    rm -rf "$peers" && mkdir -p "$peers" && tar xzf "$tarball" -C "$peers" || return 1
+    (cd "$peers/tinycc" &&
+        ./configure --cpu="$cpu" --targetos=WIN32 --cross-prefix="$cross" --enable-static &&
         gcc -DC2STR conftest.c -o c2str_host && ./c2str_host include/tccdefs.h tccdefs_.h &&
-        make -j "$(nproc)" libtcc.a CC=x86_64-w64-mingw32-gcc &&
-        x86_64-w64-mingw32-gcc -O2 -I. -o "$tcc_speed" "$top/bench/tcc_speed.c" libtcc.a -lpsapi -static) \
-        > "$build/peers/build.log" 2>&1
+        make -j "$(nproc)" libtcc.a CC="${cross}gcc" &&
+        "${cross}gcc" -O2 -I. -o "$peers/tcc_speed.exe" "$top/bench/tcc_speed.c" libtcc.a -lpsapi -static) \
+        > "$peers/build.log" 2>&1
+}
+build_tcc() { build_tcc_in "$build/peers" x86_64 x86_64-w64-mingw32-; }
+build_tcc32() { build_tcc_in "$top/build/x86/peers" i386 i686-w64-mingw32-; }
+
+# Best of $runs run times in ms of $src with input $arg compiled by libtcc in
+# memory ($1: tcc_speed.exe, $2: its TinyCC folder); the output goes to $3.
+tcc_best_run() {
+    local exe=$1 dir=$2 out=$3 i
+    for ((i = 0; i < runs; i++)); do
+        wine "$exe" run "Z:$src" "$arg" "Z:$dir" 2> "$work/tcc.err" > "$out" && tail -n 1 "$work/tcc.err"
+    done | minimum
 }
 
 # Sets name, arg and src from a "program:input" item of $inputs, the input
@@ -147,7 +164,7 @@ echo
 # program and benchmark input of the generated-code tables
 inputs="loops:15000 sieve:10000000 fib:36 matmul:500 sort:8000000 strings:1000000 hash:4000000 nbody:3000000 calc:100000 textstat:4000000 regint:20000 regfloat:800"
 printf 'int main(void) { return 0; }\n' > "$work/empty.c"
-declare -A largest_shape
+declare -A largest_shape zk64_ms zk32_ms
 if [ $tcc_only = 1 ]; then
     for n in 10000 100000; do
         python3 "$top/bench/gen_source.py" $n "$work/gen$n.c"
@@ -269,6 +286,7 @@ for item in $inputs; do
         continue
     fi
     args[$name]=$arg
+    zk64_ms[$name]=$zk
     same=same
     cols=()
     for opt in -O0 -O1 -O2; do
@@ -356,6 +374,8 @@ for item in $inputs; do
         printf "%-9s %9s not compiled or not run: %s\n" "$name" "$arg" "$(zk_message "$work/zk32.out" "$src")"
         continue
     fi
+    zk32_ms[$name]=$zk
+    cp "$work/zk32.txt" "$work/$name-zk32.txt"
     same=same
     cols=()
     for opt in -O0 -O1; do
@@ -370,3 +390,37 @@ for item in $inputs; do
 done
 echo
 echo "zk/O0, zk/O1 above 1: the 32-bit build's code runs slower than i686 gcc's."
+
+# The same programs compiled by TinyCC's libtcc in memory, 64-bit and 32-bit,
+# each output checked equal to this system's.
+[ $tcc = 1 ] || exit 0
+echo
+echo "## Generated code against TinyCC's (run time in ms, best of $runs, inputs as above; tcc: libtcc"
+echo "## compiling the program in memory, its main timed in-process; zk, zk32: the tables above)"
+build_tcc || echo "TinyCC (x86-64) could not be built (see $build/peers/build.log)"
+build_tcc32 || echo "TinyCC (x86-32) could not be built (see $top/build/x86/peers/build.log)"
+printf "%-9s %9s %9s %9s %7s %9s %9s %7s  %s\n" program input "zk ms" "tcc ms" "zk/tcc" "zk32 ms" "tcc32 ms" "zk/tcc" output
+for item in $inputs; do
+    bench_item "$item"
+    same=same
+    t64=-
+    t32=-
+    if [ -f "$tcc_speed" ]; then
+        t64=$(tcc_best_run "$tcc_speed" "$tcc_dir" "$work/tcc.out")
+        tr -d '\r' < "$work/tcc.out" | cmp -s - "$work/$name-O0.txt" 2>/dev/null || [ $only32 = 1 ] || same="tcc DIFFERS"
+    fi
+    if [ -f "$tcc_speed32" ]; then
+        t32=$(tcc_best_run "$tcc_speed32" "$tcc_dir32" "$work/tcc32.out")
+        tr -d '\r' < "$work/tcc32.out" | cmp -s - "$work/$name-zk32.txt" 2>/dev/null || same="$same; tcc32 DIFFERS"
+    fi
+    [ -n "$t64" ] || { t64=-; same="tcc failed"; }
+    [ -n "$t32" ] || { t32=-; same="$same; tcc32 failed"; }
+    z64=${zk64_ms[$name]:-}
+    z32=${zk32_ms[$name]:-}
+    [ "$t64" = - ] || t64=$(fmt "$t64")
+    [ "$t32" = - ] || t32=$(fmt "$t32")
+    printf "%-9s %9s %9s %9s %7s %9s %9s %7s  %s\n" "$name" "$arg" "${z64:+$(fmt "$z64")}" "$t64" "$(ratio "${z64:-0}" "$t64")" \
+        "${z32:+$(fmt "$z32")}" "$t32" "$(ratio "${z32:-0}" "$t32")" "$same"
+done
+echo
+echo "zk/tcc above 1: this system's code runs slower than TinyCC's; goal: at most 1 in the 32-bit build."
