@@ -105,6 +105,23 @@ TEST(CConformanceMessages, CppFunctionsDeclaredInABodyAndDefinedNowhere)
     check_cases(cases, sizeof cases / sizeof cases[0], "cc.cpp");
 }
 
+// C11's spelling of the static assertion, at file scope, in a member list and in a block.
+TEST(CConformanceMessages, FalseStaticAssertions)
+{
+    static const Case cases[] = {
+        { "at file scope", "_Static_assert(sizeof(int) == 4, \"four\");\n"
+          "_Static_assert(sizeof(char) == 2, \"char is not two\");\nint main(void) { return 0; }\n", 2338, 2,
+          "char is not two" },
+        { "in a member list", "struct S {\n    int a;\n    _Static_assert(sizeof(int) == 8, \"int\");\n};\n"
+          "int main(void) { return 0; }\n", 2338, 3, "int" },
+        { "in a block", "int main(void)\n{\n    int n = 0;\n    _Static_assert(sizeof n > 4, \"small n\");\n"
+          "    return n;\n}\n", 2338, 4, "small n" },
+        { "not a constant", "int main(void)\n{\n    int n = 0;\n    _Static_assert(n, \"n\");\n    return n;\n}\n",
+          2057, 4, "" },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
 TEST(CConformanceMessages, FormsThatAreNotPartOfTheSystem)
 {
     static const Case cases[] = {
