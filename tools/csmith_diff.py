@@ -39,8 +39,12 @@ GXX = "x86_64-w64-mingw32-g++"
 GXX32 = "i686-w64-mingw32-g++"
 # g++ accepts what csmith's C++ writes only with -fpermissive; -static because Wine finds no libstdc++ DLL.
 GXX_OPTIONS = ["-fpermissive", "-static"]
+# 32-bit gcc evaluates floating point on the x87 with excess precision; this
+# system rounds every operation to its type, as gcc does with SSE.
+X86_FLOAT = ["-msse2", "-mfpmath=sse"]
 SKIP_STATUS = 77
 CHECKSUM = re.compile(r"^checksum = ([0-9A-Fa-f]+)\s*$", re.M)
+CRC_BYTES = re.compile(r"transparent_crc_bytes\s*\(\s*&")
 MESSAGE = re.compile(r"\((\d+)\)\s*:\s*(error|warning) (C\d+)")
 # Keeps the programs small and quick: the size and depth csmith gives by
 # default make programs of thousands of lines that run for seconds.
@@ -104,6 +108,9 @@ def one_seed(seed, args, headers):
     status, out, err = run(["csmith", "--seed", str(seed)] + args.csmith_options, 60, cwd=d)
     if status != 0:
         return seed, "skip", "csmith failed"
+    # The checksum of a float (csmith --float) passes a float * to a char *
+    # parameter: gcc warns, this system refuses the conversion; the cast is written.
+    out = CRC_BYTES.sub("transparent_crc_bytes((char *)&", out)
     # The headers are found beside the source by both compilers.
     open(src, "w", encoding="latin-1").write(out)
     for f in os.listdir(headers):
@@ -111,7 +118,8 @@ def one_seed(seed, args, headers):
         if not os.path.exists(dst):
             os.symlink(os.path.join(headers, f), dst)
     gexe = os.path.join(d, "gcc.exe")
-    status, _, err = run([args.gcc, "-O0", "-w"] + (GXX_OPTIONS if args.cpp else []) + ["-I", d, src, "-o", gexe], 120)
+    status, _, err = run([args.gcc, "-O0", "-w"] + (GXX_OPTIONS if args.cpp else []) + (X86_FLOAT if args.x86 else []) +
+                         ["-I", d, src, "-o", gexe], 120)
     if status != 0:
         return seed, "skip", "gcc build failed"
     status, gout, _ = run(["wine", gexe], args.timeout)
