@@ -105,6 +105,25 @@ TEST(CConformanceMessages, CppFunctionsDeclaredInABodyAndDefinedNowhere)
     check_cases(cases, sizeof cases / sizeof cases[0], "cc.cpp");
 }
 
+// An operand missing before a keyword or a literal: the message shows that token as written.
+TEST(CConformanceMessages, MissingOperandShowsTheNextToken)
+{
+    static const Case cases[] = {
+        { "an initialiser cut by a line end", "int main(void)\n{\n    char c =\n    return 0;\n}\n", 2059, 4,
+          "near 'return'" },
+        { "a character literal not closed", "int main(void)\n{\n    char c = 'a;\n    return 0;\n}\n", 2059, 4,
+          "near 'return'" },
+        { "an assignment", "int main(void)\n{\n    int c;\n    c = for;\n    return 0;\n}\n", 2059, 4,
+          "near 'for'" },
+        { "a comma operand", "int main(void)\n{\n    int c = 1, d = 2;\n    c = (d, if);\n    return c;\n}\n",
+          2059, 4, "near 'if'" },
+        { "a string after =", "int main(void)\n{\n    int c;\n    c = while \"s\";\n    return 0;\n}\n", 2059, 4,
+          "near 'while'" },
+        { "no value at all", "int main(void)\n{\n    int c = ;\n    return 0;\n}\n", 2059, 3, "near ';'" },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
 // C11's spelling of the static assertion, at file scope, in a member list and in a block.
 TEST(CConformanceMessages, FalseStaticAssertions)
 {
