@@ -124,6 +124,20 @@ TEST(CConformanceMessages, MissingOperandShowsTheNextToken)
     check_cases(cases, sizeof cases / sizeof cases[0]);
 }
 
+// Names split by a backslash-newline: the lines after them keep their numbers (LF and CR LF).
+TEST(CConformanceMessages, LinesAfterASplitName)
+{
+    static const Case cases[] = {
+        { "a variable's name", "int main(void)\n{\n    int va\\\nlue = 1;\n    value = ;\n    return value;\n}\n", 2059, 5,
+          "near ';'" },
+        { "split twice, CR LF", "int main(void)\r\n{\r\n    int v\\\r\nal\\\r\nue = 1;\r\n    value = ;\r\n"
+          "    return value;\r\n}\r\n", 2059, 6, "near ';'" },
+        { "a name not declared, told where it begins", "int main(void)\n{\n    return mis\\\nsing;\n}\n", 2065, 3,
+          "'missing'" },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
 // C11's spelling of the static assertion, at file scope, in a member list and in a block.
 TEST(CConformanceMessages, FalseStaticAssertions)
 {
