@@ -38,6 +38,7 @@ typedef _int32 intptr_t;
 #endif
 #define _declspec(word) __attribute__((word))
 #define bool _Bool
+#define static_assert _Static_assert
 #define true 1
 #define false 0
 typedef unsigned short wchar_t;

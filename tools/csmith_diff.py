@@ -16,6 +16,7 @@ refused.
   csmith_diff.py --cpp --start 1 --count 300   C++ programs (csmith --lang-cpp) against
                                       x86_64-w64-mingw32-g++ -O0 -fpermissive -static
   csmith_diff.py --cpp --ci           the fixed C++ seeds of tools/csmith_seeds_cpp.txt
+  csmith_diff.py --float --ci         floating point (csmith --float): the seeds of tools/csmith_seeds_float.txt
 
 Exit status 0 when every counted program agrees, 1 when one does not, 77
 when csmith, its headers or gcc are missing (a CI run then counts as skipped).
@@ -32,6 +33,7 @@ from concurrent.futures import ThreadPoolExecutor
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SEED_FILE = os.path.join(TOP, "tools", "csmith_seeds.txt")
 SEED_FILE_CPP = os.path.join(TOP, "tools", "csmith_seeds_cpp.txt")
+SEED_FILE_FLOAT = os.path.join(TOP, "tools", "csmith_seeds_float.txt")
 CSMITH_INCLUDE = "/usr/include/csmith"
 GCC = "x86_64-w64-mingw32-gcc"
 GCC32 = "i686-w64-mingw32-gcc"
@@ -39,8 +41,12 @@ GXX = "x86_64-w64-mingw32-g++"
 GXX32 = "i686-w64-mingw32-g++"
 # g++ accepts what csmith's C++ writes only with -fpermissive; -static because Wine finds no libstdc++ DLL.
 GXX_OPTIONS = ["-fpermissive", "-static"]
+# 32-bit gcc evaluates floating point on the x87 with excess precision; this
+# system rounds every operation to its type, as gcc does with SSE.
+X86_FLOAT = ["-msse2", "-mfpmath=sse"]
 SKIP_STATUS = 77
 CHECKSUM = re.compile(r"^checksum = ([0-9A-Fa-f]+)\s*$", re.M)
+CRC_BYTES = re.compile(r"transparent_crc_bytes\s*\(\s*&")
 MESSAGE = re.compile(r"\((\d+)\)\s*:\s*(error|warning) (C\d+)")
 # Keeps the programs small and quick: the size and depth csmith gives by
 # default make programs of thousands of lines that run for seconds.
@@ -104,6 +110,9 @@ def one_seed(seed, args, headers):
     status, out, err = run(["csmith", "--seed", str(seed)] + args.csmith_options, 60, cwd=d)
     if status != 0:
         return seed, "skip", "csmith failed"
+    # The checksum of a float (csmith --float) passes a float * to a char *
+    # parameter: gcc warns, this system refuses the conversion; the cast is written.
+    out = CRC_BYTES.sub("transparent_crc_bytes((char *)&", out)
     # The headers are found beside the source by both compilers.
     open(src, "w", encoding="latin-1").write(out)
     for f in os.listdir(headers):
@@ -111,7 +120,8 @@ def one_seed(seed, args, headers):
         if not os.path.exists(dst):
             os.symlink(os.path.join(headers, f), dst)
     gexe = os.path.join(d, "gcc.exe")
-    status, _, err = run([args.gcc, "-O0", "-w"] + (GXX_OPTIONS if args.cpp else []) + ["-I", d, src, "-o", gexe], 120)
+    status, _, err = run([args.gcc, "-O0", "-w"] + (GXX_OPTIONS if args.cpp else []) + (X86_FLOAT if args.x86 else []) +
+                         ["-I", d, src, "-o", gexe], 120)
     if status != 0:
         return seed, "skip", "gcc build failed"
     status, gout, _ = run(["wine", gexe], args.timeout)
@@ -150,7 +160,8 @@ def one_seed(seed, args, headers):
 def parse_seeds(args):
     if args.ci:
         seeds = []
-        for line in open(SEED_FILE_CPP if args.cpp else SEED_FILE, encoding="utf-8"):
+        name = SEED_FILE_CPP if args.cpp else SEED_FILE_FLOAT if args.float else SEED_FILE
+        for line in open(name, encoding="utf-8"):
             line = line.split("#")[0].strip()
             if line:
                 seeds.append(int(line))
@@ -171,6 +182,8 @@ def main():
     ap.add_argument("--runner", help="program_runner.exe (default: that of build/x64, or build/x86 with --x86)")
     ap.add_argument("--x86", action="store_true", help="the 32-bit build, against i686-w64-mingw32-gcc")
     ap.add_argument("--cpp", action="store_true", help="C++ programs (csmith --lang-cpp), against g++")
+    ap.add_argument("--float", action="store_true",
+                    help="programs with floating point (csmith --float); with --ci the seeds of csmith_seeds_float.txt")
     ap.add_argument("--work", help="work directory (default: a new temporary one)")
     ap.add_argument("--keep", action="store_true", help="keep the files of agreeing programs too")
     ap.add_argument("--csmith-default", action="store_true", help="csmith's own size and depth limits")
@@ -192,6 +205,7 @@ def main():
     args.runner = os.path.abspath(args.runner)
     args.runner_dir = os.path.dirname(args.runner)
     args.csmith_options = (([] if args.csmith_default else CSMITH_OPTIONS) + (["--lang-cpp"] if args.cpp else []) +
+                           (["--float"] if args.float else []) +
                            args.extra.split())
     own_work = not args.work
     args.work = os.path.abspath(args.work or tempfile.mkdtemp(prefix="csmith_diff."))

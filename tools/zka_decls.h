@@ -3,8 +3,8 @@
    row of each build is declared once and marks the rows that are stdcall in
    the 32-bit build. */
 
-/* The other spellings of the compiler's keywords, and C99's inline,
-   restrict, _Bool and __func__. */
+/* The other spellings of the compiler's keywords, C99's inline, restrict,
+   _Bool and __func__, and C11's _Noreturn and _Static_assert. */
 #define inline _inline
 #define __inline _inline
 #define __forceinline _inline
@@ -20,6 +20,7 @@
 #define __fastcall _fastcall
 #define __declspec _declspec
 #define _Noreturn _declspec(noreturn)
+#define _Static_assert static_assert
 #define __alignof _alignof
 #define __w64
 #define __ptr64

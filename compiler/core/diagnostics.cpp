@@ -320,6 +320,25 @@ int token_text_at(CompileContext* ctx, const char* p, int available, char* buffe
     return 1;
 }
 
+// Message 2059 for an operand that failed before the item at the position: a
+// token there (a name, a keyword, a literal) is shown by its text, anything
+// else as `character`. The line stays the current one.
+void error_expr_syntax_at(CompileContext* ctx, const char* text, int position, int end, int character, int site)
+{
+    int p = position;
+    while (p < end && (unsigned char)text[p] <= ZK_TOK_BLANK)
+        p++;
+    unsigned char b = p < end ? (unsigned char)text[p] : 0;
+    char token[ZK_MSG_AREA / 4];
+    token[0] = 0;
+    if (b >= ZK_TOK_NAME && b < ZK_TOKEN_TEXT)
+        token_text_at(ctx, text + p, end - p, token, sizeof token);
+    if (token[0])
+        ZK_compile_err(ZK_MSG_OPERAND_SYNTAX, ctx, (int64_t)(intptr_t)token, 0, 0, site, -1);
+    else
+        ZK_compile_err(ZK_MSG_OPERAND_SYNTAX, ctx, 0, 0, character, site, -1);
+}
+
 int error_syntax_at_token(CompileContext* ctx, const char* text, int position, int end, int expected,
                           int directive)
 {

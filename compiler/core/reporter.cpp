@@ -445,7 +445,9 @@ static bool render_special(MessageWork* w, int n)
         }
         return true;
     case 2059: case 2589:
-        if (a[2] < 0) {
+        if (a[1]) {
+            add_text(w, raw_text(a[1]));
+        } else if (a[2] < 0) {
             char tmpl[ZK_ARG_AREA];
             ZK_GetMsgLine(ZK_NOTE_CHAR_TEMPLATE, tmpl, sizeof tmpl);
             ZkArg c = zk_arg_text(char_text(w, a[3], false));

@@ -221,6 +221,7 @@ enum {
     ZK_MSG_OUT_OF_MEMORY = 1111,
     ZK_MSG_INTERNAL = 1112,
     ZK_MSG_TOO_MANY_FILES = 1014,
+    ZK_MSG_OPERAND_SYNTAX = 2059,
     ZK_MSG_SYNTAX = 2143,
     ZK_MSG_ENTRY_AMBIGUOUS = 2276,
     ZK_MSG_STATIC_MEMBER_USE = 2597,
@@ -898,6 +899,7 @@ const char* message_arg_text(CompileContext* ctx, int64_t a, int64_t b, int64_t 
 int token_text_at(CompileContext* ctx, const char* p, int available, char* buffer, int capacity);
 int error_syntax_at_token(CompileContext* ctx, const char* text, int position, int end, int expected,
                           int directive);
+void error_expr_syntax_at(CompileContext* ctx, const char* text, int position, int end, int character, int site);
 void token_marker_process(CompileContext* ctx, const char* text, int* position, int length, int marker);
 int type_code_to_text(CompileContext* ctx, int code, char* buffer, int capacity, int s, AttrRecord* a);
 int array_dims_to_text(CompileContext* ctx, AttrRecord* a, char* buffer, int position, int capacity);

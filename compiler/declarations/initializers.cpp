@@ -393,7 +393,7 @@ static void init_scalar(Init* in, const InitType* t, int offset)
     if (level == ZK_LEVEL_ERROR) {
         // No value at all ("int x = ;"): the failed expression has given no message of its own.
         if (ctx->error_count == errors_before)
-            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, stop ? stop : ';', ZK_AT_ASSIGN, -1);
+            error_expr_syntax_at(ctx, in->text, *in->pos, in->end, stop ? stop : ';', ZK_AT_ASSIGN);
         return;
     }
     if ((t->flags & ZK_SF_MEMBER_POINTER) && code) {

@@ -288,7 +288,7 @@ static __attribute__((noinline)) int assignment_compile(CompileContext* ctx, Byt
     if (lr == ZK_LEVEL_ERROR) {
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ';', 23, -1);
     } else if (rr == ZK_LEVEL_ERROR) {
-        ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, *pos < end ? (uint8_t)text[*pos] : ';', ZK_AT_ASSIGN, -1);
+        error_expr_syntax_at(ctx, text, *pos, end, *pos < end ? (uint8_t)text[*pos] : ';', ZK_AT_ASSIGN);
     } else if (value.kind > ZK_KIND_ALIAS && value.kind != ZK_KIND_UNDECLARED) {  // an undeclared name is told once
         ZK_compile_err(ZK_MSG_TYPE_NAME_VALUE, ctx, 0, (int64_t)(intptr_t)&value, ZK_AT_TYPE_VALUE, 0, -1);
         rr = ZK_LEVEL_ERROR;
@@ -503,7 +503,7 @@ int compile_comma_expr(CompileContext* ctx, ByteBuffer* code, char* text, int32_
         memset(result, 0, sizeof *result);
         lr = compile_assignment_expr(ctx, code, text, pos, end, frame, result, &c, 0);
         if (lr == ZK_LEVEL_ERROR)
-            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, c ? c : ',', ZK_AT_COMMA, -1);
+            error_expr_syntax_at(ctx, text, *pos, end, c ? c : ',', ZK_AT_COMMA);
         else if (lr == ZK_LEVEL_CONSTANT)
             lr = ZK_LEVEL_VALUE;
     }

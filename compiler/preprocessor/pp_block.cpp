@@ -96,6 +96,36 @@ bool pp_ident_start(const char* text, int pos, int end)
     return ident_char(c) && !(c >= '0' && c <= '9');
 }
 
+enum { PP_SPLIT_NAME_MAX = 256 };
+
+// A name that backslash-newlines split is one name: the joints move in front
+// of it and its parts come together behind them. Returns the bytes of the
+// joints (the name now starts that far on); *lines := the lines they join.
+static int join_split_name(char* text, int p, int n, int end, int* lines)
+{
+    char name[PP_SPLIT_NAME_MAX], joints[PP_SPLIT_NAME_MAX];
+    int length = n, cut = 0, q = p + n;
+    *lines = 0;
+    if (n > PP_SPLIT_NAME_MAX)
+        return 0;
+    memcpy(name, text + p, (size_t)n);
+    while (byte_at(text, q, end) == '\\' && byte_at(text, q + 1, end) == ZK_TOK_NEWLINE) {
+        int joint = byte_at(text, q + 2, end) == ZK_TOK_CRLF ? 3 : 2;
+        int more = pp_ident_length(text, q + joint, end);
+        if (!more || length + more > PP_SPLIT_NAME_MAX || cut + joint > PP_SPLIT_NAME_MAX)
+            break;
+        memcpy(joints + cut, text + q, (size_t)joint);
+        memcpy(name + length, text + q + joint, (size_t)more);
+        cut += joint;
+        length += more;
+        q += joint + more;
+        (*lines)++;
+    }
+    memcpy(text + p, joints, (size_t)cut);
+    memcpy(text + p + cut, name, (size_t)length);
+    return cut;
+}
+
 int pp_number_length(const char* text, int pos, int end)
 {
     int c = byte_at(text, pos, end);
@@ -1325,6 +1355,15 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
         }
         if (pp_ident_start(text, p, end)) {
             int n = pp_ident_length(text, p, end);
+            if (byte_at(text, p + n, end) == '\\') {
+                // Walked again, the text meets the joints before the name and counts them there.
+                int lines = 0;
+                p += join_split_name(text, p, n, end, &lines);
+                ctx->current_line += lines;
+                if (!arg_mode)
+                    ctx->pp_newlines_owed += lines;
+                n = pp_ident_length(text, p, end);
+            }
             if (ctx->pp_raw_identifier) {
                 pp_put(ctx, out, text + p, n);
                 p += n;

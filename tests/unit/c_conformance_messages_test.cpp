@@ -105,6 +105,56 @@ TEST(CConformanceMessages, CppFunctionsDeclaredInABodyAndDefinedNowhere)
     check_cases(cases, sizeof cases / sizeof cases[0], "cc.cpp");
 }
 
+// An operand missing before a keyword or a literal: the message shows that token as written.
+TEST(CConformanceMessages, MissingOperandShowsTheNextToken)
+{
+    static const Case cases[] = {
+        { "an initialiser cut by a line end", "int main(void)\n{\n    char c =\n    return 0;\n}\n", 2059, 4,
+          "near 'return'" },
+        { "a character literal not closed", "int main(void)\n{\n    char c = 'a;\n    return 0;\n}\n", 2059, 4,
+          "near 'return'" },
+        { "an assignment", "int main(void)\n{\n    int c;\n    c = for;\n    return 0;\n}\n", 2059, 4,
+          "near 'for'" },
+        { "a comma operand", "int main(void)\n{\n    int c = 1, d = 2;\n    c = (d, if);\n    return c;\n}\n",
+          2059, 4, "near 'if'" },
+        { "a string after =", "int main(void)\n{\n    int c;\n    c = while \"s\";\n    return 0;\n}\n", 2059, 4,
+          "near 'while'" },
+        { "no value at all", "int main(void)\n{\n    int c = ;\n    return 0;\n}\n", 2059, 3, "near ';'" },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// Names split by a backslash-newline: the lines after them keep their numbers (LF and CR LF).
+TEST(CConformanceMessages, LinesAfterASplitName)
+{
+    static const Case cases[] = {
+        { "a variable's name", "int main(void)\n{\n    int va\\\nlue = 1;\n    value = ;\n    return value;\n}\n", 2059, 5,
+          "near ';'" },
+        { "split twice, CR LF", "int main(void)\r\n{\r\n    int v\\\r\nal\\\r\nue = 1;\r\n    value = ;\r\n"
+          "    return value;\r\n}\r\n", 2059, 6, "near ';'" },
+        { "a name not declared, told where it begins", "int main(void)\n{\n    return mis\\\nsing;\n}\n", 2065, 3,
+          "'missing'" },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
+// C11's spelling of the static assertion, at file scope, in a member list and in a block.
+TEST(CConformanceMessages, FalseStaticAssertions)
+{
+    static const Case cases[] = {
+        { "at file scope", "_Static_assert(sizeof(int) == 4, \"four\");\n"
+          "_Static_assert(sizeof(char) == 2, \"char is not two\");\nint main(void) { return 0; }\n", 2338, 2,
+          "char is not two" },
+        { "in a member list", "struct S {\n    int a;\n    _Static_assert(sizeof(int) == 8, \"int\");\n};\n"
+          "int main(void) { return 0; }\n", 2338, 3, "int" },
+        { "in a block", "int main(void)\n{\n    int n = 0;\n    _Static_assert(sizeof n > 4, \"small n\");\n"
+          "    return n;\n}\n", 2338, 4, "small n" },
+        { "not a constant", "int main(void)\n{\n    int n = 0;\n    _Static_assert(n, \"n\");\n    return n;\n}\n",
+          2057, 4, "" },
+    };
+    check_cases(cases, sizeof cases / sizeof cases[0]);
+}
+
 TEST(CConformanceMessages, FormsThatAreNotPartOfTheSystem)
 {
     static const Case cases[] = {

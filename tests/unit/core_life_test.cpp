@@ -339,6 +339,7 @@ TEST(Reporter, ArgumentsByMessageRule)
           "\n        see args.cpp (3): int count" },
         { 2059, 0, 0, '%', 12, "C2059: syntax error near '%'" },
         { 2059, 0, 0, 14, 12, "C2059: syntax error near '=='" },
+        { 2059, (int64_t)(intptr_t)"return", 0, 0, 1299, "C2059: syntax error near 'return'" },
         { 2612, '%', 0, 0, 0, "C2612: '%' is not allowed here" },
         { 2664, 0, 0, m, 3 | (2 << 16), "C2664: 'int main()': argument 3 cannot be converted from '' to '...'" },
     };
