@@ -406,8 +406,9 @@ static void init_scalar(Init* in, const InitType* t, int offset)
     }
     bool is_pointer = t->level > 0;
     // A constant reached through calls or stores ("(f(), 0)") still runs them: it is stored by code.
-    bool effects = code && (hoisted || ir_has_effects(code, start, code->length));
-    if (in->is_static && level == ZK_LEVEL_CONSTANT && !effects && (!is_string_value(&v) || is_pointer)) {
+    // Scanned only for a static's constant, the one case that would drop the code.
+    if (in->is_static && level == ZK_LEVEL_CONSTANT &&
+        !(code && (hoisted || ir_has_effects(code, start, code->length))) && (!is_string_value(&v) || is_pointer)) {
         code->length = start;  // the value is data, not code
         ZkDataTarget d;
         memset(&d, 0, sizeof d);

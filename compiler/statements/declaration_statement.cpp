@@ -2182,10 +2182,8 @@ static void unused_value_warning(CompileContext* ctx, int number, int64_t arg, i
     ctx->settings.warning_flag = 0;
 }
 
-// The statement's code ends by dropping the result of an operator (a + b;), and
-// the statement is not the whole of a parenthesis ((a + b);) that asks for it:
-// the operator item, else 0.
-static int operator_value_unused(Block* b, int start, int32_t ir_start, const AttrRecord* a)
+// The operator item whose result the statement's code drops (a + b;), else 0.
+static int dropped_operator(Block* b, int32_t ir_start, const AttrRecord* a)
 {
     ByteBuffer* ir = b->ir;
     if (ir->length < ir_start + 2 || (uint8_t)ir->data[ir->length - 1] != ZK_IR_POP)
@@ -2196,6 +2194,13 @@ static int operator_value_unused(Block* b, int start, int32_t ir_start, const At
     bool address = a->pointer_level > 0 || a->kind == ZK_TC_POINTER;
     if (op < ZK_IR_ADD32 || op > ZK_IR_COMPARE_LAST || (op == b->ctx->target.ir_add_pointer && address))
         return 0;
+    return op;
+}
+
+// OP, the dropped operator, unless the statement is the whole of a parenthesis
+// ((a + b);) that asks for it: then 0.
+static int operator_value_unused(Block* b, int start, int op, const AttrRecord* a)
+{
     CompileContext* ctx = b->ctx;
     int line = ctx->current_line;
     char c = 0;
@@ -2273,9 +2278,11 @@ int statement_expression(Block* b, bool began_with_name)
                     ctx->deferred[ZK_DEFER_POST].length > marks.post_length ||
                     ctx->deferred[ZK_DEFER_COND].length > marks.cond_length ||
                     ctx->deferred[ZK_DEFER_COMMA].length > marks.comma_length;
-    // A statement that stores, calls or leaves code for later has an effect, whatever it ends with.
-    if (int op = !reported && !deferred && !ir_has_effects(b->ir, ir_start, b->ir->length)
-                     ? operator_value_unused(b, start, ir_start, &a) : 0)
+    // A statement that stores, calls or leaves code for later has an effect, whatever it ends with;
+    // its code is scanned for effects only when it ends with a dropped operator.
+    int dropped = !reported && !deferred ? dropped_operator(b, ir_start, &a) : 0;
+    if (int op = dropped && !ir_has_effects(b->ir, ir_start, b->ir->length)
+                     ? operator_value_unused(b, start, dropped, &a) : 0)
         unused_value_warning(ctx, ZK_MSG_OPERATOR_NO_EFFECT, op, 0);
     deferred_flush_keep_branch(ctx, b->ir, &marks);
     ir_flush_temp_dtors(ctx, b->ir);
