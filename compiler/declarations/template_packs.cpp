@@ -218,6 +218,34 @@ static int expand_pattern(PackSubst* w, int from, int at, int to, int size, int 
     return after;
 }
 
+// Whether an argument's tokens end in a pointer declarator at bracket depth 0
+// ("int*", "char const* const"), so that a qualifier written before the
+// parameter belongs after the argument: const T with T = int* is int* const.
+static bool ends_in_declarator(const char* data, int length)
+{
+    int depth = 0;
+    bool declarator = false;
+    for (int p = tpl_peek(data, 0, length); p < length; p = tpl_peek(data, p, length)) {
+        unsigned char b = (unsigned char)data[p];
+        if (b == '(' || b == '[' || b == '{' || b == '<')
+            depth++;
+        else if ((b == ')' || b == ']' || b == '}' || b == '>') && depth > 0)
+            depth--;
+        else if (depth == 0 && (b == '*' || b == '&'))
+            declarator = b == '*';
+        p = token_end(data, p);
+    }
+    return declarator;
+}
+
+static bool is_qualifier(CompileContext* ctx, const char* text, int p, int to)
+{
+    if (!tpl_is_name(text, p, to))
+        return false;
+    int row = tpl_keyword(ctx, text, p, to);
+    return row == ZK_KW_CONST || row == ZK_KW_VOLATILE;
+}
+
 // Writes text[from, to) substituted; element >= 0 writes element `element` of each pack.
 static void subst_range(PackSubst* w, int from, int to, int element)
 {
@@ -276,8 +304,25 @@ static void subst_range(PackSubst* w, int from, int to, int element)
         }
         if (b == ZK_TOK_NAME && p + ZK_TOK_WORD_SIZE <= to && previous != '.' &&
             !(previous == '>' && p >= 1 && text[p - 1] == '-')) {
-            int32_t id = zk_ir_read32(text + p + 1);
+            // const (or volatile) before a parameter whose argument is a pointer
+            // type: the qualifiers are written after the argument.
+            int q = p;
+            while (q < to && is_qualifier(ctx, text, q, to))
+                q = tpl_peek(text, q + ZK_TOK_WORD_SIZE, to);
+            int qk = q > p && tpl_is_name(text, q, to) ? param_index(w, zk_ir_read32(text + q + 1)) : -1;
+            int at = qk >= 0 ? q : p;
+            int32_t id = zk_ir_read32(text + at + 1);
             int k = param_index(w, id);
+            if (k >= 0) {
+                const TokenText* a = &s->args[k];
+                int e0 = 0, e1 = a->length;
+                if (!(element >= 0 && is_pack_param(w, k) && tpl_pack_element(a->data, a->length, element, &e0, &e1)))
+                    e0 = 0, e1 = a->length;
+                if (at != p && !ends_in_declarator(a->data + e0, e1 - e0)) {
+                    at = p;  // the qualifiers stay where they are written
+                    k = -1;
+                }
+            }
             if (k >= 0) {
                 const TokenText* a = &s->args[k];
                 int e0 = 0, e1 = 0;
@@ -285,10 +330,13 @@ static void subst_range(PackSubst* w, int from, int to, int element)
                     tt_copy(out, a->data, e0, e1);
                 else
                     tt_copy(out, a->data, 0, a->length);
+                if (at != p)
+                    tt_copy(out, text, p, at);
                 previous = ZK_TOK_NAME;
-                p += size;
+                p = at + size;
                 continue;
             }
+            id = zk_ir_read32(text + p + 1);
             int f = element >= 0 ? function_pack(w, id) : -1;
             if (f >= 0) {
                 tt_name(out, element_name(ctx, id, element));
