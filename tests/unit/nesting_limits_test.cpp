@@ -92,16 +92,17 @@ TEST(NestingLimits, DeepSourcesEndWithAMessage)
         int past;          // a depth far past the limit
         const char* says;
         int most;          // error lines at most: the limit's, and what ends the cut-off function
+        const char* text;  // how the limit's message reads
     } cases[] = {
-        {"blocks", 400, 6000, "C4182", 3},
-        {"while", 200, 2000, "C4182", 3},
-        {"else if", 200, 3000, "C4182", 3},
-        {"?: third", 100, 1500, "C1027", 1},
-        {"?: second", 100, 1500, "C1027", 1},
-        {"= chain", 100, 5000, "C1027", 1},
-        {"parentheses", 100, 5000, "C1027", 1},
-        {"?: in parentheses", 60, 1500, "C1027", 1},
-        {"#if ?:", 100, 1500, "C1017", 1},
+        {"blocks", 400, 6000, "C4182", 3, "C4182: statement nested too deeply (512 levels)"},
+        {"while", 200, 2000, "C4182", 3, "C4182: statement nested too deeply (255 levels)"},
+        {"else if", 200, 3000, "C4182", 3, "C4182: statement nested too deeply (255 levels)"},
+        {"?: third", 100, 1500, "C1027", 1, "C1027"},
+        {"?: second", 100, 1500, "C1027", 1, "C1027"},
+        {"= chain", 100, 5000, "C1027", 1, "C1027"},
+        {"parentheses", 100, 5000, "C1027", 1, "C1027"},
+        {"?: in parentheses", 60, 1500, "C1027", 1, "C1027"},
+        {"#if ?:", 100, 1500, "C1017", 1, "C1017"},
     };
     for (auto& c : cases) {
         CompileJob ok{nested(c.kind, c.inside), "", 0};
@@ -115,7 +116,7 @@ TEST(NestingLimits, DeepSourcesEndWithAMessage)
         CompileJob deep{nested(c.kind, c.past), "", 0};
         ASSERT_TRUE(compile_small_stack(&deep)) << c.kind;
         EXPECT_LE(deep.length, 0) << c.kind << " " << c.past;
-        EXPECT_NE(deep.messages.find(c.says), std::string::npos) << c.kind << ":\n" << deep.messages.substr(0, 400);
+        EXPECT_NE(deep.messages.find(c.text), std::string::npos) << c.kind << ":\n" << deep.messages.substr(0, 400);
         // The limit is told once; the levels unwinding behind it add nothing.
         EXPECT_LE(error_lines(deep.messages), c.most) << c.kind << ":\n" << deep.messages.substr(0, 800);
     }
