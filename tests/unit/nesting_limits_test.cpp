@@ -122,6 +122,40 @@ TEST(NestingLimits, DeepSourcesEndWithAMessage)
     }
 }
 
+// Template instances that each ask for the next: a chain the source ends
+// with a specialisation, and one without end. On the small stack the chain
+// stops with message 1203 where the stack would run out, before the count limit.
+TEST(NestingLimits, EndlessTemplateChainsEndWithAMessage)
+{
+    const struct {
+        const char* kind;
+        const char* primary;  // each level asks for the next
+    } cases[] = {
+        {"pointer member", "template <int N> struct D { D<N + 1>* next; int w; };\n"},
+        {"enumerator", "template <int N> struct D { enum { v = D<N + 1>::v }; int w; };\n"},
+        {"static constant", "template <int N> struct D { static const int v = D<N + 1>::v; int w; };\n"},
+        {"base", "template <int N> struct D : D<N + 1> { int w; };\n"},
+    };
+    for (auto& c : cases) {
+        std::string tmpl = c.primary;
+        CompileJob ok{tmpl + "template <> struct D<20> { enum { v = 1 }; int w; };\nD<0> d;\nint main() { return 0; }\n",
+                      "", 0};
+        ok.name = "chain.cpp";
+        ASSERT_TRUE(compile_small_stack(&ok)) << c.kind;
+        EXPECT_EQ(ok.messages.find("C1203"), std::string::npos) << c.kind << ":\n" << ok.messages.substr(0, 400);
+        CompileJob deep{tmpl + "D<0> d;\nint main() { return 0; }\n", "", 0};
+        deep.name = "chain.cpp";
+        ASSERT_TRUE(compile_small_stack(&deep)) << c.kind;
+        EXPECT_LE(deep.length, 0) << c.kind;
+        EXPECT_NE(deep.messages.find("C1203"), std::string::npos) << c.kind << ":\n" << deep.messages.substr(0, 400);
+    }
+    // A function template that calls the next instance of itself.
+    CompileJob calls{"template <int N> int f() { return f<N + 1>(); }\nint main() { return f<0>(); }\n", "", 0};
+    calls.name = "chain.cpp";
+    ASSERT_TRUE(compile_small_stack(&calls));
+    EXPECT_NE(calls.messages.find("C1203"), std::string::npos) << calls.messages.substr(0, 400);
+}
+
 // Class trees whose walk once took time exponential in their depth: a class
 // that holds itself in a definition left open, and a valid tree of classes
 // that each hold two of the class below (only the top one has a destructor).
