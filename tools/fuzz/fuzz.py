@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Fuzzing of the compiler and the loader: mutated sources are compiled and
-damaged images are run, and sources of a few large shapes are compiled, each
-in its own Wine process under a timeout, and every outcome is classified:
+damaged images are run, sources of a few large shapes are compiled, compiles
+and runs meet a damaged saved state, damaged cached images or stubs and missing
+files of the program directory, and the reduced sources of tools/fuzz/regress
+are compiled, each in its own Wine process under a timeout, and every outcome
+is classified:
   refused  - a non-zero status with a message (the sound answer to bad input)
   success  - status 0 (a mutated source may still be a valid program)
   crash    - an unhandled exception
@@ -112,6 +115,20 @@ def source_case(args, index, seeds, work, salt=0):
     return 'source', kind, outcome, '%s from %s' % (path, name), rc
 
 
+def regress_case(args, name, work):
+    """One reduced source of tools/fuzz/regress, each once a crash, a hang or an
+    internal error: it must now be refused or compiled."""
+    d = os.path.join(work, 'r_' + name)
+    os.makedirs(d, exist_ok=True)
+    path = os.path.join(d, name)
+    shutil.copy(os.path.join(TOP, 'tools', 'fuzz', 'regress', name), path)
+    outcome, rc = run_case(['wine', os.path.join(args.bin, 'zk22.exe'), wine_path(path)], args.timeout, d,
+                           b'compiled OK')
+    if outcome not in BAD:
+        shutil.rmtree(d, ignore_errors=True)
+    return 'regression', name, outcome, path, rc
+
+
 def shape_case(args, shape, index, work):
     kind, make = mutate_source.SHAPES[shape]
     rng = random.Random(args.seed * 1000037 + shape * 7919 + index)
@@ -218,9 +235,9 @@ def main():
     ap.add_argument('--images', type=int, default=200)
     ap.add_argument('--shapes', type=int, default=1, help='sources of each large shape (literal runs, long '
                     'parameter lists, deep template nesting, calls at the argument limit)')
-    ap.add_argument('--wide', type=int, default=0, help='mutated sources drawn from the C and C++ test programs '
+    ap.add_argument('--wide', type=int, default=100, help='mutated sources drawn from the C and C++ test programs '
                     'and the corpus of tools/fuzz/corpus')
-    ap.add_argument('--files', type=int, default=0, help='compiles and runs in a program directory whose saved '
+    ap.add_argument('--files', type=int, default=40, help='compiles and runs in a program directory whose saved '
                     'state, cached images or stubs are damaged or of which a file is missing')
     ap.add_argument('--seed', type=int, default=22)
     ap.add_argument('--jobs', type=int, default=max(2, (os.cpu_count() or 4) // 2))
@@ -243,6 +260,8 @@ def main():
         jobs += [pool.submit(image_case, args, i, images, work) for i in range(args.images)]
         jobs += [pool.submit(source_case, args, i, wide, work, 7777777) for i in range(args.wide)]
         jobs += [pool.submit(file_case, args, i, work) for i in range(args.files)]
+        regress = sorted(os.listdir(os.path.join(TOP, 'tools', 'fuzz', 'regress')))
+        jobs += [pool.submit(regress_case, args, n, work) for n in regress]
         jobs += [pool.submit(shape_case, args, k, i, work) for k in range(len(mutate_source.SHAPES))
                  for i in range(args.shapes)]
         for j in concurrent.futures.as_completed(jobs):
@@ -252,14 +271,14 @@ def main():
                 bad.append((what, kind, outcome, where, rc))
     shapes = args.shapes * len(mutate_source.SHAPES)
     for what, count in (('source', args.sources + args.wide), ('image', args.images), ('shape', shapes),
-                        ('file', args.files)):
+                        ('file', args.files), ('regression', len(regress))):
         parts = ', '.join('%s %d' % (o, tally[(what, o)]) for o in ('refused', 'success') + BAD)
         print('fuzz: %d %ss: %s' % (count, what, parts))
     for b in sorted(bad):
         print('fuzz: %s %s: %s (%s, status %s)' % (b[0], b[2], b[3], b[1], b[4]))
     if not bad and not args.work:
         shutil.rmtree(work, ignore_errors=True)
-    total = args.sources + args.wide + args.images + shapes + args.files
+    total = args.sources + args.wide + args.images + shapes + args.files + len(regress)
     print('%d passed, %d failed' % (total - len(bad), len(bad)))
     return 1 if bad else 0
 
