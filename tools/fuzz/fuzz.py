@@ -35,6 +35,12 @@ ERRORS = re.compile(rb' - ([1-9][0-9]*) error\(s\)')
 INTERNAL = re.compile(rb'error C1112:')
 
 
+def driver(bin_dir):
+    """The command-line compiler of the build: zk22.exe, or zk22c32.exe in the 32-bit build."""
+    own = os.path.join(bin_dir, 'zk22.exe')
+    return own if os.path.exists(own) else os.path.join(bin_dir, 'zk22c32.exe')
+
+
 def wine_path(p):
     return 'Z:' + os.path.abspath(p).replace('\\', '/')
 
@@ -108,7 +114,7 @@ def source_case(args, index, seeds, work, salt=0):
     path = os.path.join(d, own)
     with open(path, 'wb') as f:
         f.write(mutated)
-    outcome, rc = run_case(['wine', os.path.join(args.bin, 'zk22.exe'), wine_path(path)], args.timeout, d,
+    outcome, rc = run_case(['wine', driver(args.bin), wine_path(path)], args.timeout, d,
                            b'compiled OK')
     if outcome not in BAD:
         shutil.rmtree(d, ignore_errors=True)
@@ -122,7 +128,7 @@ def regress_case(args, name, work):
     os.makedirs(d, exist_ok=True)
     path = os.path.join(d, name)
     shutil.copy(os.path.join(TOP, 'tools', 'fuzz', 'regress', name), path)
-    outcome, rc = run_case(['wine', os.path.join(args.bin, 'zk22.exe'), wine_path(path)], args.timeout, d,
+    outcome, rc = run_case(['wine', driver(args.bin), wine_path(path)], args.timeout, d,
                            b'compiled OK')
     if outcome not in BAD:
         shutil.rmtree(d, ignore_errors=True)
@@ -139,7 +145,7 @@ def shape_case(args, shape, index, work):
     path = os.path.join(d, own)
     with open(path, 'wb') as f:
         f.write(text)
-    outcome, rc = run_case(['wine', os.path.join(args.bin, 'zk22.exe'), wine_path(path)], args.timeout, d,
+    outcome, rc = run_case(['wine', driver(args.bin), wine_path(path)], args.timeout, d,
                            b'compiled OK')
     if outcome not in BAD:
         shutil.rmtree(d, ignore_errors=True)
@@ -188,7 +194,7 @@ def file_case(args, index, work):
             f.write(damaged)
     if not os.path.exists(source) and 'absent' not in source:
         shutil.copy(os.path.join(TOP, 'tools', 'fuzz', 'seeds', seed), source)
-    outcome, rc = run_case(['wine', os.path.join(d, 'zk22.exe'), wine_path(source)], args.timeout, d, b'compiled OK')
+    outcome, rc = run_case(['wine', driver(d), wine_path(source)], args.timeout, d, b'compiled OK')
     exe = os.path.splitext(source)[0] + '.exe'
     if outcome not in BAD and rc == 0 and os.path.exists(exe):
         outcome, rc = run_case(['wine', exe], args.timeout, d)
@@ -205,7 +211,7 @@ def build_seed_images(args, work):
     for n in sorted(os.listdir(os.path.join(TOP, 'tools', 'fuzz', 'seeds'))):
         src = os.path.join(TOP, 'tools', 'fuzz', 'seeds', n)
         shutil.copy(src, os.path.join(d, n))
-        rc, out, err, _ = run(['wine', os.path.join(args.bin, 'zk22.exe'), wine_path(os.path.join(d, n))], 120, d)
+        rc, out, err, _ = run(['wine', driver(args.bin), wine_path(os.path.join(d, n))], 120, d)
         exe = os.path.join(d, os.path.splitext(n)[0] + '.exe')
         if rc != 0 or not os.path.exists(exe):
             sys.exit('fuzz: seed %s did not compile:\n%s%s' % (n, out.decode('latin-1'), err.decode('latin-1')))
