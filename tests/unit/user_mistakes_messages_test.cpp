@@ -72,6 +72,9 @@ TEST(UserMistakes, CSourcesWithTypingFaults)
         { "a character left open", "int main(void)\n{\n    char c = 'x;\n    return 0;\n}\n", 2001, 3, "" },
         { "an #if left open", "#if 1\nint main(void) { return 0; }\n", 1070, 3, "#if at line 1" },
         { "a macro short of arguments", "#define F(a, b) a + b\nint main(void) { return F(1); }\n", 4003, 2, "'F'" },
+        // Once an internal error of the code generator: the failed operand was compiled as a value.
+        { "a conditional without its second operand", "int main(void)\n{\n    int f = 0;\n    return f ? : 2;\n}\n",
+          2059, 4, "':'" },
     };
     check_mistakes(cases, sizeof cases / sizeof cases[0], "broken.c");
 }
@@ -88,6 +91,8 @@ TEST(UserMistakes, CppSourcesWithTypingFaults)
           "'['" },
         { "a template call cut short", "template <class T> T id(T v) { return v; }\nint main()\n{\n    return id<>(;\n}\n",
           2955, 4, "'id'" },
+        { "a conditional without its second operand, as an argument",
+          "int g(int x) { return x; }\nint main()\n{\n    int f = 0;\n    return g(f ? : 2);\n}\n", 2059, 5, "':'" },
         { "a class's } missing", "class C {\npublic:\n    int f() { return 1; }\nint main()\n{\n    return 0;\n}\n", 1004, 8,
           "" },
     };
