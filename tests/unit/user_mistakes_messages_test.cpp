@@ -93,6 +93,11 @@ TEST(UserMistakes, CppSourcesWithTypingFaults)
           2955, 4, "'id'" },
         { "a conditional without its second operand, as an argument",
           "int g(int x) { return x; }\nint main()\n{\n    int f = 0;\n    return g(f ? : 2);\n}\n", 2059, 5, "':'" },
+        // Once a crash: the report took the character for the text it shows.
+        { "a cast's ) missing", "int main()\n{\n    int x = 0;\n    long v = static_cast<long>(x;\n    return 0;\n}\n",
+          2143, 4, "')' expected before ';'" },
+        { "a cast's ) missing at the end of the source", "int main()\n{\n    int* p = reinterpret_cast<int*>(&p;\n",
+          1004, 4, "" },
         { "a class's } missing", "class C {\npublic:\n    int f() { return 1; }\nint main()\n{\n    return 0;\n}\n", 1004, 8,
           "" },
     };
