@@ -761,10 +761,10 @@ static bool render_special(MessageWork* w, int n)
             return true;
         }
         if (n == 4182) {
-            // A directive, or without one the nesting of class definitions.
+            // A directive, or without one the nesting of statements or of class definitions.
             const char* d = pp_directive_name((int)a[3]);
             char* t = take_area(w);
-            snprintf(t, ZK_ARG_AREA, "%s%s", *d ? "#" : "class", d);
+            snprintf(t, ZK_ARG_AREA, "%s%s", *d ? "#" : a[3] == ZK_NESTING_OF_STATEMENTS ? "statement" : "class", d);
             add_text(w, t);
             add_int(w, a[2]);
             add_int(w, a[4]);

@@ -125,6 +125,7 @@ enum {
     ZK_NAME_ASSEMBLER_BASE = 0x400003E8,
     ZK_QUALIFIED_MAX = 31,
     ZK_NESTING_OF_NAMESPACES = -2, // message 4182: a qualified name past ZK_QUALIFIED_MAX components
+    ZK_NESTING_OF_STATEMENTS = -3, // message 4182: blocks or statement bodies nested past their bound
     ZK_SCOPE_MARKER = -1,          // name id of a scope marker
 };
 

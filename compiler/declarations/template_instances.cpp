@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "stack_room.h"
 #include "template_store.h"
 #include "templates.h"
 #include "zkdeclare.h"
@@ -1242,7 +1243,8 @@ static bool instantiate(CompileContext* ctx, TemplateState* ts, int32_t tmpl, in
         ZK_compile_err(ZK_MSG_TEMPLATE_NOT_INSTANTIABLE, ctx, tmpl, 0, 0, 0, -1);
         return false;
     }
-    if (ts->depth >= ZK_TEMPLATE_DEPTH_MAX) {
+    // Each level takes tens of kilobytes of stack: a thread's small stack ends the chain early.
+    if (ts->depth >= ZK_TEMPLATE_DEPTH_MAX || stack_room() < ZK_STACK_RESERVE_MARGIN) {
         int mode = ctx->report_mode;
         ctx->report_mode = ZK_REPORT_ALL;
         ZK_compile_err(ZK_MSG_TEMPLATE_DEPTH, ctx, tmpl, ts->depth, 0, 0, -1);

@@ -693,7 +693,10 @@ static bool declare_template(CompileContext* ctx, TemplateState* ts, int32_t nam
         ZK_compile_err(ZK_MSG_ALREADY_OTHER, ctx, s, ZK_SITE_TEMPLATE_REDECLARED, 0, 0, line);
         return false;
     }
-    if (e && form == ZK_TEMPLATE_FUNCTION && e->defined && defined)
+    // The same definition word for word again (a file included twice) is no overload.
+    bool same_text = e && e->defined && defined && e->text && e->length == stop - start &&
+                     memcmp(e->text, text + start, (size_t)(stop - start)) == 0;
+    if (e && form == ZK_TEMPLATE_FUNCTION && e->defined && defined && !same_text)
         e = NULL;  // another function template of the name: an overload, kept apart
     if (e && e->defined && defined) {
         ZK_compile_err(ZK_MSG_TEMPLATE_TWICE, ctx, s, ZK_SITE_TEMPLATE_REDECLARED, 0, 0, line);

@@ -591,6 +591,7 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
     ctx->expression_depth++;
     ctx->dead_operand_depth += state == 0;
     uint8_t noreturn = ctx->noreturn_seen;  // a call in one branch does not end the path
+    uint32_t errors = ctx->error_count;
     int lr2 = compile_comma_expr(ctx, code, text, pos, end, frame, &second, &stop, 0);
     ctx->noreturn_seen = noreturn;
     ctx->dead_operand_depth -= state == 0;
@@ -631,8 +632,12 @@ int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32
         ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, stop3, ZK_AT_THIRD, -1);
         return ZK_LEVEL_ERROR;
     }
-    if (lr2 == ZK_LEVEL_ERROR)
+    if (lr2 == ZK_LEVEL_ERROR) {
+        // A second operand that failed without a word of its own (none written: "c ? : x").
+        if (ctx->error_count == errors)
+            ZK_compile_err(ZK_MSG_EXPR_SYNTAX, ctx, 0, 0, ':', ZK_AT_COLON, -1);
         return ZK_LEVEL_ERROR;
+    }
     arm_text[3] = *pos;
     temps[2] = temp_object_mark(ctx);
     reference_to_object(&second, &lr2);

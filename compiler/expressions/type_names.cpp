@@ -16,8 +16,8 @@ enum {
     ZK_MSG_STATIC_ASSERT = 2338,
     ZK_MSG_POINTER_TO_REFERENCE = 2528,
     ZK_MSG_NOT_CONSTANT = 2057,
-    ZK_MSG_CAST_PAREN = 2143,
     ZK_SITE_SCALAR_BRACE = 133,  // "}" expected after the value of T{x}
+    ZK_SITE_CAST_PAREN = 134,    // ")" expected after the operand of static_cast<T>(x) and its kin
     ZK_KW_ASSUME = 2,
     ZK_KW_STATIC_ASSERT = 52,
     ZK_KW_CONST_CAST = 17,
@@ -862,7 +862,7 @@ static int compile_cast_keyword(CompileContext* ctx, ByteBuffer* code, char* tex
     if (stop == ')')
         (*pos)++;
     else
-        ZK_compile_err(ZK_MSG_CAST_PAREN, ctx, ')', 0, 0, 0, line);
+        error_syntax_at_token(ctx, text, *pos, end, ')', ZK_SITE_CAST_PAREN);
     return lr;
 }
 

@@ -700,7 +700,7 @@ void compile_block(CompileContext* ctx, char* text, int* position, int end, Byte
     if (ctx->block_depth >= ZK_BLOCK_DEPTH_MAX) {
         // Deeper would run the stack out: the rest of the range is not compiled.
         if (!ctx->block_depth_told)
-            ZK_compile_err(ZK_MSG_STATEMENT_NESTING, ctx, 0, ZK_BLOCK_DEPTH_MAX, 0, 0, -1);
+            ZK_compile_err(ZK_MSG_STATEMENT_NESTING, ctx, 0, ZK_BLOCK_DEPTH_MAX, ZK_NESTING_OF_STATEMENTS, 0, -1);
         ctx->block_depth_told = 1;
         *position = end;
         return;

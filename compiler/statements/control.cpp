@@ -192,7 +192,7 @@ static bool nesting_push(Block* b, int kind)
 {
     StatementNesting* n = b->nesting;
     if (n->depth + 1 >= ZK_NEST_MAX) {
-        ZK_compile_err(ZK_MSG_STATEMENT_NESTING, b->ctx, 0, ZK_NEST_MAX, 0, 0, -1);
+        ZK_compile_err(ZK_MSG_STATEMENT_NESTING, b->ctx, 0, ZK_NEST_MAX, ZK_NESTING_OF_STATEMENTS, 0, -1);
         return false;
     }
     n->kinds[++n->depth] = (uint8_t)kind;

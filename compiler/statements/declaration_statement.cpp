@@ -279,10 +279,19 @@ static bool object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
     if (code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS && !r->pointer_level && r->kind != ZK_TC_POINTER &&
         !(d->bits & (ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && b->kind != ZK_BLOCK_PARAMETERS) {
         int32_t c = d->type_symbol;
-        if (zk_sym_valid(ctx, c) && zk_class_align(zk_sym(ctx, c)) == 0) {
+        bool open = zk_sym_valid(ctx, c) && zk_sym(ctx, c)->file_line == ZK_ADDRESS_NONE && !(d->bits & ZK_DS_STATIC);
+        if (zk_sym_valid(ctx, c) && (zk_class_align(zk_sym(ctx, c)) == 0 || open)) {
             ZK_compile_err(ZK_MSG_INCOMPLETE_OBJECT, ctx, ZK_NAME_NOT_FOUND, zk_sym_name(ctx, s), code - ZK_TC_STRUCT,
                            c, b->spec.start_line);
             size = 0;
+            // An object of a class whose member list is still open (the class itself or one around
+            // it) would make the class contain itself: it is kept as an int so that no constructor,
+            // copy or destructor of the class is ever asked to build it.
+            if (open) {
+                r = zk_sym(ctx, s);
+                r->kind = r->type_code = ZK_TC_INT;
+                r->type = 0;
+            }
         }
     }
     // extern after the definition names the object defined: it stays defined.

@@ -68,7 +68,8 @@ static bool write_stub(CompileContext* ctx, char* out, int stub_length, int bloc
 {
     char* stub = NULL;
     int64_t n = block < 0 ? ZK_readfile(ZK_STUB_ARM_FILE, &stub, NULL, 0) : ZK_getdata(block, &stub, ctx);
-    if (n <= 0 || !stub) {
+    // A stub cut short would leave zeros where its code belongs: the executable could only crash.
+    if (n < stub_length || !stub) {
         free(stub);
         ZK_compile_err(ZK_MSG_STUB_MISSING, ctx, (int64_t)(intptr_t)name, ZK_STUB_MISSING_ARG, 0, 0, -1);
         return false;

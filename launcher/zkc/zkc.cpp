@@ -1,7 +1,9 @@
+#define ZKstack 8
 /* zkc: the compiler's command. Builds an executable or a module from a C or
    C++ source, hands a source to the listing library source zkvm.cpp, or
    builds a JavaScript source. Ends with 0, or 1 when the build, the
-   listing or the script failed. */
+   listing or the script failed. Its stack is large enough for the deepest
+   nesting that a source may ask of the compiler (template instantiations). */
 #include "zkc.h"
 
 static const char* listing_names[8] = {

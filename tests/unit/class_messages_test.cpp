@@ -141,6 +141,15 @@ TEST(ClassMessages, ReportedAtTheirLines)
         { "a destructor call naming another class",
           "struct A { ~A() {} };\nstruct B { };\nint main()\n{\n    A a;\n    a.~B();\n    return 0;\n}\n",
           "cls.cpp (6):error C2300" },
+        { "a member of the class's own type", "struct X {\n    int a;\n    X m;\n};\nint main() { return 0; }\n",
+          "cls.cpp (3):error C2079: 'm'" },
+        { "a member of an enclosing class's type",
+          "struct O {\n    struct I {\n        O o;\n    };\n};\nint main() { return 0; }\n", "cls.cpp (3):error C2079: 'o'" },
+        // Once a member list left open by a stray quote: members of the class's own type that
+        // are constructed and copied made the compile run without end.
+        { "members of the own type constructed and copied",
+          "struct X { X(int x) {}\nX gx = {3, 4};\nstruct P { X l; P(X a) : l(a) {} };\nX m = 20;\n};\n",
+          "cls.cpp (2):error C2079: 'gx'" },
     };
     for (const Case& c : cases) {
         std::string text = compile_messages(c.source);

@@ -7,5 +7,6 @@ target_include_directories(namespace_messages_test PRIVATE ${CMAKE_SOURCE_DIR}/c
     ${CMAKE_SOURCE_DIR}/compiler/declarations ${CMAKE_SOURCE_DIR}/compiler/core)
 # Standard C forms refused or left unlinked, with their messages.
 zk_api_test(c_conformance_messages_test c_conformance_messages_test.cpp)
+zk_api_test(user_mistakes_messages_test user_mistakes_messages_test.cpp)
 # Declaration and statement forms: their messages from tables.
 zk_api_test(declaration_form_messages_test declaration_form_messages_test.cpp)

@@ -441,6 +441,40 @@ TEST(LinkImage, MissingStubGivesMessageAndNoImage)
     EXPECT_NE(std::string(t.ctx->message_text).find("4912"), std::string::npos);
 }
 
+// A stub cut short (a damaged zkd.exp behind the data source) would leave an
+// executable with zeros for its launcher code: it is refused as a missing one.
+static int short_stub(int, char** data)
+{
+    static char bytes[64] = {'M', 'Z'};
+    *data = bytes;
+    return (int)sizeof bytes;
+}
+
+static void* short_stub_published(CompileContext*, int, const void*, int, void** out, int)
+{
+    *out = (void*)short_stub;
+    void* module = ZK_execAlloc(256);  // released as a module is
+    memset(module, 0, 256);
+    return module;
+}
+
+TEST(LinkImage, ShortStubGivesMessageAndNoImage)
+{
+    zk_module_load_hook = short_stub_published;
+    Unit t;
+    t.ctx->settings.compile_mode = ZK_MODE_QUIET;
+    t.function(0, t.symbol("main", ZK_SF_FUNCTION));
+    g_out.code = Bytes(4, 0xC3);
+    g_out.code_positions = {0};
+    t.link();
+    int n = 5;
+    EXPECT_EQ(t.image(ZK_ENTRY_MAIN, &n, false), nullptr);
+    zk_module_load_hook = NULL;
+    EXPECT_EQ(n, 0);
+    ASSERT_TRUE(t.ctx->message_text);
+    EXPECT_NE(std::string(t.ctx->message_text).find("4912"), std::string::npos);
+}
+
 TEST(LinkImage, NoEntryGivesMessageAndNoImage)
 {
     Unit t;

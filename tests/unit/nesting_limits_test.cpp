@@ -92,16 +92,17 @@ TEST(NestingLimits, DeepSourcesEndWithAMessage)
         int past;          // a depth far past the limit
         const char* says;
         int most;          // error lines at most: the limit's, and what ends the cut-off function
+        const char* text;  // how the limit's message reads
     } cases[] = {
-        {"blocks", 400, 6000, "C4182", 3},
-        {"while", 200, 2000, "C4182", 3},
-        {"else if", 200, 3000, "C4182", 3},
-        {"?: third", 100, 1500, "C1027", 1},
-        {"?: second", 100, 1500, "C1027", 1},
-        {"= chain", 100, 5000, "C1027", 1},
-        {"parentheses", 100, 5000, "C1027", 1},
-        {"?: in parentheses", 60, 1500, "C1027", 1},
-        {"#if ?:", 100, 1500, "C1017", 1},
+        {"blocks", 400, 6000, "C4182", 3, "C4182: statement nested too deeply (512 levels)"},
+        {"while", 200, 2000, "C4182", 3, "C4182: statement nested too deeply (255 levels)"},
+        {"else if", 200, 3000, "C4182", 3, "C4182: statement nested too deeply (255 levels)"},
+        {"?: third", 100, 1500, "C1027", 1, "C1027"},
+        {"?: second", 100, 1500, "C1027", 1, "C1027"},
+        {"= chain", 100, 5000, "C1027", 1, "C1027"},
+        {"parentheses", 100, 5000, "C1027", 1, "C1027"},
+        {"?: in parentheses", 60, 1500, "C1027", 1, "C1027"},
+        {"#if ?:", 100, 1500, "C1017", 1, "C1017"},
     };
     for (auto& c : cases) {
         CompileJob ok{nested(c.kind, c.inside), "", 0};
@@ -115,10 +116,44 @@ TEST(NestingLimits, DeepSourcesEndWithAMessage)
         CompileJob deep{nested(c.kind, c.past), "", 0};
         ASSERT_TRUE(compile_small_stack(&deep)) << c.kind;
         EXPECT_LE(deep.length, 0) << c.kind << " " << c.past;
-        EXPECT_NE(deep.messages.find(c.says), std::string::npos) << c.kind << ":\n" << deep.messages.substr(0, 400);
+        EXPECT_NE(deep.messages.find(c.text), std::string::npos) << c.kind << ":\n" << deep.messages.substr(0, 400);
         // The limit is told once; the levels unwinding behind it add nothing.
         EXPECT_LE(error_lines(deep.messages), c.most) << c.kind << ":\n" << deep.messages.substr(0, 800);
     }
+}
+
+// Template instances that each ask for the next: a chain the source ends
+// with a specialisation, and one without end. On the small stack the chain
+// stops with message 1203 where the stack would run out, before the count limit.
+TEST(NestingLimits, EndlessTemplateChainsEndWithAMessage)
+{
+    const struct {
+        const char* kind;
+        const char* primary;  // each level asks for the next
+    } cases[] = {
+        {"pointer member", "template <int N> struct D { D<N + 1>* next; int w; };\n"},
+        {"enumerator", "template <int N> struct D { enum { v = D<N + 1>::v }; int w; };\n"},
+        {"static constant", "template <int N> struct D { static const int v = D<N + 1>::v; int w; };\n"},
+        {"base", "template <int N> struct D : D<N + 1> { int w; };\n"},
+    };
+    for (auto& c : cases) {
+        std::string tmpl = c.primary;
+        CompileJob ok{tmpl + "template <> struct D<20> { enum { v = 1 }; int w; };\nD<0> d;\nint main() { return 0; }\n",
+                      "", 0};
+        ok.name = "chain.cpp";
+        ASSERT_TRUE(compile_small_stack(&ok)) << c.kind;
+        EXPECT_EQ(ok.messages.find("C1203"), std::string::npos) << c.kind << ":\n" << ok.messages.substr(0, 400);
+        CompileJob deep{tmpl + "D<0> d;\nint main() { return 0; }\n", "", 0};
+        deep.name = "chain.cpp";
+        ASSERT_TRUE(compile_small_stack(&deep)) << c.kind;
+        EXPECT_LE(deep.length, 0) << c.kind;
+        EXPECT_NE(deep.messages.find("C1203"), std::string::npos) << c.kind << ":\n" << deep.messages.substr(0, 400);
+    }
+    // A function template that calls the next instance of itself.
+    CompileJob calls{"template <int N> int f() { return f<N + 1>(); }\nint main() { return f<0>(); }\n", "", 0};
+    calls.name = "chain.cpp";
+    ASSERT_TRUE(compile_small_stack(&calls));
+    EXPECT_NE(calls.messages.find("C1203"), std::string::npos) << calls.messages.substr(0, 400);
 }
 
 // Class trees whose walk once took time exponential in their depth: a class

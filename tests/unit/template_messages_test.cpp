@@ -80,6 +80,11 @@ TEST(TemplateMessages, ReportedAtTheirLines)
         { "a class template defined twice",
           "template <class A> struct Z { };\ntemplate <class A> struct Z { };\nint main() { return 0; }\n",
           "tpl.cpp (2):error C2953" },
+        // A file included twice: every copy once stayed as an overload, and each call weighed them all.
+        { "a function template defined twice word for word",
+          "template <class T> T id(T v) { return v; }\ntemplate <class T> T id(T v) { return v; }\n"
+          "int main() { return id(0); }\n",
+          "tpl.cpp (2):error C2953" },
         { "a function template that is never defined",
           "template <class T> T g(T);\nint main()\n{\n    return g(1);\n}\n",
           "tpl.cpp (4):error C2516: 'g': the template cannot be instantiated" },

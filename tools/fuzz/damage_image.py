@@ -132,8 +132,12 @@ def damage_fixup(img, rng):
     code = img.field('code_offset')
     code_length = get(img.body, 4)
     if rng.random() < 0.5:
-        # The entry itself: outside the code piece.
-        put(img.body, off + 4 * i, rng.choice([code_length, code_length - 2, -4, 0x7ffffff0, 0x80000000 | entry]))
+        # The entry itself: outside the code piece, or (64-bit only, where no field is absolute)
+        # marked absolute; in a 32-bit image both forms are sound, so the mark is no damage there.
+        values = [code_length, code_length - 2, -4, 0x7ffffff0]
+        if img.head[img.h + BYTE_FIELDS['pointer_width']] == 64:
+            values.append(0x80000000 | entry)
+        put(img.body, off + 4 * i, rng.choice(values))
         return 'fixup-entry', img.bytes()
     # The field it names: an inner-function number outside the table, or an import outside the blob.
     field = code + entry

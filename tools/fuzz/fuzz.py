@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Fuzzing of the compiler and the loader: mutated sources are compiled and
-damaged images are run, and sources of a few large shapes are compiled, each
-in its own Wine process under a timeout, and every outcome is classified:
+damaged images are run, sources of a few large shapes are compiled, compiles
+and runs meet a damaged saved state, damaged cached images or stubs and missing
+files of the program directory, and the reduced sources of tools/fuzz/regress
+are compiled, each in its own Wine process under a timeout, and every outcome
+is classified:
   refused  - a non-zero status with a message (the sound answer to bad input)
   success  - status 0 (a mutated source may still be a valid program)
   crash    - an unhandled exception
@@ -22,6 +25,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import damage_files  # noqa: E402
 import damage_image  # noqa: E402
 import mutate_source  # noqa: E402
 
@@ -29,6 +33,12 @@ TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
 BAD = ('crash', 'hang', 'silent', 'internal')
 ERRORS = re.compile(rb' - ([1-9][0-9]*) error\(s\)')
 INTERNAL = re.compile(rb'error C1112:')
+
+
+def driver(bin_dir):
+    """The command-line compiler of the build: zk22.exe, or zk22c32.exe in the 32-bit build."""
+    own = os.path.join(bin_dir, 'zk22.exe')
+    return own if os.path.exists(own) else os.path.join(bin_dir, 'zk22c32.exe')
 
 
 def wine_path(p):
@@ -71,8 +81,8 @@ def classify(rc, out, err, timed_out, done=None):
     return 'refused' if text else 'silent'
 
 
-def seed_sources():
-    names = sorted(f for f in os.listdir(os.path.join(TOP, 'tests', 'programs')) if f.endswith('.c'))
+def seed_sources(endings=('.c',)):
+    names = sorted(f for f in os.listdir(os.path.join(TOP, 'tests', 'programs')) if f.endswith(endings))
     out = []
     for n in names:
         data = open(os.path.join(TOP, 'tests', 'programs', n), 'rb').read()
@@ -84,21 +94,45 @@ def seed_sources():
     return out
 
 
-def source_case(args, index, seeds, work):
-    rng = random.Random(args.seed * 1000003 + index)
+def corpus_sources():
+    """The C and C++ test programs and the fuzzer's own corpus of constructs that the
+    test programs reach less often (templates, lambdas, directives, asm, file statements)."""
+    out = seed_sources(('.c', '.cpp'))
+    d = os.path.join(TOP, 'tools', 'fuzz', 'corpus')
+    for n in sorted(os.listdir(d)):
+        out.append((n, open(os.path.join(d, n), 'rb').read()))
+    return out
+
+
+def source_case(args, index, seeds, work, salt=0):
+    rng = random.Random(args.seed * 1000003 + index + salt)
     name, text = seeds[rng.randrange(len(seeds))]
-    own = 'case%05d.c' % index
+    own = ('case%05d' % index) + os.path.splitext(name)[1]
     kind, mutated = mutate_source.source_mutation(text, rng, own, args.nest)
-    d = os.path.join(work, 's%05d' % index)
+    d = os.path.join(work, ('s%05d' if not salt else 'w%05d') % index)
     os.makedirs(d, exist_ok=True)
     path = os.path.join(d, own)
     with open(path, 'wb') as f:
         f.write(mutated)
-    outcome, rc = run_case(['wine', os.path.join(args.bin, 'zk22.exe'), wine_path(path)], args.timeout, d,
+    outcome, rc = run_case(['wine', driver(args.bin), wine_path(path)], args.timeout, d,
                            b'compiled OK')
     if outcome not in BAD:
         shutil.rmtree(d, ignore_errors=True)
     return 'source', kind, outcome, '%s from %s' % (path, name), rc
+
+
+def regress_case(args, name, work):
+    """One reduced source of tools/fuzz/regress, each once a crash, a hang or an
+    internal error: it must now be refused or compiled."""
+    d = os.path.join(work, 'r_' + name)
+    os.makedirs(d, exist_ok=True)
+    path = os.path.join(d, name)
+    shutil.copy(os.path.join(TOP, 'tools', 'fuzz', 'regress', name), path)
+    outcome, rc = run_case(['wine', driver(args.bin), wine_path(path)], args.timeout, d,
+                           b'compiled OK')
+    if outcome not in BAD:
+        shutil.rmtree(d, ignore_errors=True)
+    return 'regression', name, outcome, path, rc
 
 
 def shape_case(args, shape, index, work):
@@ -111,11 +145,62 @@ def shape_case(args, shape, index, work):
     path = os.path.join(d, own)
     with open(path, 'wb') as f:
         f.write(text)
-    outcome, rc = run_case(['wine', os.path.join(args.bin, 'zk22.exe'), wine_path(path)], args.timeout, d,
+    outcome, rc = run_case(['wine', driver(args.bin), wine_path(path)], args.timeout, d,
                            b'compiled OK')
     if outcome not in BAD:
         shutil.rmtree(d, ignore_errors=True)
     return 'shape', kind, outcome, path, rc
+
+
+def file_case(args, index, work):
+    """A compile and a run in a program directory of the case's own whose saved
+    state, cached module images or stubs are damaged, or of which a file is missing."""
+    rng = random.Random(args.seed * 1000039 + index)
+    state = 'zka.exp' if os.path.exists(os.path.join(args.bin, 'zka.exp')) else 'zka.e32'
+    cached = sorted(os.listdir(os.path.join(args.bin, 'www')))
+    what = rng.choice(['state', 'state', 'cache', 'stub', 'missing'])
+    d = os.path.join(work, 'f%05d' % index)
+    seed = sorted(os.listdir(os.path.join(TOP, 'tools', 'fuzz', 'seeds')))[rng.randrange(2)]
+    source = os.path.join(d, seed)
+    if what == 'missing':
+        gone = rng.choice(damage_files.MISSING)
+        damage_files.program_dir(args.bin, d, ('include',) if gone.startswith('include/') else ())
+        kind = 'missing ' + gone
+        if gone == 'source':
+            source = os.path.join(d, 'absent.c')
+        elif gone == 'source-dir':
+            source = os.path.join(d, 'folder.c')
+            os.makedirs(source)
+        elif os.path.isdir(os.path.join(d, gone)) and not os.path.islink(os.path.join(d, gone)):
+            shutil.rmtree(os.path.join(d, gone))
+        elif os.path.lexists(os.path.join(d, gone)):
+            os.remove(os.path.join(d, gone))
+    else:
+        damage_files.program_dir(args.bin, d)
+        if what == 'state':
+            name, good = state, os.path.join(args.bin, state)
+        elif what == 'cache' and cached:
+            pick = cached[rng.randrange(len(cached))]
+            name, good = os.path.join('www', pick), os.path.join(args.bin, 'www', pick)
+        else:
+            stubs = [s for s in ('zkd.exp', 'zkd.e32') if os.path.exists(os.path.join(args.bin, s))]
+            name, good = stubs[0], os.path.join(args.bin, stubs[0])
+        kind, damaged = damage_files.damage_bytes(open(good, 'rb').read(), rng, what != 'state', what == 'stub')
+        kind = '%s %s' % (name, kind)
+        target = os.path.join(d, name)
+        if os.path.lexists(target):
+            os.remove(target)
+        with open(target, 'wb') as f:
+            f.write(damaged)
+    if not os.path.exists(source) and 'absent' not in source:
+        shutil.copy(os.path.join(TOP, 'tools', 'fuzz', 'seeds', seed), source)
+    outcome, rc = run_case(['wine', driver(d), wine_path(source)], args.timeout, d, b'compiled OK')
+    exe = os.path.splitext(source)[0] + '.exe'
+    if outcome not in BAD and rc == 0 and os.path.exists(exe):
+        outcome, rc = run_case(['wine', exe], args.timeout, d)
+    if outcome not in BAD:
+        shutil.rmtree(d, ignore_errors=True)
+    return 'file', kind, outcome, '%s with %s' % (source, kind), rc
 
 
 def build_seed_images(args, work):
@@ -126,7 +211,7 @@ def build_seed_images(args, work):
     for n in sorted(os.listdir(os.path.join(TOP, 'tools', 'fuzz', 'seeds'))):
         src = os.path.join(TOP, 'tools', 'fuzz', 'seeds', n)
         shutil.copy(src, os.path.join(d, n))
-        rc, out, err, _ = run(['wine', os.path.join(args.bin, 'zk22.exe'), wine_path(os.path.join(d, n))], 120, d)
+        rc, out, err, _ = run(['wine', driver(args.bin), wine_path(os.path.join(d, n))], 120, d)
         exe = os.path.join(d, os.path.splitext(n)[0] + '.exe')
         if rc != 0 or not os.path.exists(exe):
             sys.exit('fuzz: seed %s did not compile:\n%s%s' % (n, out.decode('latin-1'), err.decode('latin-1')))
@@ -156,6 +241,10 @@ def main():
     ap.add_argument('--images', type=int, default=200)
     ap.add_argument('--shapes', type=int, default=1, help='sources of each large shape (literal runs, long '
                     'parameter lists, deep template nesting, calls at the argument limit)')
+    ap.add_argument('--wide', type=int, default=100, help='mutated sources drawn from the C and C++ test programs '
+                    'and the corpus of tools/fuzz/corpus')
+    ap.add_argument('--files', type=int, default=40, help='compiles and runs in a program directory whose saved '
+                    'state, cached images or stubs are damaged or of which a file is missing')
     ap.add_argument('--seed', type=int, default=22)
     ap.add_argument('--jobs', type=int, default=max(2, (os.cpu_count() or 4) // 2))
     ap.add_argument('--timeout', type=float, default=60)
@@ -168,12 +257,17 @@ def main():
     work = args.work or tempfile.mkdtemp(prefix='zkfuzz-')
     os.makedirs(work, exist_ok=True)
     seeds = seed_sources()
-    images = build_seed_images(args, work) if args.images else []
+    wide = corpus_sources() if args.wide else []
+    images = build_seed_images(args, work) if args.images or args.files else []
     tally = collections.Counter()
     bad = []
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
         jobs = [pool.submit(source_case, args, i, seeds, work) for i in range(args.sources)]
         jobs += [pool.submit(image_case, args, i, images, work) for i in range(args.images)]
+        jobs += [pool.submit(source_case, args, i, wide, work, 7777777) for i in range(args.wide)]
+        jobs += [pool.submit(file_case, args, i, work) for i in range(args.files)]
+        regress = sorted(os.listdir(os.path.join(TOP, 'tools', 'fuzz', 'regress')))
+        jobs += [pool.submit(regress_case, args, n, work) for n in regress]
         jobs += [pool.submit(shape_case, args, k, i, work) for k in range(len(mutate_source.SHAPES))
                  for i in range(args.shapes)]
         for j in concurrent.futures.as_completed(jobs):
@@ -182,14 +276,16 @@ def main():
             if outcome in BAD:
                 bad.append((what, kind, outcome, where, rc))
     shapes = args.shapes * len(mutate_source.SHAPES)
-    for what, count in (('source', args.sources), ('image', args.images), ('shape', shapes)):
+    for what, count in (('source', args.sources + args.wide), ('image', args.images), ('shape', shapes),
+                        ('file', args.files), ('regression', len(regress))):
         parts = ', '.join('%s %d' % (o, tally[(what, o)]) for o in ('refused', 'success') + BAD)
         print('fuzz: %d %ss: %s' % (count, what, parts))
     for b in sorted(bad):
         print('fuzz: %s %s: %s (%s, status %s)' % (b[0], b[2], b[3], b[1], b[4]))
     if not bad and not args.work:
         shutil.rmtree(work, ignore_errors=True)
-    print('%d passed, %d failed' % (args.sources + args.images + shapes - len(bad), len(bad)))
+    total = args.sources + args.wide + args.images + shapes + args.files + len(regress)
+    print('%d passed, %d failed' % (total - len(bad), len(bad)))
     return 1 if bad else 0
 
 
