@@ -643,6 +643,8 @@ bool object_arguments_follow(CompileContext* ctx, const DeclSpecRecord* d, const
     int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
     p = ZK_compile_get_nextchar(ctx, text, p + 1, end, &c);
     bool parameters = c == ')' || starts_type_name(ctx, text, p, end);  // T x(); declares a function
+    if ((unsigned char)c == ZK_TOK_NAME && keyword_row_at(ctx, text, p, end) == ZK_KW_DECLTYPE)
+        parameters = true;  // T f(decltype(e) x): a parameter's type, as an instance spells some arguments
     if (parameters && c != ')' && type_then_value(ctx, text, p, end))
         parameters = false;  // T x(U(1)), T x(U{1}): U's value is the argument
     ctx->current_line = line;

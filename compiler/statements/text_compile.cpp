@@ -225,6 +225,7 @@ int32_t compile_member_text_copy(CompileContext* ctx, const char* text, int n, i
     // The member list of the class reads on as if it were open: the member goes to the store
     // end, outside the class's records, and is reached through its symbol.
     ctx->defining_class = cls;
+    ctx->member_scope = cls;  // its names (a nested class above all) are the instance's, not another's
     DeclState* ds = decl_state(ctx);
     int32_t outer_name = ds ? ds->defining_name : 0;
     int32_t class_name = zk_sym_name(ctx, cls);
