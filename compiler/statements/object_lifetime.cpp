@@ -443,16 +443,22 @@ static void silent_value_trial(CompileContext* ctx, char* text, int p, int end, 
     ctx->current_line = line;
 }
 
-// True when the single argument of the group at pos is an object of class cls (compiled
-// aside, without messages, to learn its type).
-static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end, int32_t cls, bool bare)
+// The type of the single argument of the group at pos (or at pos itself when bare),
+// compiled aside without messages.
+static void argument_type(CompileContext* ctx, char* text, int pos, int end, bool bare, AttrRecord* a)
 {
     char c = 0;
     int line = ctx->current_line;
     int p = bare ? pos : ZK_compile_get_nextchar(ctx, text, pos, end, &c) + 1;
     ctx->current_line = line;
+    silent_value_trial(ctx, text, p, end, 0, a);
+}
+
+// True when the single argument of the group at pos is an object of class cls.
+static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end, int32_t cls, bool bare)
+{
     AttrRecord a;
-    silent_value_trial(ctx, text, p, end, 0, &a);
+    argument_type(ctx, text, pos, end, bare, &a);
     return class_code(a.kind) && !a.pointer_level && a.type_symbol == cls;
 }
 
@@ -460,12 +466,8 @@ static bool argument_is_class(CompileContext* ctx, char* text, int pos, int end,
 // unambiguously and accessibly: the offset of its cls part, else -1.
 static int32_t argument_derived_offset(CompileContext* ctx, char* text, int pos, int end, int32_t cls, bool bare)
 {
-    char c = 0;
-    int line = ctx->current_line;
-    int p = bare ? pos : ZK_compile_get_nextchar(ctx, text, pos, end, &c) + 1;
-    ctx->current_line = line;
     AttrRecord a;
-    silent_value_trial(ctx, text, p, end, 0, &a);
+    argument_type(ctx, text, pos, end, bare, &a);
     if (!class_code(a.kind) || a.pointer_level || a.type_symbol == cls || !zk_sym_valid(ctx, a.type_symbol) ||
         is_base_of(ctx, a.type_symbol, cls) <= 0 || class_has_virtual_bases(ctx, a.type_symbol) ||
         !base_conversion_allowed(ctx, a.type_symbol, cls))

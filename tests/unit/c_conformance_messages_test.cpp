@@ -9,43 +9,9 @@
 #include "compile_messages.h"
 #include "zkcompile.h"
 
-// The line of the messages that reports message `number` at `line` and shows `shown`; "" when none.
-static std::string report_line(const std::string& text, const char* file, int number, int line, const char* shown)
-{
-    std::string at = std::string(file) + " (" + std::to_string(line) + "):";
-    std::string code = "C" + std::to_string(number) + ":";
-    for (size_t from = 0; from < text.size();) {
-        size_t end = text.find('\n', from);
-        std::string l = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        if (l.find(at) != std::string::npos && l.find(code) != std::string::npos && l.find(shown) != std::string::npos)
-            return l;
-        from = end == std::string::npos ? text.size() : end + 1;
-    }
-    return "";
-}
-
-struct Case {
-    const char* what;
-    const char* source;
-    int number;
-    int line;
-    const char* shown;
-};
-
-static void check_cases(const Case* cases, size_t count, const char* file = "cc.c")
-{
-    for (size_t k = 0; k < count; k++) {
-        const Case& c = cases[k];
-        int n = 0;
-        std::string text = compile_messages_of(file, c.source, &n);
-        EXPECT_LE(n, 0) << c.what;
-        EXPECT_NE(report_line(text, file, c.number, c.line, c.shown), "") << c.what << ":\n" << text;
-    }
-}
-
 TEST(CConformanceMessages, EscapesThatTheLiteralsDoNotKnow)
 {
-    static const Case cases[] = {
+    static const MessageCase cases[] = {
         { "an unknown letter", "const char* s = \"x\\qy\";\nint main(void) { return 0; }\n", 4129, 1, "'\\q'" },
         { "an unknown punctuator", "int main(void)\n{\n    return \"\\%\"[0];\n}\n", 4129, 3, "'\\%'" },
         { "a short \\u", "const char* s = \"\\u12z\";\nint main(void) { return 0; }\n", 4129, 1, "'\\u'" },
@@ -57,25 +23,25 @@ TEST(CConformanceMessages, EscapesThatTheLiteralsDoNotKnow)
           "'\\U'" },
         { "in a character constant", "int main(void)\n{\n    return '\\y';\n}\n", 4129, 3, "'\\y'" },
     };
-    check_cases(cases, sizeof cases / sizeof cases[0]);
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
 }
 
 // #line reads its operands after expansion: what they expand to must be a line number.
 TEST(CConformanceMessages, LineOperandsThatGiveNoNumber)
 {
-    static const Case cases[] = {
+    static const MessageCase cases[] = {
         { "a name that is no macro", "int main(void)\n{\n#line nothing\n    return 0;\n}\n", 2005, 3, "'nothing'" },
         { "a macro of a name", "#define WHERE there\n\n#line WHERE\nint main(void) { return 0; }\n", 2005, 3,
           "'there'" },
         { "a macro of a file name only", "#define FILE_ONLY \"f.c\"\n#line FILE_ONLY\nint main(void) { return 0; }\n",
           2005, 2, "C2005" },
     };
-    check_cases(cases, sizeof cases / sizeof cases[0]);
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
 }
 
 TEST(CConformanceMessages, FunctionsDeclaredInABodyAndDefinedNowhere)
 {
-    static const Case cases[] = {
+    static const MessageCase cases[] = {
         { "a block's declaration", "int main() { void check_exports(); check_exports(); return 0; }\n", 4901, 1,
           "'void check_exports()'" },
         { "an extern one with parameters",
@@ -89,26 +55,26 @@ TEST(CConformanceMessages, FunctionsDeclaredInABodyAndDefinedNowhere)
           "static int helper(void)\n{\n    int gone(void);\n    return gone();\n}\nint main(void) { return helper(); }\n",
           4901, 4, "int gone()" },
     };
-    check_cases(cases, sizeof cases / sizeof cases[0]);
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
 }
 
 // The same in C++: an overload of another signature does not stand in for it.
 TEST(CConformanceMessages, CppFunctionsDeclaredInABodyAndDefinedNowhere)
 {
-    static const Case cases[] = {
+    static const MessageCase cases[] = {
         { "a block's declaration", "int main()\n{\n    void nowhere(int);\n    nowhere(3);\n    return 0;\n}\n",
           4901, 4, "'void nowhere(int)'" },
         { "beside a defined overload",
           "void one(int) {}\nint main()\n{\n    void one(double);\n    one(2.5);\n    return 0;\n}\n", 4901, 5,
           "'void one(double)'" },
     };
-    check_cases(cases, sizeof cases / sizeof cases[0], "cc.cpp");
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.cpp");
 }
 
 // An operand missing before a keyword or a literal: the message shows that token as written.
 TEST(CConformanceMessages, MissingOperandShowsTheNextToken)
 {
-    static const Case cases[] = {
+    static const MessageCase cases[] = {
         { "an initialiser cut by a line end", "int main(void)\n{\n    char c =\n    return 0;\n}\n", 2059, 4,
           "near 'return'" },
         { "a character literal not closed", "int main(void)\n{\n    char c = 'a;\n    return 0;\n}\n", 2059, 4,
@@ -121,13 +87,13 @@ TEST(CConformanceMessages, MissingOperandShowsTheNextToken)
           "near 'while'" },
         { "no value at all", "int main(void)\n{\n    int c = ;\n    return 0;\n}\n", 2059, 3, "near ';'" },
     };
-    check_cases(cases, sizeof cases / sizeof cases[0]);
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
 }
 
 // Names split by a backslash-newline: the lines after them keep their numbers (LF and CR LF).
 TEST(CConformanceMessages, LinesAfterASplitName)
 {
-    static const Case cases[] = {
+    static const MessageCase cases[] = {
         { "a variable's name", "int main(void)\n{\n    int va\\\nlue = 1;\n    value = ;\n    return value;\n}\n", 2059, 5,
           "near ';'" },
         { "split twice, CR LF", "int main(void)\r\n{\r\n    int v\\\r\nal\\\r\nue = 1;\r\n    value = ;\r\n"
@@ -135,13 +101,13 @@ TEST(CConformanceMessages, LinesAfterASplitName)
         { "a name not declared, told where it begins", "int main(void)\n{\n    return mis\\\nsing;\n}\n", 2065, 3,
           "'missing'" },
     };
-    check_cases(cases, sizeof cases / sizeof cases[0]);
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
 }
 
 // C11's spelling of the static assertion, at file scope, in a member list and in a block.
 TEST(CConformanceMessages, FalseStaticAssertions)
 {
-    static const Case cases[] = {
+    static const MessageCase cases[] = {
         { "at file scope", "_Static_assert(sizeof(int) == 4, \"four\");\n"
           "_Static_assert(sizeof(char) == 2, \"char is not two\");\nint main(void) { return 0; }\n", 2338, 2,
           "char is not two" },
@@ -152,12 +118,12 @@ TEST(CConformanceMessages, FalseStaticAssertions)
         { "not a constant", "int main(void)\n{\n    int n = 0;\n    _Static_assert(n, \"n\");\n    return n;\n}\n",
           2057, 4, "" },
     };
-    check_cases(cases, sizeof cases / sizeof cases[0]);
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
 }
 
 TEST(CConformanceMessages, FormsThatAreNotPartOfTheSystem)
 {
-    static const Case cases[] = {
+    static const MessageCase cases[] = {
         { "a const object without an initialiser", "int main(void)\n{\n    const int k;\n    return 0;\n}\n", 2734, 3,
           "'k'" },
         { "_Generic", "int main(void)\n{\n    int n = 3;\n    return _Generic(n, int: 1, default: 0);\n}\n", 2065, 4,
@@ -168,5 +134,5 @@ TEST(CConformanceMessages, FormsThatAreNotPartOfTheSystem)
           "" },
         { "_Alignas", "struct S { _Alignas(8) int a; };\nint main(void) { return 0; }\n", 2143, 1, "_Alignas" },
     };
-    check_cases(cases, sizeof cases / sizeof cases[0]);
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
 }

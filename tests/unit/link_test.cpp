@@ -423,10 +423,11 @@ static void* nothing_published(CompileContext*, int, const void*, int, void**, i
     return NULL;
 }
 
-// An executable needs its launcher stub: without the stub data there is message 4912 and no image.
-TEST(LinkImage, MissingStubGivesMessageAndNoImage)
+// Links a one-function executable with the data library source's load replaced by
+// `load`: no image, and message 4912.
+static void expect_no_stub(ZkModuleLoadFn load)
 {
-    zk_module_load_hook = nothing_published;
+    zk_module_load_hook = load;
     Unit t;
     t.ctx->settings.compile_mode = ZK_MODE_QUIET;
     t.function(0, t.symbol("main", ZK_SF_FUNCTION));
@@ -439,6 +440,12 @@ TEST(LinkImage, MissingStubGivesMessageAndNoImage)
     EXPECT_EQ(n, 0);
     ASSERT_TRUE(t.ctx->message_text);
     EXPECT_NE(std::string(t.ctx->message_text).find("4912"), std::string::npos);
+}
+
+// An executable needs its launcher stub: without the stub data there is message 4912 and no image.
+TEST(LinkImage, MissingStubGivesMessageAndNoImage)
+{
+    expect_no_stub(nothing_published);
 }
 
 // A stub cut short (a damaged zkd.exp behind the data source) would leave an
@@ -460,19 +467,7 @@ static void* short_stub_published(CompileContext*, int, const void*, int, void**
 
 TEST(LinkImage, ShortStubGivesMessageAndNoImage)
 {
-    zk_module_load_hook = short_stub_published;
-    Unit t;
-    t.ctx->settings.compile_mode = ZK_MODE_QUIET;
-    t.function(0, t.symbol("main", ZK_SF_FUNCTION));
-    g_out.code = Bytes(4, 0xC3);
-    g_out.code_positions = {0};
-    t.link();
-    int n = 5;
-    EXPECT_EQ(t.image(ZK_ENTRY_MAIN, &n, false), nullptr);
-    zk_module_load_hook = NULL;
-    EXPECT_EQ(n, 0);
-    ASSERT_TRUE(t.ctx->message_text);
-    EXPECT_NE(std::string(t.ctx->message_text).find("4912"), std::string::npos);
+    expect_no_stub(short_stub_published);
 }
 
 TEST(LinkImage, NoEntryGivesMessageAndNoImage)

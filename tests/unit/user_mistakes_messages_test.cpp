@@ -9,42 +9,6 @@
 #include "compile_messages.h"
 #include "zkcompile.h"
 
-// The line of `text` that reports message `number` at `line` of `file` and shows `shown`; "" when none.
-static std::string report_line(const std::string& text, const char* file, int number, int line, const char* shown)
-{
-    std::string at = std::string(file) + " (" + std::to_string(line) + "):";
-    std::string code = "C" + std::to_string(number) + ":";
-    for (size_t from = 0; from < text.size();) {
-        size_t end = text.find('\n', from);
-        std::string l = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
-        if (l.find(at) != std::string::npos && l.find(code) != std::string::npos && l.find(shown) != std::string::npos)
-            return l;
-        from = end == std::string::npos ? text.size() : end + 1;
-    }
-    return "";
-}
-
-struct Mistake {
-    const char* what;
-    const char* source;
-    int number;
-    int line;
-    const char* shown;
-};
-
-static void check_mistakes(const Mistake* cases, size_t count, const char* file)
-{
-    for (size_t k = 0; k < count; k++) {
-        const Mistake& c = cases[k];
-        int n = 0;
-        std::string text = compile_messages_of(file, c.source, &n);
-        EXPECT_LE(n, 0) << c.what;
-        EXPECT_NE(report_line(text, file, c.number, c.line, c.shown), "") << c.what << ":\n" << text;
-        EXPECT_EQ(text.find("C1112"), std::string::npos) << c.what << ":\n" << text;
-        EXPECT_EQ(text.find("ERROR."), std::string::npos) << c.what << ":\n" << text;
-    }
-}
-
 static std::string times(const char* piece, int n)
 {
     std::string s;
@@ -55,7 +19,7 @@ static std::string times(const char* piece, int n)
 
 TEST(UserMistakes, CSourcesWithTypingFaults)
 {
-    static const Mistake cases[] = {
+    static const MessageCase cases[] = {
         { "a missing ;", "int main(void)\n{\n    int x = 1\n    return x;\n}\n", 2143, 4, "';'" },
         { "a missing }", "int main(void)\n{\n    if (1) {\n        return 0;\n\n", 1004, 6, "" },
         { "a missing )", "int main(void)\n{\n    int x = (1 + 2;\n    return x;\n}\n", 2143, 3, "')'" },
@@ -76,12 +40,12 @@ TEST(UserMistakes, CSourcesWithTypingFaults)
         { "a conditional without its second operand", "int main(void)\n{\n    int f = 0;\n    return f ? : 2;\n}\n",
           2059, 4, "':'" },
     };
-    check_mistakes(cases, sizeof cases / sizeof cases[0], "broken.c");
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "broken.c");
 }
 
 TEST(UserMistakes, CppSourcesWithTypingFaults)
 {
-    static const Mistake cases[] = {
+    static const MessageCase cases[] = {
         { "too many arguments", "int f(int a) { return a; }\nint main()\n{\n    return f(1, 2, 3);\n}\n", 2660, 4, "'f'" },
         { "a member that is not there", "struct S { int a; };\nint main()\n{\n    S s;\n    return s.b;\n}\n", 2039, 5,
           "'b'" },
@@ -101,7 +65,7 @@ TEST(UserMistakes, CppSourcesWithTypingFaults)
         { "a class's } missing", "class C {\npublic:\n    int f() { return 1; }\nint main()\n{\n    return 0;\n}\n", 1004, 8,
           "" },
     };
-    check_mistakes(cases, sizeof cases / sizeof cases[0], "broken.cpp");
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "broken.cpp");
 }
 
 // Sources of a size or depth that no person types, but that generators and
@@ -111,10 +75,10 @@ TEST(UserMistakes, SourcesPastEveryBound)
     std::string parens = "int main(void) { int x = " + times("(", 20000) + "1" + times(")", 20000) + "; return x; }\n";
     std::string braces = "int main(void) " + times("{", 20000) + "return 0;" + times("}", 20000) + "\n";
     std::string name = "int " + std::string(40000, 'z') + ";\nint main(void) { return 0; }\n";
-    const Mistake cases[] = {
+    const MessageCase cases[] = {
         { "parentheses past the expression bound", parens.c_str(), 1027, 1, "" },
         { "braces past the statement bound", braces.c_str(), 4182, 1, "statement nested too deeply" },
         { "a name longer than a name can be", name.c_str(), 1111, 1, "" },
     };
-    check_mistakes(cases, sizeof cases / sizeof cases[0], "broken.c");
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "broken.c");
 }
