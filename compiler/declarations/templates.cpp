@@ -819,6 +819,35 @@ static void pass_lines(CompileContext* ctx, const char* text, int p, int q)
     }
 }
 
+// In the body of a class specialisation at or behind p, the template's own name
+// where no argument list follows it (constructors, destructor, X&) becomes the
+// instance's name, as it does in an instance made from the template.
+static void rename_own_name(char* text, int p, int end, int32_t own, int32_t instance)
+{
+    while (p < end) {
+        p = tpl_peek(text, p, end);
+        if (p >= end || text[p] == ';' || text[p] == '(' || text[p] == '=')
+            return;  // no class body: a function or a declaration only
+        if (text[p] == '{')
+            break;
+        p = tpl_skip_item(text, p, end);
+    }
+    int close = tpl_skip_item(text, p, end);
+    for (int k = p; k < close;) {
+        k = tpl_peek(text, k, close);
+        if (k >= close)
+            break;
+        if (tpl_is_name(text, k, close) && zk_ir_read32(text + k + 1) == own) {
+            int lt = tpl_peek(text, k + ZK_TOK_WORD_SIZE, close);
+            if (lt >= close || text[lt] != '<')
+                memcpy(text + k + 1, &instance, 4);
+            k += ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        k += (unsigned char)text[k] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[k]) : 1;
+    }
+}
+
 // template<> class X<args> {...} and template<> R f<args>(...) {...}: the
 // template-id becomes the instance's name and the block compiler compiles the
 // declaration as an ordinary one.
@@ -835,8 +864,11 @@ static bool explicit_specialisation(CompileContext* ctx, char* text, int* pos, i
             int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
             int lt = tpl_peek(text, q + ZK_TOK_WORD_SIZE, end);
             if (status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, s, -1) && lt < end && text[lt] == '<') {
-                if (template_id_name(ctx, text, q, end, s, ZK_TEMPLATE_ID_SPECIALISE) < 0)
+                int32_t own = zk_ir_read32(text + q + 1);
+                int after = template_id_name(ctx, text, q, end, s, ZK_TEMPLATE_ID_SPECIALISE);
+                if (after < 0)
                     return false;
+                rename_own_name(text, after, end, own, zk_ir_read32(text + q + 1));
                 break;
             }
             q += ZK_TOK_WORD_SIZE;
