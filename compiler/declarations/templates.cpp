@@ -826,11 +826,11 @@ static void rename_own_name(char* text, int p, int end, int32_t own, int32_t ins
 {
     while (p < end) {
         p = tpl_peek(text, p, end);
-        if (p >= end || text[p] == ';' || text[p] == '(' || text[p] == '=')
-            return;  // no class body: a function or a declaration only
+        if (p >= end || text[p] == ';' || text[p] == '=')
+            return;  // a declaration only
         if (text[p] == '{')
             break;
-        p = tpl_skip_item(text, p, end);
+        p = tpl_skip_item(text, p, end);  // a base list, its arguments' groups passed whole
     }
     int close = tpl_skip_item(text, p, end);
     for (int k = p; k < close;) {
@@ -854,6 +854,8 @@ static void rename_own_name(char* text, int p, int end, int32_t own, int32_t ins
 static bool explicit_specialisation(CompileContext* ctx, char* text, int* pos, int end, int line)
 {
     int p = tpl_peek(text, *pos, end);
+    int key = tpl_keyword(ctx, text, p, end);
+    bool class_form = key == ZK_KW_CLASS || key == ZK_KW_STRUCT || key == ZK_KW_UNION;
     int q = p;
     while (q < end) {
         q = tpl_peek(text, q, end);
@@ -868,7 +870,8 @@ static bool explicit_specialisation(CompileContext* ctx, char* text, int* pos, i
                 int after = template_id_name(ctx, text, q, end, s, ZK_TEMPLATE_ID_SPECIALISE);
                 if (after < 0)
                     return false;
-                rename_own_name(text, after, end, own, zk_ir_read32(text + q + 1));
+                if (class_form)
+                    rename_own_name(text, after, end, own, zk_ir_read32(text + q + 1));
                 break;
             }
             q += ZK_TOK_WORD_SIZE;

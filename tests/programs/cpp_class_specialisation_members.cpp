@@ -32,6 +32,13 @@ template <> struct Box<long> {
 Box<long>::Box() : v(-1) {}
 Box<long>::Box(long x) : v(x * 3) {}
 Box<long>::~Box() { printf("~Box<long> %ld\n", v); }
+template <int N> struct Width { int width() const { return N; } };
+template <> class Box<short> : public Width<sizeof(short) * 8> {
+    short v;
+public:
+    Box(short s) : v(s) {}
+    short value() const { return v; }
+};
 int main() {
     {
         Box<char> b('x');
@@ -52,5 +59,7 @@ int main() {
         ns::Pair<int> q(3);
         printf("%g %d %d %d\n", p.a, p.tag, p.twice(), q.a);
     }
+    Box<short> s(-3);
+    printf("%d %d\n", s.value(), s.width());
     return 0;
 }
