@@ -8,6 +8,9 @@
 #include "zkir.h"
 #include "zkexpr.h"
 
+// Lambdas called inside the returns of lambdas called in a return, read for a result at most.
+enum { ZK_CALLED_LAMBDA_NESTING_MAX = 16 };
+
 // The size of one object of a type code (a class: its class's size).
 static int32_t auto_base_size(CompileContext* ctx, int type_code, int32_t type_symbol, int32_t fallback)
 {
@@ -394,6 +397,60 @@ int auto_trailing_decltype(CompileContext* ctx, char* text, int params, int* pos
     return 1;
 }
 
+// "[..](..){..}(args)" filling [at, end): a lambda called where it is written, and
+// nothing more; its parameter list (-1 when none), body and the end of its body.
+static bool called_lambda(CompileContext* ctx, char* text, int at, int end, int* params, int* body, int* body_end)
+{
+    int line = ctx->current_line;
+    bool called = false;
+    if (lambda_text_parts(ctx, text, at, end, params, body, body_end)) {
+        int call = *body_end;
+        if (next_significant(ctx, text, &call, end) == '(') {
+            int behind = skip_balanced(ctx, text, call + 1, end, ZK_SKIP_MATCHING_PAREN);
+            called = behind <= end && next_significant(ctx, text, &behind, end) == 0;
+        }
+    }
+    ctx->current_line = line;
+    return called;
+}
+
+// The result of f from a lambda that its return calls where it is written: the
+// value of the lambda's own first return, read with the lambda's parameters in
+// scope; nothing is deduced when that value cannot be read here.
+static void result_from_called_lambda(CompileContext* ctx, int32_t f, char* text, int at, int end, int nesting)
+{
+    int params = -1, body = 0, body_end = -1, line = ctx->current_line;
+    if (nesting > ZK_CALLED_LAMBDA_NESTING_MAX || !called_lambda(ctx, text, at, end, &params, &body, &body_end))
+        return;
+    int expr_end = 0;
+    int value_at = first_return(ctx, text, body + 1, body_end, &expr_end);
+    ctx->current_line = line;
+    if (value_at < 0)
+        return;
+    int entry = ctx->symbol_store_length;
+    StatementNesting n;
+    memset(&n, 0, sizeof n);
+    bool scope = params >= 0;
+    if (scope && !params_scope_open(ctx, text, params, body, &n))
+        return;
+    int inner = value_at;
+    if (!n.failed && next_significant(ctx, text, &inner, expr_end) == '[') {
+        result_from_called_lambda(ctx, f, text, inner, expr_end, nesting + 1);
+    } else if (!n.failed) {
+        // A class value is left to the lambda's own deduction, which may not read it.
+        AttrRecord v;
+        if (returned_value(ctx, text, value_at, expr_end, &v) &&
+            (v.pointer_level || v.type_code < ZK_TC_STRUCT || v.type_code > ZK_TC_CLASS))
+            result_from_value(ctx, f, &v);
+    }
+    if (scope) {
+        ctx->scope_depth--;
+        ctx->symbol_store_length = entry;
+        local_index_drop(ctx);
+    }
+    ctx->current_line = line;
+}
+
 void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, int body, int body_end)
 {
     int expr_end = 0, line = ctx->current_line;
@@ -410,7 +467,17 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
     }
     AttrRecord v;
     int lambda_at = at;
-    if (!n.failed && next_significant(ctx, text, &lambda_at, expr_end) == '[' && !ctx->settings.c_mode_depth) {
+    bool starts_lambda = !n.failed && next_significant(ctx, text, &lambda_at, expr_end) == '[' &&
+                         !ctx->settings.c_mode_depth;
+    bool returns_lambda = false, calls_lambda = false;
+    if (starts_lambda) {
+        // A lambda that is called where it is written is no returned lambda: its call's value is.
+        int lp = 0, lb = 0, behind = -1;
+        calls_lambda = called_lambda(ctx, text, lambda_at, expr_end, &lp, &lb, &behind);
+        returns_lambda = !calls_lambda && behind >= 0 && next_significant(ctx, text, &behind, expr_end) == 0;
+        ctx->current_line = line;
+    }
+    if (returns_lambda) {
         // A returned lambda: its class outlives the declaration, at file scope.
         int depth = ctx->scope_depth;
         int32_t cls = lambda_early_class(ctx, text, lambda_at, expr_end, f, entry);
@@ -433,9 +500,13 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
         return;
     }
     bool faulty = false;
-    int value = n.failed ? 0 : returned_value(ctx, text, at, expr_end, &v, &faulty);
+    // A lambda called as the value is made where the body is compiled, with its captures
+    // seen from there: its class is not made ahead.
+    int value = n.failed || calls_lambda ? 0 : returned_value(ctx, text, at, expr_end, &v, &faulty);
     bool lambdas = body_has_lambda(ctx, text, body + 1, body_end);
-    if (value && !faulty) {
+    if (calls_lambda) {
+        result_from_called_lambda(ctx, f, text, lambda_at, expr_end, 0);
+    } else if (value && !faulty) {
         result_from_value(ctx, f, &v);
     } else if (!n.failed && lambdas) {
         // A body that makes lambdas is not compiled ahead: the value of the first return

@@ -1585,6 +1585,23 @@ static int deduce_rest(CompileContext* ctx, TemplateEntry* e, char* text, int op
     return n >= 0 && np >= 0 ? complete_args(ctx, e, args, done, false) : -1;
 }
 
+// X<args>::X and X<args>::~X name the instance's constructor and destructor:
+// the template's own name behind "::" (at p) becomes the instance's name.
+static void injected_member_name(char* text, int p, int end, int32_t own, int32_t instance)
+{
+    p = tpl_peek(text, p, end);
+    if (p + 1 >= end || text[p] != ':' || text[p + 1] != ':')
+        return;
+    p = tpl_peek(text, p + 2, end);
+    if (p < end && text[p] == '~')
+        p = tpl_peek(text, p + 1, end);
+    if (!tpl_is_name(text, p, end) || zk_ir_read32(text + p + 1) != own)
+        return;
+    int lt = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+    if (lt >= end || text[lt] != '<')
+        memcpy(text + p + 1, &instance, 4);
+}
+
 // The template-id at p folded into its instance's name; `scoped` when the text
 // writes a namespace before it (N::f<A>), which then qualifies the name.
 static int template_id_fold(CompileContext* ctx, char* text, int p, int end, int32_t tmpl, int mode, bool scoped);
@@ -1659,9 +1676,11 @@ static int template_id_fold(CompileContext* ctx, char* text, int p, int end, int
     e = template_entry(ctx, tmpl);
     if (e && e->namespace_node && mode != ZK_TEMPLATE_ID_SPECIALISE && !scoped)
         instance_symbol(ctx, &name, e->form == ZK_TEMPLATE_FUNCTION, e->namespace_node);  // its qualified name where needed
+    int32_t own = zk_ir_read32(text + p + 1);
     text[p] = (char)ZK_TOK_NAME;
     memcpy(text + p + 1, &name, 4);
     blank_region(text, p + ZK_TOK_WORD_SIZE, close + 1);
+    injected_member_name(text, close + 1, end, own, name);
     return close + 1;
 }
 
@@ -1863,6 +1882,16 @@ static int skip_template_declaration(CompileContext* ctx, const char* text, int 
     return end;
 }
 
+// `template <>` at p (a name token).
+static bool explicit_specialisation_at(const char* text, int p, int end)
+{
+    int q = tpl_peek(text, p + ZK_TOK_WORD_SIZE, end);
+    if (q >= end || text[q] != '<')
+        return false;
+    q = tpl_peek(text, q + 1, end);
+    return q < end && text[q] == '>';
+}
+
 // `struct Name : Base<Name>`: a class that names itself in the arguments of a
 // base is declared before the template-ids of its base list are read.
 static void declare_class_of_base_list(CompileContext* ctx, const char* text, int p, int end)
@@ -1971,8 +2000,8 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
                 continue;
             }
             if (row == ZK_KW_TEMPLATE) {
-                if (!whole)
-                    break;
+                if (!whole || explicit_specialisation_at(text, p, end))
+                    break;  // what follows a specialisation is read once it is declared
                 p = skip_template_declaration(ctx, text, p, end);
                 before = previous, previous = ';', since_word++;
                 continue;

@@ -819,12 +819,43 @@ static void pass_lines(CompileContext* ctx, const char* text, int p, int q)
     }
 }
 
+// In the body of a class specialisation at or behind p, the template's own name
+// where no argument list follows it (constructors, destructor, X&) becomes the
+// instance's name, as it does in an instance made from the template.
+static void rename_own_name(char* text, int p, int end, int32_t own, int32_t instance)
+{
+    while (p < end) {
+        p = tpl_peek(text, p, end);
+        if (p >= end || text[p] == ';' || text[p] == '=')
+            return;  // a declaration only
+        if (text[p] == '{')
+            break;
+        p = tpl_skip_item(text, p, end);  // a base list, its arguments' groups passed whole
+    }
+    int close = tpl_skip_item(text, p, end);
+    for (int k = p; k < close;) {
+        k = tpl_peek(text, k, close);
+        if (k >= close)
+            break;
+        if (tpl_is_name(text, k, close) && zk_ir_read32(text + k + 1) == own) {
+            int lt = tpl_peek(text, k + ZK_TOK_WORD_SIZE, close);
+            if (lt >= close || text[lt] != '<')
+                memcpy(text + k + 1, &instance, 4);
+            k += ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        k += (unsigned char)text[k] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[k]) : 1;
+    }
+}
+
 // template<> class X<args> {...} and template<> R f<args>(...) {...}: the
 // template-id becomes the instance's name and the block compiler compiles the
 // declaration as an ordinary one.
 static bool explicit_specialisation(CompileContext* ctx, char* text, int* pos, int end, int line)
 {
     int p = tpl_peek(text, *pos, end);
+    int key = tpl_keyword(ctx, text, p, end);
+    bool class_form = key == ZK_KW_CLASS || key == ZK_KW_STRUCT || key == ZK_KW_UNION;
     int q = p;
     while (q < end) {
         q = tpl_peek(text, q, end);
@@ -835,8 +866,12 @@ static bool explicit_specialisation(CompileContext* ctx, char* text, int* pos, i
             int32_t s = ZK_compile_get_variablename(ctx, &status, 2);
             int lt = tpl_peek(text, q + ZK_TOK_WORD_SIZE, end);
             if (status != ZK_NAME_NOT_FOUND && is_template_symbol(ctx, s, -1) && lt < end && text[lt] == '<') {
-                if (template_id_name(ctx, text, q, end, s, ZK_TEMPLATE_ID_SPECIALISE) < 0)
+                int32_t own = zk_ir_read32(text + q + 1);
+                int after = template_id_name(ctx, text, q, end, s, ZK_TEMPLATE_ID_SPECIALISE);
+                if (after < 0)
                     return false;
+                if (class_form)
+                    rename_own_name(text, after, end, own, zk_ir_read32(text + q + 1));
                 break;
             }
             q += ZK_TOK_WORD_SIZE;

@@ -210,6 +210,9 @@ int auto_result_return(CompileContext* ctx, int32_t f, char* text, int pos, int 
 // The closure class of a lambda that a function returns, made at file scope while the
 // function is declared: the store is cut back to scope_start (the parameters' scope is left).
 int32_t lambda_early_class(CompileContext* ctx, char* text, int start, int end, int32_t owner, int32_t scope_start);
+// The parts of the lambda whose '[' is at start: its parameter list's '(' (-1 when it
+// has none), its body's '{' and the position behind the body; false when none reads there.
+bool lambda_text_parts(CompileContext* ctx, char* text, int start, int end, int* params, int* body, int* body_end);
 // True when cls is the closure class of a lambda (a local class no other scope can name).
 bool lambda_is_closure(CompileContext* ctx, int32_t cls);
 // True when f is the call function of a lambda without captures.

@@ -38,6 +38,7 @@ struct LambdaEntry {
     int32_t cls;
     int32_t instance;
     int32_t name;
+    uint64_t digest;  // of the lambda's text: a text copied to where an earlier one stood is told apart
 };
 
 struct Capture {
@@ -535,11 +536,25 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     return true;
 }
 
+enum : uint64_t { ZK_DIGEST_BASIS = 14695981039346656037ull, ZK_DIGEST_PRIME = 1099511628211ull };
+
+// A digest of the bytes [start, end).
+static uint64_t text_digest(const char* text, int start, int end)
+{
+    uint64_t h = ZK_DIGEST_BASIS;
+    for (int i = start; i < end; i++)
+        h = (h ^ (unsigned char)text[i]) * ZK_DIGEST_PRIME;
+    return h;
+}
+
+// The entry of the lambda at start. Texts made for one reading and freed may be
+// made again at the same place: the lambda's bytes must be the same as well.
 static LambdaEntry* entry_find(CompileContext* ctx, const char* text, int start)
 {
     LambdaEntry* rows = (LambdaEntry*)ctx->lambda_table;
     for (int i = 0; rows && i < ctx->lambda_count; i++)
-        if (rows[i].text == text && rows[i].start == start && rows[i].instance == ctx->current_function)
+        if (rows[i].text == text && rows[i].start == start && rows[i].instance == ctx->current_function &&
+            rows[i].digest == text_digest(text, start, rows[i].end))
             return &rows[i];
     return NULL;
 }
@@ -638,7 +653,26 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
     e->cls = cls;
     e->instance = owner;
     e->name = cls_name;
+    e->digest = text_digest(text, start, l.body_end);
     return e;
+}
+
+bool lambda_text_parts(CompileContext* ctx, char* text, int start, int end, int* params, int* body, int* body_end)
+{
+    int line = ctx->current_line, mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    LambdaParts l;
+    memset(&l, 0, sizeof l);
+    int close = skip_balanced(ctx, text, start + 1, end, ZK_SKIP_MATCHING_BRACKET);
+    bool ok = close > start && close <= end && read_parts(ctx, text, close, end, &l);
+    ctx->report_mode = mode;
+    ctx->current_line = line;
+    if (!ok)
+        return false;
+    *params = l.params;
+    *body = l.body;
+    *body_end = l.body_end;
+    return true;
 }
 
 bool lambda_is_closure(CompileContext* ctx, int32_t cls)
