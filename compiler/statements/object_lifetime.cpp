@@ -1489,8 +1489,8 @@ static int32_t base_part_flag_take(CompileContext* ctx, ByteBuffer* ir, int32_t*
     return slot;
 }
 
-// A branch taken when the flag says "base subobject"; the place to patch.
-static int32_t branch_if_base_part(CompileContext* ctx, ByteBuffer* ir, int32_t flag)
+// A branch on the "base subobject" flag, taken when it is set (when_set) or clear; the place to patch.
+static int32_t branch_on_base_flag(CompileContext* ctx, ByteBuffer* ir, int32_t flag, int when_set)
 {
     AttrRecord p;
     memset(&p, 0, sizeof p);
@@ -1500,7 +1500,13 @@ static int32_t branch_if_base_part(CompileContext* ctx, ByteBuffer* ir, int32_t 
     p.size = ctx->target.pointer_size;
     ir_push_varref(ctx, ir, flag);
     ir_byte(ctx, ir, ctx->target.ir_load_pointer);
-    return ir_branch_on_value(ctx, ir, &p, 1);
+    return ir_branch_on_value(ctx, ir, &p, when_set);
+}
+
+// A branch taken when the flag says "base subobject"; the place to patch.
+static int32_t branch_if_base_part(CompileContext* ctx, ByteBuffer* ir, int32_t flag)
+{
+    return branch_on_base_flag(ctx, ir, flag, 1);
 }
 
 static void branch_here(ByteBuffer* ir, int32_t skip)
@@ -1513,15 +1519,7 @@ static void branch_here(ByteBuffer* ir, int32_t skip)
 // take b's tables before it is built or destroyed (down), and cls's own again after (up).
 static void base_part_relink(CompileContext* ctx, ByteBuffer* ir, int32_t cls, int32_t b, int32_t flag, bool down)
 {
-    AttrRecord p;
-    memset(&p, 0, sizeof p);
-    p.kind = ZK_TC_POINTER;
-    p.type_code = ZK_TC_VOID;
-    p.pointer_level = 1;
-    p.size = ctx->target.pointer_size;
-    ir_push_varref(ctx, ir, flag);
-    ir_byte(ctx, ir, ctx->target.ir_load_pointer);
-    int32_t skip = ir_branch_on_value(ctx, ir, &p, 0);
+    int32_t skip = branch_on_base_flag(ctx, ir, flag, 0);
     ByteBuffer self = { NULL, 0, 0 };
     this_member_code(ctx, 0, &self);
     vtable_construction_relink(ctx, ir, cls, b, &self, down);
