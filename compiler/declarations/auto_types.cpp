@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "template_store.h"
 #include "zkdeclare.h"
 #include "zkir.h"
 #include "zkexpr.h"
@@ -231,6 +232,39 @@ static void result_from_value(CompileContext* ctx, int32_t f, const AttrRecord* 
     s->flags |= v->flags & (ZK_SF_LONG | ZK_SF_SIGNED);
 }
 
+// T{...} at pos, where T names a class: an object of T, typed as T() is (the braces
+// name no other type); its level, or ZK_LEVEL_ERROR when pos holds no such object.
+static int class_object_by_braces(CompileContext* ctx, char* text, int pos, int end, AttrRecord* v)
+{
+    int b = tpl_peek(text, pos, end);
+    while (b < end) {
+        if (tpl_is_name(text, b, end))
+            b = tpl_peek(text, b + ZK_TOK_WORD_SIZE, end);
+        else if (b + 1 < end && text[b] == ':' && text[b + 1] == ':')
+            b = tpl_peek(text, b + 2, end);
+        else
+            break;
+    }
+    if (b <= pos || b >= end || text[b] != '{')
+        return ZK_LEVEL_ERROR;
+    int close = skip_balanced(ctx, text, b + 1, end, ZK_SKIP_MATCHING_BRACE) - 1;
+    int after = close < end ? tpl_peek(text, close + 1, end) : end;
+    if (close <= b || close >= end || text[close] != '}' || (after < end && text[after] != ';'))
+        return ZK_LEVEL_ERROR;  // not braces, or the object is an operand of more
+    TokenText t;
+    memset(&t, 0, sizeof t);
+    tt_copy(&t, text, pos, b);
+    tt_char(&t, '(');
+    tt_char(&t, ')');
+    int32_t q = 0;
+    memset(v, 0, sizeof *v);
+    int r = tt_finish(&t) ? ZK_compile_get_const_var(ctx, t.data, &q, t.length, v, 0) : ZK_LEVEL_ERROR;
+    tt_free(&t);
+    if (v->type_code < ZK_TC_STRUCT || v->type_code > ZK_TC_CLASS || v->pointer_level)
+        return ZK_LEVEL_ERROR;
+    return r;
+}
+
 // The value of a return's expression at pos, evaluated silently.
 // faulty (when given) tells that the value named something not declared here; without it such
 // a value deduces nothing.
@@ -244,6 +278,11 @@ static int returned_value(CompileContext* ctx, char* text, int pos, int end, Att
     memset(v, 0, sizeof *v);
     int32_t p = pos;
     int r = ZK_compile_get_const_var(ctx, text, &p, end, v, 0);
+    if (v->kind == ZK_KIND_DECLARATOR) {
+        ctx->error_count = errors;  // a type read where T{...} begins: the object is typed again
+        r = class_object_by_braces(ctx, text, pos, end, v);
+    }
+    ctx->current_line = line;
     bool faulty = ctx->error_count != errors;
     ctx->error_count = errors;
     ctx->warning_count = warnings;
