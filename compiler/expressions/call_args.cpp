@@ -303,6 +303,9 @@ int32_t compile_call_args(CompileContext* ctx, char* text, int32_t* pos, int32_t
                                          (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
             AttrRecord param;
             ZK_compile_parapos_to_pattr(ctx, params[count - 1], &param, 0);
+            // A variable bound to a reference parameter may be stored through it, as by &v.
+            if (lr == ZK_LEVEL_ADDRESS && zk_sym_valid(ctx, arg.symbol))
+                zk_sym(ctx, arg.symbol)->flags |= ZK_SF_DEFINED;
             reference_argument(ctx, out, frame, &arg, &lr, &param);
             area += ctx->target.pointer_size;
             settle();
