@@ -593,16 +593,11 @@ static int pp_line(CompileContext* ctx, const char* text, int length, ByteBuffer
     return v;
 }
 
-// #line whose operands are not a digit sequence: they are macro-expanded and
-// read again as text.
-static int pp_line_expanded(CompileContext* ctx, char* text, int length, ByteBuffer* out, int line)
+ByteBuffer* pp_expand_operands(CompileContext* ctx, char* text, int length, int* from, int* to)
 {
-    if (length == 0 || (text[0] >= '0' && text[0] <= '9'))
-        return pp_line(ctx, text, length, out, line);
-    int saved = ctx->pp_pool_used;
     ByteBuffer* b = pp_borrow(ctx);
     if (!b)
-        return -1;
+        return NULL;
     int q = 0, literal = ZK_NO_LITERAL;
     uint8_t local[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
     preprocess_block(ctx, text, &q, length, b, &literal, NULL, local, 0, 0);
@@ -610,7 +605,22 @@ static int pp_line_expanded(CompileContext* ctx, char* text, int length, ByteBuf
     int s = 0;
     while (s < b->length && (unsigned char)b->data[s] <= ZK_TOK_BLANK)
         s++;
-    int e = pp_significant_end(b->data, s, b->length);
+    *from = s;
+    *to = pp_significant_end(b->data, s, b->length);
+    return b;
+}
+
+// #line whose operands are not a digit sequence: they are macro-expanded and
+// read again as text.
+static int pp_line_expanded(CompileContext* ctx, char* text, int length, ByteBuffer* out, int line)
+{
+    if (length == 0 || (text[0] >= '0' && text[0] <= '9'))
+        return pp_line(ctx, text, length, out, line);
+    int saved = ctx->pp_pool_used;
+    int s = 0, e = 0;
+    ByteBuffer* b = pp_expand_operands(ctx, text, length, &s, &e);
+    if (!b)
+        return -1;
     char shown[ZK_PP_LINE_FILE + ZK_PP_LINE_DIGITS];
     int r = ZK_compile_pre_code(ctx, shown, sizeof shown, b->data + s, e - s, 0);
     int n = r < (int)sizeof shown ? r : (int)sizeof shown - 1;

@@ -268,21 +268,14 @@ static bool macro_file_name(CompileContext* ctx, const char* text, int p, int le
         return false;
     }
     int saved = ctx->pp_pool_used;
-    ByteBuffer* b = pp_borrow(ctx);
-    if (!b)
-        return false;
     char copy[ZK_INCLUDE_PATH_MAX + 1];
     int m = k < ZK_INCLUDE_PATH_MAX ? k : ZK_INCLUDE_PATH_MAX;
     memcpy(copy, text + p, (size_t)m);
     copy[m] = 0;
-    int q = 0, literal = ZK_NO_LITERAL;
-    uint8_t local[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
-    preprocess_block(ctx, copy, &q, m, b, &literal, NULL, local, 0, 0);
-    pp_finish_output(ctx, b);
-    int s = 0;
-    while (s < b->length && (unsigned char)b->data[s] <= ZK_TOK_BLANK)
-        s++;
-    int e = pp_significant_end(b->data, s, b->length);
+    int s = 0, e = 0;
+    ByteBuffer* b = pp_expand_operands(ctx, copy, m, &s, &e);
+    if (!b)
+        return false;
     bool ok = false;
     if (s + ZK_TOK_WORD_SIZE == e && b->data[s] == ZK_TOK_STRING) {
         int32_t off, len;

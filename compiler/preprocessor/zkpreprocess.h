@@ -206,6 +206,9 @@ void pp_expand_argument(CompileContext* ctx, const char* text, int length, ByteB
 const char* token_range_trim(CompileContext* ctx, const char* text, int length, int* out_length);
 // End of the last significant item of a marker text from a start offset.
 int pp_significant_end(const char* text, int from, int length);
+// A directive's operands preprocessed on their own, into a borrowed buffer (the caller gives the
+// pool back); their significant tokens lie at [*from, *to). NULL when no buffer can be borrowed.
+ByteBuffer* pp_expand_operands(CompileContext* ctx, char* text, int length, int* from, int* to);
 
 // Include files and pragmas.
 void pp_include(CompileContext* ctx, char* text, int length, ByteBuffer* out, int* last_literal,

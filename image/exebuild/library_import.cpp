@@ -74,7 +74,8 @@ static HMODULE dll_search(const char* name, DWORD flags)
     const char* first = zk_run_env.work_dir ? zk_run_env.work_dir : zk_run_env.program_dir;
     if (!h && first && snprintf(path, sizeof path, "%s%s", first, name) < (int)sizeof path)
         h = LoadLibraryExA(path, NULL, flags ? flags : LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!h && zk_run_env.program_dir && snprintf(path, sizeof path, "%s%s", zk_run_env.program_dir, name) < (int)sizeof path)
+    if (!h && first != zk_run_env.program_dir && zk_run_env.program_dir[0] &&
+        snprintf(path, sizeof path, "%s%s", zk_run_env.program_dir, name) < (int)sizeof path)
         h = LoadLibraryExA(path, NULL, flags ? flags : LOAD_WITH_ALTERED_SEARCH_PATH);
     return h;
 }
