@@ -76,6 +76,20 @@ static void put_where(CompileContext* ctx, ByteBuffer* code, const ByteBuffer* w
     }
 }
 
+// The value v (at level lr) converted to type and stored into the object at `where`.
+static void store_converted(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* v, int lr,
+                            const AttrRecord* type, const ByteBuffer* where)
+{
+    reference_to_object(v, &lr);
+    load_operand(ctx, code, v, &lr);
+    AttrRecord target = *type;
+    target.value_class = 0;
+    check_operand_conversion(ctx, v, &target, code, frame, lr, 1, ZK_CONTEXT_ARGUMENT);
+    put_where(ctx, code, where);
+    ir_store_typed(ctx, code, &target, NULL, 0, ZK_OP_ASSIGN);
+    ir_byte(ctx, code, ZK_IR_POP);
+}
+
 static int32_t skip_if_null(CompileContext* ctx, ByteBuffer* code, int32_t slot)
 {
     push_slot_pointer(ctx, code, slot);
@@ -195,19 +209,8 @@ static void scalar_init(CompileContext* ctx, ByteBuffer* code, char* text, int32
         uint8_t stop = 0;
         lr = compile_assignment_expr(ctx, code, text, pos, end, frame, &v, &stop, 0);
     }
-    if (lr != ZK_LEVEL_ERROR) {
-        reference_to_object(&v, &lr);
-        load_operand(ctx, code, &v, &lr);
-        AttrRecord target = *type;
-        target.value_class = 0;
-        check_operand_conversion(ctx, &v, &target, code, frame, lr, 1, ZK_CONTEXT_ARGUMENT);
-        if (ir_room(ctx, code, where->length + ZK_IR_ROOM)) {
-            memcpy(code->data + code->length, where->data, (size_t)where->length);
-            code->length += where->length;
-        }
-        ir_store_typed(ctx, code, &target, NULL, 0, ZK_OP_ASSIGN);
-        ir_byte(ctx, code, ZK_IR_POP);
-    }
+    if (lr != ZK_LEVEL_ERROR)
+        store_converted(ctx, code, frame, &v, lr, type, where);
     if (closer == '}' && lr != ZK_LEVEL_ERROR && expr_next(ctx, text, pos, end) == ',')
         (*pos)++;
     if (expr_next(ctx, text, pos, end) == closer)
@@ -292,16 +295,8 @@ static int elements_from_list(CompileContext* ctx, ByteBuffer* code, char* text,
             memset(&v, 0, sizeof v);
             uint8_t stop = 0;
             int lr = compile_assignment_expr(ctx, code, text, pos, end, frame, &v, &stop, 0);
-            if (lr != ZK_LEVEL_ERROR) {
-                reference_to_object(&v, &lr);
-                load_operand(ctx, code, &v, &lr);
-                AttrRecord target = *type;
-                target.value_class = 0;
-                check_operand_conversion(ctx, &v, &target, code, frame, lr, 1, ZK_CONTEXT_ARGUMENT);
-                put_where(ctx, code, &at);
-                ir_store_typed(ctx, code, &target, NULL, 0, ZK_OP_ASSIGN);
-                ir_byte(ctx, code, ZK_IR_POP);
-            }
+            if (lr != ZK_LEVEL_ERROR)
+                store_converted(ctx, code, frame, &v, lr, type, &at);
             if (braced && expr_next(ctx, text, pos, end) == '}')
                 (*pos)++;
         }

@@ -866,6 +866,21 @@ static int compile_cast_keyword(CompileContext* ctx, ByteBuffer* code, char* tex
     return lr;
 }
 
+// The value 0 converted to the type of target (T{} and T()).
+static int zero_of_type(CompileContext* ctx, ByteBuffer* code, int32_t* frame, AttrRecord* result,
+                        AttrRecord* target)
+{
+    AttrRecord zero;
+    memset(&zero, 0, sizeof zero);
+    zero.kind = zero.type_code = ZK_TC_INT;
+    zero.size = 4;
+    zero.value_class = ZK_LEVEL_CONSTANT;
+    ir_push_operand(ctx, &zero, NULL, code);
+    *result = zero;
+    return check_operand_conversion(ctx, result, target, code, frame, ZK_LEVEL_CONSTANT, 1, ZK_CONTEXT_ARGUMENT);
+}
+
+
 int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                                int32_t* frame, AttrRecord* result, int keyword)
 {
@@ -929,15 +944,7 @@ int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text
             int32_t q = p + 1;
             int lr;
             if (expr_next(ctx, text, &q, end) == '}') {
-                AttrRecord zero;
-                memset(&zero, 0, sizeof zero);
-                zero.kind = zero.type_code = ZK_TC_INT;
-                zero.size = 4;
-                zero.value_class = ZK_LEVEL_CONSTANT;
-                ir_push_operand(ctx, &zero, NULL, code);
-                *result = zero;
-                lr = check_operand_conversion(ctx, result, &target, code, frame, ZK_LEVEL_CONSTANT, 1,
-                                              ZK_CONTEXT_ARGUMENT);
+                lr = zero_of_type(ctx, code, frame, result, &target);
             } else {
                 uint8_t stop = 0;
                 lr = compile_init_value(ctx, code, text, &q, end, frame, result, &target, &stop);
@@ -956,15 +963,7 @@ int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text
             int32_t q = p + 1;
             if (expr_next(ctx, text, &q, end) == ')') {
                 *pos = q + 1;
-                AttrRecord zero;
-                memset(&zero, 0, sizeof zero);
-                zero.kind = zero.type_code = ZK_TC_INT;
-                zero.size = 4;
-                zero.value_class = ZK_LEVEL_CONSTANT;
-                ir_push_operand(ctx, &zero, NULL, code);
-                *result = zero;
-                return check_operand_conversion(ctx, result, &target, code, frame, ZK_LEVEL_CONSTANT, 1,
-                                                ZK_CONTEXT_ARGUMENT);
+                return zero_of_type(ctx, code, frame, result, &target);
             }
             *pos = p + 1;
             uint8_t stop = 0;

@@ -272,8 +272,9 @@ TEST(TypeTrial, ClassTypedefAndEnumNames)
         EXPECT_EQ(c.kind, a.kind) << c.text;
         EXPECT_EQ(c.pointer_level, a.pointer_level) << c.text;
         EXPECT_EQ(c.size, a.size) << c.text;
-        if (c.type)
+        if (c.type) {
             EXPECT_EQ(global_symbol(&u.ctx, c.type), a.type_symbol) << c.text;
+        }
     }
 }
 

@@ -611,8 +611,9 @@ TEST(LinkRun, LinkedImageRuns)
     Bytes second = export_entry("twice", twice_at);
     want.insert(want.end(), second.begin(), second.end());
     ASSERT_EQ(hd->exports_length, (int)want.size());
-    if (!compress)
+    if (!compress) {
         EXPECT_EQ(memcmp(image + ZK_IMAGE_HEADER_SIZE + hd->exports_offset, want.data(), want.size()), 0);
+    }
     EXPECT_EQ(hd->body_compressed, compress);
     free(image);
   }
