@@ -2493,6 +2493,56 @@ static bool deduce_member_pointer(CompileContext* ctx, const TemplateEntry* e, i
     return true;
 }
 
+// The type of an array argument as tokens: its shared array type record, which reads as a
+// type name (a typedef of the array), const when the array is.
+static bool array_argument_tokens(CompileContext* ctx, const AttrRecord* a, TemplateArg* out)
+{
+    memset(out, 0, sizeof *out);
+    int32_t rec = 0;
+    if (a->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link)) {
+        rec = a->type_link;  // the array that a reference names
+    } else if (zk_sym_valid(ctx, a->symbol) && zk_sym(ctx, a->symbol)->dimension_count > 0) {
+        const SymbolRecord* v = zk_sym(ctx, a->symbol);
+        int n = v->dimension_count < ZK_MAX_DIMENSIONS ? v->dimension_count : ZK_MAX_DIMENSIONS;
+        // The shared array records keep no const of a pointer element's pointees (const char* [3]):
+        // such an array deduces nothing here, which the call reports.
+        if (v->children_length < 4 * n || (v->pointer_level && a->qualifiers))
+            return false;
+        int32_t dims[ZK_MAX_DIMENSIONS];
+        int64_t count = 1;
+        for (int k = 0; k < n; k++) {
+            dims[k] = zk_ir_read32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD + 4 * k);
+            if (dims[k] <= 0)
+                return false;  // an array of unknown bound deduces nothing here
+            count *= dims[k];
+        }
+        AttrRecord el;
+        memset(&el, 0, sizeof el);
+        el.type_code = v->type_code;
+        el.kind = (uint8_t)(v->pointer_level ? ZK_TC_POINTER : v->type_code);
+        el.pointer_level = v->pointer_level;
+        el.type_symbol = v->type;
+        el.type_link = v->type_link;
+        el.size = (int32_t)(v->size / count);
+        rec = array_type_create(ctx, &el, dims, n, 0);
+    }
+    if (!zk_sym_valid(ctx, rec))
+        return false;
+    if (a->qualifiers & ZK_QUAL_BASE_CONST)
+        text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_CONST));
+    text_word(&out->tokens, ZK_TOK_SYMBOL, rec);
+    AttrRecord t;
+    memset(&t, 0, sizeof t);
+    t.kind = ZK_TC_ARRAY;
+    t.type_code = ZK_TC_ARRAY;
+    t.type_link = rec;
+    t.dimension_count = zk_sym(ctx, rec)->dimension_count;
+    t.qualifiers = (uint8_t)(a->qualifiers & ZK_QUAL_BASE_CONST);
+    ZK_compile_typeStr_from_pattr(ctx, &t, out->name, (int)sizeof out->name, 0);
+    canonical_text(out->name);
+    return out->name[0] != 0 && !out->tokens.failed;
+}
+
 static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
                          TemplateArg* deduced, bool* have)
 {
@@ -2502,6 +2552,7 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
         return;
     const char* text = e->text;
     int which = -1, stars = 0;
+    bool reference = false;
     // A brace list deduces only through an initializer_list<T> parameter, from its element type.
     bool braced = (a->call_result & ZK_MARK_BRACE_LIST) != 0;
     if (braced && !zk_is_class_kind(a->kind))
@@ -2529,6 +2580,8 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
         }
         if (text[p] == '*' && which >= 0)
             stars++;
+        if (text[p] == '&' && which >= 0 && !stars)
+            reference = true;
         if (text[p] == '<' || text[p] == '[' || text[p] == '(')
             return;  // a form that simple deduction does not read
         p = (unsigned char)text[p] < ZK_TOKEN_TEXT ? p + zk_marker_size((unsigned char)text[p]) : p + 1;
@@ -2536,6 +2589,12 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
     if (which < 0 || have[which] || braced)
         return;
     AttrRecord t = *a;
+    if (reference && t.dimension_count && (t.kind == ZK_TC_ARRAY || !t.pointer_level)) {
+        // T& bound to an array: T is the array type itself, no pointer.
+        if (array_argument_tokens(ctx, a, &deduced[which]))
+            have[which] = true;
+        return;
+    }
     if (t.dimension_count) {
         // An array argument is passed as a pointer to its first element; `a + 1` is one already.
         if (t.kind == ZK_TC_ARRAY || !t.pointer_level)

@@ -284,6 +284,7 @@ int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, 
     (*pos)++;
     int c = expr_next(ctx, text, pos, end);
     int32_t named = 0;
+    bool pseudo = false;
     bool is_class = zk_is_class_kind(r->type_code) && r->pointer_level == (arrow ? 1 : 0);
     int32_t cls = is_class ? r->type_symbol : 0;
     // o.B::~B() with B a base of the object's class: B's destructor on that part, called directly.
@@ -292,7 +293,13 @@ int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, 
                      !base_is_virtual_route(ctx, cls, qualifier) && base_conversion_allowed(ctx, cls, qualifier);
     if (base_part)
         cls = qualifier;
-    if (c == ZK_TOK_NAME && *pos + ZK_TOK_WORD_SIZE <= end) {
+    AttrRecord written;
+    if (c == ZK_TOK_NAME && *pos + ZK_TOK_WORD_SIZE <= end && !is_class &&
+        expr_keyword_of(ctx, zk_ir_read32(text + *pos + 1)) && starts_type_name(ctx, text, *pos, end) &&
+        read_type_name(ctx, text, pos, end, &written, nullptr) && !zk_is_class_kind(written.type_code)) {
+        // A template's p->~T() with T a scalar or pointer type, written out in the instance as "int" or "int *".
+        pseudo = true;
+    } else if (c == ZK_TOK_NAME && *pos + ZK_TOK_WORD_SIZE <= end) {
         int name = zk_ir_read32(text + *pos + 1);
         int id = name;
         int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
@@ -304,7 +311,23 @@ int explicit_destructor_call(CompileContext* ctx, ByteBuffer* code, char* text, 
             if (m && class_of_type_name(ctx, m) == cls)
                 named = cls;
         }
+        // p->~T() with T a type name of a scalar or pointer type (a template's T = int): it does nothing.
+        if (!is_class && id != ZK_NAME_NOT_FOUND && zk_sym_valid(ctx, s) && !named &&
+            zk_sym(ctx, s)->kind == ZK_KIND_TYPE_NAME && r->pointer_level >= (arrow ? 1 : 0) &&
+            !(r->pointer_level == (arrow ? 1 : 0) && zk_is_class_kind(r->type_code)))
+            pseudo = true;
         *pos += ZK_TOK_WORD_SIZE;
+    }
+    if (pseudo) {
+        ir_discard_value(ctx, code);
+        int32_t p = *pos;
+        if (expr_next(ctx, text, &p, end) == '(' && (p++, expr_next(ctx, text, &p, end) == ')'))
+            *pos = p + 1;
+        else
+            ZK_compile_err(ZK_MSG_DESTRUCTOR_CALL, ctx, 0, 0, ZK_AT_DESTRUCTOR_CALL, 0, line);
+        memset(r, 0, sizeof *r);
+        r->kind = r->type_code = ZK_TC_VOID;
+        return ZK_LEVEL_VALUE;
     }
     if (!cls || named != cls) {
         ZK_compile_err(ZK_MSG_DESTRUCTOR_NAME, ctx, cls, named, 0, 0, line);

@@ -221,6 +221,16 @@ int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRe
     if (arg->call_result & ZK_MARK_BRACE_LIST)
         return brace_list_cost(ctx, param, arg, depth);
     AttrRecord p = *param, a = *arg;
+    if (a.kind == ZK_TC_ARRAY && a.type_code == ZK_TC_ARRAY && !a.pointer_level && zk_sym_valid(ctx, a.type_link)) {
+        // The array that a reference or a type name of an array type names: ranked as the array itself.
+        const SymbolRecord* at = zk_sym(ctx, a.type_link);
+        a.type_code = at->type_code;
+        a.type_symbol = at->type;
+        a.pointer_level = at->pointer_level;
+        a.dimension_count = at->dimension_count;
+        a.type_link = zk_sym_valid(ctx, at->type_link) && zk_sym(ctx, at->type_link)->kind != ZK_KIND_TYPE_NAME
+                          ? at->type_link : 0;
+    }
     int cost = 0;
     bool lvalue = a.value_class == ZK_VALUE_TO_LOAD;
     bool by_ref = (p.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) && !(p.flags & ZK_SF_FUNCTION) &&

@@ -2197,6 +2197,9 @@ static int dropped_operator(Block* b, int32_t ir_start, const AttrRecord* a)
     ByteBuffer* ir = b->ir;
     if (ir->length < ir_start + 2 || (uint8_t)ir->data[ir->length - 1] != ZK_IR_POP)
         return 0;
+    // A void result dropped its operand on purpose (a[i].~T() of a scalar T, a cast to void).
+    if (a->kind == ZK_TC_VOID && !a->pointer_level)
+        return 0;
     int op = (uint8_t)ir->data[ir->length - 2];
     // The pointer add is an address computed (p + 1;, a[i];): told by the value, as the
     // 32-bit pointer add is the int add too.
