@@ -107,3 +107,32 @@ int32_t argument_dependent_call(CompileContext* ctx, char* text, int32_t pos, in
     free(args);
     return chosen;
 }
+
+int operator_namespace_candidates(CompileContext* ctx, const AttrRecord* args, int count, int name, int32_t* out,
+                                  int max)
+{
+    if (name <= 0 || ctx->settings.c_mode_depth || !ctx->namespace_root || !ctx->namespace_root->child_count)
+        return 0;
+    AdlNamespaces list;
+    list.count = 0;
+    // The namespaces around the expression, innermost first, then those of the operands' classes.
+    NamespaceNode* root = ctx->namespace_root;
+    for (int node = (int)ctx->current_namespace, guard = 0; node > 0 && guard <= ZK_QUALIFIED_MAX; guard++) {
+        adl_note(&list, node);
+        const NamespaceNode* n = name_tree_find(root, root + 1, node);
+        node = n ? n->parent_id : 0;
+    }
+    for (int i = 0; i < count; i++)
+        adl_class_namespaces(ctx, adl_argument_class(ctx, &args[i]), &list, 0);
+    int n = 0;
+    for (int k = 0; k < list.count && n < max; k++) {
+        int id = namespace_member_id(ctx, list.nodes[k], name, false);
+        int32_t f = id > 0 ? using_target(ctx, name_global_symbol(ctx, id)) : 0;
+        if (!f || !(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION))
+            continue;
+        int32_t more[ZK_OVERLOAD_MAX];
+        int m = overload_candidates(ctx, f, more, ZK_OVERLOAD_MAX);
+        n = zk_ids_merge(out, n, max, more, m);
+    }
+    return n;
+}

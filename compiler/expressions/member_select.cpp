@@ -20,6 +20,17 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
                              AttrRecord* r, int lr, bool arrow, int32_t* frame, int32_t start)
 {
     int line = ctx->current_line;
+    if (!arrow && lr == ZK_LEVEL_VALUE && zk_is_class_kind(r->kind) && !r->pointer_level &&
+        !(r->flags & ZK_SF_FUNCTION) && (r->size == 1 || r->size == 2 || r->size == 4 || r->size == 8)) {
+        // A small class value that a call left in a register ((a + b).m): it gets a slot to be addressed in.
+        int32_t slot = alloc_slot(ctx, code, frame, r->size < 4 ? 4 : r->size);
+        ir_push_varref(ctx, code, slot);
+        ir_byte(ctx, code, r->size == 8 ? ZK_IR_STORE64 : r->size == 4 ? ZK_IR_STORE32
+                           : r->size == 2 ? ZK_IR_STORE16 : ZK_IR_STORE8);
+        ir_byte(ctx, code, ZK_IR_POP);
+        ir_push_varref(ctx, code, slot);
+        lr = ZK_LEVEL_ADDRESS;
+    }
     *pos += arrow ? 2 : 1;
     int c = expr_next(ctx, text, pos, end);
     int32_t name = 0;

@@ -107,6 +107,19 @@ int user_operator_choose(CompileContext* ctx, int code, const AttrRecord* left, 
             free_fn = plain;
         }
     }
+    if (class_object(left) || class_object(right)) {
+        AttrRecord args[2];
+        args[0] = *left;
+        if (right)
+            args[1] = *right;
+        int n = operator_namespace_candidates(ctx, args, right ? 2 : 1, name, list, ZK_OVERLOAD_MAX);
+        int32_t scoped = 0;
+        int c = n ? cheapest(ctx, list, n, args, right ? 2 : 1, -1, &scoped) : -1;
+        if (c >= 0 && (free_cost < 0 || c < free_cost)) {
+            free_cost = c;
+            free_fn = scoped;
+        }
+    }
     if (member_cost >= 0 && (free_cost < 0 || member_cost <= free_cost)) {
         *chosen = member;
         return ZK_OPERATOR_MEMBER;

@@ -302,6 +302,10 @@ int overload_candidates(CompileContext* ctx, int32_t f, int32_t* out, int max);
 int32_t argument_dependent_call(CompileContext* ctx, char* text, int32_t pos, int32_t end, int name);
 // True when a namespace other than f's own holds a function of f's name.
 bool argument_lookup_possible(CompileContext* ctx, int32_t f);
+// The operator functions named `name` declared in the namespaces around the expression and in
+// those of the operands' classes (and their bases): their count in out.
+int operator_namespace_candidates(CompileContext* ctx, const AttrRecord* args, int count, int name, int32_t* out,
+                                  int max);
 // The member functions of cls named `name`, its own first, then those its using-declarations bring in.
 int class_overload_set(CompileContext* ctx, int32_t cls, int name, int32_t* out, int max);
 // The member functions of cls named `name` that its using-declarations bring from more than one
