@@ -2586,6 +2586,16 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
             return;  // a form that simple deduction does not read
         p = (unsigned char)text[p] < ZK_TOKEN_TEXT ? p + zk_marker_size((unsigned char)text[p]) : p + 1;
     }
+    if (which >= 0 && stars > 0 && !braced) {
+        // T* takes a pointer, an array or a function: from anything else nothing is deduced.
+        bool decays = (a->dimension_count && (a->kind == ZK_TC_ARRAY || !a->pointer_level)) ||
+                      ((a->flags & ZK_SF_FUNCTION) && !a->pointer_level);
+        if (a->pointer_level + (decays ? 1 : 0) < stars) {
+            if (TemplateState* ts = template_state(ctx, false))
+                ts->deduction_mismatch = true;
+            return;
+        }
+    }
     if (which < 0 || have[which] || braced)
         return;
     AttrRecord t = *a;
@@ -2716,8 +2726,17 @@ static int deduce_call_args(CompileContext* ctx, TemplateEntry* e, const AttrRec
     }
     bool have[ZK_TEMPLATE_PARAM_MAX];
     memset(have, 0, sizeof have);
+    TemplateState* ts = template_state(ctx, false);
+    if (ts)
+        ts->deduction_mismatch = false;
     deduce_params(ctx, e, starts, ends, np, args, n, deduced, have);
     free(starts);
+    ts = template_state(ctx, false);
+    if (ts && ts->deduction_mismatch) {
+        ts->deduction_mismatch = false;
+        args_clear(deduced, e->param_count);
+        return -1;
+    }
     int count = 0;
     while (count < e->param_count && have[count])
         count++;
@@ -2833,6 +2852,27 @@ void template_entry_check_params(CompileContext* ctx, const TemplateEntry* e, in
     }
 }
 
+// True when a function template's declaration, before its body, names a member of a class
+// reached through "::" (typename enable_if<C, R>::type), which its arguments may not have.
+static bool dependent_declaration(const TemplateEntry* e)
+{
+    const char* text = e->text;
+    int n = e->length, depth = 0;
+    for (int p = tpl_peek(text, 0, n); p < n; p = tpl_peek(text, p, n)) {
+        unsigned char c = (unsigned char)text[p];
+        if (c == '(')
+            depth++;
+        else if (c == ')')
+            depth--;
+        else if ((c == '{' || c == ';') && depth == 0 && p > e->name_offset)
+            return false;
+        else if (c == ':' && p + 1 < n && text[p + 1] == ':')
+            return true;
+        p += c < ZK_TOKEN_TEXT ? zk_marker_size(c) : 1;
+    }
+    return false;
+}
+
 int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, int32_t tmpl)
 {
     TemplateEntry* e = template_entry(ctx, tmpl);
@@ -2862,43 +2902,66 @@ int32_t template_deduce_call(CompileContext* ctx, char* text, int pos, int end, 
     int n = call_arg_types(ctx, text, open, end, args);
     // The function that fits best, then the most special template that deduces: a
     // function that takes the arguments exactly is chosen over any template.
-    int32_t best_function = 0, best_template = 0;
-    int function_cost = 0, template_score = 0, count = -1;
+    int32_t best_function = 0;
+    int function_cost = 0;
     for (int i = 0; i < nf && n >= 0; i++) {
         int c = overload_candidate_cost(ctx, functions[i], args, n, -1);
         if (c >= 0 && (!best_function || c < function_cost))
             best_function = functions[i], function_cost = c;
     }
-    for (int i = 0; i < nt && n >= 0 && !(best_function && function_cost == 0); i++) {
+    // The templates from the most special down; several of one name are tried in turn, an
+    // instance whose declaration does not compile for the deduced arguments (a result type
+    // typename enable_if<false, R>::type) dropped without a message, and the next one tried.
+    int order[ZK_CALL_CANDIDATES];
+    int defined = 0;
+    for (int i = 0; i < nt; i++) {
         TemplateEntry* t = template_entry(ctx, templates[i]);
         if (!t || !t->defined)
             continue;
+        int score = template_specialness(t), k = defined++;
+        while (k > 0 && template_specialness(template_entry(ctx, templates[order[k - 1]])) < score) {
+            order[k] = order[k - 1];
+            k--;
+        }
+        order[k] = i;
+    }
+    int32_t f = 0;
+    bool templates_tried = false;
+    for (int o = 0; o < defined && n >= 0 && !f && !(best_function && function_cost == 0); o++) {
+        int32_t tmpl_i = templates[order[o]];
+        TemplateEntry* t = template_entry(ctx, tmpl_i);
         int done = deduce_call_args(ctx, t, args, n, trial, !alone);
         if (done < 0)
             continue;  // the trial records are empty again
-        int score = template_specialness(t);
-        if (!best_template || score > template_score) {
-            args_free(deduced, count > 0 ? count : 0);
-            memcpy(deduced, trial, (size_t)done * sizeof(TemplateArg));
-            count = done;
-            best_template = templates[i], template_score = score;
-        } else {
-            args_free(trial, done);
+        templates_tried = true;
+        bool quiet = defined > 1 && dependent_declaration(t);
+        int report = ctx->report_mode;
+        uint32_t before = ctx->error_count;
+        if (quiet)
+            ctx->report_mode = ZK_REPORT_NONE;
+        int32_t name = instance_for(ctx, tmpl_i, trial, done, ZK_TEMPLATE_ID_MAKE);
+        int32_t g = name ? instance_symbol(ctx, &name, true, template_entry(ctx, tmpl_i)->namespace_node) : 0;
+        bool failed = quiet && ctx->error_count != before;
+        if (failed && g) {
+            // The declaration took the arguments and the body did not: this one is chosen, and said so.
+            failed = false;
+            ZK_compile_err(ZK_MSG_TEMPLATE_NOT_INSTANTIABLE, ctx, tmpl_i, 0, 0, 0, line);
+            before = ctx->error_count;
         }
+        if (quiet) {
+            ctx->report_mode = report;
+            ctx->error_count = before;
+            ctx->current_line = line;
+        }
+        args_free(trial, done);
         memset(trial, 0, ZK_TEMPLATE_ARG_MAX * sizeof(TemplateArg));
-    }
-    int32_t f = 0;
-    if (best_function && (function_cost == 0 || !best_template)) {
-        f = best_function;
-    } else if (best_template) {
-        int32_t name = instance_for(ctx, best_template, deduced, count, ZK_TEMPLATE_ID_MAKE);
-        if (name) {
-            f = instance_symbol(ctx, &name, true, template_entry(ctx, best_template)->namespace_node);
-            if (f)
-                memcpy(text + pos + 1, &name, 4);  // the call names the instance from now on
+        if (g && !failed) {
+            f = g;
+            memcpy(text + pos + 1, &name, 4);  // the call names the instance from now on
         }
     }
-    args_free(deduced, count > 0 ? count : 0);
+    if (!f && best_function && (function_cost == 0 || !templates_tried || defined > 1))
+        f = best_function;
     free(args), free(deduced);
     ctx->current_line = line;
     if (!f && ctx->error_count == errors)

@@ -129,6 +129,7 @@ struct TemplateState {
     const AttrRecord* call_args;
     int32_t call_arg_count;
     int32_t call_literal_lengths[ZK_TEMPLATE_ARG_MAX];
+    bool deduction_mismatch;      // a parameter's form that its argument cannot have (T* from an int)
     int32_t quiet_lists;     // lists being read whose faults are reported when their statement is compiled
     // The typedefs that stand for type arguments written with declarators, and their tokens.
     int32_t* alias_ids;

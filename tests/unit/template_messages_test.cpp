@@ -159,6 +159,19 @@ TEST(TemplateMessages, ReportedAtTheirLines)
           "see tpl.cpp (1): template struct L" },
         { "sizeof... of what is no pack",
           "int x = sizeof...(int);\nint main() { return 0; }\n", "tpl.cpp (1):error" },
+        { "the body of the chosen one of two templates, not passed over for the other",
+          "template <class T> T pick(T a, T b) { return a.nope + b; }\ntemplate <class T> T pick(T* a, T b) { return *a; }\n"
+          "int main() { int x = 3; return pick(x, 4); }\n",
+          "tpl.cpp (1):error C2228" },
+        { "a T* parameter for an int argument",
+          "template <class T> int deref(T* p) { return *p; }\nint main() { int x = 3; return deref(x); }\n",
+          "tpl.cpp (2):error C2244" },
+        { "enable_if that no template of the name passes",
+          "template <bool B, class T = void> struct en {};\ntemplate <class T> struct en<true, T> { typedef T type; };\n"
+          "template <class T> typename en<sizeof(T) == 3, int>::type k(T) { return 1; }\n"
+          "template <class T> typename en<sizeof(T) == 5, int>::type k(T) { return 2; }\n"
+          "int main() { return k(1); }\n",
+          "tpl.cpp (5):error C2244" },
     };
     for (const Case& c : cases) {
         std::string text = compile_messages(c.source);
