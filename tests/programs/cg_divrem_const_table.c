@@ -124,7 +124,7 @@ static void shapes(void)
         int x = tab[i];
         sum += x % 10;
         printf("tab %d: %d %d %d %d %d %d\n", i, tab[i] / 3, tab[i] % 3, tab[i] / 8, tab[i] % 8,
-               (x + 1) / 7, (x - 1) % -7);
+               (x / 2 + 1) / 7, (x / 2 - 1) % -7);
         show3("args", x % 5, x / 3, x % 7);
         show3("nested", x / 3 % 5, x % 100 / 7, (x / 10) % (x % 7 + 8));
     }
@@ -133,6 +133,14 @@ static void shapes(void)
         long long y = ltab[i];
         show3("long args", y % 1000, y / 4294967296LL, y % 4294967297LL);
         show3("long nested", y / 10 % 7, y % 641 / 2, (unsigned long long)y / 3 % 1000);
+    }
+    /* 32-bit divisions while a 64-bit value is live (a register pair in 32-bit code). */
+    for (int i = 0; i < 3; i++) {
+        long long y = ltab[i];
+        int x = tab[i + 1];
+        long long t = y / 4 * 3 + x % 10;
+        show3("pairs", t, y / 8 - 1 + (x / 7) * (x % 11), (int)(y / 4294967296LL) / 3 + y % 5);
+        show3("pairs mixed", y / 7 + x / 7, y % 10 - x % 10, (long long)(unsigned)x % 1000 * (y / 1000000));
     }
     unsigned acc = 0;
     for (unsigned v = 0; v < 200000u; v += 13u)
