@@ -989,6 +989,61 @@ int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text
 // its initialiser, the text from the type to the '}' rewritten in place as
 // that variable's name and ')', with the same length and line breaks.
 // Returns 0 with *pos at the rewritten name, which the caller compiles.
+// The element count that the braces at open (their '}' before end) give an array of unknown
+// bound: the highest position a designator or the order reaches, or a string literal's length.
+static int64_t unsized_literal_count(CompileContext* ctx, const char* text, int32_t open, int32_t end,
+                                     int32_t element_size)
+{
+    int64_t count = 0, at = 0;
+    int depth = 0;
+    bool item = false;
+    for (int32_t q = open + 1; q < end; ) {
+        uint8_t b = (uint8_t)text[q];
+        if (b < ZK_TOKEN_TEXT) {
+            if (depth == 0 && !item && (b == ZK_TOK_STRING || b == ZK_TOK_WSTRING) && q + ZK_TOK_WORD_SIZE <= end) {
+                // char s[] = { "abc" }: the literal's characters and its zero.
+                int32_t rec = zk_ir_read32(text + q + 1), length = 0;
+                if (rec >= 0 && (int64_t)rec + 4 <= ctx->string_pool_used)
+                    memcpy(&length, ctx->string_pool + rec, 4);
+                int width = b == ZK_TOK_WSTRING && ctx->target.wchar_size > 0 ? ctx->target.wchar_size : 1;
+                if (width == element_size && length >= 0)
+                    return length / width + 1;
+            }
+            if (b != ZK_TOK_NEWLINE && b != ZK_TOK_BLANK)
+                item = true;
+            q += zk_marker_size(b);
+            continue;
+        }
+        if (b == '{' || b == '(' || b == '[') {
+            if (depth == 0 && !item && b == '[') {
+                // [N] = value: the next element is N.
+                int32_t r = q + 1;
+                while (r < end && (uint8_t)text[r] < ZK_TOKEN_TEXT && text[r] != ZK_TOK_INT)
+                    r += zk_marker_size((uint8_t)text[r]);
+                if (r + ZK_TOK_WORD_SIZE <= end && text[r] == ZK_TOK_INT)
+                    at = zk_ir_read32(text + r + 1);
+            }
+            depth++;
+            item = true;
+        } else if (b == '}' || b == ')' || b == ']') {
+            if (depth == 0)
+                break;
+            depth--;
+        } else if (b == ',' && depth == 0) {
+            if (item)
+                at++;
+            count = at > count ? at : count;
+            item = false;
+        } else if (b != ' ') {
+            item = true;
+        }
+        q++;
+    }
+    if (item)
+        at++;
+    return at > count ? at : count;
+}
+
 int compile_compound_literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                              int32_t* frame, int32_t type_start, int32_t close, int32_t brace)
 {
@@ -1088,6 +1143,7 @@ int compile_paren_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_
     (void)first;
     (void)start;
     int32_t at = *pos;
+    int32_t type_from = *pos;
     int line = ctx->current_line;
     if (!starts_type_name(ctx, text, at, end))
         return ZK_LEVEL_ERROR;
@@ -1117,12 +1173,32 @@ int compile_paren_cast(CompileContext* ctx, ByteBuffer* code, char* text, int32_
     if (expr_next(ctx, text, &p, end) == '{') {
         if ((uint32_t)code->capacity >= (uint32_t)ZK_IR_SCAN_BUFFER || !frame) {
             // Inside sizeof: the literal is an object of its type; nothing is declared.
+            int32_t open_brace = p;
             p++;
             ZK_compile_skip_source_code(ctx, text, &p, end, ZK_SKIP_MATCHING_BRACE, NULL);
             if (p < end && text[p] == '}')
                 p++;
             *pos = p;
             type_as_target(&t, result);
+            // T[]: as many elements as its braces give.
+            int last = 0, prior = 0;
+            for (int32_t q = type_from; q < close;) {
+                uint8_t b = (uint8_t)text[q];
+                if (b < ZK_TOKEN_TEXT) {
+                    if (b != ZK_TOK_NEWLINE && b != ZK_TOK_BLANK)
+                        prior = last, last = b;
+                    q += zk_marker_size(b);
+                    continue;
+                }
+                if (b != ' ')
+                    prior = last, last = b;
+                q++;
+            }
+            if (prior == '[' && last == ']' && t.size > 0 && t.pointer_level == 0) {
+                int64_t count = unsized_literal_count(ctx, text, open_brace, p, t.size);
+                if (count > 0)
+                    elements = count;
+            }
             if (elements > 1 || (elements == 1 && t.kind == ZK_KIND_TYPE_NAME && t.size && t.pointer_level == 0 &&
                                  text[close - 1] == ']')) {
                 result->size = (int32_t)(elements * t.size);
