@@ -113,6 +113,31 @@ static int element_size_of(CompileContext* ctx, const AttrRecord* e)
     return e->size > 0 ? e->size : 0;
 }
 
+int32_t array_type_of_symbol(CompileContext* ctx, int32_t s, bool known_bounds)
+{
+    const SymbolRecord* v = zk_sym(ctx, s);
+    int n = v->dimension_count < ZK_MAX_DIMENSIONS ? v->dimension_count : ZK_MAX_DIMENSIONS;
+    if (v->children_length < 4 * n)
+        return 0;
+    int32_t dims[ZK_MAX_DIMENSIONS];
+    int64_t count = 1;
+    for (int k = 0; k < n; k++) {
+        dims[k] = dims_at(ctx, s, k);
+        if (dims[k] <= 0 && known_bounds)
+            return 0;
+        count *= dims[k] > 0 ? dims[k] : 1;
+    }
+    AttrRecord e;
+    memset(&e, 0, sizeof e);
+    e.type_code = v->type_code;
+    e.kind = (uint8_t)(v->pointer_level ? ZK_TC_POINTER : v->type_code);
+    e.pointer_level = v->pointer_level;
+    e.type_symbol = v->type;
+    e.type_link = v->type_link;
+    e.size = (int32_t)(v->size / count);
+    return array_type_create(ctx, &e, dims, n, 0);
+}
+
 int array_type_find(CompileContext* ctx, const AttrRecord* e, const int32_t* dims, int count, int required)
 {
     DeclState* d = decl_state(ctx);

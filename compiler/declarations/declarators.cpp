@@ -623,23 +623,8 @@ static int32_t pointer_to_array(CompileContext* ctx, int name, int line, DeclSpe
     int n = tr->dimension_count;
     int32_t link = tr->type_link;
     int32_t size = tr->size;
-    if (tr->type_code != ZK_TC_ARRAY) {
-        int64_t count = 1;
-        int32_t dims[ZK_MAX_DIMENSIONS];
-        for (int k = 0; k < n && k < ZK_MAX_DIMENSIONS; k++) {
-            dims[k] = dim_of(ctx, t, k);
-            count *= dims[k] > 0 ? dims[k] : 1;
-        }
-        AttrRecord e;
-        memset(&e, 0, sizeof e);
-        e.type_code = tr->type_code;
-        e.kind = (uint8_t)(tr->pointer_level ? ZK_TC_POINTER : tr->type_code);
-        e.pointer_level = tr->pointer_level;
-        e.type_symbol = tr->type;
-        e.type_link = tr->type_link;
-        e.size = (int32_t)(tr->size / (count > 0 ? count : 1));
-        link = array_type_create(ctx, &e, dims, n < ZK_MAX_DIMENSIONS ? n : ZK_MAX_DIMENSIONS, 0);
-    }
+    if (tr->type_code != ZK_TC_ARRAY)
+        link = array_type_of_symbol(ctx, t, false);
     int32_t s = ZK_compile_create_variable(ctx, name, line, zk_sym_valid(ctx, t) ? t + ZK_SYMBOL_HEAD : 0, 4 * n);
     if (!s)
         return 0;

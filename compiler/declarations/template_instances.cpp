@@ -2502,29 +2502,10 @@ static bool array_argument_tokens(CompileContext* ctx, const AttrRecord* a, Temp
     if (a->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link)) {
         rec = a->type_link;  // the array that a reference names
     } else if (zk_sym_valid(ctx, a->symbol) && zk_sym(ctx, a->symbol)->dimension_count > 0) {
-        const SymbolRecord* v = zk_sym(ctx, a->symbol);
-        int n = v->dimension_count < ZK_MAX_DIMENSIONS ? v->dimension_count : ZK_MAX_DIMENSIONS;
         // The shared array records keep no const of a pointer element's pointees (const char* [3]):
-        // such an array deduces nothing here, which the call reports.
-        if (v->children_length < 4 * n || (v->pointer_level && a->qualifiers))
-            return false;
-        int32_t dims[ZK_MAX_DIMENSIONS];
-        int64_t count = 1;
-        for (int k = 0; k < n; k++) {
-            dims[k] = zk_ir_read32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD + 4 * k);
-            if (dims[k] <= 0)
-                return false;  // an array of unknown bound deduces nothing here
-            count *= dims[k];
-        }
-        AttrRecord el;
-        memset(&el, 0, sizeof el);
-        el.type_code = v->type_code;
-        el.kind = (uint8_t)(v->pointer_level ? ZK_TC_POINTER : v->type_code);
-        el.pointer_level = v->pointer_level;
-        el.type_symbol = v->type;
-        el.type_link = v->type_link;
-        el.size = (int32_t)(v->size / count);
-        rec = array_type_create(ctx, &el, dims, n, 0);
+        // such an array deduces nothing here, which the call reports; nor does one of unknown bound.
+        if (!(zk_sym(ctx, a->symbol)->pointer_level && a->qualifiers))
+            rec = array_type_of_symbol(ctx, a->symbol, true);
     }
     if (!zk_sym_valid(ctx, rec))
         return false;

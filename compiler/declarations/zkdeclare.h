@@ -622,6 +622,9 @@ int array_type_create(CompileContext* ctx, const AttrRecord* element, const int3
                       int required);
 int array_type_find(CompileContext* ctx, const AttrRecord* element, const int32_t* dims, int count,
                     int required);
+// The shared array type record of the array that symbol s declares (its element and bounds);
+// 0 when it cannot be made, or with known_bounds when a bound is unknown.
+int32_t array_type_of_symbol(CompileContext* ctx, int32_t s, bool known_bounds);
 // Reads the bounds at '[' into dims (at most ZK_MAX_DIMENSIONS kept); the
 // count, or -1 after a syntax error (reported).
 int read_array_bounds(CompileContext* ctx, char* text, int* pos, int end, int32_t* dims, bool in_class,

@@ -40,6 +40,22 @@ static void adl_class_namespaces(CompileContext* ctx, int32_t cls, AdlNamespaces
         adl_class_namespaces(ctx, bases[i], list, depth + 1);
 }
 
+// The functions of the name declared in the listed namespaces, with their overloads: their count in out.
+static int namespace_functions(CompileContext* ctx, const AdlNamespaces* list, int name, int32_t* out, int max)
+{
+    int n = 0;
+    for (int k = 0; k < list->count && n < max; k++) {
+        int id = namespace_member_id(ctx, list->nodes[k], name, false);
+        int32_t f = id > 0 ? using_target(ctx, name_global_symbol(ctx, id)) : 0;
+        if (!f || !(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION))
+            continue;
+        int32_t more[ZK_OVERLOAD_MAX];
+        int m = overload_candidates(ctx, f, more, ZK_OVERLOAD_MAX);
+        n = zk_ids_merge(out, n, max, more, m);
+    }
+    return n;
+}
+
 // The class an argument's type names (a class object, or a pointer or reference to one), or 0.
 static int32_t adl_argument_class(CompileContext* ctx, const AttrRecord* a)
 {
@@ -95,14 +111,7 @@ int32_t argument_dependent_call(CompileContext* ctx, char* text, int32_t pos, in
     for (int i = 0; i < count && i < ZK_IR_MAX_ARGS; i++)
         adl_class_namespaces(ctx, adl_argument_class(ctx, &args[i]), &list, 0);
     int32_t cands[ZK_OVERLOAD_MAX];
-    int n = 0;
-    for (int k = 0; k < list.count && n < ZK_OVERLOAD_MAX; k++) {
-        int id = namespace_member_id(ctx, list.nodes[k], name, false);
-        int32_t f = id > 0 ? using_target(ctx, name_global_symbol(ctx, id)) : 0;
-        if (!f || !(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION))
-            continue;
-        n += overload_candidates(ctx, f, cands + n, ZK_OVERLOAD_MAX - n);
-    }
+    int n = namespace_functions(ctx, &list, name, cands, ZK_OVERLOAD_MAX);
     int32_t chosen = n > 0 && count >= 0 ? resolve_overload_args(ctx, cands, n, args, count, -1, 0, line) : 0;
     free(args);
     return chosen;
@@ -124,15 +133,5 @@ int operator_namespace_candidates(CompileContext* ctx, const AttrRecord* args, i
     }
     for (int i = 0; i < count; i++)
         adl_class_namespaces(ctx, adl_argument_class(ctx, &args[i]), &list, 0);
-    int n = 0;
-    for (int k = 0; k < list.count && n < max; k++) {
-        int id = namespace_member_id(ctx, list.nodes[k], name, false);
-        int32_t f = id > 0 ? using_target(ctx, name_global_symbol(ctx, id)) : 0;
-        if (!f || !(zk_sym(ctx, f)->flags & ZK_SF_FUNCTION))
-            continue;
-        int32_t more[ZK_OVERLOAD_MAX];
-        int m = overload_candidates(ctx, f, more, ZK_OVERLOAD_MAX);
-        n = zk_ids_merge(out, n, max, more, m);
-    }
-    return n;
+    return namespace_functions(ctx, &list, name, out, max);
 }
