@@ -622,6 +622,33 @@ int array_type_create(CompileContext* ctx, const AttrRecord* element, const int3
                       int required);
 int array_type_find(CompileContext* ctx, const AttrRecord* element, const int32_t* dims, int count,
                     int required);
+// Run-time array bounds (runtime_arrays.cpp). A dimension at or below
+// ZK_DIM_RUNTIME is bound k = ZK_DIM_RUNTIME - d of the compile, whose code
+// pushes its value as a pointer-sized integer: the load of the slot that a
+// block declaration stored it in, or a parameter bound's own expression.
+enum : int32_t { ZK_DIM_RUNTIME = -0x10000 };
+static inline bool dim_is_runtime(int32_t d) { return d <= ZK_DIM_RUNTIME; }
+// The bound whose text starts at `at` and ends at *pos, compiled where it is
+// allowed (a block declaration of C, a parameter list of C): its dimension,
+// or 0 when a run-time bound cannot stand here.
+int32_t runtime_bound_read(CompileContext* ctx, char* text, int at, int* pos, int end);
+// "[*]" in a parameter list of C: a bound of a size unknown here.
+int32_t runtime_bound_unspecified(CompileContext* ctx);
+// True when dimension k from `first` on of symbol or record s is a run-time bound.
+bool dims_runtime(CompileContext* ctx, int32_t s, int first);
+// Pushes element size x the dimensions from `first` on of symbol or record s.
+void dims_extent_code(CompileContext* ctx, ByteBuffer* code, int32_t s, int first, int64_t element);
+// The dimension that a variable-length array object keeps after its row
+// dimensions (0 for other symbols).
+int32_t vla_object_bound(CompileContext* ctx, int32_t s);
+// Run-time sizes of expression operands: of the object an operand designates,
+// and of the step of its pointer arithmetic or subscript. False (nothing
+// pushed) when the size is a constant; with no code only the answer.
+bool runtime_object_size(CompileContext* ctx, ByteBuffer* code, const AttrRecord* a);
+bool runtime_step_size(CompileContext* ctx, ByteBuffer* code, const AttrRecord* a);
+// The index on top of the IR stack multiplied by the pushed run-time size.
+void runtime_scale(CompileContext* ctx, ByteBuffer* code);
+
 // Reads the bounds at '[' into dims (at most ZK_MAX_DIMENSIONS kept); the
 // count, or -1 after a syntax error (reported).
 int read_array_bounds(CompileContext* ctx, char* text, int* pos, int end, int32_t* dims, bool in_class,
@@ -719,6 +746,13 @@ struct DeclState {
     int32_t access_class;         // the class whose member list is open, 0 for none
     ZkIntList type_access;        // {record, name, owner, access} of types declared private or protected
     int32_t base_part_flag;       // slot of the flag "built as a base subobject" in the open constructor or destructor
+    ByteBuffer bound_code;        // the code of every run-time array bound, one after another
+    ZkIntList bounds;             // {start, length} in bound_code of run-time bound k (runtime_arrays.cpp)
+    ByteBuffer* vla_ir;           // where a block declaration's run-time bounds are computed, or null
+    int32_t* vla_frame;           // and the frame counter of their slots
+    int32_t vla_serial;           // variable-length arrays declared so far in the function
+    ZkIntList vla_gotos;          // {label name, vla_serial} of each goto of the function
+    ZkIntList brace_depths;       // scope depth of each open brace block, the function body's first
 };
 DeclState* decl_state_make(CompileContext* ctx);
 // The declaration state, made on first use (inline: it is asked for per operand).

@@ -315,7 +315,8 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
     }
     if (named) {
         ZK_compile_parapos_to_pattr(ctx, named, t, 0);
-        t->symbol = 0;
+        // A typedef of a variable-length array stays named: its size is known at run time.
+        t->symbol = zk_sym(ctx, named)->kind == ZK_KIND_TYPE_NAME && dims_runtime(ctx, named, 0) ? named : 0;
         SymbolRecord* nr = zk_sym(ctx, named);
         if (nr->type == named && nr->type_code >= ZK_TC_STRUCT && nr->type_code <= ZK_TC_CLASS)
             t->flags &= ~(uint32_t)(ZK_SF_CONST | ZK_SF_VOLATILE);  // the class's own flags there, no qualifiers
@@ -665,6 +666,19 @@ static bool type_name_reference(CompileContext* ctx, char* text, int32_t* pos, i
     return true;
 }
 
+// The size of a variable-length array or row, computed where sizeof stands: a value of size_t.
+static int size_runtime(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, const AttrRecord* a)
+{
+    AttrRecord operand = *a;
+    ByteBuffer* own = r->code;
+    memset(r, 0, sizeof *r);
+    r->code = own;
+    r->kind = r->type_code = (uint8_t)ctx->target.uintptr_code;
+    r->size = ctx->target.pointer_size;
+    runtime_object_size(ctx, code, &operand);
+    return ZK_LEVEL_VALUE;
+}
+
 static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                           AttrRecord* r, bool align)
 {
@@ -684,6 +698,12 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
             expr_next(ctx, text, &q, end) == ')') {
             *pos = q + 1;
             drop_reference(&a);
+            if (!align && elements == 1 && runtime_object_size(ctx, NULL, &a)) {
+                ctx->constant_area_used = used;
+                ctx->string_record_count = records;
+                ctx->unevaluated_depth--;
+                return size_runtime(ctx, code, r, &a);
+            }
             if (align) {
                 size = alignment_of(ctx, &a, 0);
             } else {
@@ -711,6 +731,12 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
             size = align ? 1 : literal_size(ctx, &a);
         } else {
             drop_reference(&a);
+            if (!align && runtime_object_size(ctx, NULL, &a)) {
+                ctx->constant_area_used = used;
+                ctx->string_record_count = records;
+                ctx->unevaluated_depth--;
+                return size_runtime(ctx, code, r, &a);
+            }
             size = align ? alignment_of(ctx, &a, 0) : size_of_operand(ctx, &a);
         }
     }

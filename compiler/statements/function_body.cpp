@@ -271,7 +271,10 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
         destructor_prologue(ctx, ir, &frame, function);
     DeferredMarks marks;
     deferred_mark(ctx, ir, &marks);
+    int32_t braces = ctx->decl ? ctx->decl->brace_depths.count : 0;
+    brace_block_enter(ctx);
     compile_block(ctx, text, &pos, end, ir, &frame, NULL, function, 0, &nesting, ZK_BLOCK_FUNCTION_BODY);
+    brace_block_leave(ctx, braces);
     deferred_flush(ctx, ir, &marks, 0);
     frame = (frame + 3) & ~3;
     SymbolRecord* f = zk_sym(ctx, function);

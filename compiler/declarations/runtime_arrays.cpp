@@ -1,0 +1,253 @@
+// Variable-length arrays of C: bounds known only at run time, the code that
+// gives each bound's value, and the run-time sizes of the arrays and rows
+// they shape. A bound is computed once where its declaration stands (a
+// parameter's bound is its expression over the other parameters); the array
+// types keep a dimension that names the bound, so that subscripts and sizeof
+// multiply by its value.
+#include <stdlib.h>
+#include <string.h>
+
+#include "zkdeclare.h"
+#include "zkexpr.h"
+#include "zkir.h"
+
+enum { ZK_BOUND_CODE_STEP = 256, ZK_BOUND_LIST_STEP = 32, ZK_OOM_RUNTIME_BOUNDS = 1747 };
+
+static int32_t dim_at(CompileContext* ctx, int32_t s, int k)
+{
+    return zk_ir_read32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * k);
+}
+
+// Registers the code of a bound: its dimension, or 0 when no room was had (reported).
+static int32_t bound_add(CompileContext* ctx, const char* code, int32_t length)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d)
+        return 0;
+    ByteBuffer* b = &d->bound_code;
+    ZkIntList* l = &d->bounds;
+    if ((length > 0 && !ZK_growRealloc((void**)&b->data, b->length, &b->capacity, length, 1, ZK_BOUND_CODE_STEP)) ||
+        (l->count + 2 > l->capacity &&
+         !ZK_growRealloc((void**)&l->data, l->count, &l->capacity, 2, 4, ZK_BOUND_LIST_STEP))) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_RUNTIME_BOUNDS, 0, 0, 0, -1);
+        return 0;
+    }
+    if (length > 0)
+        memcpy(b->data + b->length, code, (size_t)length);
+    l->data[l->count++] = b->length;
+    l->data[l->count++] = length;
+    b->length += length;
+    return ZK_DIM_RUNTIME - (l->count / 2 - 1);
+}
+
+static void push_size_constant(CompileContext* ctx, ByteBuffer* code, int64_t v)
+{
+    if (ctx->target.pointer_size == 8)
+        ir_item64(ctx, code, ZK_IR_INT64, v);
+    else
+        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)v);
+}
+
+// The code of bound d appended to code (a zero when it has none: an unspecified bound).
+static void bound_code(CompileContext* ctx, ByteBuffer* code, int32_t d)
+{
+    DeclState* dst = decl_state(ctx);
+    int32_t k = ZK_DIM_RUNTIME - d;
+    if (!dst || k < 0 || 2 * k + 1 >= dst->bounds.count || dst->bounds.data[2 * k + 1] == 0) {
+        push_size_constant(ctx, code, 0);
+        return;
+    }
+    int32_t start = dst->bounds.data[2 * k], length = dst->bounds.data[2 * k + 1];
+    if (!ir_room(ctx, code, length + ZK_IR_ROOM))
+        return;
+    memcpy(code->data + code->length, dst->bound_code.data + start, (size_t)length);
+    code->length += length;
+}
+
+int32_t runtime_bound_unspecified(CompileContext* ctx)
+{
+    if (!ctx->settings.c_mode_depth || !ctx->in_parameter_list)
+        return 0;
+    return bound_add(ctx, NULL, 0);
+}
+
+int32_t runtime_bound_read(CompileContext* ctx, char* text, int at, int* pos, int end)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d || !ctx->settings.c_mode_depth)
+        return 0;
+    bool param = ctx->in_parameter_list != 0;
+    bool block = !param && d->vla_ir && d->vla_frame;
+    if (!param && !block)
+        return 0;
+    ByteBuffer scratch = { NULL, 0, 0 };
+    ByteBuffer* ir = block ? d->vla_ir : &scratch;
+    int32_t start = ir->length;
+    int32_t scratch_frame = 0;
+    int32_t* frame = block ? d->vla_frame : &scratch_frame;
+    DeferredMarks marks;
+    deferred_mark(ctx, ir, &marks);
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    uint8_t stop = 0;
+    int p = at;
+    int line = ctx->current_line;
+    int level = compile_assignment_expr(ctx, ir, text, &p, end, frame, &a, &stop, 0);
+    ctx->current_line = line;
+    if (level == ZK_LEVEL_ERROR || a.pointer_level || a.kind > ZK_TC_LAST_INTEGER) {
+        ir->length = start;
+        free(scratch.data);
+        return 0;
+    }
+    if (level == ZK_LEVEL_ADDRESS)
+        ir_load_value(ctx, &a, ir);
+    ir_convert(ctx, ir, a.kind, ctx->target.intptr_code);
+    int32_t dim = 0;
+    if (block) {
+        // Computed once, here: the bound's code reads the slot it is kept in.
+        int32_t slot = alloc_slot(ctx, ir, frame, ctx->target.pointer_size);
+        ir_store_to_slot(ctx, ir, slot);
+        deferred_flush(ctx, ir, &marks, 0);
+        ByteBuffer load = { NULL, 0, 0 };
+        ir_push_varref(ctx, &load, slot);
+        ir_byte(ctx, &load, ctx->target.ir_load_pointer);
+        dim = bound_add(ctx, load.data, load.length);
+        free(load.data);
+    } else if (!ir_scan_calls(ctx, &scratch, 0, scratch.length) && !ir_has_effects(&scratch, 0, scratch.length)) {
+        // A parameter's bound reads the parameters it names where the array is used.
+        dim = bound_add(ctx, scratch.data, scratch.length);
+    }
+    free(scratch.data);
+    *pos = p;
+    return dim;
+}
+
+bool dims_runtime(CompileContext* ctx, int32_t s, int first)
+{
+    if (!zk_sym_valid(ctx, s))
+        return false;
+    SymbolRecord* r = zk_sym(ctx, s);
+    int n = r->dimension_count;
+    if (r->children_length < 4 * n)
+        return false;
+    for (int k = first < 0 ? 0 : first; k < n; k++)
+        if (dim_is_runtime(dim_at(ctx, s, k)))
+            return true;
+    return false;
+}
+
+void dims_extent_code(CompileContext* ctx, ByteBuffer* code, int32_t s, int first, int64_t element)
+{
+    int64_t factor = element;
+    bool pushed = false;
+    SymbolRecord* r = zk_sym(ctx, s);
+    for (int k = first < 0 ? 0 : first; k < r->dimension_count; k++) {
+        int32_t d = dim_at(ctx, s, k);
+        if (!dim_is_runtime(d)) {
+            factor *= d > 0 ? d : 0;
+            continue;
+        }
+        bound_code(ctx, code, d);
+        if (pushed)
+            ir_byte(ctx, code, ctx->target.ir_mul_pointer);
+        pushed = true;
+    }
+    if (pushed)
+        ir_mul_imm(ctx, code, factor);
+    else
+        push_size_constant(ctx, code, factor);
+}
+
+int32_t vla_object_bound(CompileContext* ctx, int32_t s)
+{
+    if (!zk_sym_valid(ctx, s))
+        return 0;
+    SymbolRecord* r = zk_sym(ctx, s);
+    int n = r->dimension_count;
+    if (!r->pointer_level || (r->flags & ZK_SF_FUNCTION) || r->kind >= ZK_KIND_TYPE_NAME ||
+        r->children_length < 4 * (n + 1))
+        return 0;
+    int32_t d = dim_at(ctx, s, n);
+    return dim_is_runtime(d) ? d : 0;
+}
+
+// Of an array operand: its record and how many of its dimensions are indexed away already.
+static bool row_of(CompileContext* ctx, const AttrRecord* a, int32_t* record, int* taken)
+{
+    if (a->kind != ZK_TC_ARRAY || !zk_sym_valid(ctx, a->type_link))
+        return false;
+    SymbolRecord* t = zk_sym(ctx, a->type_link);
+    int n = t->dimension_count;
+    if (n <= 0 || t->children_length < 4 * n)
+        return false;
+    *record = a->type_link;
+    *taken = a->type_code == ZK_TC_ARRAY && a->dimension_count > 0 && a->dimension_count < n ? n - a->dimension_count
+                                                                                               : 0;
+    return true;
+}
+
+bool runtime_object_size(CompileContext* ctx, ByteBuffer* code, const AttrRecord* a)
+{
+    int32_t bound = zk_sym_valid(ctx, a->symbol) ? vla_object_bound(ctx, a->symbol) : 0;
+    if (bound && a->kind == ZK_TC_POINTER && a->pointer_level == zk_sym(ctx, a->symbol)->pointer_level &&
+        a->value_class != ZK_LEVEL_VALUE) {
+        // The array object itself: its bound times its row.
+        if (!code)
+            return true;
+        bound_code(ctx, code, bound);
+        if (a->type_code == ZK_TC_ARRAY && a->pointer_level == 1 && zk_sym_valid(ctx, a->type_link)) {
+            dims_extent_code(ctx, code, a->type_link, 0, zk_sym(ctx, a->type_link)->address);
+            ir_byte(ctx, code, ctx->target.ir_mul_pointer);
+        } else {
+            ir_mul_imm(ctx, code, a->pointer_level > 1 ? ctx->target.pointer_size : a->size);
+        }
+        return true;
+    }
+    int32_t t = 0;
+    int taken = 0;
+    if (row_of(ctx, a, &t, &taken) && !a->pointer_level && dims_runtime(ctx, t, taken)) {
+        if (code)
+            dims_extent_code(ctx, code, t, taken, zk_sym(ctx, t)->address);
+        return true;
+    }
+    if ((a->kind == ZK_TC_ARRAY || a->kind == ZK_KIND_TYPE_NAME) && !a->pointer_level && zk_sym_valid(ctx, a->symbol) &&
+        zk_sym(ctx, a->symbol)->kind == ZK_KIND_TYPE_NAME && dims_runtime(ctx, a->symbol, 0)) {
+        if (!code)
+            return true;
+        // A typedef of a variable-length array: its size counts each run-time bound as 1.
+        SymbolRecord* s = zk_sym(ctx, a->symbol);
+        int64_t fixed = 1;
+        for (int k = 0; k < s->dimension_count; k++) {
+            int32_t d = dim_at(ctx, a->symbol, k);
+            fixed *= d > 0 ? d : 1;
+        }
+        dims_extent_code(ctx, code, a->symbol, 0, s->size / (fixed > 0 ? fixed : 1));
+        return true;
+    }
+    return false;
+}
+
+bool runtime_step_size(CompileContext* ctx, ByteBuffer* code, const AttrRecord* a)
+{
+    int32_t t = 0;
+    int taken = 0;
+    if (a->kind == ZK_TC_ARRAY && !a->pointer_level && row_of(ctx, a, &t, &taken)) {
+        if (!dims_runtime(ctx, t, taken + 1))
+            return false;
+        if (code)
+            dims_extent_code(ctx, code, t, taken + 1, zk_sym(ctx, t)->address);
+        return true;
+    }
+    if (a->pointer_level == 1 && a->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link) &&
+        dims_runtime(ctx, a->type_link, 0)) {
+        if (code)
+            dims_extent_code(ctx, code, a->type_link, 0, zk_sym(ctx, a->type_link)->address);
+        return true;
+    }
+    return false;
+}
+
+void runtime_scale(CompileContext* ctx, ByteBuffer* code)
+{
+    ir_byte(ctx, code, ctx->target.ir_mul_pointer);
+}
