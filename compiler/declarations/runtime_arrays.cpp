@@ -71,6 +71,15 @@ int32_t runtime_bound_unspecified(CompileContext* ctx)
     return bound_add(ctx, NULL, 0);
 }
 
+int32_t runtime_bound_constant(CompileContext* ctx, int32_t value)
+{
+    ByteBuffer code = { NULL, 0, 0 };
+    push_size_constant(ctx, &code, value);
+    int32_t dim = bound_add(ctx, code.data, code.length);
+    free(code.data);
+    return dim;
+}
+
 int32_t runtime_bound_read(CompileContext* ctx, char* text, int at, int* pos, int end)
 {
     DeclState* d = decl_state(ctx);
@@ -250,4 +259,53 @@ bool runtime_step_size(CompileContext* ctx, ByteBuffer* code, const AttrRecord* 
 void runtime_scale(CompileContext* ctx, ByteBuffer* code)
 {
     ir_byte(ctx, code, ctx->target.ir_mul_pointer);
+}
+
+bool vla_object_address(CompileContext* ctx, ByteBuffer* code, AttrRecord* a)
+{
+    int32_t s = a->symbol;
+    int32_t bound = zk_sym_valid(ctx, s) ? vla_object_bound(ctx, s) : 0;
+    if (!bound || a->kind != ZK_TC_POINTER || a->pointer_level != zk_sym(ctx, s)->pointer_level)
+        return false;
+    int32_t dims[ZK_MAX_DIMENSIONS];
+    int n = 0;
+    dims[n++] = bound;
+    AttrRecord e;
+    memset(&e, 0, sizeof e);
+    bool rows = a->type_code == ZK_TC_ARRAY && a->pointer_level == 1 && zk_sym_valid(ctx, a->type_link);
+    if (rows) {
+        // The rows' dimensions follow the first bound; the element is the rows' element.
+        int32_t t = a->type_link;
+        SymbolRecord* tr = zk_sym(ctx, t);
+        for (int k = 0; k < tr->dimension_count && n < ZK_MAX_DIMENSIONS; k++)
+            dims[n++] = dim_at(ctx, t, k);
+        e.type_code = tr->type_code;
+        e.pointer_level = tr->pointer_level;
+        e.kind = (uint8_t)(tr->pointer_level ? ZK_TC_POINTER : tr->type_code);
+        e.type_symbol = tr->type;
+        e.type_link = tr->type_link;
+        e.size = tr->address;
+    } else {
+        e.type_code = a->type_code;
+        e.pointer_level = (uint8_t)(a->pointer_level - 1);
+        e.kind = (uint8_t)(e.pointer_level ? ZK_TC_POINTER : a->type_code);
+        e.type_symbol = a->type_symbol;
+        e.type_link = a->type_link;
+        e.size = e.pointer_level ? ctx->target.pointer_size : a->size;
+    }
+    int32_t record = array_type_create(ctx, &e, dims, n, 0);
+    if (!record)
+        return false;
+    ir_byte(ctx, code, ctx->target.ir_load_pointer);
+    ByteBuffer* own = a->code;
+    memset(a, 0, sizeof *a);
+    a->code = own;
+    a->kind = ZK_TC_POINTER;
+    a->type_code = ZK_TC_ARRAY;
+    a->pointer_level = 1;
+    a->type_symbol = e.type_symbol;
+    a->type_link = record;
+    a->dimension_count = (uint8_t)n;
+    a->size = zk_sym(ctx, record)->size;
+    return true;
 }

@@ -622,18 +622,15 @@ int array_type_create(CompileContext* ctx, const AttrRecord* element, const int3
                       int required);
 int array_type_find(CompileContext* ctx, const AttrRecord* element, const int32_t* dims, int count,
                     int required);
-// Run-time array bounds (runtime_arrays.cpp). A dimension at or below
-// ZK_DIM_RUNTIME is bound k = ZK_DIM_RUNTIME - d of the compile, whose code
-// pushes its value as a pointer-sized integer: the load of the slot that a
-// block declaration stored it in, or a parameter bound's own expression.
-enum : int32_t { ZK_DIM_RUNTIME = -0x10000 };
-static inline bool dim_is_runtime(int32_t d) { return d <= ZK_DIM_RUNTIME; }
+// Run-time array bounds (runtime_arrays.cpp; ZK_DIM_RUNTIME in zkcompile.h).
 // The bound whose text starts at `at` and ends at *pos, compiled where it is
 // allowed (a block declaration of C, a parameter list of C): its dimension,
 // or 0 when a run-time bound cannot stand here.
 int32_t runtime_bound_read(CompileContext* ctx, char* text, int at, int* pos, int end);
 // "[*]" in a parameter list of C: a bound of a size unknown here.
 int32_t runtime_bound_unspecified(CompileContext* ctx);
+// A constant bound as a run-time one (the first bound of an array whose later bounds are not constant).
+int32_t runtime_bound_constant(CompileContext* ctx, int32_t value);
 // True when dimension k from `first` on of symbol or record s is a run-time bound.
 bool dims_runtime(CompileContext* ctx, int32_t s, int first);
 // Pushes element size x the dimensions from `first` on of symbol or record s.
@@ -648,6 +645,9 @@ bool runtime_object_size(CompileContext* ctx, ByteBuffer* code, const AttrRecord
 bool runtime_step_size(CompileContext* ctx, ByteBuffer* code, const AttrRecord* a);
 // The index on top of the IR stack multiplied by the pushed run-time size.
 void runtime_scale(CompileContext* ctx, ByteBuffer* code);
+// &a of a variable-length array object a whose slot's address is on top: the
+// array's address as a pointer to the whole array; false for other operands.
+bool vla_object_address(CompileContext* ctx, ByteBuffer* code, AttrRecord* a);
 
 // Reads the bounds at '[' into dims (at most ZK_MAX_DIMENSIONS kept); the
 // count, or -1 after a syntax error (reported).

@@ -656,6 +656,8 @@ static int address_of(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
     }
     if (zk_sym_valid(ctx, r->symbol))
         zk_sym(ctx, r->symbol)->flags |= ZK_SF_DEFINED;
+    if (ctx->settings.c_mode_depth && vla_object_address(ctx, code, r))
+        return ZK_LEVEL_VALUE;
     if (r->kind == ZK_TC_ARRAY) {
         r->kind = ZK_TC_POINTER;
         r->pointer_level++;

@@ -679,6 +679,56 @@ static int size_runtime(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, co
     return ZK_LEVEL_VALUE;
 }
 
+// sizeof of a type name of C whose array bounds are not all constant (sizeof(int[n][3])): the
+// bounds outside parentheses, from `from` to `to`, computed and multiplied by the element's size.
+static int size_of_runtime_type(CompileContext* ctx, ByteBuffer* code, char* text, int32_t from, int32_t to,
+                                const AttrRecord* element, AttrRecord* r)
+{
+    ByteBuffer* own = r->code;
+    memset(r, 0, sizeof *r);
+    r->code = own;
+    r->kind = r->type_code = (uint8_t)ctx->target.uintptr_code;
+    r->size = ctx->target.pointer_size;
+    int64_t factor = element->pointer_level ? ctx->target.pointer_size : size_of_operand(ctx, element);
+    bool pushed = false;
+    int depth = 0;
+    for (int32_t p = from; p < to;) {
+        int c = expr_next(ctx, text, &p, to);
+        if (p >= to)
+            break;
+        if (c == '(' || c == ')') {
+            depth += c == '(' ? 1 : -1;
+            p++;
+            continue;
+        }
+        if (c != '[' || depth) {
+            p += (unsigned char)text[p] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[p]) : 1;
+            continue;
+        }
+        p++;
+        AttrRecord b;
+        memset(&b, 0, sizeof b);
+        uint8_t stop = 0;
+        int32_t frame = 0;
+        int lr = compile_assignment_expr(ctx, code, text, &p, to, &frame, &b, &stop, 0);
+        if (lr == ZK_LEVEL_ADDRESS)
+            ir_load_value(ctx, &b, code);
+        ir_convert(ctx, code, b.kind, ctx->target.intptr_code);
+        if (pushed)
+            ir_byte(ctx, code, ctx->target.ir_mul_pointer);
+        pushed = true;
+        if (expr_next(ctx, text, &p, to) == ']')
+            p++;
+    }
+    if (pushed)
+        ir_mul_imm(ctx, code, factor);
+    else if (ctx->target.pointer_size == 8)
+        ir_item64(ctx, code, ZK_IR_INT64, factor);
+    else
+        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)factor);
+    return ZK_LEVEL_VALUE;
+}
+
 static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                           AttrRecord* r, bool align)
 {
@@ -703,6 +753,12 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
                 ctx->string_record_count = records;
                 ctx->unevaluated_depth--;
                 return size_runtime(ctx, code, r, &a);
+            }
+            if (!align && elements == 0 && ctx->settings.c_mode_depth && ctx->in_function_body) {
+                ctx->constant_area_used = used;
+                ctx->string_record_count = records;
+                ctx->unevaluated_depth--;
+                return size_of_runtime_type(ctx, code, text, type_start, q, &a, r);
             }
             if (align) {
                 size = alignment_of(ctx, &a, 0);

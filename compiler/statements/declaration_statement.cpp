@@ -972,8 +972,9 @@ static VlaContext vla_context_open(Block* b, uint64_t bits)
 {
     DeclState* d = decl_state(b->ctx);
     VlaContext saved = { d ? d->vla_ir : NULL, d ? d->vla_frame : NULL };
-    if (d && b->function && b->ctx->settings.c_mode_depth && b->kind >= ZK_BLOCK_COMPOUND &&
-        b->kind <= ZK_BLOCK_STATEMENT && !(bits & (ZK_DS_STATIC | ZK_DS_EXTERN))) {
+    if (d && b->ctx->in_function_body && b->ctx->settings.c_mode_depth &&
+        ((b->kind >= ZK_BLOCK_COMPOUND && b->kind <= ZK_BLOCK_STATEMENT) || b->kind == ZK_BLOCK_FOR_INIT) &&
+        !(bits & (ZK_DS_STATIC | ZK_DS_EXTERN))) {
         d->vla_ir = b->ir;
         d->vla_frame = &b->frame;
     } else if (d) {

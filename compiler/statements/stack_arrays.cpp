@@ -56,8 +56,10 @@ static void pointer_shape(CompileContext* ctx, int32_t s, const DeclSpecRecord* 
         r->type_link = row;
         r->size = zk_sym_valid(ctx, row) ? zk_sym(ctx, row)->size : (int32_t)element;
     }
-    // The first bound stays after the row's dimensions.
-    zk_ir_write32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * r->dimension_count, dims[0]);
+    // The first bound stays after the row's dimensions, as a run-time one even when it is constant.
+    int32_t first = dim_is_runtime(dims[0]) ? dims[0] : runtime_bound_constant(ctx, dims[0]);
+    r = zk_sym(ctx, s);
+    zk_ir_write32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * r->dimension_count, first);
     r->kind = ZK_TC_POINTER;
 }
 
@@ -69,7 +71,7 @@ int vla_object_shape(Block* b, int32_t s, const DeclSpecRecord* d, char next)
         b->kind == ZK_BLOCK_PARAMETERS || (d->bits & ZK_DS_TYPEDEF) || !dims_runtime(ctx, s, 0))
         return 0;
     int line = b->spec.start_line ? b->spec.start_line : -1;
-    if (in_member_list(b) || !b->function || ctx->scope_depth == 0 || (d->bits & (ZK_DS_STATIC | ZK_DS_EXTERN))) {
+    if (in_member_list(b) || !ctx->in_function_body || ctx->scope_depth == 0 || (d->bits & (ZK_DS_STATIC | ZK_DS_EXTERN))) {
         // A member, a static or an extern object needs a size known when the program is compiled.
         ZK_compile_err(ZK_MSG_NOT_INTEGRAL_BOUND, ctx, ZK_BOUND_NOT_CONSTANT, 0, 0, 0, line);
         return -1;
@@ -100,6 +102,8 @@ void vla_object_allocate(Block* b, int32_t s)
     a.type_link = r->type_link;
     a.size = r->size;
     a.value_class = ZK_VALUE_TO_LOAD;
+    if (!runtime_object_size(ctx, NULL, &a))
+        return;  // no run-time size (pointer_shape always leaves one)
     ir_byte(ctx, b->ir, ZK_IR_CALL_OPEN);
     runtime_object_size(ctx, b->ir, &a);
     ir_arg_item(ctx, b->ir, ZK_IR_AK_POINTER);

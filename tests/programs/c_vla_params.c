@@ -1,0 +1,94 @@
+// Parameters shaped by earlier parameters (int n, int a[n][n]) and by [*] in
+// prototypes: subscripts step by the row size of each call, sizeof of a row
+// is computed at run time, and arrays with run-time bounds pass to them.
+#include <stdio.h>
+#include <stdlib.h>
+
+static void fill(int n, int a[n][n]);
+static int trace(int n, int a[*][*]);
+static double column_sum(int rows, int cols, double m[rows][cols], int col);
+static void scale(int n, int m, long t[][n][m], int layers, long by);
+
+static void fill(int n, int a[n][n])
+{
+    for (int i = 0; i < n; i++)
+        for (int j = 0; j < n; j++)
+            a[i][j] = i * n + j;
+}
+
+static int trace(int n, int a[n][n])
+{
+    int t = 0;
+    for (int i = 0; i < n; i++)
+        t += a[i][i];
+    return t;
+}
+
+static double column_sum(int rows, int cols, double m[rows][cols], int col)
+{
+    double s = 0;
+    for (int i = 0; i < rows; i++)
+        s += m[i][col];
+    return s + (double)sizeof m[0] / 1000;
+}
+
+static void scale(int n, int m, long t[][n][m], int layers, long by)
+{
+    for (int l = 0; l < layers; l++)
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < m; j++)
+                t[l][i][j] *= by;
+}
+
+static int row_bytes(int n, char rows[][n + 1])
+{
+    return (int)sizeof rows[0] + (int)sizeof *rows;
+}
+
+static long walk(int n, int m, int (*p)[m])
+{
+    long s = 0;
+    for (int (*q)[m] = p; q < p + n; q++)
+        s += (*q)[m - 1];
+    return s;
+}
+
+int main(void)
+{
+    for (int n = 1; n <= 5; n++) {
+        int sq[n][n];
+        fill(n, sq);
+        printf("n=%d trace=%d last=%d\n", n, trace(n, sq), sq[n - 1][n - 1]);
+    }
+    int fixed[3][3];
+    fill(3, fixed);
+    printf("fixed array trace %d\n", trace(3, fixed));
+
+    int r = 4, c = 3;
+    double m[r][c];
+    for (int i = 0; i < r; i++)
+        for (int j = 0; j < c; j++)
+            m[i][j] = i + j / 10.0;
+    printf("column %g %g\n", column_sum(r, c, m, 0), column_sum(r, c, m, 2));
+
+    int n = 2, k = 3;
+    long t[4][n][k];
+    for (int l = 0; l < 4; l++)
+        for (int i = 0; i < n; i++)
+            for (int j = 0; j < k; j++)
+                t[l][i][j] = l * 100 + i * 10 + j;
+    scale(n, k, t, 4, 2);
+    printf("scaled %ld %ld %ld\n", t[0][0][1], t[3][1][2], t[2][0][0]);
+
+    char rows[2][6];
+    printf("row bytes %d\n", row_bytes(5, rows));
+
+    int h = 6, w = 4;
+    int (*heap)[w] = malloc(h * sizeof *heap);
+    for (int i = 0; i < h; i++)
+        for (int j = 0; j < w; j++)
+            heap[i][j] = i * w + j;
+    printf("walk %ld\n", walk(h, w, heap));
+    free(heap);
+    return 0;
+}
