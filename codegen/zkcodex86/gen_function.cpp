@@ -1373,6 +1373,10 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         g->current_function = NULL;
         cg_code_end = NULL;
         cg_frame_align = 0;
+#if defined(_WIN64)
+        cg_vla_reg = R_NONE;
+        cg_vla_body = 0;
+#endif
         return;
     }
     if (!naked)
