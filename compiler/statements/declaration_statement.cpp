@@ -1495,7 +1495,7 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
     if (object_built)
         return declaration_end(b);
     r = zk_sym(ctx, s);
-    if (next != '=' && r->qualifiers && !in_member_list(b) && r->kind != ZK_TC_ARRAY &&
+    if (next != '=' && r->qualifiers && !in_member_list(b) && r->kind != ZK_TC_ARRAY && vla <= 0 &&
         !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && ctx->scope_depth > 0 &&
         spec_summary_count(r->qualifiers) == r->pointer_level && !(r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS))
         ZK_compile_err(ZK_MSG_CONST_NO_INIT, ctx, s, 1, 0, 0, b->spec.start_line);  // a const object never set

@@ -61,6 +61,9 @@ static void pointer_shape(CompileContext* ctx, int32_t s, const DeclSpecRecord* 
     r = zk_sym(ctx, s);
     zk_ir_write32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * r->dimension_count, first);
     r->kind = ZK_TC_POINTER;
+    // As an array, the pointer itself cannot be assigned or stepped.
+    if (r->pointer_level < ZK_QUAL_LEVEL_MAX)
+        r->qualifiers = qualifier_encode(qualifier_levels(r->qualifiers) | (1u << r->pointer_level));
 }
 
 int vla_object_shape(Block* b, int32_t s, const DeclSpecRecord* d, char next)

@@ -161,6 +161,10 @@ TEST(CConformanceMessages, VariableLengthArraysRefused)
         { "a case label into its scope",
           "int main(void)\n{\n    int n = 3;\n    switch (n) {\n    case 1: {\n        int v[n];\n    case 3:\n"
           "        v[0] = 2;\n        return v[0];\n    }\n    }\n    return 0;\n}\n", 2360, 7, "v'" },
+        { "assigned as a whole", "int main(void)\n{\n    int n = 3;\n    int z[n], w[n];\n    z = w;\n    return 0;\n}\n",
+          2166, 5, "'z'" },
+        { "stepped as a whole", "int main(void)\n{\n    int n = 3;\n    int z[n];\n    z++;\n    return 0;\n}\n", 2105,
+          5, "'++'" },
     };
     check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
 }
