@@ -730,7 +730,7 @@ static int size_of_runtime_type(CompileContext* ctx, ByteBuffer* code, char* tex
 }
 
 static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                          AttrRecord* r, bool align)
+                          int32_t* frame, AttrRecord* r, bool align)
 {
     ctx->unevaluated_depth++;
     int32_t used = ctx->constant_area_used, records = ctx->string_record_count;
@@ -777,6 +777,7 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
         }
     }
     if (!done) {
+        int32_t operand = *pos;
         int lr = scan_operand(ctx, text, pos, end, &a, false);
         if (lr == ZK_LEVEL_ERROR) {
             size = 0;
@@ -791,6 +792,14 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
                 ctx->constant_area_used = used;
                 ctx->string_record_count = records;
                 ctx->unevaluated_depth--;
+                if (frame) {
+                    // An operand of a variable-length array's type is evaluated, for what it changes.
+                    AttrRecord v;
+                    memset(&v, 0, sizeof v);
+                    int32_t p = operand;
+                    int vr = compile_unary_primary(ctx, code, text, &p, end, frame, &v);
+                    ir_discard_result(ctx, code, &v, vr);
+                }
                 return size_runtime(ctx, code, r, &a);
             }
             size = align ? alignment_of(ctx, &a, 0) : size_of_operand(ctx, &a);
@@ -969,7 +978,7 @@ int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text
     int row = keyword ? keyword - ZK_NAME_KEYWORD_BASE : -1;
     if (row == ZK_KW_SIZEOF || row == ZK_KW_ALIGNOF) {
         *pos += ZK_TOK_WORD_SIZE;
-        return compile_sizeof(ctx, code, text, pos, end, result, row == ZK_KW_ALIGNOF);
+        return compile_sizeof(ctx, code, text, pos, end, frame, result, row == ZK_KW_ALIGNOF);
     }
     if (row == ZK_KW_STATIC_ASSERT) {
         *pos += ZK_TOK_WORD_SIZE;

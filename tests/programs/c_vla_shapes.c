@@ -1,6 +1,7 @@
 // Arrays whose bounds are known only at run time, declared in blocks: one and
 // more dimensions, elements of every kind, sizeof at run time, typedefs whose
-// size is fixed where they stand, pointers to such arrays and their arithmetic.
+// size is fixed where they stand, pointers to such arrays and their arithmetic,
+// and sizeof of an operand whose type has a run-time bound evaluating it.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -95,6 +96,16 @@ static void type_names(int n, int m)
     printf("type names %d %d %d\n", (int)sizeof(int[n]), (int)sizeof(double[n][m]), (int)sizeof(char[n][4]));
 }
 
+static void sizeof_operands(int r, int c)
+{
+    int i = 0;
+    double m[r][c];
+    int rows = (int)sizeof m[i++];  // a row's type has a run-time bound: its operand is evaluated
+    printf("sizeof evaluates %d %d\n", rows, i);
+    int cells = (int)(sizeof(m[i++]) + sizeof m[i++][0]);
+    printf("sizeof of a cell does not %d %d\n", cells, i);
+}
+
 static void pointers_to_rows(int n, int m)
 {
     int (*p)[m] = malloc(n * sizeof *p);
@@ -128,6 +139,7 @@ int main(void)
     bounds_evaluated_once();
     typedefs(4);
     type_names(3, 5);
+    sizeof_operands(3, 5);
     pointers_to_rows(4, 5);
     return 0;
 }
