@@ -96,6 +96,9 @@ int32_t runtime_bound_read(CompileContext* ctx, char* text, int at, int* pos, in
     int32_t* frame = block ? d->vla_frame : &scratch_frame;
     DeferredMarks marks;
     deferred_mark(ctx, ir, &marks);
+    int32_t deferred_lengths[ZK_DEFER_COUNT];
+    for (int i = 0; i < ZK_DEFER_COUNT; i++)
+        deferred_lengths[i] = ctx->deferred[i].length;
     AttrRecord a;
     memset(&a, 0, sizeof a);
     uint8_t stop = 0;
@@ -103,6 +106,14 @@ int32_t runtime_bound_read(CompileContext* ctx, char* text, int at, int* pos, in
     int line = ctx->current_line;
     int level = compile_assignment_expr(ctx, ir, text, &p, end, frame, &a, &stop, 0);
     ctx->current_line = line;
+    if (!block) {
+        // What a parameter's bound would defer has no place to run: the bound is refused below.
+        for (int i = 0; i < ZK_DEFER_COUNT; i++)
+            if (ctx->deferred[i].length > deferred_lengths[i]) {
+                ctx->deferred[i].length = deferred_lengths[i];
+                level = ZK_LEVEL_ERROR;
+            }
+    }
     if (level == ZK_LEVEL_ERROR || a.pointer_level || a.kind > ZK_TC_LAST_INTEGER) {
         ir->length = start;
         free(scratch.data);
