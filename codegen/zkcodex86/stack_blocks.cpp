@@ -83,7 +83,6 @@ static void stack_restore(CompileContext* ctx, uint8_t** cur)
 
 bool gen_stack_block_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t callee)
 {
-    (void)code;
     if (!is_stack_block_id(callee))
         return false;
     if (cg_vla_reg == R_NONE) {

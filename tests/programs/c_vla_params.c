@@ -1,6 +1,10 @@
 // Parameters shaped by earlier parameters (int n, int a[n][n]) and by [*] in
 // prototypes: subscripts step by the row size of each call, sizeof of a row
-// is computed at run time, and arrays with run-time bounds pass to them.
+// is computed at run time, and arrays with run-time bounds pass to them. A
+// function that holds such arrays still reads its own parameters, register
+// and stack ones, variadic ones, beside memory of _alloca.
+#include <malloc.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -53,6 +57,41 @@ static long walk(int n, int m, int (*p)[m])
     return s;
 }
 
+static double many(int a, double b, int c, double d, int e, double f, int n)
+{
+    double v[n];
+    for (int i = 0; i < n; i++)
+        v[i] = a + b + c + d + e + f + i;
+    return v[n - 1] + n;
+}
+
+static int variadic_sum(int n, ...)
+{
+    va_list ap;
+    va_start(ap, n);
+    int a[n];
+    for (int i = 0; i < n; i++)
+        a[i] = va_arg(ap, int);
+    va_end(ap);
+    int s = 0;
+    for (int i = 0; i < n; i++)
+        s += a[i] * (i + 1);
+    return s;
+}
+
+static int beside_alloca(int n)
+{
+    int* h = _alloca(n * sizeof(int));
+    int v[n];
+    for (int i = 0; i < n; i++) {
+        h[i] = i;
+        v[i] = 2 * i;
+    }
+    int w[n * 2];
+    w[n * 2 - 1] = h[n - 1] + v[n - 1];
+    return w[n * 2 - 1];
+}
+
 int main(void)
 {
     for (int n = 1; n <= 5; n++) {
@@ -90,5 +129,7 @@ int main(void)
             heap[i][j] = i * w + j;
     printf("walk %ld\n", walk(h, w, heap));
     free(heap);
+    printf("own parameters %g %d %d\n", many(1, 2.5, 3, 4.5, 5, 6.5, 4), variadic_sum(5, 1, 2, 3, 4, 5),
+           beside_alloca(10));
     return 0;
 }
