@@ -53,6 +53,7 @@ int read_array_bounds(CompileContext* ctx, char* text, int* pos, int end, int32_
             int64_t v = 0;
             int tc = 0;
             int at = *pos;
+            uint32_t errors = (uint32_t)ctx->error_count;
             int ok = decl_constant(ctx, text, pos, end, &v, &tc);
             if (*pos == at)
                 ok = 0;
@@ -71,8 +72,9 @@ int read_array_bounds(CompileContext* ctx, char* text, int* pos, int end, int32_
                 // No constant (a const object whose value is known only at run time, say).
                 ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, ZK_CODE_NOT_CONSTANT, 0, 0, 0, line);
                 bound = 1;
-            } else if (!ok && (bound = runtime_bound_read(ctx, text, at, pos, end)) != 0) {
-                // A bound known at run time.
+            } else if (!ok && (uint32_t)ctx->error_count == errors &&
+                       (bound = runtime_bound_read(ctx, text, at, pos, end)) != 0) {
+                // A bound known at run time (one that had its messages is not read again).
             } else if (!ok) {
                 ZK_compile_err(ZK_MSG_NOT_INTEGRAL, ctx, 2, 0, 0, 0, line);
                 bound = 1;

@@ -150,6 +150,8 @@ TEST(CConformanceMessages, VariableLengthArraysRefused)
         { "static through a typedef",
           "int main(void)\n{\n    int n = 3;\n    typedef int row[n];\n    static row r;\n    return 0;\n}\n", 2058, 5,
           "" },
+        { "a pointer as its bound", "int main(void)\n{\n    int n = 3;\n    int a[&n];\n    return 0;\n}\n", 2058, 4, "" },
+        { "a floating bound", "int main(void)\n{\n    int n = 3;\n    int a[n * 1.5];\n    return 0;\n}\n", 2058, 4, "" },
         { "with an initialiser", "int main(void)\n{\n    int n = 3;\n    int a[n] = {0};\n    return a[0];\n}\n", 2075, 4,
           "'a'" },
         { "a goto into its scope",
