@@ -54,7 +54,12 @@ int read_array_bounds(CompileContext* ctx, char* text, int* pos, int end, int32_
             int tc = 0;
             int at = *pos;
             uint32_t errors = (uint32_t)ctx->error_count;
+            // In C a parameter's bound is a whole expression, calls and increments included.
+            int32_t in_list = ctx->in_parameter_list;
+            if (ctx->settings.c_mode_depth)
+                ctx->in_parameter_list = 0;
             int ok = decl_constant(ctx, text, pos, end, &v, &tc);
+            ctx->in_parameter_list = in_list;
             if (*pos == at)
                 ok = 0;
             if (next_char(ctx, text, pos, end) != ']') {

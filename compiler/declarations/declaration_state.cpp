@@ -48,6 +48,7 @@ void decl_state_free(CompileContext* ctx)
     ZK_FREE_LIST(d->bounds);
     ZK_FREE_LIST(d->vla_gotos);
     ZK_FREE_LIST(d->brace_depths);
+    ZK_FREE_LIST(d->entry_bounds);
     free(d);
     ctx->decl = NULL;
 }

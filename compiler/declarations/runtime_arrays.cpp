@@ -104,14 +104,19 @@ int32_t runtime_bound_read(CompileContext* ctx, char* text, int at, int* pos, in
     uint8_t stop = 0;
     int p = at;
     int line = ctx->current_line;
+    int32_t in_list = ctx->in_parameter_list;
+    ctx->in_parameter_list = 0;
     int level = compile_assignment_expr(ctx, ir, text, &p, end, frame, &a, &stop, 0);
+    ctx->in_parameter_list = in_list;
     ctx->current_line = line;
+    bool at_entry = false;
     if (!block) {
-        // What a parameter's bound would defer has no place to run: the bound is refused below.
+        // A parameter's bound that defers code, calls or changes a variable is computed
+        // where the function's body begins; here only its type is read.
         for (int i = 0; i < ZK_DEFER_COUNT; i++)
             if (ctx->deferred[i].length > deferred_lengths[i]) {
                 ctx->deferred[i].length = deferred_lengths[i];
-                level = ZK_LEVEL_ERROR;
+                at_entry = true;
             }
     }
     if (level == ZK_LEVEL_ERROR || a.pointer_level || a.kind > ZK_TC_LAST_INTEGER) {
@@ -133,9 +138,20 @@ int32_t runtime_bound_read(CompileContext* ctx, char* text, int at, int* pos, in
         ir_byte(ctx, &load, ctx->target.ir_load_pointer);
         dim = bound_add(ctx, load.data, load.length);
         free(load.data);
-    } else if (!ir_scan_calls(ctx, &scratch, 0, scratch.length) && !ir_has_effects(&scratch, 0, scratch.length)) {
+    } else if (!at_entry && !ir_scan_calls(ctx, &scratch, 0, scratch.length) &&
+               !ir_has_effects(&scratch, 0, scratch.length)) {
         // A parameter's bound reads the parameters it names where the array is used.
         dim = bound_add(ctx, scratch.data, scratch.length);
+    } else if ((dim = bound_add(ctx, NULL, 0)) != 0) {
+        ZkIntList* l = &d->entry_bounds;
+        if (l->count + 3 > l->capacity &&
+            !ZK_growRealloc((void**)&l->data, l->count, &l->capacity, 3, 4, ZK_BOUND_LIST_STEP)) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_RUNTIME_BOUNDS, 0, 0, 0, -1);
+        } else {
+            l->data[l->count++] = dim;
+            l->data[l->count++] = at;
+            l->data[l->count++] = p;
+        }
     }
     free(scratch.data);
     *pos = p;
@@ -319,4 +335,80 @@ bool vla_object_address(CompileContext* ctx, ByteBuffer* code, AttrRecord* a)
     a->dimension_count = (uint8_t)n;
     a->size = zk_sym(ctx, record)->size;
     return true;
+}
+
+// Bound d, listed at entry index i, computed into a slot of the body: its code reads the slot.
+static void entry_bound_compute(CompileContext* ctx, char* text, ByteBuffer* ir, int32_t* frame, int i)
+{
+    DeclState* d = ctx->decl;
+    int32_t dim = d->entry_bounds.data[i], from = d->entry_bounds.data[i + 1], to = d->entry_bounds.data[i + 2];
+    DeferredMarks marks;
+    deferred_mark(ctx, ir, &marks);
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    uint8_t stop = 0;
+    int p = from;
+    int line = ctx->current_line;
+    int32_t start = ir->length;
+    int level = compile_assignment_expr(ctx, ir, text, &p, to + 1, frame, &a, &stop, 0);
+    ctx->current_line = line;
+    if (level == ZK_LEVEL_ERROR) {
+        ir->length = start;
+        return;
+    }
+    if (level == ZK_LEVEL_ADDRESS)
+        ir_load_value(ctx, &a, ir);
+    ir_convert(ctx, ir, a.kind, ctx->target.intptr_code);
+    int32_t slot = alloc_slot(ctx, ir, frame, ctx->target.pointer_size);
+    ir_store_to_slot(ctx, ir, slot);
+    deferred_flush(ctx, ir, &marks, 0);
+    ByteBuffer load = { NULL, 0, 0 };
+    ir_push_varref(ctx, &load, slot);
+    ir_byte(ctx, &load, ctx->target.ir_load_pointer);
+    int32_t again = bound_add(ctx, load.data, load.length);
+    free(load.data);
+    if (!again)
+        return;
+    // Bound dim takes the new entry's code.
+    int32_t k = ZK_DIM_RUNTIME - dim, n = ZK_DIM_RUNTIME - again;
+    d->bounds.data[2 * k] = d->bounds.data[2 * n];
+    d->bounds.data[2 * k + 1] = d->bounds.data[2 * n + 1];
+}
+
+// True when record or symbol s has dimension d.
+static bool has_dim(CompileContext* ctx, int32_t s, int32_t d)
+{
+    if (!zk_sym_valid(ctx, s))
+        return false;
+    SymbolRecord* r = zk_sym(ctx, s);
+    for (int k = 0; k < r->dimension_count && 4 * (k + 1) <= r->children_length; k++)
+        if (dim_at(ctx, s, k) == d)
+            return true;
+    return false;
+}
+
+void runtime_bounds_at_entry(CompileContext* ctx, char* text, ByteBuffer* ir, int32_t* frame)
+{
+    DeclState* d = ctx->decl;
+    if (!d || !d->entry_bounds.count)
+        return;
+    for (int32_t p = ctx->function_scope_start; p + ZK_SYMBOL_OVERHEAD <= ctx->symbol_store_length;) {
+        SymbolRecord* r = zk_sym(ctx, p);
+        if (r->children_length < 0)
+            break;
+        int32_t next = p + ZK_SYMBOL_OVERHEAD + r->children_length;
+        for (int i = 0; i + 2 < d->entry_bounds.count;) {
+            int32_t dim = d->entry_bounds.data[i];
+            if (has_dim(ctx, p, dim) || has_dim(ctx, zk_sym(ctx, p)->type_link, dim)) {
+                entry_bound_compute(ctx, text, ir, frame, i);
+                // Computed for this body: the entry is done.
+                memmove(d->entry_bounds.data + i, d->entry_bounds.data + i + 3,
+                        (size_t)(d->entry_bounds.count - i - 3) * 4);
+                d->entry_bounds.count -= 3;
+                continue;
+            }
+            i += 3;
+        }
+        p = next;
+    }
 }

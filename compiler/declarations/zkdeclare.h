@@ -631,6 +631,9 @@ int32_t runtime_bound_read(CompileContext* ctx, char* text, int at, int* pos, in
 int32_t runtime_bound_unspecified(CompileContext* ctx);
 // A constant bound as a run-time one (the first bound of an array whose later bounds are not constant).
 int32_t runtime_bound_constant(CompileContext* ctx, int32_t value);
+// At the start of a C function's body: the bounds of its parameters that call
+// functions or change variables, computed once into slots of its frame.
+void runtime_bounds_at_entry(CompileContext* ctx, char* text, ByteBuffer* ir, int32_t* frame);
 // True when dimension k from `first` on of symbol or record s is a run-time bound.
 bool dims_runtime(CompileContext* ctx, int32_t s, int first);
 // Pushes element size x the dimensions from `first` on of symbol or record s.
@@ -753,6 +756,8 @@ struct DeclState {
     int32_t vla_serial;           // variable-length arrays declared so far in the function
     ZkIntList vla_gotos;          // {label name, vla_serial} of each goto of the function
     ZkIntList brace_depths;       // scope depth of each open brace block, the function body's first
+    ZkIntList entry_bounds;       // {dimension, text start, text end} of parameter bounds computed when
+                                  // the function's body begins
 };
 DeclState* decl_state_make(CompileContext* ctx);
 // The declaration state, made on first use (inline: it is asked for per operand).

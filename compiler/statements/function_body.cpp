@@ -269,6 +269,8 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
         pos++;
     if (zk_sym_name(ctx, function) == ZK_NAME_DESTRUCTOR && zk_sym(ctx, function)->owner)
         destructor_prologue(ctx, ir, &frame, function);
+    if (ctx->settings.c_mode_depth)
+        runtime_bounds_at_entry(ctx, text, ir, &frame);
     DeferredMarks marks;
     deferred_mark(ctx, ir, &marks);
     int32_t braces = ctx->decl ? ctx->decl->brace_depths.count : 0;

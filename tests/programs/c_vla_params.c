@@ -57,6 +57,27 @@ static long walk(int n, int m, int (*p)[m])
     return s;
 }
 
+static int width_calls;
+static int width(int n)
+{
+    width_calls++;
+    return n + 1;
+}
+
+// The bound that calls a function is computed once, where the body begins.
+static int column_of(int n, int a[][width(n)], int rows)
+{
+    int s = 0;
+    for (int i = 0; i < rows; i++)
+        s += a[i][n];
+    return s + (int)sizeof a[0] + (int)sizeof a[1];
+}
+
+static int bumped(int n, int m, double b[][m++])
+{
+    return n * 100 + m + (int)sizeof b[0];
+}
+
 static double many(int a, double b, int c, double d, int e, double f, int n)
 {
     double v[n];
@@ -129,6 +150,11 @@ int main(void)
             heap[i][j] = i * w + j;
     printf("walk %ld\n", walk(h, w, heap));
     free(heap);
+    int t3[3][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
+    int col = column_of(2, t3, 3);
+    printf("bound with a call %d, called %d\n", col, width_calls);
+    double d4[2][4];
+    printf("bound with an increment %d\n", bumped(2, 3, d4));
     printf("own parameters %g %d %d\n", many(1, 2.5, 3, 4.5, 5, 6.5, 4), variadic_sum(5, 1, 2, 3, 4, 5),
            beside_alloca(10));
     return 0;
