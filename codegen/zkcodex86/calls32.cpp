@@ -103,7 +103,16 @@ static bool alloca_argument(const uint8_t* item)
     const uint8_t* next = item + cg_item_length(item);
     int32_t callee;
     memcpy(&callee, next + 1, 4);
-    return next[0] == CG_I_CALL && callee == CG_ALLOCA_ID;
+    return next[0] == CG_I_CALL && (callee == CG_ALLOCA_ID || callee == ZK_IR_STACK_ALLOC);
+}
+
+// True when the item after this argument gives the stack back to a block's address.
+static bool stack_restore_argument(const uint8_t* item)
+{
+    const uint8_t* next = item + cg_item_length(item);
+    int32_t callee;
+    memcpy(&callee, next + 1, 4);
+    return next[0] == CG_I_CALL && callee == ZK_IR_STACK_RESTORE;
 }
 
 // The size of alloca goes to eax, rounded up to a multiple of 4; nothing is pushed.
@@ -156,6 +165,15 @@ void gen_op_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_
     }
     if (alloca_argument(item)) {
         alloca_size(ctx, code, cur);
+        return;
+    }
+    if (stack_restore_argument(item)) {
+        // The address goes to eax; nothing is pushed.
+        CodegenOperand* o = operand_take(ctx, code, cur, k, 1);
+        int r = emit_move32(ctx, code, cur, o, R_AX, 0, R_NONE);
+        reg_free(ctx, r);
+        regcache_clear(ctx, R_AX);
+        g->operand_count = k;
         return;
     }
     int type = item[1] & CG_ARG_TYPE_MASK;

@@ -131,6 +131,8 @@ void emit_modrm_insn(CompileContext* ctx, uint8_t* code, uint8_t** cur, int reg,
         m.base = R_BP;
         m.disp -= CG_PARAMS_FAR;
     }
+    if (!CG_32 && m.kind == OPK_EXPR && m.base == R_SP)
+        m.base = (uint8_t)cg_frame_base(ctx, m.disp);
     // 32-bit code: a static-data or symbol address is the 32-bit displacement itself.
     if (!CG_32 && absolute && m.base == R_NONE) {
         // 64-bit code never uses RIP-relative or 32-bit absolute addresses.

@@ -271,6 +271,7 @@ void gen32_prologue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
     // its frame operand's offset is 8 + p.
     if (cg_esp_frame)
         cg_frame_bias = 4 - 4 * saved_count(g, mask);
+    cg_saved_below = 4 * saved_count(g, mask);
     reg_vars_load_params(ctx, f, cur, code);
     if (f->alloca_slot) {
         CodegenOperand slot = op_reg(R_SP);

@@ -259,6 +259,10 @@ static void gen_call(CompileContext* ctx, PassState* ps, int item, const uint8_t
         bool reference = c >= (int32_t)ZK_DEFPOS_REFERENCE;
         if (reference)
             defpos_resolve(ctx, c, &c, &addend);
+        if (gen_stack_block_call(ctx, ps->code, cur, c)) {
+            gen_call_done(ctx, ps->code, cur);
+            return;
+        }
 #if !defined(_WIN64)
         if (c == CG_ALLOCA_ID) {
             gen32_call_alloca(ctx, ps->code, cur);
@@ -559,7 +563,7 @@ static void gen_items(CompileContext* ctx, FunctionRecord* f, PassState* ps)
             if (!g->in_call && ((in_use[0] & unheld[0]) | (in_use[1] & unheld[1]))) {
                 for (int r = 0; r < 16; r++) {
                     if (g->reg_in_use[r] && !reg_is_preserved_in_use(ctx, r) &&
-                        !(r == CG_FRAME_REG && cg_frame_align)) {  // the realigned frame's register
+                        !(r == CG_FRAME_REG && cg_frame_align) && r != cg_vla_reg) {  // the frame's registers
                         char text[64];
                         snprintf(text, sizeof text, "%s: register not freed!", reg_names[r]);
                         codegen_internal_error(ctx, text, r, cg_errpos, CG_LINE_NOT_FREED);
@@ -915,6 +919,7 @@ static void prologue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint
 {
     CodegenState* g = ctx->codegen;
     uint8_t** cur = &ps->cur;
+    cg_vla_body = 0;  // rsp is the frame's base until the prologue ends
     for (int i = 0; i < 4; i++) {
         int type;
         if (i < f->param_kind_count)
@@ -967,6 +972,13 @@ static void prologue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint
         slot.disp = g->outgoing_size + (f->alloca_slot & CG_ALLOCA_SLOT_MASK);
         emit_store_imm(ctx, 0xC7, 0, ps->code, cur, &slot, 0, 32, 1);
     }
+    if (cg_vla_reg != R_NONE) {
+        cg_byte(cur, 0x48);  // mov the frame register, rsp
+        cg_byte(cur, 0x89);
+        cg_byte(cur, 0xE0 + (cg_vla_reg & 7));
+        regcache_clear(ctx, cg_vla_reg);
+        cg_vla_body = 1;
+    }
 }
 
 // ZK_free_alloca(&head) before the epilogue, the return value kept.
@@ -1017,6 +1029,13 @@ static void epilogue(CompileContext* ctx, FunctionRecord* f, PassState* ps, uint
 {
     CodegenState* g = ctx->codegen;
     uint8_t** cur = &ps->cur;
+    if (cg_vla_reg != R_NONE) {
+        // rsp back above the blocks of the stack that are still held.
+        cg_vla_body = 0;
+        cg_byte(cur, 0x48);
+        cg_byte(cur, 0x89);
+        cg_byte(cur, 0xC4 + 8 * (cg_vla_reg & 7));
+    }
     if (f->alloca_slot)
         free_alloca_chain(ctx, f, ps);
     int k = 0;
@@ -1163,6 +1182,12 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     // (the parameters lie above it) and rsp is aligned down below it.
     cg_frame_align = f->asm_body ? 0 : frame_alignment64(f);
     uint64_t frame_reg = cg_frame_align ? 1ull << CG_FRAME_REG : 0;
+    // Blocks of the stack move rsp: the frame is addressed from a register of its own,
+    // rbx when rbp keeps a realigned frame's parameters.
+    cg_vla_reg = stats && stats->stack_blocks && !f->asm_body ? (cg_frame_align ? R_BX : R_BP) : R_NONE;
+    cg_vla_body = 0;
+    if (cg_vla_reg != R_NONE)
+        frame_reg |= 1ull << cg_vla_reg;
 #else
     uint64_t frame_reg = 0;
 #endif
@@ -1225,8 +1250,9 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         // so that the set can only grow.
         if (pass >= CG_PASS_LIMIT)
             g->used_regs_mask = seen_mask;
-        if (frame_reg)
-            g->reg_in_use[CG_FRAME_REG] = 1;  // never handed out
+        for (int r = 0; r < 16; r++)
+            if (frame_reg & (1ull << r))
+                g->reg_in_use[r] = 1;  // never handed out
         uint8_t param_in_reg[4] = {0, 0, 0, 0};
         if (!naked)
             reg_vars_assign(ctx, f, candidates, candidates ? g->candidate_count : 0, param_in_reg);
@@ -1283,7 +1309,7 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
             memset(ps.code_pos_table, 0xFF, ((size_t)ps.len + 1) * sizeof(int32_t));
         // Variables keep their registers for the pass, and so does a realigned frame.
         for (int r = 0; r < 16; r++)
-            ps.unheld[r] = reg_is_preserved_in_use(ctx, r) || (r == CG_FRAME_REG && cg_frame_align) ? 0 : 0xFF;
+            ps.unheld[r] = reg_is_preserved_in_use(ctx, r) || (frame_reg & (1ull << r)) ? 0 : 0xFF;
         if (!ps.failed)
             gen_items(ctx, f, &ps);
         if (ps.failed)
@@ -1347,6 +1373,10 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
         g->current_function = NULL;
         cg_code_end = NULL;
         cg_frame_align = 0;
+#if defined(_WIN64)
+        cg_vla_reg = R_NONE;
+        cg_vla_body = 0;
+#endif
         return;
     }
     if (!naked)
@@ -1366,5 +1396,9 @@ void gen_function(CompileContext* ctx, ByteBuffer* code, FunctionRecord* f, Code
     g->current_function = NULL;
     cg_code_end = NULL;
     cg_frame_align = 0;
+#if defined(_WIN64)
+    cg_vla_reg = R_NONE;
+    cg_vla_body = 0;
+#endif
 }
 

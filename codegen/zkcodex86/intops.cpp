@@ -446,7 +446,7 @@ static void merge_add(CompileContext* ctx, uint8_t* code, uint8_t** cur, Codegen
                 emit_modrm_insn(ctx, code, cur, t, &f, 0x00, 0x40, 0x80, 0, 0x8D, 0, 32);
                 regcache_clear(ctx, t);
             } else {
-                emit_rr(cur, 64, 0x89, -1, R_SP, t);
+                emit_rr(cur, 64, 0x89, -1, cg_frame_base(ctx, sum), t);
                 regcache_record_copy(ctx, *cur, t, R_SP);
             }
             sum_form(res, R_SP, t, 1, sum, width);

@@ -269,7 +269,7 @@ static void emit_address(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
     if (a->kind == OPK_DATA) {
         emit_mov_imm_ptr(ctx, code, cur, r, OPK_DATA, a->disp);
     } else if (a->disp == 0 && !CG_32) {
-        emit_rr(cur, 64, 0x89, -1, R_SP, r);
+        emit_rr(cur, 64, 0x89, -1, cg_frame_base(ctx, 0), r);
     } else {
         emit_modrm_insn(ctx, code, cur, r, a, 0x00, 0x40, 0x80, 0, 0x8D, 0, 64);
     }
@@ -287,14 +287,15 @@ static void check_frame_address(CompileContext* ctx, uint8_t* code, uint8_t** cu
     }
     if (a->kind != OPK_EXPR)
         return;
-    emit_rr(cur, 64, 0x29, -1, R_SP, r);  // sub r, rsp
+    int base = cg_frame_base(ctx, a->disp);
+    emit_rr(cur, 64, 0x29, -1, base, r);  // sub r, the frame's base
     emit_rr(cur, 64, 0x81, -1, 7, r);     // cmp r, disp
     cg_u32(cur, (uint32_t)a->disp);
     cg_byte(cur, 0x74);
     cg_byte(cur, 0x02);
     cg_byte(cur, 0x0F);
     cg_byte(cur, 0x0B);
-    emit_rr(cur, 64, 0x01, -1, R_SP, r);  // add r, rsp
+    emit_rr(cur, 64, 0x01, -1, base, r);  // add r, the frame's base
 }
 
 // The 64-bit address of a frame slot or of static data through the

@@ -416,6 +416,11 @@ void gen_prepass(CompileContext* ctx, FunctionRecord* f, int32_t data_base, uint
         case CG_I_CALL: {
             if (t == CG_I_CALL)
                 bind_extern(ctx, ir + x + 1, data_base, label_marks ? 0 : 1);
+            if (t == CG_I_CALL && is_stack_block_id(rd32(ir + x + 1))) {
+                stats->stack_blocks = 1;
+                if (narrow)
+                    stats->needs_frame = 1;
+            }
             const uint8_t* desc = ir + x + (t == CG_I_CALL ? 8 : 1);
             int32_t area = rd32(desc + CG_CALL_AREA);
             int kind = desc[CG_CALL_KIND];

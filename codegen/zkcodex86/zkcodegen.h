@@ -217,6 +217,7 @@ struct FrameStats {
     uint8_t needs_frame;
     uint8_t param_load;
     uint8_t makes_calls;
+    uint8_t stack_blocks;   // the body allocates blocks of the stack (variable-length arrays)
     int32_t data_refs;
 };
 static_assert(sizeof(FrameStats) == 12, "FrameStats size");
@@ -394,6 +395,18 @@ extern int32_t cg_esp_refused;
 // 32-bit code: set when this pass called alloca, which leaves esp below the body's pushes,
 // or a function outside this compile that is to remove its own arguments.
 extern int32_t cg_esp_lowered;
+// 64-bit code of a function that allocates blocks of the stack: cg_vla_reg
+// keeps rsp as the prologue left it, and while cg_vla_body is set the encoder
+// addresses every frame slot above the outgoing area from it, as rsp moves.
+extern int32_t cg_vla_reg;
+extern int32_t cg_vla_body;
+// Frame slots at displacement disp are addressed from this register.
+int cg_frame_base(CompileContext* ctx, int64_t disp);
+// Items 10 whose callee is a stack-block id: the code in place; false for other callees.
+bool gen_stack_block_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, int32_t callee);
+bool is_stack_block_id(int32_t callee);
+// 32-bit code: the bytes of registers that this pass's prologue pushed below the locals.
+extern int32_t cg_saved_below;
 // Every table of the generator grows through cg_realloc; with cg_alloc_budget
 // at 0 or above, only that many more growths succeed (-1: no limit), so that
 // a failed growth can be shown.

@@ -129,7 +129,10 @@ int array_dims_to_text(CompileContext* ctx, AttrRecord* a, char* buffer, int pos
     for (int i = 0; i < n && capacity - position >= ZK_DIM_ROOM; i++) {
         int32_t d;
         memcpy(&d, dims + 4 * i, 4);
-        position += snprintf(buffer + position, (size_t)(capacity - position), "[%d]", d);
+        if (dim_is_runtime(d))
+            position += snprintf(buffer + position, (size_t)(capacity - position), "[*]");  // known at run time
+        else
+            position += snprintf(buffer + position, (size_t)(capacity - position), "[%d]", d);
     }
     return position;
 }

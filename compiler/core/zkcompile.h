@@ -699,6 +699,13 @@ struct SymbolTrailer {
 static_assert(sizeof(SymbolTrailer) == ZK_SYMBOL_TRAILER, "SymbolRecord trailer");
 
 // Descriptor of a value or type passed between the expression levels.
+// An array dimension at or below ZK_DIM_RUNTIME is run-time bound k =
+// ZK_DIM_RUNTIME - d of the compile, whose code pushes its value as a
+// pointer-sized integer: the load of the slot that a block declaration stored
+// it in, or a parameter bound's own expression.
+enum : int32_t { ZK_DIM_RUNTIME = -0x10000 };
+static inline bool dim_is_runtime(int32_t d) { return d <= ZK_DIM_RUNTIME; }
+
 struct AttrRecord {
     int32_t symbol;
     int32_t type_symbol;

@@ -38,7 +38,11 @@ int read_array_bounds(CompileContext* ctx, char* text, int* pos, int end, int32_
                 break;
             *pos += ZK_TOK_WORD_SIZE;
         }
-        if (next_char(ctx, text, pos, end) == ']') {
+        int star = *pos;
+        if (next_char(ctx, text, pos, end) == '*' && (star = *pos + 1, next_char(ctx, text, &star, end) == ']') &&
+            (bound = runtime_bound_unspecified(ctx)) != 0) {
+            *pos = star;  // [*]: the size is given where the function is defined
+        } else if (next_char(ctx, text, pos, end) == ']') {
             if (count == 0 && zk_sym_valid(ctx, prior) && zk_sym(ctx, prior)->dimension_count > 0)
                 bound = dims_at(ctx, prior, 0);
             else if (count > 0) {
@@ -49,7 +53,13 @@ int read_array_bounds(CompileContext* ctx, char* text, int* pos, int end, int32_
             int64_t v = 0;
             int tc = 0;
             int at = *pos;
+            uint32_t errors = (uint32_t)ctx->error_count;
+            // In C a parameter's bound is a whole expression, calls and increments included.
+            int32_t in_list = ctx->in_parameter_list;
+            if (ctx->settings.c_mode_depth)
+                ctx->in_parameter_list = 0;
             int ok = decl_constant(ctx, text, pos, end, &v, &tc);
+            ctx->in_parameter_list = in_list;
             if (*pos == at)
                 ok = 0;
             if (next_char(ctx, text, pos, end) != ']') {
@@ -67,6 +77,9 @@ int read_array_bounds(CompileContext* ctx, char* text, int* pos, int end, int32_
                 // No constant (a const object whose value is known only at run time, say).
                 ZK_compile_err(ZK_MSG_BITFIELD_NOT_CONSTANT, ctx, ZK_CODE_NOT_CONSTANT, 0, 0, 0, line);
                 bound = 1;
+            } else if (!ok && (uint32_t)ctx->error_count == errors &&
+                       (bound = runtime_bound_read(ctx, text, at, pos, end)) != 0) {
+                // A bound known at run time (one that had its messages is not read again).
             } else if (!ok) {
                 ZK_compile_err(ZK_MSG_NOT_INTEGRAL, ctx, 2, 0, 0, 0, line);
                 bound = 1;
@@ -208,7 +221,7 @@ int array_type_create(CompileContext* ctx, const AttrRecord* element, const int3
     int64_t total = esize;
     for (int k = 0; k < n; k++) {
         zk_ir_write32(ctx->symbol_store + r + ZK_SYMBOL_HEAD + 4 * k, all[k]);
-        total *= all[k] < 0 ? 0 : all[k];
+        total *= dim_is_runtime(all[k]) ? 1 : all[k] < 0 ? 0 : all[k];
     }
     if (total > ZK_OBJECT_SIZE_MAX) {
         ZK_compile_err(ZK_MSG_ARRAY_BOUND_NEGATIVE, ctx, 55, 0, 0, 0, -1);  // larger than an object may be

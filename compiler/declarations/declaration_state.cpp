@@ -44,6 +44,11 @@ void decl_state_free(CompileContext* ctx)
     ZK_FREE_LIST(d->live_labels);
     ZK_FREE_LIST(d->friends);
     ZK_FREE_LIST(d->type_access);
+    free(d->bound_code.data);
+    ZK_FREE_LIST(d->bounds);
+    ZK_FREE_LIST(d->vla_gotos);
+    ZK_FREE_LIST(d->brace_depths);
+    ZK_FREE_LIST(d->entry_bounds);
     free(d);
     ctx->decl = NULL;
 }

@@ -706,7 +706,7 @@ int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end
             int64_t total = esize;
             for (int k = 1; k < n; k++) {
                 zk_ir_write32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * (k - 1), dims[k]);
-                total *= dims[k] > 0 ? dims[k] : 0;
+                total *= dims[k] > 0 ? dims[k] : dim_is_runtime(dims[k]) ? 1 : 0;
             }
             r->dimension_count = (uint8_t)(n - 1);
             r->pointer_level = 1;
@@ -734,7 +734,7 @@ int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end
     int64_t total = esize;
     for (int k = 0; k < n; k++) {
         zk_ir_write32(ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * k, dims[k]);
-        total *= dims[k] > 0 ? dims[k] : 0;
+        total *= dims[k] > 0 ? dims[k] : dim_is_runtime(dims[k]) ? 1 : 0;
     }
     if (total > ZK_OBJECT_SIZE_MAX) {
         ZK_compile_err(ZK_MSG_ARRAY_BOUND_NEGATIVE, ctx, 55, 0, 0, 0, line);  // larger than an object may be

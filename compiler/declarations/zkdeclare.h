@@ -625,6 +625,36 @@ int array_type_find(CompileContext* ctx, const AttrRecord* element, const int32_
 // The shared array type record of the array that symbol s declares (its element and bounds);
 // 0 when it cannot be made, or with known_bounds when a bound is unknown.
 int32_t array_type_of_symbol(CompileContext* ctx, int32_t s, bool known_bounds);
+// Run-time array bounds (runtime_arrays.cpp; ZK_DIM_RUNTIME in zkcompile.h).
+// The bound whose text starts at `at` and ends at *pos, compiled where it is
+// allowed (a block declaration of C, a parameter list of C): its dimension,
+// or 0 when a run-time bound cannot stand here.
+int32_t runtime_bound_read(CompileContext* ctx, char* text, int at, int* pos, int end);
+// "[*]" in a parameter list of C: a bound of a size unknown here.
+int32_t runtime_bound_unspecified(CompileContext* ctx);
+// A constant bound as a run-time one (the first bound of an array whose later bounds are not constant).
+int32_t runtime_bound_constant(CompileContext* ctx, int32_t value);
+// At the start of a C function's body: the bounds of its parameters that call
+// functions or change variables, computed once into slots of its frame.
+void runtime_bounds_at_entry(CompileContext* ctx, char* text, ByteBuffer* ir, int32_t* frame);
+// True when dimension k from `first` on of symbol or record s is a run-time bound.
+bool dims_runtime(CompileContext* ctx, int32_t s, int first);
+// Pushes element size x the dimensions from `first` on of symbol or record s.
+void dims_extent_code(CompileContext* ctx, ByteBuffer* code, int32_t s, int first, int64_t element);
+// The dimension that a variable-length array object keeps after its row
+// dimensions (0 for other symbols).
+int32_t vla_object_bound(CompileContext* ctx, int32_t s);
+// Run-time sizes of expression operands: of the object an operand designates,
+// and of the step of its pointer arithmetic or subscript. False (nothing
+// pushed) when the size is a constant; with no code only the answer.
+bool runtime_object_size(CompileContext* ctx, ByteBuffer* code, const AttrRecord* a);
+bool runtime_step_size(CompileContext* ctx, ByteBuffer* code, const AttrRecord* a);
+// The index on top of the IR stack multiplied by the pushed run-time size.
+void runtime_scale(CompileContext* ctx, ByteBuffer* code);
+// &a of a variable-length array object a whose slot's address is on top: the
+// array's address as a pointer to the whole array; false for other operands.
+bool vla_object_address(CompileContext* ctx, ByteBuffer* code, AttrRecord* a);
+
 // Reads the bounds at '[' into dims (at most ZK_MAX_DIMENSIONS kept); the
 // count, or -1 after a syntax error (reported).
 int read_array_bounds(CompileContext* ctx, char* text, int* pos, int end, int32_t* dims, bool in_class,
@@ -722,6 +752,15 @@ struct DeclState {
     int32_t access_class;         // the class whose member list is open, 0 for none
     ZkIntList type_access;        // {record, name, owner, access} of types declared private or protected
     int32_t base_part_flag;       // slot of the flag "built as a base subobject" in the open constructor or destructor
+    ByteBuffer bound_code;        // the code of every run-time array bound, one after another
+    ZkIntList bounds;             // {start, length} in bound_code of run-time bound k (runtime_arrays.cpp)
+    ByteBuffer* vla_ir;           // where a block declaration's run-time bounds are computed, or null
+    int32_t* vla_frame;           // and the frame counter of their slots
+    int32_t vla_serial;           // variable-length arrays declared so far in the function
+    ZkIntList vla_gotos;          // {label name, vla_serial} of each goto of the function
+    ZkIntList brace_depths;       // scope depth of each open brace block, the function body's first
+    ZkIntList entry_bounds;       // {dimension, text start, text end} of parameter bounds computed when
+                                  // the function's body begins
 };
 DeclState* decl_state_make(CompileContext* ctx);
 // The declaration state, made on first use (inline: it is asked for per operand).

@@ -648,6 +648,8 @@ void compile_post_incdec(CompileContext* ctx, ByteBuffer* code, int32_t start, i
         }
         ir_store_typed(ctx, &update, a, address, n, ZK_OP_ASSIGN);
         ir_byte(ctx, &update, ZK_IR_POP);
+    } else if (pointer && runtime_step_size(ctx, &update, a)) {
+        // A pointer to a row of a variable-length array steps by the row's size.
     } else if (kind == ZK_TC_INT64 || kind == ZK_TC_UINT64)
         ir_item64(ctx, &update, ZK_IR_INT64, pointer ? step_size(ctx, a) : 1);
     else if (kind == ZK_TC_DOUBLE) {

@@ -416,7 +416,10 @@ void ir_scale_index(CompileContext* ctx, ByteBuffer* code, AttrRecord* pointer, 
     } else if (integer->kind < ZK_TC_INT || integer->kind == ZK_TC_INT64 || integer->kind == ZK_TC_UINT64) {
         ir_to_int(ctx, code, integer);
     }
-    ir_mul_imm(ctx, code, element_size(ctx, pointer));
+    if (runtime_step_size(ctx, code, pointer))
+        runtime_scale(ctx, code);
+    else
+        ir_mul_imm(ctx, code, element_size(ctx, pointer));
 }
 
 // Bit offset and width of a bit-field operand (its symbol's third and fourth bytes); false for none.

@@ -266,6 +266,7 @@ int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end
             int m = 0;
             // Arrays decay to pointers to their first elements.
             int32_t es = element_size_of(ctx, left);
+            AttrRecord stepped = *left;
             if (is_array(left)) {
                 left->pointer_level++;
                 left->kind = ZK_TC_POINTER;
@@ -281,7 +282,9 @@ int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end
                 m = report_operand_error(ctx, left, right, op, ZK_MSG_POINTER_DIFFERENCE);
             } else if (code) {
                 ir_byte(ctx, code, ctx->target.ir_sub_pointer);
-                if (es > 1)
+                if (runtime_step_size(ctx, code, &stepped))
+                    ir_byte(ctx, code, ctx->target.ir_div_pointer);
+                else if (es > 1)
                     ir_push_imm_op(ctx, code, es);
             }
             left->symbol = left->type_symbol = left->owner = 0;

@@ -656,6 +656,8 @@ static int address_of(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
     }
     if (zk_sym_valid(ctx, r->symbol))
         zk_sym(ctx, r->symbol)->flags |= ZK_SF_DEFINED;
+    if (ctx->settings.c_mode_depth && vla_object_address(ctx, code, r))
+        return ZK_LEVEL_VALUE;
     if (r->kind == ZK_TC_ARRAY) {
         r->kind = ZK_TC_POINTER;
         r->pointer_level++;
@@ -939,13 +941,19 @@ static __attribute__((noinline)) int subscript(CompileContext* ctx, ByteBuffer* 
         else if (index.kind > ZK_KIND_ALIAS)
             ZK_compile_err(ZK_MSG_TYPE_AS_VALUE, ctx, (int64_t)(intptr_t)&index, 0, 6, 0, -1);
     }
+    // A row of a variable-length array steps by its size at run time.
+    AttrRecord stepped = *r;
+    bool runtime_step = false;
     if (array) {
+        runtime_step = runtime_step_size(ctx, NULL, &stepped);
         take_array_dimension(ctx, r, element);
     } else if (r->pointer_level > 0) {
         qualifier_drop_level(r);
         r->pointer_level--;
         if (r->pointer_level == 0)
             r->kind = r->type_code;
+        stepped = *r;
+        runtime_step = runtime_object_size(ctx, NULL, &stepped);
         element = r->pointer_level ? ctx->target.pointer_size : (r->size > 0 ? r->size : 0);
         if (r->type_code == ZK_TC_VOID && r->pointer_level == 0)
             ZK_compile_err(ZK_MSG_ARRAY_OF_VOID, ctx, r->symbol, 55, 0, 0, -1);
@@ -959,7 +967,10 @@ static __attribute__((noinline)) int subscript(CompileContext* ctx, ByteBuffer* 
         else if (ctx->target.pointer_size != 8 && (index.kind < ZK_TC_INT || index.kind == ZK_TC_INT64 ||
                                                    index.kind == ZK_TC_UINT64))
             ir_to_int(ctx, code, &index);
-        ir_mul_imm(ctx, code, element > 0 || empty_element ? element : 1);
+        if (runtime_step && (array ? runtime_step_size(ctx, code, &stepped) : runtime_object_size(ctx, code, &stepped)))
+            runtime_scale(ctx, code);
+        else
+            ir_mul_imm(ctx, code, element > 0 || empty_element ? element : 1);
         ir_byte(ctx, code, ctx->target.ir_add_pointer);
     }
     if (expr_next(ctx, text, pos, end) == ']')

@@ -315,7 +315,8 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
     }
     if (named) {
         ZK_compile_parapos_to_pattr(ctx, named, t, 0);
-        t->symbol = 0;
+        // A typedef of a variable-length array stays named: its size is known at run time.
+        t->symbol = zk_sym(ctx, named)->kind == ZK_KIND_TYPE_NAME && dims_runtime(ctx, named, 0) ? named : 0;
         SymbolRecord* nr = zk_sym(ctx, named);
         if (nr->type == named && nr->type_code >= ZK_TC_STRUCT && nr->type_code <= ZK_TC_CLASS)
             t->flags &= ~(uint32_t)(ZK_SF_CONST | ZK_SF_VOLATILE);  // the class's own flags there, no qualifiers
@@ -665,8 +666,71 @@ static bool type_name_reference(CompileContext* ctx, char* text, int32_t* pos, i
     return true;
 }
 
+// The size of a variable-length array or row, computed where sizeof stands: a value of size_t.
+static int size_runtime(CompileContext* ctx, ByteBuffer* code, AttrRecord* r, const AttrRecord* a)
+{
+    AttrRecord operand = *a;
+    ByteBuffer* own = r->code;
+    memset(r, 0, sizeof *r);
+    r->code = own;
+    r->kind = r->type_code = (uint8_t)ctx->target.uintptr_code;
+    r->size = ctx->target.pointer_size;
+    runtime_object_size(ctx, code, &operand);
+    return ZK_LEVEL_VALUE;
+}
+
+// sizeof of a type name of C whose array bounds are not all constant (sizeof(int[n][3])): the
+// bounds outside parentheses, from `from` to `to`, computed and multiplied by the element's size.
+static int size_of_runtime_type(CompileContext* ctx, ByteBuffer* code, char* text, int32_t from, int32_t to,
+                                const AttrRecord* element, AttrRecord* r)
+{
+    ByteBuffer* own = r->code;
+    memset(r, 0, sizeof *r);
+    r->code = own;
+    r->kind = r->type_code = (uint8_t)ctx->target.uintptr_code;
+    r->size = ctx->target.pointer_size;
+    int64_t factor = element->pointer_level ? ctx->target.pointer_size : size_of_operand(ctx, element);
+    bool pushed = false;
+    int depth = 0;
+    for (int32_t p = from; p < to;) {
+        int c = expr_next(ctx, text, &p, to);
+        if (p >= to)
+            break;
+        if (c == '(' || c == ')') {
+            depth += c == '(' ? 1 : -1;
+            p++;
+            continue;
+        }
+        if (c != '[' || depth) {
+            p += (unsigned char)text[p] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[p]) : 1;
+            continue;
+        }
+        p++;
+        AttrRecord b;
+        memset(&b, 0, sizeof b);
+        uint8_t stop = 0;
+        int32_t frame = 0;
+        int lr = compile_assignment_expr(ctx, code, text, &p, to, &frame, &b, &stop, 0);
+        if (lr == ZK_LEVEL_ADDRESS)
+            ir_load_value(ctx, &b, code);
+        ir_convert(ctx, code, b.kind, ctx->target.intptr_code);
+        if (pushed)
+            ir_byte(ctx, code, ctx->target.ir_mul_pointer);
+        pushed = true;
+        if (expr_next(ctx, text, &p, to) == ']')
+            p++;
+    }
+    if (pushed)
+        ir_mul_imm(ctx, code, factor);
+    else if (ctx->target.pointer_size == 8)
+        ir_item64(ctx, code, ZK_IR_INT64, factor);
+    else
+        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)factor);
+    return ZK_LEVEL_VALUE;
+}
+
 static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
-                          AttrRecord* r, bool align)
+                          int32_t* frame, AttrRecord* r, bool align)
 {
     ctx->unevaluated_depth++;
     int32_t used = ctx->constant_area_used, records = ctx->string_record_count;
@@ -684,6 +748,18 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
             expr_next(ctx, text, &q, end) == ')') {
             *pos = q + 1;
             drop_reference(&a);
+            if (!align && elements == 1 && runtime_object_size(ctx, NULL, &a)) {
+                ctx->constant_area_used = used;
+                ctx->string_record_count = records;
+                ctx->unevaluated_depth--;
+                return size_runtime(ctx, code, r, &a);
+            }
+            if (!align && elements == 0 && ctx->settings.c_mode_depth && ctx->in_function_body) {
+                ctx->constant_area_used = used;
+                ctx->string_record_count = records;
+                ctx->unevaluated_depth--;
+                return size_of_runtime_type(ctx, code, text, type_start, q, &a, r);
+            }
             if (align) {
                 size = alignment_of(ctx, &a, 0);
             } else {
@@ -701,6 +777,7 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
         }
     }
     if (!done) {
+        int32_t operand = *pos;
         int lr = scan_operand(ctx, text, pos, end, &a, false);
         if (lr == ZK_LEVEL_ERROR) {
             size = 0;
@@ -711,6 +788,20 @@ static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int
             size = align ? 1 : literal_size(ctx, &a);
         } else {
             drop_reference(&a);
+            if (!align && runtime_object_size(ctx, NULL, &a)) {
+                ctx->constant_area_used = used;
+                ctx->string_record_count = records;
+                ctx->unevaluated_depth--;
+                if (frame) {
+                    // An operand of a variable-length array's type is evaluated, for what it changes.
+                    AttrRecord v;
+                    memset(&v, 0, sizeof v);
+                    int32_t p = operand;
+                    int vr = compile_unary_primary(ctx, code, text, &p, end, frame, &v);
+                    ir_discard_result(ctx, code, &v, vr);
+                }
+                return size_runtime(ctx, code, r, &a);
+            }
             size = align ? alignment_of(ctx, &a, 0) : size_of_operand(ctx, &a);
         }
     }
@@ -887,7 +978,7 @@ int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text
     int row = keyword ? keyword - ZK_NAME_KEYWORD_BASE : -1;
     if (row == ZK_KW_SIZEOF || row == ZK_KW_ALIGNOF) {
         *pos += ZK_TOK_WORD_SIZE;
-        return compile_sizeof(ctx, code, text, pos, end, result, row == ZK_KW_ALIGNOF);
+        return compile_sizeof(ctx, code, text, pos, end, frame, result, row == ZK_KW_ALIGNOF);
     }
     if (row == ZK_KW_STATIC_ASSERT) {
         *pos += ZK_TOK_WORD_SIZE;

@@ -263,6 +263,18 @@ enum : uint32_t {
     ZK_IR_ADDRESS_LOAD = 0x40000000u,  // item 8 of the link step: also load the pointer at the address
 };
 
+// Callee ids of item 10 that no inner-function row carries: the generators
+// write their code in place. A block of the stack for a variable-length array
+// (argument: its byte count; result: its address); the stack given back down
+// to the block of a variable-length array (argument: that block's address), so
+// that the blocks allocated after it are freed; and the stack given back to the
+// function's fixed frame.
+enum : int32_t {
+    ZK_IR_STACK_ALLOC = 0x3FFFFF01,
+    ZK_IR_STACK_RESTORE = 0x3FFFFF02,
+    ZK_IR_STACK_RESET = 0x3FFFFF03,
+};
+
 // Marks of the four deferred buffers and the insertion point, taken before a
 // sub-expression.
 struct DeferredMarks {

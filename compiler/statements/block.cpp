@@ -244,8 +244,11 @@ static int compound_statement(Block* b)
     if (!open_scope(b, ZK_OOM_COMPOUND_SCOPE))
         return ZK_RETURN;
     int labels = ctx->label_count, frame = b->frame;
+    int32_t braces = ctx->decl ? ctx->decl->brace_depths.count : 0;
+    brace_block_enter(ctx);
     compile_block(ctx, b->text, &b->pos, b->end, b->ir, &b->frame, NULL, b->function, 0, b->nesting,
                   ZK_BLOCK_COMPOUND);
+    brace_block_leave(ctx, braces);
     block_release_frame(b, frame, labels);
     if (ctx->settings.warning_level)
         check_unused_symbols(ctx);

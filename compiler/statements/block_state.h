@@ -114,6 +114,11 @@ bool static_local_object_init(Block* b, int32_t s, char next);
 // A declaration of a type alone before ";": int *; lacks its name, int; declares nothing.
 void empty_declaration_check(Block* b);
 bool reference_init(Block* b, int32_t s, char next);
+// A C block's array with a run-time bound: 1 when it is now kept as a pointer to its
+// storage, -1 when it cannot be one here (reported), 0 for any other declaration; its
+// block of the stack taken once its slot is placed.
+int vla_object_shape(Block* b, int32_t s, const DeclSpecRecord* d, char next);
+void vla_object_allocate(Block* b, int32_t s);
 // The name of the class whose member list is open (0 when none).
 int open_class_name(CompileContext* ctx);
 // Constructors and destructors declared or defined: -1 when the statement is none.

@@ -961,6 +961,37 @@ static bool parameter_list_follows(Block* b)
     return list;
 }
 
+// Where the run-time bounds of a declaration of a C block are computed: its
+// own code, except for a static or extern object, whose bounds must be constant.
+struct VlaContext {
+    ByteBuffer* ir;
+    int32_t* frame;
+};
+
+static VlaContext vla_context_open(Block* b, uint64_t bits)
+{
+    DeclState* d = decl_state(b->ctx);
+    VlaContext saved = { d ? d->vla_ir : NULL, d ? d->vla_frame : NULL };
+    if (d && b->ctx->in_function_body && b->ctx->settings.c_mode_depth &&
+        ((b->kind >= ZK_BLOCK_COMPOUND && b->kind <= ZK_BLOCK_STATEMENT) || b->kind == ZK_BLOCK_FOR_INIT) &&
+        !(bits & (ZK_DS_STATIC | ZK_DS_EXTERN))) {
+        d->vla_ir = b->ir;
+        d->vla_frame = &b->frame;
+    } else if (d) {
+        d->vla_ir = NULL;
+        d->vla_frame = NULL;
+    }
+    return saved;
+}
+
+static void vla_context_close(Block* b, VlaContext saved)
+{
+    if (DeclState* d = b->ctx->decl) {
+        d->vla_ir = saved.ir;
+        d->vla_frame = saved.frame;
+    }
+}
+
 // A parenthesised declarator: (*name), (*name)(parameters), (*name[n])(parameters), (*name)[n].
 static int paren_declarator(Block* b)
 {
@@ -1064,7 +1095,9 @@ static int paren_declarator(Block* b)
         b->pos += ZK_TOK_WORD_SIZE;
     }
     int32_t inner[2 * ZK_MAX_DIMENSIONS];
+    VlaContext vla = vla_context_open(b, b->spec.bits);
     int n_inner = block_next(b) == '[' ? read_array_bounds(ctx, b->text, &b->pos, b->end, inner, false, 0) : 0;
+    vla_context_close(b, vla);
     if (n_inner < 0 || !stars || block_next(b) != ')') {
         error_syntax_at_token(ctx, b->text, b->pos, b->end, ')', ZK_SITE_DECLARATOR_PAREN);
         b->pos = start;
@@ -1112,7 +1145,9 @@ static int paren_declarator(Block* b)
         size = ps;
         elem_size = ps;
     } else if (next == '[') {
+        VlaContext vla_outer = vla_context_open(b, b->spec.bits);
         n_outer = read_array_bounds(ctx, b->text, &b->pos, b->end, outer, false, 0);
+        vla_context_close(b, vla_outer);
         AttrRecord e;
         memset(&e, 0, sizeof e);
         e.type_code = d.base_type_code;
@@ -1309,8 +1344,10 @@ static int declarator(Block* b, int status, int slot, int name_pos)
     declarator_list_start(&list, b->kind);
     list.bits = d.bits;
     int name = slot;
+    VlaContext vla = vla_context_open(b, d.bits);
     int32_t s = compile_declarator_tail(ctx, b->text, &b->pos, b->end, status, &name, &next, &d, b->nesting,
                                         &b->frame, 0, &list);
+    vla_context_close(b, vla);
     if (!s) {
         if (b->kind == ZK_BLOCK_PARAMETERS) {
             b->nesting->failed = 1;
@@ -1427,8 +1464,16 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
         ZK_compile_err(ZK_MSG_CONVENTION_ON_OBJECT, ctx, 0, 0, 0, 0, b->spec.start_line);
         ctx->settings.warning_flag = 0;
     }
+    int vla = vla_object_shape(b, s, &d, next);
+    if (vla < 0) {
+        if (next == '=' || next == '{')
+            initializer_skip(b);
+        return declaration_end(b);
+    }
     if (object_storage(b, s, &d, next, shaped))
         return declaration_end(b);  // a deferred static definition: its initialiser was passed over
+    if (vla > 0)
+        vla_object_allocate(b, s);
     // A label of an open switch may jump past this declaration (checked at the label).
     if (b->kind >= ZK_BLOCK_COMPOUND && b->kind <= ZK_BLOCK_STATEMENT && !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN)))
         case_decl_add(ctx, s, next == '=');
@@ -1450,7 +1495,7 @@ static int declarator_finish(Block* b, int32_t s, DeclSpecRecord* dp, char next,
     if (object_built)
         return declaration_end(b);
     r = zk_sym(ctx, s);
-    if (next != '=' && r->qualifiers && !in_member_list(b) && r->kind != ZK_TC_ARRAY &&
+    if (next != '=' && r->qualifiers && !in_member_list(b) && r->kind != ZK_TC_ARRAY && vla <= 0 &&
         !(d.bits & (ZK_DS_STATIC | ZK_DS_EXTERN | ZK_DS_TYPEDEF)) && ctx->scope_depth > 0 &&
         spec_summary_count(r->qualifiers) == r->pointer_level && !(r->kind >= ZK_TC_STRUCT && r->kind <= ZK_TC_CLASS))
         ZK_compile_err(ZK_MSG_CONST_NO_INIT, ctx, s, 1, 0, 0, b->spec.start_line);  // a const object never set

@@ -269,9 +269,14 @@ void compile_function_definition(CompileContext* ctx, char* text, int* position,
         pos++;
     if (zk_sym_name(ctx, function) == ZK_NAME_DESTRUCTOR && zk_sym(ctx, function)->owner)
         destructor_prologue(ctx, ir, &frame, function);
+    if (ctx->settings.c_mode_depth)
+        runtime_bounds_at_entry(ctx, text, ir, &frame);
     DeferredMarks marks;
     deferred_mark(ctx, ir, &marks);
+    int32_t braces = ctx->decl ? ctx->decl->brace_depths.count : 0;
+    brace_block_enter(ctx);
     compile_block(ctx, text, &pos, end, ir, &frame, NULL, function, 0, &nesting, ZK_BLOCK_FUNCTION_BODY);
+    brace_block_leave(ctx, braces);
     deferred_flush(ctx, ir, &marks, 0);
     frame = (frame + 3) & ~3;
     SymbolRecord* f = zk_sym(ctx, function);

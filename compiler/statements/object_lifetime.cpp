@@ -1418,6 +1418,50 @@ void live_object_add(CompileContext* ctx, int32_t address, int32_t cls, int coun
     l->depth = ctx->scope_depth;
 }
 
+// A block of the stack (a variable-length array) joins the live objects, numbered in the
+// function; its entry names the array's symbol, whose slot holds the block's address.
+void live_stack_block_add(CompileContext* ctx, int32_t array)
+{
+    DeclState* d = decl_state(ctx);
+    if (d)
+        live_object_add(ctx, array, ZK_LIVE_STACK_BLOCK, ++d->vla_serial);
+}
+
+// The stack given back to where it was before live object `first` was allocated: above the
+// newest block of the stack that lives on, or at the fixed frame.
+static void stack_blocks_release(CompileContext* ctx, ByteBuffer* ir, int first)
+{
+    const LiveObject* all = (const LiveObject*)ctx->decl->live_objects;
+    int32_t keep = 0;
+    for (int k = first - 1; k >= 0 && !keep; k--)
+        if (all[k].cls == ZK_LIVE_STACK_BLOCK && zk_sym_valid(ctx, all[k].address))
+            keep = zk_sym(ctx, all[k].address)->address;
+    stack_release_code(ctx, ir, keep);
+}
+
+// Destroys live objects last to first from the newest down to index `keep`; the blocks of the
+// stack among them are given back after the last destructor, except on the way out of the
+// function (depth -1), whose epilogue gives back the whole stack.
+static void live_objects_unwind(CompileContext* ctx, ByteBuffer* ir, int keep, bool leaving_function)
+{
+    DeclState* d = ctx->decl;
+    ByteBuffer at = { NULL, 0, 0 };
+    int oldest_block = -1;
+    for (int i = d->live_count - 1; i >= keep; i--) {
+        LiveObject l = ((LiveObject*)d->live_objects)[i];
+        if (l.cls == ZK_LIVE_STACK_BLOCK) {
+            oldest_block = i;
+            continue;
+        }
+        at.length = 0;
+        ir_push_varref(ctx, &at, l.address);
+        destroy_object(ctx, ir, l.cls, &at, l.count, 0);
+    }
+    free(at.data);
+    if (oldest_block >= 0 && !leaving_function)
+        stack_blocks_release(ctx, ir, oldest_block);
+}
+
 // Destroys, the newest first, the live objects declared deeper than `depth`;
 // `drop` also forgets them (their scope closes here).
 void live_objects_destroy(CompileContext* ctx, ByteBuffer* ir, int depth, bool drop)
@@ -1425,17 +1469,10 @@ void live_objects_destroy(CompileContext* ctx, ByteBuffer* ir, int depth, bool d
     DeclState* d = ctx->decl;
     if (!d || !d->live_count)
         return;
-    ByteBuffer at = { NULL, 0, 0 };
     int i = d->live_count - 1;
-    for (; i >= 0; i--) {
-        LiveObject l = ((LiveObject*)d->live_objects)[i];
-        if (l.depth <= depth)
-            break;
-        at.length = 0;
-        ir_push_varref(ctx, &at, l.address);
-        destroy_object(ctx, ir, l.cls, &at, l.count, 0);
-    }
-    free(at.data);
+    while (i >= 0 && ((LiveObject*)d->live_objects)[i].depth > depth)
+        i--;
+    live_objects_unwind(ctx, ir, i + 1, depth < 0);
     if (drop)
         d->live_count = i + 1;
 }
@@ -1445,8 +1482,11 @@ void live_objects_forget(CompileContext* ctx, int depth)
     DeclState* d = ctx->decl;
     if (!d)
         return;
-    if (depth < 0)
+    if (depth < 0) {
         d->live_labels.count = 0;
+        d->vla_gotos.count = 0;
+        d->vla_serial = 0;
+    }
     while (d->live_count > 0 && ((LiveObject*)d->live_objects)[d->live_count - 1].depth > depth)
         d->live_count--;
 }
@@ -2191,6 +2231,8 @@ bool static_local_object_init(Block* b, int32_t s, char next)
     return true;
 }
 
+static void stack_block_jump_check(CompileContext* ctx, int name);
+
 // A label of the function: the live objects at that point, for a goto back to it.
 void live_label_mark(CompileContext* ctx, int name)
 {
@@ -2205,6 +2247,47 @@ void live_label_mark(CompileContext* ctx, int name)
     }
     l->data[l->count++] = name;
     l->data[l->count++] = d->live_count;
+    stack_block_jump_check(ctx, name);
+}
+
+// A goto of the function: the variable-length arrays declared before it.
+void vla_goto_note(CompileContext* ctx, int name)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d)
+        return;
+    ZkIntList* l = &d->vla_gotos;
+    if (l->count + 2 > l->capacity && !ZK_growRealloc((void**)&l->data, l->count, &l->capacity, 2, 4, ZK_LIVE_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_LIVE_OBJECTS, 0, 0, 0, -1);
+        return;
+    }
+    l->data[l->count++] = name;
+    l->data[l->count++] = d->vla_serial;
+}
+
+// At label `name`: an earlier goto to it that was written before a variable-length array which
+// is live here would jump into that array's scope, past its allocation.
+static void stack_block_jump_check(CompileContext* ctx, int name)
+{
+    DeclState* d = ctx->decl;
+    const LiveObject* all = (const LiveObject*)d->live_objects;
+    int newest = -1;
+    for (int k = d->live_count - 1; k >= 0 && newest < 0; k--)
+        if (all[k].cls == ZK_LIVE_STACK_BLOCK)
+            newest = k;
+    if (newest < 0)
+        return;
+    for (int i = 0; i + 1 < d->vla_gotos.count; i += 2) {
+        if (d->vla_gotos.data[i] != name || d->vla_gotos.data[i + 1] >= all[newest].count)
+            continue;
+        // The first array whose scope the jump enters.
+        int k = newest;
+        for (int j = newest - 1; j >= 0; j--)
+            if (all[j].cls == ZK_LIVE_STACK_BLOCK && all[j].count > d->vla_gotos.data[i + 1])
+                k = j;
+        ZK_compile_err(ZK_MSG_CASE_SKIPS_INIT, ctx, all[k].address, 0, 0, 0, -1);
+        return;
+    }
 }
 
 // The lowest brace depth, relative to pos, that the text reaches before
@@ -2242,20 +2325,35 @@ void live_objects_goto(CompileContext* ctx, ByteBuffer* ir, const char* text, in
     for (int i = d->live_labels.count - 2; i >= 0; i -= 2) {
         if (d->live_labels.data[i] != name)
             continue;
-        int keep = d->live_labels.data[i + 1];
-        ByteBuffer at = { NULL, 0, 0 };
-        for (int k = d->live_count - 1; k >= keep; k--) {
-            LiveObject l = ((LiveObject*)d->live_objects)[k];
-            at.length = 0;
-            ir_push_varref(ctx, &at, l.address);
-            destroy_object(ctx, ir, l.cls, &at, l.count, 0);
-        }
-        free(at.data);
+        live_objects_unwind(ctx, ir, d->live_labels.data[i + 1], false);
         return;
     }
     int lowest = label_depth_ahead(ctx, text, pos, end, name);
-    if (lowest <= 0)
-        live_objects_destroy(ctx, ir, ctx->scope_depth + lowest, false);
+    if (lowest > 0)
+        return;
+    // The label's brace block: the scopes that if, switch and the loops open without braces
+    // are left with the blocks around the goto.
+    int at = d->brace_depths.count - 1 + lowest;
+    live_objects_destroy(ctx, ir, at >= 0 ? d->brace_depths.data[at] : ctx->scope_depth + lowest, false);
+}
+
+void brace_block_enter(CompileContext* ctx)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d)
+        return;
+    ZkIntList* l = &d->brace_depths;
+    if (l->count >= l->capacity && !ZK_growRealloc((void**)&l->data, l->count, &l->capacity, 1, 4, ZK_LIVE_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_LIVE_OBJECTS, 0, 0, 0, -1);
+        return;
+    }
+    l->data[l->count++] = ctx->scope_depth;
+}
+
+void brace_block_leave(CompileContext* ctx, int32_t count_before)
+{
+    if (ctx->decl && ctx->decl->brace_depths.count > count_before)
+        ctx->decl->brace_depths.count = count_before;
 }
 
 // A file-scope class object: built by the start-up code before the entry

@@ -59,8 +59,10 @@ int statement_goto(Block* b, int keyword)
     }
     int name = zk_ir_read32(b->text + b->pos + 1);
     b->pos += ZK_TOK_WORD_SIZE;
-    if (ctx->in_function_body)
+    if (ctx->in_function_body) {
         live_objects_goto(ctx, b->ir, b->text, b->pos, b->end, name);
+        vla_goto_note(ctx, name);
+    }
     if (ctx->in_function_body && block_ir_room(b, 8)) {
         block_put8(b, ZK_IR_JUMP);
         ZK_compile_set_gotopos(ctx, name, b->ir->length, ctx->current_line);

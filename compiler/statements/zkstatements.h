@@ -399,6 +399,17 @@ bool object_copy_construct_from(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
                                 const ByteBuffer* dest, bool from_const);
 
 void live_label_mark(CompileContext* ctx, int name);
+// Variable-length arrays (stack_arrays.cpp): the cls of a live object that is a block of the
+// stack; its entry, each goto's note for the check at the label; the stack given back above the
+// block whose address the slot holds (0: to the fixed frame).
+enum { ZK_LIVE_STACK_BLOCK = -1 };
+void live_stack_block_add(CompileContext* ctx, int32_t array);
+// The scope depth of a brace block opened (a function body's or a compound statement's), for the
+// objects that a goto to a label ahead leaves; leave takes the count seen before enter.
+void brace_block_enter(CompileContext* ctx);
+void brace_block_leave(CompileContext* ctx, int32_t count_before);
+void vla_goto_note(CompileContext* ctx, int name);
+void stack_release_code(CompileContext* ctx, ByteBuffer* ir, int32_t block_slot);
 void live_objects_goto(CompileContext* ctx, ByteBuffer* ir, const char* text, int pos, int end, int name);
 void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBuffer* out);
 // The compile order's worklist: the bodies that compiled bodies need, until none is left.

@@ -128,11 +128,45 @@ TEST(CConformanceMessages, FormsThatAreNotPartOfTheSystem)
           "'k'" },
         { "_Generic", "int main(void)\n{\n    int n = 3;\n    return _Generic(n, int: 1, default: 0);\n}\n", 2065, 4,
           "_Generic" },
-        { "a variable-length array", "int main(void)\n{\n    int n = 3;\n    int v[n];\n    return 0;\n}\n", 2058, 4,
-          "" },
         { "__has_include", "#if __has_include(<stdio.h>)\nint x;\n#endif\nint main(void) { return 0; }\n", 1017, 1,
           "" },
         { "_Alignas", "struct S { _Alignas(8) int a; };\nint main(void) { return 0; }\n", 2143, 1, "_Alignas" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
+}
+
+// Arrays whose bound is known only at run time stand only where a block's
+// code can compute it, without an initialiser, and no jump may enter their scope.
+TEST(CConformanceMessages, VariableLengthArraysRefused)
+{
+    static const MessageCase cases[] = {
+        { "at file scope", "int n = 3;\nint a[n];\nint main(void) { return 0; }\n", 2058, 2, "" },
+        { "static in a block", "int main(void)\n{\n    int n = 3;\n    static int a[n];\n    return 0;\n}\n", 2058, 4,
+          "" },
+        { "extern in a block", "int main(void)\n{\n    int n = 3;\n    extern int a[n];\n    return 0;\n}\n", 2058, 4,
+          "" },
+        { "a structure member", "int main(void)\n{\n    int n = 3;\n    struct s { int a[n]; } x;\n    return 0;\n}\n",
+          2058, 4, "" },
+        { "static through a typedef",
+          "int main(void)\n{\n    int n = 3;\n    typedef int row[n];\n    static row r;\n    return 0;\n}\n", 2058, 5,
+          "" },
+        { "a pointer as its bound", "int main(void)\n{\n    int n = 3;\n    int a[&n];\n    return 0;\n}\n", 2058, 4, "" },
+        { "a floating bound", "int main(void)\n{\n    int n = 3;\n    int a[n * 1.5];\n    return 0;\n}\n", 2058, 4, "" },
+        { "with an initialiser", "int main(void)\n{\n    int n = 3;\n    int a[n] = {0};\n    return a[0];\n}\n", 2075, 4,
+          "'a'" },
+        { "a goto into its scope",
+          "int main(void)\n{\n    int n = 3;\n    goto inside;\n    {\n        int a[n];\n    inside:\n"
+          "        a[0] = 1;\n    }\n    return 0;\n}\n", 2360, 7, "a'" },
+        { "a goto past the second of two",
+          "int main(void)\n{\n    int n = 3;\n    int a[n];\n    goto inside;\n    {\n        int b[n];\n"
+          "    inside:\n        b[0] = a[0] = 1;\n    }\n    return 0;\n}\n", 2360, 8, "b'" },
+        { "a case label into its scope",
+          "int main(void)\n{\n    int n = 3;\n    switch (n) {\n    case 1: {\n        int v[n];\n    case 3:\n"
+          "        v[0] = 2;\n        return v[0];\n    }\n    }\n    return 0;\n}\n", 2360, 7, "v'" },
+        { "assigned as a whole", "int main(void)\n{\n    int n = 3;\n    int z[n], w[n];\n    z = w;\n    return 0;\n}\n",
+          2166, 5, "'z'" },
+        { "stepped as a whole", "int main(void)\n{\n    int n = 3;\n    int z[n];\n    z++;\n    return 0;\n}\n", 2105,
+          5, "'++'" },
     };
     check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
 }
