@@ -26,7 +26,8 @@ static int32_t bound_add(CompileContext* ctx, const char* code, int32_t length)
         return 0;
     ByteBuffer* b = &d->bound_code;
     ZkIntList* l = &d->bounds;
-    if ((length > 0 && !ZK_growRealloc((void**)&b->data, b->length, &b->capacity, length, 1, ZK_BOUND_CODE_STEP)) ||
+    if ((length > 0 && b->length + length > b->capacity &&
+         !ZK_growRealloc((void**)&b->data, b->length, &b->capacity, length, 1, ZK_BOUND_CODE_STEP)) ||
         (l->count + 2 > l->capacity &&
          !ZK_growRealloc((void**)&l->data, l->count, &l->capacity, 2, 4, ZK_BOUND_LIST_STEP))) {
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_RUNTIME_BOUNDS, 0, 0, 0, -1);
