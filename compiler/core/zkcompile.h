@@ -638,6 +638,13 @@ struct CompileContext {
     int32_t expression_depth;
     uint8_t expression_depth_told; // the limit was reported: the expression's later messages are counted only
     struct LocalNameIndex* local_index;  // local names of the symbol store (local_names.cpp), made on first use
+    // The lookup of the name that begins an expression statement, kept for its first operand:
+    // the text and position of the name token, its id, and the lookup's status and symbol.
+    const char* head_lookup_text;
+    int32_t head_lookup_pos;
+    int32_t head_lookup_name;
+    int32_t head_lookup_status;
+    int32_t head_lookup_slot;
     ByteBuffer* spare_buffers;     // emptied code buffers kept with their room (spare_buffers.cpp)
     int32_t spare_buffer_count;
     int32_t block_depth;           // nested compile_block calls
