@@ -876,6 +876,16 @@ ZKAPI int ZK_STD ZK_compile_typeStr_from_parapos(CompileContext* ctx, int s, cha
 
 ZKAPI int ZK_STD ZK_compile_get_nextchar(CompileContext* ctx, const char* text, int position, int end,
                                          char* ch);
+// ZK_compile_get_nextchar for the compiler's own hot callers: a read that stands on a
+// significant byte is answered without the call.
+static inline int zk_nextchar(CompileContext* ctx, const char* text, int position, int end, char* ch)
+{
+    if (position < end && (unsigned char)text[position] >= ZK_TOK_FIRST_SIGNIFICANT) {
+        *ch = text[position];
+        return position;
+    }
+    return ZK_compile_get_nextchar(ctx, text, position, end, ch);
+}
 ZKAPI int ZK_STD ZK_compile_skip_source_code(CompileContext* ctx, const char* text, int* position, int end,
                                              int mode, void* out);
 ZKAPI int ZK_getbuf_filename(CompileContext* ctx, const char* text, int* position, int end, char* buffer,

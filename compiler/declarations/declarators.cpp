@@ -45,7 +45,7 @@ bool paren_value_as_assignment(CompileContext* ctx, char* text, int pos, int end
 int next_significant(CompileContext* ctx, const char* text, int* position, int end)
 {
     char c = 0;
-    *position = ZK_compile_get_nextchar(ctx, text, *position, end, &c);
+    *position = zk_nextchar(ctx, text, *position, end, &c);
     return *position >= end ? 0 : (unsigned char)c;
 }
 

@@ -2018,7 +2018,7 @@ int statement_name(Block* b)
     int after = b->pos + ZK_TOK_WORD_SIZE;
     int line = ctx->current_line;
     char next = 0;
-    int next_pos = ZK_compile_get_nextchar(ctx, b->text, after, b->end, &next);
+    int next_pos = zk_nextchar(ctx, b->text, after, b->end, &next);
     ctx->current_line = line;
     int32_t qualifier = status != ZK_NAME_NOT_FOUND ? class_of_type_name(ctx, slot) : 0;
     if (qualifier && next == ':' && type_pending(b, next)) {
