@@ -23,6 +23,8 @@ static const char zk_library_file[] = "zkapi32.dll";
 #endif
 static const char file_scheme[] = "file:///";
 enum { FILE_SCHEME_LENGTH = 8, ZK_WRITE_PERMISSION = _S_IREAD | _S_IWRITE };
+// Reads of at least this many bytes write their buffer first (see read_disk_file).
+enum { ZK_READ_PREWRITE_MIN = 64 * 1024 };
 
 static const char* skip_file_scheme(const char* name)
 {
@@ -64,6 +66,10 @@ static int64_t read_disk_file(const char* path, int64_t size, char** buffer, int
         if (mode > 0 && mode < size)
             length = mode;
         char* p = (uint64_t)length < (uint64_t)(SIZE_MAX - 2) ? (char*)alloc_with_zeros((size_t)length, 2) : NULL;
+        // Written once before the read: the read's check of its buffer then finds every page
+        // present instead of mapping each one for a read and again for a write.
+        if (p && length >= ZK_READ_PREWRITE_MIN)
+            memset(p, 0, (size_t)length);
         if (!p || fread(p, 1, (size_t)length, f) != (size_t)length) {
             free(p);
             fclose(f);
