@@ -302,7 +302,9 @@ ZKAPI int64_t ZK_readfile(const char* name, char** buffer, int64_t* time, int mo
             snprintf(path, sizeof path, "%s", name);
         } else {
             found = join_path(path, zk_base_dir(), name) && stat_file(path, &st);
-            if (!found)
+            // The program directory is asked only when it is another one: a missing file
+            // (zkcode.cpp is missing in the normal case) costs the system a directory walk.
+            if (!found && zk_base_dir() != zk_run_env.program_dir)
                 found = join_path(path, zk_run_env.program_dir, name) && stat_file(path, &st);
         }
         if (found) {
