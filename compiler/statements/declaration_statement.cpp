@@ -2243,6 +2243,9 @@ static int operator_value_unused(Block* b, int start, int op, const AttrRecord* 
 int statement_expression(Block* b, bool began_with_name)
 {
     CompileContext* ctx = b->ctx;
+    // The head name's lookup serves this statement's expression only: kept aside until it is compiled.
+    const char* head_text = ctx->head_lookup_text;
+    ctx->head_lookup_text = NULL;
     if (b->kind == ZK_BLOCK_PARAMETERS) {
         b->nesting->failed = 1;
         return ZK_RETURN;
@@ -2284,6 +2287,7 @@ int statement_expression(Block* b, bool began_with_name)
     int start = b->pos;
     int32_t ir_start = b->ir->length;
     uint32_t errors = ctx->error_count;
+    ctx->head_lookup_text = head_text;
     int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &a, &stop, 0);
     ctx->head_lookup_text = NULL;  // a head name the expression did not begin with
     ctx->expression_statement_flag = 0;
