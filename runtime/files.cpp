@@ -23,6 +23,8 @@ static const char zk_library_file[] = "zkapi32.dll";
 #endif
 static const char file_scheme[] = "file:///";
 enum { FILE_SCHEME_LENGTH = 8, ZK_WRITE_PERMISSION = _S_IREAD | _S_IWRITE };
+// Reads of at least this many bytes write their buffer first (see read_disk_file).
+enum { ZK_READ_PREWRITE_MIN = 64 * 1024 };
 
 static const char* skip_file_scheme(const char* name)
 {
@@ -64,6 +66,10 @@ static int64_t read_disk_file(const char* path, int64_t size, char** buffer, int
         if (mode > 0 && mode < size)
             length = mode;
         char* p = (uint64_t)length < (uint64_t)(SIZE_MAX - 2) ? (char*)alloc_with_zeros((size_t)length, 2) : NULL;
+        // Written once before the read: the read's check of its buffer then finds every page
+        // present instead of mapping each one for a read and again for a write.
+        if (p && length >= ZK_READ_PREWRITE_MIN)
+            memset(p, 0, (size_t)length);
         if (!p || fread(p, 1, (size_t)length, f) != (size_t)length) {
             free(p);
             fclose(f);
@@ -296,7 +302,9 @@ ZKAPI int64_t ZK_readfile(const char* name, char** buffer, int64_t* time, int mo
             snprintf(path, sizeof path, "%s", name);
         } else {
             found = join_path(path, zk_base_dir(), name) && stat_file(path, &st);
-            if (!found)
+            // The program directory is asked only when it is another one: a missing file
+            // (zkcode.cpp is missing in the normal case) costs the system a directory walk.
+            if (!found && zk_base_dir() != zk_run_env.program_dir)
                 found = join_path(path, zk_run_env.program_dir, name) && stat_file(path, &st);
         }
         if (found) {

@@ -23,6 +23,9 @@ int64_t zk_saved_state_length;
 // The saved name hash extended with the names of the further inner-function table.
 ZkStateLoadFn zk_state_loader = state_load;
 static NameHashTable* extended_names;
+// The kept block whose checksum matched, and its length; forgotten whenever the kept block goes.
+static const char* summed_block;
+static int64_t summed_length;
 static uint32_t extended_from;   // checksum of the block it was made from
 
 struct StoredText {
@@ -220,6 +223,7 @@ void state_save(CompileContext* ctx)
     memcpy(h->reserved + ZK_STATE_CHECKSUM_AT, &sum, 4);
 
     free(zk_saved_state);
+    summed_block = NULL;
     zk_saved_state = block;
     zk_saved_state_length = size;
     zk_saved_state_release_hook = state_cache_free;
@@ -378,8 +382,14 @@ static bool state_parse(const char* block, int64_t length, StateView* v)
     uint32_t layout, sum;
     memcpy(&layout, h->reserved + ZK_STATE_LAYOUT_AT, 4);
     memcpy(&sum, h->reserved + ZK_STATE_CHECKSUM_AT, 4);
-    if (layout != state_layout_id() || sum != body_checksum(block, length))
+    // The kept block was summed when it was first kept: later compiles read the same bytes.
+    bool summed = block == zk_saved_state && block == summed_block && length == summed_length;
+    if (layout != state_layout_id() || (!summed && sum != body_checksum(block, length)))
         return false;
+    if (block == zk_saved_state) {
+        summed_block = block;
+        summed_length = length;
+    }
     Reader r = { block + ZK_IMAGE_HEADER_SIZE, length - ZK_IMAGE_HEADER_SIZE, true };
     int32_t n;
     v->anon = r_i32(&r);
@@ -616,6 +626,7 @@ int state_load(CompileContext* ctx, const char* block, int64_t length)
 
 void state_cache_free(void)
 {
+    summed_block = NULL;
     free(zk_saved_state);
     zk_saved_state = NULL;
     zk_saved_state_length = 0;

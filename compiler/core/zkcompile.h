@@ -638,6 +638,13 @@ struct CompileContext {
     int32_t expression_depth;
     uint8_t expression_depth_told; // the limit was reported: the expression's later messages are counted only
     struct LocalNameIndex* local_index;  // local names of the symbol store (local_names.cpp), made on first use
+    // The lookup of the name that begins an expression statement, kept for its first operand:
+    // the text and position of the name token, its id, and the lookup's status and symbol.
+    const char* head_lookup_text;
+    int32_t head_lookup_pos;
+    int32_t head_lookup_name;
+    int32_t head_lookup_status;
+    int32_t head_lookup_slot;
     ByteBuffer* spare_buffers;     // emptied code buffers kept with their room (spare_buffers.cpp)
     int32_t spare_buffer_count;
     int32_t block_depth;           // nested compile_block calls
@@ -876,6 +883,16 @@ ZKAPI int ZK_STD ZK_compile_typeStr_from_parapos(CompileContext* ctx, int s, cha
 
 ZKAPI int ZK_STD ZK_compile_get_nextchar(CompileContext* ctx, const char* text, int position, int end,
                                          char* ch);
+// ZK_compile_get_nextchar for the compiler's own hot callers: a read that stands on a
+// significant byte is answered without the call.
+static inline int zk_nextchar(CompileContext* ctx, const char* text, int position, int end, char* ch)
+{
+    if (position < end && (unsigned char)text[position] >= ZK_TOK_FIRST_SIGNIFICANT) {
+        *ch = text[position];
+        return position;
+    }
+    return ZK_compile_get_nextchar(ctx, text, position, end, ch);
+}
 ZKAPI int ZK_STD ZK_compile_skip_source_code(CompileContext* ctx, const char* text, int* position, int end,
                                              int mode, void* out);
 ZKAPI int ZK_getbuf_filename(CompileContext* ctx, const char* text, int* position, int end, char* buffer,

@@ -27,7 +27,7 @@ static const AttributeName attribute_names[] = {
 static int step(CompileContext* ctx, const char* text, int* pos, int end)
 {
     char c = 0;
-    *pos = ZK_compile_get_nextchar(ctx, text, *pos, end, &c);
+    *pos = zk_nextchar(ctx, text, *pos, end, &c);
     return *pos >= end ? 0 : (unsigned char)c;
 }
 

@@ -294,7 +294,7 @@ int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end)
 {
     int line = ctx->current_line;
     char c = 0;
-    int p = ZK_compile_get_nextchar(ctx, text, pos, end, &c);
+    int p = zk_nextchar(ctx, text, pos, end, &c);
     int result = -1;
     if (c == ':' && p + 1 < end && text[p + 1] == ':') {
         p = ZK_compile_get_nextchar(ctx, text, p + 2, end, &c);

@@ -45,7 +45,7 @@ bool paren_value_as_assignment(CompileContext* ctx, char* text, int pos, int end
 int next_significant(CompileContext* ctx, const char* text, int* position, int end)
 {
     char c = 0;
-    *position = ZK_compile_get_nextchar(ctx, text, *position, end, &c);
+    *position = zk_nextchar(ctx, text, *position, end, &c);
     return *position >= end ? 0 : (unsigned char)c;
 }
 
@@ -162,11 +162,19 @@ void read_parameter_list(CompileContext* ctx, char* text, int* position, int end
     local_index_drop(ctx);
 }
 
+// The name's own spelling is compared (its hash entry holds it): no lookup for every body.
 static bool is_entry_name(CompileContext* ctx, int name)
 {
     static const char* const names[] = { "main", "wmain", "WinMain" };
+    if (!name_hash_id(ctx, name))
+        return false;
+    const char* entry = (const char*)ctx->name_hash + name;
+    int16_t length;
+    memcpy(&length, entry + ZK_HASH_ID_LENGTH, 2);
+    if (length <= 0 || (int64_t)name + ZK_HASH_ID_NAME + length > ctx->name_hash->used)
+        return false;
     for (const char* n : names)
-        if (name > 0 && ZK_hashFindA(ctx->name_hash, n, (int)strlen(n)) == name)
+        if (length == (int)strlen(n) && memcmp(entry + ZK_HASH_ID_NAME, n, (size_t)length) == 0)
             return true;
     return false;
 }

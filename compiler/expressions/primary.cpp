@@ -356,9 +356,17 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             }
             return compile_type_in_expression(ctx, code, text, pos, end, frame, r, keyword);
         }
-        *pos += ZK_TOK_WORD_SIZE;
         int status = value;
-        s = ZK_compile_get_variablename(ctx, &status, mode);
+        if (ctx->head_lookup_text == text && ctx->head_lookup_pos == *pos && ctx->head_lookup_name == value &&
+            mode == 2) {
+            // The statement's first name, looked up as the statement began.
+            status = ctx->head_lookup_status;
+            s = ctx->head_lookup_slot;
+        } else {
+            s = ZK_compile_get_variablename(ctx, &status, mode);
+        }
+        ctx->head_lookup_text = NULL;
+        *pos += ZK_TOK_WORD_SIZE;
         if ((status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) && mode == 2 &&
             open_paren_follows(ctx, text, *pos, end)) {
             int32_t adl = argument_dependent_call(ctx, text, *pos, end, value);

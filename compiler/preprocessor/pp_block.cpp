@@ -244,6 +244,23 @@ static inline int32_t name_word(CompileContext* ctx, int id, int field)
 
 static int32_t c_plain_name(CompileContext* ctx, int32_t id, int32_t keyword);
 
+// True when the n bytes at a and b are the same: four at a time, then one at a time.
+static inline bool same_spelling(const char* a, const char* b, int n)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t x, y;
+        memcpy(&x, a + i, 4);
+        memcpy(&y, b + i, 4);
+        if (x != y)
+            return false;
+    }
+    for (; i < n; i++)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // The name id of a name, interned in the name hash. Most names of a source are
 // met again and again: a cache slot by a hash of the spelling holds the id of the
 // last one met there, and is taken when the hash entry of that id spells the name.
@@ -265,11 +282,7 @@ static int intern_name(CompileContext* ctx, const char* name, int n)
         const char* e = (const char*)t + id;
         int16_t length;
         memcpy(&length, e + ZK_HASH_ID_LENGTH, 2);
-        int i = 0;
-        if (length == n)
-            while (i < n && e[ZK_HASH_ID_NAME + i] == name[i])
-                i++;
-        if (length == n && i == n)
+        if (length == n && same_spelling(e + ZK_HASH_ID_NAME, name, n))
             return id;
     }
     id = ZK_hashAddA(&ctx->name_hash, name, n);

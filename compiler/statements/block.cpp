@@ -14,18 +14,6 @@ enum { ZK_SITE_FUNCTION_END = 0, ZK_SITE_FILE_SCOPE_KEYWORD = 188, ZK_MSG_FILE_S
 enum { ZK_MSG_HANDLER_MISSING = 3007 };  // a statement's '<' without the handler of zkfile.cpp
 enum { ZK_MSG_KEYWORD_NOT_HERE = 2255 };
 
-char block_next(Block* b)
-{
-    char c = 0;
-    b->pos = ZK_compile_get_nextchar(b->ctx, b->text, b->pos, b->end, &c);
-    return b->pos >= b->end ? 0 : c;
-}
-
-bool block_at(Block* b, char c)
-{
-    return block_next(b) == c;
-}
-
 bool block_ir_room(Block* b, int n)
 {
     if (zk_buffer_reserve(b->ir, n, ZK_STEP_CODE_BUFFER))

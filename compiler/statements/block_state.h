@@ -32,8 +32,17 @@ struct Block {
 enum { ZK_GO_ON = 0, ZK_RETURN = 1 };
 
 // Shared helpers of the block compiler.
-char block_next(Block* b);
-bool block_at(Block* b, char c);
+// The next significant character of the block's text (0 at its end); the position moves to it.
+static inline char block_next(Block* b)
+{
+    char c = 0;
+    b->pos = zk_nextchar(b->ctx, b->text, b->pos, b->end, &c);
+    return b->pos >= b->end ? 0 : c;
+}
+static inline bool block_at(Block* b, char c)
+{
+    return block_next(b) == c;
+}
 bool block_ir_room(Block* b, int n);
 void block_put8(Block* b, int v);
 void block_put32(Block* b, int32_t v);

@@ -2044,20 +2044,26 @@ int statement_name(Block* b)
     unsigned char token = (unsigned char)b->text[b->pos];
     int name = zk_ir_read32(b->text + b->pos + 1);
     int status, slot;
+    bool clean_lookup = false;  // a name looked up without a message: its first operand may take the result
+    int32_t found_symbol = 0;
     if (token == ZK_TOK_SYMBOL) {
         slot = name;
         status = zk_sym_valid(ctx, slot) ? zk_sym(ctx, slot)->address : ZK_NAME_NOT_FOUND;
         name = zk_sym_valid(ctx, slot) ? zk_sym_name(ctx, slot) : 0;
     } else {
         int id = name;
+        uint32_t errors = ctx->error_count;
+        int32_t warnings = ctx->warning_count;
         int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
         status = id;
         slot = id == ZK_NAME_NOT_FOUND ? name : s;
+        clean_lookup = ctx->error_count == errors && ctx->warning_count == warnings;
+        found_symbol = s;
     }
     int after = b->pos + ZK_TOK_WORD_SIZE;
     int line = ctx->current_line;
     char next = 0;
-    int next_pos = ZK_compile_get_nextchar(ctx, b->text, after, b->end, &next);
+    int next_pos = zk_nextchar(ctx, b->text, after, b->end, &next);
     ctx->current_line = line;
     int32_t qualifier = status != ZK_NAME_NOT_FOUND ? class_of_type_name(ctx, slot) : 0;
     if (qualifier && next == ':' && type_pending(b, next)) {
@@ -2193,6 +2199,13 @@ int statement_name(Block* b)
         b->nesting->failed = 1;
         return ZK_RETURN;
     }
+    if (clean_lookup) {
+        ctx->head_lookup_text = b->text;
+        ctx->head_lookup_pos = name_pos;
+        ctx->head_lookup_name = name;
+        ctx->head_lookup_status = status;
+        ctx->head_lookup_slot = found_symbol;
+    }
     return statement_expression(b, true);
 }
 
@@ -2278,6 +2291,9 @@ static int operator_value_unused(Block* b, int start, int op, const AttrRecord* 
 int statement_expression(Block* b, bool began_with_name)
 {
     CompileContext* ctx = b->ctx;
+    // The head name's lookup serves this statement's expression only: kept aside until it is compiled.
+    const char* head_text = ctx->head_lookup_text;
+    ctx->head_lookup_text = NULL;
     if (b->kind == ZK_BLOCK_PARAMETERS) {
         b->nesting->failed = 1;
         return ZK_RETURN;
@@ -2319,7 +2335,9 @@ int statement_expression(Block* b, bool began_with_name)
     int start = b->pos;
     int32_t ir_start = b->ir->length;
     uint32_t errors = ctx->error_count;
+    ctx->head_lookup_text = head_text;
     int level = compile_comma_expr(ctx, b->ir, b->text, &b->pos, b->end, &b->frame, &a, &stop, 0);
+    ctx->head_lookup_text = NULL;  // a head name the expression did not begin with
     ctx->expression_statement_flag = 0;
     ctx->statement_expression = statement_expression;
     ctx->report_mode = report;
