@@ -529,7 +529,7 @@ struct CompileContext {
     // Code generator output and the link tables, which the link step turns
     // into the image's lists (records in zklink.h).
     ByteBuffer code;                  // machine code; the IR itself for the vm target
-    struct FunctionRecord* code_records;  // parallel to the function records; first field the code position
+    struct CodeSummary* code_records;  // parallel to the function records; first field the code position
     int32_t code_record_count;
     int32_t code_record_capacity;
     ZkIntList fixup_list;             // code fields holding an inner-function id or an import reference
@@ -775,6 +775,17 @@ static_assert(sizeof(FunctionRecord) == 376, "FunctionRecord size");
 #else
 static_assert(sizeof(FunctionRecord) == 344, "FunctionRecord size");
 #endif
+
+// What is read of a function's code record once its code is placed. The whole
+// record is needed only while its function is generated: a table of whole
+// records would be as large as the function records' (376 bytes a function).
+struct CodeSummary {
+    int32_t code_position;   // the code record's first field
+    int32_t code_length;
+    int32_t table_word_count;  // switch-table entries placed behind the code
+    int32_t listing;         // index of the function's listing record, -1 none
+};
+static_assert(sizeof(CodeSummary) == 16, "CodeSummary size");
 
 // Whether the 32-bit build passes a member function's this in ecx (thiscall).
 int this_register_test(CompileContext* ctx, int function);
