@@ -580,6 +580,12 @@ struct CompileContext {
     int32_t local_overalignment;
     int32_t alloca_slot;
     int32_t largest_function_ir;
+    // While the bodies compile, the function records are compact (function_records.cpp)
+    // and their parameter kinds lie here, back to back.
+    uint8_t function_records_compact;
+    uint8_t* function_kinds;
+    int32_t function_kinds_used;
+    int32_t function_kinds_capacity;
     int32_t* position_records;
     int32_t position_record_count;
     uintptr_t preserved_register_mask;
