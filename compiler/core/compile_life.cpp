@@ -406,6 +406,9 @@ static void front_end_drop(CompileContext* ctx)
     ctx->token_stream.length = ctx->token_stream.capacity = 0;
     statement_tables_free(ctx);
     zk_spare_buffers_free(ctx);
+    // The bodies' scopes are closed: their records in the store and the index of their names are done with.
+    local_index_free(ctx);
+    symbol_store_release_above(ctx);
 }
 
 // Room for the symbol store of a unit of that much preprocessed text, taken

@@ -987,6 +987,16 @@ void zk_preprocessed_room(ByteBuffer* out, int length);
 // decommitted too: ir_release_done after the code of function record f.
 void stream_release_begin(CompileContext* ctx, int first_record);
 void stream_release_done(CompileContext* ctx, const char* text, int record);
+// A long body gives back its own pages as it goes: enter before the body of
+// record `record` is compiled from text, behind at each statement of its
+// outermost block (from `statement_start` on it is still read), leave after it.
+void stream_release_enter(CompileContext* ctx, const char* text, int record);
+void stream_release_behind(CompileContext* ctx, const char* text, int statement_start);
+void stream_release_leave(CompileContext* ctx);
+// The pages of the symbol store's room above its length go back to the system
+// (read as zero where the store grows again): once the bodies are compiled,
+// what their scopes held there is read no more.
+void symbol_store_release_above(CompileContext* ctx);
 void ir_release_done(CompileContext* ctx, const FunctionRecord* f);
 void stream_release_free(CompileContext* ctx);
 void string_record_index_free(CompileContext* ctx);
