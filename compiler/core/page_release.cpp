@@ -7,8 +7,9 @@
 //
 // Only C units without templates take part: after the unit's own pass their
 // bodies read nothing of the text but their own range (a member template,
-// for one, reads the whole text again), and the code of a function reads
-// only its own IR. Only a buffer of its own block of pages (a large one)
+// for one, reads the whole text again), a body reads its own range only
+// forward from the statement of its outermost block that it compiles, and
+// the code of a function reads only its own IR. Only a buffer of its own block of pages (a large one)
 // takes part, so no heap bookkeeping shares its pages.
 #include <windows.h>
 #include <stdlib.h>
