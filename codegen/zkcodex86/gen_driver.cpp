@@ -169,6 +169,24 @@ static void code_records_reserve(CompileContext* ctx, int count)
     g->code_record_capacity = count;
 }
 
+// Room for the label fixups of the calls of functions not yet generated, taken at once by the
+// IR's length: grown by doubling, the list was copied while the first function's code was
+// written (80,000 calls in main of the functions shape). Pages never reached are never touched;
+// room not taken here is asked for again where a fixup is added.
+static void label_fixups_reserve(CompileContext* ctx)
+{
+    CodegenState* g = ctx->codegen;
+    int64_t count = ctx->main_ir.length / CG_IR_PER_LABEL_FIXUP;
+    if (count <= g->label_fixup_capacity || count * (int64_t)sizeof(LabelFixup) > INT32_MAX)
+        return;
+    LabelFixup* p = (LabelFixup*)cg_realloc_used(g->label_fixups, (size_t)count * sizeof(LabelFixup),
+                                                 (size_t)g->label_fixup_count * sizeof(LabelFixup));
+    if (!p)
+        return;
+    g->label_fixups = p;
+    g->label_fixup_capacity = (int32_t)count;
+}
+
 // Asks the processor to fetch the start of a function's IR, which the
 // front end wrote long before, while the function before it is generated.
 static void ir_prefetch(CompileContext* ctx, const FunctionRecord* f)
@@ -198,6 +216,7 @@ uint8_t* gen_function_list(CompileContext* ctx, StartFunctionBuilder start, Func
     }
     int count = ctx->function_record_count;
     code_records_reserve(ctx, count + 1);
+    label_fixups_reserve(ctx);
     for (int i = 0; i < count; i++) {
         if (i + 1 < count)
             ir_prefetch(ctx, &ctx->function_records[i + 1]);

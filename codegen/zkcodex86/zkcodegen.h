@@ -123,6 +123,7 @@ enum {
     CG_STEP_FIXUPS = 8192,
     CG_STEP_RELOCS = 1024,
     CG_STEP_LABELS = 1024,
+    CG_IR_PER_LABEL_FIXUP = 16,  // IR bytes of the unit per label fixup room taken before it is generated
     CG_STEP_JUMP_ITEMS = 256,
     CG_PREFETCH_BYTES = 4096,    // IR bytes of the next function asked for ahead
     CG_LABEL_SPARE = 6,
