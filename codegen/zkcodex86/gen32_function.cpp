@@ -203,13 +203,12 @@ static int fastcall_register_params(CompileContext* ctx, FunctionRecord* f)
     return k;
 }
 
-// The function record of a callee of this compile, or null.
+// The function record of a callee of this compile, or null (found through the
+// index by IR start: a walk of every record at every call is quadratic).
 static FunctionRecord* callee_record(CompileContext* ctx, int32_t callee)
 {
-    for (int i = 0; callee >= 0 && i < ctx->function_record_count; i++)
-        if (ctx->function_records[i].ir_start == callee)
-            return &ctx->function_records[i];
-    return NULL;
+    int32_t i = callee >= 0 ? cg_function_record_find(ctx, callee, false) : -1;
+    return i >= 0 ? &ctx->function_records[i] : NULL;
 }
 
 void gen32_fastcall_registers(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, int32_t callee)

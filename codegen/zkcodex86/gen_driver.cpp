@@ -59,7 +59,7 @@ int32_t cg_function_code_position(CompileContext* ctx, int32_t id)
         return -1;
     int n = g->code_record_count < ctx->function_record_count ? g->code_record_count : ctx->function_record_count;
     int32_t i = cg_function_record_find(ctx, id, false);
-    return i >= 0 && i < n ? g->code_records[i].ir_start : -1;
+    return i >= 0 && i < n ? g->code_records[i].code_position : -1;
 }
 
 static void store_sized(uint8_t* p, int64_t v, int size)
@@ -162,11 +162,29 @@ static void code_records_reserve(CompileContext* ctx, int count)
     CodegenState* g = ctx->codegen;
     if (count <= g->code_record_capacity)
         return;
-    CodeRecord* p = (CodeRecord*)cg_realloc(g->code_records, (size_t)count * sizeof(CodeRecord));
+    CodeSummary* p = (CodeSummary*)cg_realloc(g->code_records, (size_t)count * sizeof(CodeSummary));
     if (!p)
         return;
     g->code_records = p;
     g->code_record_capacity = count;
+}
+
+// Room for the label fixups of the calls of functions not yet generated, taken at once by the
+// IR's length: grown by doubling, the list was copied while the first function's code was
+// written (80,000 calls in main of the functions shape). Pages never reached are never touched;
+// room not taken here is asked for again where a fixup is added.
+static void label_fixups_reserve(CompileContext* ctx)
+{
+    CodegenState* g = ctx->codegen;
+    int64_t count = ctx->main_ir.length / CG_IR_PER_LABEL_FIXUP;
+    if (count <= g->label_fixup_capacity || count * (int64_t)sizeof(LabelFixup) > INT32_MAX)
+        return;
+    LabelFixup* p = (LabelFixup*)cg_realloc_used(g->label_fixups, (size_t)count * sizeof(LabelFixup),
+                                                 (size_t)g->label_fixup_count * sizeof(LabelFixup));
+    if (!p)
+        return;
+    g->label_fixups = p;
+    g->label_fixup_capacity = (int32_t)count;
 }
 
 // Asks the processor to fetch the start of a function's IR, which the
@@ -198,6 +216,7 @@ uint8_t* gen_function_list(CompileContext* ctx, StartFunctionBuilder start, Func
     }
     int count = ctx->function_record_count;
     code_records_reserve(ctx, count + 1);
+    label_fixups_reserve(ctx);
     for (int i = 0; i < count; i++) {
         if (i + 1 < count)
             ir_prefetch(ctx, &ctx->function_records[i + 1]);
@@ -221,22 +240,23 @@ uint8_t* gen_function_list(CompileContext* ctx, StartFunctionBuilder start, Func
 void gen_function_call(CompileContext* ctx, FunctionGenerator gen, FunctionRecord* f, uint8_t* analysis,
                        void* listing, ByteBuffer* code, void* asm_library)
 {
-    CodeRecord* cr = func_code_record_new(ctx);
-    if (!cr)
+    CodeRecord cr;
+    if (!func_code_record_new(ctx, f, &cr))
         return;
-    *cr = *f;
-    cr->code_position = -1;
+    int32_t at = ctx->codegen->code_record_count - 1;
     uint8_t* jump_marks = NULL;
     int32_t* jump_records = NULL;
     int32_t* code_pos_table = NULL;
     FrameStats stats;
-    RegCandidate* candidates = gen_frame_layout(ctx, code, f, cr, analysis, &jump_marks, &jump_records,
+    RegCandidate* candidates = gen_frame_layout(ctx, code, f, &cr, analysis, &jump_marks, &jump_records,
                                                 &code_pos_table, &stats, asm_library);
+    // Calls of the function from its own code find its position in the table.
+    code_summary_update(&ctx->codegen->code_records[at], &cr);
     int32_t index = listing_record_append(ctx);
-    gen(ctx, code, f, cr, analysis, jump_marks, jump_records, code_pos_table, candidates, &stats,
+    gen(ctx, code, f, &cr, analysis, jump_marks, jump_records, code_pos_table, candidates, &stats,
         index >= 0 ? ctx->codegen->listings + index : listing, asm_library);
-    cr = &ctx->codegen->code_records[ctx->codegen->code_record_count - 1];
-    regstate_save(ctx, cr, index);
+    regstate_save(ctx, &cr, index);
+    code_summary_update(&ctx->codegen->code_records[at], &cr);
     ir_release_done(ctx, f);
 }
 

@@ -599,14 +599,14 @@ uint8_t* listing_record_new(CompileContext* ctx, void** listing)
     return (uint8_t*)calloc((size_t)CG_ANALYSIS_FACTOR * (size_t)longest + 4 + 16, 1);
 }
 
-CodeRecord* func_code_record_new(CompileContext* ctx)
+CodeSummary* func_code_record_new(CompileContext* ctx, const FunctionRecord* f, CodeRecord* cr)
 {
     CodegenState* g = ctx->codegen;
     if (g->code_record_count >= g->code_record_capacity) {
         int want = g->code_record_capacity + CG_STEP_CODE_RECORDS;
         if (want < 2 * g->code_record_count)
             want = 2 * g->code_record_count;
-        CodeRecord* p = (CodeRecord*)cg_realloc(g->code_records, (size_t)want * sizeof(CodeRecord));
+        CodeSummary* p = (CodeSummary*)cg_realloc(g->code_records, (size_t)want * sizeof(CodeSummary));
         if (!p) {
             codegen_out_of_memory(ctx, __LINE__);
             return NULL;
@@ -614,9 +614,19 @@ CodeRecord* func_code_record_new(CompileContext* ctx)
         g->code_records = p;
         g->code_record_capacity = want;
     }
-    CodeRecord* r = &g->code_records[g->code_record_count++];
-    memset(r, 0, sizeof *r);
+    *cr = *f;
+    cr->code_position = -1;
+    CodeSummary* r = &g->code_records[g->code_record_count++];
+    code_summary_update(r, cr);
     return r;
+}
+
+void code_summary_update(CodeSummary* s, const CodeRecord* cr)
+{
+    s->code_position = cr->ir_start;
+    s->code_length = cr->ir_length;
+    s->table_word_count = cr->table_word_count;
+    s->listing = cr->code_position;
 }
 
 bool cg_code_room(CompileContext* ctx, ByteBuffer* code, int64_t need)

@@ -123,6 +123,7 @@ enum {
     CG_STEP_FIXUPS = 8192,
     CG_STEP_RELOCS = 1024,
     CG_STEP_LABELS = 1024,
+    CG_IR_PER_LABEL_FIXUP = 16,  // IR bytes of the unit per label fixup room taken before it is generated
     CG_STEP_JUMP_ITEMS = 256,
     CG_PREFETCH_BYTES = 4096,    // IR bytes of the next function asked for ahead
     CG_LABEL_SPARE = 6,
@@ -301,7 +302,7 @@ struct CallSave {
 
 // The generator's state of one compile (kept in the context).
 struct CodegenState {
-    CodeRecord* code_records;
+    CodeSummary* code_records;  // of the functions generated and the one being generated
     int32_t code_record_count;
     int32_t code_record_capacity;
     RegCandidate* candidates;
@@ -471,13 +472,17 @@ static inline int cg_item_length(const uint8_t* p)
     int n = zk_ir_item_length(p, 0x7FFFFFFF);
     return n > 0 ? n : 1;
 }
-CodeRecord* func_code_record_new(CompileContext* ctx);
+// Appends the code record of the function f about to be generated: its summary
+// in the table, and the whole record in cr.
+CodeSummary* func_code_record_new(CompileContext* ctx, const FunctionRecord* f, CodeRecord* cr);
 uint8_t* listing_record_new(CompileContext* ctx, void** listing);
 // Appends a zeroed listing record in listing modes; its index, or -1.
 int32_t listing_record_append(CompileContext* ctx);
 // Fills listing record `index` from the generated function and stores the
 // index in the code record.
 void regstate_save(CompileContext* ctx, CodeRecord* cr, int32_t index);
+// Copies into a code record's summary what is read of it later.
+void code_summary_update(CodeSummary* s, const CodeRecord* cr);
 
 // External blocks (item 14) and the encoder object that handles them.
 struct ExternalBlockGen {

@@ -367,11 +367,8 @@ void compile_needed_bodies(CompileContext* ctx, char* stream, ByteBuffer* ir)
         }
         if (i >= ctx->function_record_count)
             continue;
-        FunctionRecord* f = &ctx->function_records[i];
-        int32_t* list = f->needed;
-        int count = f->needed_count;
-        f->needed = NULL;
-        f->needed_count = 0;
+        int count = 0;
+        int32_t* list = function_record_take_needed(ctx, i, &count);
         needed_list_compile(ctx, stream, ir, list, count);
     }
 }
@@ -409,6 +406,9 @@ static void front_end_drop(CompileContext* ctx)
     ctx->token_stream.length = ctx->token_stream.capacity = 0;
     statement_tables_free(ctx);
     zk_spare_buffers_free(ctx);
+    // The bodies' scopes are closed: their records in the store and the index of their names are done with.
+    local_index_free(ctx);
+    symbol_store_release_above(ctx);
 }
 
 // Room for the symbol store of a unit of that much preprocessed text, taken
@@ -504,14 +504,14 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
         char* stream = ctx->token_stream.data;
         stream_release_begin(ctx, first_record);
         function_records_reserve(ctx, first_record);
+        function_records_compact_begin(ctx);
         if (ctx->entry_function)
             compile_deferred_bodies(ctx, stream, ctx->entry_function, ir);
         if (ctx->settings.compile_all) {
             compile_deferred_bodies(ctx, stream, 0, ir);
             for (int i = 0; i < ctx->function_record_count; i++) {
-                free(ctx->function_records[i].needed);
-                ctx->function_records[i].needed = NULL;
-                ctx->function_records[i].needed_count = 0;
+                int count = 0;
+                free(function_record_take_needed(ctx, i, &count));
             }
         } else {
             compile_needed_bodies(ctx, stream, ir);
@@ -554,6 +554,7 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
             report_undefined_functions(ctx);
             if (!ctx->error_count) {
                 front_end_drop(ctx);
+                function_records_expand(ctx);
                 finish_compile_link(ctx);
                 if (entry_returns_pointer)
                     *entry_returns_pointer = zk_sym_valid(ctx, entry) && zk_sym(ctx, entry)->kind == ZK_TC_POINTER;
@@ -571,6 +572,7 @@ ZKAPI int ZK_STD ZK_compile_source(CompileContext* ctx, char* source, int length
             }
         }
     }
+    function_records_expand(ctx);
     stream_release_free(ctx);
     statement_tables_free(ctx);
     free(ctx->function_needed);
@@ -671,6 +673,7 @@ ZKAPI void ZK_STD ZK_compile_end(CompileContext* ctx, int end_type)
     ctx->frame_objects = NULL;
     ctx->frame_object_count = ctx->frame_object_capacity = 0;
     decl_state_free(ctx);
+    function_records_expand(ctx);
     for (int i = 0; i < ctx->function_record_count; i++) {
         free(ctx->function_records[i].position_records);
         free(ctx->function_records[i].needed);

@@ -7,7 +7,7 @@
 
 enum {
     LOCAL_INDEX_NO_ENTRY = ZK_LOCAL_INDEX_NONE,
-    LOCAL_SLOT_ID_SHIFT = 3,  // name id to slot: ids of neighbouring names differ by 17 or more
+    LOCAL_SLOT_ID_SHIFT = 4,  // name id to slot: ids of neighbouring names differ by 21 or more
 };
 
 struct LocalIndexEntry {
@@ -44,7 +44,7 @@ static inline bool local_slot_taken(const LocalNameIndex* x, uint32_t i)
 
 static inline uint32_t local_slot_of(const LocalNameIndex* x, int32_t name)
 {
-    // Name ids are offsets in the name hash, at least 17 bytes apart: an eighth of
+    // Name ids are offsets in the name hash, at least 21 bytes apart: a sixteenth of
     // the id gives each name of a window of the hash a slot of its own, and keeps
     // names entered together (a function's locals) in neighbouring slots, so that
     // the lookups of a long function hit the cache instead of every slot's line.

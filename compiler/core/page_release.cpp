@@ -7,8 +7,9 @@
 //
 // Only C units without templates take part: after the unit's own pass their
 // bodies read nothing of the text but their own range (a member template,
-// for one, reads the whole text again), and the code of a function reads
-// only its own IR. Only a buffer of its own block of pages (a large one)
+// for one, reads the whole text again), a body reads its own range only
+// forward from the statement of its outermost block that it compiles, and
+// the code of a function reads only its own IR. Only a buffer of its own block of pages (a large one)
 // takes part, so no heap bookkeeping shares its pages.
 #include <windows.h>
 #include <stdlib.h>
@@ -25,6 +26,7 @@ enum {
     ZK_PAGE_RELEASE_BATCH = 64,      // unused pages gathered before they are given back together
     ZK_TEXT_RANGE_MARGIN = 1024,     // also read around a body: its name, the token behind it
     ZK_IR_RANGE_MARGIN = 256,        // also read around a function's IR and tables
+    ZK_TEXT_BEHIND_STEP = 64 * 1024, // text a long body compiles between looks at its pages behind
     ZK_RANGE_NONE = -1,              // a reader of no page (or one counted off)
 };
 
@@ -52,6 +54,9 @@ struct StreamRelease {
     PageUsers ir;            // the main IR; readers are the function records
     ReaderRanges functions;
     uint8_t ir_tried;        // the IR was looked at for this generation
+    int32_t body;            // the record whose body is being compiled, + 1; 0 none
+    int32_t body_depth;      // the block depth of its outermost block
+    int32_t behind_next;     // the text position from which its pages behind are looked at again
 };
 
 static bool unit_takes_part(CompileContext* ctx, int64_t length)
@@ -252,6 +257,70 @@ void stream_release_done(CompileContext* ctx, const char* text, int record)
         return;
     }
     reader_done(&s->text, &s->bodies, record);
+}
+
+void stream_release_enter(CompileContext* ctx, const char* text, int record)
+{
+    StreamRelease* s = ctx->stream_release;
+    if (!s || !s->text.users || text != ctx->token_stream.data)
+        return;
+    s->body = record + 1;
+    s->body_depth = ctx->block_depth + 1;
+    s->behind_next = 0;
+}
+
+void stream_release_leave(CompileContext* ctx)
+{
+    // A body compiled inside another one ends the outer one's giving back too.
+    if (ctx->stream_release)
+        ctx->stream_release->body = 0;
+}
+
+// The statements of the body's outermost block before the one that starts at
+// statement_start are compiled, and a C body reads its text only forward from
+// there: its pages wholly below that, less the margin, lose it as a reader. A
+// record made inside the body (counted first) keeps the pages it reads.
+void stream_release_behind(CompileContext* ctx, const char* text, int statement_start)
+{
+    StreamRelease* s = ctx->stream_release;
+    if (!s || !s->body || ctx->block_depth != s->body_depth || statement_start < s->behind_next ||
+        text != ctx->token_stream.data || !s->text.users)
+        return;
+    s->behind_next = statement_start + ZK_TEXT_BEHIND_STEP;
+    if (ctx->settings.c_mode_depth <= 0 || !count_new_bodies(ctx, s)) {
+        text_release_free(s);  // what is left stays committed
+        return;
+    }
+    ReaderRanges* r = &s->bodies;
+    int i = s->body - 1;
+    if (i >= r->counted || r->first[i] == ZK_RANGE_NONE)
+        return;
+    int64_t below = (text + statement_start - ZK_TEXT_RANGE_MARGIN) - s->text.first_page;
+    if (below <= 0)
+        return;
+    int32_t p1 = (int32_t)(below / ZK_PAGE_SIZE);
+    if (p1 > r->end[i])
+        p1 = r->end[i];
+    PageUsers* u = &s->text;
+    for (int32_t p = r->first[i]; p < p1; p++)
+        u->unused_pages += --u->users[p] == 0;
+    if (p1 > r->first[i])
+        r->first[i] = p1;
+    if (u->unused_pages >= ZK_PAGE_RELEASE_BATCH)
+        release_unused_pages(u);
+}
+
+void symbol_store_release_above(CompileContext* ctx)
+{
+    if (!ctx->symbol_store || ctx->symbol_store_capacity - ctx->symbol_store_length < ZK_PAGE_RELEASE_MIN)
+        return;
+    uintptr_t from = ((uintptr_t)ctx->symbol_store + (uintptr_t)ctx->symbol_store_length + ZK_PAGE_SIZE - 1) &
+                     ~(uintptr_t)(ZK_PAGE_SIZE - 1);
+    uintptr_t to = ((uintptr_t)ctx->symbol_store + (uintptr_t)ctx->symbol_store_capacity) &
+                   ~(uintptr_t)(ZK_PAGE_SIZE - 1);
+    // Reset, not decommitted: the pages stay the store's, to be written again.
+    if (to > from)
+        VirtualAlloc((void*)from, to - from, MEM_RESET, PAGE_READWRITE);
 }
 
 // The first generated function counts the IR ranges of all function records.

@@ -20,13 +20,10 @@ static_assert(sizeof(DeferredBodyRecord) == ZK_STATE_DEFERRED_RECORD, "deferred 
 
 char* zk_saved_state;
 int64_t zk_saved_state_length;
-// The saved name hash extended with the names of the further inner-function table.
 ZkStateLoadFn zk_state_loader = state_load;
-static NameHashTable* extended_names;
 // The kept block whose checksum matched, and its length; forgotten whenever the kept block goes.
 static const char* summed_block;
 static int64_t summed_length;
-static uint32_t extended_from;   // checksum of the block it was made from
 
 struct StoredText {
     char* text;
@@ -443,39 +440,21 @@ static char* copy_room(const void* src, int64_t n, int64_t capacity)
     return p;
 }
 
-// The name hash of every load: the saved one with the further table's names interned.
-static const NameHashTable* names_of_process(const NameHashTable* saved, uint32_t from)
+// The further table's names, the rows that programs call by name, interned
+// into a compile's copy of the saved name hash (a few names: a copy of the
+// whole hash kept for them would cost its room in every process).
+static void intern_further_names(NameHashTable** t)
 {
-    if (extended_names && extended_from == from)
-        return extended_names;
-    free(extended_names);
-    extended_names = NULL;
-    NameHashTable* t = (NameHashTable*)copy_room(saved, saved->used, saved->capacity);
-    if (!t)
-        return NULL;
-    t->capacity = saved->capacity > saved->used ? saved->capacity : saved->used;
-    // Its names are the further rows programs call by name.
-    if (!innerfunc_table2)
-        libsrc_load_func();
     for (int i = 0; innerfunc_table2 && i < innerfunc_table2_count; i++) {
         const char* name = innerfunc_table2[i].name;
         if (!name)
             continue;
-        int id = ZK_hashAddA(&t, name, (int)strlen(name));
+        int id = ZK_hashAddA(t, name, (int)strlen(name));
         if (id) {
             uint16_t row = (uint16_t)(ZK_INNER_ROWS + i + 1);
-            memcpy((char*)t + id + ZK_HASH_ID_INNER_ROW, &row, 2);
+            memcpy((char*)*t + id + ZK_HASH_ID_INNER_ROW, &row, 2);
         }
     }
-    NameHashTable* shrunk = (NameHashTable*)realloc(t, (size_t)t->used);
-    if (shrunk) {
-        t = shrunk;
-        t->capacity = t->used;
-    }
-    extended_names = t;
-    extended_from = from;
-    zk_saved_state_release_hook = state_cache_free;
-    return t;
 }
 
 static NameHashTable* hash_copy(const NameHashTable* t, int64_t capacity)
@@ -521,12 +500,8 @@ int state_load(CompileContext* ctx, const char* block, int64_t length)
     StateView v;
     if (!ctx || !state_parse(block, length, &v))
         return 0;
-    uint32_t from;
-    memcpy(&from, ((const ImageHeader*)block)->reserved + ZK_STATE_CHECKSUM_AT, 4);
-    const NameHashTable* names = names_of_process(v.names, from);
-    if (!names)
-        return 0;
-    int64_t name_room = names->capacity > v.names->capacity ? names->capacity : v.names->capacity;
+    if (!innerfunc_table2)
+        libsrc_load_func();
     char* constants = copy_room(v.constants, v.constant_count, 2 * (int64_t)v.constant_count);
     char* strings = copy_room(v.strings, (int64_t)v.string_count * ZK_STATE_STRING_RECORD,
                               2 * (int64_t)v.string_count * ZK_STATE_STRING_RECORD);
@@ -536,7 +511,9 @@ int state_load(CompileContext* ctx, const char* block, int64_t length)
     char* deferred = copy_room(v.deferred, (int64_t)v.deferred_count * ZK_STATE_DEFERRED_RECORD,
                                2 * (int64_t)v.deferred_count * ZK_STATE_DEFERRED_RECORD);
     NameHashTable* keys = hash_copy(v.symbol_keys, v.symbol_keys->capacity);
-    NameHashTable* name_hash = hash_copy(names, name_room);
+    NameHashTable* name_hash = hash_copy(v.names, v.names->capacity);
+    if (name_hash)
+        intern_further_names(&name_hash);
     char* macros = (char*)calloc(1, (size_t)(2 * (int64_t)v.macro_used));
     char* symbols = (char*)calloc(1, (size_t)(2 * (int64_t)v.symbol_used));
     char* body_texts = copy_room(v.body_texts, v.body_text_used, 2 * (int64_t)v.body_text_used);
@@ -621,6 +598,7 @@ int state_load(CompileContext* ctx, const char* block, int64_t length)
     free(ctx->include_files);
     ctx->include_files = include_files;
     ctx->include_files_size = v.include_size;
+    zk_saved_state_release_hook = state_cache_free;
     return 1;
 }
 
@@ -630,8 +608,6 @@ void state_cache_free(void)
     free(zk_saved_state);
     zk_saved_state = NULL;
     zk_saved_state_length = 0;
-    free(extended_names);
-    extended_names = NULL;
 }
 
 int compile_builtin_header(CompileContext* ctx, ByteBuffer* ir)

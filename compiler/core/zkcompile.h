@@ -529,7 +529,7 @@ struct CompileContext {
     // Code generator output and the link tables, which the link step turns
     // into the image's lists (records in zklink.h).
     ByteBuffer code;                  // machine code; the IR itself for the vm target
-    struct FunctionRecord* code_records;  // parallel to the function records; first field the code position
+    struct CodeSummary* code_records;  // parallel to the function records; first field the code position
     int32_t code_record_count;
     int32_t code_record_capacity;
     ZkIntList fixup_list;             // code fields holding an inner-function id or an import reference
@@ -580,6 +580,12 @@ struct CompileContext {
     int32_t local_overalignment;
     int32_t alloca_slot;
     int32_t largest_function_ir;
+    // While the bodies compile, the function records are compact (function_records.cpp)
+    // and their parameter kinds lie here, back to back.
+    uint8_t function_records_compact;
+    uint8_t* function_kinds;
+    int32_t function_kinds_used;
+    int32_t function_kinds_capacity;
     int32_t* position_records;
     int32_t position_record_count;
     uintptr_t preserved_register_mask;
@@ -790,6 +796,17 @@ static_assert(sizeof(FunctionRecord) == 376, "FunctionRecord size");
 static_assert(sizeof(FunctionRecord) == 344, "FunctionRecord size");
 #endif
 
+// What is read of a function's code record once its code is placed. The whole
+// record is needed only while its function is generated: a table of whole
+// records would be as large as the function records' (376 bytes a function).
+struct CodeSummary {
+    int32_t code_position;   // the code record's first field
+    int32_t code_length;
+    int32_t table_word_count;  // switch-table entries placed behind the code
+    int32_t listing;         // index of the function's listing record, -1 none
+};
+static_assert(sizeof(CodeSummary) == 16, "CodeSummary size");
+
 // Whether the 32-bit build passes a member function's this in ecx (thiscall).
 int this_register_test(CompileContext* ctx, int function);
 
@@ -994,6 +1011,16 @@ void zk_preprocessed_room(ByteBuffer* out, int length);
 // decommitted too: ir_release_done after the code of function record f.
 void stream_release_begin(CompileContext* ctx, int first_record);
 void stream_release_done(CompileContext* ctx, const char* text, int record);
+// A long body gives back its own pages as it goes: enter before the body of
+// record `record` is compiled from text, behind at each statement of its
+// outermost block (from `statement_start` on it is still read), leave after it.
+void stream_release_enter(CompileContext* ctx, const char* text, int record);
+void stream_release_behind(CompileContext* ctx, const char* text, int statement_start);
+void stream_release_leave(CompileContext* ctx);
+// The pages of the symbol store's room above its length go back to the system
+// (read as zero where the store grows again): once the bodies are compiled,
+// what their scopes held there is read no more.
+void symbol_store_release_above(CompileContext* ctx);
 void ir_release_done(CompileContext* ctx, const FunctionRecord* f);
 void stream_release_free(CompileContext* ctx);
 void string_record_index_free(CompileContext* ctx);

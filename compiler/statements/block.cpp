@@ -699,6 +699,8 @@ void compile_block(CompileContext* ctx, char* text, int* position, int end, Byte
     ctx->block_depth++;
     for (;;) {
         int before = b.pos;
+        if (block_kind == ZK_BLOCK_FUNCTION_BODY && ctx->stream_release)
+            stream_release_behind(ctx, text, b.statement_start);
         int r = block_step(&b);
         if (r == ZK_RETURN)
             break;

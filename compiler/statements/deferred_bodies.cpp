@@ -310,7 +310,9 @@ void compile_deferred_bodies(CompileContext* ctx, char* text, int symbol, ByteBu
             ctx->private_scope = 0;
             continue;
         }
+        stream_release_enter(ctx, text, i);
         compile_record(ctx, text, &copy);
+        stream_release_leave(ctx);
         stream_release_done(ctx, text, i);
         ctx->private_scope = 0;
     }

@@ -1,10 +1,12 @@
 // Function records, the lists of functions that compiled code needs, and the
 // position records that a body leaves for the code generators.
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "zkstatements.h"
 #include "zkexpr.h"
+#include "zkinternal.h"
 
 enum { ZK_PARAM_KIND_ADDRESS = ZK_TC_POINTER };
 
@@ -43,6 +45,113 @@ static int param_kinds_fill(CompileContext* ctx, int32_t function, uint8_t* kind
     return n;
 }
 
+// A record while compact: the whole record's fields before and after its
+// parameter kinds, and where the kinds lie in the context's kind bytes.
+struct CompactFunctionRecord {
+    uint8_t head[offsetof(FunctionRecord, param_kinds)];
+    uint8_t tail[sizeof(FunctionRecord) - offsetof(FunctionRecord, param_kind_count)];
+    int32_t kinds_at;
+};
+static_assert(sizeof(CompactFunctionRecord) < sizeof(FunctionRecord) / 2, "compact function record");
+
+static CompactFunctionRecord* compact_record(CompileContext* ctx, int i)
+{
+    return (CompactFunctionRecord*)ctx->function_records + i;
+}
+
+void function_records_compact_begin(CompileContext* ctx)
+{
+    if (!ctx->function_record_count && !ctx->settings.builtin_header_flag)
+        ctx->function_records_compact = 1;
+}
+
+// Room for one more record; false when the table cannot grow.
+static bool record_room(CompileContext* ctx)
+{
+    if (ctx->function_record_count < ctx->function_record_capacity)
+        return true;
+    if (!ctx->function_records_compact)
+        return ZK_growRealloc((void**)&ctx->function_records, ctx->function_record_count,
+                              &ctx->function_record_capacity, ZK_FUNCTION_RECORD_STEP, sizeof(FunctionRecord),
+                              ZK_FUNCTION_RECORD_STEP) != NULL;
+    // The room is counted in whole records, of which the compact ones use the first part.
+    int64_t cap = zk_grow_capacity(ctx->function_record_count, ctx->function_record_capacity,
+                                   ZK_FUNCTION_RECORD_STEP, ZK_FUNCTION_RECORD_STEP, sizeof(FunctionRecord));
+    void* p = cap < 0 ? NULL
+                      : zk_realloc_used(ctx->function_records, (size_t)cap * sizeof(FunctionRecord),
+                                        (size_t)ctx->function_record_count * sizeof(CompactFunctionRecord));
+    if (!p)
+        return false;
+    ctx->function_records = (FunctionRecord*)p;
+    ctx->function_record_capacity = (int32_t)cap;
+    return true;
+}
+
+// Stores a filled record as the next one; false when a table cannot grow.
+static bool record_store(CompileContext* ctx, const FunctionRecord* r)
+{
+    if (!ctx->function_records_compact) {
+        ctx->function_records[ctx->function_record_count++] = *r;
+        return true;
+    }
+    int n = r->param_kind_count;
+    if (ctx->function_kinds_used + n > ctx->function_kinds_capacity &&
+        !ZK_growRealloc((void**)&ctx->function_kinds, ctx->function_kinds_used, &ctx->function_kinds_capacity, n,
+                        1, ZK_FUNCTION_KINDS_STEP))
+        return false;
+    CompactFunctionRecord* c = compact_record(ctx, ctx->function_record_count++);
+    memcpy(c->head, r, sizeof c->head);
+    memcpy(c->tail, (const char*)r + offsetof(FunctionRecord, param_kind_count), sizeof c->tail);
+    c->kinds_at = ctx->function_kinds_used;
+    memcpy(ctx->function_kinds + ctx->function_kinds_used, r->param_kinds, (size_t)n);
+    ctx->function_kinds_used += n;
+    return true;
+}
+
+// Record i as a whole record, from its compact form.
+static void record_unpack(CompileContext* ctx, int i, FunctionRecord* r)
+{
+    CompactFunctionRecord c;
+    memcpy(&c, compact_record(ctx, i), sizeof c);
+    memset(r, 0, sizeof *r);
+    memcpy(r, c.head, sizeof c.head);
+    memcpy((char*)r + offsetof(FunctionRecord, param_kind_count), c.tail, sizeof c.tail);
+    memcpy(r->param_kinds, ctx->function_kinds + c.kinds_at, (size_t)r->param_kind_count);
+}
+
+void function_records_expand(CompileContext* ctx)
+{
+    if (!ctx->function_records_compact)
+        return;
+    // From the last record down: a whole record i lies at or above every compact
+    // record below i, and the compact record i is read before it is written over.
+    for (int i = ctx->function_record_count - 1; i >= 0; i--) {
+        FunctionRecord r;
+        record_unpack(ctx, i, &r);
+        memcpy(&ctx->function_records[i], &r, sizeof r);
+    }
+    ctx->function_records_compact = 0;
+    ZK_FREE(ctx->function_kinds);
+    ctx->function_kinds_used = ctx->function_kinds_capacity = 0;
+}
+
+int32_t* function_record_take_needed(CompileContext* ctx, int i, int* count)
+{
+    FunctionRecord* f = &ctx->function_records[i];
+    FunctionRecord whole;
+    if (ctx->function_records_compact) {
+        record_unpack(ctx, i, &whole);
+        f = &whole;
+    }
+    int32_t* list = f->needed;
+    *count = f->needed_count;
+    f->needed = NULL;
+    f->needed_count = 0;
+    if (ctx->function_records_compact)
+        memcpy(compact_record(ctx, i)->head, f, sizeof compact_record(ctx, i)->head);
+    return list;
+}
+
 void add_function_record(CompileContext* ctx, int ir_start, int ir_length, int table_words, int symbol,
                          int frame_size, int param_area_size, int line, int32_t* needed, int needed_count,
                          int local_overalignment)
@@ -51,49 +160,47 @@ void add_function_record(CompileContext* ctx, int ir_start, int ir_length, int t
         free(needed);
         return;
     }
-    bool made = false;
     if (ctx->error_count) {
         free(needed);
         free(ctx->position_records);
-    } else if (ctx->function_record_count >= ctx->function_record_capacity &&
-               !ZK_growRealloc((void**)&ctx->function_records, ctx->function_record_count,
-                               &ctx->function_record_capacity, ZK_FUNCTION_RECORD_STEP, sizeof(FunctionRecord),
-                               ZK_FUNCTION_RECORD_STEP)) {
+    } else if (!record_room(ctx)) {
         // A function without its record would get no code while the compile succeeds.
         ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_FUNCTION_RECORD, 0, 0, 0, -1);
         free(needed);
         free(ctx->position_records);
     } else {
-        made = true;
-    }
-    if (made) {
-        FunctionRecord* r = &ctx->function_records[ctx->function_record_count++];
-        memset(r, 0, sizeof *r);
-        r->ir_start = ir_start;
-        r->ir_length = ir_length;
-        r->frame_size = frame_size;
-        r->alloca_slot = ctx->alloca_slot;
+        FunctionRecord r;
+        memset(&r, 0, sizeof r);
+        r.ir_start = ir_start;
+        r.ir_length = ir_length;
+        r.frame_size = frame_size;
+        r.alloca_slot = ctx->alloca_slot;
         ctx->alloca_slot = 0;
-        r->param_area_size = param_area_size & ~0x40000000;
-        r->function = symbol;
-        r->table_word_count = table_words;
-        r->line = line;
-        r->position_record_count = ctx->position_record_count;
-        r->position_records = ctx->position_records;
-        r->position_mark = (uintptr_t)ctx->position_mark;
-        r->position_mark_line = (int32_t)ctx->position_mark_line;
-        r->position_mark_file = (uint16_t)ctx->position_mark_file;
-        r->asm_body = zk_sym_valid(ctx, symbol) && (zk_sym(ctx, symbol)->flags & ZK_SF_ASM) ? 1 : 0;
-        r->no_register_variables = (ctx->narrow_alloca || ctx->settings.nv_flag) ? 1 : 0;
-        r->code_alignment = ctx->pending_alignment;
-        r->class_symbol = ctx->member_scope;
-        r->file = ctx->current_file;
-        r->needed = needed;
-        r->needed_count = needed_count;
-        r->local_overalignment = local_overalignment;
-        r->param_kind_count = param_kinds_fill(ctx, symbol, r->param_kinds);
-        r->preserved_register_mask = ctx->preserved_register_mask;
-        r->code_position = -1;
+        r.param_area_size = param_area_size & ~0x40000000;
+        r.function = symbol;
+        r.table_word_count = table_words;
+        r.line = line;
+        r.position_record_count = ctx->position_record_count;
+        r.position_records = ctx->position_records;
+        r.position_mark = (uintptr_t)ctx->position_mark;
+        r.position_mark_line = (int32_t)ctx->position_mark_line;
+        r.position_mark_file = (uint16_t)ctx->position_mark_file;
+        r.asm_body = zk_sym_valid(ctx, symbol) && (zk_sym(ctx, symbol)->flags & ZK_SF_ASM) ? 1 : 0;
+        r.no_register_variables = (ctx->narrow_alloca || ctx->settings.nv_flag) ? 1 : 0;
+        r.code_alignment = ctx->pending_alignment;
+        r.class_symbol = ctx->member_scope;
+        r.file = ctx->current_file;
+        r.needed = needed;
+        r.needed_count = needed_count;
+        r.local_overalignment = local_overalignment;
+        r.param_kind_count = param_kinds_fill(ctx, symbol, r.param_kinds);
+        r.preserved_register_mask = ctx->preserved_register_mask;
+        r.code_position = -1;
+        if (!record_store(ctx, &r)) {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_FUNCTION_RECORD, 0, 0, 0, -1);
+            free(needed);
+            free(r.position_records);
+        }
     }
     if (ir_length > ctx->largest_function_ir)
         ctx->largest_function_ir = ir_length;

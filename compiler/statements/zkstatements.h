@@ -161,6 +161,7 @@ enum {
     ZK_GAP_MIN_FREE = 5600,
     ZK_BODY_HEAD_ROOM = 0x300010,
     ZK_FUNCTION_RECORD_STEP = 64,
+    ZK_FUNCTION_KINDS_STEP = 4096,     // parameter-kind bytes of the compact function records
     ZK_NEEDED_STEP = 128,
     ZK_POSITION_STEP = 100,
     ZK_POSITION_INTS = 5,
@@ -426,6 +427,16 @@ void add_function_record(CompileContext* ctx, int ir_start, int ir_length, int t
                          int frame_size, int param_area_size, int line, int32_t* needed, int needed_count,
                          int local_overalignment);
 void function_needed_add(CompileContext* ctx, int f);
+// The records made from now on are compact, when there are none yet: a
+// record's 256 bytes of parameter kinds are mostly unused, and a unit of many
+// functions would touch them all while its bodies compile. The table's room
+// is counted in whole records, so expanding turns them into whole records in
+// place. While they are compact they are read only through
+// function_record_take_needed; every other reader comes after the expansion.
+void function_records_compact_begin(CompileContext* ctx);
+void function_records_expand(CompileContext* ctx);
+// The needed list of record i, taken out of it (the caller frees it).
+int32_t* function_record_take_needed(CompileContext* ctx, int i, int* count);
 // Frame objects kept in memory as a whole (aggregates, volatile variables):
 // noted when declared, stamped with the function's IR start when its body
 // ends; mark gives the first entry of a body (its parameters included).

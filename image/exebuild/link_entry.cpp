@@ -64,7 +64,7 @@ static void arm_add_to_immediates(char* p, int64_t add)
 static int32_t function_code_position(CompileContext* ctx, int32_t id)
 {
     int32_t i = cg_function_record_find(ctx, id, true);
-    return i >= 0 && i < ctx->code_record_count ? ctx->code_records[i].ir_start : -1;
+    return i >= 0 && i < ctx->code_record_count ? ctx->code_records[i].code_position : -1;
 }
 
 // Symbol of the function whose IR start is id, 0 when none.
@@ -437,7 +437,7 @@ int build_export_table(CompileContext* ctx, const FunctionRecord* records, int c
             hash = hash * 33 + text[k];
         int32_t value = records[i].ir_start;
         if ((zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) && code_records && i < ctx->code_record_count)
-            value = ctx->code_records[i].ir_start;
+            value = ctx->code_records[i].code_position;
         uint16_t e = (uint16_t)(n + ZK_EXPORT_HEAD);
         char* p = out + offset;
         memcpy(p, &e, 2);
@@ -459,7 +459,6 @@ void link_tables_free(CompileContext* ctx)
     ZK_FREE_LIST(ctx->code_ref_list);
     ZK_FREE_LIST(ctx->startup_ir);
     ZK_FREE_LIST(ctx->static_init_ir);
-    // Code records copy their function records' pointers: only the table is theirs.
     ZK_FREE_TABLE(ctx->code_records, ctx->code_record_count, ctx->code_record_capacity);
     ZK_FREE_TABLE(ctx->label_fixups, ctx->label_fixup_count, ctx->label_fixup_capacity);
     ZK_FREE_TABLE(ctx->init_data, ctx->init_data_length, ctx->init_data_capacity);

@@ -772,7 +772,7 @@ TEST(GeneratedIntegers, AddressArithmeticMergesIntoTheAddressingForm)
     int32_t gid = u.add(g);
     u.generate();
     ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
-    EXPECT_TRUE(has_scaled_load(u.placed + cg_function_code_position(&u.ctx, id), u.ctx.codegen->code_records[0].ir_length));
+    EXPECT_TRUE(has_scaled_load(u.placed + cg_function_code_position(&u.ctx, id), u.ctx.codegen->code_records[0].code_length));
     int64_t a[4] = {10, 20, 30, 40};
     EXPECT_EQ(((I64Fn2)u.entry(id))((int64_t)(intptr_t)a, 2), 30);
     typedef int64_t (*G)(int64_t);
@@ -814,7 +814,7 @@ TEST(GeneratedUnit, ListingModesKeepARecordPerFunction)
     ASSERT_EQ(u.ctx.codegen->listing_count, 2);
     const ListingRecord* r = u.ctx.codegen->listings;
     EXPECT_GT(r[0].frame_size, kBigFrame);
-    EXPECT_EQ(u.ctx.codegen->code_records[1].code_position, 1);
+    EXPECT_EQ(u.ctx.codegen->code_records[1].listing, 1);
     EXPECT_EQ(((IntFn1)u.entry(a))(0), 12);
 }
 
@@ -1088,7 +1088,7 @@ TEST(GeneratedLongFunctions, JumpsToTheNextInstructionAreDroppedWithTheirFixups)
     u.generate();
     ASSERT_EQ(u.ctx.error_count, 0u) << u.messages();
     const uint8_t* code = u.placed + cg_function_code_position(&u.ctx, id);
-    int32_t n = u.ctx.codegen->code_records[0].ir_length;
+    int32_t n = u.ctx.codegen->code_records[0].code_length;
     EXPECT_FALSE(contains(code, n, {0xEB, 0x00}));
     EXPECT_FALSE(contains(code, n, {0x7C, 0x00}));
     EXPECT_EQ(((IntFn1)u.entry(id))(41), 42);
@@ -1316,8 +1316,8 @@ TEST(GeneratedUnit, StartUpCodeBecomesZkBeginGeneratedLast)
     ASSERT_TRUE(zk_sym_valid(&u.ctx, r->function));
     EXPECT_EQ(zk_sym(&u.ctx, r->function)->type_code, ZK_TC_VOID);
     EXPECT_EQ(u.ctx.codegen->code_record_count, 2);
-    EXPECT_GT(u.ctx.codegen->code_records[1].ir_length, 0);  // it has code, placed last
-    EXPECT_GT(u.ctx.codegen->code_records[1].ir_start, u.ctx.codegen->code_records[0].ir_start);
+    EXPECT_GT(u.ctx.codegen->code_records[1].code_length, 0);  // it has code, placed last
+    EXPECT_GT(u.ctx.codegen->code_records[1].code_position, u.ctx.codegen->code_records[0].code_position);
 }
 
 TEST(GeneratedUnit, NoStartUpCodeMeansNoZkBegin)

@@ -637,9 +637,9 @@ TEST(GeneratedFunction, SwitchThroughATableBehindTheCode)
     int32_t id = u.add(f);
     u.generate();
     EXPECT_EQ(u.ctx.error_count, 0u) << u.messages();
-    const CodeRecord& cr = u.ctx.codegen->code_records[0];
+    const CodeSummary& cr = u.ctx.codegen->code_records[0];
     EXPECT_EQ(cr.table_word_count, 4);
-    EXPECT_EQ(u.code.length, cr.ir_start + cr.ir_length + 8 * 4);  // the table right behind the code
+    EXPECT_EQ(u.code.length, cr.code_position + cr.code_length + 8 * 4);  // the table right behind the code
     Int2 fn = (Int2)u.entry(id);
     const int expected[] = {10, 30, 30, 77, -1, -1};
     for (int i = 0; i < 6; i++)
@@ -785,10 +785,10 @@ TEST(GeneratedUnit, PlacementByAlignmentAndFixedPosition)
     int32_t at = cg_function_code_position(&u.ctx, second);
     EXPECT_EQ(at % 64, 0);
     EXPECT_GT(at, 0);
-    for (int32_t i = u.ctx.codegen->code_records[0].ir_length; i < at; i++)
+    for (int32_t i = u.ctx.codegen->code_records[0].code_length; i < at; i++)
         EXPECT_EQ(u.code.data[i], 0) << i;
     EXPECT_NE(u.messages().find("4617"), std::string::npos) << u.messages();
-    EXPECT_EQ(cg_function_code_position(&u.ctx, third), at + u.ctx.codegen->code_records[1].ir_length);
+    EXPECT_EQ(cg_function_code_position(&u.ctx, third), at + u.ctx.codegen->code_records[1].code_length);
 }
 
 // sum(a, b) = a + 1 + 2 + ... + terms + b, a long function: its room grows the code buffer

@@ -29,10 +29,10 @@ void fake_gen_unit(CompileContext* ctx, ZkStartupBuildFn, ByteBuffer* code, void
     code->data = (char*)malloc(g_out.code.size() + 1);
     memcpy(code->data, g_out.code.data(), g_out.code.size());
     code->length = code->capacity = (int32_t)g_out.code.size();
-    ctx->code_records = (FunctionRecord*)calloc(ctx->function_record_count + 1, sizeof(FunctionRecord));
+    ctx->code_records = (CodeSummary*)calloc(ctx->function_record_count + 1, sizeof(CodeSummary));
     for (int i = 0; i < ctx->function_record_count; i++) {
-        ctx->code_records[i] = ctx->function_records[i];
-        ctx->code_records[i].ir_start = g_out.code_positions[i];
+        ctx->code_records[i].code_position = g_out.code_positions[i];
+        ctx->code_records[i].listing = -1;
     }
     ctx->code_record_count = ctx->function_record_count;
     auto fill = [](ZkIntList& l, const std::vector<int32_t>& v) {
