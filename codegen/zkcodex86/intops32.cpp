@@ -165,6 +165,60 @@ static void push64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
     operand_release_regs(ctx, o);
 }
 
+// The flags were just set from the pair whose low half is lo as a whole: ZF tells whether it is 0.
+static void flags_of_pair(CompileContext* ctx, uint8_t* at, int lo)
+{
+    CodegenState* g = ctx->codegen;
+    g->flags_at = at;
+    g->flags_reg = (uint8_t)lo;
+    g->flags_width = CG_FLAGS_PAIR;
+}
+
+static bool flags_show_pair(CompileContext* ctx, uint8_t* at, int lo)
+{
+    CodegenState* g = ctx->codegen;
+    return g->flags_at == at && g->flags_reg == lo && g->flags_width == CG_FLAGS_PAIR;
+}
+
+// and of a pair with a constant one of whose halves is 0: that half is cleared
+// first, so that the flags of the other half's and are those of the whole value.
+static void and_with_zero_half(CompileContext* ctx, uint8_t** cur, int lo, int hi, int32_t cl, int32_t ch)
+{
+    int zero = cl == 0 ? lo : hi, kept = cl == 0 ? hi : lo;
+    int32_t mask = cl == 0 ? ch : cl;
+    emit_rr(cur, 32, 0x33, -1, zero, zero);
+    if (mask == 0)
+        emit_rr(cur, 32, 0x33, -1, kept, kept);
+    else
+        op_imm(cur, 4, kept, mask);
+    flags_of_pair(ctx, *cur, lo);
+}
+
+// A 64-bit value in memory and-ed with a constant that clears a half: the
+// cleared half is never loaded. false when the constant clears no half.
+static bool and_memory_with_zero_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* l,
+                                      const CodegenOperand* r)
+{
+    int64_t c = const_value(r);
+    int32_t cl = (int32_t)c, ch = (int32_t)(c >> 32);
+    if (cl != 0 && ch != 0)
+        return false;
+    CodegenOperand m = *l;
+    m.load_op = 0;
+    operand_release_regs(ctx, l);
+    int lo = reg_alloc_except_operand(ctx, code, cur, &m);
+    if (cl != 0)
+        gen32_load_half(ctx, code, cur, lo, &m, 0);
+    int hi = reg_alloc(ctx, code, cur);  // the last read of m's address: hi may be its register
+    if (ch != 0)
+        gen32_load_half(ctx, code, cur, hi, &m, 4);
+    regcache_clear(ctx, lo);
+    regcache_clear(ctx, hi);
+    and_with_zero_half(ctx, cur, lo, hi, cl, ch);
+    *l = pair_of(lo, hi);
+    return true;
+}
+
 // add, sub, and, xor, or of R into the pair L.
 static void half_by_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int op, CodegenOperand* l,
                          CodegenOperand* r)
@@ -183,6 +237,8 @@ static void half_by_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
                 op_imm(cur, h.lo_digit, lo, cl);
                 op_imm(cur, h.hi_digit, hi, ch);
             }
+        } else if (op == OP_AND && (cl == 0 || ch == 0)) {
+            and_with_zero_half(ctx, cur, lo, hi, cl, ch);
         } else {
             int32_t identity = op == OP_AND ? -1 : 0;
             for (int k = 0; k < 2; k++) {
@@ -236,6 +292,8 @@ void emit_int64_binop(CompileContext* ctx, uint8_t* code, int item, uint8_t** cu
     if (op_is_const(l) && op_is_const(r)) {
         res = op_const(fold(op, const_value(l), const_value(r)));
         res.wide_const = 1;
+    } else if (op == OP_AND && op_is_const(r) && load_is_8_bytes(l) && and_memory_with_zero_half(ctx, code, cur, l, r)) {
+        res = *l;
     } else if (op == OP_ADD || op == OP_SUB || op == OP_AND || op == OP_XOR || op == OP_OR) {
         gen32_to_pair(ctx, code, cur, l, true);
         half_by_half(ctx, code, cur, op, l, r);
@@ -432,7 +490,8 @@ int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     } else if (zero || !l->load_op || !op_is_const(r)) {
         gen32_to_pair(ctx, code, cur, l, true);
         if (zero) {
-            emit_rr(cur, 32, 0x0B, -1, l->base, l->index);  // or lo, hi
+            if (!flags_show_pair(ctx, *cur, l->base))
+                emit_rr(cur, 32, 0x0B, -1, l->base, l->index);  // or lo, hi
             reg_free(ctx, l->index);
             *l = op_reg(l->base);
         }
@@ -445,8 +504,7 @@ int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     int32_t to_target[2] = {0, 0};
     int32_t skip = 0;
     if (zero) {
-        regcache_clear(ctx, l->base);
-        emit_rr(cur, 32, 0x85, -1, l->base, l->base);  // test
+        regcache_clear(ctx, l->base);  // the or that set the flags wrote it
         to_target[0] = emit_jcc(code, cur, rel == 4 ? 0x4 : 0x5, m);
     } else if (rel == 4) {
         cmp_halves(ctx, code, cur, l, r, 0);
