@@ -181,12 +181,15 @@ static bool flags_show_pair(CompileContext* ctx, uint8_t* at, int lo)
 }
 
 // and of a pair with a constant one of whose halves is 0: that half is cleared
-// first, so that the flags of the other half's and are those of the whole value.
+// first, so that the flags of the other half's and are those of the whole
+// value. A half kept whole (-1) is left as it is.
 static void and_with_zero_half(CompileContext* ctx, uint8_t** cur, int lo, int hi, int32_t cl, int32_t ch)
 {
     int zero = cl == 0 ? lo : hi, kept = cl == 0 ? hi : lo;
     int32_t mask = cl == 0 ? ch : cl;
     emit_rr(cur, 32, 0x33, -1, zero, zero);
+    if (mask == -1)
+        return;
     if (mask == 0)
         emit_rr(cur, 32, 0x33, -1, kept, kept);
     else

@@ -779,6 +779,66 @@ TEST(SupportRoutines32, Ul2dIsExactAtEveryPrecisionControl)
     VirtualFree(code, 0, MEM_RELEASE);
 }
 
+// A 64-bit and with a constant that clears a half sets that half with xor
+// and never loads it from memory; clearing it first leaves the flags of the
+// other half's and, which are then those of the whole value, so that a test
+// of the result against zero is the jump alone. Otherwise the test or-s the
+// halves, whose flags need no test after it.
+TEST_F(Encoding32, AndMasksThatClearAHalfAndTheirZeroTests)
+{
+    const struct {
+        const char* disassembly;
+        bool pair;  // the left operand in eax:edx, else the qword at [ebp-0x10]
+        bool masked;
+        uint64_t mask;
+        int relation;  // 4 ==, 5 !=
+        const char* hex;
+    } rows[] = {
+        {"mov eax,[ebp-0x10]; xor ecx,ecx; and eax,0x1; je", false, true, 1, 4, "8b 45 f0 33 c9 83 e0 01 74 00"},
+        {"mov ecx,[ebp-0xc]; xor eax,eax; or eax,ecx; jne", false, true, 0xFFFFFFFF00000000ull, 5,
+         "8b 4d f4 33 c0 0b c1 75 00"},
+        {"mov ecx,[ebp-0xc]; xor eax,eax; and ecx,0x7fffffff; je", false, true, 0x7FFFFFFF00000000ull, 4,
+         "8b 4d f4 33 c0 81 e1 ff ff ff 7f 74 00"},
+        {"xor edx,edx; and eax,0xff; je", true, true, 0xFF, 4, "33 d2 25 ff 00 00 00 74 00"},
+        {"xor eax,eax; xor edx,edx; jne", true, true, 0, 5, "33 c0 33 d2 75 00"},
+        {"and eax,0x1; and edx,0x1; or eax,edx; je", true, true, 0x100000001ull, 4, "83 e0 01 83 e2 01 0b c2 74 00"},
+        {"or eax,edx; je", true, false, 0, 4, "0b c2 74 00"},
+        {"mov eax,[ebp-0x10]; or eax,[ebp-0xc]; jne", false, false, 0, 5, "8b 45 f0 0b 45 f4 75 00"},
+    };
+    const int and64 = CG_I_OR64 - 2;  // the 64-bit and, xor and or come last
+    for (const auto& r : rows) {
+        EncCase c = {r.disassembly, r.hex, [&](CompileContext* x, uint8_t* b, uint8_t** cur) {
+                         CodegenOperand l = mem(R_SP, R_NONE, 0, 0);
+                         if (r.pair) {
+                             l = op_reg(R_AX);
+                             l.index = R_DX;
+                             l.kind = OPK_PAIR;
+                             x->codegen->reg_in_use[R_AX] = x->codegen->reg_in_use[R_DX] = 1;
+                         }
+                         x->codegen->operand_count = 0;
+                         operand_push(x, &l);
+                         if (!r.pair)
+                             operand_top(x, 0)->load_op = CG_I_LD64;
+                         if (r.masked) {
+                             CodegenOperand m = op_const((int64_t)r.mask);
+                             m.wide_const = 1;
+                             operand_push(x, &m);
+                             emit_int64_binop(x, b, and64, cur, R_NONE);
+                         }
+                         CodegenOperand zero = op_const(0);
+                         operand_push(x, &zero);
+                         int32_t second = 0;
+                         emit_int64_compare_branch(x, operand_top(x, 1), operand_top(x, 0), b, CG_I_CMP64 + r.relation,
+                                                   cur, CG_MARK_SHORT, 1, &second);
+                     }};
+        EXPECT_EQ(run(c), r.hex) << r.disassembly;
+        EXPECT_EQ(ctx.codegen->operand_count, 0) << r.disassembly;
+        for (int reg : {R_AX, R_CX, R_DX})
+            EXPECT_FALSE(ctx.codegen->reg_in_use[reg]) << r.disassembly << ": register " << reg << " kept";
+    }
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
 }  // namespace
 
 #else
