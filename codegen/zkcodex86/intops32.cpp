@@ -706,20 +706,22 @@ const uint8_t* gen32_store64(CompileContext* ctx, uint8_t* code, int item, uint8
         a.disp += 4;
         emit_store_imm(ctx, 0xC7, 0, code, cur, &a, (int32_t)(v >> 32), 32, 0);
     } else if (load_is_8_bytes(val)) {
+        // Each dword through a register of its own, loaded through the cache, which then
+        // learns that the register holds the stored dword; with the shortcut they are the value.
         CodegenOperand m = *val;
         m.load_op = 0;
-        int t = reg_alloc_except_operand(ctx, code, cur, addr);
-        for (int k = 0; k < 2; k++) {
-            CodegenOperand s = m;
-            s.disp += 4 * k;
-            CodegenOperand d = a;
-            d.disp += 4 * k;
-            emit_modrm_insn(ctx, code, cur, t, &s, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
-            emit_modrm_insn(ctx, code, cur, t, &d, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);
-        }
-        regcache_clear(ctx, t);
-        reg_free(ctx, t);
+        int lo = reg_alloc_except_operand(ctx, code, cur, addr);
+        gen32_load_half(ctx, code, cur, lo, &m, 0);
+        emit_modrm_insn(ctx, code, cur, lo, &a, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);
+        regcache_update(ctx, *cur, &a, lo, CG_I_LD32);
         operand_release_regs(ctx, val);
+        int hi = reg_alloc_except_operand(ctx, code, cur, addr);  // may be m's register: its last read
+        gen32_load_half(ctx, code, cur, hi, &m, 4);
+        a.disp += 4;
+        emit_modrm_insn(ctx, code, cur, hi, &a, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);
+        regcache_update(ctx, *cur, &a, hi, CG_I_LD32);
+        *val = pair_of(lo, hi);
+        pair = true;
     } else {
         gen32_to_pair(ctx, code, cur, val, true);
         emit_modrm_insn(ctx, code, cur, val->base, &a, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);

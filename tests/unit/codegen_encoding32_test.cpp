@@ -839,6 +839,51 @@ TEST_F(Encoding32, AndMasksThatClearAHalfAndTheirZeroTests)
     EXPECT_EQ(ctx.error_count, 0u);
 }
 
+// A 64-bit value copied from memory to memory goes through a register per
+// dword, and the cache learns that those registers hold the stored dwords:
+// reading the destination back at once loads nothing. When the copy's value
+// is read next, the two registers are that value.
+TEST_F(Encoding32, SixtyFourBitCopiesLeaveTheStoredDwordsInRegisters)
+{
+    for (bool value_used : {false, true}) {
+        uint8_t next[2] = {(uint8_t)(value_used ? CG_I_LD64 : CG_I_POP), 0};
+        const uint8_t* after = NULL;
+        EncCase c = {"mov eax,[ebp-0x8]; mov [ebp-0x10],eax; mov ecx,[ebp-0x4]; mov [ebp-0xc],ecx",
+                     "8b 45 f8 89 45 f0 8b 4d fc 89 4d f4", [&](CompileContext* x, uint8_t* b, uint8_t** cur) {
+                         x->codegen->operand_count = 0;
+                         CodegenOperand src = mem(R_SP, R_NONE, 0, 8), dst = mem(R_SP, R_NONE, 0, 0);
+                         operand_push(x, &src);
+                         operand_top(x, 0)->load_op = CG_I_LD64;
+                         operand_push(x, &dst);
+                         after = emit_store(x, b, CG_I_ST64, cur, next);
+                     }};
+        EXPECT_EQ(run(c), c.hex);
+        if (value_used) {
+            EXPECT_EQ(after, next + 1) << "the load of the value is the copy's registers";
+            ASSERT_EQ(ctx.codegen->operand_count, 1);
+            const CodegenOperand* v = operand_top(&ctx, 0);
+            EXPECT_EQ(v->kind, OPK_PAIR);
+            EXPECT_EQ(v->base, R_AX);
+            EXPECT_EQ(v->index, R_CX);
+            operand_pop(&ctx, NULL);
+        } else {
+            EXPECT_EQ(after, next + 1);
+            EXPECT_EQ(ctx.codegen->operand_count, 0);
+        }
+        for (int k = 0; k < 2; k++) {
+            uint8_t buf[16];
+            uint8_t* cur = buf;
+            CodegenOperand back = mem(R_SP, R_NONE, 0, 4 * k);
+            back.load_op = CG_I_LD32;
+            int r = operand_load_reg(&ctx, buf, &cur, &back, R_NONE, CG_I_LD32);
+            EXPECT_EQ(r, k ? R_CX : R_AX) << "dword " << k;
+            EXPECT_EQ(cur, buf) << "dword " << k << " loaded again";
+            reg_free(&ctx, r);
+        }
+    }
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
 }  // namespace
 
 #else
