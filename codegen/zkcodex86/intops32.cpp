@@ -422,7 +422,8 @@ static const uint8_t kCond[10] = {0xE, 0xD, 0xC, 0xF, 0x4, 0x5, 0x6, 0x3, 0x2, 0
 static const uint8_t kHighStrict[10] = {0xC, 0xF, 0xC, 0xF, 0, 0, 0x2, 0x7, 0x2, 0x7};
 static const uint8_t kLowUnsigned[10] = {0x6, 0x3, 0x2, 0x7, 0x4, 0x5, 0x6, 0x3, 0x2, 0x7};
 
-// cmp of register x with half k of R (constant, memory or pair).
+// cmp of register x with half k of R (constant, memory, through a register
+// that the cache shows holding it, or pair).
 static void cmp_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int x, const CodegenOperand* r, int k)
 {
     if (op_is_const(r)) {
@@ -432,14 +433,21 @@ static void cmp_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int x, c
         CodegenOperand m = *r;
         m.load_op = 0;
         m.disp += 4 * k;
-        emit_modrm_insn(ctx, code, cur, x, &m, 0x00, 0x40, 0x80, 0, 0x3B, 0, 32);
+        int h = regcache_match_operand(ctx, &m, CG_I_LD32);
+        if (h != R_NONE && h != x) {
+            regcache_check_hit(ctx, code, cur, h, &m, CG_I_LD32);
+            emit_rr(cur, 32, 0x3B, -1, x, h);
+        } else {
+            emit_modrm_insn(ctx, code, cur, x, &m, 0x00, 0x40, 0x80, 0, 0x3B, 0, 32);
+        }
     } else {
         emit_rr(cur, 32, 0x3B, -1, x, k ? r->index : r->base);
     }
 }
 
 // cmp of half k of L with half k of R: L a pair (cmp_half), or L in memory
-// and R a constant: cmp dword [L + 4k], imm, no register loaded.
+// and R a constant: cmp dword [L + 4k], imm, no register loaded, or cmp of a
+// register that the cache shows holding that dword.
 static void cmp_halves(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* l,
                        const CodegenOperand* r, int k)
 {
@@ -452,6 +460,13 @@ static void cmp_halves(CompileContext* ctx, uint8_t* code, uint8_t** cur, const 
     CodegenOperand m = *l;
     m.load_op = 0;
     m.disp += 4 * k;
+    int h = regcache_match_operand(ctx, &m, CG_I_LD32);
+    if (h != R_NONE) {
+        // A register that holds the dword is compared instead of the memory.
+        regcache_check_hit(ctx, code, cur, h, &m, CG_I_LD32);
+        op_imm(cur, 7, h, v);
+        return;
+    }
     bool short_form = fits8(v);
     emit_modrm_insn(ctx, code, cur, 7, &m, 0x00, 0x40, 0x80, 0, short_form ? 0x83 : 0x81, 0, 32);
     if (short_form)

@@ -36,6 +36,19 @@ static unsigned long long copies(long long x, const long long* p, int i)
     h = mix(h, table[i] ^ table[(i + 1) & 7]);
     y = y;
     h = mix(h, (unsigned long long)y);
+    /* Compares of a value just copied, against constants and other values. */
+    y = *p;
+    if (y == 1)
+        h += 1;
+    if (y < 0x100000000ll)
+        h += 2;
+    sa = x;
+    if (sa != -1 && sa > y)
+        h += 4;
+    z = sa;
+    if ((unsigned long long)z >= (unsigned long long)y)
+        h += 8;
+    h += (z == sa) * 16 + (y <= 0) * 32;
     return h;
 }
 

@@ -841,8 +841,9 @@ TEST_F(Encoding32, AndMasksThatClearAHalfAndTheirZeroTests)
 
 // A 64-bit value copied from memory to memory goes through a register per
 // dword, and the cache learns that those registers hold the stored dwords:
-// reading the destination back at once loads nothing. When the copy's value
-// is read next, the two registers are that value.
+// reading the destination back at once loads nothing, and comparing it with
+// a constant compares the registers. When the copy's value is read next, the
+// two registers are that value.
 TEST_F(Encoding32, SixtyFourBitCopiesLeaveTheStoredDwordsInRegisters)
 {
     for (bool value_used : {false, true}) {
@@ -880,6 +881,19 @@ TEST_F(Encoding32, SixtyFourBitCopiesLeaveTheStoredDwordsInRegisters)
             EXPECT_EQ(cur, buf) << "dword " << k << " loaded again";
             reg_free(&ctx, r);
         }
+        // A compare of the copy with a constant compares those registers.
+        uint8_t buf[32];
+        uint8_t* cur = buf;
+        CodegenOperand copy = mem(R_SP, R_NONE, 0, 0), five = op_const(5);
+        operand_push(&ctx, &copy);
+        operand_top(&ctx, 0)->load_op = CG_I_LD64;
+        operand_push(&ctx, &five);
+        int32_t second = 0;
+        emit_int64_compare_branch(&ctx, operand_top(&ctx, 1), operand_top(&ctx, 0), buf, CG_I_CMP64 + 4, &cur,
+                                  CG_MARK_SHORT, 1, &second);
+        // cmp eax,0x5; jne over; cmp ecx,0x0; je
+        EXPECT_EQ(hex_of(buf, cur), "83 f8 05 75 05 83 f9 00 74 00");
+        EXPECT_EQ(ctx.codegen->operand_count, 0);
     }
     EXPECT_EQ(ctx.error_count, 0u);
 }
