@@ -256,11 +256,21 @@ static void half_by_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
             }
         }
     } else if (r->load_op) {
+        // Each dword from a register that the cache shows holding it (the high
+        // one of adc and sbb always from memory), else from memory.
         CodegenOperand m = *r;
         m.load_op = 0;
-        emit_modrm_insn(ctx, code, cur, lo, &m, 0x00, 0x40, 0x80, 0, h.lo_rr, 0, 32);
-        m.disp += 4;
-        emit_modrm_insn(ctx, code, cur, hi, &m, 0x00, 0x40, 0x80, 0, h.hi_rr, 0, 32);
+        for (int k = 0; k < 2; k++) {
+            int d = k ? hi : lo;
+            int c = k && carry ? R_NONE : regcache_match_operand(ctx, &m, CG_I_LD32);
+            if (c != R_NONE && c != lo && c != hi) {
+                regcache_check_hit(ctx, code, cur, c, &m, CG_I_LD32);
+                emit_rr(cur, 32, k ? h.hi_rr : h.lo_rr, -1, d, c);
+            } else {
+                emit_modrm_insn(ctx, code, cur, d, &m, 0x00, 0x40, 0x80, 0, k ? h.hi_rr : h.lo_rr, 0, 32);
+            }
+            m.disp += 4;
+        }
         operand_release_regs(ctx, r);
     } else {
         gen32_to_pair(ctx, code, cur, r, true);

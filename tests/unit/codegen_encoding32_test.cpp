@@ -898,6 +898,45 @@ TEST_F(Encoding32, SixtyFourBitCopiesLeaveTheStoredDwordsInRegisters)
     EXPECT_EQ(ctx.error_count, 0u);
 }
 
+// A 64-bit operation with a value in memory takes each dword from a register
+// that the cache shows holding it; the high dword of adc and sbb is read from
+// memory all the same.
+TEST_F(Encoding32, SixtyFourBitOperationsTakeCachedDwords)
+{
+    const struct {
+        const char* disassembly;
+        int item;
+        bool high_cached;
+        const char* hex;
+    } rows[] = {
+        {"add ebx,ecx; adc edi,[ebp-0xc]", CG_I_ADD64, true, "03 d9 13 7d f4"},
+        {"sub ebx,ecx; sbb edi,[ebp-0xc]", CG_I_ADD64 + 1, false, "2b d9 1b 7d f4"},
+        {"xor ebx,ecx; xor edi,edx", CG_I_OR64 - 1, true, "33 d9 33 fa"},
+        {"or ebx,ecx; or edi,[ebp-0xc]", CG_I_OR64, false, "0b d9 0b 7d f4"},
+    };
+    for (const auto& r : rows) {
+        EncCase c = {r.disassembly, r.hex, [&](CompileContext* x, uint8_t* b, uint8_t** cur) {
+                         CodegenOperand low = mem(R_SP, R_NONE, 0, 0), high = mem(R_SP, R_NONE, 0, 4);
+                         regcache_record(x, b, R_CX, &low, CG_I_LD32);
+                         if (r.high_cached)
+                             regcache_record(x, b, R_DX, &high, CG_I_LD32);
+                         CodegenOperand l = op_reg(R_BX);  // the pair ebx:edi
+                         l.index = R_DI;
+                         l.kind = OPK_PAIR;
+                         x->codegen->reg_in_use[R_BX] = x->codegen->reg_in_use[R_DI] = 1;
+                         x->codegen->operand_count = 0;
+                         operand_push(x, &l);
+                         operand_push(x, &low);
+                         operand_top(x, 0)->load_op = CG_I_LD64;
+                         emit_int64_binop(x, b, r.item, cur, R_NONE);
+                         operand_pop(x, cur);
+                     }};
+        EXPECT_EQ(run(c), r.hex) << r.disassembly;
+        EXPECT_EQ(ctx.codegen->operand_count, 0) << r.disassembly;
+    }
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
 }  // namespace
 
 #else
