@@ -307,6 +307,15 @@ void emit_int64_binop(CompileContext* ctx, uint8_t* code, int item, uint8_t** cu
         res.wide_const = 1;
     } else if (op == OP_AND && op_is_const(r) && load_is_8_bytes(l) && and_memory_with_zero_half(ctx, code, cur, l, r)) {
         res = *l;
+    } else if ((op == OP_ADD || op == OP_AND || op == OP_XOR || op == OP_OR) && r->kind == OPK_PAIR &&
+               l->kind != OPK_PAIR) {
+        // A constant or a value in memory combined into the right operand's pair: no pair of its own.
+        half_by_half(ctx, code, cur, op, r, l);
+        res = *r;
+    } else if (op == OP_ADD && op_is_const(l) && load_is_8_bytes(r)) {
+        gen32_to_pair(ctx, code, cur, r, true);
+        half_by_half(ctx, code, cur, op, r, l);
+        res = *r;
     } else if (op == OP_ADD || op == OP_SUB || op == OP_AND || op == OP_XOR || op == OP_OR) {
         gen32_to_pair(ctx, code, cur, l, true);
         half_by_half(ctx, code, cur, op, l, r);

@@ -937,6 +937,55 @@ TEST_F(Encoding32, SixtyFourBitOperationsTakeCachedDwords)
     EXPECT_EQ(ctx.error_count, 0u);
 }
 
+// Additions and the bitwise operations whose right operand is a pair and
+// whose left one is a constant or in memory work in the right operand's pair;
+// a constant added to a value in memory gives the value's halves their own
+// pair. A subtraction keeps its order: the left operand gets a pair.
+TEST_F(Encoding32, CommutedSixtyFourBitOperationsWorkInTheRightPair)
+{
+    enum { CONSTANT, MEMORY, PAIR };
+    const struct {
+        const char* disassembly;
+        int item, left, right;
+        const char* hex;
+    } rows[] = {
+        {"add eax,[ebp-0x10]; adc edx,[ebp-0xc]", CG_I_ADD64, MEMORY, PAIR, "03 45 f0 13 55 f4"},
+        {"xor eax,[ebp-0x10]; xor edx,[ebp-0xc]", CG_I_OR64 - 1, MEMORY, PAIR, "33 45 f0 33 55 f4"},
+        {"add eax,0x5; adc edx,0x0", CG_I_ADD64, CONSTANT, PAIR, "83 c0 05 83 d2 00"},
+        {"or eax,0x5", CG_I_OR64, CONSTANT, PAIR, "83 c8 05"},
+        {"mov ecx,[ebp-0x10]; mov ebx,[ebp-0xc]; add ecx,0x5; adc ebx,0x0", CG_I_ADD64, CONSTANT, MEMORY,
+         "8b 4d f0 8b 5d f4 83 c1 05 83 d3 00"},
+        {"mov ecx,[ebp-0x10]; mov ebx,[ebp-0xc]; sub ecx,eax; sbb ebx,edx", CG_I_ADD64 + 1, MEMORY, PAIR,
+         "8b 4d f0 8b 5d f4 2b c8 1b da"},
+    };
+    for (const auto& r : rows) {
+        EncCase c = {r.disassembly, r.hex, [&](CompileContext* x, uint8_t* b, uint8_t** cur) {
+                         x->codegen->operand_count = 0;
+                         x->codegen->reg_in_use[R_AX] = x->codegen->reg_in_use[R_DX] = 1;  // as if taken by a call
+                         for (int form : {r.left, r.right}) {
+                             CodegenOperand o = form == CONSTANT ? op_const(5) : mem(R_SP, R_NONE, 0, 0);
+                             if (form == PAIR) {
+                                 o = op_reg(R_AX);
+                                 o.index = R_DX;
+                                 o.kind = OPK_PAIR;
+                             }
+                             operand_push(x, &o);
+                             if (form == MEMORY)
+                                 operand_top(x, 0)->load_op = CG_I_LD64;
+                         }
+                         if (r.right != PAIR)
+                             x->codegen->reg_in_use[R_AX] = x->codegen->reg_in_use[R_DX] = 1;
+                         emit_int64_binop(x, b, r.item, cur, R_NONE);
+                         operand_pop(x, cur);
+                     }};
+        EXPECT_EQ(run(c), r.hex) << r.disassembly;
+        EXPECT_EQ(ctx.codegen->operand_count, 0) << r.disassembly;
+        for (int reg : {R_CX, R_BX})
+            EXPECT_FALSE(ctx.codegen->reg_in_use[reg]) << r.disassembly << ": register " << reg << " kept";
+    }
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
 }  // namespace
 
 #else
