@@ -165,6 +165,63 @@ static void push64(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOpe
     operand_release_regs(ctx, o);
 }
 
+// The flags were just set from the pair whose low half is lo as a whole: ZF tells whether it is 0.
+static void flags_of_pair(CompileContext* ctx, uint8_t* at, int lo)
+{
+    CodegenState* g = ctx->codegen;
+    g->flags_at = at;
+    g->flags_reg = (uint8_t)lo;
+    g->flags_width = CG_FLAGS_PAIR;
+}
+
+static bool flags_show_pair(CompileContext* ctx, uint8_t* at, int lo)
+{
+    CodegenState* g = ctx->codegen;
+    return g->flags_at == at && g->flags_reg == lo && g->flags_width == CG_FLAGS_PAIR;
+}
+
+// and of a pair with a constant one of whose halves is 0: that half is cleared
+// first, so that the flags of the other half's and are those of the whole
+// value. A half kept whole (-1) is left as it is.
+static void and_with_zero_half(CompileContext* ctx, uint8_t** cur, int lo, int hi, int32_t cl, int32_t ch)
+{
+    int zero = cl == 0 ? lo : hi, kept = cl == 0 ? hi : lo;
+    int32_t mask = cl == 0 ? ch : cl;
+    emit_rr(cur, 32, 0x33, -1, zero, zero);
+    if (mask == -1)
+        return;
+    if (mask == 0)
+        emit_rr(cur, 32, 0x33, -1, kept, kept);
+    else
+        op_imm(cur, 4, kept, mask);
+    flags_of_pair(ctx, *cur, lo);
+}
+
+// A 64-bit value in memory and-ed with a constant that clears a half: the
+// cleared half is never loaded. false when the constant clears no half.
+static bool and_memory_with_zero_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, CodegenOperand* l,
+                                      const CodegenOperand* r)
+{
+    int64_t c = const_value(r);
+    int32_t cl = (int32_t)c, ch = (int32_t)(c >> 32);
+    if (cl != 0 && ch != 0)
+        return false;
+    CodegenOperand m = *l;
+    m.load_op = 0;
+    operand_release_regs(ctx, l);
+    int lo = reg_alloc_except_operand(ctx, code, cur, &m);
+    if (cl != 0)
+        gen32_load_half(ctx, code, cur, lo, &m, 0);
+    int hi = reg_alloc(ctx, code, cur);  // the last read of m's address: hi may be its register
+    if (ch != 0)
+        gen32_load_half(ctx, code, cur, hi, &m, 4);
+    regcache_clear(ctx, lo);
+    regcache_clear(ctx, hi);
+    and_with_zero_half(ctx, cur, lo, hi, cl, ch);
+    *l = pair_of(lo, hi);
+    return true;
+}
+
 // add, sub, and, xor, or of R into the pair L.
 static void half_by_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int op, CodegenOperand* l,
                          CodegenOperand* r)
@@ -183,6 +240,8 @@ static void half_by_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
                 op_imm(cur, h.lo_digit, lo, cl);
                 op_imm(cur, h.hi_digit, hi, ch);
             }
+        } else if (op == OP_AND && (cl == 0 || ch == 0)) {
+            and_with_zero_half(ctx, cur, lo, hi, cl, ch);
         } else {
             int32_t identity = op == OP_AND ? -1 : 0;
             for (int k = 0; k < 2; k++) {
@@ -197,11 +256,21 @@ static void half_by_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int 
             }
         }
     } else if (r->load_op) {
+        // Each dword from a register that the cache shows holding it (the high
+        // one of adc and sbb always from memory), else from memory.
         CodegenOperand m = *r;
         m.load_op = 0;
-        emit_modrm_insn(ctx, code, cur, lo, &m, 0x00, 0x40, 0x80, 0, h.lo_rr, 0, 32);
-        m.disp += 4;
-        emit_modrm_insn(ctx, code, cur, hi, &m, 0x00, 0x40, 0x80, 0, h.hi_rr, 0, 32);
+        for (int k = 0; k < 2; k++) {
+            int d = k ? hi : lo;
+            int c = k && carry ? R_NONE : regcache_match_operand(ctx, &m, CG_I_LD32);
+            if (c != R_NONE && c != lo && c != hi) {
+                regcache_check_hit(ctx, code, cur, c, &m, CG_I_LD32);
+                emit_rr(cur, 32, k ? h.hi_rr : h.lo_rr, -1, d, c);
+            } else {
+                emit_modrm_insn(ctx, code, cur, d, &m, 0x00, 0x40, 0x80, 0, k ? h.hi_rr : h.lo_rr, 0, 32);
+            }
+            m.disp += 4;
+        }
         operand_release_regs(ctx, r);
     } else {
         gen32_to_pair(ctx, code, cur, r, true);
@@ -236,6 +305,17 @@ void emit_int64_binop(CompileContext* ctx, uint8_t* code, int item, uint8_t** cu
     if (op_is_const(l) && op_is_const(r)) {
         res = op_const(fold(op, const_value(l), const_value(r)));
         res.wide_const = 1;
+    } else if (op == OP_AND && op_is_const(r) && load_is_8_bytes(l) && and_memory_with_zero_half(ctx, code, cur, l, r)) {
+        res = *l;
+    } else if ((op == OP_ADD || op == OP_AND || op == OP_XOR || op == OP_OR) && r->kind == OPK_PAIR &&
+               l->kind != OPK_PAIR) {
+        // A constant or a value in memory combined into the right operand's pair: no pair of its own.
+        half_by_half(ctx, code, cur, op, r, l);
+        res = *r;
+    } else if (op == OP_ADD && op_is_const(l) && load_is_8_bytes(r)) {
+        gen32_to_pair(ctx, code, cur, r, true);
+        half_by_half(ctx, code, cur, op, r, l);
+        res = *r;
     } else if (op == OP_ADD || op == OP_SUB || op == OP_AND || op == OP_XOR || op == OP_OR) {
         gen32_to_pair(ctx, code, cur, l, true);
         half_by_half(ctx, code, cur, op, l, r);
@@ -361,7 +441,8 @@ static const uint8_t kCond[10] = {0xE, 0xD, 0xC, 0xF, 0x4, 0x5, 0x6, 0x3, 0x2, 0
 static const uint8_t kHighStrict[10] = {0xC, 0xF, 0xC, 0xF, 0, 0, 0x2, 0x7, 0x2, 0x7};
 static const uint8_t kLowUnsigned[10] = {0x6, 0x3, 0x2, 0x7, 0x4, 0x5, 0x6, 0x3, 0x2, 0x7};
 
-// cmp of register x with half k of R (constant, memory or pair).
+// cmp of register x with half k of R (constant, memory, through a register
+// that the cache shows holding it, or pair).
 static void cmp_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int x, const CodegenOperand* r, int k)
 {
     if (op_is_const(r)) {
@@ -371,14 +452,21 @@ static void cmp_half(CompileContext* ctx, uint8_t* code, uint8_t** cur, int x, c
         CodegenOperand m = *r;
         m.load_op = 0;
         m.disp += 4 * k;
-        emit_modrm_insn(ctx, code, cur, x, &m, 0x00, 0x40, 0x80, 0, 0x3B, 0, 32);
+        int h = regcache_match_operand(ctx, &m, CG_I_LD32);
+        if (h != R_NONE && h != x) {
+            regcache_check_hit(ctx, code, cur, h, &m, CG_I_LD32);
+            emit_rr(cur, 32, 0x3B, -1, x, h);
+        } else {
+            emit_modrm_insn(ctx, code, cur, x, &m, 0x00, 0x40, 0x80, 0, 0x3B, 0, 32);
+        }
     } else {
         emit_rr(cur, 32, 0x3B, -1, x, k ? r->index : r->base);
     }
 }
 
 // cmp of half k of L with half k of R: L a pair (cmp_half), or L in memory
-// and R a constant: cmp dword [L + 4k], imm, no register loaded.
+// and R a constant: cmp dword [L + 4k], imm, no register loaded, or cmp of a
+// register that the cache shows holding that dword.
 static void cmp_halves(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* l,
                        const CodegenOperand* r, int k)
 {
@@ -391,6 +479,13 @@ static void cmp_halves(CompileContext* ctx, uint8_t* code, uint8_t** cur, const 
     CodegenOperand m = *l;
     m.load_op = 0;
     m.disp += 4 * k;
+    int h = regcache_match_operand(ctx, &m, CG_I_LD32);
+    if (h != R_NONE) {
+        // A register that holds the dword is compared instead of the memory.
+        regcache_check_hit(ctx, code, cur, h, &m, CG_I_LD32);
+        op_imm(cur, 7, h, v);
+        return;
+    }
     bool short_form = fits8(v);
     emit_modrm_insn(ctx, code, cur, 7, &m, 0x00, 0x40, 0x80, 0, short_form ? 0x83 : 0x81, 0, 32);
     if (short_form)
@@ -432,7 +527,8 @@ int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     } else if (zero || !l->load_op || !op_is_const(r)) {
         gen32_to_pair(ctx, code, cur, l, true);
         if (zero) {
-            emit_rr(cur, 32, 0x0B, -1, l->base, l->index);  // or lo, hi
+            if (!flags_show_pair(ctx, *cur, l->base))
+                emit_rr(cur, 32, 0x0B, -1, l->base, l->index);  // or lo, hi
             reg_free(ctx, l->index);
             *l = op_reg(l->base);
         }
@@ -445,8 +541,7 @@ int32_t emit_int64_compare_branch(CompileContext* ctx, CodegenOperand* l, Codege
     int32_t to_target[2] = {0, 0};
     int32_t skip = 0;
     if (zero) {
-        regcache_clear(ctx, l->base);
-        emit_rr(cur, 32, 0x85, -1, l->base, l->base);  // test
+        regcache_clear(ctx, l->base);  // the or that set the flags wrote it
         to_target[0] = emit_jcc(code, cur, rel == 4 ? 0x4 : 0x5, m);
     } else if (rel == 4) {
         cmp_halves(ctx, code, cur, l, r, 0);
@@ -645,20 +740,22 @@ const uint8_t* gen32_store64(CompileContext* ctx, uint8_t* code, int item, uint8
         a.disp += 4;
         emit_store_imm(ctx, 0xC7, 0, code, cur, &a, (int32_t)(v >> 32), 32, 0);
     } else if (load_is_8_bytes(val)) {
+        // Each dword through a register of its own, loaded through the cache, which then
+        // learns that the register holds the stored dword; with the shortcut they are the value.
         CodegenOperand m = *val;
         m.load_op = 0;
-        int t = reg_alloc_except_operand(ctx, code, cur, addr);
-        for (int k = 0; k < 2; k++) {
-            CodegenOperand s = m;
-            s.disp += 4 * k;
-            CodegenOperand d = a;
-            d.disp += 4 * k;
-            emit_modrm_insn(ctx, code, cur, t, &s, 0x00, 0x40, 0x80, 0, 0x8B, 0, 32);
-            emit_modrm_insn(ctx, code, cur, t, &d, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);
-        }
-        regcache_clear(ctx, t);
-        reg_free(ctx, t);
+        int lo = reg_alloc_except_operand(ctx, code, cur, addr);
+        gen32_load_half(ctx, code, cur, lo, &m, 0);
+        emit_modrm_insn(ctx, code, cur, lo, &a, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);
+        regcache_update(ctx, *cur, &a, lo, CG_I_LD32);
         operand_release_regs(ctx, val);
+        int hi = reg_alloc_except_operand(ctx, code, cur, addr);  // may be m's register: its last read
+        gen32_load_half(ctx, code, cur, hi, &m, 4);
+        a.disp += 4;
+        emit_modrm_insn(ctx, code, cur, hi, &a, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);
+        regcache_update(ctx, *cur, &a, hi, CG_I_LD32);
+        *val = pair_of(lo, hi);
+        pair = true;
     } else {
         gen32_to_pair(ctx, code, cur, val, true);
         emit_modrm_insn(ctx, code, cur, val->base, &a, 0x00, 0x40, 0x80, 0, 0x89, 0, 32);

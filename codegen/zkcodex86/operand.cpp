@@ -143,34 +143,34 @@ void operand_pop(CompileContext* ctx, uint8_t** cur)
     }
 }
 
-// Loads register r with the qword at [m]: nothing when r holds it already, a
+// Loads register r with the pointer-sized value at [m]: nothing when r holds it already, a
 // copy of a scratch register that holds it, else the load.
 static void load_qword(CompileContext* ctx, uint8_t* code, uint8_t** cur, int r, const CodegenOperand* m)
 {
     CodegenOperand a;
     operand_copy(&a, m);
     a.load_op = 0;
-    if (regcache_record(ctx, *cur, r, &a, CG_I_LD64)) {
-        int h = regcache_find(ctx, &a, CG_I_LD64, r);
+    if (regcache_record(ctx, *cur, r, &a, CG_I_LDPTR)) {
+        int h = regcache_find(ctx, &a, CG_I_LDPTR, r);
         if (h == R_NONE) {
-            emit_modrm_insn(ctx, code, cur, r, &a, 0x00, 0x40, 0x80, 0, 0x8B, 0, 64);
+            emit_modrm_insn(ctx, code, cur, r, &a, 0x00, 0x40, 0x80, 0, 0x8B, 0, CG_32 ? 32 : 64);
             return;
         }
-        emit_rr(cur, 64, 0x89, -1, h, r);
+        emit_rr(cur, CG_32 ? 32 : 64, 0x89, -1, h, r);
     }
-    regcache_check_hit(ctx, code, cur, r, &a, CG_I_LD64);
+    regcache_check_hit(ctx, code, cur, r, &a, CG_I_LDPTR);
 }
 
-// A register that receives the qword at [m]: a free scratch register that
+// A register that receives the pointer-sized value at [m]: a free scratch register that
 // holds it already, else a new one loaded by load_qword.
 static int qword_register(CompileContext* ctx, uint8_t* code, uint8_t** cur, const CodegenOperand* m)
 {
     CodegenOperand a;
     operand_copy(&a, m);
     a.load_op = 0;
-    int h = regcache_take_free(ctx, &a, CG_I_LD64);
+    int h = regcache_take_free(ctx, &a, CG_I_LDPTR);
     if (h != R_NONE) {
-        regcache_check_hit(ctx, code, cur, h, &a, CG_I_LD64);
+        regcache_check_hit(ctx, code, cur, h, &a, CG_I_LDPTR);
         return h;
     }
     int r = reg_alloc(ctx, code, cur);

@@ -823,6 +823,9 @@ enum {
     CG_SUP_FTOL = 10, CG_SUPPORT_COUNT = 11,
     CG_STEP_SUPPORT_SITES = 64,
 };
+// flags_width of 32-bit code when the flags are those of the whole pair whose low half is flags_reg
+// (an and of one half beside a zeroed other half): ZF is set when the 64-bit value is 0.
+enum { CG_FLAGS_PAIR = 0x80 | 64 };
 // E8 whose field holds the routine number; the site joins the support-site list.
 void gen32_support_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, int index);
 // Appends each routine that a site names, once, and patches every site to it.

@@ -779,6 +779,213 @@ TEST(SupportRoutines32, Ul2dIsExactAtEveryPrecisionControl)
     VirtualFree(code, 0, MEM_RELEASE);
 }
 
+// A 64-bit and with a constant that clears a half sets that half with xor
+// and never loads it from memory; clearing it first leaves the flags of the
+// other half's and, which are then those of the whole value, so that a test
+// of the result against zero is the jump alone. Otherwise the test or-s the
+// halves, whose flags need no test after it.
+TEST_F(Encoding32, AndMasksThatClearAHalfAndTheirZeroTests)
+{
+    const struct {
+        const char* disassembly;
+        bool pair;  // the left operand in eax:edx, else the qword at [ebp-0x10]
+        bool masked;
+        uint64_t mask;
+        int relation;  // 4 ==, 5 !=
+        const char* hex;
+    } rows[] = {
+        {"mov eax,[ebp-0x10]; xor ecx,ecx; and eax,0x1; je", false, true, 1, 4, "8b 45 f0 33 c9 83 e0 01 74 00"},
+        {"mov ecx,[ebp-0xc]; xor eax,eax; or eax,ecx; jne", false, true, 0xFFFFFFFF00000000ull, 5,
+         "8b 4d f4 33 c0 0b c1 75 00"},
+        {"mov ecx,[ebp-0xc]; xor eax,eax; and ecx,0x7fffffff; je", false, true, 0x7FFFFFFF00000000ull, 4,
+         "8b 4d f4 33 c0 81 e1 ff ff ff 7f 74 00"},
+        {"xor edx,edx; and eax,0xff; je", true, true, 0xFF, 4, "33 d2 25 ff 00 00 00 74 00"},
+        {"xor eax,eax; xor edx,edx; jne", true, true, 0, 5, "33 c0 33 d2 75 00"},
+        {"and eax,0x1; and edx,0x1; or eax,edx; je", true, true, 0x100000001ull, 4, "83 e0 01 83 e2 01 0b c2 74 00"},
+        {"or eax,edx; je", true, false, 0, 4, "0b c2 74 00"},
+        {"mov eax,[ebp-0x10]; or eax,[ebp-0xc]; jne", false, false, 0, 5, "8b 45 f0 0b 45 f4 75 00"},
+    };
+    const int and64 = CG_I_OR64 - 2;  // the 64-bit and, xor and or come last
+    for (const auto& r : rows) {
+        EncCase c = {r.disassembly, r.hex, [&](CompileContext* x, uint8_t* b, uint8_t** cur) {
+                         CodegenOperand l = mem(R_SP, R_NONE, 0, 0);
+                         if (r.pair) {
+                             l = op_reg(R_AX);
+                             l.index = R_DX;
+                             l.kind = OPK_PAIR;
+                             x->codegen->reg_in_use[R_AX] = x->codegen->reg_in_use[R_DX] = 1;
+                         }
+                         x->codegen->operand_count = 0;
+                         operand_push(x, &l);
+                         if (!r.pair)
+                             operand_top(x, 0)->load_op = CG_I_LD64;
+                         if (r.masked) {
+                             CodegenOperand m = op_const((int64_t)r.mask);
+                             m.wide_const = 1;
+                             operand_push(x, &m);
+                             emit_int64_binop(x, b, and64, cur, R_NONE);
+                         }
+                         CodegenOperand zero = op_const(0);
+                         operand_push(x, &zero);
+                         int32_t second = 0;
+                         emit_int64_compare_branch(x, operand_top(x, 1), operand_top(x, 0), b, CG_I_CMP64 + r.relation,
+                                                   cur, CG_MARK_SHORT, 1, &second);
+                     }};
+        EXPECT_EQ(run(c), r.hex) << r.disassembly;
+        EXPECT_EQ(ctx.codegen->operand_count, 0) << r.disassembly;
+        for (int reg : {R_AX, R_CX, R_DX})
+            EXPECT_FALSE(ctx.codegen->reg_in_use[reg]) << r.disassembly << ": register " << reg << " kept";
+    }
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
+// A 64-bit value copied from memory to memory goes through a register per
+// dword, and the cache learns that those registers hold the stored dwords:
+// reading the destination back at once loads nothing, and comparing it with
+// a constant compares the registers. When the copy's value is read next, the
+// two registers are that value.
+TEST_F(Encoding32, SixtyFourBitCopiesLeaveTheStoredDwordsInRegisters)
+{
+    for (bool value_used : {false, true}) {
+        uint8_t next[2] = {(uint8_t)(value_used ? CG_I_LD64 : CG_I_POP), 0};
+        const uint8_t* after = NULL;
+        EncCase c = {"mov eax,[ebp-0x8]; mov [ebp-0x10],eax; mov ecx,[ebp-0x4]; mov [ebp-0xc],ecx",
+                     "8b 45 f8 89 45 f0 8b 4d fc 89 4d f4", [&](CompileContext* x, uint8_t* b, uint8_t** cur) {
+                         x->codegen->operand_count = 0;
+                         CodegenOperand src = mem(R_SP, R_NONE, 0, 8), dst = mem(R_SP, R_NONE, 0, 0);
+                         operand_push(x, &src);
+                         operand_top(x, 0)->load_op = CG_I_LD64;
+                         operand_push(x, &dst);
+                         after = emit_store(x, b, CG_I_ST64, cur, next);
+                     }};
+        EXPECT_EQ(run(c), c.hex);
+        if (value_used) {
+            EXPECT_EQ(after, next + 1) << "the load of the value is the copy's registers";
+            ASSERT_EQ(ctx.codegen->operand_count, 1);
+            const CodegenOperand* v = operand_top(&ctx, 0);
+            EXPECT_EQ(v->kind, OPK_PAIR);
+            EXPECT_EQ(v->base, R_AX);
+            EXPECT_EQ(v->index, R_CX);
+            operand_pop(&ctx, NULL);
+        } else {
+            EXPECT_EQ(after, next + 1);
+            EXPECT_EQ(ctx.codegen->operand_count, 0);
+        }
+        for (int k = 0; k < 2; k++) {
+            uint8_t buf[16];
+            uint8_t* cur = buf;
+            CodegenOperand back = mem(R_SP, R_NONE, 0, 4 * k);
+            back.load_op = CG_I_LD32;
+            int r = operand_load_reg(&ctx, buf, &cur, &back, R_NONE, CG_I_LD32);
+            EXPECT_EQ(r, k ? R_CX : R_AX) << "dword " << k;
+            EXPECT_EQ(cur, buf) << "dword " << k << " loaded again";
+            reg_free(&ctx, r);
+        }
+        // A compare of the copy with a constant compares those registers.
+        uint8_t buf[32];
+        uint8_t* cur = buf;
+        CodegenOperand copy = mem(R_SP, R_NONE, 0, 0), five = op_const(5);
+        operand_push(&ctx, &copy);
+        operand_top(&ctx, 0)->load_op = CG_I_LD64;
+        operand_push(&ctx, &five);
+        int32_t second = 0;
+        emit_int64_compare_branch(&ctx, operand_top(&ctx, 1), operand_top(&ctx, 0), buf, CG_I_CMP64 + 4, &cur,
+                                  CG_MARK_SHORT, 1, &second);
+        // cmp eax,0x5; jne over; cmp ecx,0x0; je
+        EXPECT_EQ(hex_of(buf, cur), "83 f8 05 75 05 83 f9 00 74 00");
+        EXPECT_EQ(ctx.codegen->operand_count, 0);
+    }
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
+// A 64-bit operation with a value in memory takes each dword from a register
+// that the cache shows holding it; the high dword of adc and sbb is read from
+// memory all the same.
+TEST_F(Encoding32, SixtyFourBitOperationsTakeCachedDwords)
+{
+    const struct {
+        const char* disassembly;
+        int item;
+        bool high_cached;
+        const char* hex;
+    } rows[] = {
+        {"add ebx,ecx; adc edi,[ebp-0xc]", CG_I_ADD64, true, "03 d9 13 7d f4"},
+        {"sub ebx,ecx; sbb edi,[ebp-0xc]", CG_I_ADD64 + 1, false, "2b d9 1b 7d f4"},
+        {"xor ebx,ecx; xor edi,edx", CG_I_OR64 - 1, true, "33 d9 33 fa"},
+        {"or ebx,ecx; or edi,[ebp-0xc]", CG_I_OR64, false, "0b d9 0b 7d f4"},
+    };
+    for (const auto& r : rows) {
+        EncCase c = {r.disassembly, r.hex, [&](CompileContext* x, uint8_t* b, uint8_t** cur) {
+                         CodegenOperand low = mem(R_SP, R_NONE, 0, 0), high = mem(R_SP, R_NONE, 0, 4);
+                         regcache_record(x, b, R_CX, &low, CG_I_LD32);
+                         if (r.high_cached)
+                             regcache_record(x, b, R_DX, &high, CG_I_LD32);
+                         CodegenOperand l = op_reg(R_BX);  // the pair ebx:edi
+                         l.index = R_DI;
+                         l.kind = OPK_PAIR;
+                         x->codegen->reg_in_use[R_BX] = x->codegen->reg_in_use[R_DI] = 1;
+                         x->codegen->operand_count = 0;
+                         operand_push(x, &l);
+                         operand_push(x, &low);
+                         operand_top(x, 0)->load_op = CG_I_LD64;
+                         emit_int64_binop(x, b, r.item, cur, R_NONE);
+                         operand_pop(x, cur);
+                     }};
+        EXPECT_EQ(run(c), r.hex) << r.disassembly;
+        EXPECT_EQ(ctx.codegen->operand_count, 0) << r.disassembly;
+    }
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
+// Additions and the bitwise operations whose right operand is a pair and
+// whose left one is a constant or in memory work in the right operand's pair;
+// a constant added to a value in memory gives the value's halves their own
+// pair. A subtraction keeps its order: the left operand gets a pair.
+TEST_F(Encoding32, CommutedSixtyFourBitOperationsWorkInTheRightPair)
+{
+    enum { CONSTANT, MEMORY, PAIR };
+    const struct {
+        const char* disassembly;
+        int item, left, right;
+        const char* hex;
+    } rows[] = {
+        {"add eax,[ebp-0x10]; adc edx,[ebp-0xc]", CG_I_ADD64, MEMORY, PAIR, "03 45 f0 13 55 f4"},
+        {"xor eax,[ebp-0x10]; xor edx,[ebp-0xc]", CG_I_OR64 - 1, MEMORY, PAIR, "33 45 f0 33 55 f4"},
+        {"add eax,0x5; adc edx,0x0", CG_I_ADD64, CONSTANT, PAIR, "83 c0 05 83 d2 00"},
+        {"or eax,0x5", CG_I_OR64, CONSTANT, PAIR, "83 c8 05"},
+        {"mov ecx,[ebp-0x10]; mov ebx,[ebp-0xc]; add ecx,0x5; adc ebx,0x0", CG_I_ADD64, CONSTANT, MEMORY,
+         "8b 4d f0 8b 5d f4 83 c1 05 83 d3 00"},
+        {"mov ecx,[ebp-0x10]; mov ebx,[ebp-0xc]; sub ecx,eax; sbb ebx,edx", CG_I_ADD64 + 1, MEMORY, PAIR,
+         "8b 4d f0 8b 5d f4 2b c8 1b da"},
+    };
+    for (const auto& r : rows) {
+        EncCase c = {r.disassembly, r.hex, [&](CompileContext* x, uint8_t* b, uint8_t** cur) {
+                         x->codegen->operand_count = 0;
+                         x->codegen->reg_in_use[R_AX] = x->codegen->reg_in_use[R_DX] = 1;  // as if taken by a call
+                         for (int form : {r.left, r.right}) {
+                             CodegenOperand o = form == CONSTANT ? op_const(5) : mem(R_SP, R_NONE, 0, 0);
+                             if (form == PAIR) {
+                                 o = op_reg(R_AX);
+                                 o.index = R_DX;
+                                 o.kind = OPK_PAIR;
+                             }
+                             operand_push(x, &o);
+                             if (form == MEMORY)
+                                 operand_top(x, 0)->load_op = CG_I_LD64;
+                         }
+                         if (r.right != PAIR)
+                             x->codegen->reg_in_use[R_AX] = x->codegen->reg_in_use[R_DX] = 1;
+                         emit_int64_binop(x, b, r.item, cur, R_NONE);
+                         operand_pop(x, cur);
+                     }};
+        EXPECT_EQ(run(c), r.hex) << r.disassembly;
+        EXPECT_EQ(ctx.codegen->operand_count, 0) << r.disassembly;
+        for (int reg : {R_CX, R_BX})
+            EXPECT_FALSE(ctx.codegen->reg_in_use[reg]) << r.disassembly << ": register " << reg << " kept";
+    }
+    EXPECT_EQ(ctx.error_count, 0u);
+}
+
 }  // namespace
 
 #else
