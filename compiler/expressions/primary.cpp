@@ -283,6 +283,12 @@ static bool open_paren_follows(CompileContext* ctx, const char* text, int32_t po
     return open;
 }
 
+// The name _Generic, which no declaration hides.
+static bool generic_name_is(CompileContext* ctx, int32_t id)
+{
+    return id > 0 && id == ZK_hashFindA(ctx->name_hash, "_Generic", 8);
+}
+
 static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                         int32_t* frame, AttrRecord* r, int mode)
 {
@@ -359,6 +365,9 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         *pos += ZK_TOK_WORD_SIZE;
         int status = value;
         s = ZK_compile_get_variablename(ctx, &status, mode);
+        if ((status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) && mode == 2 && generic_name_is(ctx, value) &&
+            open_paren_follows(ctx, text, *pos, end))
+            return compile_generic_selection(ctx, code, text, pos, end, frame, r);
         if ((status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) && mode == 2 &&
             open_paren_follows(ctx, text, *pos, end)) {
             int32_t adl = argument_dependent_call(ctx, text, *pos, end, value);

@@ -579,18 +579,41 @@ static int32_t literal_size(CompileContext* ctx, const AttrRecord* a)
     return a->element_size;
 }
 
+// The compile's lasting state that an operand compiled only for its type must leave as it was.
+struct ScanMarks {
+    int32_t false_count, true_count;
+    int32_t lengths[ZK_DEFER_COUNT];
+    uint8_t overflow;
+};
+
+static void scan_marks_take(CompileContext* ctx, ScanMarks* m)
+{
+    m->false_count = ctx->false_count;
+    m->true_count = ctx->true_count;
+    for (int i = 0; i < ZK_DEFER_COUNT; i++)
+        m->lengths[i] = ctx->deferred[i].length;
+    m->overflow = ctx->scan_overflow;
+}
+
+static void scan_marks_restore(CompileContext* ctx, const ScanMarks* m)
+{
+    ctx->false_count = m->false_count;
+    ctx->true_count = m->true_count;
+    ctx->scan_overflow = m->overflow;
+    for (int i = 0; i < ZK_DEFER_COUNT; i++)
+        if (ctx->deferred[i].length > m->lengths[i])
+            ctx->deferred[i].length = m->lengths[i];
+}
+
 // The operand of sizeof, _alignof or decltype: compiled into a scratch buffer
 // whose code is thrown away, with the compile's lasting state put back.
 int scan_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a, bool paren)
 {
     char scratch[ZK_SCAN_SCRATCH];
     ByteBuffer b = { scratch, 0, (int32_t)(ZK_IR_SCAN_BUFFER + ZK_SCAN_SCRATCH) };
-    int32_t false_count = ctx->false_count, true_count = ctx->true_count;
-    int32_t lengths[ZK_DEFER_COUNT];
-    for (int i = 0; i < ZK_DEFER_COUNT; i++)
-        lengths[i] = ctx->deferred[i].length;
+    ScanMarks marks;
+    scan_marks_take(ctx, &marks);
     int32_t frame = 0;
-    uint8_t overflow = ctx->scan_overflow;
     int r;
     if (paren) {
         uint8_t stop = 0;
@@ -603,12 +626,27 @@ int scan_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, Att
     } else {
         r = compile_unary_primary(ctx, &b, text, pos, end, &frame, a);
     }
-    ctx->false_count = false_count;
-    ctx->true_count = true_count;
-    ctx->scan_overflow = overflow;
-    for (int i = 0; i < ZK_DEFER_COUNT; i++)
-        if (ctx->deferred[i].length > lengths[i])
-            ctx->deferred[i].length = lengths[i];
+    scan_marks_restore(ctx, &marks);
+    return r;
+}
+
+// An assignment expression compiled for its type alone, as scan_operand does; the position
+// is left on the character that ended it, which goes to *stop.
+int scan_assignment_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a,
+                            uint8_t* stop)
+{
+    char scratch[ZK_SCAN_SCRATCH];
+    ByteBuffer b = { scratch, 0, (int32_t)(ZK_IR_SCAN_BUFFER + ZK_SCAN_SCRATCH) };
+    ScanMarks marks;
+    scan_marks_take(ctx, &marks);
+    int32_t frame = 0;
+    int32_t used = ctx->constant_area_used, records = ctx->string_record_count;
+    ctx->unevaluated_depth++;
+    int r = compile_assignment_expr(ctx, &b, text, pos, end, &frame, a, stop, 0);
+    ctx->unevaluated_depth--;
+    ctx->constant_area_used = used;
+    ctx->string_record_count = records;
+    scan_marks_restore(ctx, &marks);
     return r;
 }
 

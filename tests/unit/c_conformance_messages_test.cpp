@@ -126,13 +126,44 @@ TEST(CConformanceMessages, FormsThatAreNotPartOfTheSystem)
     static const MessageCase cases[] = {
         { "a const object without an initialiser", "int main(void)\n{\n    const int k;\n    return 0;\n}\n", 2734, 3,
           "'k'" },
-        { "_Generic", "int main(void)\n{\n    int n = 3;\n    return _Generic(n, int: 1, default: 0);\n}\n", 2065, 4,
-          "_Generic" },
         { "a variable-length array", "int main(void)\n{\n    int n = 3;\n    int v[n];\n    return 0;\n}\n", 2058, 4,
           "" },
         { "__has_include", "#if __has_include(<stdio.h>)\nint x;\n#endif\nint main(void) { return 0; }\n", 1017, 1,
           "" },
         { "_Alignas", "struct S { _Alignas(8) int a; };\nint main(void) { return 0; }\n", 2143, 1, "_Alignas" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
+}
+
+// A generic selection: no association for the controlling type, an association given
+// twice, and the shapes that are no selection.
+TEST(CConformanceMessages, GenericSelections)
+{
+    static const MessageCase cases[] = {
+        { "no association and no default",
+          "int main(void)\n{\n    long double x = 1;\n    return _Generic(x, int: 1, double: 2);\n}\n", 2104, 4,
+          "'x'" },
+        { "a pointer of other qualifiers",
+          "int main(void)\n{\n    const char* s = \"a\";\n    return _Generic(s, char*: 1);\n}\n", 2104, 4, "'s'" },
+        { "a second default",
+          "int main(void)\n{\n    int a = 0;\n    return _Generic(a, default: 1, int: 2,\n        default: 3);\n}\n",
+          2062, 5, "'default'" },
+        { "one type twice", "int main(void)\n{\n    int a = 0;\n    return _Generic(a, int: 1, char: 2, int: 3);\n}\n",
+          2062, 4, "'int'" },
+        { "a typedef of a type already listed",
+          "typedef int number;\nint main(void)\n{\n    return _Generic(1, int: 1, number: 2);\n}\n", 2062, 4, "'int'" },
+        { "no colon after the type", "int main(void)\n{\n    int a = 0;\n    return _Generic(a, int 1);\n}\n", 2143, 4,
+          "':' expected before '1'" },
+        { "no type", "int main(void)\n{\n    int a = 0;\n    return _Generic(a, 5: 1);\n}\n", 2501, 4,
+          "'_Generic': missing type" },
+        { "no association at all", "int main(void)\n{\n    int a = 0;\n    return _Generic(a);\n}\n", 2143, 4,
+          "',' expected" },
+        { "the list not closed",
+          "int main(void)\n{\n    int a = 0;\n    int b = _Generic(a, int: 1 2);\n    return b;\n}\n", 2143, 4,
+          "')' expected before '2'" },
+        { "the chosen expression faulty",
+          "int main(void)\n{\n    int a = 0;\n    return _Generic(a, char: 0,\n        int: missing);\n}\n", 2065, 5,
+          "'missing'" },
     };
     check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
 }
