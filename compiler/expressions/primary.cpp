@@ -286,7 +286,7 @@ static bool open_paren_follows(CompileContext* ctx, const char* text, int32_t po
 // The name _Generic, which no declaration hides.
 static bool generic_name_is(CompileContext* ctx, int32_t id)
 {
-    return id > 0 && id == ZK_hashFindA(ctx->name_hash, "_Generic", 8);
+    return id > 0 && id == ctx->form_names[ZK_FORM_GENERIC];
 }
 
 static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,

@@ -31,6 +31,7 @@ enum {
     ZK_AT_SIZEOF_FUNCTION = 3,
     ZK_AT_PAREN = 100,
     ZK_SCAN_SCRATCH = 4096,      // bytes of a scratch buffer for operands whose code is thrown away
+    ZK_ALIGNAS_MAX = 8192,       // the largest alignment that _Alignas takes
 };
 
 int expr_keyword_of(CompileContext* ctx, int32_t id)
@@ -701,6 +702,45 @@ static bool type_name_reference(CompileContext* ctx, char* text, int32_t* pos, i
         return false;
     *pos = q;
     return true;
+}
+
+// The operand of _Alignas or alignas at its "(": a type name gives its alignment, a constant
+// expression its value; 0 (no alignment) and a power of two up to the largest one are
+// accepted. -1 after a reported fault.
+int alignas_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end)
+{
+    int32_t open = *pos;
+    int32_t q = open + 1;
+    int64_t v = -1;
+    int tc = 0;
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    int line = ctx->current_line;
+    expr_next(ctx, text, &q, end);
+    if (starts_type_name(ctx, text, q, end) && read_type_name(ctx, text, &q, end, &a, NULL) &&
+        expr_next(ctx, text, &q, end) == ')') {
+        drop_reference(&a);
+        v = alignment_of(ctx, &a, 0);
+        tc = ZK_TC_INT;
+    } else {
+        ctx->current_line = line;
+        q = open + 1;
+        if (!decl_constant(ctx, text, &q, end, &v, &tc) || tc > ZK_TC_LAST_INTEGER) {
+            ZK_compile_err(ZK_MSG_NOT_CONSTANT, ctx, 0, 0, 0, 0, -1);
+            v = -1;
+        } else if (v < 0 || v > ZK_ALIGNAS_MAX || (v & (v - 1)) != 0) {
+            ZK_compile_err(ZK_MSG_ALIGN_VALUE, ctx, v, 0, 0, 0, -1);
+            v = -1;
+        }
+        if (expr_next(ctx, text, &q, end) != ')') {
+            // The declaration goes on after what was read.
+            error_syntax_at_token(ctx, text, q, end, ')', ZK_AT_PAREN);
+            *pos = q;
+            return -1;
+        }
+    }
+    *pos = q + 1;
+    return (int)v;
 }
 
 static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,

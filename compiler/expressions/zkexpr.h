@@ -491,6 +491,8 @@ void type_as_written(const AttrRecord* a, AttrRecord* shown, bool qualifiers);
 // What tells a's base type from others that share its type code: a class, a function signature,
 // signed char, long, bool; 0 for the plain types.
 int32_t type_base_identity(CompileContext* ctx, const AttrRecord* a);
+// The operand of _Alignas or alignas at its "(": the alignment (0 none), or -1 after a reported fault.
+int alignas_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end);
 // _Generic after its name: the association that the controlling expression's type chooses.
 int compile_generic_selection(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                               int32_t* frame, AttrRecord* r);

@@ -124,6 +124,9 @@ int class_keyword(Block* b, int row);
 int declspec_keyword(Block* b);
 // __attribute__ among the specifiers (or before a statement): its effects on the declaration.
 int attribute_keyword(Block* b);
+// _Alignas(n) or _Alignas(type), and alignas in C++: the declaration's alignment.
+bool alignas_at(Block* b);
+int alignas_specifier(Block* b);
 // A type name read as the specifier of a type trial (block kind 11); false when the name is none.
 bool type_name_in_trial(Block* b);
 

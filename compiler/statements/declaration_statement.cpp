@@ -1260,6 +1260,30 @@ int attribute_keyword(Block* b)
     return ZK_GO_ON;
 }
 
+bool alignas_at(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int32_t id = zk_ir_read32(b->text + b->pos + 1);
+    return id == ctx->form_names[ZK_FORM_ALIGNAS] ||
+           (id == ctx->form_names[ZK_FORM_ALIGNAS_CPP] && !ctx->settings.c_mode_depth);
+}
+
+// The largest alignment written wins; the type's own stays when it is larger.
+int alignas_specifier(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    specifiers_begin(b);
+    b->pos += ZK_TOK_WORD_SIZE;
+    if (block_next(b) != '(') {
+        error_syntax_at_token(ctx, b->text, b->pos, b->end, '(', ZK_SITE_ALIGNAS_PAREN);
+        return ZK_GO_ON;
+    }
+    int alignment = alignas_operand(ctx, b->text, &b->pos, b->end);
+    if (alignment > ctx->pending_alignment)
+        ctx->pending_alignment = alignment;
+    return ZK_GO_ON;
+}
+
 // Attributes after a declarator: their effects on the declared symbol; their text is blanked so
 // that the declarator's name reads as if they were not written.
 static char declarator_attributes(Block* b, int32_t s, char next)

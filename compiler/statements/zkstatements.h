@@ -280,6 +280,7 @@ enum {
     ZK_SITE_POINTER_BRACE = 127,
     ZK_SITE_CASE_COLON = 14,
     ZK_SITE_DEFAULT_COLON = 15,
+    ZK_SITE_ALIGNAS_PAREN = 1996,
 };
 
 void compile_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* frame_size,

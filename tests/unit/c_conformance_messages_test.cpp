@@ -130,7 +130,6 @@ TEST(CConformanceMessages, FormsThatAreNotPartOfTheSystem)
           "" },
         { "__has_include", "#if __has_include(<stdio.h>)\nint x;\n#endif\nint main(void) { return 0; }\n", 1017, 1,
           "" },
-        { "_Alignas", "struct S { _Alignas(8) int a; };\nint main(void) { return 0; }\n", 2143, 1, "_Alignas" },
     };
     check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
 }
@@ -166,4 +165,27 @@ TEST(CConformanceMessages, GenericSelections)
           "'missing'" },
     };
     check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
+}
+
+// An explicit alignment that is no power of two, no constant, or not written in parentheses.
+TEST(CConformanceMessages, AlignmentSpecifiers)
+{
+    static const MessageCase cases[] = {
+        { "not a power of two", "_Alignas(3) int a;\nint main(void) { return a; }\n", 2344, 1, "power of two" },
+        { "beyond the largest", "struct S {\n    char c;\n    _Alignas(16384) int i;\n};\nint main(void) { return 0; }\n",
+          2344, 3, "power of two" },
+        { "negative", "int main(void)\n{\n    _Alignas(-8) int b = 0;\n    return b;\n}\n", 2344, 3, "power of two" },
+        { "not a constant", "int n = 4;\nint main(void)\n{\n    _Alignas(n) int b = 0;\n    return b;\n}\n", 2057, 4,
+          "constant expression" },
+        { "no parentheses", "int main(void)\n{\n    _Alignas 8 int c = 0;\n    return 0;\n}\n", 2143, 3,
+          "'(' expected before '8'" },
+        { "not closed", "int main(void)\n{\n    _Alignas(8 int d = 0;\n    return d;\n}\n", 2143, 3,
+          "')' expected before 'int'" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
+    static const MessageCase cpp_cases[] = {
+        { "alignas not a power of two", "struct S {\n    alignas(12) int i;\n};\nint main() { return 0; }\n", 2344, 2,
+          "power of two" },
+    };
+    check_message_cases(cpp_cases, sizeof cpp_cases / sizeof cpp_cases[0], "cc.cpp");
 }
