@@ -635,6 +635,9 @@ static int block_step(Block* b)
             c = block_next(b);  // a folded name starts later, after the blanks
         }
     }
+    if ((unsigned char)c == ZK_TOK_NAME && b->kind == ZK_BLOCK_UNIT && b->ctx->settings.c_mode_depth &&
+        specifier_state_empty(&b->spec) && old_style_definition(b))
+        return ZK_GO_ON;
     if ((unsigned char)c == ZK_TOK_NAME) {
         int row = keyword_row_at(b->ctx, b->text, b->pos, b->end);
         if (b->kind == ZK_BLOCK_TYPE_TRIAL && !(row > 0 && is_specifier_keyword(row))) {

@@ -124,6 +124,9 @@ int class_keyword(Block* b, int row);
 int declspec_keyword(Block* b);
 // __attribute__ among the specifiers (or before a statement): its effects on the declaration.
 int attribute_keyword(Block* b);
+// At a statement of file scope in C: an old-style function definition compiled from its
+// prototype form and passed over; false for every other statement.
+bool old_style_definition(Block* b);
 // _Alignas(n) or _Alignas(type), and alignas in C++: the declaration's alignment.
 bool alignas_at(Block* b);
 int alignas_specifier(Block* b);

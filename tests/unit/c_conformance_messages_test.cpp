@@ -189,3 +189,22 @@ TEST(CConformanceMessages, AlignmentSpecifiers)
     };
     check_message_cases(cpp_cases, sizeof cpp_cases / sizeof cpp_cases[0], "cc.cpp");
 }
+
+// Old-style definitions: a declaration of the list that names no parameter, and a
+// parameter listed or declared twice.
+TEST(CConformanceMessages, OldStyleDefinitions)
+{
+    static const MessageCase cases[] = {
+        { "a declaration of no parameter", "int f(a)\nint b;\n{\n    return a;\n}\nint main(void) { return f(1); }\n",
+          2061, 2, "'b' is not allowed here" },
+        { "one of several declarators", "int f(a, b)\n    int a, c;\n{\n    return a + b;\n}\n"
+          "int main(void) { return f(1, 2); }\n", 2061, 2, "'c'" },
+        { "a name listed twice", "int g(a, b,\n      a)\n{\n    return a;\n}\nint main(void) { return g(1, 2); }\n",
+          2387, 2, "'a' is declared twice" },
+        { "a parameter declared twice", "int h(a)\nint a;\nchar* a;\n{\n    return a;\n}\n"
+          "int main(void) { return h(3); }\n", 2387, 3, "'a' is declared twice" },
+        { "a faulty body", "int k(a)\n    int a;\n{\n    return a + missing;\n}\nint main(void) { return k(3); }\n",
+          2065, 4, "'missing'" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
+}
