@@ -651,6 +651,8 @@ static int block_step(Block* b)
             return attribute_keyword(b);
         if (row < 0 && alignas_at(b))
             return alignas_specifier(b);
+        if (row < 0 && thread_local_at(b))
+            return thread_local_specifier(b);
         if (row > 0 && row <= ZK_KW_IMPORT)
             return keyword_token(b, row);
         return statement_name(b);

@@ -130,6 +130,9 @@ bool old_style_definition(Block* b);
 // _Alignas(n) or _Alignas(type), and alignas in C++: the declaration's alignment.
 bool alignas_at(Block* b);
 int alignas_specifier(Block* b);
+// _Thread_local, and thread_local in C++: static storage.
+bool thread_local_at(Block* b);
+int thread_local_specifier(Block* b);
 // A type name read as the specifier of a type trial (block kind 11); false when the name is none.
 bool type_name_in_trial(Block* b);
 

@@ -1284,6 +1284,49 @@ int alignas_specifier(Block* b)
     return ZK_GO_ON;
 }
 
+bool thread_local_at(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int32_t id = zk_ir_read32(b->text + b->pos + 1);
+    return id == ctx->form_names[ZK_FORM_THREAD_LOCAL] ||
+           (id == ctx->form_names[ZK_FORM_THREAD_LOCAL_CPP] && !ctx->settings.c_mode_depth);
+}
+
+// A static or extern among the specifier keywords after pos.
+static bool storage_keyword_follows(Block* b, int32_t pos)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    bool found = false;
+    for (;;) {
+        char c = 0;
+        pos = ZK_compile_get_nextchar(ctx, b->text, pos, b->end, &c);
+        int row = (unsigned char)c == ZK_TOK_NAME ? keyword_row_at(ctx, b->text, pos, b->end) : -1;
+        if (row < 0 || !is_specifier_keyword(row))
+            break;
+        if (row == ZK_KW_STATIC || row == ZK_KW_EXTERN) {
+            found = true;
+            break;
+        }
+        pos += ZK_TOK_WORD_SIZE;
+    }
+    ctx->current_line = line;
+    return found;
+}
+
+// _Thread_local, thread_local in C++: the object has static storage, one for all threads (no
+// thread has a copy of its own); in a block it is static unless written static or extern.
+int thread_local_specifier(Block* b)
+{
+    bool block_scope = b->kind >= ZK_BLOCK_FOR_INIT && b->kind <= ZK_BLOCK_LAMBDA;
+    specifiers_begin(b);
+    if (block_scope && !(b->spec.bits & (ZK_DS_STATIC | ZK_DS_EXTERN)) &&
+        !storage_keyword_follows(b, b->pos + ZK_TOK_WORD_SIZE))
+        specifier_keyword_apply(b->ctx, &b->spec, ZK_KW_STATIC, b->kind, b->line);
+    b->pos += ZK_TOK_WORD_SIZE;
+    return ZK_GO_ON;
+}
+
 // Attributes after a declarator: their effects on the declared symbol; their text is blanked so
 // that the declarator's name reads as if they were not written.
 static char declarator_attributes(Block* b, int32_t s, char next)
