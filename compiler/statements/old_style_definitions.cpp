@@ -74,7 +74,7 @@ static int32_t name_id_at(const char* text, int32_t p)
 static bool plain_name_at(CompileContext* ctx, const char* text, int32_t p, int32_t end)
 {
     return p + ZK_TOK_WORD_SIZE <= end && (unsigned char)text[p] == ZK_TOK_NAME &&
-           !expr_keyword_of(ctx, name_id_at(text, p)) && !starts_type_name(ctx, text, p, end);
+           keyword_row_at(ctx, text, p, end) < 0 && !starts_type_name(ctx, text, p, end);
 }
 
 static int param_index(const OldStyleParams* ps, int32_t id)
