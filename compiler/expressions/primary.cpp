@@ -369,6 +369,11 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             open_paren_follows(ctx, text, *pos, end))
             return compile_generic_selection(ctx, code, text, pos, end, frame, r);
         if ((status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) && mode == 2 &&
+            open_paren_follows(ctx, text, *pos, end) && builtin_function_define(ctx, value)) {
+            status = value;
+            s = ZK_compile_get_variablename(ctx, &status, mode);
+        }
+        if ((status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) && mode == 2 &&
             open_paren_follows(ctx, text, *pos, end)) {
             int32_t adl = argument_dependent_call(ctx, text, *pos, end, value);
             if (adl) {

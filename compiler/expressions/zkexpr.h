@@ -493,6 +493,9 @@ void type_as_written(const AttrRecord* a, AttrRecord* shown, bool qualifiers);
 int32_t type_base_identity(CompileContext* ctx, const AttrRecord* a);
 // The operand of _Alignas or alignas at its "(": the alignment (0 none), or -1 after a reported fault.
 int alignas_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end);
+// A GNU built-in function of that name defined at file scope on its first call; false for
+// any other name.
+bool builtin_function_define(CompileContext* ctx, int32_t name);
 // _Generic after its name: the association that the controlling expression's type chooses.
 int compile_generic_selection(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                               int32_t* frame, AttrRecord* r);

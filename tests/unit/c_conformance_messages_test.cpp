@@ -208,3 +208,17 @@ TEST(CConformanceMessages, OldStyleDefinitions)
     };
     check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
 }
+
+// GNU built-in functions: called with other arguments than their own, and a name of
+// that family that is none of them.
+TEST(CConformanceMessages, BuiltinFunctions)
+{
+    static const MessageCase cases[] = {
+        { "no argument", "int main(void)\n{\n    return __builtin_popcount();\n}\n", 2660, 3, "__builtin_popcount" },
+        { "two arguments", "int main(void)\n{\n    unsigned v = 3;\n    return __builtin_clz(v, v);\n}\n", 2660, 4,
+          "__builtin_clz" },
+        { "not one of them", "int main(void)\n{\n    return __builtin_nothing(1);\n}\n", 2065, 3,
+          "'__builtin_nothing'" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
+}
