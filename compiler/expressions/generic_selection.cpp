@@ -107,10 +107,12 @@ struct GenericChoice {
 static int generic_fail(CompileContext* ctx, char* text, int32_t* pos, int32_t end, int expected, int32_t name,
                         AttrRecord* r)
 {
+    int line = ctx->current_line;
     if (expected)
         error_syntax_at_token(ctx, text, *pos, end, expected, ZK_SITE_GENERIC_SYNTAX);
     else
         ZK_compile_err(ZK_MSG_MISSING_TYPE, ctx, ZK_NAME_NOT_FOUND, name, ZK_SITE_GENERIC_SYNTAX, 0, -1);
+    ctx->current_line = line;  // the lines are counted as the walk goes on
     ZK_compile_skip_source_code(ctx, text, pos, end, ZK_SKIP_MATCHING_PAREN, NULL);
     if (*pos < end && text[*pos] == ')')
         (*pos)++;

@@ -827,6 +827,8 @@ static int parenthesised(CompileContext* ctx, ByteBuffer* code, char* text, int3
     int32_t at = *pos;
     int b = expr_next(ctx, text, &at, end);
     *pos = at;  // the markers and line ends before the first token are counted once
+    if (b == '{' && frame && ctx->current_function && ctx->in_function_body)
+        return compile_statement_expression(ctx, code, text, pos, end, frame, r);
     if ((b == ZK_TOK_NAME || b == ZK_TOK_SYMBOL) && starts_type_name(ctx, text, at, end)) {
         int lr = compile_paren_cast(ctx, code, text, pos, end, frame, r, start, b);
         if (lr != ZK_LEVEL_ERROR || *pos != at)

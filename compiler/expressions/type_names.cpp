@@ -734,7 +734,9 @@ int alignas_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end)
         }
         if (expr_next(ctx, text, &q, end) != ')') {
             // The declaration goes on after what was read.
+            int at = ctx->current_line;
             error_syntax_at_token(ctx, text, q, end, ')', ZK_AT_PAREN);
+            ctx->current_line = at;
             *pos = q;
             return -1;
         }

@@ -334,7 +334,7 @@ static int punctuation_statement(Block* b, char c)
     return declaration_punctuation(b, c);
 }
 
-static bool is_statement_keyword(int row)
+bool is_statement_keyword(int row)
 {
     switch (row) {
     case ZK_KW_BREAK: case ZK_KW_CASE: case ZK_KW_CONTINUE: case ZK_KW_DEFAULT: case ZK_KW_DO:

@@ -48,6 +48,8 @@ int semicolon_end(Block* b);
 int statement_body_semicolon(Block* b);
 void after_compound_body(Block* b);
 int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end);
+// The keywords that begin a statement of their own (if, for, return, ...).
+bool is_statement_keyword(int row);
 // A declaration as condition, from its text at `from` to the closing ')' (the ';' of a
 // for's condition when end_char is ';'): compiled, with b->pos after that character; its
 // declared name id, or 0. The name as a token text of its own.

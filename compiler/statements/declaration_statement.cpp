@@ -1275,7 +1275,9 @@ int alignas_specifier(Block* b)
     specifiers_begin(b);
     b->pos += ZK_TOK_WORD_SIZE;
     if (block_next(b) != '(') {
+        int line = ctx->current_line;
         error_syntax_at_token(ctx, b->text, b->pos, b->end, '(', ZK_SITE_ALIGNAS_PAREN);
+        ctx->current_line = line;
         return ZK_GO_ON;
     }
     int alignment = alignas_operand(ctx, b->text, &b->pos, b->end);

@@ -222,3 +222,20 @@ TEST(CConformanceMessages, BuiltinFunctions)
     };
     check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
 }
+
+// Statement expressions: one without a value used as a value, its locals after it, and
+// one not closed by ")".
+TEST(CConformanceMessages, StatementExpressions)
+{
+    static const MessageCase cases[] = {
+        { "no value where one is needed", "int main(void)\n{\n    int a = 1;\n    int v = ({ if (a) a = 2; });\n"
+          "    return v;\n}\n", 2440, 4, "'void'" },
+        { "a local used after it", "int main(void)\n{\n    int a = ({ int k = 1; k; });\n    return a + k;\n}\n",
+          2065, 4, "'k'" },
+        { "no closing parenthesis", "int main(void)\n{\n    int a = 1;\n    int w = ({ a; }\n    return w;\n}\n", 2143, 4,
+          "')' expected before 'return'" },
+        { "a fault inside", "int main(void)\n{\n    int a = ({ int k = 1;\n        k + missing; });\n    return a;\n}\n",
+          2065, 4, "'missing'" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
+}
