@@ -376,6 +376,9 @@ static bool object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         if (DeferredBodyRecord* w = deferred_body_find(ctx, s))
             w->state = ZK_BODY_DONE;  // declared before and deferred: placed now with this initialiser
         int offset = align_up(ctx->static_data_size, align);
+        // The static data begins where the code piece ends, which is padded to this alignment.
+        if (align > ctx->code_alignment)
+            ctx->code_alignment = align;
         if ((int64_t)offset + size > ZK_OBJECT_SIZE_MAX) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_DATA_IMAGE, 0, 0, 0, b->spec.start_line);
             size = 0;  // the static data cannot hold it

@@ -20,6 +20,14 @@ struct Boxed {
     alignas(T) char storage[sizeof(T)];
 };
 
+struct alignas(32) Head {
+    int a;
+};
+
+struct alignas(Vec4) Both {
+    char c;
+};
+
 alignas(64) static char buffer[100];
 alignas(Vec4) int after_vec;
 
@@ -35,6 +43,7 @@ int main()
            (int)offsetof(Mixed, i), (int)offsetof(Mixed, s));
     printf("Boxed %d %d %d\n", (int)sizeof(Boxed<double>), (int)alignof(Boxed<double>),
            (int)offsetof(Boxed<double>, storage));
+    printf("heads %d %d %d %d\n", (int)sizeof(Head), (int)alignof(Head), (int)sizeof(Both), (int)alignof(Both));
     alignas(32) double local = 1.5;
     alignas(Mixed) char raw[sizeof(Mixed)];
     alignas(128) static int counter;

@@ -32,6 +32,22 @@ static int aligned_to(const void* p, uintptr_t n)
     return ((uintptr_t)p & (n - 1)) == 0;
 }
 
+/* Objects of static storage aligned past the 16 bytes of the code's own alignment, among
+   small ones that leave the next free offset unaligned. */
+static char small_one = 1;
+__attribute__((aligned(128))) static int by_attribute;
+static char small_two = 2;
+
+static void statics_past_sixteen(void)
+{
+    static char small_three = 3;
+    _Alignas(128) static int by_specifier;
+    static char small_four = 4;
+    alignas(64) static short by_macro;
+    printf("statics %d %d %d %d\n", aligned_to(&by_attribute, 128), aligned_to(&by_specifier, 128),
+           aligned_to(&by_macro, 64), small_one + small_two + small_three + small_four);
+}
+
 static void locals(int depth)
 {
     char pad = (char)depth;
@@ -63,6 +79,7 @@ int main(void)
     d32 = 2.5;
     printf("values %d %d %d %.1f\n", page[0], global_int, as_long_long, d32);
     locals(0);
+    statics_past_sixteen();
     struct packet arr[2];
     printf("array %d %d\n", (int)sizeof arr, (int)((char*)&arr[1] - (char*)&arr[0]));
     return 0;
