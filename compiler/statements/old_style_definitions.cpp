@@ -199,9 +199,9 @@ static bool span_append(CompileContext* ctx, const char* text, TextSpan s, char*
     return true;
 }
 
-// The prototype form of the definition from start to the body's "{" at open: the head up
+// The prototype form of the definition's head from start to the body's "{": the head up
 // to "(", the parameters, ")", then as many line ends as the head had, so the body keeps its lines.
-static char* prototype_text(CompileContext* ctx, const char* text, int32_t start, int32_t paren, int32_t open,
+static char* prototype_text(CompileContext* ctx, const char* text, int32_t start, int32_t paren,
                             const OldStyleParams* ps, int lines, int32_t* length)
 {
     char* out = NULL;
@@ -305,7 +305,7 @@ bool old_style_definition(Block* b)
     close++;
     ctx->current_line = line;
     int32_t head_length = 0;
-    char* head = prototype_text(ctx, text, start, paren, open, &ps, head_lines, &head_length);
+    char* head = prototype_text(ctx, text, start, paren, &ps, head_lines, &head_length);
     if (!head)
         return false;
     int32_t n = head_length + (close - open);

@@ -91,5 +91,9 @@ int main(void)
     printf("l %ld\n", l);
     /* Default may stand anywhere in the list, and an association of no match is never chosen. */
     printf("%d\n", _Generic(s, default: 1, short: 2, int: 3));
+    /* A macro of the library function's own name, which its expansion names again. */
+#undef cbrt
+#define cbrt(x) _Generic((x), float: cbrtf, default: cbrt)(x)
+    printf("%.2f %.2f\n", cbrt(125.0), (double)cbrt(8.0f));
     return 0;
 }
