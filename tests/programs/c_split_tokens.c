@@ -6,6 +6,8 @@
 #define THOUSAND 1\
 000
 #define LINE_HERE __LINE__
+#define ADD_TO(v, n) v +\
+= n
 
 struct node { int value; struct node* next; };
 
@@ -47,6 +49,7 @@ ul;
 -;
     y |\
 = 0x10;
+    ADD_TO(y, 2);
     int both = (y >\
 = 3) &\
 & (y !\

@@ -8,6 +8,26 @@
 static int calls;
 static int next_value(void) { return ++calls * 10; }
 
+/* return, break and continue inside: they leave the function or the loop around. */
+#define TRY(x) ({ int _r = (x); if (_r < 0) return _r; _r; })
+static int check(int v) { return v; }
+static int run(int a, int b)
+{
+    int x = TRY(check(a));
+    int y = TRY(check(b));
+    return x + y;
+}
+
+static int even_tens_before_seven(void)
+{
+    int i, sum = 0;
+    for (i = 0; i < 10; i++) {
+        int v = ({ if (i == 7) break; if (i % 2) continue; i * 10; });
+        sum += v;
+    }
+    return sum;
+}
+
 struct point { int x, y; };
 
 int main(void)
@@ -47,5 +67,6 @@ int main(void)
     ({ p.x = 9; });
     ({ if (a) b = 1; });
     printf("%lld %c %d %d %d\n", big, c, py, p.x, b);
+    printf("%d %d %d %d\n", run(1, 2), run(-3, 4), run(5, -6), even_tens_before_seven());
     return 0;
 }
