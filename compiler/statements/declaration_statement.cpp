@@ -1320,14 +1320,20 @@ static bool storage_keyword_follows(Block* b, int32_t pos)
 }
 
 // _Thread_local, thread_local in C++: the object has static storage, one for all threads (no
-// thread has a copy of its own); in a block it is static unless written static or extern.
+// thread has a copy of its own). In a block C++ makes it static unless written static or
+// extern; C wants one of them written (reported, and read as static).
 int thread_local_specifier(Block* b)
 {
+    CompileContext* ctx = b->ctx;
     bool block_scope = b->kind >= ZK_BLOCK_FOR_INIT && b->kind <= ZK_BLOCK_LAMBDA;
     specifiers_begin(b);
     if (block_scope && !(b->spec.bits & (ZK_DS_STATIC | ZK_DS_EXTERN)) &&
-        !storage_keyword_follows(b, b->pos + ZK_TOK_WORD_SIZE))
-        specifier_keyword_apply(b->ctx, &b->spec, ZK_KW_STATIC, b->kind, b->line);
+        !storage_keyword_follows(b, b->pos + ZK_TOK_WORD_SIZE)) {
+        if (ctx->settings.c_mode_depth)
+            ZK_compile_err(ZK_MSG_NOT_IN_FUNCTION, ctx, ZK_NAME_NOT_FOUND, zk_ir_read32(b->text + b->pos + 1), 0, 0,
+                           -1);
+        specifier_keyword_apply(ctx, &b->spec, ZK_KW_STATIC, b->kind, b->line);
+    }
     b->pos += ZK_TOK_WORD_SIZE;
     return ZK_GO_ON;
 }

@@ -239,3 +239,15 @@ TEST(CConformanceMessages, StatementExpressions)
     };
     check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
 }
+
+// A _Thread_local object of a block that is neither static nor extern.
+TEST(CConformanceMessages, ThreadLocalInABlock)
+{
+    static const MessageCase cases[] = {
+        { "alone", "int main(void)\n{\n    _Thread_local int x = 1;\n    return x;\n}\n", 2061, 3,
+          "'_Thread_local' is not allowed here" },
+        { "after a type", "int main(void)\n{\n    int n = 0;\n    const _Thread_local int x = 1;\n    return x + n;\n}\n",
+          2061, 4, "'_Thread_local'" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
+}
