@@ -68,5 +68,10 @@ int main(void)
     ({ if (a) b = 1; });
     printf("%lld %c %d %d %d\n", big, c, py, p.x, b);
     printf("%d %d %d %d\n", run(1, 2), run(-3, 4), run(5, -6), even_tens_before_seven());
+    /* A structure, a float widened where it is stored, and a string. */
+    struct point r = ({ struct point t = { 5, 6 }; t; });
+    double widened = ({ float h = 1.5f; h; });
+    const char* text = ({ "abc"; });
+    printf("%d %d %.1f %s\n", r.x, r.y, widened, text);
     return 0;
 }
