@@ -40,12 +40,8 @@ static int32_t last_expression_statement(CompileContext* ctx, const char* text, 
         }
         p = next;
     }
-    if (last < 0 || start < close) {
-        // Text after the last ";" (a compound statement, or a statement without its ";"): no value.
-        if (start < close && byte_at_token(ctx, text, start, close, &at) && at < close)
-            return -1;
-    }
-    if (last < 0)
+    // Text after the last ";" (a compound statement, or a statement without its ";"): no value.
+    if (last < 0 || (start < close && byte_at_token(ctx, text, start, close, &at) && at < close))
         return -1;
     // A statement that begins with a keyword of a statement or a declaration gives no value.
     int c = byte_at_token(ctx, text, last, *semicolon, &at);
