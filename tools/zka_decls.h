@@ -26,6 +26,14 @@
 #define __ptr64
 #define __func__ __FUNCTION__
 
+/* GNU built-ins that are spellings of forms the language has; the built-in
+   functions of bit counts and byte swaps the compiler defines at their first call. */
+#define __builtin_expect(e, expected) (e)
+#define __builtin_expect_with_probability(e, expected, probability) (e)
+#define __builtin_offsetof(type, member) ((size_t)&((type*)0)->member)
+#define __builtin_unreachable() abort()
+#define __builtin_trap() abort()
+
 /* Types the rows use. time_t is 64 bits in both builds; long stays 4 bytes. */
 typedef char* va_list;
 typedef _int64 time_t;

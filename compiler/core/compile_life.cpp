@@ -116,6 +116,15 @@ static void intern_alignof_names(CompileContext* ctx)
     }
 }
 
+// The names of the forms that no keyword row holds, in ZK_FORM_ order.
+static void intern_form_names(CompileContext* ctx)
+{
+    static const char* const names[ZK_FORM_NAME_COUNT] = { "_Generic", "_Alignas", "alignas", "_Thread_local",
+                                                           "thread_local" };
+    for (int i = 0; i < ZK_FORM_NAME_COUNT; i++)
+        ctx->form_names[i] = ZK_hashAddA(&ctx->name_hash, names[i], (int)strlen(names[i]));
+}
+
 // Loads the saved compiler state; false when no block could be loaded.
 static bool load_saved_state(CompileContext* ctx)
 {
@@ -222,6 +231,7 @@ ZKAPI void ZK_STD ZK_compile_begin(CompileContext* ctx, CompileContext* parent, 
             ZK_compile_err(ZK_MSG_BUILTIN_HEADER, ctx, (int64_t)(intptr_t)path, 0, 0, 0, 1);
         }
         intern_alignof_names(ctx);
+        intern_form_names(ctx);
         break;
     }
     ctx->code_alignment = ctx->settings.bit_width == 16 ? 1 : 16;

@@ -349,6 +349,13 @@ enum {
     ZK_OPF_FORCE = 47,
 };
 
+// Forms of standard C and C++ that are no rows of the keyword table: their names, interned at
+// compile begin (form_names), are compared by id where the forms may stand.
+enum {
+    ZK_FORM_GENERIC, ZK_FORM_ALIGNAS, ZK_FORM_ALIGNAS_CPP, ZK_FORM_THREAD_LOCAL, ZK_FORM_THREAD_LOCAL_CPP,
+    ZK_FORM_NAME_COUNT,
+};
+
 // Definition-reference list entry head (the rest is written byte by byte).
 enum { ZK_DEFREF_COPY_PAIR = 1 };
 // A definition record of ZK_compile_get_defpos: {i32 value, i32 addend, u8 copy
@@ -633,6 +640,8 @@ struct CompileContext {
     ByteBuffer* pp_painted_out;
     int32_t pp_painted_at;
     int32_t pp_defined_id;         // name id of "defined", once met
+    // Name ids of the forms read by name rather than from the keyword table (ZK_FORM_ rows).
+    int32_t form_names[ZK_FORM_NAME_COUNT];
     // Declarations family: the declaration compiler's own tables
     // (compiler/declarations/zkdeclare.h), made on first use.
     struct DeclState* decl;

@@ -259,7 +259,7 @@ static int alignment_code(int alignment)
     return code;
 }
 
-// _declspec(align(n)) and __attribute__((aligned(n), packed)) in a class head: the alignment as an
+// _declspec(align(n)), alignas(n) and __attribute__((aligned(n), packed)) in a class head: the alignment as an
 // exponent code; packed is added to *attributes.
 static int head_declspec(CompileContext* ctx, char* text, int* pos, int end, uint32_t* attributes, int* uuid)
 {
@@ -274,6 +274,21 @@ static int head_declspec(CompileContext* ctx, char* text, int* pos, int end, uin
             if (alignment && alignment_code(alignment) > code)
                 code = alignment_code(alignment);
             *pos = p > at ? p : at + ZK_TOK_WORD_SIZE;
+            continue;
+        }
+        int32_t id = row < 0 && next_char(ctx, text, &p, end) == ZK_TOK_NAME ? zk_ir_read32(text + p + 1) : 0;
+        if (id && (id == ctx->form_names[ZK_FORM_ALIGNAS] ||
+                   (id == ctx->form_names[ZK_FORM_ALIGNAS_CPP] && !ctx->settings.c_mode_depth))) {
+            // alignas(n) or alignas(type) in a class head.
+            int q = p + ZK_TOK_WORD_SIZE;
+            if (next_char(ctx, text, &q, end) != '(') {
+                ctx->current_line = line;
+                return code;
+            }
+            int alignment = alignas_operand(ctx, text, &q, end);
+            if (alignment > 0 && alignment_code(alignment) > code)
+                code = alignment_code(alignment);
+            *pos = q;
             continue;
         }
         if (row != ZK_KW_DECLSPEC) {

@@ -719,12 +719,19 @@ static __attribute__((noinline)) int binary_operators(CompileContext* ctx, ByteB
             load_operand(ctx, code, &right, &s.rr);
             if (op >= ZK_OP_LT && op <= ZK_OP_NE)
                 compared_class_pointers(ctx, code, frame, result, &right, s.right_start);
+            // A long operand makes an int-sized result long, as in the fold.
+            bool long_result = long_int_operand(result) || (op < ZK_OP_SHL && long_int_operand(&right));
             if (op == ZK_OP_ADD || op == ZK_OP_SUB)
                 additive_common_type(ctx, code, s.right_start, result, &right, s.lr, s.rr, op);
             else
                 check_binary_operands(ctx, code, s.right_start, result, &right, s.lr, s.rr, op);
             s.lr = ZK_LEVEL_VALUE;
             result->value_class = 0;
+            if (op < ZK_OP_LT && (result->kind == ZK_TC_INT || result->kind == ZK_TC_UINT) && !result->pointer_level) {
+                result->flags &= ~ZK_SF_LONG;
+                if (long_result)
+                    result->flags |= ZK_SF_LONG;
+            }
             if (op >= ZK_OP_LT && op <= ZK_OP_NE && ir_last_tag(code) >= ZK_IR_COMPARE_FIRST &&
                 zk_ir_is_compare(ir_last_tag(code))) {
                 // An emitted comparison is a bool.

@@ -283,6 +283,12 @@ static bool open_paren_follows(CompileContext* ctx, const char* text, int32_t po
     return open;
 }
 
+// The name _Generic, which no declaration hides.
+static bool generic_name_is(CompileContext* ctx, int32_t id)
+{
+    return id > 0 && id == ctx->form_names[ZK_FORM_GENERIC];
+}
+
 static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                         int32_t* frame, AttrRecord* r, int mode)
 {
@@ -367,6 +373,14 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
         }
         ctx->head_lookup_text = NULL;
         *pos += ZK_TOK_WORD_SIZE;
+        if ((status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) && mode == 2 && generic_name_is(ctx, value) &&
+            open_paren_follows(ctx, text, *pos, end))
+            return compile_generic_selection(ctx, code, text, pos, end, frame, r);
+        if ((status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) && mode == 2 &&
+            open_paren_follows(ctx, text, *pos, end) && builtin_function_define(ctx, value)) {
+            status = value;
+            s = ZK_compile_get_variablename(ctx, &status, mode);
+        }
         if ((status == ZK_NAME_NOT_FOUND || !zk_sym_valid(ctx, s)) && mode == 2 &&
             open_paren_follows(ctx, text, *pos, end)) {
             int32_t adl = argument_dependent_call(ctx, text, *pos, end, value);
@@ -823,6 +837,8 @@ static int parenthesised(CompileContext* ctx, ByteBuffer* code, char* text, int3
     int32_t at = *pos;
     int b = expr_next(ctx, text, &at, end);
     *pos = at;  // the markers and line ends before the first token are counted once
+    if (b == '{' && frame && ctx->current_function && ctx->in_function_body)
+        return compile_statement_expression(ctx, code, text, pos, end, frame, r);
     if ((b == ZK_TOK_NAME || b == ZK_TOK_SYMBOL) && starts_type_name(ctx, text, at, end)) {
         int lr = compile_paren_cast(ctx, code, text, pos, end, frame, r, start, b);
         if (lr != ZK_LEVEL_ERROR || *pos != at)

@@ -149,6 +149,11 @@ static int32_t type_identity(CompileContext* ctx, const AttrRecord* a)
     return a->type_symbol;
 }
 
+int32_t type_base_identity(CompileContext* ctx, const AttrRecord* a)
+{
+    return type_identity(ctx, a);
+}
+
 // The typeid record of a type built in a frame slot of type_info's size; its address pushed.
 static void type_record_in_frame(CompileContext* ctx, ByteBuffer* code, int32_t* frame, const AttrRecord* a,
                                  int32_t size)

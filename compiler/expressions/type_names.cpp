@@ -31,6 +31,7 @@ enum {
     ZK_AT_SIZEOF_FUNCTION = 3,
     ZK_AT_PAREN = 100,
     ZK_SCAN_SCRATCH = 4096,      // bytes of a scratch buffer for operands whose code is thrown away
+    ZK_ALIGNAS_MAX = 8192,       // the largest alignment that _Alignas takes
 };
 
 int expr_keyword_of(CompileContext* ctx, int32_t id)
@@ -580,18 +581,41 @@ static int32_t literal_size(CompileContext* ctx, const AttrRecord* a)
     return a->element_size;
 }
 
+// The compile's lasting state that an operand compiled only for its type must leave as it was.
+struct ScanMarks {
+    int32_t false_count, true_count;
+    int32_t lengths[ZK_DEFER_COUNT];
+    uint8_t overflow;
+};
+
+static void scan_marks_take(CompileContext* ctx, ScanMarks* m)
+{
+    m->false_count = ctx->false_count;
+    m->true_count = ctx->true_count;
+    for (int i = 0; i < ZK_DEFER_COUNT; i++)
+        m->lengths[i] = ctx->deferred[i].length;
+    m->overflow = ctx->scan_overflow;
+}
+
+static void scan_marks_restore(CompileContext* ctx, const ScanMarks* m)
+{
+    ctx->false_count = m->false_count;
+    ctx->true_count = m->true_count;
+    ctx->scan_overflow = m->overflow;
+    for (int i = 0; i < ZK_DEFER_COUNT; i++)
+        if (ctx->deferred[i].length > m->lengths[i])
+            ctx->deferred[i].length = m->lengths[i];
+}
+
 // The operand of sizeof, _alignof or decltype: compiled into a scratch buffer
 // whose code is thrown away, with the compile's lasting state put back.
 int scan_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a, bool paren)
 {
     char scratch[ZK_SCAN_SCRATCH];
     ByteBuffer b = { scratch, 0, (int32_t)(ZK_IR_SCAN_BUFFER + ZK_SCAN_SCRATCH) };
-    int32_t false_count = ctx->false_count, true_count = ctx->true_count;
-    int32_t lengths[ZK_DEFER_COUNT];
-    for (int i = 0; i < ZK_DEFER_COUNT; i++)
-        lengths[i] = ctx->deferred[i].length;
+    ScanMarks marks;
+    scan_marks_take(ctx, &marks);
     int32_t frame = 0;
-    uint8_t overflow = ctx->scan_overflow;
     int r;
     if (paren) {
         uint8_t stop = 0;
@@ -604,12 +628,27 @@ int scan_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, Att
     } else {
         r = compile_unary_primary(ctx, &b, text, pos, end, &frame, a);
     }
-    ctx->false_count = false_count;
-    ctx->true_count = true_count;
-    ctx->scan_overflow = overflow;
-    for (int i = 0; i < ZK_DEFER_COUNT; i++)
-        if (ctx->deferred[i].length > lengths[i])
-            ctx->deferred[i].length = lengths[i];
+    scan_marks_restore(ctx, &marks);
+    return r;
+}
+
+// An assignment expression compiled for its type alone, as scan_operand does; the position
+// is left on the character that ended it, which goes to *stop.
+int scan_assignment_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a,
+                            uint8_t* stop)
+{
+    char scratch[ZK_SCAN_SCRATCH];
+    ByteBuffer b = { scratch, 0, (int32_t)(ZK_IR_SCAN_BUFFER + ZK_SCAN_SCRATCH) };
+    ScanMarks marks;
+    scan_marks_take(ctx, &marks);
+    int32_t frame = 0;
+    int32_t used = ctx->constant_area_used, records = ctx->string_record_count;
+    ctx->unevaluated_depth++;
+    int r = compile_assignment_expr(ctx, &b, text, pos, end, &frame, a, stop, 0);
+    ctx->unevaluated_depth--;
+    ctx->constant_area_used = used;
+    ctx->string_record_count = records;
+    scan_marks_restore(ctx, &marks);
     return r;
 }
 
@@ -727,6 +766,47 @@ static int size_of_runtime_type(CompileContext* ctx, ByteBuffer* code, char* tex
     else
         ir_item32(ctx, code, ZK_IR_INT32, (int32_t)factor);
     return ZK_LEVEL_VALUE;
+}
+
+// The operand of _Alignas or alignas at its "(": a type name gives its alignment, a constant
+// expression its value; 0 (no alignment) and a power of two up to the largest one are
+// accepted. -1 after a reported fault.
+int alignas_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end)
+{
+    int32_t open = *pos;
+    int32_t q = open + 1;
+    int64_t v = -1;
+    int tc = 0;
+    AttrRecord a;
+    memset(&a, 0, sizeof a);
+    int line = ctx->current_line;
+    expr_next(ctx, text, &q, end);
+    if (starts_type_name(ctx, text, q, end) && read_type_name(ctx, text, &q, end, &a, NULL) &&
+        expr_next(ctx, text, &q, end) == ')') {
+        drop_reference(&a);
+        v = alignment_of(ctx, &a, 0);
+        tc = ZK_TC_INT;
+    } else {
+        ctx->current_line = line;
+        q = open + 1;
+        if (!decl_constant(ctx, text, &q, end, &v, &tc) || tc > ZK_TC_LAST_INTEGER) {
+            ZK_compile_err(ZK_MSG_NOT_CONSTANT, ctx, 0, 0, 0, 0, -1);
+            v = -1;
+        } else if (v < 0 || v > ZK_ALIGNAS_MAX || (v & (v - 1)) != 0) {
+            ZK_compile_err(ZK_MSG_ALIGN_VALUE, ctx, v, 0, 0, 0, -1);
+            v = -1;
+        }
+        if (expr_next(ctx, text, &q, end) != ')') {
+            // The declaration goes on after what was read.
+            int at = ctx->current_line;
+            error_syntax_at_token(ctx, text, q, end, ')', ZK_AT_PAREN);
+            ctx->current_line = at;
+            *pos = q;
+            return -1;
+        }
+    }
+    *pos = q + 1;
+    return (int)v;
 }
 
 static int compile_sizeof(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,

@@ -487,9 +487,22 @@ int compile_init_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_
 int expr_keyword_of(CompileContext* ctx, int32_t id);
 // The operand at pos (a parenthesised expression when `paren`) read for its type: no code, no lasting effect.
 int scan_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a, bool paren);
+int scan_assignment_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a,
+                            uint8_t* stop);
 // The type of a as written, for a message or a name: without its declaration's words (and,
 // unless `qualifiers`, without const and volatile).
 void type_as_written(const AttrRecord* a, AttrRecord* shown, bool qualifiers);
+// What tells a's base type from others that share its type code: a class, a function signature,
+// signed char, long, bool; 0 for the plain types.
+int32_t type_base_identity(CompileContext* ctx, const AttrRecord* a);
+// The operand of _Alignas or alignas at its "(": the alignment (0 none), or -1 after a reported fault.
+int alignas_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end);
+// A GNU built-in function of that name defined at file scope on its first call; false for
+// any other name.
+bool builtin_function_define(CompileContext* ctx, int32_t name);
+// _Generic after its name: the association that the controlling expression's type chooses.
+int compile_generic_selection(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                              int32_t* frame, AttrRecord* r);
 // typeid after its keyword; dynamic_cast<target> after the '(' of its operand (stop gets the closing byte).
 int compile_typeid(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                    AttrRecord* r);

@@ -98,20 +98,46 @@ bool pp_ident_start(const char* text, int pos, int end)
 
 enum { PP_SPLIT_NAME_MAX = 256 };
 
-// A name that backslash-newlines split is one name: the joints move in front
+// The bytes at q that go on a name split by a backslash-newline.
+static int name_continuation(const char* text, int q, int end, char last)
+{
+    (void)last;
+    return pp_ident_length(text, q, end);
+}
+
+// The bytes at q that go on a number split by a backslash-newline after its byte `last`:
+// letters, digits, '_' and '.', and a sign after an exponent's letter.
+static int number_continuation(const char* text, int q, int end, char last)
+{
+    int p = q;
+    while (p < end) {
+        int c = (unsigned char)text[p];
+        if ((c == '+' || c == '-') && (last == 'e' || last == 'E' || last == 'p' || last == 'P'))
+            p++;
+        else if (ident_char(c) || c == '.')
+            p++;
+        else
+            break;
+        last = (char)c;
+    }
+    return p - q;
+}
+
+// A name or number that backslash-newlines split is one token: the joints move in front
 // of it and its parts come together behind them. Returns the bytes of the
-// joints (the name now starts that far on); *lines := the lines they join.
-static int join_split_name(char* text, int p, int n, int end, int* lines)
+// joints (the token now starts that far on); *lines := the lines they join.
+static int join_split_token(char* text, int p, int n, int end, int* lines,
+                            int (*continuation)(const char* text, int q, int end, char last))
 {
     char name[PP_SPLIT_NAME_MAX], joints[PP_SPLIT_NAME_MAX];
     int length = n, cut = 0, q = p + n;
     *lines = 0;
-    if (n > PP_SPLIT_NAME_MAX)
+    if (n > PP_SPLIT_NAME_MAX || n <= 0)
         return 0;
     memcpy(name, text + p, (size_t)n);
     while (byte_at(text, q, end) == '\\' && byte_at(text, q + 1, end) == ZK_TOK_NEWLINE) {
         int joint = byte_at(text, q + 2, end) == ZK_TOK_CRLF ? 3 : 2;
-        int more = pp_ident_length(text, q + joint, end);
+        int more = continuation(text, q + joint, end, name[length - 1]);
         if (!more || length + more > PP_SPLIT_NAME_MAX || cut + joint > PP_SPLIT_NAME_MAX)
             break;
         memcpy(joints + cut, text + q, (size_t)joint);
@@ -686,6 +712,12 @@ static ByteBuffer* gather_directive(CompileContext* ctx, const char* text, int* 
                 q++;
             put_filler(ctx, out, ZK_TOK_NEWLINE);
             ctx->current_line++;
+            // Between two bytes of one token (1\<newline>000, +\<newline>=) the lines join
+            // with nothing between them.
+            int before = b->length > 0 ? (unsigned char)b->data[b->length - 1] : 0;
+            int after = byte_at(text, q, end);
+            if (before > ' ' && after > ' ')
+                continue;
             char f = ZK_TOK_CONTINUATION;
             pp_put(ctx, b, &f, 1);
             continue;
@@ -1381,7 +1413,7 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
             if (byte_at(text, p + n, end) == '\\') {
                 // Walked again, the text meets the joints before the name and counts them there.
                 int lines = 0;
-                p += join_split_name(text, p, n, end, &lines);
+                p += join_split_token(text, p, n, end, &lines, name_continuation);
                 ctx->current_line += lines;
                 if (!arg_mode)
                     ctx->pp_newlines_owed += lines;
@@ -1475,6 +1507,15 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
             break;
         }
         if (!ctx->pp_number_suppression && (c == '.' || (c >= '0' && c <= '9'))) {
+            int n = pp_number_length(text, p, end);
+            if (n > 0 && byte_at(text, p + n, end) == '\\') {
+                // As a split name: the joints are met, and counted, before the number.
+                int lines = 0;
+                p += join_split_token(text, p, n, end, &lines, number_continuation);
+                ctx->current_line += lines;
+                if (!arg_mode)
+                    ctx->pp_newlines_owed += lines;
+            }
             int q = p;
             if (pp_read_number(ctx, text, &q, end, out, NULL)) {
                 p = q;

@@ -363,6 +363,25 @@ void pp_default_main(CompileContext* ctx)
     pp_finish_output(ctx, out);
 }
 
+bool pp_text_tokens(CompileContext* ctx, const char* source, ByteBuffer* out)
+{
+    int n = (int)strlen(source), pos = 0, literal = ZK_NO_LITERAL;
+    char* text = (char*)malloc((size_t)n + 1);
+    if (!text) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return false;
+    }
+    memcpy(text, source, (size_t)n + 1);
+    pp_normalise_text(text, n);
+    uint8_t cond[ZK_COND_MAX + 2] = { 1, ZK_COND_ACTIVE };
+    int line = ctx->current_line;
+    preprocess_block(ctx, text, &pos, n, out, &literal, NULL, cond, 0, 0);
+    pp_finish_output(ctx, out);
+    ctx->current_line = line;
+    free(text);
+    return out->data != NULL;
+}
+
 ZKAPI int ZK_compile_get_env(CompileContext* ctx, char* text, int length)
 {
     if (!ctx || !text || length <= 0)

@@ -146,6 +146,8 @@ ZKAPI const char* ZK_STD ZK_get_headfile(const char* list, int file);
 const char* current_file_name(CompileContext* ctx);
 void pp_free_buffer_pool(CompileContext* ctx);
 void pp_default_main(CompileContext* ctx);
+// The tokens of a short source text of the compiler's own (no directives, no file), appended to out.
+bool pp_text_tokens(CompileContext* ctx, const char* source, ByteBuffer* out);
 ZKAPI int ZK_compile_get_env(CompileContext* ctx, char* text, int length);
 ZKAPI int ZK_STD ZK_pre_keyword(const char* text, int length);
 

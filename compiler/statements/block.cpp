@@ -325,7 +325,7 @@ static int punctuation_statement(Block* b, char c)
     return declaration_punctuation(b, c);
 }
 
-static bool is_statement_keyword(int row)
+bool is_statement_keyword(int row)
 {
     switch (row) {
     case ZK_KW_BREAK: case ZK_KW_CASE: case ZK_KW_CONTINUE: case ZK_KW_DEFAULT: case ZK_KW_DO:
@@ -626,6 +626,9 @@ static int block_step(Block* b)
             c = block_next(b);  // a folded name starts later, after the blanks
         }
     }
+    if ((unsigned char)c == ZK_TOK_NAME && b->kind == ZK_BLOCK_UNIT && b->ctx->settings.c_mode_depth &&
+        specifier_state_empty(&b->spec) && old_style_definition(b))
+        return ZK_GO_ON;
     if ((unsigned char)c == ZK_TOK_NAME) {
         int row = keyword_row_at(b->ctx, b->text, b->pos, b->end);
         if (b->kind == ZK_BLOCK_TYPE_TRIAL && !(row > 0 && is_specifier_keyword(row))) {
@@ -637,6 +640,10 @@ static int block_step(Block* b)
         }
         if (row == ZK_KW_ATTRIBUTE)
             return attribute_keyword(b);
+        if (row < 0 && alignas_at(b))
+            return alignas_specifier(b);
+        if (row < 0 && thread_local_at(b))
+            return thread_local_specifier(b);
         if (row > 0 && row <= ZK_KW_IMPORT)
             return keyword_token(b, row);
         return statement_name(b);

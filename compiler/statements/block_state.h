@@ -57,6 +57,8 @@ int semicolon_end(Block* b);
 int statement_body_semicolon(Block* b);
 void after_compound_body(Block* b);
 int keyword_row_at(CompileContext* ctx, const char* text, int pos, int end);
+// The keywords that begin a statement of their own (if, for, return, ...).
+bool is_statement_keyword(int row);
 // A declaration as condition, from its text at `from` to the closing ')' (the ';' of a
 // for's condition when end_char is ';'): compiled, with b->pos after that character; its
 // declared name id, or 0. The name as a token text of its own.
@@ -138,6 +140,15 @@ int class_keyword(Block* b, int row);
 int declspec_keyword(Block* b);
 // __attribute__ among the specifiers (or before a statement): its effects on the declaration.
 int attribute_keyword(Block* b);
+// At a statement of file scope in C: an old-style function definition compiled from its
+// prototype form and passed over; false for every other statement.
+bool old_style_definition(Block* b);
+// _Alignas(n) or _Alignas(type), and alignas in C++: the declaration's alignment.
+bool alignas_at(Block* b);
+int alignas_specifier(Block* b);
+// _Thread_local, and thread_local in C++: static storage.
+bool thread_local_at(Block* b);
+int thread_local_specifier(Block* b);
 // A type name read as the specifier of a type trial (block kind 11); false when the name is none.
 bool type_name_in_trial(Block* b);
 

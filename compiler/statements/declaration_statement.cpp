@@ -376,6 +376,9 @@ static bool object_storage(Block* b, int32_t s, const DeclSpecRecord* d, char ne
         if (DeferredBodyRecord* w = deferred_body_find(ctx, s))
             w->state = ZK_BODY_DONE;  // declared before and deferred: placed now with this initialiser
         int offset = align_up(ctx->static_data_size, align);
+        // The static data begins where the code piece ends, which is padded to this alignment.
+        if (align > ctx->code_alignment)
+            ctx->code_alignment = align;
         if ((int64_t)offset + size > ZK_OBJECT_SIZE_MAX) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_DATA_IMAGE, 0, 0, 0, b->spec.start_line);
             size = 0;  // the static data cannot hold it
@@ -1292,6 +1295,81 @@ int attribute_keyword(Block* b)
         b->spec.bits |= ZK_DS_NORETURN;
     if (alignment > ctx->pending_alignment)
         ctx->pending_alignment = alignment;
+    return ZK_GO_ON;
+}
+
+bool alignas_at(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int32_t id = zk_ir_read32(b->text + b->pos + 1);
+    return id == ctx->form_names[ZK_FORM_ALIGNAS] ||
+           (id == ctx->form_names[ZK_FORM_ALIGNAS_CPP] && !ctx->settings.c_mode_depth);
+}
+
+// The largest alignment written wins; the type's own stays when it is larger.
+int alignas_specifier(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    specifiers_begin(b);
+    b->pos += ZK_TOK_WORD_SIZE;
+    if (block_next(b) != '(') {
+        int line = ctx->current_line;
+        error_syntax_at_token(ctx, b->text, b->pos, b->end, '(', ZK_SITE_ALIGNAS_PAREN);
+        ctx->current_line = line;
+        return ZK_GO_ON;
+    }
+    int alignment = alignas_operand(ctx, b->text, &b->pos, b->end);
+    if (alignment > ctx->pending_alignment)
+        ctx->pending_alignment = alignment;
+    return ZK_GO_ON;
+}
+
+bool thread_local_at(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    int32_t id = zk_ir_read32(b->text + b->pos + 1);
+    return id == ctx->form_names[ZK_FORM_THREAD_LOCAL] ||
+           (id == ctx->form_names[ZK_FORM_THREAD_LOCAL_CPP] && !ctx->settings.c_mode_depth);
+}
+
+// A static or extern among the specifier keywords after pos.
+static bool storage_keyword_follows(Block* b, int32_t pos)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    bool found = false;
+    for (;;) {
+        char c = 0;
+        pos = ZK_compile_get_nextchar(ctx, b->text, pos, b->end, &c);
+        int row = (unsigned char)c == ZK_TOK_NAME ? keyword_row_at(ctx, b->text, pos, b->end) : -1;
+        if (row < 0 || !is_specifier_keyword(row))
+            break;
+        if (row == ZK_KW_STATIC || row == ZK_KW_EXTERN) {
+            found = true;
+            break;
+        }
+        pos += ZK_TOK_WORD_SIZE;
+    }
+    ctx->current_line = line;
+    return found;
+}
+
+// _Thread_local, thread_local in C++: the object has static storage, one for all threads (no
+// thread has a copy of its own). In a block C++ makes it static unless written static or
+// extern; C wants one of them written (reported, and read as static).
+int thread_local_specifier(Block* b)
+{
+    CompileContext* ctx = b->ctx;
+    bool block_scope = b->kind >= ZK_BLOCK_FOR_INIT && b->kind <= ZK_BLOCK_LAMBDA;
+    specifiers_begin(b);
+    if (block_scope && !(b->spec.bits & (ZK_DS_STATIC | ZK_DS_EXTERN)) &&
+        !storage_keyword_follows(b, b->pos + ZK_TOK_WORD_SIZE)) {
+        if (ctx->settings.c_mode_depth)
+            ZK_compile_err(ZK_MSG_NOT_IN_FUNCTION, ctx, ZK_NAME_NOT_FOUND, zk_ir_read32(b->text + b->pos + 1), 0, 0,
+                           -1);
+        specifier_keyword_apply(ctx, &b->spec, ZK_KW_STATIC, b->kind, b->line);
+    }
+    b->pos += ZK_TOK_WORD_SIZE;
     return ZK_GO_ON;
 }
 

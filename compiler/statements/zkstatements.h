@@ -281,8 +281,14 @@ enum {
     ZK_SITE_POINTER_BRACE = 127,
     ZK_SITE_CASE_COLON = 14,
     ZK_SITE_DEFAULT_COLON = 15,
+    ZK_SITE_ALIGNAS_PAREN = 1996,
+    ZK_SITE_STATEMENT_EXPRESSION = 1997,  // ")" expected after the "}" of ({ ... })
 };
 
+// A statement expression ({ ... }) at its "{" after the "(": its value is the last expression
+// statement's, or void; the position is left after the ")".
+int compile_statement_expression(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                                 int32_t* frame, AttrRecord* r);
 void compile_block(CompileContext* ctx, char* text, int* position, int end, ByteBuffer* out, int* frame_size,
                    void* descriptor, int function, int member_list_class, StatementNesting* nesting,
                    int block_kind);

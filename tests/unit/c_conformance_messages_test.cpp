@@ -126,11 +126,126 @@ TEST(CConformanceMessages, FormsThatAreNotPartOfTheSystem)
     static const MessageCase cases[] = {
         { "a const object without an initialiser", "int main(void)\n{\n    const int k;\n    return 0;\n}\n", 2734, 3,
           "'k'" },
-        { "_Generic", "int main(void)\n{\n    int n = 3;\n    return _Generic(n, int: 1, default: 0);\n}\n", 2065, 4,
-          "_Generic" },
         { "__has_include", "#if __has_include(<stdio.h>)\nint x;\n#endif\nint main(void) { return 0; }\n", 1017, 1,
           "" },
-        { "_Alignas", "struct S { _Alignas(8) int a; };\nint main(void) { return 0; }\n", 2143, 1, "_Alignas" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
+}
+
+// A generic selection: no association for the controlling type, an association given
+// twice, and the shapes that are no selection.
+TEST(CConformanceMessages, GenericSelections)
+{
+    static const MessageCase cases[] = {
+        { "no association and no default",
+          "int main(void)\n{\n    long double x = 1;\n    return _Generic(x, int: 1, double: 2);\n}\n", 2104, 4,
+          "'x'" },
+        { "a pointer of other qualifiers",
+          "int main(void)\n{\n    const char* s = \"a\";\n    return _Generic(s, char*: 1);\n}\n", 2104, 4, "'s'" },
+        { "a second default",
+          "int main(void)\n{\n    int a = 0;\n    return _Generic(a, default: 1, int: 2,\n        default: 3);\n}\n",
+          2062, 5, "'default'" },
+        { "one type twice", "int main(void)\n{\n    int a = 0;\n    return _Generic(a, int: 1, char: 2, int: 3);\n}\n",
+          2062, 4, "'int'" },
+        { "a typedef of a type already listed",
+          "typedef int number;\nint main(void)\n{\n    return _Generic(1, int: 1, number: 2);\n}\n", 2062, 4, "'int'" },
+        { "no colon after the type", "int main(void)\n{\n    int a = 0;\n    return _Generic(a, int 1);\n}\n", 2143, 4,
+          "':' expected before '1'" },
+        { "no type", "int main(void)\n{\n    int a = 0;\n    return _Generic(a, 5: 1);\n}\n", 2501, 4,
+          "'_Generic': missing type" },
+        { "no association at all", "int main(void)\n{\n    int a = 0;\n    return _Generic(a);\n}\n", 2143, 4,
+          "',' expected" },
+        { "the list not closed",
+          "int main(void)\n{\n    int a = 0;\n    int b = _Generic(a, int: 1 2);\n    return b;\n}\n", 2143, 4,
+          "')' expected before '2'" },
+        { "the chosen expression faulty",
+          "int main(void)\n{\n    int a = 0;\n    return _Generic(a, char: 0,\n        int: missing);\n}\n", 2065, 5,
+          "'missing'" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
+}
+
+// An explicit alignment that is no power of two, no constant, or not written in parentheses.
+TEST(CConformanceMessages, AlignmentSpecifiers)
+{
+    static const MessageCase cases[] = {
+        { "not a power of two", "_Alignas(3) int a;\nint main(void) { return a; }\n", 2344, 1, "power of two" },
+        { "beyond the largest", "struct S {\n    char c;\n    _Alignas(16384) int i;\n};\nint main(void) { return 0; }\n",
+          2344, 3, "power of two" },
+        { "negative", "int main(void)\n{\n    _Alignas(-8) int b = 0;\n    return b;\n}\n", 2344, 3, "power of two" },
+        { "not a constant", "int n = 4;\nint main(void)\n{\n    _Alignas(n) int b = 0;\n    return b;\n}\n", 2057, 4,
+          "constant expression" },
+        { "no parentheses", "int main(void)\n{\n    _Alignas 8 int c = 0;\n    return 0;\n}\n", 2143, 3,
+          "'(' expected before '8'" },
+        { "not closed", "int main(void)\n{\n    _Alignas(8 int d = 0;\n    return d;\n}\n", 2143, 3,
+          "')' expected before 'int'" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
+    static const MessageCase cpp_cases[] = {
+        { "alignas not a power of two", "struct S {\n    alignas(12) int i;\n};\nint main() { return 0; }\n", 2344, 2,
+          "power of two" },
+    };
+    check_message_cases(cpp_cases, sizeof cpp_cases / sizeof cpp_cases[0], "cc.cpp");
+}
+
+// Old-style definitions: a declaration of the list that names no parameter, and a
+// parameter listed or declared twice.
+TEST(CConformanceMessages, OldStyleDefinitions)
+{
+    static const MessageCase cases[] = {
+        { "a declaration of no parameter", "int f(a)\nint b;\n{\n    return a;\n}\nint main(void) { return f(1); }\n",
+          2061, 2, "'b' is not allowed here" },
+        { "one of several declarators", "int f(a, b)\n    int a, c;\n{\n    return a + b;\n}\n"
+          "int main(void) { return f(1, 2); }\n", 2061, 2, "'c'" },
+        { "a name listed twice", "int g(a, b,\n      a)\n{\n    return a;\n}\nint main(void) { return g(1, 2); }\n",
+          2387, 2, "'a' is declared twice" },
+        { "a parameter declared twice", "int h(a)\nint a;\nchar* a;\n{\n    return a;\n}\n"
+          "int main(void) { return h(3); }\n", 2387, 3, "'a' is declared twice" },
+        { "a faulty body", "int k(a)\n    int a;\n{\n    return a + missing;\n}\nint main(void) { return k(3); }\n",
+          2065, 4, "'missing'" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
+}
+
+// GNU built-in functions: called with other arguments than their own, and a name of
+// that family that is none of them.
+TEST(CConformanceMessages, BuiltinFunctions)
+{
+    static const MessageCase cases[] = {
+        { "no argument", "int main(void)\n{\n    return __builtin_popcount();\n}\n", 2660, 3, "__builtin_popcount" },
+        { "two arguments", "int main(void)\n{\n    unsigned v = 3;\n    return __builtin_clz(v, v);\n}\n", 2660, 4,
+          "__builtin_clz" },
+        { "not one of them", "int main(void)\n{\n    return __builtin_nothing(1);\n}\n", 2065, 3,
+          "'__builtin_nothing'" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
+}
+
+// Statement expressions: one without a value used as a value, its locals after it, and
+// one not closed by ")".
+TEST(CConformanceMessages, StatementExpressions)
+{
+    static const MessageCase cases[] = {
+        { "no value where one is needed", "int main(void)\n{\n    int a = 1;\n    int v = ({ if (a) a = 2; });\n"
+          "    return v;\n}\n", 2440, 4, "'void'" },
+        { "a local used after it", "int main(void)\n{\n    int a = ({ int k = 1; k; });\n    return a + k;\n}\n",
+          2065, 4, "'k'" },
+        { "no closing parenthesis", "int main(void)\n{\n    int a = 1;\n    int w = ({ a; }\n    return w;\n}\n", 2143, 4,
+          "')' expected before 'return'" },
+        { "a fault inside", "int main(void)\n{\n    int a = ({ int k = 1;\n        k + missing; });\n    return a;\n}\n",
+          2065, 4, "'missing'" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
+}
+
+// A _Thread_local object of a block that is neither static nor extern.
+TEST(CConformanceMessages, ThreadLocalInABlock)
+{
+    static const MessageCase cases[] = {
+        { "alone", "int main(void)\n{\n    _Thread_local int x = 1;\n    return x;\n}\n", 2061, 3,
+          "'_Thread_local' is not allowed here" },
+        { "after a type", "int main(void)\n{\n    int n = 0;\n    const _Thread_local int x = 1;\n    return x + n;\n}\n",
+          2061, 4, "'_Thread_local'" },
     };
     check_message_cases(cases, sizeof cases / sizeof cases[0], "cc.c");
 }

@@ -34,7 +34,8 @@ const char* const kHeaders[] = {
     "setjmp.h", "signal.h", "stdarg.h", "stdbool.h", "stddef.h", "stdint.h", "stdio.h", "stdlib.h",
     "string.h", "time.h", "wchar.h", "io.h", "process.h", "direct.h", "malloc.h", "conio.h",
     "pthread.h", "dlfcn.h", "winsock2.h", "windows.h", "fcntl.h", "unistd.h", "sys/stat.h", "sys/types.h",
-    "sys/timeb.h", "sys/utime.h", "windef.h", "winbase.h", "wincon.h", "winuser.h", "wingdi.h",
+    "sys/timeb.h", "sys/utime.h", "windef.h", "winbase.h", "wincon.h", "winuser.h", "wingdi.h", "stdalign.h",
+    "stdnoreturn.h",
 };
 
 struct FrontCompile {

@@ -390,3 +390,10 @@ bool member_pointer_null(CompileContext*, ByteBuffer*, const AttrRecord*, AttrRe
 void member_pointer_to_derived(CompileContext*, ByteBuffer*, int32_t*, AttrRecord*, const AttrRecord*, int) {}
 void member_pointer_overload(CompileContext*, ByteBuffer*, AttrRecord*, const AttrRecord*) {}
 // No overload sets in the double: a member template is never weighed against one.
+
+// Explicit alignments are none of this double's forms.
+int alignas_operand(CompileContext*, char*, int32_t* pos, int32_t)
+{
+    (*pos)++;
+    return -1;
+}

@@ -406,7 +406,7 @@ TEST(Messages, BadInputIsReportedAndTheCompileGoesOn)
     const Case cases[] = {
         { "int main() { int x = 1 return x; }", 2143 },              // a missing ';'
         { "int main() { return y; }", 2065 },                        // an undeclared name
-        { "int f(z) { return 1; } int main() { return 0; }", 2065 }, // an undeclared parameter type
+        { "int f(int a, z) { return a; } int main() { return 0; }", 2065 }, // an undeclared parameter type
         { "int main() { int x; int x; return 0; }", 2086 },          // a redefinition
         { "int f() { return 1; } int f() { return 2; } int main() { return 0; }", 2084 },
         { "void f() { return 1; } int main() { f(); return 0; }", 2562 },

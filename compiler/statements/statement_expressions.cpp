@@ -1,0 +1,135 @@
+// Statement expressions, ({ statements; expression; }): the statements are compiled in a
+// scope of their own, and the value of the last one, when it is an expression
+// statement, is the value of the whole; otherwise the whole has type void.
+#include <string.h>
+
+#include "block_state.h"
+#include "zkexpr.h"
+
+// The significant byte at or after p and its position; the line counter is left as it was.
+static int byte_at_token(CompileContext* ctx, const char* text, int32_t p, int32_t end, int32_t* at)
+{
+    int line = ctx->current_line;
+    char c = 0;
+    int32_t q = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+    ctx->current_line = line;
+    *at = q;
+    return q < end ? (unsigned char)c : 0;
+}
+
+// Where the last statement of the braces from open to close begins, when it is an
+// expression statement ending in ";" just before close; -1 otherwise. *semicolon gets its ";".
+static int32_t last_expression_statement(CompileContext* ctx, const char* text, int32_t open, int32_t close,
+                                         int32_t* semicolon)
+{
+    int32_t start = open + 1, last = -1, at;
+    int depth = 0;
+    for (int32_t p = open + 1; byte_at_token(ctx, text, p, close, &at) && at < close;) {
+        unsigned char c = (unsigned char)text[at];
+        int32_t next = at + (c < ZK_TOKEN_TEXT ? zk_marker_size(c) : 1);
+        if (c == '(' || c == '[' || c == '{') {
+            depth++;
+        } else if (c == ')' || c == ']' || c == '}') {
+            depth--;
+            if (depth == 0 && c == '}')
+                start = next;  // a compound statement ends a statement
+        } else if (c == ';' && depth == 0) {
+            last = start;
+            *semicolon = at;
+            start = next;
+        }
+        p = next;
+    }
+    // Text after the last ";" (a compound statement, or a statement without its ";"): no value.
+    if (last < 0 || (start < close && byte_at_token(ctx, text, start, close, &at) && at < close))
+        return -1;
+    // A statement that begins with a keyword of a statement or a declaration gives no value.
+    int c = byte_at_token(ctx, text, last, *semicolon, &at);
+    if (!c || at >= *semicolon)
+        return -1;
+    if (c == ZK_TOK_NAME || c == ZK_TOK_SYMBOL) {
+        int row = c == ZK_TOK_NAME ? keyword_row_at(ctx, text, at, *semicolon) : -1;
+        if (row >= 0 && (is_statement_keyword(row) || is_specifier_keyword(row) || row == ZK_KW_STRUCT ||
+                         row == ZK_KW_UNION || row == ZK_KW_ENUM || row == ZK_KW_CLASS || row == ZK_KW_TYPEDEF))
+            return -1;
+        if (starts_type_name(ctx, text, at, *semicolon))
+            return -1;
+        // A label: a name with ':' behind it.
+        int32_t after;
+        if (byte_at_token(ctx, text, at + ZK_TOK_WORD_SIZE, *semicolon, &after) == ':' &&
+            !(after + 1 < *semicolon && text[after + 1] == ':'))
+            return -1;
+    }
+    return last;
+}
+
+int compile_statement_expression(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                                 int32_t* frame, AttrRecord* r)
+{
+    int32_t open = *pos;
+    int32_t close = open + 1;
+    int line = ctx->current_line;
+    ZK_compile_skip_source_code(ctx, text, &close, end, ZK_SKIP_MATCHING_BRACE, NULL);
+    ctx->current_line = line;
+    int32_t paren;
+    if (close >= end || byte_at_token(ctx, text, close + 1, end, &paren) != ')') {
+        error_syntax_at_token(ctx, text, close < end ? close + 1 : end, end, ')', ZK_SITE_STATEMENT_EXPRESSION);
+        ctx->current_line = line;  // the lines are counted as the walk goes on
+        // The braces are passed over, so the statement after them is read as written.
+        int32_t p = *pos;
+        ZK_compile_skip_source_code(ctx, text, &p, close < end ? close + 1 : end, ZK_SKIP_TO_END, NULL);
+        *pos = close < end ? close + 1 : end;
+        r->kind = r->type_code = ZK_KIND_UNDECLARED;
+        return ZK_LEVEL_VALUE;
+    }
+    int32_t semicolon = -1;
+    int32_t last = last_expression_statement(ctx, text, open, close, &semicolon);
+    // The scope is opened and closed as a compound statement's, by a block of its own.
+    StatementNesting nesting;
+    memset(&nesting, 0, sizeof nesting);
+    Block b;
+    memset(&b, 0, sizeof b);
+    b.ctx = ctx;
+    b.ir = code;
+    b.function = ctx->current_function;
+    b.text = text;
+    b.nesting = &nesting;
+    int mark = ctx->symbol_store_length;
+    if (!open_scope(&b, ZK_OOM_COMPOUND_SCOPE))
+        return ZK_LEVEL_ERROR;
+    int32_t p = open + 1;
+    int frame_size = frame ? *frame : 0;
+    // The range ends before the "}", which closes no case table here.
+    compile_block(ctx, text, &p, last >= 0 ? last : close, code, &frame_size, NULL, ctx->current_function, 0,
+                  &nesting, ZK_BLOCK_COMPOUND);
+    int lr = ZK_LEVEL_VALUE;
+    ByteBuffer* own = r->code;
+    memset(r, 0, sizeof *r);
+    r->code = own;
+    if (last >= 0) {
+        if (p < last)
+            ZK_compile_skip_source_code(ctx, text, &p, last, ZK_SKIP_TO_END, NULL);  // the lines up to it
+        uint8_t stop = 0;
+        p = last;
+        lr = compile_comma_expr(ctx, code, text, &p, semicolon + 1, &frame_size, r, &stop, 0);
+        if (lr == ZK_LEVEL_ADDRESS) {
+            // The value is taken while the objects of the scope still stand.
+            warn_uninit_use(ctx, r);
+            ir_load_value(ctx, r, code);
+            lr = ZK_LEVEL_VALUE;
+        }
+    } else {
+        r->kind = r->type_code = ZK_TC_VOID;
+        r->size = 0;
+    }
+    if (frame)
+        *frame = frame_size;
+    b.frame = frame_size;
+    close_scope(&b, mark);
+    // The walk goes on after the ")", its lines counted.
+    ctx->current_line = line;
+    p = *pos;
+    ZK_compile_skip_source_code(ctx, text, &p, paren + 1, ZK_SKIP_TO_END, NULL);
+    *pos = paren + 1;
+    return lr;
+}
