@@ -44,6 +44,7 @@ void decl_state_free(CompileContext* ctx)
     ZK_FREE_LIST(d->live_labels);
     ZK_FREE_LIST(d->friends);
     ZK_FREE_LIST(d->type_access);
+    ZK_FREE_LIST(d->noexcept_functions);
     free(d);
     ctx->decl = NULL;
 }

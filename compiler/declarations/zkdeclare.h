@@ -719,6 +719,7 @@ struct DeclState {
     int32_t access_class;         // the class whose member list is open, 0 for none
     ZkIntList type_access;        // {record, name, owner, access} of types declared private or protected
     int32_t base_part_flag;       // slot of the flag "built as a base subobject" in the open constructor or destructor
+    ZkIntList noexcept_functions; // function symbols declared noexcept, for the operator noexcept(e)
 };
 DeclState* decl_state_make(CompileContext* ctx);
 // The declaration state, made on first use (inline: it is asked for per operand).
@@ -806,7 +807,18 @@ enum : uint32_t {
     ZK_FQ_SEALED = 0x10,
     ZK_FQ_FINAL = 0x20,
     ZK_FQ_MUTABLE = 0x40,
+    ZK_FQ_NOEXCEPT = 0x4000,      // noexcept, or noexcept(e) with e not false
 };
+// True when the name token at pos is "noexcept" (no keyword of its own: it is known by its name).
+bool at_noexcept(CompileContext* ctx, const char* text, int pos, int end);
+// Reads "noexcept" at *pos (on the name) and its parenthesised operand, if any; ZK_FQ_NOEXCEPT unless
+// the operand is written false or 0.
+uint32_t read_noexcept(CompileContext* ctx, char* text, int* pos, int end);
+// Steps over a noexcept at the next significant token of a function type (it leaves the type as it is).
+void skip_noexcept(CompileContext* ctx, char* text, int* pos, int end);
+// Marks function f as declared noexcept, and asks whether it was.
+void noexcept_mark(CompileContext* ctx, int32_t f);
+bool noexcept_marked(CompileContext* ctx, int32_t f);
 // The qualifiers after a function declarator's ")" (or, with head_form, after a class name:
 // final and sealed only): const, volatile, override, final, sealed, mutable, an exception list
 // and attribute lists; a qualifier written twice stops the row on its second occurrence.

@@ -188,6 +188,7 @@ static int32_t function_pointer_type(CompileContext* ctx, char* text, int32_t* p
     read_parameter_list(ctx, text, &at, end, 0, &pstart, &plen, &area, &params);
     if (params.failed || ctx->error_count != errors)
         return 0;
+    skip_noexcept(ctx, text, &at, end);
     int32_t link = function_type_record(ctx, &d, t->pointer_level, pstart, plen, area, true);
     if (link)
         *pos = at;

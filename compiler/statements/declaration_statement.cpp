@@ -701,6 +701,7 @@ static int32_t result_function_type(Block* b, int* pos, const DeclSpecRecord* d,
         error_syntax_at_token(ctx, b->text, *pos, b->end, ')', ZK_SITE_DECLARATOR_PAREN);
         return 0;
     }
+    skip_noexcept(ctx, b->text, pos, b->end);
     return function_type_record(ctx, d, result_level, pstart, plen, area, share);
 }
 
@@ -1105,6 +1106,7 @@ static int paren_declarator(Block* b)
                (keyword_row_at(ctx, b->text, b->pos, b->end) == ZK_KW_CONST ||
                 keyword_row_at(ctx, b->text, b->pos, b->end) == ZK_KW_VOLATILE))
             b->pos += ZK_TOK_WORD_SIZE;  // (X::*pf)() const: the object's qualifier
+        skip_noexcept(ctx, b->text, &b->pos, b->end);
         d.bits |= convention;
         link = function_type_record(ctx, &d, d.pointer_level, pstart, plen, area, true);
         d.bits &= ~convention;

@@ -1,0 +1,23 @@
+// Messages of the C++11 forms: a declarator or an initialiser list left open names the
+// character it wanted and the token that stands in its place.
+#include <gtest/gtest.h>
+
+#include "compile_messages.h"
+
+TEST(Cxx11FormsMessages, ExpectedCharacterAndTokenAreShown)
+{
+    static const MessageCase cases[] = {
+        { "a constructor's declarator followed by a stray name",
+          "struct S {\n    int d;\n    S(int v) junk {}\n};\nint main() { return 0; }\n", 2143, 3,
+          "';' expected before 'junk'" },
+        { "a noexcept constructor followed by a stray name",
+          "struct S {\n    int d;\n    S(int v) noexcept(true) junk\n};\nint main() { return 0; }\n", 2143, 3,
+          "';' expected before 'junk'" },
+        { "a constructor's declarator at the end of the source", "struct S {\n    int d;\n    S(int v)", 2143, 3,
+          "';' expected before ''" },
+        { "an array of class objects whose braces are not closed",
+          "struct S { int d; S(int v) : d(v) {} ~S() {} };\nint main()\n{\n    S a[2] = { 1, 2 ;\n    return 0;\n}\n",
+          2143, 4, "'}' expected before ';'" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cx.cpp");
+}
