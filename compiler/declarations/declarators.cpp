@@ -813,6 +813,11 @@ static void function_type_fill(CompileContext* ctx, SymbolRecord* t, const DeclS
     t->flags = ZK_SF_FUNCTION | ((d->bits & ZK_DS_LONG) ? ZK_SF_LONG : 0);
     if (d->bits & ZK_DS_BOOL)
         t->type = ZK_TS_BOOL;
+    // A result written T& or T&&: the function returns a reference.
+    if (d->bits & ZK_DS_REFERENCE)
+        t->flags |= ZK_SF_REFERENCE;
+    if (d->bits & ZK_DS_RVALUE_REFERENCE)
+        t->flags |= ZK_SF_RVALUE_REFERENCE;
     if (area & ZK_ARGS_UNPROTOTYPED)
         t->flags |= ZK_SF_NO_PROTOTYPE;
     if (area & ZK_ARGS_VARIADIC)

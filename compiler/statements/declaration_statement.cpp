@@ -1109,7 +1109,8 @@ static int paren_declarator(Block* b)
         skip_noexcept(ctx, b->text, &b->pos, b->end);
         d.bits |= convention;
         link = function_type_record(ctx, &d, d.pointer_level, pstart, plen, area, true);
-        d.bits &= ~convention;
+        // T& (*f)(...): the reference is the result's, not the pointer's.
+        d.bits &= ~(convention | ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE);
         code = ZK_TC_FUNCTION;
         size = ps;
         elem_size = ps;
