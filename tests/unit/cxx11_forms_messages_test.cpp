@@ -21,3 +21,18 @@ TEST(Cxx11FormsMessages, ExpectedCharacterAndTokenAreShown)
     };
     check_message_cases(cases, sizeof cases / sizeof cases[0], "cx.cpp");
 }
+
+TEST(Cxx11FormsMessages, RawLiteralsNotClosedAreReported)
+{
+    static const MessageCase cases[] = {
+        { "no )\" after the text", "int main()\n{\n    const char* s = R\"(abc\n\n    return 0;\n}\n", 2001, 3,
+          "newline inside" },
+        { "a blank in the delimiter", "int main()\n{\n    const char* s = R\"a b(x)a b\";\n    return 0;\n}\n", 2001,
+          3, "newline inside" },
+        { "a delimiter longer than 16", "const char* s = R\"abcdefghijklmnopq(x)abcdefghijklmnopq\";\n", 2001, 1,
+          "newline inside" },
+        { "the wide form", "int main()\n{\n    const wchar_t* s = LR\"-(abc)\";\n    return 0;\n}\n", 2001, 3,
+          "newline inside" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cx.cpp");
+}
