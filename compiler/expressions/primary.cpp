@@ -381,7 +381,10 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
                 int32_t f = 0;
                 if (opc) {
                     opc = operator_declared_code(opc, written_parameter_count(ctx, text, p, end), false);
-                    f = name_global_symbol(ctx, ctx->operator_names[opc]);
+                    int name = ctx->operator_names[opc];
+                    f = named_operator_call(ctx, text, p, end, name);
+                    if (!f)
+                        f = name_global_symbol(ctx, name);
                     if (!(zk_sym_valid(ctx, f) && (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION)))
                         f = implicit_allocation_function(ctx, opc);
                 }

@@ -36,3 +36,17 @@ TEST(Cxx11FormsMessages, RawLiteralsNotClosedAreReported)
     };
     check_message_cases(cases, sizeof cases / sizeof cases[0], "cx.cpp");
 }
+
+TEST(Cxx11FormsMessages, OperatorFunctionsNamedAsCallsAreChecked)
+{
+    static const char kGeo[] = "namespace geo {\n    struct V { int x; };\n    V operator+(V a, V b) { return a; }\n";
+    std::string undeclared = std::string(kGeo) + "}\nint main()\n{\n    geo::V a = { 1 };\n    geo::operator*(a, a);\n    return 0;\n}\n";
+    std::string mismatch = std::string(kGeo) + "    int f() { V a = { 1 }; return operator+(a, 1).x; }\n}\n";
+    std::string qualified = std::string(kGeo) + "}\nint main()\n{\n    geo::V a = { 1 };\n    geo::operator+(a, 2);\n    return 0;\n}\n";
+    const MessageCase cases[] = {
+        { "an operator the namespace does not declare", undeclared.c_str(), 2065, 8, "'geo::operator*'" },
+        { "an argument of no parameter's type, unqualified", mismatch.c_str(), 2664, 4, "argument 2" },
+        { "an argument of no parameter's type, qualified", qualified.c_str(), 2664, 8, "argument 2" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cx.cpp");
+}
