@@ -45,6 +45,7 @@ void decl_state_free(CompileContext* ctx)
     ZK_FREE_LIST(d->friends);
     ZK_FREE_LIST(d->type_access);
     ZK_FREE_LIST(d->noexcept_functions);
+    ZK_FREE_LIST(d->reference_results);
     free(d);
     ctx->decl = NULL;
 }

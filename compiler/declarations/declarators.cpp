@@ -580,6 +580,8 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
             if (r)
                 r->deduce_return = 1;
             auto_result_early(ctx, f, text, declarator, body, *position);
+            if (d->bits & ZK_DS_DECLTYPE_AUTO)
+                auto_result_decltype(ctx, f, text, declarator, body, *position);
             *next = '}';
             return;
         }

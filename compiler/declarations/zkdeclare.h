@@ -52,6 +52,7 @@ enum : uint64_t {
     ZK_DS_ARRAY_TYPE = 0x200000000000ull,
     ZK_DS_FUNCTION_TYPE = 0x400000000000ull,
     ZK_DS_CLASS_DEFINED = 0x800000000000ull,
+    ZK_DS_DECLTYPE_AUTO = 0x1000000000000ull,  // with ZK_DS_AUTO: decltype(auto), deduced by decltype's rules
     // Storage and function specifiers: a found name after only these is no declarator.
     ZK_DS_STORAGE_FUNCTION = ZK_DS_STATIC | ZK_DS_VOLATILE | ZK_DS_REGISTER | ZK_DS_EXTERN | ZK_DS_MUTABLE |
                              ZK_DS_EXPLICIT | ZK_DS_INLINE | ZK_DS_TYPENAME | ZK_DS_NORETURN,
@@ -220,6 +221,9 @@ bool lambda_is_call(CompileContext* ctx, int32_t f);
 // "decltype(e)" after "->" at *pos, with the parameters of the list at params in scope: its type in t.
 int auto_trailing_decltype(CompileContext* ctx, char* text, int params, int* pos, int end, AttrRecord* t);
 void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, int body, int body_end);
+// A decltype(auto) result: after auto_result_early, the result becomes a reference when decltype of the
+// first return's value gives one; such a result stands for the body's returns.
+void auto_result_decltype(CompileContext* ctx, int32_t f, char* text, int params, int body, int body_end);
 
 // A token text built by the compiler: tt_finish ends it (false when it could not grow).
 struct TokenText {
@@ -720,6 +724,7 @@ struct DeclState {
     ZkIntList type_access;        // {record, name, owner, access} of types declared private or protected
     int32_t base_part_flag;       // slot of the flag "built as a base subobject" in the open constructor or destructor
     ZkIntList noexcept_functions; // function symbols declared noexcept, for the operator noexcept(e)
+    ZkIntList reference_results;  // decltype(auto) functions whose result was deduced as a reference
 };
 DeclState* decl_state_make(CompileContext* ctx);
 // The declaration state, made on first use (inline: it is asked for per operand).

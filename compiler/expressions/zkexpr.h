@@ -490,6 +490,9 @@ int compile_init_value(CompileContext* ctx, ByteBuffer* code, char* text, int32_
 int expr_keyword_of(CompileContext* ctx, int32_t id);
 // The operand at pos (a parenthesised expression when `paren`) read for its type: no code, no lasting effect.
 int scan_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a, bool paren);
+// The type that decltype gives the expression at *pos, up to a ',' or the end of the statement, as a type
+// name (decltype(auto) x = e); the expression is not compiled into code.
+int initializer_decltype(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a);
 // The type of a as written, for a message or a name: without its declaration's words (and,
 // unless `qualifiers`, without const and volatile).
 void type_as_written(const AttrRecord* a, AttrRecord* shown, bool qualifiers);

@@ -50,3 +50,15 @@ TEST(Cxx11FormsMessages, OperatorFunctionsNamedAsCallsAreChecked)
     };
     check_message_cases(cases, sizeof cases / sizeof cases[0], "cx.cpp");
 }
+
+TEST(Cxx11FormsMessages, DecltypeAutoFaultsAreReportedOnce)
+{
+    static const MessageCase cases[] = {
+        { "a variable without an initialiser", "int main()\n{\n    decltype(auto) x;\n    return 0;\n}\n", 3531, 3, "'x'" },
+        { "an initialiser naming what is not declared",
+          "int main()\n{\n    decltype(auto) x = undeclared_name;\n    return 0;\n}\n", 2065, 3, "'undeclared_name'" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cx.cpp");
+    std::string text = compile_messages_of("cx.cpp", cases[1].source);
+    EXPECT_EQ(text.find("C2065"), text.rfind("C2065")) << text;
+}
