@@ -1392,8 +1392,11 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 n = pp_ident_length(text, p, end);
             }
             if (ctx->pp_raw_identifier) {
-                pp_put(ctx, out, text + p, n);
-                p += n;
+                // A raw literal stays whole as written: its text may hold commas, parentheses and quotes.
+                int form = pp_literal_prefix(ctx, text + p, n, byte_at(text, p + n, end));
+                int stop = form & ZK_PREFIX_RAW ? pp_raw_literal_end(text, p + n, end) : p + n;
+                pp_put(ctx, out, text + p, stop - p);
+                p = stop;
                 continue;
             }
             if (prefixed_literal(ctx, text, &p, n, end, out, last_literal))

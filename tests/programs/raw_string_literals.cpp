@@ -10,6 +10,8 @@ static void show(const char* name, const char* s)
 }
 
 #define QUOTE(x) R"(x)"
+#define SHOW(x) show("argument", x)
+#define BOTH(a, b) printf("%s|%s\n", a, b)
 
 int main()
 {
@@ -26,6 +28,9 @@ line2
     show("u8", u8R"(\u00e9)");
     show("u8 text", u8"caf\u00e9");
     show("macro", QUOTE(1));
+    SHOW(R"(a,b)");
+    SHOW(R"x(")")x");
+    BOTH(R"((x, y))", u8"z,w");
     const wchar_t* w = LR"(w\x)";
     printf("wide %d %d %d\n", (int)wcslen(w), (int)w[1], (int)sizeof(LR"(ab)"));
     printf("sizes %d %d %d\n", (int)sizeof(R"(abc)"), (int)sizeof(R"--(a)"--)--"), (int)sizeof(u8"\u00e9"));
