@@ -339,6 +339,12 @@ void error_expr_syntax_at(CompileContext* ctx, const char* text, int position, i
         ZK_compile_err(ZK_MSG_OPERAND_SYNTAX, ctx, 0, 0, character, site, -1);
 }
 
+void error_syntax_expected(CompileContext* ctx, const char* text, int position, int end, int expected, int site)
+{
+    if (error_syntax_at_token(ctx, text, position, end, expected, site) >= end)
+        ZK_compile_err(ZK_MSG_SYNTAX, ctx, 0, expected, site, 0, -1);  // no token left: the end of the text
+}
+
 int error_syntax_at_token(CompileContext* ctx, const char* text, int position, int end, int expected,
                           int directive)
 {

@@ -950,6 +950,8 @@ const char* message_arg_text(CompileContext* ctx, int64_t a, int64_t b, int64_t 
 int token_text_at(CompileContext* ctx, const char* p, int available, char* buffer, int capacity);
 int error_syntax_at_token(CompileContext* ctx, const char* text, int position, int end, int expected,
                           int directive);
+// Message 2143 with the expected character before the next token, also when no token is left.
+void error_syntax_expected(CompileContext* ctx, const char* text, int position, int end, int expected, int site);
 void error_expr_syntax_at(CompileContext* ctx, const char* text, int position, int end, int character, int site);
 void token_marker_process(CompileContext* ctx, const char* text, int* position, int length, int marker);
 int type_code_to_text(CompileContext* ctx, int code, char* buffer, int capacity, int s, AttrRecord* a);

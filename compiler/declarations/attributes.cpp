@@ -151,6 +151,72 @@ uint32_t parse_attribute(CompileContext* ctx, char* text, int* pos, int end, cha
     return flags;
 }
 
+enum { ZK_NOEXCEPT_STEP = 32, ZK_OOM_NOEXCEPT = 34403 };
+
+bool at_noexcept(CompileContext* ctx, const char* text, int pos, int end)
+{
+    if (pos + ZK_TOK_WORD_SIZE > end || (unsigned char)text[pos] != ZK_TOK_NAME)
+        return false;
+    int id = zk_ir_read32(text + pos + 1);
+    return id > 0 && id == ZK_hashFindA(ctx->name_hash, "noexcept", 8);
+}
+
+uint32_t read_noexcept(CompileContext* ctx, char* text, int* pos, int end)
+{
+    *pos += ZK_TOK_WORD_SIZE;
+    int q = *pos, line = ctx->current_line;
+    if (step(ctx, text, &q, end) != '(') {
+        ctx->current_line = line;
+        return ZK_FQ_NOEXCEPT;
+    }
+    int open = q;
+    *pos = skip_balanced(ctx, text, q + 1, end, ZK_SKIP_MATCHING_PAREN);
+    // noexcept(false) and noexcept(0) say that the function may throw.
+    int a = open + 1;
+    int first = step(ctx, text, &a, end);
+    bool written_false = first == ZK_TOK_INT && zk_ir_read32(text + a + 1) == 0;
+    if (first == ZK_TOK_NAME && keyword_row_at(ctx, text, a, end) >= 0) {
+        char name[8] = { 0 };
+        ZK_compile_get_name_varpos(ctx, zk_ir_read32(text + a + 1), name, sizeof name, 0);
+        written_false = !strcmp(name, "false");
+    }
+    return written_false ? 0 : ZK_FQ_NOEXCEPT;
+}
+
+void skip_noexcept(CompileContext* ctx, char* text, int* pos, int end)
+{
+    int p = *pos, line = ctx->current_line;
+    if (!ctx->settings.c_mode_depth && step(ctx, text, &p, end) == ZK_TOK_NAME && at_noexcept(ctx, text, p, end)) {
+        *pos = p;
+        read_noexcept(ctx, text, pos, end);
+    } else {
+        ctx->current_line = line;
+    }
+}
+
+void noexcept_mark(CompileContext* ctx, int32_t f)
+{
+    DeclState* d = decl_state(ctx);
+    if (!d || noexcept_marked(ctx, f))
+        return;
+    ZkIntList* l = &d->noexcept_functions;
+    if (l->count + 1 > l->capacity &&
+        !ZK_growRealloc((void**)&l->data, l->count, &l->capacity, 1, 4, ZK_NOEXCEPT_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_NOEXCEPT, 0, 0, 0, ctx->current_line);
+        return;
+    }
+    l->data[l->count++] = f;
+}
+
+bool noexcept_marked(CompileContext* ctx, int32_t f)
+{
+    const ZkIntList* l = ctx->decl ? &ctx->decl->noexcept_functions : NULL;
+    for (int i = 0; l && i < l->count; i++)
+        if (l->data[i] == f)
+            return true;
+    return false;
+}
+
 // The qualifier bit of the name token at pos, or 0.
 static uint32_t qualifier_bit(CompileContext* ctx, const char* text, int pos, int end, int head_form)
 {
@@ -194,6 +260,11 @@ uint32_t parse_function_qualifiers(CompileContext* ctx, char* text, int* pos, in
                 else
                     ctx->current_line = l;
                 word |= ZK_FQ_THROW;
+                continue;
+            }
+            if (!bit && !head_form && !ctx->settings.c_mode_depth && at_noexcept(ctx, text, p, end)) {
+                *pos = p;
+                word |= read_noexcept(ctx, text, pos, end) | ZK_FQ_THROW;
                 continue;
             }
             if (row == ZK_KW_ATTRIBUTE) {

@@ -297,10 +297,19 @@ static int returned_value(CompileContext* ctx, char* text, int pos, int end, Att
     return 1;
 }
 
+static bool reference_result(CompileContext* ctx, int32_t f)
+{
+    const ZkIntList* l = ctx->decl ? &ctx->decl->reference_results : NULL;
+    for (int i = 0; l && i < l->count; i++)
+        if (l->data[i] == f)
+            return true;
+    return false;
+}
+
 int auto_result_return(CompileContext* ctx, int32_t f, char* text, int pos, int end)
 {
     AttrRecord v;
-    if (!zk_sym_valid(ctx, f) || !returned_value(ctx, text, pos, end, &v))
+    if (!zk_sym_valid(ctx, f) || reference_result(ctx, f) || !returned_value(ctx, text, pos, end, &v))
         return 0;
     if (ctx->deduce_return == 1) {
         result_from_value(ctx, f, &v);
@@ -576,4 +585,47 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
     local_index_drop(ctx);
     ctx->report_mode = mode;
     ctx->current_line = line;
+}
+
+enum { ZK_REFERENCE_RESULT_STEP = 16, ZK_OOM_REFERENCE_RESULTS = 34404 };
+
+void auto_result_decltype(CompileContext* ctx, int32_t f, char* text, int params, int body, int body_end)
+{
+    int expr_end = 0, line = ctx->current_line;
+    int at = first_return(ctx, text, body + 1, body_end, &expr_end);
+    DeclState* d = decl_state(ctx);
+    if (at < 0 || !d || !zk_sym_valid(ctx, f))
+        return;
+    int entry = ctx->symbol_store_length, mode = ctx->report_mode;
+    uint32_t errors = ctx->error_count;
+    ctx->report_mode = ZK_REPORT_NONE;
+    StatementNesting n;
+    bool open = params_scope_open(ctx, text, params, body, &n);
+    AttrRecord t;
+    memset(&t, 0, sizeof t);
+    int32_t p = at;
+    int lr = open && !n.failed ? initializer_decltype(ctx, text, &p, expr_end, &t) : ZK_LEVEL_ERROR;
+    if (open) {
+        ctx->scope_depth--;
+        ctx->symbol_store_length = entry;
+        local_index_drop(ctx);
+    }
+    ctx->error_count = errors;
+    ctx->report_mode = mode;
+    ctx->current_line = line;
+    uint32_t ref = t.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+    if (lr == ZK_LEVEL_ERROR || !ref)
+        return;
+    // The result as a function declared to return T& (or T&&) holds it: the address of the object.
+    SymbolRecord* s = zk_sym(ctx, f);
+    s->flags |= ref;
+    s->pointer_level = t.pointer_level;
+    s->kind = ZK_TC_POINTER;
+    ZkIntList* l = &d->reference_results;
+    if (l->count + 1 > l->capacity &&
+        !ZK_growRealloc((void**)&l->data, l->count, &l->capacity, 1, 4, ZK_REFERENCE_RESULT_STEP)) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, ZK_OOM_REFERENCE_RESULTS, 0, 0, 0, line);
+        return;
+    }
+    l->data[l->count++] = f;
 }

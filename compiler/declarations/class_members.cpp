@@ -195,6 +195,8 @@ void member_function_tail(CompileContext* ctx, char* text, int* position, int en
         fr->flags |= ZK_SF_OVERRIDE;
     if (quals & ZK_ATTR_NORETURN)
         fr->flags |= ZK_SF_NORETURN;
+    if (quals & ZK_FQ_NOEXCEPT)
+        noexcept_mark(ctx, f);
     member_declared_twice(ctx, f);
     int line = ctx->current_line;
     int p = *position;
@@ -429,7 +431,7 @@ static int special_member_declarator(Block* b, int32_t cls, int special)
         if (block_at(b, ';'))
             b->pos++;
         else
-            ZK_compile_err(ZK_MSG_SYNTAX, ctx, 0, 0, ';', ZK_SITE_SPECIAL_END, -1);
+            error_syntax_expected(ctx, b->text, b->pos, b->end, ';', ZK_SITE_SPECIAL_END);
     }
     return ZK_GO_ON;
 }

@@ -49,6 +49,8 @@ void decl_state_free(CompileContext* ctx)
     ZK_FREE_LIST(d->vla_gotos);
     ZK_FREE_LIST(d->brace_depths);
     ZK_FREE_LIST(d->entry_bounds);
+    ZK_FREE_LIST(d->noexcept_functions);
+    ZK_FREE_LIST(d->reference_results);
     free(d);
     ctx->decl = NULL;
 }

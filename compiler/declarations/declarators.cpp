@@ -547,10 +547,11 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
     } else if (!ctx->settings.c_mode_depth) {
         // An exception list after a free function: read and passed over.
         int p = *position, line = ctx->current_line;
-        bool list = next_significant(ctx, text, &p, end) == ZK_TOK_NAME && keyword_row_at(ctx, text, p, end) == ZK_KW_THROW;
+        bool list = next_significant(ctx, text, &p, end) == ZK_TOK_NAME &&
+                    (keyword_row_at(ctx, text, p, end) == ZK_KW_THROW || at_noexcept(ctx, text, p, end));
         ctx->current_line = line;
-        if (list)
-            parse_function_qualifiers(ctx, text, position, end, NULL, 0);
+        if (list && (parse_function_qualifiers(ctx, text, position, end, NULL, 0) & ZK_FQ_NOEXCEPT))
+            noexcept_mark(ctx, f);
     }
     // An auto result: written after the parameters, or deduced from the returns.
     bool deduce = (d->bits & ZK_DS_AUTO) && !ctx->settings.c_mode_depth &&
@@ -587,6 +588,8 @@ void compile_function_declarator(CompileContext* ctx, char* text, int* position,
             if (r)
                 r->deduce_return = 1;
             auto_result_early(ctx, f, text, declarator, body, *position);
+            if (d->bits & ZK_DS_DECLTYPE_AUTO)
+                auto_result_decltype(ctx, f, text, declarator, body, *position);
             *next = '}';
             return;
         }
@@ -805,6 +808,11 @@ static void function_type_fill(CompileContext* ctx, SymbolRecord* t, const DeclS
     t->flags = ZK_SF_FUNCTION | ((d->bits & ZK_DS_LONG) ? ZK_SF_LONG : 0);
     if (d->bits & ZK_DS_BOOL)
         t->type = ZK_TS_BOOL;
+    // A result written T& or T&&: the function returns a reference.
+    if (d->bits & ZK_DS_REFERENCE)
+        t->flags |= ZK_SF_REFERENCE;
+    if (d->bits & ZK_DS_RVALUE_REFERENCE)
+        t->flags |= ZK_SF_RVALUE_REFERENCE;
     if (area & ZK_ARGS_UNPROTOTYPED)
         t->flags |= ZK_SF_NO_PROTOTYPE;
     if (area & ZK_ARGS_VARIADIC)
@@ -925,6 +933,7 @@ static int32_t function_type_after_name(CompileContext* ctx, char* text, int* po
         error_syntax_at_token(ctx, text, *position, end, ')', ZK_SITE_TYPEDEF_PAREN);
         return 0;
     }
+    skip_noexcept(ctx, text, position, end);
     return function_type_record(ctx, d, d->pointer_level, pstart, plen, area, true);
 }
 

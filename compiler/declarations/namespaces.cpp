@@ -534,6 +534,25 @@ static int name_token(CompileContext* ctx, const char* text, int* pos, int end)
     return id;
 }
 
+// "operator@" at *pos, @ an operator that a function may declare, followed by its argument list:
+// the name of the operator function with *pos after the operator; 0 (nothing read) otherwise.
+static int operator_function_name(CompileContext* ctx, const char* text, int* pos, int end)
+{
+    int32_t p = *pos;
+    if (ctx->settings.c_mode_depth || peek_char(ctx, text, &p, end) != ZK_TOK_NAME ||
+        keyword_row_at(ctx, text, p, end) != ZK_KW_OPERATOR)
+        return 0;
+    p += ZK_TOK_WORD_SIZE;
+    int line = ctx->current_line;
+    int opc = operator_name_read(ctx, text, &p, end);
+    if (!opc) {
+        ctx->current_line = line;
+        return 0;
+    }
+    *pos = p;
+    return ctx->operator_names[operator_declared_code(opc, written_parameter_count(ctx, text, p, end), false)];
+}
+
 // Reads the rest of a qualified name after namespace `node` and "::" at *pos:
 // components that name namespaces are walked through; the id of the name
 // reached (a namespace, or the first component that is none) is returned with
@@ -545,6 +564,15 @@ static int namespace_path_walk(CompileContext* ctx, const char* text, int* pos, 
     for (int guard = 0; guard < ZK_FOLD_GUARD; guard++) {
         int p = *pos;
         int c = name_token(ctx, text, &p, end);
+        if (!c && (c = operator_function_name(ctx, text, &p, end)) != 0) {
+            // ns::operator@: the operator function of that namespace, named as any other function.
+            *last = c;
+            *owner = node;
+            int id = namespace_member_id(ctx, node, c, true);
+            if (id)
+                *pos = p;
+            return id;
+        }
         if (!c)
             return 0;
         *last = c;

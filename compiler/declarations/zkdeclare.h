@@ -52,6 +52,7 @@ enum : uint64_t {
     ZK_DS_ARRAY_TYPE = 0x200000000000ull,
     ZK_DS_FUNCTION_TYPE = 0x400000000000ull,
     ZK_DS_CLASS_DEFINED = 0x800000000000ull,
+    ZK_DS_DECLTYPE_AUTO = 0x1000000000000ull,  // with ZK_DS_AUTO: decltype(auto), deduced by decltype's rules
     // Storage and function specifiers: a found name after only these is no declarator.
     ZK_DS_STORAGE_FUNCTION = ZK_DS_STATIC | ZK_DS_VOLATILE | ZK_DS_REGISTER | ZK_DS_EXTERN | ZK_DS_MUTABLE |
                              ZK_DS_EXPLICIT | ZK_DS_INLINE | ZK_DS_TYPENAME | ZK_DS_NORETURN,
@@ -220,6 +221,9 @@ bool lambda_is_call(CompileContext* ctx, int32_t f);
 // "decltype(e)" after "->" at *pos, with the parameters of the list at params in scope: its type in t.
 int auto_trailing_decltype(CompileContext* ctx, char* text, int params, int* pos, int end, AttrRecord* t);
 void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, int body, int body_end);
+// A decltype(auto) result: after auto_result_early, the result becomes a reference when decltype of the
+// first return's value gives one; such a result stands for the body's returns.
+void auto_result_decltype(CompileContext* ctx, int32_t f, char* text, int params, int body, int body_end);
 
 // A token text built by the compiler: tt_finish ends it (false when it could not grow).
 struct TokenText {
@@ -761,6 +765,8 @@ struct DeclState {
     ZkIntList brace_depths;       // scope depth of each open brace block, the function body's first
     ZkIntList entry_bounds;       // {dimension, text start, text end} of parameter bounds computed when
                                   // the function's body begins
+    ZkIntList noexcept_functions; // function symbols declared noexcept, for the operator noexcept(e)
+    ZkIntList reference_results;  // decltype(auto) functions whose result was deduced as a reference
 };
 DeclState* decl_state_make(CompileContext* ctx);
 // The declaration state, made on first use (inline: it is asked for per operand).
@@ -848,7 +854,18 @@ enum : uint32_t {
     ZK_FQ_SEALED = 0x10,
     ZK_FQ_FINAL = 0x20,
     ZK_FQ_MUTABLE = 0x40,
+    ZK_FQ_NOEXCEPT = 0x4000,      // noexcept, or noexcept(e) with e not false
 };
+// True when the name token at pos is "noexcept" (no keyword of its own: it is known by its name).
+bool at_noexcept(CompileContext* ctx, const char* text, int pos, int end);
+// Reads "noexcept" at *pos (on the name) and its parenthesised operand, if any; ZK_FQ_NOEXCEPT unless
+// the operand is written false or 0.
+uint32_t read_noexcept(CompileContext* ctx, char* text, int* pos, int end);
+// Steps over a noexcept at the next significant token of a function type (it leaves the type as it is).
+void skip_noexcept(CompileContext* ctx, char* text, int* pos, int end);
+// Marks function f as declared noexcept, and asks whether it was.
+void noexcept_mark(CompileContext* ctx, int32_t f);
+bool noexcept_marked(CompileContext* ctx, int32_t f);
 // The qualifiers after a function declarator's ")" (or, with head_form, after a class name:
 // final and sealed only): const, volatile, override, final, sealed, mutable, an exception list
 // and attribute lists; a qualifier written twice stops the row on its second occurrence.

@@ -135,3 +135,30 @@ int operator_namespace_candidates(CompileContext* ctx, const AttrRecord* args, i
         adl_class_namespaces(ctx, adl_argument_class(ctx, &args[i]), &list, 0);
     return namespace_functions(ctx, &list, name, out, max);
 }
+
+int32_t named_operator_call(CompileContext* ctx, char* text, int32_t pos, int32_t end, int name)
+{
+    if (name <= 0 || ctx->settings.c_mode_depth || ctx->preprocessing_expression || !ctx->namespace_root ||
+        !ctx->namespace_root->child_count)
+        return 0;
+    AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));
+    if (!args) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return 0;
+    }
+    int line = ctx->current_line;
+    int count = parse_call_arg_types(ctx, text, pos, end, args, ZK_IR_MAX_ARGS, false);
+    ctx->current_line = line;
+    int32_t cands[ZK_OVERLOAD_MAX];
+    int n = count >= 0 ? operator_namespace_candidates(ctx, args, count, name, cands, ZK_OVERLOAD_MAX) : 0;
+    int32_t global = using_target(ctx, name_global_symbol(ctx, name));
+    if (count >= 0 && zk_sym_valid(ctx, global) && (zk_sym(ctx, global)->flags & ZK_SF_FUNCTION)) {
+        int32_t more[ZK_OVERLOAD_MAX];
+        int m = overload_candidates(ctx, global, more, ZK_OVERLOAD_MAX);
+        n = zk_ids_merge(cands, n, ZK_OVERLOAD_MAX, more, m);
+    }
+    int32_t chosen = n > 0 ? resolve_overload_args(ctx, cands, n, args, count, -1, 0, line) : 0;
+    free(args);
+    // None takes the arguments: the call of the first one says why.
+    return chosen ? chosen : n > 0 ? cands[0] : 0;
+}

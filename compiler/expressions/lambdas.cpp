@@ -217,9 +217,13 @@ static bool read_parts(CompileContext* ctx, char* text, int p, int end, LambdaPa
         l->params_end = p;
         c = next_at(ctx, text, &p, end);
     }
-    while (c == ZK_TOK_NAME && keyword_row_at(ctx, text, p, end) == ZK_KW_MUTABLE) {
-        l->is_mutable = true;
-        p += ZK_TOK_WORD_SIZE;
+    while (c == ZK_TOK_NAME && (keyword_row_at(ctx, text, p, end) == ZK_KW_MUTABLE || at_noexcept(ctx, text, p, end))) {
+        if (at_noexcept(ctx, text, p, end)) {
+            read_noexcept(ctx, text, &p, end);
+        } else {
+            l->is_mutable = true;
+            p += ZK_TOK_WORD_SIZE;
+        }
         c = next_at(ctx, text, &p, end);
     }
     if (c == '-' && p + 1 < end && text[p + 1] == '>') {

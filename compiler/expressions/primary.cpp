@@ -29,6 +29,7 @@ enum {
     ZK_AT_DEREF = 19,
     ZK_AT_NOT_LVALUE = 2,
     ZK_AT_CALL_NONFUNCTION = 1,
+    ZK_SITE_NOEXCEPT_PAREN = 134,        // ")" expected after the operand of noexcept(e), as after a cast's
 };
 
 void compile_post_incdec(CompileContext* ctx, ByteBuffer* code, int32_t start, int32_t* frame, AttrRecord* a,
@@ -289,6 +290,47 @@ static bool generic_name_is(CompileContext* ctx, int32_t id)
     return id > 0 && id == ctx->form_names[ZK_FORM_GENERIC];
 }
 
+// True when a function named `name` was declared noexcept.
+static bool name_declared_noexcept(CompileContext* ctx, int32_t name)
+{
+    const ZkIntList* l = ctx->decl ? &ctx->decl->noexcept_functions : NULL;
+    for (int i = 0; l && i < l->count; i++)
+        if (zk_sym_valid(ctx, l->data[i]) && zk_sym_name(ctx, l->data[i]) == name)
+            return true;
+    return false;
+}
+
+// noexcept(e) at the name: a bool constant, false when e calls by name a function of which none of that
+// name was declared noexcept (a call through a pointer or of a constructor counts as such a call); the
+// operand is not compiled.
+static int noexcept_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
+                            AttrRecord* r)
+{
+    int32_t p = *pos + ZK_TOK_WORD_SIZE;
+    expr_next(ctx, text, &p, end);
+    int32_t close = matching_close(ctx, text, p, end);
+    if (close < 0) {
+        *pos = end;
+        error_syntax_expected(ctx, text, end, end, ')', ZK_SITE_NOEXCEPT_PAREN);
+        return ZK_LEVEL_ERROR;
+    }
+    bool result = true;
+    for (p++; expr_next(ctx, text, &p, close) && p < close;) {
+        uint8_t b = (uint8_t)text[p];
+        int32_t after = p + (b < ZK_TOKEN_TEXT ? zk_marker_size(b) : 1);
+        if ((b == ZK_TOK_NAME || b == ZK_TOK_SYMBOL) && open_paren_follows(ctx, text, after, close)) {
+            int32_t id = rd32(text + p + 1);
+            int32_t name = b == ZK_TOK_SYMBOL ? (zk_sym_valid(ctx, id) ? zk_sym_name(ctx, id) : 0) : id;
+            if (b == ZK_TOK_SYMBOL || !keyword_of(ctx, id))
+                result = result && name_declared_noexcept(ctx, name);
+        }
+        p = after;
+    }
+    *pos = close + 1;
+    r->type_symbol = ZK_TS_BOOL;
+    return constant_operand(ctx, code, r, ZK_TC_UCHAR, result ? 1 : 0, 1);
+}
+
 static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                         int32_t* frame, AttrRecord* r, int mode)
 {
@@ -345,7 +387,10 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
                 int32_t f = 0;
                 if (opc) {
                     opc = operator_declared_code(opc, written_parameter_count(ctx, text, p, end), false);
-                    f = name_global_symbol(ctx, ctx->operator_names[opc]);
+                    int name = ctx->operator_names[opc];
+                    f = named_operator_call(ctx, text, p, end, name);
+                    if (!f)
+                        f = name_global_symbol(ctx, name);
                     if (!(zk_sym_valid(ctx, f) && (zk_sym(ctx, f)->flags & ZK_SF_FUNCTION)))
                         f = implicit_allocation_function(ctx, opc);
                 }
@@ -362,6 +407,9 @@ static int name_operand(CompileContext* ctx, ByteBuffer* code, char* text, int32
             }
             return compile_type_in_expression(ctx, code, text, pos, end, frame, r, keyword);
         }
+        if (m == ZK_TOK_NAME && !ctx->settings.c_mode_depth && at_noexcept(ctx, text, *pos, end) &&
+            open_paren_follows(ctx, text, *pos + ZK_TOK_WORD_SIZE, end))
+            return noexcept_operand(ctx, code, text, pos, end, r);
         int status = value;
         if (ctx->head_lookup_text == text && ctx->head_lookup_pos == *pos && ctx->head_lookup_name == value &&
             mode == 2) {

@@ -189,6 +189,7 @@ static int32_t function_pointer_type(CompileContext* ctx, char* text, int32_t* p
     read_parameter_list(ctx, text, &at, end, 0, &pstart, &plen, &area, &params);
     if (params.failed || ctx->error_count != errors)
         return 0;
+    skip_noexcept(ctx, text, &at, end);
     int32_t link = function_type_record(ctx, &d, t->pointer_level, pstart, plen, area, true);
     if (link)
         *pos = at;
@@ -607,9 +608,69 @@ static void scan_marks_restore(CompileContext* ctx, const ScanMarks* m)
             ctx->deferred[i].length = m->lengths[i];
 }
 
+enum { ZK_SCAN_UNARY = 0, ZK_SCAN_PAREN = 1, ZK_SCAN_ASSIGNMENT = 2 };
+
+static int scan_operand_form(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a, int form);
+
+int scan_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a, bool paren)
+{
+    return scan_operand_form(ctx, text, pos, end, a, paren ? ZK_SCAN_PAREN : ZK_SCAN_UNARY);
+}
+
+// True when [from, to) holds a name alone or a member named through . -> or ::.
+static bool bare_name(CompileContext* ctx, const char* text, int32_t from, int32_t to)
+{
+    int line = ctx->current_line, names = 0;
+    bool bare = true;
+    for (int32_t p = from; bare && expr_next(ctx, text, &p, to) && p < to;) {
+        uint8_t c = (uint8_t)text[p];
+        if (c == ZK_TOK_NAME || c == ZK_TOK_SYMBOL) {
+            names++;
+            p += ZK_TOK_WORD_SIZE;
+        } else if (c == '.' || (c == '-' && p + 1 < to && text[p + 1] == '>') ||
+                   (c == ':' && p + 1 < to && text[p + 1] == ':')) {
+            p += c == '.' ? 1 : 2;
+        } else {
+            bare = false;
+        }
+    }
+    ctx->current_line = line;
+    return bare && names > 0;
+}
+
+// decltype of an lvalue that is not a name alone: a reference to its type.
+static void decltype_lvalue(CompileContext* ctx, const char* text, int32_t from, int32_t to, int lr, AttrRecord* a)
+{
+    if (lr != ZK_LEVEL_ADDRESS || a->kind == ZK_KIND_TYPE_NAME || a->kind == ZK_TC_ARRAY || a->dimension_count ||
+        (a->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_FUNCTION)))
+        return;
+    // A reference type is held as the address of its object: one level more.
+    uint32_t ref = ZK_SF_REFERENCE;
+    if (bare_name(ctx, text, from, to))  // a name: the type it was declared with, a reference too
+        ref = zk_sym_valid(ctx, a->symbol) ? zk_sym(ctx, a->symbol)->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE) : 0;
+    if (ref) {
+        a->flags |= ref;
+        a->pointer_level++;
+    }
+}
+
+int initializer_decltype(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a)
+{
+    int32_t from = *pos;
+    ctx->unevaluated_depth++;
+    int lr = scan_operand_form(ctx, text, pos, end, a, ZK_SCAN_ASSIGNMENT);
+    ctx->unevaluated_depth--;
+    if (lr == ZK_LEVEL_ERROR)
+        return lr;
+    decltype_lvalue(ctx, text, from, *pos, lr, a);
+    a->symbol = 0;
+    a->kind = ZK_KIND_TYPE_NAME;
+    return ZK_LEVEL_VALUE;
+}
+
 // The operand of sizeof, _alignof or decltype: compiled into a scratch buffer
 // whose code is thrown away, with the compile's lasting state put back.
-int scan_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a, bool paren)
+static int scan_operand_form(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a, int form)
 {
     char scratch[ZK_SCAN_SCRATCH];
     ByteBuffer b = { scratch, 0, (int32_t)(ZK_IR_SCAN_BUFFER + ZK_SCAN_SCRATCH) };
@@ -617,7 +678,10 @@ int scan_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, Att
     scan_marks_take(ctx, &marks);
     int32_t frame = 0;
     int r;
-    if (paren) {
+    if (form == ZK_SCAN_ASSIGNMENT) {
+        uint8_t stop = 0;
+        r = compile_assignment_expr(ctx, &b, text, pos, end, &frame, a, &stop, 1);
+    } else if (form == ZK_SCAN_PAREN) {
         uint8_t stop = 0;
         (*pos)++;
         r = compile_comma_expr(ctx, &b, text, pos, end, &frame, a, &stop, 1);
@@ -1087,6 +1151,7 @@ int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text
         ctx->unevaluated_depth--;
         if (lr == ZK_LEVEL_ERROR)
             return lr;
+        decltype_lvalue(ctx, text, p + 1, *pos - 1, lr, result);
         result->symbol = 0;
         if (result->kind != ZK_KIND_TYPE_NAME && result->kind == ZK_TC_POINTER)
             result->kind = ZK_KIND_TYPE_NAME;

@@ -304,6 +304,9 @@ int32_t argument_dependent_call(CompileContext* ctx, char* text, int32_t pos, in
 bool argument_lookup_possible(CompileContext* ctx, int32_t f);
 // The operator functions named `name` declared in the namespaces around the expression and in
 // those of the operands' classes (and their bases): their count in out.
+// operator@(args) written as a call where namespaces are declared: the operator function that the
+// arguments choose among those of the namespaces around, of the arguments' classes and the global one.
+int32_t named_operator_call(CompileContext* ctx, char* text, int32_t pos, int32_t end, int name);
 int operator_namespace_candidates(CompileContext* ctx, const AttrRecord* args, int count, int name, int32_t* out,
                                   int max);
 // The member functions of cls named `name`, its own first, then those its using-declarations bring in.
@@ -489,6 +492,9 @@ int expr_keyword_of(CompileContext* ctx, int32_t id);
 int scan_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a, bool paren);
 int scan_assignment_operand(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a,
                             uint8_t* stop);
+// The type that decltype gives the expression at *pos, up to a ',' or the end of the statement, as a type
+// name (decltype(auto) x = e); the expression is not compiled into code.
+int initializer_decltype(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* a);
 // The type of a as written, for a message or a name: without its declaration's words (and,
 // unless `qualifiers`, without const and volatile).
 void type_as_written(const AttrRecord* a, AttrRecord* shown, bool qualifiers);

@@ -896,6 +896,23 @@ static void copy_literal_text(CompileContext* ctx, const char* text, int* positi
     *position = p;
 }
 
+// A literal with an encoding prefix or R at the name of n bytes at *p: read, and *p moved past it.
+static bool prefixed_literal(CompileContext* ctx, const char* text, int* p, int n, int end, ByteBuffer* out,
+                             int* last_literal)
+{
+    int q = *p + n;
+    int form = pp_literal_prefix(ctx, text + *p, n, byte_at(text, q, end));
+    if (!form)
+        return false;
+    *p = q;
+    bool wide = (form & ZK_PREFIX_WIDE) != 0;
+    if (form & ZK_PREFIX_RAW)
+        pp_scan_raw_literal(ctx, text, p, end, out, wide, last_literal, 1);
+    else
+        pp_scan_literal(ctx, text, p, end, out, wide, last_literal, NULL, 1);
+    return true;
+}
+
 // End of the paste operand at the position.
 static int operand_end(const char* text, int p, int end)
 {
@@ -1420,10 +1437,15 @@ int preprocess_block(CompileContext* ctx, char* text, int* position, int end, By
                 n = pp_ident_length(text, p, end);
             }
             if (ctx->pp_raw_identifier) {
-                pp_put(ctx, out, text + p, n);
-                p += n;
+                // A raw literal stays whole as written: its text may hold commas, parentheses and quotes.
+                int form = pp_literal_prefix(ctx, text + p, n, byte_at(text, p + n, end));
+                int stop = form & ZK_PREFIX_RAW ? pp_raw_literal_end(text, p + n, end) : p + n;
+                pp_put(ctx, out, text + p, stop - p);
+                p = stop;
                 continue;
             }
+            if (prefixed_literal(ctx, text, &p, n, end, out, last_literal))
+                continue;
             if (n >= ZK_BI_MIN_LENGTH && text[p] == '_' && text[p + 1] == '_' &&
                 pp_emit_builtin(ctx, text + p, n, out, last_literal) > 0) {
                 p += n;

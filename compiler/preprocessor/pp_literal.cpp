@@ -1020,6 +1020,103 @@ int pp_scan_literal(CompileContext* ctx, const char* text, int* position, int en
     return 1;
 }
 
+enum { ZK_RAW_DELIMITER_MAX = 16 };
+
+// A byte of the token text as it stands in a literal: a filler as its character.
+static char literal_byte(int c) { return c == ZK_TOK_TAB ? 9 : c <= ZK_TOK_BLANK ? ' ' : (char)c; }
+
+int pp_literal_prefix(CompileContext* ctx, const char* w, int n, int quote)
+{
+    if ((quote != '"' && quote != '\'') || n < 1)
+        return 0;
+    (void)ctx;  // C has the raw forms too, as gcc gives them
+    bool raw = quote == '"' && w[n - 1] == 'R';
+    int k = raw ? n - 1 : n;
+    int form = raw ? ZK_PREFIX_RAW : 0;
+    if (raw && k == 0)
+        return form | ZK_PREFIX_NARROW;
+    if (k == 2 && w[0] == 'u' && w[1] == '8' && quote == '"')
+        return form | ZK_PREFIX_NARROW;
+    if (k == 1 && (w[0] == 'u' || (raw && w[0] == 'L')))
+        return form | ZK_PREFIX_WIDE;
+    return 0;
+}
+
+// Length of the delimiter of the raw literal whose '"' is at p; -1 when "(" does not end it.
+static int raw_delimiter(const char* text, int p, int end)
+{
+    int d = p + 1, q = d;
+    while (q < end && q - d <= ZK_RAW_DELIMITER_MAX && text[q] != '(' && (unsigned char)text[q] > ' ' &&
+           text[q] != ')' && text[q] != '\\' && text[q] != '"')
+        q++;
+    return q < end && text[q] == '(' && q - d <= ZK_RAW_DELIMITER_MAX ? q - d : -1;
+}
+
+int pp_raw_literal_end(const char* text, int p, int end)
+{
+    int length = raw_delimiter(text, p, end);
+    for (int q = p + length + 2; length >= 0 && q < end; q++)
+        if (text[q] == ')' && q + 1 + length < end && !memcmp(text + q + 1, text + p + 1, (size_t)length) &&
+            text[q + 1 + length] == '"')
+            return q + length + 2;
+    while (p < end && text[p] != ZK_TOK_NEWLINE)
+        p++;
+    return p;
+}
+
+int pp_scan_raw_literal(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* out, int wide,
+                        int* last_literal, int active)
+{
+    int p = *position + 1, line = ctx->current_line;
+    int delimiter = p, length = raw_delimiter(text, *position, end);
+    p += length;
+    int saved = ctx->pp_pool_used;
+    ByteBuffer* bytes = length >= 0 ? pp_borrow(ctx) : NULL;
+    ByteBuffer* units = bytes ? pp_borrow(ctx) : NULL;
+    bool closed = false;
+    LiteralText t = { bytes, units, wide != 0, false, false };
+    for (p++; units && p < end; p++) {
+        int c = (unsigned char)text[p];
+        if (c == ')' && p + 1 + length < end && !memcmp(text + p + 1, text + delimiter, (size_t)length) &&
+            text[p + 1 + length] == '"') {
+            p += length + 2;
+            closed = true;
+            break;
+        }
+        if (c == ZK_TOK_NEWLINE) {
+            if (byte_at(text, p + 1, end) == ZK_TOK_CRLF)
+                p++;
+            ctx->current_line++, ctx->pp_newlines_owed++;
+            c = 10;
+        }
+        char b = literal_byte(c);
+        pp_put(ctx, t.bytes, &b, 1);
+    }
+    if (!closed) {
+        // No "(" after the delimiter, or no ")delimiter\"" after the text: the rest of the line is dropped.
+        while (p < end && text[p] != ZK_TOK_NEWLINE)
+            p++;
+        *position = p;
+        if (active)
+            ZK_compile_err(ZK_MSG_NEWLINE_IN_LITERAL, ctx, line, 0, 0, 0, line);
+        ctx->pp_pool_used = saved;
+        return 0;
+    }
+    *position = p;
+    if (active) {
+        literal_flush(ctx, &t);
+        ByteBuffer* v = t.wide ? t.units : t.bytes;
+        if (pp_concat_literal(ctx, t.wide ? ZK_TOK_WSTRING : ZK_TOK_STRING, out, v->data, v->length,
+                              last_literal) != 0) {
+            pp_emit_string(ctx, out, v->data, v->length, t.wide, NULL);
+            if (last_literal)
+                *last_literal = out->length - ZK_TOK_WORD_SIZE;
+        }
+    }
+    ctx->pp_pool_used = saved;
+    return 1;
+}
+
 // Built-in names.
 
 static const char* const builtin_names[ZK_BI_COUNT] = {

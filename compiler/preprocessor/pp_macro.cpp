@@ -153,6 +153,21 @@ static bool encode_body(CompileContext* ctx, const char* text, int p, int length
         }
         if (pp_ident_start(text, p, length)) {
             int n = pp_ident_length(text, p, length);
+            int form = pp_literal_prefix(ctx, text + p, n, byte_at(text, p + n, length));
+            if (form) {
+                // A prefixed literal stays as written, for the expansion to read.
+                int stop = form & ZK_PREFIX_RAW ? pp_raw_literal_end(text, p + n, length) : -1;
+                if (stop < 0) {
+                    int quote = (unsigned char)text[p + n];
+                    for (stop = p + n + 1; stop < length && (unsigned char)text[stop] != quote; stop++)
+                        if (text[stop] == '\\' && stop + 1 < length)
+                            stop++;
+                    stop = stop < length ? stop + 1 : length;
+                }
+                pp_put(ctx, b, text + p, stop - p);
+                p = stop;
+                continue;
+            }
             int code = pp_builtin_name(text + p, n, NULL);
             if (code >= 0 && n >= ZK_BI_MIN_LENGTH) {
                 uint8_t m[2] = { ZK_TOK_BUILTIN, (uint8_t)code };

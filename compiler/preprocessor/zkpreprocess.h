@@ -255,6 +255,16 @@ int pp_builtin_name(const char* text, int length, int* out_length);
 int pp_builtin_text(CompileContext* ctx, int code, char* buffer, int size);
 // The name of built-in name code; NULL outside the table.
 const char* pp_builtin_text_name(int code);
+// The literal prefixes: u8"" (narrow), u"" and u'' (16-bit units, as L), and the raw R"", LR"", u8R"", uR"".
+enum { ZK_PREFIX_NARROW = 1, ZK_PREFIX_WIDE = 2, ZK_PREFIX_RAW = 4 };
+// The form of the literal whose prefix is the name w of n bytes, the quote following; 0 when it is none.
+int pp_literal_prefix(CompileContext* ctx, const char* w, int n, int quote);
+// The end of the raw literal whose '"' is at p (the end of the line when it is not closed there).
+int pp_raw_literal_end(const char* text, int p, int end);
+// A raw string literal at the '"' after its R (wide: LR): its delimiter, the text up to ")delimiter\""
+// as written, lines included; 0 after a message when it is not closed.
+int pp_scan_raw_literal(CompileContext* ctx, const char* text, int* position, int end, ByteBuffer* out, int wide,
+                        int* last_literal, int active);
 int pp_emit_builtin(CompileContext* ctx, const char* text, int length, ByteBuffer* out, int* last_literal);
 // Writes a narrow string literal: joined to the last literal or a new marker 11.
 void pp_emit_string(CompileContext* ctx, ByteBuffer* out, const char* text, int length, int wide,

@@ -704,6 +704,7 @@ static int32_t result_function_type(Block* b, int* pos, const DeclSpecRecord* d,
         error_syntax_at_token(ctx, b->text, *pos, b->end, ')', ZK_SITE_DECLARATOR_PAREN);
         return 0;
     }
+    skip_noexcept(ctx, b->text, pos, b->end);
     return function_type_record(ctx, d, result_level, pstart, plen, area, share);
 }
 
@@ -1141,9 +1142,11 @@ static int paren_declarator(Block* b)
                (keyword_row_at(ctx, b->text, b->pos, b->end) == ZK_KW_CONST ||
                 keyword_row_at(ctx, b->text, b->pos, b->end) == ZK_KW_VOLATILE))
             b->pos += ZK_TOK_WORD_SIZE;  // (X::*pf)() const: the object's qualifier
+        skip_noexcept(ctx, b->text, &b->pos, b->end);
         d.bits |= convention;
         link = function_type_record(ctx, &d, d.pointer_level, pstart, plen, area, true);
-        d.bits &= ~convention;
+        // T& (*f)(...): the reference is the result's, not the pointer's.
+        d.bits &= ~(convention | ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE);
         code = ZK_TC_FUNCTION;
         size = ps;
         elem_size = ps;
@@ -1710,6 +1713,51 @@ static bool type_name_specifier(Block* b, int32_t type)
     return true;
 }
 
+// decltype(auto) at *pos, before "name = e": the type decltype gives e, with *pos after the ")";
+// ZK_LEVEL_ERROR (nothing read) for any other decltype.
+static int decltype_auto(Block* b, int32_t* pos, AttrRecord* a)
+{
+    CompileContext* ctx = b->ctx;
+    int line = ctx->current_line;
+    int32_t p = *pos + ZK_TOK_WORD_SIZE;
+    bool written = next_at(b, &p) == '(' && (p++, next_at(b, &p) == ZK_TOK_NAME) &&
+                   keyword_row_at(ctx, b->text, p, b->end) == ZK_KW_AUTO &&
+                   (p += ZK_TOK_WORD_SIZE, next_at(b, &p) == ')');
+    int32_t after = p + 1, q = after;
+    bool named = written && next_at(b, &q) == ZK_TOK_NAME && (q += ZK_TOK_WORD_SIZE, next_at(b, &q) == '=') &&
+                 !(q + 1 < b->end && b->text[q + 1] == '=');
+    int lr = ZK_LEVEL_ERROR;
+    if (named) {
+        // Read silently: a faulty initialiser is reported once, where auto deduces from it.
+        int mode = ctx->report_mode;
+        uint32_t errors = ctx->error_count;
+        int32_t warnings = ctx->warning_count;
+        ctx->report_mode = ZK_REPORT_COUNT;
+        q++;
+        lr = initializer_decltype(ctx, b->text, &q, b->end, a);
+        ctx->report_mode = mode;
+        if (ctx->error_count != errors)
+            lr = ZK_LEVEL_ERROR;
+        ctx->error_count = errors;
+        ctx->warning_count = warnings;
+    }
+    ctx->current_line = line;
+    if (written && lr == ZK_LEVEL_ERROR) {
+        // A function's result or another declarator: auto, deduced by decltype's rules where they differ.
+        if (specifier_state_empty(&b->spec)) {
+            b->spec.start_line = b->line;
+            b->spec.start_position = b->pos;
+        }
+        b->spec.bits |= ZK_DS_AUTO | ZK_DS_DECLTYPE_AUTO;
+        *pos = after;
+        return ZK_LEVEL_CONSTANT;
+    }
+    if (!named)
+        return ZK_LEVEL_ERROR;
+    *pos = after;
+    return lr;
+}
+
 int decltype_specifier(Block* b)
 {
     CompileContext* ctx = b->ctx;
@@ -1717,7 +1765,13 @@ int decltype_specifier(Block* b)
     int line = ctx->current_line;
     AttrRecord a;
     memset(&a, 0, sizeof a);
-    int lr = compile_type_in_expression(ctx, b->ir, b->text, &p, b->end, &frame, &a, ZK_KEYWORD_ID(ZK_KW_DECLTYPE));
+    int lr = decltype_auto(b, &p, &a);
+    if (lr == ZK_LEVEL_CONSTANT) {
+        b->pos = p;
+        return ZK_GO_ON;
+    }
+    if (lr == ZK_LEVEL_ERROR)
+        lr = compile_type_in_expression(ctx, b->ir, b->text, &p, b->end, &frame, &a, ZK_KEYWORD_ID(ZK_KW_DECLTYPE));
     b->ir->length = length;
     if (lr == ZK_LEVEL_ERROR || a.kind != ZK_KIND_TYPE_NAME) {
         ctx->current_line = line;
@@ -1729,7 +1783,7 @@ int decltype_specifier(Block* b)
     t.kind = ZK_KIND_TYPE_NAME;
     t.type_code = a.type_code;
     t.type = a.type_symbol;
-    t.flags = a.flags & (ZK_SF_LONG | ZK_SF_SIGNED);
+    t.flags = a.flags & (ZK_SF_LONG | ZK_SF_SIGNED | ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
     t.size = a.size;
     t.type_link = a.type_link;
     t.pointer_level = a.pointer_level;

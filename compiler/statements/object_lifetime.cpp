@@ -1298,7 +1298,7 @@ static void construct_from_list(CompileContext* ctx, ByteBuffer* ir, int32_t* fr
     if (c == '}')
         (*pos)++;
     else
-        ZK_compile_err(ZK_MSG_SYNTAX, ctx, 0, 0, '}', ZK_SITE_INIT_ENTRY, -1);
+        error_syntax_expected(ctx, text, *pos, end, '}', ZK_SITE_INIT_ENTRY);
 }
 
 // The object at `where` from its declarator's initialiser: "(args)", "= value", "= { values }" for an
@@ -1622,7 +1622,7 @@ static void member_value_init(CompileContext* ctx, ByteBuffer* ir, int32_t* fram
     if (expr_next(ctx, text, pos, end) == close)
         (*pos)++;
     else
-        ZK_compile_err(ZK_MSG_SYNTAX, ctx, 0, 0, close, ZK_SITE_INIT_ENTRY, -1);
+        error_syntax_expected(ctx, text, *pos, end, close, ZK_SITE_INIT_ENTRY);
 }
 
 // Member m (at `where`) from the initialiser written in its class body: a class

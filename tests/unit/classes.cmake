@@ -19,3 +19,5 @@ zk_unit_test(cast_failure_run_test cast_failure_run_test.cpp)
 target_include_directories(cast_failure_run_test PRIVATE ${CMAKE_SOURCE_DIR}/compiler/core ${CMAKE_SOURCE_DIR}/image/exebuild)
 # Messages of the statement handed to zkfile.cpp, origins in bodies and alignments.
 zk_api_test(seam_messages_test seam_messages_test.cpp)
+# Messages of the C++11 forms (noexcept, literals, declarators).
+zk_api_test(cxx11_forms_messages_test cxx11_forms_messages_test.cpp)

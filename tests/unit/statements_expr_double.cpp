@@ -377,6 +377,7 @@ int compile_library_load(CompileContext*, char*, int32_t*, int32_t, ByteBuffer*)
 bool read_type_name(CompileContext*, char*, int32_t*, int32_t, AttrRecord*, int64_t*) { return false; }
 bool read_function_type_suffix(CompileContext*, char*, int32_t*, int32_t, AttrRecord*) { return false; }
 int scan_operand(CompileContext*, char*, int32_t*, int32_t, AttrRecord*, bool) { return ZK_LEVEL_ERROR; }
+int initializer_decltype(CompileContext*, char*, int32_t*, int32_t, AttrRecord*) { return ZK_LEVEL_ERROR; }
 int expr_keyword_of(CompileContext*, int32_t) { return 0; }
 bool ir_has_effects(const ByteBuffer*, int32_t, int32_t) { return false; }
 int compile_type_in_expression(CompileContext*, ByteBuffer*, char*, int32_t*, int32_t, int32_t*, AttrRecord*, int)
