@@ -39,12 +39,17 @@ struct LambdaEntry {
     int32_t instance;
     int32_t name;
     uint64_t digest;  // of the lambda's text: a text copied to where an earlier one stood is told apart
+    int32_t ref_count;
+    int32_t ref_names[ZK_LAMBDA_CAPTURES_MAX];  // the captures by reference: pointer members
 };
 
+// through_pointer: the variable is a capture by reference of the enclosing lambda, a
+// pointer member whose uses that lambda's body already reads as "(*name)".
 struct Capture {
     int32_t symbol;
     int32_t name;
     bool by_reference;
+    bool through_pointer;
 };
 
 struct LambdaParts {
@@ -54,6 +59,7 @@ struct LambdaParts {
     bool is_mutable;
     int default_capture;          // 0, '&' or '='
     bool this_captured;
+    int generic;                  // parameters declared auto
     Capture caps[ZK_LAMBDA_CAPTURES_MAX];
     int count;
 };
@@ -98,14 +104,73 @@ static bool enclosing_member(CompileContext* ctx, int name)
     return status >= ZK_SLOT_MEMBER && status <= ZK_SLOT_MEMBER_END;
 }
 
-static bool capture_add(LambdaParts* l, int32_t s, int name, bool by_reference)
+static const LambdaEntry* entry_of_class(CompileContext* ctx, int32_t cls)
+{
+    const LambdaEntry* rows = (const LambdaEntry*)ctx->lambda_table;
+    for (int i = 0; rows && cls > 0 && i < ctx->lambda_count; i++)
+        if (rows[i].cls == cls)
+            return &rows[i];
+    return NULL;
+}
+
+// The closure class that a lambda met here lies in: the class whose call the current function
+// is, or the closure class being defined (a returned lambda's class is made while the call's
+// declaration is read); 0 when none.
+static int32_t enclosing_closure(CompileContext* ctx)
+{
+    int32_t cls = zk_sym_valid(ctx, ctx->current_function) ? zk_sym(ctx, ctx->current_function)->owner : 0;
+    if (entry_of_class(ctx, cls))
+        return cls;
+    cls = ctx->defining_class;
+    const LambdaEntry* rows = (const LambdaEntry*)ctx->lambda_table;
+    for (int i = 0; rows && zk_sym_valid(ctx, cls) && i < ctx->lambda_count; i++)
+        if (rows[i].name == zk_sym_name(ctx, cls))
+            return cls;
+    return 0;
+}
+
+static const LambdaEntry* entry_of_closure(CompileContext* ctx, int32_t cls)
+{
+    const LambdaEntry* rows = (const LambdaEntry*)ctx->lambda_table;
+    for (int i = 0; rows && zk_sym_valid(ctx, cls) && i < ctx->lambda_count; i++)
+        if (rows[i].cls == cls || rows[i].name == zk_sym_name(ctx, cls))
+            return &rows[i];
+    return NULL;
+}
+
+// A capture of the enclosing lambda, named in a lambda inside its body: a member of its closure.
+static bool closure_member(CompileContext* ctx, int32_t s)
+{
+    int32_t cls = enclosing_closure(ctx);
+    if (!cls || !zk_sym_valid(ctx, s) || s <= cls)
+        return false;
+    // Its members are the class's children; those of the class being defined end with the store.
+    int64_t children_end = cls == ctx->defining_class ? ctx->symbol_store_length
+                                                      : (int64_t)cls + ZK_SYMBOL_HEAD + zk_sym(ctx, cls)->children_length;
+    SymbolRecord* r = zk_sym(ctx, s);
+    return s < children_end && !(r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) && r->kind < ZK_KIND_CLASS_BASE &&
+           r->address >= 0;  // a data member's offset; the parameters of its functions are tagged slots
+}
+
+// Whether the enclosing lambda captured name by reference.
+static bool enclosing_by_reference(CompileContext* ctx, int name)
+{
+    const LambdaEntry* e = entry_of_closure(ctx, enclosing_closure(ctx));
+    for (int i = 0; e && i < e->ref_count; i++)
+        if (e->ref_names[i] == name)
+            return true;
+    return false;
+}
+
+static bool capture_add(CompileContext* ctx, LambdaParts* l, int32_t s, int name, bool by_reference)
 {
     for (int i = 0; i < l->count; i++)
         if (l->caps[i].name == name)
             return false;
     if (l->count >= ZK_LAMBDA_CAPTURES_MAX)
         return false;
-    l->caps[l->count++] = { s, name, by_reference };
+    bool through = closure_member(ctx, s) && enclosing_by_reference(ctx, name);
+    l->caps[l->count++] = { s, name, by_reference, through };
     return true;
 }
 
@@ -130,10 +195,12 @@ static void default_captures(CompileContext* ctx, const char* text, LambdaParts*
         if (m == ZK_TOK_NAME && i + ZK_TOK_WORD_SIZE <= l->body_end && !after_member_access(text, l->body, i)) {
             int name = zk_ir_read32(text + i + 1);
             int32_t s = lookup(ctx, name);
-            if (name == this_name || enclosing_member(ctx, name))
+            if (closure_member(ctx, s))
+                capture_add(ctx, l, s, name, l->default_capture == '&');
+            else if (name == this_name || enclosing_member(ctx, name))
                 l->this_captured = true;
             else if (local_variable(ctx, s))
-                capture_add(l, s, name, l->default_capture == '&');
+                capture_add(ctx, l, s, name, l->default_capture == '&');
         }
         i += zk_marker_size(m);
     }
@@ -186,11 +253,11 @@ static bool read_captures(CompileContext* ctx, const char* text, int from, int t
             uint32_t status = 0;
             int32_t s = lookup(ctx, name, &status);
             bool variable = s && !(zk_sym(ctx, s)->flags & ZK_SF_FUNCTION) && zk_sym(ctx, s)->kind < ZK_KIND_CLASS_BASE;
-            if (variable && !local_variable(ctx, s))
+            if (variable && !local_variable(ctx, s) && !closure_member(ctx, s))
                 ZK_compile_err(ZK_MSG_LAMBDA_NOT_LOCAL, ctx, (int64_t)status, s, 0, 0, -1);  // reached as it is
             else if (!variable)
                 ZK_compile_err(ZK_MSG_LAMBDA_NOT_VARIABLE, ctx, name, 0, 0, 0, -1);
-            else if (!capture_add(l, s, name, by_reference))
+            else if (!capture_add(ctx, l, s, name, by_reference))
                 ZK_compile_err(ZK_MSG_LAMBDA_TWICE, ctx, name, 0, 0, 0, -1);
             else if (by_reference && l->default_capture == '&')
                 ZK_compile_err(ZK_MSG_LAMBDA_REF_AFTER_REF, ctx, name, 0, 0, 0, -1);
@@ -204,6 +271,19 @@ static bool read_captures(CompileContext* ctx, const char* text, int from, int t
         else if (c)
             return false;
     }
+}
+
+// The parameters declared auto: a generic lambda, whose call is a template over their types.
+static int auto_parameters(CompileContext* ctx, const char* text, const LambdaParts* l)
+{
+    int n = 0;
+    for (int i = l->params; l->params >= 0 && i < l->params_end;) {
+        unsigned char m = (unsigned char)text[i];
+        if (m == ZK_TOK_NAME && keyword_row_at(ctx, text, i, l->params_end) == ZK_KW_AUTO)
+            n++;
+        i += m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1;
+    }
+    return n;
 }
 
 // The parts after the capture list: parameters, mutable, a trailing result and the body.
@@ -231,25 +311,61 @@ static bool read_parts(CompileContext* ctx, char* text, int p, int end, LambdaPa
     }
     if (c != '{')
         return false;
+    l->generic = auto_parameters(ctx, text, l);
     l->body = p;
     l->body_end = skip_balanced(ctx, text, p + 1, end, ZK_SKIP_MATCHING_BRACE);
     return l->body_end <= end;
 }
 
-// The body copied, with the enclosing object's members and "this" reached through the pointer member.
+static const Capture* capture_named(const LambdaParts* l, int name)
+{
+    for (int k = 0; k < l->count; k++)
+        if (l->caps[k].name == name)
+            return &l->caps[k];
+    return NULL;
+}
+
+// "(*name)" at i, as the enclosing lambda's body reads a capture by reference: the name's
+// capture when this lambda copies the variable, else NULL.
+static const Capture* copied_through_pointer(const char* text, int i, int end, const LambdaParts* l)
+{
+    if (text[i] != '(' || i + 3 + ZK_TOK_WORD_SIZE > end || text[i + 1] != '*' ||
+        (unsigned char)text[i + 2] != ZK_TOK_NAME || text[i + 2 + ZK_TOK_WORD_SIZE] != ')')
+        return NULL;
+    const Capture* c = capture_named(l, zk_ir_read32(text + i + 3));
+    return c && c->through_pointer && !c->by_reference ? c : NULL;
+}
+
+// The body copied, with the enclosing object's members and "this" reached through the pointer
+// member, and the captures by reference through theirs. The capture lists of lambdas inside
+// keep their names: those lambdas capture the variables themselves.
 static void body_copy(CompileContext* ctx, TokenText* t, const char* text, const LambdaParts* l, int self)
 {
     int this_name = ctx->fixed_names[ZK_FN_THIS];
+    int previous = '{', list_end = -1;
     for (int i = l->body; i < l->body_end;) {
         unsigned char m = (unsigned char)text[i];
         int n = m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1;
-        if (m == ZK_TOK_NAME && i + n <= l->body_end && !after_member_access(text, l->body, i)) {
-            int name = zk_ir_read32(text + i + 1);
-            bool by_reference = false;
-            for (int k = 0; k < l->count; k++)
-                if (l->caps[k].name == name)
-                    by_reference = l->caps[k].by_reference;
-            if (by_reference) {
+        if (m == '[' && list_end < i && strchr("=(,{};:?", previous)) {
+            int line = ctx->current_line;
+            list_end = skip_balanced(ctx, text, i + 1, l->body_end, ZK_SKIP_MATCHING_BRACKET);
+            ctx->current_line = line;
+        }
+        if (m >= ZK_TOKEN_TEXT)
+            previous = m;
+        else if (m >= ZK_TOK_FIRST_SIGNIFICANT)
+            previous = keyword_row_at(ctx, text, i, l->body_end) == ZK_KW_RETURN ? '=' : m;
+        if (m == '(' && list_end < i) {
+            if (const Capture* c = copied_through_pointer(text, i, l->body_end, l)) {
+                tt_name(t, c->name);  // the copy is the value itself
+                i += 3 + ZK_TOK_WORD_SIZE;
+                previous = ')';
+                continue;
+            }
+        }
+        if (m == ZK_TOK_NAME && i + n <= l->body_end && !after_member_access(text, l->body, i) && list_end < i) {
+            const Capture* c = capture_named(l, zk_ir_read32(text + i + 1));
+            if (c && c->by_reference && !c->through_pointer) {
                 tt_char(t, '(');
                 tt_char(t, '*');
                 tt_copy(t, text, i, i + n);
@@ -265,7 +381,7 @@ static void body_copy(CompileContext* ctx, TokenText* t, const char* text, const
                 i += n;
                 continue;
             }
-            if (enclosing_member(ctx, name)) {
+            if (enclosing_member(ctx, name) && list_end < i) {
                 tt_name(t, self);
                 tt_char(t, '-');
                 tt_char(t, '>');
@@ -285,10 +401,10 @@ static int32_t intern(CompileContext* ctx, const char* format, int n)
 
 // The type of a captured variable as tokens (a reference gives its object's type; an array its
 // element type); false when it has no such spelling here (functions).
-static bool type_tokens(CompileContext* ctx, TokenText* t, int32_t s)
+static bool type_tokens(CompileContext* ctx, TokenText* t, int32_t s, bool through_pointer = false)
 {
     SymbolRecord* r = zk_sym(ctx, s);
-    int level = r->pointer_level;
+    int level = r->pointer_level - (through_pointer ? 1 : 0);
     if (r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))
         level--;
     if (level < 0 || r->type_code == ZK_TC_FUNCTION || r->type_code == ZK_TC_ARRAY ||
@@ -406,16 +522,40 @@ static void array_copies(CompileContext* ctx, TokenText* t, const LambdaParts* l
     }
 }
 
-// The parameter list, const unless mutable, and the trailing result of the call.
-static void call_tail(TokenText* t, const char* text, const LambdaParts* l)
+// "template <class 0auto1, ...>" before the call of a generic lambda.
+static void template_head(CompileContext* ctx, TokenText* t, int count)
+{
+    tt_name(t, ZK_KEYWORD_ID(ZK_KW_TEMPLATE));
+    tt_char(t, '<');
+    for (int i = 1; i <= count; i++) {
+        if (i > 1)
+            tt_char(t, ',');
+        tt_name(t, ZK_KEYWORD_ID(ZK_KW_CLASS));
+        tt_name(t, intern(ctx, "0auto%d", i));
+    }
+    tt_char(t, '>');
+}
+
+// The parameter list (each auto named by its template parameter), const unless mutable, and
+// the trailing result of the call.
+static void call_tail(CompileContext* ctx, TokenText* t, const char* text, const LambdaParts* l)
 {
     if (l->params >= 0) {
-        tt_copy(t, text, l->params, l->params_end);
+        int n = 0;
+        for (int i = l->params; i < l->params_end;) {
+            unsigned char m = (unsigned char)text[i];
+            int size = m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1;
+            if (m == ZK_TOK_NAME && keyword_row_at(ctx, text, i, l->params_end) == ZK_KW_AUTO)
+                tt_name(t, intern(ctx, "0auto%d", ++n));
+            else
+                tt_copy(t, text, i, i + size);
+            i += size;
+        }
     } else {
         tt_char(t, '(');
         tt_char(t, ')');
     }
-    if (!l->is_mutable && (l->count || l->this_captured))
+    if (!l->is_mutable && (l->count || l->this_captured || l->generic))
         tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
     if (l->trailing >= 0)
         tt_copy(t, text, l->trailing, l->trailing_end);
@@ -428,18 +568,18 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     int self = intern(ctx, "0self", 0);
     tt_name(t, cls_name);
     tt_char(t, '{');
-    if (!l->count && !l->this_captured) {
+    if (!l->count && !l->this_captured && !l->generic) {
         // No closure: the lambda is a function of its own, and its value that function's address.
         tt_name(t, ZK_KEYWORD_ID(ZK_KW_STATIC));
         tt_name(t, ZK_KEYWORD_ID(ZK_KW_AUTO));
         tt_name(t, intern(ctx, "0call", 0));
-        call_tail(t, text, l);
+        call_tail(ctx, t, text, l);
         body_copy(ctx, t, text, l, self);
         tt_char(t, '}');
         return true;
     }
     for (int i = 0; i < l->count; i++) {
-        if (!type_tokens(ctx, t, l->caps[i].symbol))
+        if (!type_tokens(ctx, t, l->caps[i].symbol, l->caps[i].through_pointer))
             return false;
         bool array = is_array_capture(ctx, &l->caps[i]);
         SymbolRecord* cr = zk_sym(ctx, l->caps[i].symbol);
@@ -487,7 +627,7 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
             tt_name(t, intern(ctx, "0arg%d", i));
             continue;
         }
-        type_tokens(ctx, t, l->caps[i].symbol);
+        type_tokens(ctx, t, l->caps[i].symbol, l->caps[i].through_pointer);
         if (is_array_capture(ctx, &l->caps[i])) {
             tt_char(t, '(');
             tt_char(t, '*');
@@ -526,11 +666,13 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     array_copies(ctx, t, l);
     tt_char(t, '}');
     // The call operator.
+    if (l->generic)
+        template_head(ctx, t, l->generic);
     tt_name(t, ZK_KEYWORD_ID(ZK_KW_AUTO));
     tt_name(t, ZK_KEYWORD_ID(ZK_KW_OPERATOR));
     tt_char(t, '(');
     tt_char(t, ')');
-    call_tail(t, text, l);
+    call_tail(ctx, t, text, l);
     body_copy(ctx, t, text, l, self);
     tt_char(t, '}');
     return true;
@@ -553,7 +695,7 @@ static LambdaEntry* entry_find(CompileContext* ctx, const char* text, int start)
 {
     LambdaEntry* rows = (LambdaEntry*)ctx->lambda_table;
     for (int i = 0; rows && i < ctx->lambda_count; i++)
-        if (rows[i].text == text && rows[i].start == start && rows[i].instance == ctx->current_function &&
+        if (rows[i].cls && rows[i].text == text && rows[i].start == start && rows[i].instance == ctx->current_function &&
             rows[i].digest == text_digest(text, start, rows[i].end))
             return &rows[i];
     return NULL;
@@ -620,8 +762,15 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
     int32_t stored = body_text_store(ctx, t.data, t.length + ZK_TOKEN_TAIL_ZEROS);
     int length = t.length;
     tt_free(&t);
-    if (!stored)
+    // The entry is made before the class, so that lambdas inside it see its captures.
+    LambdaEntry* e = stored ? entry_add(ctx) : NULL;
+    if (!e)
         return NULL;
+    int row = (int)(e - (LambdaEntry*)ctx->lambda_table);
+    e->name = cls_name;
+    for (int i = 0; i < l.count; i++)
+        if (l.caps[i].by_reference)
+            e->ref_names[e->ref_count++] = l.caps[i].name;
     if (file_scope_at > 0) {
         ctx->symbol_store_length = file_scope_at;
         ctx->scope_depth--;
@@ -641,11 +790,9 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
             ctx->deferred_bodies[i].text_place = ZK_BODY_TEXT_STORED;
     ctx->report_mode = mode;
     ctx->current_line = line;
+    e = &((LambdaEntry*)ctx->lambda_table)[row];  // the table may have grown
     if (!cls || size == ZK_CLASS_ERROR)
-        return NULL;
-    LambdaEntry* e = entry_add(ctx);
-    if (!e)
-        return NULL;
+        return NULL;  // the entry stays without a class: it is never found
     e->text = text;
     e->start = start;
     e->end = l.body_end;
@@ -677,11 +824,7 @@ bool lambda_text_parts(CompileContext* ctx, char* text, int start, int end, int*
 
 bool lambda_is_closure(CompileContext* ctx, int32_t cls)
 {
-    const LambdaEntry* rows = (const LambdaEntry*)ctx->lambda_table;
-    for (int i = 0; rows && cls > 0 && i < ctx->lambda_count; i++)
-        if (rows[i].cls == cls)
-            return true;
-    return false;
+    return entry_of_class(ctx, cls) != NULL;
 }
 
 bool lambda_is_call(CompileContext* ctx, int32_t f)
@@ -734,7 +877,7 @@ int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
         l.this_captured = false;
     TokenText t;
     memset(&t, 0, sizeof t);
-    if (!l.count && !l.this_captured) {
+    if (!l.count && !l.this_captured && !l.generic) {
         tt_char(&t, '&');
         tt_name(&t, cls_name);
         tt_char(&t, ':');
@@ -747,8 +890,10 @@ int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
     for (int i = 0; i < l.count; i++) {
         if (i)
             tt_char(&t, ',');
-        if (l.caps[i].by_reference)
+        if (l.caps[i].by_reference && !l.caps[i].through_pointer)
             tt_char(&t, '&');
+        else if (!l.caps[i].by_reference && l.caps[i].through_pointer)
+            tt_char(&t, '*');  // the variable the enclosing lambda's pointer member reaches
         tt_name(&t, l.caps[i].name);
     }
     if (l.this_captured) {
@@ -756,7 +901,7 @@ int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
             tt_char(&t, ',');
         tt_name(&t, ctx->fixed_names[ZK_FN_THIS]);
     }
-    if (l.count || l.this_captured)
+    if (l.count || l.this_captured || l.generic)
         tt_char(&t, ')');
     int lr = ZK_LEVEL_ERROR;
     if (tt_finish(&t)) {
