@@ -215,6 +215,11 @@ int32_t lambda_early_class(CompileContext* ctx, char* text, int start, int end, 
 bool lambda_text_parts(CompileContext* ctx, char* text, int start, int end, int* params, int* body, int* body_end);
 // True when cls is the closure class of a lambda (a local class no other scope can name).
 bool lambda_is_closure(CompileContext* ctx, int32_t cls);
+// A lambda of closure class cls standing alone at *pos (bare; else the one argument of the group
+// there) built straight into the object at `where`, as its captures are the constructor's
+// arguments; false (nothing read) when *pos holds no such lambda.
+bool lambda_construct_in_place(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t cls,
+                               const ByteBuffer* where, char* text, int* pos, int end, bool bare);
 // True when f is the call function of a lambda without captures.
 bool lambda_is_call(CompileContext* ctx, int32_t f);
 // "decltype(e)" after "->" at *pos, with the parameters of the list at params in scope: its type in t.

@@ -447,21 +447,35 @@ static bool type_tokens(CompileContext* ctx, TokenText* t, int32_t s, bool throu
 }
 
 // The bounds of a captured array, "[3][4]", as tokens.
-static void bounds_tokens(CompileContext* ctx, TokenText* t, int32_t s)
+// The dimensions of an array variable that its record holds.
+static int dimensions(CompileContext* ctx, int32_t s)
 {
     SymbolRecord* r = zk_sym(ctx, s);
     int n = r->dimension_count;
-    if (n * 4 > r->children_length)
-        n = r->children_length / 4;
-    for (int i = 0; i < n; i++) {
-        int32_t d;
-        memcpy(&d, ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * i, 4);
+    return n * 4 > r->children_length ? r->children_length / 4 : n;
+}
+
+static int32_t bound_at(CompileContext* ctx, int32_t s, int i)
+{
+    int32_t d;
+    memcpy(&d, ctx->symbol_store + s + ZK_SYMBOL_HEAD + 4 * i, 4);
+    return d;
+}
+
+static void int_token(TokenText* t, int32_t v)
+{
+    char w[ZK_TOK_WORD_SIZE];
+    w[0] = (char)ZK_TOK_INT;
+    memcpy(w + 1, &v, 4);
+    for (int k = 0; k < ZK_TOK_WORD_SIZE; k++)
+        tt_char(t, w[k]);
+}
+
+static void bounds_tokens(CompileContext* ctx, TokenText* t, int32_t s)
+{
+    for (int i = 0, n = dimensions(ctx, s); i < n; i++) {
         tt_char(t, '[');
-        char w[ZK_TOK_WORD_SIZE];
-        w[0] = (char)ZK_TOK_INT;
-        memcpy(w + 1, &d, 4);
-        for (int k = 0; k < ZK_TOK_WORD_SIZE; k++)
-            tt_char(t, w[k]);
+        int_token(t, bound_at(ctx, s, i));
         tt_char(t, ']');
     }
 }
@@ -469,6 +483,40 @@ static void bounds_tokens(CompileContext* ctx, TokenText* t, int32_t s)
 static bool is_array_capture(CompileContext* ctx, const Capture* c)
 {
     return zk_sym(ctx, c->symbol)->dimension_count > 0;
+}
+
+// An array by copy whose elements copy by a constructor of their own: each element is copied
+// by it, in the constructor's list, "a{e0, e1, ...}"; others are copied as bytes.
+static bool elements_by_constructor(CompileContext* ctx, const Capture* c)
+{
+    SymbolRecord* r = zk_sym(ctx, c->symbol);
+    return !c->by_reference && r->dimension_count > 0 && r->type_code >= ZK_TC_STRUCT &&
+           r->type_code <= ZK_TC_CLASS && !r->pointer_level && class_copy_nontrivial(ctx, r->type);
+}
+
+// "{((T*)arg)[0], ((T*)arg)[1], ...}": every element of the array from the argument's, the
+// rows of more dimensions run on in one list.
+static void element_braces(CompileContext* ctx, TokenText* t, const Capture* c, int arg)
+{
+    int64_t n = 1;
+    for (int i = 0, d = dimensions(ctx, c->symbol); i < d; i++)
+        n *= bound_at(ctx, c->symbol, i);
+    tt_char(t, '{');
+    for (int32_t i = 0; i < n; i++) {
+        if (i)
+            tt_char(t, ',');
+        tt_char(t, '(');
+        tt_char(t, '(');
+        symbol_token(t, zk_sym(ctx, c->symbol)->type);
+        tt_char(t, '*');
+        tt_char(t, ')');
+        tt_name(t, arg);
+        tt_char(t, ')');
+        tt_char(t, '[');
+        int_token(t, i);
+        tt_char(t, ']');
+    }
+    tt_char(t, '}');
 }
 
 // "(char*)name" or "(const char*)name": the bytes of an array.
@@ -491,7 +539,8 @@ static void array_copies(CompileContext* ctx, TokenText* t, const LambdaParts* l
 {
     int n = intern(ctx, "0bytes", 0);
     for (int i = 0; i < l->count; i++) {
-        if (l->caps[i].by_reference || !is_array_capture(ctx, &l->caps[i]))
+        if (l->caps[i].by_reference || !is_array_capture(ctx, &l->caps[i]) ||
+            elements_by_constructor(ctx, &l->caps[i]))
             continue;
         tt_char(t, '{');
         tt_name(t, ZK_KEYWORD_ID(ZK_KW_UNSIGNED));
@@ -582,10 +631,6 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
         if (!type_tokens(ctx, t, l->caps[i].symbol, l->caps[i].through_pointer))
             return false;
         bool array = is_array_capture(ctx, &l->caps[i]);
-        SymbolRecord* cr = zk_sym(ctx, l->caps[i].symbol);
-        if (array && !l->caps[i].by_reference && cr->type_code >= ZK_TC_STRUCT && cr->type_code <= ZK_TC_CLASS &&
-            !cr->pointer_level && class_copy_nontrivial(ctx, cr->type))
-            return false;  // elements that copy by their constructors are not copied as bytes
         if (array && l->caps[i].by_reference) {
             // An array by reference: a pointer to the array, "T (*a)[n]".
             tt_char(t, '(');
@@ -653,10 +698,16 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     for (int i = 0; i <= l->count; i++) {
         if (i == l->count && !l->this_captured)
             break;
-        if (i < l->count && is_array_capture(ctx, &l->caps[i]) && !l->caps[i].by_reference)
+        if (i < l->count && is_array_capture(ctx, &l->caps[i]) && !l->caps[i].by_reference &&
+            !elements_by_constructor(ctx, &l->caps[i]))
             continue;
         tt_char(t, first ? ':' : ',');
         first = false;
+        if (i < l->count && elements_by_constructor(ctx, &l->caps[i])) {
+            tt_name(t, l->caps[i].name);
+            element_braces(ctx, t, &l->caps[i], intern(ctx, "0arg%d", i));
+            continue;
+        }
         tt_name(t, i < l->count ? l->caps[i].name : self);
         tt_char(t, '(');
         tt_name(t, intern(ctx, "0arg%d", i));
@@ -839,6 +890,48 @@ int32_t lambda_early_class(CompileContext* ctx, char* text, int start, int end, 
     return e ? e->cls : 0;
 }
 
+// The captures of the lambda at start read again, for the arguments of its construction.
+static void captures_again(CompileContext* ctx, char* text, int start, int end, LambdaParts* l)
+{
+    memset(l, 0, sizeof *l);
+    int line = ctx->current_line;
+    int close = skip_balanced(ctx, text, start + 1, end, ZK_SKIP_MATCHING_BRACKET);
+    ctx->current_line = line;
+    read_captures(ctx, text, start + 1, close - 1, l);
+    read_parts(ctx, text, close, end, l);
+    ctx->current_line = line;
+    if (l->default_capture)
+        default_captures(ctx, text, l);
+    if (!zk_sym_valid(ctx, ctx->current_function) || !zk_sym(ctx, ctx->current_function)->owner)
+        l->this_captured = false;
+}
+
+static bool has_closure(const LambdaParts* l)
+{
+    return l->count || l->this_captured || l->generic;
+}
+
+// "(a, &b, this)": the arguments of the closure's constructor.
+static void construction_args(CompileContext* ctx, TokenText* t, const LambdaParts* l)
+{
+    tt_char(t, '(');
+    for (int i = 0; i < l->count; i++) {
+        if (i)
+            tt_char(t, ',');
+        if (l->caps[i].by_reference && !l->caps[i].through_pointer)
+            tt_char(t, '&');
+        else if (!l->caps[i].by_reference && l->caps[i].through_pointer)
+            tt_char(t, '*');  // the variable the enclosing lambda's pointer member reaches
+        tt_name(t, l->caps[i].name);
+    }
+    if (l->this_captured) {
+        if (l->count)
+            tt_char(t, ',');
+        tt_name(t, ctx->fixed_names[ZK_FN_THIS]);
+    }
+    tt_char(t, ')');
+}
+
 int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end, int32_t* frame,
                    AttrRecord* result)
 {
@@ -862,22 +955,11 @@ int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
         return ZK_LEVEL_VALUE;
     }
     int32_t cls_name = e->name, lambda_end = e->end, line_end = e->line_end;
-    // The captures again, for the arguments of the construction.
     LambdaParts l;
-    memset(&l, 0, sizeof l);
-    int line = ctx->current_line;
-    int close = skip_balanced(ctx, text, start + 1, end, ZK_SKIP_MATCHING_BRACKET);
-    ctx->current_line = line;
-    read_captures(ctx, text, start + 1, close - 1, &l);
-    read_parts(ctx, text, close, end, &l);
-    ctx->current_line = line;
-    if (l.default_capture)
-        default_captures(ctx, text, &l);
-    if (!zk_sym_valid(ctx, ctx->current_function) || !zk_sym(ctx, ctx->current_function)->owner)
-        l.this_captured = false;
+    captures_again(ctx, text, start, end, &l);
     TokenText t;
     memset(&t, 0, sizeof t);
-    if (!l.count && !l.this_captured && !l.generic) {
+    if (!has_closure(&l)) {
         tt_char(&t, '&');
         tt_name(&t, cls_name);
         tt_char(&t, ':');
@@ -885,24 +967,8 @@ int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
         tt_name(&t, intern(ctx, "0call", 0));
     } else {
         tt_name(&t, cls_name);
-        tt_char(&t, '(');
+        construction_args(ctx, &t, &l);
     }
-    for (int i = 0; i < l.count; i++) {
-        if (i)
-            tt_char(&t, ',');
-        if (l.caps[i].by_reference && !l.caps[i].through_pointer)
-            tt_char(&t, '&');
-        else if (!l.caps[i].by_reference && l.caps[i].through_pointer)
-            tt_char(&t, '*');  // the variable the enclosing lambda's pointer member reaches
-        tt_name(&t, l.caps[i].name);
-    }
-    if (l.this_captured) {
-        if (l.count)
-            tt_char(&t, ',');
-        tt_name(&t, ctx->fixed_names[ZK_FN_THIS]);
-    }
-    if (l.count || l.this_captured || l.generic)
-        tt_char(&t, ')');
     int lr = ZK_LEVEL_ERROR;
     if (tt_finish(&t)) {
         int32_t p = 0;
@@ -912,4 +978,37 @@ int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
     *pos = lambda_end;
     ctx->current_line = line_end;
     return lr;
+}
+
+bool lambda_construct_in_place(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t cls,
+                               const ByteBuffer* where, char* text, int* pos, int end, bool bare)
+{
+    int line = ctx->current_line, p = *pos;
+    int c = next_at(ctx, text, &p, end);
+    if (!bare && c == '(') {
+        p++;
+        c = next_at(ctx, text, &p, end);
+    }
+    LambdaEntry* e = c == '[' ? entry_find(ctx, text, p) : NULL;
+    int behind = e ? e->end : 0;
+    int stop = e ? next_at(ctx, text, &behind, end) : 0;
+    ctx->current_line = line;
+    if (!e || e->cls != cls || (bare ? !strchr(",;)}", stop) || !stop : stop != ')'))
+        return false;  // not a lambda of this class standing alone
+    LambdaParts l;
+    captures_again(ctx, text, p, end, &l);
+    if (!has_closure(&l))
+        return false;
+    TokenText t;
+    memset(&t, 0, sizeof t);
+    construction_args(ctx, &t, &l);
+    bool built = false;
+    if (tt_finish(&t)) {
+        int32_t q = 0;
+        built = construct_object(ctx, code, frame, cls, where, 1, t.data, &q, t.length, ZK_INIT_GROUP, 0);
+    }
+    tt_free(&t);
+    *pos = bare ? behind : behind + 1;
+    ctx->current_line = e->line_end;
+    return built;
 }
