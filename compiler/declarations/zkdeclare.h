@@ -220,6 +220,16 @@ bool lambda_is_closure(CompileContext* ctx, int32_t cls);
 // arguments; false (nothing read) when *pos holds no such lambda.
 bool lambda_construct_in_place(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t cls,
                                const ByteBuffer* where, char* text, int* pos, int end, bool bare);
+struct TokenText;
+// The type of variable s as tokens (a reference gives its object's type); false when it has no
+// such spelling here (functions, arrays).
+bool symbol_type_tokens(CompileContext* ctx, TokenText* t, int32_t s);
+struct MemberLayout;
+// Inheriting constructors (inherited_constructors.cpp): "using base::base;" in the member list
+// of the class being defined, and at the end of that list its constructors made from base's.
+bool inherited_constructors_declare(CompileContext* ctx, int32_t base);
+void inherited_constructors_make(CompileContext* ctx, int32_t cls, int name, ByteBuffer* scratch, int* frame,
+                                 MemberLayout* m, StatementNesting* nesting, int block_kind);
 // True when f is the call function of a lambda without captures.
 bool lambda_is_call(CompileContext* ctx, int32_t f);
 // "decltype(e)" after "->" at *pos, with the parameters of the list at params in scope: its type in t.
@@ -724,6 +734,7 @@ struct DeclState {
     int32_t access_class;         // the class whose member list is open, 0 for none
     ZkIntList type_access;        // {record, name, owner, access} of types declared private or protected
     int32_t base_part_flag;       // slot of the flag "built as a base subobject" in the open constructor or destructor
+    ZkIntList inherited_bases;    // {class, base}: "using base::base;" in the class's open member list
 };
 DeclState* decl_state_make(CompileContext* ctx);
 // The declaration state, made on first use (inline: it is asked for per operand).

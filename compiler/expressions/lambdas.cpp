@@ -446,6 +446,11 @@ static bool type_tokens(CompileContext* ctx, TokenText* t, int32_t s, bool throu
     return true;
 }
 
+bool symbol_type_tokens(CompileContext* ctx, TokenText* t, int32_t s)
+{
+    return zk_sym(ctx, s)->type_code != ZK_TC_ARRAY && type_tokens(ctx, t, s);
+}
+
 // The bounds of a captured array, "[3][4]", as tokens.
 // The dimensions of an array variable that its record holds.
 static int dimensions(CompileContext* ctx, int32_t s)
