@@ -745,16 +745,32 @@ static uint64_t text_digest(const char* text, int start, int end)
     return h;
 }
 
-// The entry of the lambda at start. Texts made for one reading and freed may be
-// made again at the same place: the lambda's bytes must be the same as well.
-static LambdaEntry* entry_find(CompileContext* ctx, const char* text, int start)
+// Whether the class of an entry still stands in the store: a class made while a trial read a
+// body is given up with that trial's records.
+static bool entry_class_stands(CompileContext* ctx, const LambdaEntry* e)
+{
+    return e->cls && zk_sym_valid(ctx, e->cls) && zk_sym_name(ctx, e->cls) == e->name &&
+           zk_sym(ctx, e->cls)->type_code >= ZK_TC_STRUCT && zk_sym(ctx, e->cls)->type_code <= ZK_TC_CLASS;
+}
+
+// The entry of the lambda at start. Texts made for one reading and freed may be made again at
+// the same place: the lambda's bytes must be the same as well. A body kept in the text store is
+// read from a new copy each time: there the same place and bytes in the same function find it.
+static LambdaEntry* entry_find(CompileContext* ctx, const char* text, int start, int end)
 {
     LambdaEntry* rows = (LambdaEntry*)ctx->lambda_table;
-    for (int i = 0; rows && i < ctx->lambda_count; i++)
-        if (rows[i].cls && rows[i].text == text && rows[i].start == start && rows[i].instance == ctx->current_function &&
-            rows[i].digest == text_digest(text, start, rows[i].end))
-            return &rows[i];
-    return NULL;
+    LambdaEntry* copied = NULL;
+    for (int i = 0; rows && i < ctx->lambda_count; i++) {
+        LambdaEntry* e = &rows[i];
+        if (!e->cls || e->start != start || e->end > end || e->instance != ctx->current_function ||
+            e->digest != text_digest(text, start, e->end) || !entry_class_stands(ctx, e))
+            continue;
+        if (e->text == text)
+            return e;
+        if (!copied)
+            copied = e;
+    }
+    return copied;
 }
 
 static LambdaEntry* entry_add(CompileContext* ctx)
@@ -941,7 +957,7 @@ int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
                    AttrRecord* result)
 {
     int start = *pos;
-    LambdaEntry* e = entry_find(ctx, text, start);
+    LambdaEntry* e = entry_find(ctx, text, start, end);
     if (!e)
         e = lambda_class(ctx, text, start, end, ctx->current_function, 0);
     if (!e) {
@@ -994,7 +1010,7 @@ bool lambda_construct_in_place(CompileContext* ctx, ByteBuffer* code, int32_t* f
         p++;
         c = next_at(ctx, text, &p, end);
     }
-    LambdaEntry* e = c == '[' ? entry_find(ctx, text, p) : NULL;
+    LambdaEntry* e = c == '[' ? entry_find(ctx, text, p, end) : NULL;
     int behind = e ? e->end : 0;
     int stop = e ? next_at(ctx, text, &behind, end) : 0;
     ctx->current_line = line;
