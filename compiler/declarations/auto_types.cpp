@@ -399,8 +399,8 @@ static bool body_has_lambda(CompileContext* ctx, const char* text, int from, int
     return false;
 }
 
-// Declares the parameters of the list at params in a scope of their own (n.failed when
-// they could not be read); false when the scope could not be opened.
+// Declares the parameters of the list at params (none when params is -1) in a scope of their
+// own (n.failed when they could not be read); false when the scope could not be opened.
 static bool params_scope_open(CompileContext* ctx, char* text, int params, int limit, StatementNesting* n)
 {
     int32_t marker = ZK_SCOPE_MARKER;
@@ -415,10 +415,10 @@ static bool params_scope_open(CompileContext* ctx, char* text, int params, int l
     memset(n, 0, sizeof *n);
     ByteBuffer scratch = { NULL, 0, 0 };
     int area = 0, p = params, line = ctx->current_line;
-    if (next_significant(ctx, text, &p, limit) == '(') {
+    if (params >= 0 && next_significant(ctx, text, &p, limit) == '(') {
         p++;
         compile_block(ctx, text, &p, limit, &scratch, &area, NULL, 0, 0, n, ZK_BLOCK_PARAMETERS);
-    } else {
+    } else if (params >= 0) {
         n->failed = 1;
     }
     ctx->current_line = line;
@@ -484,9 +484,11 @@ static bool result_from_called_lambda(CompileContext* ctx, int32_t f, char* text
     int entry = ctx->symbol_store_length;
     StatementNesting n;
     memset(&n, 0, sizeof n);
-    bool scope = params >= 0, deduced = false;
-    if (scope && !params_scope_open(ctx, text, params, body, &n))
+    bool deduced = false;
+    if (!params_scope_open(ctx, text, params, body, &n))
         return false;
+    if (!n.failed)
+        lambda_init_captures_declare(ctx, text, at, end, f);  // its init-captures are seen as locals
     int inner = value_at;
     if (!n.failed && next_significant(ctx, text, &inner, expr_end) == '[') {
         deduced = result_from_called_lambda(ctx, f, text, inner, expr_end, nesting + 1);
@@ -499,11 +501,9 @@ static bool result_from_called_lambda(CompileContext* ctx, int32_t f, char* text
             deduced = true;
         }
     }
-    if (scope) {
-        ctx->scope_depth--;
-        ctx->symbol_store_length = entry;
-        local_index_drop(ctx);
-    }
+    ctx->scope_depth--;
+    ctx->symbol_store_length = entry;
+    local_index_drop(ctx);
     ctx->current_line = line;
     return deduced;
 }

@@ -213,6 +213,9 @@ int32_t lambda_early_class(CompileContext* ctx, char* text, int start, int end, 
 // The parts of the lambda whose '[' is at start: its parameter list's '(' (-1 when it
 // has none), its body's '{' and the position behind the body; false when none reads there.
 bool lambda_text_parts(CompileContext* ctx, char* text, int start, int end, int* params, int* body, int* body_end);
+// The init-captures of the lambda at start declared as locals of the open scope, "auto n = (e);"
+// (code dropped, silently), so that its body's values can be read.
+void lambda_init_captures_declare(CompileContext* ctx, char* text, int start, int end, int32_t f);
 // True when cls is the closure class of a lambda (a local class no other scope can name).
 bool lambda_is_closure(CompileContext* ctx, int32_t cls);
 // A lambda of closure class cls standing alone at *pos (bare; else the one argument of the group

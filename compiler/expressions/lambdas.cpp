@@ -45,11 +45,14 @@ struct LambdaEntry {
 
 // through_pointer: the variable is a capture by reference of the enclosing lambda, a
 // pointer member whose uses that lambda's body already reads as "(*name)".
+// init_from, init_to: the initialiser of an init-capture, "name = e" (init_to is 0 for others;
+// such a capture names no variable, symbol 0).
 struct Capture {
     int32_t symbol;
     int32_t name;
     bool by_reference;
     bool through_pointer;
+    int32_t init_from, init_to;
 };
 
 struct LambdaParts {
@@ -170,7 +173,7 @@ static bool capture_add(CompileContext* ctx, LambdaParts* l, int32_t s, int name
     if (l->count >= ZK_LAMBDA_CAPTURES_MAX)
         return false;
     bool through = closure_member(ctx, s) && enclosing_by_reference(ctx, name);
-    l->caps[l->count++] = { s, name, by_reference, through };
+    l->caps[l->count++] = { s, name, by_reference, through, 0, 0 };
     return true;
 }
 
@@ -213,6 +216,26 @@ static int next_at(CompileContext* ctx, const char* text, int* p, int end)
     return *p >= end ? 0 : (unsigned char)c;
 }
 
+static const Capture* capture_named(const LambdaParts* l, int name);
+
+// The end of an init-capture's value from 'from': the ',' or the end of the list outside brackets.
+static int init_capture_end(const char* text, int from, int to)
+{
+    int depth = 0, i = from;
+    for (; i < to; i += (unsigned char)text[i] < ZK_TOKEN_TEXT ? zk_marker_size((unsigned char)text[i]) : 1) {
+        char c = text[i];
+        if ((unsigned char)c < ZK_TOKEN_TEXT)
+            continue;
+        if (c == '(' || c == '[' || c == '{')
+            depth++;
+        else if ((c == ')' || c == ']' || c == '}') && depth > 0)
+            depth--;
+        else if (c == ',' && !depth)
+            break;
+    }
+    return i < to ? i : to;
+}
+
 // The capture list between '[' and ']'; false after a message.
 static bool read_captures(CompileContext* ctx, const char* text, int from, int to, LambdaParts* l)
 {
@@ -247,7 +270,15 @@ static bool read_captures(CompileContext* ctx, const char* text, int from, int t
             return false;
         int name = zk_ir_read32(text + p + 1);
         p += ZK_TOK_WORD_SIZE;
-        if (name == this_name) {
+        int eq = p;
+        if (name != this_name && next_at(ctx, text, &eq, to) == '=') {
+            // An init-capture: a member of its own, from the value written after '='.
+            int stop = init_capture_end(text, eq + 1, to);
+            if (stop <= eq + 1 || capture_named(l, name) || l->count >= ZK_LAMBDA_CAPTURES_MAX)
+                return false;
+            l->caps[l->count++] = { 0, name, by_reference, false, eq + 1, stop };
+            p = stop;
+        } else if (name == this_name) {
             l->this_captured = true;
         } else {
             uint32_t status = 0;
@@ -338,11 +369,13 @@ static const Capture* copied_through_pointer(const char* text, int i, int end, c
 
 // The body copied, with the enclosing object's members and "this" reached through the pointer
 // member, and the captures by reference through theirs. The capture lists of lambdas inside
-// keep their names: those lambdas capture the variables themselves.
+// keep their names (those lambdas capture the variables themselves) but in the values of
+// their init-captures, which are read here.
 static void body_copy(CompileContext* ctx, TokenText* t, const char* text, const LambdaParts* l, int self)
 {
     int this_name = ctx->fixed_names[ZK_FN_THIS];
-    int previous = '{', list_end = -1;
+    int previous = '{', list_end = -1, list_depth = 0;
+    bool in_value = false;
     for (int i = l->body; i < l->body_end;) {
         unsigned char m = (unsigned char)text[i];
         int n = m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1;
@@ -350,12 +383,24 @@ static void body_copy(CompileContext* ctx, TokenText* t, const char* text, const
             int line = ctx->current_line;
             list_end = skip_balanced(ctx, text, i + 1, l->body_end, ZK_SKIP_MATCHING_BRACKET);
             ctx->current_line = line;
+            list_depth = -1;  // the list's own '[' is counted next
+            in_value = false;
         }
+        if (list_end >= i && m >= ZK_TOKEN_TEXT) {
+            if (m == '=' && previous == ZK_TOK_NAME && !list_depth)
+                in_value = true;
+            else if (m == ',' && !list_depth)
+                in_value = false;
+            list_depth += strchr("([{", m) ? 1 : strchr(")]}", m) ? -1 : 0;
+        }
+        if (list_end < i)
+            in_value = false;
+        bool read_here = list_end < i || in_value;
         if (m >= ZK_TOKEN_TEXT)
             previous = m;
         else if (m >= ZK_TOK_FIRST_SIGNIFICANT)
             previous = keyword_row_at(ctx, text, i, l->body_end) == ZK_KW_RETURN ? '=' : m;
-        if (m == '(' && list_end < i) {
+        if (m == '(' && read_here) {
             if (const Capture* c = copied_through_pointer(text, i, l->body_end, l)) {
                 tt_name(t, c->name);  // the copy is the value itself
                 i += 3 + ZK_TOK_WORD_SIZE;
@@ -363,7 +408,7 @@ static void body_copy(CompileContext* ctx, TokenText* t, const char* text, const
                 continue;
             }
         }
-        if (m == ZK_TOK_NAME && i + n <= l->body_end && !after_member_access(text, l->body, i) && list_end < i) {
+        if (m == ZK_TOK_NAME && i + n <= l->body_end && !after_member_access(text, l->body, i) && read_here) {
             const Capture* c = capture_named(l, zk_ir_read32(text + i + 1));
             if (c && c->by_reference && !c->through_pointer) {
                 tt_char(t, '(');
@@ -381,7 +426,7 @@ static void body_copy(CompileContext* ctx, TokenText* t, const char* text, const
                 i += n;
                 continue;
             }
-            if (enclosing_member(ctx, name) && list_end < i) {
+            if (enclosing_member(ctx, name) && read_here) {
                 tt_name(t, self);
                 tt_char(t, '-');
                 tt_char(t, '>');
@@ -401,18 +446,23 @@ static int32_t intern(CompileContext* ctx, const char* format, int n)
 
 // The type of a captured variable as tokens (a reference gives its object's type; an array its
 // element type); false when it has no such spelling here (functions).
-static bool type_tokens(CompileContext* ctx, TokenText* t, int32_t s, bool through_pointer = false)
+// A type to spell: its code, type symbol, pointer levels (no reference among them), flags and
+// qualifier positions.
+struct TypeParts {
+    int code;
+    int32_t type;
+    int level;
+    uint32_t flags;
+    uint8_t qualifiers;
+};
+
+static bool parts_tokens(CompileContext* ctx, TokenText* t, const TypeParts* y)
 {
-    SymbolRecord* r = zk_sym(ctx, s);
-    int level = r->pointer_level - (through_pointer ? 1 : 0);
-    if (r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))
-        level--;
-    if (level < 0 || r->type_code == ZK_TC_FUNCTION || r->type_code == ZK_TC_ARRAY ||
-        (r->dimension_count && (r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))))
+    int code = y->code;
+    if (y->level < 0 || code == ZK_TC_FUNCTION || code == ZK_TC_ARRAY)
         return false;
-    int code = r->type_code;
-    if ((code <= ZK_TC_LAST_INTEGER && r->type > 0) || (code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS)) {
-        symbol_token(t, r->type);
+    if ((code <= ZK_TC_LAST_INTEGER && y->type > 0) || (code >= ZK_TC_STRUCT && code <= ZK_TC_CLASS)) {
+        symbol_token(t, y->type);
     } else {
         static const int rows[][2] = {
             { ZK_KW_CHAR, 0 }, { ZK_KW_UNSIGNED, ZK_KW_CHAR }, { ZK_KW_SHORT, 0 }, { ZK_KW_UNSIGNED, ZK_KW_SHORT },
@@ -421,14 +471,14 @@ static bool type_tokens(CompileContext* ctx, TokenText* t, int32_t s, bool throu
         };
         if (code > ZK_TC_VOID || code == ZK_TC_POINTER)
             return false;
-        if (code == ZK_TC_UCHAR && r->type == ZK_TS_BOOL) {
+        if (code == ZK_TC_UCHAR && y->type == ZK_TS_BOOL) {
             tt_name(t, ZK_KEYWORD_ID(ZK_KW_BOOL));
-        } else if (code == ZK_TC_USHORT && r->type == ZK_TS_WCHAR) {
+        } else if (code == ZK_TC_USHORT && y->type == ZK_TS_WCHAR) {
             tt_name(t, ZK_KEYWORD_ID(ZK_KW_WCHAR_T));
         } else {
-            if (code == ZK_TC_CHAR && (r->flags & ZK_SF_SIGNED))
+            if (code == ZK_TC_CHAR && (y->flags & ZK_SF_SIGNED))
                 tt_name(t, ZK_KEYWORD_ID(ZK_KW_SIGNED));
-            if (code == ZK_TC_INT && (r->flags & ZK_SF_LONG)) {
+            if (code == ZK_TC_INT && (y->flags & ZK_SF_LONG)) {
                 tt_name(t, ZK_KEYWORD_ID(ZK_KW_LONG));
             } else {
                 tt_name(t, ZK_KEYWORD_ID(rows[code][0]));
@@ -438,12 +488,62 @@ static bool type_tokens(CompileContext* ctx, TokenText* t, int32_t s, bool throu
         }
     }
     uint8_t positions[ZK_CONST_POSITIONS];
-    spec_summary_decode(positions, r->qualifiers);
-    if (positions[0] || (r->flags & ZK_SF_CONST))
+    spec_summary_decode(positions, y->qualifiers);
+    if (positions[0] || (y->flags & ZK_SF_CONST))
         tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
-    for (int i = 0; i < level; i++)
+    for (int i = 0; i < y->level; i++)
         tt_char(t, '*');
     return true;
+}
+
+static bool type_tokens(CompileContext* ctx, TokenText* t, int32_t s, bool through_pointer = false)
+{
+    SymbolRecord* r = zk_sym(ctx, s);
+    TypeParts y = { r->type_code, r->type, r->pointer_level - (through_pointer ? 1 : 0), r->flags, r->qualifiers };
+    if (r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))
+        y.level--;
+    if (r->dimension_count && (r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)))
+        return false;
+    return parts_tokens(ctx, t, &y);
+}
+
+// The type of an init-capture's member, as tokens: that of its value, read silently, as auto
+// takes it (an array decays, the value's own const and a reference are dropped); for a capture
+// by reference the type of the object referred to, const kept.
+static bool init_type_tokens(CompileContext* ctx, TokenText* t, const char* text, const Capture* c)
+{
+    TokenText e;
+    memset(&e, 0, sizeof e);
+    tt_char(&e, '(');
+    tt_copy(&e, text, c->init_from, c->init_to);
+    tt_char(&e, ')');
+    AttrRecord v;
+    memset(&v, 0, sizeof v);
+    int r = ZK_LEVEL_ERROR;
+    if (tt_finish(&e)) {
+        int line = ctx->current_line, mode = ctx->report_mode;
+        ctx->report_mode = ZK_REPORT_NONE;
+        int32_t q = 0;
+        r = ZK_compile_get_const_var(ctx, e.data, &q, e.length, &v, 0);
+        ctx->report_mode = mode;
+        ctx->current_line = line;
+    }
+    tt_free(&e);
+    if (r == ZK_LEVEL_ERROR || v.kind > ZK_TC_CLASS || (v.flags & ZK_SF_FUNCTION))
+        return false;
+    TypeParts y = { v.type_code, v.type_symbol, v.pointer_level, v.flags, v.qualifiers };
+    if (v.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))
+        y.level = y.level > 0 ? y.level - 1 : 0;
+    if (v.kind == ZK_TC_ARRAY) {
+        if (c->by_reference)
+            return false;  // no pointer to an array is spelled here
+        y.level++;
+    }
+    if (!c->by_reference && !y.level) {
+        y.flags &= ~(uint32_t)ZK_SF_CONST;
+        y.qualifiers = 0;
+    }
+    return parts_tokens(ctx, t, &y);
 }
 
 bool symbol_type_tokens(CompileContext* ctx, TokenText* t, int32_t s)
@@ -487,13 +587,21 @@ static void bounds_tokens(CompileContext* ctx, TokenText* t, int32_t s)
 
 static bool is_array_capture(CompileContext* ctx, const Capture* c)
 {
-    return zk_sym(ctx, c->symbol)->dimension_count > 0;
+    return !c->init_to && zk_sym(ctx, c->symbol)->dimension_count > 0;
+}
+
+// The type of a capture's member as tokens, a pointer member's without its star.
+static bool member_type_tokens(CompileContext* ctx, TokenText* t, const char* text, const Capture* c)
+{
+    return c->init_to ? init_type_tokens(ctx, t, text, c) : type_tokens(ctx, t, c->symbol, c->through_pointer);
 }
 
 // An array by copy whose elements copy by a constructor of their own: each element is copied
 // by it, in the constructor's list, "a{e0, e1, ...}"; others are copied as bytes.
 static bool elements_by_constructor(CompileContext* ctx, const Capture* c)
 {
+    if (c->init_to)
+        return false;
     SymbolRecord* r = zk_sym(ctx, c->symbol);
     return !c->by_reference && r->dimension_count > 0 && r->type_code >= ZK_TC_STRUCT &&
            r->type_code <= ZK_TC_CLASS && !r->pointer_level && class_copy_nontrivial(ctx, r->type);
@@ -633,7 +741,7 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
         return true;
     }
     for (int i = 0; i < l->count; i++) {
-        if (!type_tokens(ctx, t, l->caps[i].symbol, l->caps[i].through_pointer))
+        if (!member_type_tokens(ctx, t, text, &l->caps[i]))
             return false;
         bool array = is_array_capture(ctx, &l->caps[i]);
         if (array && l->caps[i].by_reference) {
@@ -677,7 +785,13 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
             tt_name(t, intern(ctx, "0arg%d", i));
             continue;
         }
-        type_tokens(ctx, t, l->caps[i].symbol, l->caps[i].through_pointer);
+        member_type_tokens(ctx, t, text, &l->caps[i]);
+        if (l->caps[i].init_to && !l->caps[i].by_reference) {
+            tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));  // the value of an init-capture may be a temporary
+            tt_char(t, '&');
+            tt_name(t, intern(ctx, "0arg%d", i));
+            continue;
+        }
         if (is_array_capture(ctx, &l->caps[i])) {
             tt_char(t, '(');
             tt_char(t, '*');
@@ -816,12 +930,16 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
     TokenText t;
     memset(&t, 0, sizeof t);
     if (!class_text(ctx, &t, text, &l, cls_name, self_class)) {
-        // A capture whose type has no spelling as a member here: an array.
+        // A capture whose type has no spelling as a member here: an array, or the value of an
+        // init-capture (a function, a reference to an array).
         int32_t array = 0;
         for (int i = 0; i < l.count && !array; i++)
-            if (zk_sym(ctx, l.caps[i].symbol)->dimension_count)
+            if (is_array_capture(ctx, &l.caps[i]))
                 array = l.caps[i].symbol;
-        ZK_compile_err(ZK_MSG_LAMBDA_ARRAY, ctx, array, 0, 0, 0, -1);
+        if (array)
+            ZK_compile_err(ZK_MSG_LAMBDA_ARRAY, ctx, array, 0, 0, 0, -1);
+        else
+            ZK_compile_err(ZK_MSG_LAMBDA_SYNTAX, ctx, 0, 0, '[', ZK_SITE_LAMBDA, -1);  // an init-capture
         tt_free(&t);
         return NULL;
     }
@@ -894,6 +1012,44 @@ bool lambda_text_parts(CompileContext* ctx, char* text, int start, int end, int*
     return true;
 }
 
+void lambda_init_captures_declare(CompileContext* ctx, char* text, int start, int end, int32_t f)
+{
+    int line = ctx->current_line, mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    LambdaParts l;
+    memset(&l, 0, sizeof l);
+    int close = skip_balanced(ctx, text, start + 1, end, ZK_SKIP_MATCHING_BRACKET);
+    bool ok = close > start && close <= end && read_captures(ctx, text, start + 1, close - 1, &l);
+    TokenText t;
+    memset(&t, 0, sizeof t);
+    for (int i = 0; ok && i < l.count; i++) {
+        if (!l.caps[i].init_to)
+            continue;
+        tt_name(&t, ZK_KEYWORD_ID(ZK_KW_AUTO));
+        if (l.caps[i].by_reference)
+            tt_char(&t, '&');
+        tt_name(&t, l.caps[i].name);
+        tt_char(&t, '=');
+        tt_char(&t, '(');
+        tt_copy(&t, text, l.caps[i].init_from, l.caps[i].init_to);
+        tt_char(&t, ')');
+        tt_char(&t, ';');
+    }
+    if (ok && t.length && tt_finish(&t)) {
+        ByteBuffer code = { NULL, 0, 0 };
+        StatementNesting nesting;
+        memset(&nesting, 0, sizeof nesting);
+        int frame = 0, q = 0, in_body = ctx->in_function_body;
+        ctx->in_function_body++;
+        compile_block(ctx, t.data, &q, t.length, &code, &frame, NULL, f, 0, &nesting, ZK_BLOCK_FUNCTION_BODY);
+        ctx->in_function_body = (uint8_t)in_body;
+        free(code.data);
+    }
+    tt_free(&t);
+    ctx->report_mode = mode;
+    ctx->current_line = line;
+}
+
 bool lambda_is_closure(CompileContext* ctx, int32_t cls)
 {
     return entry_of_class(ctx, cls) != NULL;
@@ -932,13 +1088,21 @@ static bool has_closure(const LambdaParts* l)
     return l->count || l->this_captured || l->generic;
 }
 
-// "(a, &b, this)": the arguments of the closure's constructor.
-static void construction_args(CompileContext* ctx, TokenText* t, const LambdaParts* l)
+// "(a, &b, (e), this)": the arguments of the closure's constructor.
+static void construction_args(CompileContext* ctx, TokenText* t, const char* text, const LambdaParts* l)
 {
     tt_char(t, '(');
     for (int i = 0; i < l->count; i++) {
         if (i)
             tt_char(t, ',');
+        if (l->caps[i].init_to) {
+            if (l->caps[i].by_reference)
+                tt_char(t, '&');
+            tt_char(t, '(');
+            tt_copy(t, text, l->caps[i].init_from, l->caps[i].init_to);
+            tt_char(t, ')');
+            continue;
+        }
         if (l->caps[i].by_reference && !l->caps[i].through_pointer)
             tt_char(t, '&');
         else if (!l->caps[i].by_reference && l->caps[i].through_pointer)
@@ -988,7 +1152,7 @@ int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
         tt_name(&t, intern(ctx, "0call", 0));
     } else {
         tt_name(&t, cls_name);
-        construction_args(ctx, &t, &l);
+        construction_args(ctx, &t, text, &l);
     }
     int lr = ZK_LEVEL_ERROR;
     if (tt_finish(&t)) {
@@ -1022,7 +1186,7 @@ bool lambda_construct_in_place(CompileContext* ctx, ByteBuffer* code, int32_t* f
         return false;
     TokenText t;
     memset(&t, 0, sizeof t);
-    construction_args(ctx, &t, &l);
+    construction_args(ctx, &t, text, &l);
     bool built = false;
     if (tt_finish(&t)) {
         int32_t q = 0;

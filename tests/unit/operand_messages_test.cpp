@@ -90,6 +90,9 @@ TEST(OperandMessages, LambdaCapturesThatCannotBe)
           "op.cpp (2):error C3488: 'y': a capture by reference after the default '&'", 1 },
         { "copy after the default =", "int main() { int y = 1;\n auto l = [=, y]() { return y; }; return l(); }\n",
           "op.cpp (2):error C3489: 'y': a capture by copy after the default '='", 1 },
+        { "an init-capture of a function", "int two() { return 2; }\nint main() {\n"
+          " return [g = two]() { return g(); }(); }\n",
+          "op.cpp (3):error C2059: syntax error near '['", 1 },
     };
     for (const Case& c : cases)
         check(c);
