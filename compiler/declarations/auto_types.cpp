@@ -508,9 +508,27 @@ static bool result_from_called_lambda(CompileContext* ctx, int32_t f, char* text
     return deduced;
 }
 
+// The statement of a body that begins at from, up to stop: its end behind its ';' or behind
+// the '}' that closes its braces.
+static int statement_end(const char* text, int from, int stop)
+{
+    int depth = 0;
+    for (int i = from; i < stop;) {
+        unsigned char m = (unsigned char)text[i];
+        i += m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1;
+        if (m == '(' || m == '[' || m == '{')
+            depth++;
+        else if ((m == ')' || m == ']' || m == '}') && depth > 0 && --depth == 0 && m == '}')
+            return i;
+        else if (m == ';' && !depth)
+            return i;
+    }
+    return stop;
+}
+
 // The statements of a body before its first return at 'at', compiled silently with their code
-// dropped, so that the locals they declare are seen by the return's value; only when they make
-// no lambda and the return stands in the body itself.
+// dropped, so that the locals they declare are seen by the return's value; only when the return
+// stands in the body itself, and but for the statements that make lambdas.
 static void locals_before_return(CompileContext* ctx, int32_t f, char* text, int body, int at)
 {
     int from = body + 1, stop = at - ZK_TOK_WORD_SIZE, depth = 0;
@@ -519,16 +537,23 @@ static void locals_before_return(CompileContext* ctx, int32_t f, char* text, int
         depth += m == '{' ? 1 : m == '}' ? -1 : 0;
         i += m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1;
     }
-    if (stop <= from || depth || body_has_lambda(ctx, text, from, stop))
+    if (stop <= from || depth)
         return;
     int in_body = ctx->in_function_body, labels = ctx->label_count, gotos = ctx->goto_count;
     int line = ctx->current_line;
     ctx->in_function_body++;
     ByteBuffer code = { NULL, 0, 0 };
-    StatementNesting nesting;
-    memset(&nesting, 0, sizeof nesting);
-    int frame = 0, q = from;
-    compile_block(ctx, text, &q, stop, &code, &frame, NULL, f, 0, &nesting, ZK_BLOCK_FUNCTION_BODY);
+    for (int p = from; p < stop;) {
+        int next = statement_end(text, p, stop);
+        if (!body_has_lambda(ctx, text, p, next)) {
+            StatementNesting nesting;
+            memset(&nesting, 0, sizeof nesting);
+            int frame = 0, q = p;
+            compile_block(ctx, text, &q, next, &code, &frame, NULL, f, 0, &nesting, ZK_BLOCK_FUNCTION_BODY);
+            code.length = 0;
+        }
+        p = next > p ? next : stop;
+    }
     free(code.data);
     ctx->in_function_body = (uint8_t)in_body;
     ctx->label_count = labels;
@@ -597,8 +622,16 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
         result_from_value(ctx, f, &v);
         deduced = true;
     } else if (!n.failed && lambdas) {
-        // A body that makes lambdas is not compiled ahead: the value of the first return
-        // met in its text stands.
+        // A body that makes lambdas is not compiled ahead: the value of its first return, read
+        // with the locals that the statements before it declare, or else that of the first
+        // return met in its text stands.
+        locals_before_return(ctx, f, text, body, at);
+        if (returned_value(ctx, text, at, expr_end, &v, &faulty) && !faulty) {
+            result_from_value(ctx, f, &v);
+            deduced = true;
+        }
+    }
+    if (!deduced && !n.failed && lambdas) {
         int any_end = 0, any = first_return(ctx, text, body + 1, body_end, &any_end, false);
         if (any >= 0 && returned_value(ctx, text, any, any_end, &v, &faulty)) {
             result_from_value(ctx, f, &v);

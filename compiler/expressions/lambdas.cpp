@@ -41,6 +41,7 @@ struct LambdaEntry {
     uint64_t digest;  // of the lambda's text: a text copied to where an earlier one stood is told apart
     int32_t ref_count;
     int32_t ref_names[ZK_LAMBDA_CAPTURES_MAX];  // the captures by reference: pointer members
+    bool object;  // a class with a constructor even without captures
 };
 
 // through_pointer: the variable is a capture by reference of the enclosing lambda, a
@@ -63,6 +64,7 @@ struct LambdaParts {
     int default_capture;          // 0, '&' or '='
     bool this_captured;
     int generic;                  // parameters declared auto
+    bool object;                  // an object even without captures: a function returns it
     Capture caps[ZK_LAMBDA_CAPTURES_MAX];
     int count;
 };
@@ -93,6 +95,19 @@ static int32_t lookup(CompileContext* ctx, int name, uint32_t* status = NULL)
     return id == ZK_NAME_NOT_FOUND || id == ZK_NAME_NO_NAME ? 0 : s;
 }
 
+// Whether s is a data member of class cls (not static).
+static bool data_member_of(CompileContext* ctx, int32_t s, int32_t cls)
+{
+    if (!cls || !zk_sym_valid(ctx, cls) || !zk_sym_valid(ctx, s) || s <= cls)
+        return false;
+    // Its members are the class's children; those of the class being defined end with the store.
+    int64_t children_end = cls == ctx->defining_class ? ctx->symbol_store_length
+                                                      : (int64_t)cls + ZK_SYMBOL_HEAD + zk_sym(ctx, cls)->children_length;
+    SymbolRecord* r = zk_sym(ctx, s);
+    return s < children_end && !(r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) && r->kind < ZK_KIND_CLASS_BASE &&
+           r->address >= 0;  // a data member's offset; the parameters of its functions are tagged slots
+}
+
 // A member of the enclosing object, found through the member function's class.
 static bool enclosing_member(CompileContext* ctx, int name)
 {
@@ -104,6 +119,9 @@ static bool enclosing_member(CompileContext* ctx, int name)
         return false;
     if (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION)
         return zk_sym(ctx, s)->owner != 0;  // a member function, called on the enclosing object
+    int32_t cls = zk_sym(ctx, ctx->current_function)->owner;
+    if (cls == ctx->defining_class && data_member_of(ctx, s, cls))
+        return true;  // a member of the class whose member function is being declared
     return status >= ZK_SLOT_MEMBER && status <= ZK_SLOT_MEMBER_END;
 }
 
@@ -144,15 +162,7 @@ static const LambdaEntry* entry_of_closure(CompileContext* ctx, int32_t cls)
 // A capture of the enclosing lambda, named in a lambda inside its body: a member of its closure.
 static bool closure_member(CompileContext* ctx, int32_t s)
 {
-    int32_t cls = enclosing_closure(ctx);
-    if (!cls || !zk_sym_valid(ctx, s) || s <= cls)
-        return false;
-    // Its members are the class's children; those of the class being defined end with the store.
-    int64_t children_end = cls == ctx->defining_class ? ctx->symbol_store_length
-                                                      : (int64_t)cls + ZK_SYMBOL_HEAD + zk_sym(ctx, cls)->children_length;
-    SymbolRecord* r = zk_sym(ctx, s);
-    return s < children_end && !(r->flags & (ZK_SF_FUNCTION | ZK_SF_STATIC)) && r->kind < ZK_KIND_CLASS_BASE &&
-           r->address >= 0;  // a data member's offset; the parameters of its functions are tagged slots
+    return data_member_of(ctx, s, enclosing_closure(ctx));
 }
 
 // Whether the enclosing lambda captured name by reference.
@@ -593,8 +603,11 @@ static bool is_array_capture(CompileContext* ctx, const Capture* c)
 // The type of a capture's member as tokens, a pointer member's without its star.
 static bool member_type_tokens(CompileContext* ctx, TokenText* t, const char* text, const Capture* c)
 {
-    return c->init_to ? init_type_tokens(ctx, t, text, c) : type_tokens(ctx, t, c->symbol, c->through_pointer);
+    if (c->init_to)
+        return init_type_tokens(ctx, t, text, c);
+    return type_tokens(ctx, t, c->symbol, c->through_pointer);
 }
+
 
 // An array by copy whose elements copy by a constructor of their own: each element is copied
 // by it, in the constructor's list, "a{e0, e1, ...}"; others are copied as bytes.
@@ -730,7 +743,7 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     int self = intern(ctx, "0self", 0);
     tt_name(t, cls_name);
     tt_char(t, '{');
-    if (!l->count && !l->this_captured && !l->generic) {
+    if (!l->count && !l->this_captured && !l->generic && !l->object) {
         // No closure: the lambda is a function of its own, and its value that function's address.
         tt_name(t, ZK_KEYWORD_ID(ZK_KW_STATIC));
         tt_name(t, ZK_KEYWORD_ID(ZK_KW_AUTO));
@@ -909,6 +922,11 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
     int line = ctx->current_line;
     LambdaParts l;
     memset(&l, 0, sizeof l);
+    // A returned lambda's class is made while its function is declared: the captures are
+    // read as that function's body reads them.
+    int32_t outer = ctx->current_function;
+    if (file_scope_at > 0 && zk_sym_valid(ctx, owner))
+        ctx->current_function = owner;
     int close = skip_balanced(ctx, text, start + 1, end, ZK_SKIP_MATCHING_BRACKET);
     int mode = ctx->report_mode;
     ctx->report_mode = ZK_REPORT_NONE;  // the capture list's faults are told at each use
@@ -917,6 +935,7 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
     int line_end = ctx->current_line;
     ctx->current_line = line;
     if (!ok) {
+        ctx->current_function = outer;
         ZK_compile_err(ZK_MSG_LAMBDA_SYNTAX, ctx, 0, 0, '[', ZK_SITE_LAMBDA, -1);
         return NULL;
     }
@@ -925,13 +944,16 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
     int32_t self_class = zk_sym_valid(ctx, ctx->current_function) ? zk_sym(ctx, ctx->current_function)->owner : 0;
     if (!self_class)
         l.this_captured = false;
+    l.object = file_scope_at > 0;  // the function's result is this class: an object of it
     int serial = ctx->lambda_count + 1;
     int cls_name = intern(ctx, "0lambda%d", serial);
     TokenText t;
     memset(&t, 0, sizeof t);
-    if (!class_text(ctx, &t, text, &l, cls_name, self_class)) {
-        // A capture whose type has no spelling as a member here: an array, or the value of an
-        // init-capture (a function, a reference to an array).
+    bool written = class_text(ctx, &t, text, &l, cls_name, self_class);
+    ctx->current_function = outer;
+    if (!written) {
+        // A capture whose type has no spelling as a member here: an array, a pointer to a
+        // function, or the value of an init-capture (a function, a reference to an array).
         int32_t array = 0;
         for (int i = 0; i < l.count && !array; i++)
             if (is_array_capture(ctx, &l.caps[i]))
@@ -939,7 +961,7 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
         if (array)
             ZK_compile_err(ZK_MSG_LAMBDA_ARRAY, ctx, array, 0, 0, 0, -1);
         else
-            ZK_compile_err(ZK_MSG_LAMBDA_SYNTAX, ctx, 0, 0, '[', ZK_SITE_LAMBDA, -1);  // an init-capture
+            ZK_compile_err(ZK_MSG_LAMBDA_SYNTAX, ctx, 0, 0, '[', ZK_SITE_LAMBDA, -1);
         tt_free(&t);
         return NULL;
     }
@@ -958,6 +980,7 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
         return NULL;
     int row = (int)(e - (LambdaEntry*)ctx->lambda_table);
     e->name = cls_name;
+    e->object = l.object;
     for (int i = 0; i < l.count; i++)
         if (l.caps[i].by_reference)
             e->ref_names[e->ref_count++] = l.caps[i].name;
@@ -1085,7 +1108,7 @@ static void captures_again(CompileContext* ctx, char* text, int start, int end, 
 
 static bool has_closure(const LambdaParts* l)
 {
-    return l->count || l->this_captured || l->generic;
+    return l->count || l->this_captured || l->generic || l->object;
 }
 
 // "(a, &b, (e), this)": the arguments of the closure's constructor.
@@ -1142,6 +1165,7 @@ int compile_lambda(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
     int32_t cls_name = e->name, lambda_end = e->end, line_end = e->line_end;
     LambdaParts l;
     captures_again(ctx, text, start, end, &l);
+    l.object = e->object;
     TokenText t;
     memset(&t, 0, sizeof t);
     if (!has_closure(&l)) {
@@ -1182,6 +1206,7 @@ bool lambda_construct_in_place(CompileContext* ctx, ByteBuffer* code, int32_t* f
         return false;  // not a lambda of this class standing alone
     LambdaParts l;
     captures_again(ctx, text, p, end, &l);
+    l.object = e->object;
     if (!has_closure(&l))
         return false;
     TokenText t;

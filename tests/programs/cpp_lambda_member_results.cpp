@@ -1,0 +1,71 @@
+// Lambdas and deduced results around classes: lambdas returned by member functions
+// (capturing this, by copy, none), by free functions without captures, member templates
+// that take lambdas and whose deduced result is read after locals they declare, and
+// generic lambdas made by function templates.
+#include <stdio.h>
+
+template <class T> struct Stack {
+    T items[8];
+    int n = 0;
+    void push(T v) { items[n++] = v; }
+    template <class F> void each(F f) const
+    {
+        for (int i = 0; i < n; i++)
+            f(items[i]);
+    }
+    template <class F> int count(F f) const
+    {
+        int c = 0;
+        each([&](const T& v) {
+            if (f(v))
+                c++;
+        });
+        return c;
+    }
+    template <class F> auto map_sum(F f) const
+    {
+        decltype(f(items[0])) s = 0;
+        each([&s, f](const T& v) { s += f(v); });
+        return s;
+    }
+};
+
+struct Scale {
+    int factor = 3;
+    auto by() { return [this](int v) -> int { return v * factor; }; }
+    auto bump() { return [this]() { factor++; }; }
+    auto twice() const { return [=](int v) { return v * 2; }; }
+};
+
+auto make_inc() { return [](int x) { return x + 1; }; }
+template <class F> int at_three(F f) { return f(3); }
+template <class T> auto make_adder(T base) { return [base](auto x) { return base + x; }; }
+
+int main()
+{
+    Stack<int> s;
+    for (int i = 1; i <= 6; i++)
+        s.push(i * i);
+    int lim = 10, two = 2;
+    printf("count: %d %d\n", s.count([two](int v) { return v % two == 0; }), s.count([lim](int v) { return v > lim; }));
+    int one = 1;
+    double quarter = 4.0;
+    printf("map_sum: %d %.2f\n", s.map_sum([one](int v) { return v + one; }),
+           s.map_sum([quarter](int v) { return v / quarter; }));
+
+    Scale sc;
+    auto by = sc.by();
+    sc.bump()();
+    int r = by(5);
+    printf("members: %d %d %d\n", r, sc.factor, sc.twice()(4));
+
+    auto inc = make_inc();
+    printf("no captures: %d %d %d\n", inc(1), make_inc()(5), at_three(make_inc()));
+
+    auto add = make_adder(10);
+    auto add_half = make_adder(0.5);
+    printf("generic: %d %.1f %.1f\n", add(5), add(1.5), add_half(2));
+    auto less = [](const auto& x, const auto& y) { return x < y; };
+    printf("compare: %d %d\n", less(1, 2), less(2.5, 1.0));
+    return 0;
+}
