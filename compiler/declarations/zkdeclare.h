@@ -233,6 +233,8 @@ struct MemberLayout;
 bool inherited_constructors_declare(CompileContext* ctx, int32_t base);
 void inherited_constructors_make(CompileContext* ctx, int32_t cls, int name, ByteBuffer* scratch, int* frame,
                                  MemberLayout* m, StatementNesting* nesting, int block_kind);
+// The name of closure class cls as text into buffer; its length, 0 when cls is none.
+int lambda_class_text(CompileContext* ctx, int32_t cls, char* buffer, int size);
 // True when f is the call function of a lambda without captures.
 bool lambda_is_call(CompileContext* ctx, int32_t f);
 // "decltype(e)" after "->" at *pos, with the parameters of the list at params in scope: its type in t.

@@ -661,6 +661,84 @@ static void bytes_of(TokenText* t, int name, bool constant)
 
 // The constructor's body for arrays captured by copy: "unsigned n = sizeof(a); while (n--)
 // ((char*)a)[n] = ((const char*)arg)[n];" for each, the elements' bytes copied.
+// A pointer to a function captured: its member is spelled "R (*name)(P...)" (one more star by
+// reference), given the variable's address as "const void*" and set from it in the body.
+static bool function_pointer_capture(CompileContext* ctx, const Capture* c)
+{
+    if (c->init_to || c->through_pointer)
+        return false;
+    SymbolRecord* r = zk_sym(ctx, c->symbol);
+    return r->type_code == ZK_TC_FUNCTION && r->pointer_level && !r->dimension_count &&
+           !(r->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_MEMBER_POINTER)) &&
+           zk_sym_valid(ctx, r->type_link) && (zk_sym(ctx, r->type_link)->flags & ZK_SF_FUNCTION);
+}
+
+// "R (**name)(P1, P2)": the member declarator of such a capture; false when a part has no spelling.
+static bool function_pointer_member(CompileContext* ctx, TokenText* t, const Capture* c)
+{
+    SymbolRecord* r = zk_sym(ctx, c->symbol);
+    SymbolRecord* f = zk_sym(ctx, r->type_link);
+    TypeParts result = { f->type_code, f->type, f->pointer_level, f->flags & (ZK_SF_LONG | ZK_SF_SIGNED), f->qualifiers };
+    if (f->flags & ZK_SF_VARIADIC || !parts_tokens(ctx, t, &result))
+        return false;
+    tt_char(t, '(');
+    for (int i = 0; i < r->pointer_level + (c->by_reference ? 1 : 0); i++)
+        tt_char(t, '*');
+    tt_name(t, c->name);
+    tt_char(t, ')');
+    tt_char(t, '(');
+    int32_t params[ZK_IR_MAX_ARGS];
+    int n = function_parameters(ctx, r->type_link, params, ZK_IR_MAX_ARGS);
+    for (int i = 0; i < n; i++) {
+        if (i)
+            tt_char(t, ',');
+        SymbolRecord* p = zk_sym(ctx, params[i]);
+        if (p->dimension_count || !type_tokens(ctx, t, params[i]))
+            return false;
+        if (p->flags & ZK_SF_RVALUE_REFERENCE) {
+            tt_char(t, '&');
+            tt_char(t, '&');
+        } else if (p->flags & ZK_SF_REFERENCE) {
+            tt_char(t, '&');
+        }
+    }
+    tt_char(t, ')');
+    return true;
+}
+
+// "*(const void**)&name = arg;" by reference (the variable's address), else
+// "*(const void**)&name = *(const void* const*)arg;" (its value).
+static void function_pointer_sets(CompileContext* ctx, TokenText* t, const LambdaParts* l)
+{
+    for (int i = 0; i < l->count; i++) {
+        if (!function_pointer_capture(ctx, &l->caps[i]))
+            continue;
+        for (int side = 0; side < 2; side++) {
+            if (side == 1 && l->caps[i].by_reference) {
+                tt_name(t, intern(ctx, "0arg%d", i));
+                break;
+            }
+            tt_char(t, '*');
+            tt_char(t, '(');
+            tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
+            tt_name(t, ZK_KEYWORD_ID(ZK_KW_VOID));
+            tt_char(t, '*');
+            if (side == 1)
+                tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
+            tt_char(t, '*');
+            tt_char(t, ')');
+            if (side == 0) {
+                tt_char(t, '&');
+                tt_name(t, l->caps[i].name);
+                tt_char(t, '=');
+            } else {
+                tt_name(t, intern(ctx, "0arg%d", i));
+            }
+        }
+        tt_char(t, ';');
+    }
+}
+
 static void array_copies(CompileContext* ctx, TokenText* t, const LambdaParts* l)
 {
     int n = intern(ctx, "0bytes", 0);
@@ -754,6 +832,12 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
         return true;
     }
     for (int i = 0; i < l->count; i++) {
+        if (function_pointer_capture(ctx, &l->caps[i])) {
+            if (!function_pointer_member(ctx, t, &l->caps[i]))
+                return false;
+            tt_char(t, ';');
+            continue;
+        }
         if (!member_type_tokens(ctx, t, text, &l->caps[i]))
             return false;
         bool array = is_array_capture(ctx, &l->caps[i]);
@@ -790,8 +874,10 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     for (int i = 0; i < l->count; i++) {
         if (i)
             tt_char(t, ',');
-        if (is_array_capture(ctx, &l->caps[i]) && !l->caps[i].by_reference) {
-            // An array by copy: its first element's address, its bytes copied in the body.
+        if ((is_array_capture(ctx, &l->caps[i]) && !l->caps[i].by_reference) ||
+            function_pointer_capture(ctx, &l->caps[i])) {
+            // An array by copy: its first element's address, its bytes copied in the body; a
+            // pointer to a function: its variable's address.
             tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
             tt_name(t, ZK_KEYWORD_ID(ZK_KW_VOID));
             tt_char(t, '*');
@@ -830,8 +916,9 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     for (int i = 0; i <= l->count; i++) {
         if (i == l->count && !l->this_captured)
             break;
-        if (i < l->count && is_array_capture(ctx, &l->caps[i]) && !l->caps[i].by_reference &&
-            !elements_by_constructor(ctx, &l->caps[i]))
+        if (i < l->count && ((is_array_capture(ctx, &l->caps[i]) && !l->caps[i].by_reference &&
+                              !elements_by_constructor(ctx, &l->caps[i])) ||
+                             function_pointer_capture(ctx, &l->caps[i])))
             continue;
         tt_char(t, first ? ':' : ',');
         first = false;
@@ -847,6 +934,7 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     }
     tt_char(t, '{');
     array_copies(ctx, t, l);
+    function_pointer_sets(ctx, t, l);
     tt_char(t, '}');
     // The call operator.
     if (l->generic)
@@ -1078,6 +1166,15 @@ bool lambda_is_closure(CompileContext* ctx, int32_t cls)
     return entry_of_class(ctx, cls) != NULL;
 }
 
+int lambda_class_text(CompileContext* ctx, int32_t cls, char* buffer, int size)
+{
+    const LambdaEntry* rows = (const LambdaEntry*)ctx->lambda_table;
+    for (int i = 0; rows && cls > 0 && i < ctx->lambda_count; i++)
+        if (rows[i].cls == cls)
+            return snprintf(buffer, (size_t)size, "0lambda%d", i + 1);  // as lambda_class names it
+    return 0;
+}
+
 bool lambda_is_call(CompileContext* ctx, int32_t f)
 {
     return zk_sym_valid(ctx, f) && zk_sym_name(ctx, f) == intern(ctx, "0call", 0) &&
@@ -1126,7 +1223,7 @@ static void construction_args(CompileContext* ctx, TokenText* t, const char* tex
             tt_char(t, ')');
             continue;
         }
-        if (l->caps[i].by_reference && !l->caps[i].through_pointer)
+        if ((l->caps[i].by_reference && !l->caps[i].through_pointer) || function_pointer_capture(ctx, &l->caps[i]))
             tt_char(t, '&');
         else if (!l->caps[i].by_reference && l->caps[i].through_pointer)
             tt_char(t, '*');  // the variable the enclosing lambda's pointer member reaches

@@ -1,7 +1,8 @@
 // Lambdas and deduced results around classes: lambdas returned by member functions
 // (capturing this, by copy, none), by free functions without captures, member templates
-// that take lambdas and whose deduced result is read after locals they declare, and
-// generic lambdas made by function templates.
+// that take lambdas (with captures or without, the latter pointers to functions that the
+// lambdas inside capture) and whose deduced result is read after locals they declare,
+// pointers to functions captured, and generic lambdas made by function templates.
 #include <stdio.h>
 
 template <class T> struct Stack {
@@ -38,6 +39,9 @@ struct Scale {
 };
 
 auto make_inc() { return [](int x) { return x + 1; }; }
+static int inc(int v) { return v + 1; }
+static double mix(int a, double b) { return a * b; }
+static int twice_of(int v) { return v * 2; }
 template <class F> int at_three(F f) { return f(3); }
 template <class T> auto make_adder(T base) { return [base](auto x) { return base + x; }; }
 
@@ -52,6 +56,8 @@ int main()
     double quarter = 4.0;
     printf("map_sum: %d %.2f\n", s.map_sum([one](int v) { return v + one; }),
            s.map_sum([quarter](int v) { return v / quarter; }));
+    printf("without captures: %d %d %.2f\n", s.count([](int v) { return v > 20; }),
+           s.map_sum([](int v) { return v * 2; }), s.map_sum([](int v) { return v / 8.0; }));
 
     Scale sc;
     auto by = sc.by();
@@ -59,8 +65,16 @@ int main()
     int r = by(5);
     printf("members: %d %d %d\n", r, sc.factor, sc.twice()(4));
 
-    auto inc = make_inc();
-    printf("no captures: %d %d %d\n", inc(1), make_inc()(5), at_three(make_inc()));
+    auto made = make_inc();
+    printf("no captures: %d %d %d\n", made(1), make_inc()(5), at_three(make_inc()));
+
+    int (*fp)(int) = &inc;
+    double (*mp)(int, double) = &mix;
+    auto by_copy = [fp, mp](int x) { return fp(x) + mp(x, 0.5); };
+    auto by_ref = [&fp](int x) { return fp(x) * 2; };
+    auto by_default = [=](int x) { return fp(x) * 3; };
+    fp = &twice_of;  // seen by the capture by reference only
+    printf("pointers to functions: %.1f %d %d\n", by_copy(2), by_ref(1), by_default(1));
 
     auto add = make_adder(10);
     auto add_half = make_adder(0.5);
