@@ -6,8 +6,11 @@
 // enclosing object's members through a pointer member). The lambda's value is
 // an object of that class built from the captured variables; a lambda without
 // captures is a static function of its class, and its value that function's
-// address. The source text is never changed: the class is made from a copy,
-// once per text position and function compiled there.
+// address. A generic lambda's call is a member template over its parameters
+// declared auto; an init-capture is a member typed by its value. A lambda inside
+// another's body captures that lambda's captures as they stand in its closure.
+// The source text is never changed: the class is made from a copy, once per
+// text position and function compiled there.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
