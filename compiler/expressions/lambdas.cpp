@@ -66,6 +66,7 @@ struct LambdaParts {
     bool is_mutable;
     int default_capture;          // 0, '&' or '='
     bool this_captured;
+    bool this_copied;             // "*this": the closure holds a copy of the object
     int generic;                  // parameters declared auto
     bool object;                  // an object even without captures: a function returns it
     Capture caps[ZK_LAMBDA_CAPTURES_MAX];
@@ -258,7 +259,7 @@ static bool read_captures(CompileContext* ctx, const char* text, int from, int t
         int c = next_at(ctx, text, &p, to);
         if (!c)
             return true;
-        bool by_reference = false;
+        bool by_reference = false, star = false;
         if (c == '&' || c == '=') {
             p++;
             int q = p;
@@ -277,6 +278,7 @@ static bool read_captures(CompileContext* ctx, const char* text, int from, int t
             c = next_at(ctx, text, &p, to);
         } else if (c == '*') {
             p++;
+            star = true;
             c = next_at(ctx, text, &p, to);
         }
         if (c != ZK_TOK_NAME || p + ZK_TOK_WORD_SIZE > to)
@@ -293,6 +295,7 @@ static bool read_captures(CompileContext* ctx, const char* text, int from, int t
             p = stop;
         } else if (name == this_name) {
             l->this_captured = true;
+            l->this_copied = star;
         } else {
             uint32_t status = 0;
             int32_t s = lookup(ctx, name, &status);
@@ -435,14 +438,25 @@ static void body_copy(CompileContext* ctx, TokenText* t, const char* text, const
         if (l->this_captured && m == ZK_TOK_NAME && i + n <= l->body_end && !after_member_access(text, l->body, i)) {
             int name = zk_ir_read32(text + i + 1);
             if (name == this_name) {
-                tt_name(t, self);
+                if (l->this_copied) {
+                    tt_char(t, '(');
+                    tt_char(t, '&');
+                    tt_name(t, self);
+                    tt_char(t, ')');
+                } else {
+                    tt_name(t, self);
+                }
                 i += n;
                 continue;
             }
             if (enclosing_member(ctx, name) && read_here) {
                 tt_name(t, self);
-                tt_char(t, '-');
-                tt_char(t, '>');
+                if (l->this_copied) {
+                    tt_char(t, '.');
+                } else {
+                    tt_char(t, '-');
+                    tt_char(t, '>');
+                }
             }
         }
         tt_copy(t, text, i, i + n);
@@ -864,10 +878,11 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     bool const_self = zk_sym_valid(ctx, ctx->current_function) &&
                       (zk_sym(ctx, ctx->current_function)->flags & ZK_SF_CONST_MEMBER);
     if (l->this_captured) {
-        if (const_self)
+        if (const_self && !l->this_copied)
             tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
         symbol_token(t, self_class);
-        tt_char(t, '*');
+        if (!l->this_copied)
+            tt_char(t, '*');  // the object itself by "this"; by "*this" a copy of it
         tt_name(t, self);
         tt_char(t, ';');
     }
@@ -908,7 +923,7 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     if (l->this_captured) {
         if (l->count)
             tt_char(t, ',');
-        if (const_self)
+        if (const_self || l->this_copied)
             tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
         symbol_token(t, self_class);
         tt_char(t, '*');
@@ -932,6 +947,8 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
         }
         tt_name(t, i < l->count ? l->caps[i].name : self);
         tt_char(t, '(');
+        if (i == l->count && l->this_copied)
+            tt_char(t, '*');  // the copy from the object
         tt_name(t, intern(ctx, "0arg%d", i));
         tt_char(t, ')');
     }

@@ -2,7 +2,8 @@
 // (capturing this, by copy, none), by free functions without captures, member templates
 // that take lambdas (with captures or without, the latter pointers to functions that the
 // lambdas inside capture) and whose deduced result is read after locals they declare,
-// pointers to functions captured, and generic lambdas made by function templates.
+// pointers to functions captured, copies of the object ("*this"), and generic lambdas made
+// by function templates.
 #include <stdio.h>
 
 template <class T> struct Stack {
@@ -38,11 +39,31 @@ struct Scale {
     auto twice() const { return [=](int v) { return v * 2; }; }
 };
 
+template <class F> int at_three(F f) { return f(3); }
+
+// "*this" captured: the closure holds a copy of the object.
+struct Counter {
+    int n = 1;
+    int peek() const { return [*this] { return n * 2 + this->n; }(); }
+    int later()
+    {
+        auto copy = [*this]() { return n; };
+        auto ref = [this]() { return n; };
+        n = 9;
+        return copy() * 100 + ref();
+    }
+    int bumped()
+    {
+        auto m = [*this]() mutable { n += 10; return n; };
+        int a = m(), b = m();
+        return a * 1000 + b * 10 + n + at_three([m](int k) mutable { return m() + k; });
+    }
+};
+
 auto make_inc() { return [](int x) { return x + 1; }; }
 static int inc(int v) { return v + 1; }
 static double mix(int a, double b) { return a * b; }
 static int twice_of(int v) { return v * 2; }
-template <class F> int at_three(F f) { return f(3); }
 template <class T> auto make_adder(T base) { return [base](auto x) { return base + x; }; }
 
 int main()
@@ -75,6 +96,10 @@ int main()
     auto by_default = [=](int x) { return fp(x) * 3; };
     fp = &twice_of;  // seen by the capture by reference only
     printf("pointers to functions: %.1f %d %d\n", by_copy(2), by_ref(1), by_default(1));
+
+    Counter cn;
+    int peeked = cn.peek(), later = cn.later(), bumped = cn.bumped();
+    printf("copies of the object: %d %d %d %d\n", peeked, later, bumped, cn.n);
 
     auto add = make_adder(10);
     auto add_half = make_adder(0.5);
