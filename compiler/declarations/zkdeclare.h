@@ -233,6 +233,9 @@ struct MemberLayout;
 bool inherited_constructors_declare(CompileContext* ctx, int32_t base);
 void inherited_constructors_make(CompileContext* ctx, int32_t cls, int name, ByteBuffer* scratch, int* frame,
                                  MemberLayout* m, StatementNesting* nesting, int block_kind);
+// Once class cls is complete: the results of the calls of lambdas that its member functions
+// return, which read its members, read again.
+void lambda_results_after_class(CompileContext* ctx, int32_t cls);
 // The name of closure class cls as text into buffer; its length, 0 when cls is none.
 int lambda_class_text(CompileContext* ctx, int32_t cls, char* buffer, int size);
 // True when f is the call function of a lambda without captures.

@@ -19,6 +19,7 @@
 #include "zkdeclare.h"
 
 enum {
+    ZK_OPC_CALL_NAME = 48,  // the operator function name row of operator()
     ZK_LAMBDA_CAPTURES_MAX = 64,
     ZK_LAMBDA_TABLE_STEP = 8,
     ZK_MSG_LAMBDA_SYNTAX = 2059,
@@ -45,6 +46,7 @@ struct LambdaEntry {
     int32_t ref_count;
     int32_t ref_names[ZK_LAMBDA_CAPTURES_MAX];  // the captures by reference: pointer members
     bool object;  // a class with a constructor even without captures
+    int32_t waits_for;  // a class being defined when this class was made: its call's result is read again after it
 };
 
 // through_pointer: the variable is a capture by reference of the enclosing lambda, a
@@ -1032,7 +1034,7 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
     memset(&l, 0, sizeof l);
     // A returned lambda's class is made while its function is declared: the captures are
     // read as that function's body reads them.
-    int32_t outer = ctx->current_function;
+    int32_t outer = ctx->current_function, outer_class = ctx->defining_class;
     if (file_scope_at > 0 && zk_sym_valid(ctx, owner))
         ctx->current_function = owner;
     int close = skip_balanced(ctx, text, start + 1, end, ZK_SKIP_MATCHING_BRACKET);
@@ -1122,6 +1124,8 @@ static LambdaEntry* lambda_class(CompileContext* ctx, char* text, int start, int
     e->instance = owner;
     e->name = cls_name;
     e->digest = text_digest(text, start, l.body_end);
+    if (file_scope_at > 0)
+        e->waits_for = outer_class;
     return e;
 }
 
@@ -1184,6 +1188,34 @@ void lambda_init_captures_declare(CompileContext* ctx, char* text, int start, in
 bool lambda_is_closure(CompileContext* ctx, int32_t cls)
 {
     return entry_of_class(ctx, cls) != NULL;
+}
+
+void lambda_results_after_class(CompileContext* ctx, int32_t cls)
+{
+    for (int i = 0; i < ctx->lambda_count; i++) {
+        LambdaEntry* e = &((LambdaEntry*)ctx->lambda_table)[i];
+        if (!cls || e->waits_for != cls || !entry_class_stands(ctx, e))
+            continue;
+        e->waits_for = 0;
+        int32_t call = 0;
+        class_members_named(ctx, e->cls, ctx->operator_names[ZK_OPC_CALL_NAME], &call, 1);
+        DeferredBodyRecord* d = call ? deferred_body_find(ctx, call) : NULL;
+        SymbolRecord* f = call ? zk_sym(ctx, call) : NULL;
+        if (!d || !d->deduce_return || d->text_place != ZK_BODY_TEXT_STORED || f->type_code != ZK_TC_VOID ||
+            f->pointer_level)
+            continue;  // its result was read, or is written
+        // The result of a call that reads the members of the class being defined then, now complete.
+        DeferredBodyRecord r = *d;
+        char* texts = body_texts_copy(ctx);
+        if (!texts)
+            return;
+        int32_t scope = ctx->member_scope, line = ctx->current_line;
+        ctx->member_scope = e->cls;
+        auto_result_early(ctx, call, texts, r.declarator_start, r.text_start, r.text_end);
+        ctx->member_scope = scope;
+        ctx->current_line = line;
+        free(texts);
+    }
 }
 
 int lambda_class_text(CompileContext* ctx, int32_t cls, char* buffer, int size)

@@ -37,6 +37,8 @@ struct Scale {
     auto by() { return [this](int v) -> int { return v * factor; }; }
     auto bump() { return [this]() { factor++; }; }
     auto twice() const { return [=](int v) { return v * 2; }; }
+    auto times() const { return [this](int v) { return v * factor; }; }
+    auto plus(int k) const { return [this, k](int v) { return v + k + factor; }; }
 };
 
 template <class F> int at_three(F f) { return f(3); }
@@ -85,6 +87,9 @@ int main()
     sc.bump()();
     int r = by(5);
     printf("members: %d %d %d\n", r, sc.factor, sc.twice()(4));
+    auto times = sc.times();
+    int t5 = times(5);
+    printf("results read from members: %d %d\n", t5, sc.plus(1)(2));
 
     auto made = make_inc();
     printf("no captures: %d %d %d\n", made(1), make_inc()(5), at_three(make_inc()));
