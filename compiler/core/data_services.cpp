@@ -5,6 +5,7 @@
 #include "zklink.h"
 #include "zkir.h"
 #include "zkinternal.h"
+#include "zkstatements.h"
 
 enum {
     ZK_STRING_AREA_STEP = 4096,
@@ -181,6 +182,7 @@ ZKAPI int ZK_STD ZK_compile_get_const_var(CompileContext* ctx, char* text, int32
     for (int i = 0; i < ZK_DEFER_COUNT; i++)
         lengths[i] = ctx->deferred[i].length;
     int32_t false_count = ctx->false_count, true_count = ctx->true_count;
+    int temps = temp_object_mark(ctx);  // temporaries of the thrown-away code are never destroyed
     int32_t frame = 0;
     int r = ZK_LEVEL_ERROR;
     uint8_t stop = 0;
@@ -207,6 +209,7 @@ ZKAPI int ZK_STD ZK_compile_get_const_var(CompileContext* ctx, char* text, int32
     }
     ctx->false_count = false_count;
     ctx->true_count = true_count;
+    temp_object_release(ctx, temps);
     for (int i = 0; i < ZK_DEFER_COUNT; i++)
         if (ctx->deferred[i].length > lengths[i])
             ctx->deferred[i].length = lengths[i];

@@ -233,7 +233,8 @@ static void result_from_value(CompileContext* ctx, int32_t f, const AttrRecord* 
 }
 
 // T{...} at pos, where T names a class: an object of T, typed as T() is (the braces
-// name no other type); its level, or ZK_LEVEL_ERROR when pos holds no such object.
+// name no other type); followed by more (a member, an operator), the rest is read on an
+// object of T, "(*(T*)0)". Its level, or ZK_LEVEL_ERROR when pos holds no such object.
 static int class_object_by_braces(CompileContext* ctx, char* text, int pos, int end, AttrRecord* v)
 {
     int b = tpl_peek(text, pos, end);
@@ -249,18 +250,32 @@ static int class_object_by_braces(CompileContext* ctx, char* text, int pos, int 
         return ZK_LEVEL_ERROR;
     int close = skip_balanced(ctx, text, b + 1, end, ZK_SKIP_MATCHING_BRACE) - 1;
     int after = close < end ? tpl_peek(text, close + 1, end) : end;
-    if (close <= b || close >= end || text[close] != '}' || (after < end && text[after] != ';'))
-        return ZK_LEVEL_ERROR;  // not braces, or the object is an operand of more
+    if (close <= b || close >= end || text[close] != '}')
+        return ZK_LEVEL_ERROR;
+    bool more = after < end && text[after] != ';';
     TokenText t;
     memset(&t, 0, sizeof t);
+    if (more) {
+        tt_char(&t, '(');
+        tt_char(&t, '*');
+        tt_char(&t, '(');
+    }
     tt_copy(&t, text, pos, b);
-    tt_char(&t, '(');
-    tt_char(&t, ')');
+    if (more) {
+        tt_char(&t, '*');
+        tt_char(&t, ')');
+        tt_name(&t, ZK_KEYWORD_ID(ZK_KW_NULLPTR));
+        tt_char(&t, ')');
+        tt_copy(&t, text, close + 1, end);
+    } else {
+        tt_char(&t, '(');
+        tt_char(&t, ')');
+    }
     int32_t q = 0;
     memset(v, 0, sizeof *v);
     int r = tt_finish(&t) ? ZK_compile_get_const_var(ctx, t.data, &q, t.length, v, 0) : ZK_LEVEL_ERROR;
     tt_free(&t);
-    if (v->type_code < ZK_TC_STRUCT || v->type_code > ZK_TC_CLASS || v->pointer_level)
+    if (!more && (v->type_code < ZK_TC_STRUCT || v->type_code > ZK_TC_CLASS || v->pointer_level))
         return ZK_LEVEL_ERROR;
     return r;
 }
@@ -393,8 +408,8 @@ static bool body_has_lambda(CompileContext* ctx, const char* text, int from, int
     return false;
 }
 
-// Declares the parameters of the list at params in a scope of their own (n.failed when
-// they could not be read); false when the scope could not be opened.
+// Declares the parameters of the list at params (none when params is -1) in a scope of their
+// own (n.failed when they could not be read); false when the scope could not be opened.
 static bool params_scope_open(CompileContext* ctx, char* text, int params, int limit, StatementNesting* n)
 {
     int32_t marker = ZK_SCOPE_MARKER;
@@ -409,10 +424,10 @@ static bool params_scope_open(CompileContext* ctx, char* text, int params, int l
     memset(n, 0, sizeof *n);
     ByteBuffer scratch = { NULL, 0, 0 };
     int area = 0, p = params, line = ctx->current_line;
-    if (next_significant(ctx, text, &p, limit) == '(') {
+    if (params >= 0 && next_significant(ctx, text, &p, limit) == '(') {
         p++;
         compile_block(ctx, text, &p, limit, &scratch, &area, NULL, 0, 0, n, ZK_BLOCK_PARAMETERS);
-    } else {
+    } else if (params >= 0) {
         n->failed = 1;
     }
     ctx->current_line = line;
@@ -464,38 +479,94 @@ static bool called_lambda(CompileContext* ctx, char* text, int at, int end, int*
 
 // The result of f from a lambda that its return calls where it is written: the
 // value of the lambda's own first return, read with the lambda's parameters in
-// scope; nothing is deduced when that value cannot be read here.
-static void result_from_called_lambda(CompileContext* ctx, int32_t f, char* text, int at, int end, int nesting)
+// scope; false when that value cannot be read here.
+static bool result_from_called_lambda(CompileContext* ctx, int32_t f, char* text, int at, int end, int nesting)
 {
     int params = -1, body = 0, body_end = -1, line = ctx->current_line;
     if (nesting > ZK_CALLED_LAMBDA_NESTING_MAX || !called_lambda(ctx, text, at, end, &params, &body, &body_end))
-        return;
+        return false;
     int expr_end = 0;
     int value_at = first_return(ctx, text, body + 1, body_end, &expr_end);
     ctx->current_line = line;
     if (value_at < 0)
-        return;
+        return false;
     int entry = ctx->symbol_store_length;
     StatementNesting n;
     memset(&n, 0, sizeof n);
-    bool scope = params >= 0;
-    if (scope && !params_scope_open(ctx, text, params, body, &n))
-        return;
+    bool deduced = false;
+    if (!params_scope_open(ctx, text, params, body, &n))
+        return false;
+    if (!n.failed)
+        lambda_init_captures_declare(ctx, text, at, end, f);  // its init-captures are seen as locals
     int inner = value_at;
     if (!n.failed && next_significant(ctx, text, &inner, expr_end) == '[') {
-        result_from_called_lambda(ctx, f, text, inner, expr_end, nesting + 1);
+        deduced = result_from_called_lambda(ctx, f, text, inner, expr_end, nesting + 1);
     } else if (!n.failed) {
         // A class value is left to the lambda's own deduction, which may not read it.
         AttrRecord v;
         if (returned_value(ctx, text, value_at, expr_end, &v) &&
-            (v.pointer_level || v.type_code < ZK_TC_STRUCT || v.type_code > ZK_TC_CLASS))
+            (v.pointer_level || v.type_code < ZK_TC_STRUCT || v.type_code > ZK_TC_CLASS)) {
             result_from_value(ctx, f, &v);
+            deduced = true;
+        }
     }
-    if (scope) {
-        ctx->scope_depth--;
-        ctx->symbol_store_length = entry;
-        local_index_drop(ctx);
+    ctx->scope_depth--;
+    ctx->symbol_store_length = entry;
+    local_index_drop(ctx);
+    ctx->current_line = line;
+    return deduced;
+}
+
+// The statement of a body that begins at from, up to stop: its end behind its ';' or behind
+// the '}' that closes its braces.
+static int statement_end(const char* text, int from, int stop)
+{
+    int depth = 0;
+    for (int i = from; i < stop;) {
+        unsigned char m = (unsigned char)text[i];
+        i += m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1;
+        if (m == '(' || m == '[' || m == '{')
+            depth++;
+        else if ((m == ')' || m == ']' || m == '}') && depth > 0 && --depth == 0 && m == '}')
+            return i;
+        else if (m == ';' && !depth)
+            return i;
     }
+    return stop;
+}
+
+// The statements of a body before its first return at 'at', compiled silently with their code
+// dropped, so that the locals they declare are seen by the return's value; only when the return
+// stands in the body itself, and but for the statements that make lambdas.
+static void locals_before_return(CompileContext* ctx, int32_t f, char* text, int body, int at)
+{
+    int from = body + 1, stop = at - ZK_TOK_WORD_SIZE, depth = 0;
+    for (int i = from; i < stop;) {
+        unsigned char m = (unsigned char)text[i];
+        depth += m == '{' ? 1 : m == '}' ? -1 : 0;
+        i += m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1;
+    }
+    if (stop <= from || depth)
+        return;
+    int in_body = ctx->in_function_body, labels = ctx->label_count, gotos = ctx->goto_count;
+    int line = ctx->current_line;
+    ctx->in_function_body++;
+    ByteBuffer code = { NULL, 0, 0 };
+    for (int p = from; p < stop;) {
+        int next = statement_end(text, p, stop);
+        if (!body_has_lambda(ctx, text, p, next)) {
+            StatementNesting nesting;
+            memset(&nesting, 0, sizeof nesting);
+            int frame = 0, q = p;
+            compile_block(ctx, text, &q, next, &code, &frame, NULL, f, 0, &nesting, ZK_BLOCK_FUNCTION_BODY);
+            code.length = 0;
+        }
+        p = next > p ? next : stop;
+    }
+    free(code.data);
+    ctx->in_function_body = (uint8_t)in_body;
+    ctx->label_count = labels;
+    ctx->goto_count = gotos;
     ctx->current_line = line;
 }
 
@@ -517,6 +588,8 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
     int lambda_at = at;
     bool starts_lambda = !n.failed && next_significant(ctx, text, &lambda_at, expr_end) == '[' &&
                          !ctx->settings.c_mode_depth;
+    if (starts_lambda)
+        locals_before_return(ctx, f, text, body, at);
     bool returns_lambda = false, calls_lambda = false;
     if (starts_lambda) {
         // A lambda that is called where it is written is no returned lambda: its call's value is.
@@ -551,18 +624,30 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
     // A lambda called as the value is made where the body is compiled, with its captures
     // seen from there: its class is not made ahead.
     int value = n.failed || calls_lambda ? 0 : returned_value(ctx, text, at, expr_end, &v, &faulty);
-    bool lambdas = body_has_lambda(ctx, text, body + 1, body_end);
+    bool lambdas = body_has_lambda(ctx, text, body + 1, body_end), deduced = false;
     if (calls_lambda) {
-        result_from_called_lambda(ctx, f, text, lambda_at, expr_end, 0);
+        deduced = result_from_called_lambda(ctx, f, text, lambda_at, expr_end, 0);
     } else if (value && !faulty) {
         result_from_value(ctx, f, &v);
+        deduced = true;
     } else if (!n.failed && lambdas) {
-        // A body that makes lambdas is not compiled ahead: the value of the first return
-        // met in its text stands.
-        int any_end = 0, any = first_return(ctx, text, body + 1, body_end, &any_end, false);
-        if (any >= 0 && returned_value(ctx, text, any, any_end, &v, &faulty))
+        // A body that makes lambdas is not compiled ahead: the value of its first return, read
+        // with the locals that the statements before it declare, or else that of the first
+        // return met in its text stands.
+        locals_before_return(ctx, f, text, body, at);
+        if (returned_value(ctx, text, at, expr_end, &v, &faulty) && !faulty) {
             result_from_value(ctx, f, &v);
-    } else if (!n.failed) {
+            deduced = true;
+        }
+    }
+    if (!deduced && !n.failed && lambdas) {
+        int any_end = 0, any = first_return(ctx, text, body + 1, body_end, &any_end, false);
+        if (any >= 0 && returned_value(ctx, text, any, any_end, &v, &faulty)) {
+            result_from_value(ctx, f, &v);
+            deduced = true;
+        }
+    }
+    if (!deduced && !n.failed && !lambdas) {
         // The value names the body's own locals: the body is compiled silently, its code
         // dropped, and its first return deduces the result.
         int deduce = ctx->deduce_return, in_body = ctx->in_function_body, labels = ctx->label_count;

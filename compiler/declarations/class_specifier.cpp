@@ -643,6 +643,8 @@ static bool member_list(CompileContext* ctx, char* text, int* pos, int end, int3
     MemberAccessState access;
     member_access_begin(ctx, r, code, &access);
     compile_block(ctx, text, pos, end, &scratch, &frame, m, 0, name, &nesting, block_kind);
+    if (!nesting.failed)
+        inherited_constructors_make(ctx, r, name, &scratch, &frame, m, &nesting, block_kind);
     member_access_set(ctx, 0);  // an implicit destructor is public
     if (!nesting.failed)
         implicit_constructor(ctx, r, name, &scratch, &frame, m, &nesting, block_kind);
@@ -918,6 +920,7 @@ static int32_t class_record_and_members(CompileContext* ctx, char* text, int* po
         layout_member_offsets(ctx, r, 0);
         nested_types_visible(ctx, r);
     }
+    lambda_results_after_class(ctx, r);
     *size_out = zk_sym(ctx, r)->size;
     return r;
 }

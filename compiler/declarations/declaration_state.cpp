@@ -43,6 +43,7 @@ void decl_state_free(CompileContext* ctx)
     ctx->static_dtor_count = 0;
     ZK_FREE_LIST(d->live_labels);
     ZK_FREE_LIST(d->friends);
+    ZK_FREE_LIST(d->inherited_bases);
     ZK_FREE_LIST(d->type_access);
     free(d->bound_code.data);
     ZK_FREE_LIST(d->bounds);

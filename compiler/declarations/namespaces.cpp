@@ -1362,6 +1362,12 @@ static int alias_declaration(Block* b, int using_at, int name_at, int name)
     return ZK_GO_ON;
 }
 
+// The name by which class cls writes its constructors.
+static int class_constructor_name(CompileContext* ctx, int32_t cls)
+{
+    return name_last_component(ctx, zk_sym_name(ctx, cls));
+}
+
 // The "using" keyword at the start of a statement.
 int using_statement(Block* b)
 {
@@ -1416,6 +1422,13 @@ int using_statement(Block* b)
             return using_skip(b, last);
         b->pos = after;
         last = m;
+        if (ctx->defining_class && m == class_constructor_name(ctx, cls) && block_at(b, ';') &&
+            is_base_of(ctx, ctx->defining_class, cls) == 1) {
+            // "using B::B;" of a direct base B: the class inherits its constructors.
+            inherited_constructors_declare(ctx, cls);
+            b->pos++;
+            return ZK_GO_ON;
+        }
         int in = cls;
         int32_t member = class_member_lookup(ctx, &in, m, ZK_LOOKUP_BASES | ZK_LOOKUP_WRITE_CLASS);
         if (!member)

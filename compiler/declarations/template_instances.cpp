@@ -2154,9 +2154,17 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
         text_char(&out->tokens, ':');
         text_word(&out->tokens, ZK_TOK_NAME, zk_sym_name(ctx, function));
         text_char(&out->tokens, ')');
-        ZK_compile_typeStr_from_pattr(ctx, &t, out->name, (int)sizeof out->name, 0);
+        // Named by its class too: lambdas of other results are other arguments.
+        int n = lambda_class_text(ctx, zk_sym(ctx, function)->owner, out->name, (int)sizeof out->name);
+        if (n > 0 && n + 2 < (int)sizeof out->name) {
+            out->name[n++] = ':';
+            out->name[n++] = ':';
+        } else {
+            n = 0;
+        }
+        ZK_compile_typeStr_from_pattr(ctx, &t, out->name + n, (int)sizeof out->name - n, 0);
         canonical_text(out->name);
-        return out->name[0] != 0 && !out->tokens.failed;
+        return out->name[n] != 0 && !out->tokens.failed;
     }
     if (a->type_code == ZK_TC_ARRAY || a->type_code == ZK_TC_FUNCTION || a->dimension_count)
         return false;

@@ -214,8 +214,31 @@ int32_t lambda_early_class(CompileContext* ctx, char* text, int start, int end, 
 // The parts of the lambda whose '[' is at start: its parameter list's '(' (-1 when it
 // has none), its body's '{' and the position behind the body; false when none reads there.
 bool lambda_text_parts(CompileContext* ctx, char* text, int start, int end, int* params, int* body, int* body_end);
+// The init-captures of the lambda at start declared as locals of the open scope, "auto n = (e);"
+// (code dropped, silently), so that its body's values can be read.
+void lambda_init_captures_declare(CompileContext* ctx, char* text, int start, int end, int32_t f);
 // True when cls is the closure class of a lambda (a local class no other scope can name).
 bool lambda_is_closure(CompileContext* ctx, int32_t cls);
+// A lambda of closure class cls standing alone at *pos (bare; else the one argument of the group
+// there) built straight into the object at `where`, as its captures are the constructor's
+// arguments; false (nothing read) when *pos holds no such lambda.
+bool lambda_construct_in_place(CompileContext* ctx, ByteBuffer* code, int32_t* frame, int32_t cls,
+                               const ByteBuffer* where, char* text, int* pos, int end, bool bare);
+struct TokenText;
+// The type of variable s as tokens (a reference gives its object's type); false when it has no
+// such spelling here (functions, arrays).
+bool symbol_type_tokens(CompileContext* ctx, TokenText* t, int32_t s);
+struct MemberLayout;
+// Inheriting constructors (inherited_constructors.cpp): "using base::base;" in the member list
+// of the class being defined, and at the end of that list its constructors made from base's.
+bool inherited_constructors_declare(CompileContext* ctx, int32_t base);
+void inherited_constructors_make(CompileContext* ctx, int32_t cls, int name, ByteBuffer* scratch, int* frame,
+                                 MemberLayout* m, StatementNesting* nesting, int block_kind);
+// Once class cls is complete: the results of the calls of lambdas that its member functions
+// return, which read its members, read again.
+void lambda_results_after_class(CompileContext* ctx, int32_t cls);
+// The name of closure class cls as text into buffer; its length, 0 when cls is none.
+int lambda_class_text(CompileContext* ctx, int32_t cls, char* buffer, int size);
 // True when f is the call function of a lambda without captures.
 bool lambda_is_call(CompileContext* ctx, int32_t f);
 // "decltype(e)" after "->" at *pos, with the parameters of the list at params in scope: its type in t.
@@ -767,6 +790,7 @@ struct DeclState {
                                   // the function's body begins
     ZkIntList noexcept_functions; // function symbols declared noexcept, for the operator noexcept(e)
     ZkIntList reference_results;  // decltype(auto) functions whose result was deduced as a reference
+    ZkIntList inherited_bases;    // {class, base}: "using base::base;" in the class's open member list
 };
 DeclState* decl_state_make(CompileContext* ctx);
 // The declaration state, made on first use (inline: it is asked for per operand).

@@ -1296,7 +1296,14 @@ static int user_subscript_or_call(CompileContext* ctx, ByteBuffer* code, char* t
         return -1;
     user_operator_rewind(ctx, code, mark);
     *pos = close + 1;
+    // An object initialised by the call's class result: the operator function's call builds it.
+    DeclState* d = ctx->decl;
+    bool target = c == '(' && d && d->result_target && d->result_target_at == open;
+    if (target)
+        d->result_target_at = user_operator_call_open(&o);
     int level = user_operator_compile(ctx, code, frame, text, ZK_OPERATOR_MEMBER, list[0], &o, r);
+    if (target)
+        d->result_target_at = open;
     reference_to_object(r, &level);
     return level;
 }

@@ -112,8 +112,26 @@ bool starts_type_name(CompileContext* ctx, const char* text, int32_t p, int32_t 
         return false;
     int kw = m == ZK_TOK_NAME ? expr_keyword_of(ctx, zk_ir_read32(text + p + 1)) : 0;
     if (kw)
-        return type_keyword_row(kw - ZK_NAME_KEYWORD_BASE);
+        return type_keyword_row(kw - ZK_NAME_KEYWORD_BASE) || kw == ZK_KEYWORD_ID(ZK_KW_DECLTYPE);
     return type_name_symbol(ctx, text, p, end) != 0;
+}
+
+// "decltype(e)" at *pos read as a type: e's type in t (its code thrown away); false when
+// none reads there.
+static bool decltype_type(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* t)
+{
+    char scratch[ZK_SCAN_SCRATCH];
+    ByteBuffer none = { scratch, 0, (int32_t)(ZK_IR_SCAN_BUFFER + sizeof scratch) };
+    int32_t frame = 0, p = *pos;
+    AttrRecord v;
+    memset(&v, 0, sizeof v);
+    if (compile_type_in_expression(ctx, &none, text, &p, end, &frame, &v, ZK_KEYWORD_ID(ZK_KW_DECLTYPE)) ==
+        ZK_LEVEL_ERROR)
+        return false;
+    *t = v;
+    t->kind = v.pointer_level ? ZK_TC_POINTER : v.type_code;
+    *pos = p;
+    return true;
 }
 
 // Steps over const and volatile keywords; returns the qualifier bit seen.
@@ -241,7 +259,8 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
     specifier_state_reset(&st);
     int32_t named = 0, tag = 0;
     int tag_code = 0;
-    bool any = false, type_seen = false;
+    bool any = false, type_seen = false, decl_typed = false;
+    AttrRecord declared;
     int qualifiers = 0;
     uint32_t extra_flags = 0;
     memset(t, 0, sizeof *t);
@@ -254,6 +273,14 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
         if ((c != ZK_TOK_NAME && c != ZK_TOK_SYMBOL) || p + ZK_TOK_WORD_SIZE > end)
             break;
         int kw = c == ZK_TOK_NAME ? expr_keyword_of(ctx, zk_ir_read32(text + p + 1)) : 0;
+        if (kw == ZK_KEYWORD_ID(ZK_KW_DECLTYPE) && !type_seen) {
+            // decltype(e): the type of e, as a pointer to a function a template's argument spells.
+            if (!decltype_type(ctx, text, &p, end, &declared))
+                break;
+            *pos = p;
+            decl_typed = type_seen = any = true;
+            continue;
+        }
         if (kw) {
             int row = kw - ZK_NAME_KEYWORD_BASE;
             if (!type_keyword_row(row))
@@ -315,7 +342,10 @@ bool read_type_name(CompileContext* ctx, char* text, int32_t* pos, int32_t end, 
         ctx->current_line = line;
         return false;
     }
-    if (named) {
+    if (decl_typed) {
+        *t = declared;
+        t->symbol = 0;
+    } else if (named) {
         ZK_compile_parapos_to_pattr(ctx, named, t, 0);
         // A typedef of a variable-length array stays named: its size is known at run time.
         t->symbol = zk_sym(ctx, named)->kind == ZK_KIND_TYPE_NAME && dims_runtime(ctx, named, 0) ? named : 0;

@@ -179,6 +179,11 @@ static int compile_built_tokens(CompileContext* ctx, ByteBuffer* code, int32_t* 
     return lr;
 }
 
+int32_t user_operator_call_open(const UserOperands* o)
+{
+    return 1 + (o->left_to - o->left_from) + 1 + 1 + ZK_TOK_WORD_SIZE;  // "(left)." and the function
+}
+
 int user_operator_compile(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text, int form,
                           int32_t chosen, const UserOperands* o, AttrRecord* result)
 {

@@ -368,6 +368,8 @@ int user_operator_code(int op);
 int user_operator_choose(CompileContext* ctx, int code, const AttrRecord* left, const AttrRecord* right,
                          int32_t* chosen);
 // The call of the chosen operator function compiled from the operands' text; the level result.
+// Where the '(' of the member call that user_operator_compile builds stands in its text.
+int32_t user_operator_call_open(const UserOperands* o);
 int user_operator_compile(CompileContext* ctx, ByteBuffer* code, int32_t* frame, char* text, int form,
                           int32_t chosen, const UserOperands* o, AttrRecord* result);
 

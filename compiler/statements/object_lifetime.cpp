@@ -1153,6 +1153,9 @@ bool construct_object(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int32
     if (args == 1 && count == 1 && !list_ctor && form != ZK_INIT_NONE && frame &&
         call_result_in_place(ctx, ir, frame, cls, where, text, pos, end, form == ZK_INIT_BARE))
         return true;  // T x = f(): f's result is x
+    if (args == 1 && count == 1 && has_user && form != ZK_INIT_NONE && text && !ctx->settings.c_mode_depth &&
+        lambda_construct_in_place(ctx, ir, frame, cls, where, text, pos, end, form == ZK_INIT_BARE))
+        return true;  // auto f = [captures] ...: the closure is f
     if (args == 1 && count == 1 && !list_ctor && !own_copy_constructor(ctx, cls) &&
         argument_is_class(ctx, text, *pos, end, cls, form == ZK_INIT_BARE)) {
         // A copy without a copy constructor of its own: the implicit one.
@@ -1259,6 +1262,8 @@ bool construct_in_place(CompileContext* ctx, ByteBuffer* ir, int32_t* frame, int
 {
     if (!zk_sym_valid(ctx, cls) || !special_member(ctx, cls, ZK_NAME_CONSTRUCTOR))
         return false;
+    if (!ctx->settings.c_mode_depth && lambda_construct_in_place(ctx, ir, frame, cls, where, text, pos, end, true))
+        return true;
     int after = 0, group = in_place_group(ctx, text, *pos, end, cls, true, &after);
     if (group < 0 || (text[group] == '{' && (init_list_constructor(ctx, cls) || init_list_class(ctx, cls, NULL, NULL))))
         return false;

@@ -386,3 +386,27 @@ TEST(ClassMessages, ClassValuesWithoutAFittingConversion)
             EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
     }
 }
+
+// Constructors that a using-declaration brings from a base keep the base's access; a private
+// one is refused where it is chosen; only a base's constructors can be brought.
+TEST(ClassMessages, InheritedConstructorsRefused)
+{
+    const MessageCase cases[] = {
+        { "a protected constructor called outside",
+          "struct B { B(int) {} protected: B(int, int) {} };\nstruct D : B { using B::B; };\n"
+          "int main() { D d(1, 2); return 0; }\n", 2248, 3, "'protected'" },
+        { "a private constructor, chosen by the arguments",
+          "struct B { B(int) {} private: B(double) {} };\nstruct D : B { using B::B; };\n"
+          "int main()\n{\n    D d(2.5);\n    return 0;\n}\n", 2280, 5, "'D'" },
+        { "a class that is no base",
+          "struct B { B(int) {} };\nstruct O { O(int) {} };\nstruct D : B {\n    using O::O;\n};\n"
+          "int main() { D d(1); return 0; }\n", 2873, 4, "'O'" },
+        { "a base of a base",
+          "struct A { A(int) {} };\nstruct B : A { B(int k) : A(k) {} };\nstruct D : B {\n    using A::A;\n};\n"
+          "int main() { D d(1); return 0; }\n", 2873, 4, "'A'" },
+        { "a copy constructor of the base is no constructor of the derived class",
+          "struct B { B(int) {} B(const B&) {} };\nstruct D : B { using B::B; int k = 1; };\n"
+          "int main()\n{\n    B b(1);\n    D d(b);\n    return 0;\n}\n", 2664, 6, "'struct B b'" },
+    };
+    check_message_cases(cases, sizeof cases / sizeof cases[0], "cls.cpp");
+}

@@ -90,14 +90,9 @@ TEST(OperandMessages, LambdaCapturesThatCannotBe)
           "op.cpp (2):error C3488: 'y': a capture by reference after the default '&'", 1 },
         { "copy after the default =", "int main() { int y = 1;\n auto l = [=, y]() { return y; }; return l(); }\n",
           "op.cpp (2):error C3489: 'y': a capture by copy after the default '='", 1 },
-        { "an array of objects with a copy constructor, by copy",
-          "struct C { int v; C() : v(1) {} C(const C& o) : v(o.v) {} };\n"
-          "int main() { C a[3];\n auto l = [a]() { return a[0].v; }; return l(); }\n",
-          "op.cpp (3):error C2536: 'a': an array cannot be captured by value", 1 },
-        { "such an array under the default =",
-          "struct C { int v; C() : v(1) {} C(const C& o) : v(o.v) {} };\n"
-          "int main() { C a[3];\n return [=]() { return a[1].v; }(); }\n",
-          "op.cpp (3):error C2536: 'a'", 1 },
+        { "an init-capture of a function", "int two() { return 2; }\nint main() {\n"
+          " return [g = two]() { return g(); }(); }\n",
+          "op.cpp (3):error C2059: syntax error near '['", 1 },
     };
     for (const Case& c : cases)
         check(c);
