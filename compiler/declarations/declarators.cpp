@@ -207,9 +207,15 @@ static bool trailing_return(CompileContext* ctx, char* text, int* position, int 
         *position = p;
         return true;
     }
-    int references = 0;
+    int references = 0, declared = 0;
+    if (t.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) {
+        declared = (t.flags & ZK_SF_RVALUE_REFERENCE) ? 2 : 1;  // decltype of a reference
+        t.pointer_level--;
+    }
     for (int q = p; next_significant(ctx, text, &q, end) == '&'; q++, p = q)
         references++;
+    if (declared)
+        references = declared == 1 || references == 1 ? 1 : 2;  // & with either collapses to &
     SymbolRecord* s = zk_sym(ctx, f);
     int level = t.pointer_level + (references ? 1 : 0);
     s->type_code = t.type_code;

@@ -2355,6 +2355,47 @@ static int32_t array_argument_length(CompileContext* ctx, const AttrRecord* a)
     return element > 0 && a->size > 0 ? a->size / element : 0;
 }
 
+// A value parameter named as an array's bound takes the bound (unless deduced already).
+static void deduce_array_bound(CompileContext* ctx, const TemplateEntry* e, int bound, int32_t count,
+                               TemplateArg* deduced, bool* have)
+{
+    if (bound < 0 || have[bound])
+        return;
+    char number[ZK_TOK_WORD_SIZE + ZK_TOKEN_TAIL_ZEROS];
+    memset(number, 0, sizeof number);
+    number[0] = (char)ZK_TOK_INT;
+    memcpy(number + 1, &count, 4);
+    if (read_arg(ctx, number, 0, ZK_TOK_WORD_SIZE, &e->params[bound], &deduced[bound]))
+        have[bound] = true;
+}
+
+// "T (&name)[R][C]...": an array argument of as many dimensions gives T its element type and
+// each bound its dimension; another argument deduces nothing, and the call does not fit.
+static bool deduce_array_rows(CompileContext* ctx, const TemplateEntry* e, const AttrRecord* a, int which,
+                              const int* bounds, int n, TemplateArg* deduced, bool* have)
+{
+    int32_t record = a->kind == ZK_TC_ARRAY ? array_value_record(ctx, a) : 0;
+    if (!zk_sym_valid(ctx, record) || zk_sym(ctx, record)->dimension_count != n)
+        return true;
+    const SymbolRecord* r = zk_sym(ctx, record);
+    if (which >= 0 && !have[which]) {
+        AttrRecord t = *a;
+        t.type_code = r->type_code;
+        t.pointer_level = r->pointer_level;
+        t.type_symbol = r->type;
+        t.type_link = 0;
+        t.kind = t.pointer_level ? ZK_TC_POINTER : t.type_code;
+        t.dimension_count = 0;
+        t.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+        if (deduced_tokens(ctx, &t, 0, &deduced[which]))
+            have[which] = true;
+    }
+    for (int k = 0; k < n; k++)
+        deduce_array_bound(ctx, e, bounds[k], zk_ir_read32(ctx->symbol_store + record + ZK_SYMBOL_HEAD + 4 * k),
+                           deduced, have);
+    return true;
+}
+
 // A parameter "T (&name)[N]": an array argument gives T its element type and N its length.
 // False when the parameter has not that form.
 static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, int from, int to,
@@ -2392,14 +2433,25 @@ static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, 
     q = tpl_peek(text, q + 1, to);
     if (q >= to || text[q] != '[')
         return false;
-    q = tpl_peek(text, q + 1, to);
-    int bound = -1;
-    if (tpl_is_name(text, q, to)) {
-        int32_t id = zk_ir_read32(text + q + 1);
-        for (int k = 0; k < e->param_count; k++)
-            if (e->params[k].name == id && e->params[k].kind == ZK_TPARAM_VALUE)
-                bound = k;
+    // The bounds: each the value parameter it names, or -1.
+    int bounds[ZK_MAX_DIMENSIONS], n = 0;
+    while (q < to && text[q] == '[' && n < ZK_MAX_DIMENSIONS) {
+        q = tpl_peek(text, q + 1, to);
+        bounds[n] = -1;
+        if (tpl_is_name(text, q, to)) {
+            int32_t id = zk_ir_read32(text + q + 1);
+            for (int k = 0; k < e->param_count; k++)
+                if (e->params[k].name == id && e->params[k].kind == ZK_TPARAM_VALUE)
+                    bounds[n] = k;
+        }
+        n++;
+        while (q < to && text[q] != ']')
+            q = (unsigned char)text[q] < ZK_TOKEN_TEXT ? q + zk_marker_size((unsigned char)text[q]) : q + 1;
+        q = q < to ? tpl_peek(text, q + 1, to) : to;
     }
+    if (n > 1)
+        return deduce_array_rows(ctx, e, a, which, bounds, n, deduced, have);
+    int bound = bounds[0];
     int32_t count = array_argument_length(ctx, a);
     int32_t literal = count > 0 ? 0 : literal_argument_length(ctx, a);
     if (literal > 0)
@@ -2425,14 +2477,7 @@ static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, 
         if (deduced_tokens(ctx, &t, 0, &deduced[which]))
             have[which] = true;
     }
-    if (bound >= 0 && !have[bound]) {
-        char number[ZK_TOK_WORD_SIZE + ZK_TOKEN_TAIL_ZEROS];
-        memset(number, 0, sizeof number);
-        number[0] = (char)ZK_TOK_INT;
-        memcpy(number + 1, &count, 4);
-        if (read_arg(ctx, number, 0, ZK_TOK_WORD_SIZE, &e->params[bound], &deduced[bound]))
-            have[bound] = true;
-    }
+    deduce_array_bound(ctx, e, bound, count, deduced, have);
     return true;
 }
 
