@@ -136,6 +136,23 @@ static int32_t local_class_named(CompileContext* ctx, const char* text, int p, i
     return in_gap && !lambda_is_closure(ctx, cls) ? cls : 0;
 }
 
+// The class that a type argument's first name names when that class is nested in another
+// class and the name stands unqualified; 0 otherwise.
+static int32_t nested_class_named(CompileContext* ctx, const char* text, int p, int to, const AttrRecord* t)
+{
+    if ((unsigned char)text[p] != ZK_TOK_NAME || !tpl_is_name(text, p, to) || t->type_code < ZK_TC_STRUCT ||
+        t->type_code > ZK_TC_CLASS)
+        return 0;
+    int next = tpl_peek(text, p + ZK_TOK_WORD_SIZE, to);
+    if ((next < to && (text[next] == ':' || text[next] == '<')) || tpl_keyword(ctx, text, p, to) >= 0)
+        return 0;
+    int32_t cls = class_of_type_name(ctx, t->type_symbol);
+    if (!zk_sym_valid(ctx, cls))
+        return 0;
+    int32_t owner = zk_sym(ctx, cls)->owner;
+    return zk_sym_valid(ctx, owner) && zk_is_class_kind(zk_sym(ctx, owner)->type_code) ? cls : 0;
+}
+
 // The function that a value argument text[p, to) names, as f, &f or (&f); 0 when it names none.
 static int32_t function_argument(CompileContext* ctx, const char* text, int p, int to)
 {
@@ -292,6 +309,11 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
                 int w = ZK_compile_get_name_varpos(ctx, zk_ir_read32(text + p + 1), out->name, 400, 0);
                 snprintf(out->name + (w > 0 ? w : 0), sizeof out->name - (w > 0 ? w : 0), "@%d",
                          (int)t.type_symbol);
+            } else if (int32_t nested = nested_class_named(ctx, text, p, to, &t)) {
+                // A class nested in another, named as its members name it: the instance is
+                // compiled where only its qualified name is seen, so it is named by its symbol.
+                text_word(&out->tokens, ZK_TOK_SYMBOL, nested);
+                text_tokens(&out->tokens, text, p + ZK_TOK_WORD_SIZE, to);
             } else {
                 text_tokens(&out->tokens, text, p, to);
             }
@@ -1960,14 +1982,14 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
         return;  // the declaration's handler reads it
     if (block_kind == ZK_BLOCK_UNIT)
         declare_class_of_base_list(ctx, text, first, end);
-    // At namespace scope and inside argument lists the whole range is read; in
-    // bodies one statement, and in member lists only instances that exist already.
+    // At namespace scope and inside argument lists the whole range is read; in bodies and
+    // member lists one statement, whose instances are made there (a member's type may name
+    // a class nested above it, or the class being defined).
     bool whole = block_kind < 0 || block_kind == ZK_BLOCK_UNIT;
-    bool member_list = block_kind == ZK_BLOCK_STRUCT || block_kind == ZK_BLOCK_UNION || block_kind == ZK_BLOCK_CLASS;
     // In a parameter list one parameter, which ends at a ',' outside brackets and '<' '>' passed.
     bool one_parameter = block_kind == ZK_BLOCK_PARAMETERS;
     int angle = 0;
-    int mode = member_list || ctx->defining_class ? ZK_TEMPLATE_ID_EXISTING : ZK_TEMPLATE_ID_MAKE;
+    int mode = ZK_TEMPLATE_ID_MAKE;
     int line = ctx->current_line;
     int depth = 0, braces = 0;
     unsigned char previous = 0, before = 0;
