@@ -2315,6 +2315,97 @@ static const TemplateInstance* class_instance(CompileContext* ctx, const Templat
     return instance_of_class(ctx, ce, a->type_symbol, 0);
 }
 
+// The pack parameter that text[q, to) expands alone ("A..."), or -1.
+static int pack_expanded_at(const TemplateEntry* e, const char* text, int q, int to)
+{
+    if (!tpl_is_name(text, q, to))
+        return -1;
+    int dots = tpl_peek(text, q + ZK_TOK_WORD_SIZE, to);
+    if (dots + 2 >= to || text[dots] != '.' || text[dots + 1] != '.' || text[dots + 2] != '.' ||
+        tpl_peek(text, dots + 3, to) < to)
+        return -1;
+    int32_t id = zk_ir_read32(text + q + 1);
+    for (int w = 0; w < e->param_count; w++)
+        if (e->params[w].name == id && e->params[w].pack)
+            return w;
+    return -1;
+}
+
+// One argument of an instance as a written list holds it: a pack's elements stand one by one.
+struct InstanceElement {
+    const char* tokens;
+    int32_t length;
+    const char* name;
+    int32_t name_length;
+};
+
+// Splits [from, to) of a token text (or of a plain name text) at its commas outside brackets.
+static int split_at_commas(const char* text, int from, int to, bool tokens, int* starts, int* ends, int max)
+{
+    int n = 0, depth = 0, start = from;
+    for (int p = from; p <= to && n < max;) {
+        unsigned char b = p < to ? (unsigned char)text[p] : ',';
+        if (tokens && p < to && b < ZK_TOKEN_TEXT) {
+            p += zk_marker_size(b);
+            continue;
+        }
+        depth += (b == '<' || b == '(' || b == '[') ? 1 : (b == '>' || b == ')' || b == ']') && depth > 0 ? -1 : 0;
+        if (b == ',' && (depth == 0 || p == to)) {
+            if (p > start || p < to) {
+                starts[n] = start;
+                ends[n++] = p;
+            }
+            start = p + 1;
+        }
+        p++;
+    }
+    return n;
+}
+
+// The instance's arguments as elements, each pack parameter's split into its own; their count.
+static int instance_elements(const TemplateEntry* ce, const TemplateInstance* in, InstanceElement* out, int max)
+{
+    int n = 0;
+    const char* name = in->arg_names;
+    for (int k = 0; k < in->count && n < max; k++) {
+        const char* tokens = in->args + in->arg_at[k];
+        int length = in->arg_at[k + 1] - in->arg_at[k], name_length = (int)strlen(name);
+        if (k < ce->param_count && ce->params[k].pack) {
+            int ts[ZK_TEMPLATE_ARG_MAX], te[ZK_TEMPLATE_ARG_MAX], ns[ZK_TEMPLATE_ARG_MAX], ne[ZK_TEMPLATE_ARG_MAX];
+            int nt = split_at_commas(tokens, 0, length, true, ts, te, ZK_TEMPLATE_ARG_MAX);
+            int nn = split_at_commas(name, 0, name_length, false, ns, ne, ZK_TEMPLATE_ARG_MAX);
+            for (int j = 0; j < nt && n < max; j++)
+                out[n++] = { tokens + ts[j], te[j] - ts[j], j < nn ? name + ns[j] : "", j < nn ? ne[j] - ns[j] : 0 };
+        } else {
+            out[n++] = { tokens, length, name, name_length };
+        }
+        name += name_length + 1;
+    }
+    return n;
+}
+
+// Parameter d takes elements [from, to) of the instance, joined by commas (a pack), or one element.
+static bool deduced_from_elements(const InstanceElement* el, int from, int to, TemplateArg* d)
+{
+    free(d->tokens.data);
+    memset(d, 0, sizeof *d);
+    size_t w = 0;
+    for (int j = from; j < to; j++) {
+        if (j > from) {
+            text_char(&d->tokens, ',');
+            if (w + 1 < sizeof d->name)
+                d->name[w++] = ',';
+        }
+        text_put(&d->tokens, el[j].tokens, el[j].length);
+        int room = (int)(sizeof d->name - 1 - w);
+        int take = el[j].name_length < room ? el[j].name_length : room;
+        memcpy(d->name + w, el[j].name, (size_t)(take > 0 ? take : 0));
+        w += take > 0 ? (size_t)take : 0;
+    }
+    d->name[w] = 0;
+    return !d->tokens.failed;
+}
+
 // A parameter written as Name<..., T, ...> whose argument is an instance of
 // class template Name: each parameter written alone there takes that
 // instance's argument at its place.
@@ -2325,10 +2416,13 @@ static void deduce_from_instance(CompileContext* ctx, const TemplateEntry* e, in
     int close = tpl_angle_close(e->text, lt, to);
     if (!in || close < 0 || !in->arg_names)
         return;
+    InstanceElement* el = (InstanceElement*)malloc(ZK_TEMPLATE_ARG_MAX * sizeof(InstanceElement));
+    if (!el)
+        return;
+    int count = instance_elements(ce, in, el, ZK_TEMPLATE_ARG_MAX);
     const char* text = e->text;
-    const char* arg_name = in->arg_names;
     int k = 0, from = lt + 1, depth = 0;
-    for (int p = lt + 1; p <= close && k < in->count;) {
+    for (int p = lt + 1; p <= close;) {
         p = tpl_peek(text, p, close + 1);
         unsigned char b = (unsigned char)text[p];
         if (p < close && (b == '(' || b == '[')) {
@@ -2341,19 +2435,23 @@ static void deduce_from_instance(CompileContext* ctx, const TemplateEntry* e, in
             depth--;
         if (p >= close || (b == ',' && depth == 0)) {
             int q = tpl_peek(text, from, p);
+            int pack = pack_expanded_at(e, text, q, p);
+            if (pack >= 0) {
+                // "A..." takes the instance's elements from here on (none: an empty pack).
+                if (!have[pack])
+                    have[pack] = deduced_from_elements(el, k < count ? k : count, count, &deduced[pack]);
+                break;
+            }
+            if (k >= count)
+                break;
             if (tpl_is_name(text, q, p) && tpl_peek(text, q + ZK_TOK_WORD_SIZE, p) >= p) {
                 int32_t id = zk_ir_read32(text + q + 1);
                 for (int w = 0; w < e->param_count; w++) {
-                    if (e->params[w].name != id || have[w])
+                    if (e->params[w].name != id || have[w] || e->params[w].pack)
                         continue;
-                    TemplateArg* d = &deduced[w];
-                    memset(d, 0, sizeof *d);
-                    text_put(&d->tokens, in->args + in->arg_at[k], in->arg_at[k + 1] - in->arg_at[k]);
-                    snprintf(d->name, sizeof d->name, "%s", arg_name);
-                    have[w] = !d->tokens.failed && d->tokens.length > 0;
+                    have[w] = deduced_from_elements(el, k, k + 1, &deduced[w]) && deduced[w].tokens.length > 0;
                 }
             }
-            arg_name += strlen(arg_name) + 1;
             k++;
             from = p + 1;
             if (p >= close)
@@ -2361,6 +2459,7 @@ static void deduce_from_instance(CompileContext* ctx, const TemplateEntry* e, in
         }
         p = b < ZK_TOKEN_TEXT ? p + zk_marker_size(b) : p + 1;
     }
+    free(el);
 }
 
 // The number of elements of a one-dimensional array argument, or 0.
@@ -2620,7 +2719,7 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
 static int expanded_pack(const TemplateEntry* e, int from, int to)
 {
     const char* text = e->text;
-    int which = -1;
+    int which = -1, depth = 0;
     bool ellipsis = false;
     for (int p = tpl_peek(text, from, to); p < to; p = tpl_peek(text, p, to)) {
         if (tpl_is_name(text, p, to)) {
@@ -2631,7 +2730,9 @@ static int expanded_pack(const TemplateEntry* e, int from, int to)
             p += ZK_TOK_WORD_SIZE;
             continue;
         }
-        if (p + 2 < to && text[p] == '.' && text[p + 1] == '.' && text[p + 2] == '.')
+        depth += text[p] == '<' ? 1 : text[p] == '>' && depth > 0 ? -1 : 0;
+        // "..." inside a template-id (Tup<A...>) expands there, not the parameter.
+        if (p + 2 < to && text[p] == '.' && text[p + 1] == '.' && text[p + 2] == '.' && depth == 0)
             ellipsis = true;
         p = (unsigned char)text[p] < ZK_TOKEN_TEXT ? p + zk_marker_size((unsigned char)text[p]) : p + 1;
     }
