@@ -1520,7 +1520,7 @@ static int32_t instance_for(CompileContext* ctx, int32_t tmpl, TemplateArg* args
 static int function_params(const TemplateEntry* e, int* starts, int* ends, int max);
 static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
                          TemplateArg* deduced, bool* have);
-static void deduce_params(CompileContext* ctx, const TemplateEntry* e, const int* starts, const int* ends, int np,
+static bool deduce_params(CompileContext* ctx, const TemplateEntry* e, const int* starts, const int* ends, int np,
                           const AttrRecord* args, int n, TemplateArg* deduced, bool* have);
 
 enum { ZK_STRING_RECORD_TEXT = 5 };  // a string-pool record's text follows its length and header bytes
@@ -2667,7 +2667,8 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
     if (deduce_member_pointer(ctx, e, from, to, a, deduced, have))
         return;
     const char* text = e->text;
-    int which = -1, stars = 0;
+    int which = -1, stars = 0, amps = 0;
+    bool is_const = false, is_volatile = false;
     // A brace list deduces only through an initializer_list<T> parameter, from its element type.
     bool braced = (a->call_result & ZK_MARK_BRACE_LIST) != 0;
     if (braced && !zk_is_class_kind(a->kind))
@@ -2690,16 +2691,25 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
             for (int k = 0; k < e->param_count; k++)
                 if (e->params[k].name == id && e->params[k].kind == ZK_TPARAM_TYPE && which < 0)
                     which = k;
+            int row = tpl_keyword(ctx, text, p, to);
+            is_const |= row == ZK_KW_CONST;
+            is_volatile |= row == ZK_KW_VOLATILE;
             p += ZK_TOK_WORD_SIZE;
             continue;
         }
         if (text[p] == '*' && which >= 0)
             stars++;
+        amps += text[p] == '&';
         if (text[p] == '<' || text[p] == '[' || text[p] == '(')
             return;  // a form that simple deduction does not read
         p = (unsigned char)text[p] < ZK_TOKEN_TEXT ? p + zk_marker_size((unsigned char)text[p]) : p + 1;
     }
     if (which < 0 || have[which] || braced)
+        return;
+    // An lvalue reference that is not to const alone binds no rvalue: nothing is deduced.
+    bool literal = a->value_class == ZK_LEVEL_CONSTANT && a->pointer_level == 1 && literal_argument_length(ctx, a) > 0;
+    if (amps == 1 && (!is_const || is_volatile) && a->value_class != ZK_VALUE_TO_LOAD && !literal &&
+        !(a->flags & ZK_SF_FUNCTION))
         return;
     AttrRecord t = *a;
     if (t.dimension_count) {
@@ -2795,18 +2805,18 @@ static bool call_fits(const TemplateEntry* e, const int* starts, const int* ends
 // Deduces from the call's argument types args[0, n) through the function
 // parameters [starts, ends) of e, np of them; a pack expansion takes the
 // arguments from its place on.
-static void deduce_params(CompileContext* ctx, const TemplateEntry* e, const int* starts, const int* ends, int np,
+static bool deduce_params(CompileContext* ctx, const TemplateEntry* e, const int* starts, const int* ends, int np,
                           const AttrRecord* args, int n, TemplateArg* deduced, bool* have)
 {
     for (int k = 0; k < np; k++) {
         int pack = expanded_pack(e, starts[k], ends[k]);
-        if (pack >= 0) {
-            deduce_pack(ctx, e, starts[k], ends[k], args + (k < n ? k : n), n > k ? n - k : 0, pack, deduced, have);
-            break;
-        }
+        if (pack >= 0)
+            return deduce_pack(ctx, e, starts[k], ends[k], args + (k < n ? k : n), n > k ? n - k : 0, pack, deduced,
+                               have);
         if (k < n)
             deduce_param(ctx, e, starts[k], ends[k], &args[k], deduced, have);
     }
+    return true;
 }
 
 // Deduces the template arguments of function template e from the call's
@@ -2825,8 +2835,13 @@ static int deduce_call_args(CompileContext* ctx, TemplateEntry* e, const AttrRec
     }
     bool have[ZK_TEMPLATE_PARAM_MAX];
     memset(have, 0, sizeof have);
-    deduce_params(ctx, e, starts, ends, np, args, n, deduced, have);
+    // A pack element that gives no type (an rvalue for T&...) fails the whole deduction.
+    bool packed = deduce_params(ctx, e, starts, ends, np, args, n, deduced, have);
     free(starts);
+    if (!packed) {
+        args_clear(deduced, e->param_count);
+        return -1;
+    }
     int count = 0;
     while (count < e->param_count && have[count])
         count++;
