@@ -136,6 +136,16 @@ static int32_t local_class_named(CompileContext* ctx, const char* text, int p, i
     return in_gap && !lambda_is_closure(ctx, cls) ? cls : 0;
 }
 
+// Whether t is an enumeration declared in the function body being compiled, whose records lie
+// in the body's symbol gap: it is named by its symbol, as the instance is compiled where its
+// name is not seen, and its name tells the bodies' enumerations apart.
+static bool local_enum_in_gap(CompileContext* ctx, const AttrRecord* t)
+{
+    bool is_enum = t->type_code <= ZK_TC_LAST_INTEGER && t->type_symbol > 0 && !t->pointer_level;
+    return is_enum && ctx->in_function_body && ctx->current_function && ctx->symbol_gap_end &&
+           t->type_symbol >= ctx->symbol_gap_end - ZK_GAP_SIZE && t->type_symbol < ctx->symbol_gap_end;
+}
+
 // The class that a type argument's first name names when that class is nested in another
 // class and the name stands unqualified; 0 otherwise.
 static int32_t nested_class_named(CompileContext* ctx, const char* text, int p, int to, const AttrRecord* t)
@@ -246,9 +256,15 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
         int32_t q = p + ZK_TOK_WORD_SIZE;
         AttrRecord t;
         memset(&t, 0, sizeof t);
+        // A list read ahead of its statement (a body's, from file scope) names locals not declared yet.
+        TemplateState* ts = template_state(ctx, false);
+        int mode = ctx->report_mode;
+        if (ts && ts->quiet_lists)
+            ctx->report_mode = ZK_REPORT_NONE;
         ctx->unevaluated_depth++;
         int lr = scan_operand(ctx, text, &q, to, &t, true);
         ctx->unevaluated_depth--;
+        ctx->report_mode = mode;
         ok = lr != ZK_LEVEL_ERROR && consumed(ctx, text, q, to) && deduced_tokens(ctx, &t, 0, out);
     } else if (tp->kind == ZK_TPARAM_TYPE && tpl_is_name(text, p, to) &&
                consumed(ctx, text, p + ZK_TOK_WORD_SIZE, to) && alias_of_type_arg(ctx, text, p, tp, out)) {
@@ -302,7 +318,11 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
             if (refs)
                 snprintf(out->name + w, sizeof out->name - w, refs == 2 ? " &&" : " &");
             canonical_text(out->name);
-            if (int32_t cls = local_class_named(ctx, text, p, to, &t)) {
+            if (local_enum_in_gap(ctx, &t) && tpl_is_name(text, p, to) && consumed(ctx, text, p + ZK_TOK_WORD_SIZE, to)) {
+                text_word(&out->tokens, ZK_TOK_SYMBOL, t.type_symbol);
+                size_t w = strlen(out->name);
+                snprintf(out->name + w, sizeof out->name - w, "@%d", (int)t.type_symbol);
+            } else if (int32_t cls = local_class_named(ctx, text, p, to, &t)) {
                 // A class of a function body: named by its symbol, as the instance is compiled
                 // where its name is not seen; its name tells the bodies' classes apart.
                 text_word(&out->tokens, ZK_TOK_SYMBOL, cls);
@@ -2197,6 +2217,7 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
         text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_CONST));
     bool is_class = a->type_code >= ZK_TC_STRUCT && a->type_code <= ZK_TC_CLASS;
     bool is_enum = a->type_code <= ZK_TC_LAST_INTEGER && a->type_symbol > 0;
+    bool local = false;
     if (is_enum && local_enum_type(ctx, &t))
         return false;
     if (is_class || is_enum) {
@@ -2205,7 +2226,8 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
         // By its name where it has one, so that a qualified name such as C::member reads on;
         // a lambda's class by its symbol, as the instance is compiled where its name is not seen.
         int32_t name = zk_sym_name(ctx, a->type_symbol);
-        if (name > 0 && name < ZK_NAME_KEYWORD_BASE && !lambda_is_closure(ctx, a->type_symbol))
+        local = is_enum && local_enum_in_gap(ctx, &t);
+        if (name > 0 && name < ZK_NAME_KEYWORD_BASE && !lambda_is_closure(ctx, a->type_symbol) && !local)
             text_word(&out->tokens, ZK_TOK_NAME, name);
         else
             text_word(&out->tokens, ZK_TOK_SYMBOL, a->type_symbol);
@@ -2243,6 +2265,10 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
         text_char(&out->tokens, '*');
     ZK_compile_typeStr_from_pattr(ctx, &t, out->name, (int)sizeof out->name, 0);
     canonical_text(out->name);
+    if (local) {
+        size_t w = strlen(out->name);
+        snprintf(out->name + w, sizeof out->name - w, "@%d", (int)a->type_symbol);
+    }
     return out->name[0] != 0 && !out->tokens.failed;
 }
 

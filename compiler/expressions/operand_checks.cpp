@@ -584,9 +584,10 @@ static void base_pointer_access(CompileContext* ctx, const AttrRecord* target, c
     ZK_compile_err(ZK_MSG_MEMBER_AMBIGUOUS, ctx, target->type_symbol, 0, 0, 0, -1);
 }
 
-static bool scoped_enum(CompileContext* ctx, const AttrRecord* a)
+// A target that is a function stands for the value it returns (a member function's result).
+static bool scoped_enum(CompileContext* ctx, const AttrRecord* a, bool target = false)
 {
-    return a->kind <= ZK_TC_LAST_INTEGER && !a->pointer_level && !(a->flags & ZK_SF_FUNCTION) &&
+    return a->kind <= ZK_TC_LAST_INTEGER && !a->pointer_level && (target || !(a->flags & ZK_SF_FUNCTION)) &&
            a->type_symbol > 0 && zk_sym_valid(ctx, a->type_symbol) &&
            (zk_sym(ctx, a->type_symbol)->flags & ZK_CF_SCOPED_ENUM);
 }
@@ -597,6 +598,8 @@ static bool scoped_enum_mismatch(CompileContext* ctx, const AttrRecord* target, 
     if (ctx->settings.c_mode_depth || target->pointer_level || value->pointer_level)
         return false;
     bool t = scoped_enum(ctx, target), v = scoped_enum(ctx, value);
+    if (!t && v && scoped_enum(ctx, target, true))
+        return target->type_symbol != value->type_symbol;  // a function's result of that enumeration
     if (t && v)
         return target->type_symbol != value->type_symbol;
     if (v)

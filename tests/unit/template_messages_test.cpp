@@ -136,9 +136,9 @@ TEST(TemplateMessages, ReportedAtTheirLines)
           "struct S { template <class T> T first(T* p) { return *p; } };\nint main()\n{\n    S s;\n"
           "    return s.first(3);\n}\n",
           "tpl.cpp (5):error C2244" },
-        { "an enumeration of a function body as a template argument",
+        { "an enumerator of a function body where a type is wanted",
           "template <class T> struct Box { T item; };\nint main()\n{\n    enum Color { red, green };\n"
-          "    Box<Color>* p = 0;\n    Box<Color> b;\n    return p != 0;\n}\n",
+          "    Box<Color>* p = 0;\n    Box<red> b;\n    return p != 0;\n}\n",
           "tpl.cpp (6):error C2974: 'Box': bad template argument 1 for 'T'" },
         { "a constructor template that does not fit the arguments",
           "struct R { int v; template <class T> R(T* p) : v((int)*p) {} };\nint main()\n{\n    R r(2.5);\n"
