@@ -2493,6 +2493,10 @@ static int32_t array_argument_length(CompileContext* ctx, const AttrRecord* a)
 {
     if (a->kind != ZK_TC_ARRAY || a->dimension_count > 1)
         return 0;
+    // A row of an array of arrays (grid[1], a member's row) keeps the object's dimensions.
+    int32_t record = array_value_record(ctx, a);
+    if (zk_sym_valid(ctx, record) && zk_sym(ctx, record)->dimension_count == 1)
+        return zk_ir_read32(ctx->symbol_store + record + ZK_SYMBOL_HEAD);
     if (a->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link))  // the array a reference names
         return zk_sym(ctx, a->type_link)->dimension_count == 1
                    ? zk_ir_read32(ctx->symbol_store + a->type_link + ZK_SYMBOL_HEAD) : 0;

@@ -40,6 +40,7 @@ int main()
     printf("row %d size %d count %d\n", grid[1][0], (int)sizeof(rr), count_of(rr));
     auto& cells_ref = grid;
     printf("cells %d %d\n", cells(cells_ref), cells(grid));
+    printf("direct rows %d %d %d\n", count_of(grid[1]), sum_of(grid[0]), count_of(cells_ref[0]));
 
     // Range loops over rows.
     for (auto& row : grid) {
