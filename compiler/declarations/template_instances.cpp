@@ -2521,15 +2521,46 @@ static void deduce_array_bound(CompileContext* ctx, const TemplateEntry* e, int 
 }
 
 // "T (&name)[R][C]...": an array argument of as many dimensions gives T its element type and
-// each bound its dimension; another argument deduces nothing, and the call does not fit.
+// each bound its dimension, one of more dimensions gives T the array of its remaining ones;
+// another argument deduces nothing, and the call does not fit.
 static bool deduce_array_rows(CompileContext* ctx, const TemplateEntry* e, const AttrRecord* a, int which,
-                              const int* bounds, int n, TemplateArg* deduced, bool* have)
+                              const int* bounds, int n, int stars, TemplateArg* deduced, bool* have)
 {
     int32_t record = a->kind == ZK_TC_ARRAY ? array_value_record(ctx, a) : 0;
-    if (!zk_sym_valid(ctx, record) || zk_sym(ctx, record)->dimension_count != n)
+    if (!zk_sym_valid(ctx, record) || zk_sym(ctx, record)->dimension_count < n)
         return true;
     const SymbolRecord* r = zk_sym(ctx, record);
-    if (which >= 0 && !have[which]) {
+    if (r->dimension_count > n && stars)
+        return true;  // T* (&)[N] of an array of arrays: no pointer elements
+    if (r->dimension_count > n && which >= 0 && !have[which]) {
+        // T is an array type: named by its record, which reads as an array typedef does.
+        AttrRecord row;
+        array_element_type(ctx, NULL, record, n, &row);
+        AttrRecord element = *a;
+        element.type_code = zk_sym(ctx, record)->type_code;
+        element.pointer_level = zk_sym(ctx, record)->pointer_level;
+        element.kind = element.pointer_level ? ZK_TC_POINTER : element.type_code;
+        element.type_symbol = zk_sym(ctx, record)->type;
+        element.type_link = 0;
+        element.dimension_count = 0;
+        element.symbol = 0;
+        element.qualifiers = 0;
+        element.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_FUNCTION);
+        TemplateArg* d = &deduced[which];
+        memset(d, 0, sizeof *d);
+        if (!zk_sym_valid(ctx, row.type_link))
+            return true;
+        text_word(&d->tokens, ZK_TOK_SYMBOL, row.type_link);
+        ZK_compile_typeStr_from_pattr(ctx, &element, d->name, (int)sizeof d->name, 0);
+        const SymbolRecord* rr = zk_sym(ctx, row.type_link);
+        for (int k = 0; k < rr->dimension_count; k++) {
+            size_t w = strlen(d->name);
+            snprintf(d->name + w, sizeof d->name - w, "[%d]",
+                     (int)zk_ir_read32(ctx->symbol_store + row.type_link + ZK_SYMBOL_HEAD + 4 * k));
+        }
+        canonical_text(d->name);
+        have[which] = !d->tokens.failed && d->name[0];
+    } else if (which >= 0 && !have[which]) {
         AttrRecord t = *a;
         t.type_code = r->type_code;
         t.pointer_level = r->pointer_level;
@@ -2538,7 +2569,7 @@ static bool deduce_array_rows(CompileContext* ctx, const TemplateEntry* e, const
         t.kind = t.pointer_level ? ZK_TC_POINTER : t.type_code;
         t.dimension_count = 0;
         t.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
-        if (deduced_tokens(ctx, &t, 0, &deduced[which]))
+        if (deduced_tokens(ctx, &t, stars, &deduced[which]))
             have[which] = true;
     }
     for (int k = 0; k < n; k++)
@@ -2553,7 +2584,7 @@ static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, 
                                    const AttrRecord* a, TemplateArg* deduced, bool* have)
 {
     const char* text = e->text;
-    int which = -1, open = -1;
+    int which = -1, open = -1, stars = 0;
     for (int p = tpl_peek(text, from, to); p < to; p = tpl_peek(text, p, to)) {
         if (tpl_is_name(text, p, to)) {
             int32_t id = zk_ir_read32(text + p + 1);
@@ -2567,8 +2598,9 @@ static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, 
             open = p;
             break;
         }
-        if (text[p] == '<' || text[p] == '[' || text[p] == '*' || text[p] == '&')
+        if (text[p] == '<' || text[p] == '[' || text[p] == '&')
             return false;
+        stars += text[p] == '*';  // elements that are pointers: T (&)[N] of T* and the like
         p = (unsigned char)text[p] < ZK_TOKEN_TEXT ? p + zk_marker_size((unsigned char)text[p]) : p + 1;
     }
     if (open < 0)
@@ -2600,8 +2632,9 @@ static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, 
             q = (unsigned char)text[q] < ZK_TOKEN_TEXT ? q + zk_marker_size((unsigned char)text[q]) : q + 1;
         q = q < to ? tpl_peek(text, q + 1, to) : to;
     }
-    if (n > 1)
-        return deduce_array_rows(ctx, e, a, which, bounds, n, deduced, have);
+    int32_t whole = a->kind == ZK_TC_ARRAY ? array_value_record(ctx, a) : 0;
+    if (n > 1 || (zk_sym_valid(ctx, whole) && zk_sym(ctx, whole)->dimension_count > 1))
+        return deduce_array_rows(ctx, e, a, which, bounds, n, stars, deduced, have);
     int bound = bounds[0];
     int32_t count = array_argument_length(ctx, a);
     int32_t literal = count > 0 ? 0 : literal_argument_length(ctx, a);
@@ -2625,7 +2658,7 @@ static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, 
         t.kind = t.pointer_level ? ZK_TC_POINTER : t.type_code;
         t.dimension_count = 0;
         t.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
-        if (deduced_tokens(ctx, &t, 0, &deduced[which]))
+        if (deduced_tokens(ctx, &t, stars, &deduced[which]))
             have[which] = true;
     }
     deduce_array_bound(ctx, e, bound, count, deduced, have);
