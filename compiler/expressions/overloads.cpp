@@ -266,6 +266,12 @@ int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRe
             cost += ZK_COST_QUALIFY;
     }
     bool exact_only = by_ref && !const_ref && !(p.flags & ZK_SF_RVALUE_REFERENCE);
+    if (by_ref && p.type_code == ZK_TC_ARRAY && !p.pointer_level) {
+        // A reference to an array binds an array of the same type alone.
+        int32_t want = array_value_record(ctx, &p);
+        int32_t have = a.kind == ZK_TC_ARRAY && !(a.flags & ZK_SF_FUNCTION) ? array_value_record(ctx, &a) : 0;
+        return want && have && array_records_same(ctx, want, have) ? cost : -1;
+    }
     if (is_class_object(&p)) {
         if (is_class_object(&a)) {
             int32_t pc = class_record(ctx, p.type_symbol), ac = class_record(ctx, a.type_symbol);

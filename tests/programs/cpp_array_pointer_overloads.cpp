@@ -1,7 +1,8 @@
 // Overloads told apart by a pointer-to-array parameter: beside void*, beside a pointer to
 // an array of another bound, beside a pointer to the element; arguments that are the
 // address of an array, an array of arrays decaying to its first row, a row of a deeper
-// array, pointer arithmetic on such rows, and const elements.
+// array, pointer arithmetic on such rows, and const elements. Overloads told apart by a
+// reference-to-array parameter of another bound or shape.
 #include <stdio.h>
 
 static const char* f(int (*)[3]) { return "int(*)[3]"; }
@@ -15,6 +16,12 @@ static const char* h(int*) { return "int*"; }
 static const char* plane(int (*)[2][3]) { return "int(*)[2][3]"; }
 static const char* plane(int (*)[3]) { return "int(*)[3]"; }
 static const char* plane(void*) { return "void*"; }
+
+static const char* r(int (&)[3]) { return "int(&)[3]"; }
+static const char* r(int (&)[4]) { return "int(&)[4]"; }
+static const char* r(...) { return "..."; }
+static const char* shape(const int (&)[2][3]) { return "const int(&)[2][3]"; }
+static const char* shape(const int (&)[3][2]) { return "const int(&)[3][2]"; }
 
 typedef double Pair[2];
 static const char* k(Pair*) { return "Pair*"; }
@@ -47,6 +54,8 @@ int main()
     int (*rows)[4] = n;
     int (&ref)[2][3] = m;
     printf("pointers: %s %s %s %s\n", f(rows), f(rows + 1), f(ref), f(&ref[1]));
+    int n3[3][2];
+    printf("references: %s %s %s %s %s %s\n", r(a3), r(a4), r(a5), r(m[1]), shape(m), shape(n3));
     Table t;
     printf("%s %s %s\n", t.own(), t.pick(&t.cells[0]), t.pick(t.cells[1]));
     return 0;
