@@ -867,6 +867,42 @@ static bool spec_match_tokens(CompileContext* ctx, const TemplateEntry* spec, co
     return j == na;
 }
 
+// T[N] against an array of arrays: N is its first bound and T the array of the others (the
+// element type behind them); 1 when it matches, -1 when not, 0 for an argument of one bound.
+static int spec_match_array_rows(CompileContext* ctx, const TemplateEntry* spec, const char* text, int bound_at,
+                                 int to, const char* arg, const int* act, int first, int na, int arg_length,
+                                 const TemplateParam* tp, int k, TemplateArg* deduced, uint8_t* bound, int* cost)
+{
+    int fb = -1, bounds = 0;
+    for (int i = first; i < na; i++) {
+        if (arg[act[i]] != '[')
+            continue;
+        if (fb < 0)
+            fb = i;
+        bounds++;
+    }
+    if (bounds < 2 || fb <= first || fb + 3 >= na || arg[act[fb + 2]] != ']')
+        return 0;
+    TemplateArg one;
+    memset(&one, 0, sizeof one);
+    int v = spec_param_at(spec, text, bound_at, to);
+    if (v >= 0) {
+        if (spec->params[v].kind != ZK_TPARAM_VALUE ||
+            !read_arg_copy(ctx, arg, act[fb + 1], act[fb + 2], &spec->params[v], &one) ||
+            !spec_bind(deduced, bound, v, &one, cost))
+            return -1;
+        *cost += 1;
+    } else if (!tokens_equal(text, bound_at, arg, act[fb + 1])) {
+        return -1;
+    }
+    TokenText rest = { NULL, 0, 0, false };
+    text_put(&rest, arg + act[first], act[fb] - act[first]);
+    text_put(&rest, arg + act[fb + 3], arg_length - act[fb + 3]);
+    bool ok = !rest.failed && read_arg_copy(ctx, rest.data, 0, rest.length, tp, &one);
+    free(rest.data);
+    return ok && spec_bind(deduced, bound, k, &one, cost) ? 1 : -1;
+}
+
 // Matches one pattern argument, text[from, to) of the specialisation's text,
 // against the instance's argument (tokens and name); the cost changes as the
 // match is more or less specialised.
@@ -943,6 +979,12 @@ static bool spec_match_arg(CompileContext* ctx, const TemplateEntry* primary, in
     // The tokens behind the parameter ('*', '&', const, [N]) must end the argument.
     int suffix = np - head - 1;
     int rest = na - suffix;
+    if (suffix == 3 && text[pat[head + 1]] == '[' && text[pat[head + 3]] == ']') {
+        int rows = spec_match_array_rows(ctx, spec, text, pat[head + 2], to, arg, act, first, na, arg_length, tp,
+                                         k, deduced, bound, cost);
+        if (rows)
+            return rows > 0;
+    }
     bool stars = !lead_const;
     for (int i = 0; i < suffix; i++)
         stars = stars && text[pat[head + 1 + i]] == '*';
@@ -2520,6 +2562,33 @@ static void deduce_array_bound(CompileContext* ctx, const TemplateEntry* e, int 
         have[bound] = true;
 }
 
+// T deduced as an array type, the type of array record `array`: named by its record, which
+// reads as an array typedef does, and written as element type and bounds in the instance's name.
+static bool array_type_arg(CompileContext* ctx, int32_t array, TemplateArg* d)
+{
+    memset(d, 0, sizeof *d);
+    if (!zk_sym_valid(ctx, array))
+        return false;
+    const SymbolRecord* r = zk_sym(ctx, array);
+    AttrRecord element;
+    memset(&element, 0, sizeof element);
+    element.type_code = r->type_code;
+    element.pointer_level = r->pointer_level;
+    element.kind = element.pointer_level ? ZK_TC_POINTER : element.type_code;
+    element.type_symbol = r->type;
+    element.size = r->address;
+    element.flags = r->flags & (ZK_SF_LONG | ZK_SF_SIGNED);
+    text_word(&d->tokens, ZK_TOK_SYMBOL, array);
+    ZK_compile_typeStr_from_pattr(ctx, &element, d->name, (int)sizeof d->name, 0);
+    for (int k = 0; k < zk_sym(ctx, array)->dimension_count; k++) {
+        size_t w = strlen(d->name);
+        snprintf(d->name + w, sizeof d->name - w, "[%d]",
+                 (int)zk_ir_read32(ctx->symbol_store + array + ZK_SYMBOL_HEAD + 4 * k));
+    }
+    canonical_text(d->name);
+    return !d->tokens.failed && d->name[0];
+}
+
 // "T (&name)[R][C]...": an array argument of as many dimensions gives T its element type and
 // each bound its dimension, one of more dimensions gives T the array of its remaining ones;
 // another argument deduces nothing, and the call does not fit.
@@ -2533,33 +2602,9 @@ static bool deduce_array_rows(CompileContext* ctx, const TemplateEntry* e, const
     if (r->dimension_count > n && stars)
         return true;  // T* (&)[N] of an array of arrays: no pointer elements
     if (r->dimension_count > n && which >= 0 && !have[which]) {
-        // T is an array type: named by its record, which reads as an array typedef does.
         AttrRecord row;
         array_element_type(ctx, NULL, record, n, &row);
-        AttrRecord element = *a;
-        element.type_code = zk_sym(ctx, record)->type_code;
-        element.pointer_level = zk_sym(ctx, record)->pointer_level;
-        element.kind = element.pointer_level ? ZK_TC_POINTER : element.type_code;
-        element.type_symbol = zk_sym(ctx, record)->type;
-        element.type_link = 0;
-        element.dimension_count = 0;
-        element.symbol = 0;
-        element.qualifiers = 0;
-        element.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE | ZK_SF_FUNCTION);
-        TemplateArg* d = &deduced[which];
-        memset(d, 0, sizeof *d);
-        if (!zk_sym_valid(ctx, row.type_link))
-            return true;
-        text_word(&d->tokens, ZK_TOK_SYMBOL, row.type_link);
-        ZK_compile_typeStr_from_pattr(ctx, &element, d->name, (int)sizeof d->name, 0);
-        const SymbolRecord* rr = zk_sym(ctx, row.type_link);
-        for (int k = 0; k < rr->dimension_count; k++) {
-            size_t w = strlen(d->name);
-            snprintf(d->name + w, sizeof d->name - w, "[%d]",
-                     (int)zk_ir_read32(ctx->symbol_store + row.type_link + ZK_SYMBOL_HEAD + 4 * k));
-        }
-        canonical_text(d->name);
-        have[which] = !d->tokens.failed && d->name[0];
+        have[which] = array_type_arg(ctx, row.type_link, &deduced[which]);
     } else if (which >= 0 && !have[which]) {
         AttrRecord t = *a;
         t.type_code = r->type_code;
@@ -2769,6 +2814,14 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
     }
     if (which < 0 || have[which] || braced)
         return;
+    if (amps && !stars && a->kind == ZK_TC_ARRAY && !(a->flags & ZK_SF_FUNCTION)) {
+        // A reference binds the array itself: T is the array type, not a pointer.
+        int32_t array = array_value_record(ctx, a);
+        if (array) {
+            have[which] = array_type_arg(ctx, array, &deduced[which]);
+            return;
+        }
+    }
     // An lvalue reference that is not to const alone binds no rvalue: nothing is deduced.
     bool literal = a->value_class == ZK_LEVEL_CONSTANT && a->pointer_level == 1 && literal_argument_length(ctx, a) > 0;
     if (amps == 1 && (!is_const || is_volatile) && a->value_class != ZK_VALUE_TO_LOAD && !literal &&
