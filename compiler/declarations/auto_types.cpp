@@ -72,19 +72,24 @@ bool auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a
     int32_t row = a->kind == ZK_TC_ARRAY && !bound ? auto_row_record(ctx, array_value_record(ctx, a)) : 0;
     if (row)
         return auto_array_type(ctx, d, a, row, false);  // an array of arrays decays to a pointer to its first row
+    int32_t pointee = a->kind == ZK_TC_POINTER && !bound ? array_pointee_record(ctx, a) : 0;
+    if (pointee)
+        return auto_array_type(ctx, d, a, pointee, false);  // the address of an array: a pointer to it
     // The array that a reference to an array names, of one dimension: its element type decays.
+    // (A row of such an array keeps the whole array's record: the row's own is taken.)
     AttrRecord element;
-    if (a->kind == ZK_TC_ARRAY && a->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link) &&
-        zk_sym(ctx, a->type_link)->dimension_count == 1 &&
+    int32_t named = a->kind == ZK_TC_ARRAY && a->type_code == ZK_TC_ARRAY ? array_value_record(ctx, a) : 0;
+    if (zk_sym_valid(ctx, named) && zk_sym(ctx, named)->dimension_count == 1 &&
         !(d->bits & (ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE))) {
-        SymbolRecord* t = zk_sym(ctx, a->type_link);
+        SymbolRecord* t = zk_sym(ctx, named);
         element = *a;
         element.type_code = t->type_code;
         element.pointer_level = t->pointer_level;
         element.type_symbol = t->type;
         element.type_link = 0;
+        element.dimension_count = 0;
         element.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
-        int32_t count = zk_ir_read32(ctx->symbol_store + a->type_link + ZK_SYMBOL_HEAD);
+        int32_t count = zk_ir_read32(ctx->symbol_store + named + ZK_SYMBOL_HEAD);
         element.size = count > 0 ? t->size / count : t->size;
         a = &element;
     }

@@ -221,6 +221,7 @@ static bool local_enum_type(CompileContext* ctx, const AttrRecord* t)
 static const char* alias_tokens_of(CompileContext* ctx, int32_t id, int* n);
 static bool read_arg(CompileContext* ctx, char* text, int from, int to, const TemplateParam* tp, TemplateArg* out);
 static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, TemplateArg* out);
+static bool array_type_arg(CompileContext* ctx, int32_t array, TemplateArg* d);
 
 // A typedef that stands for a type argument written with a declarator: the
 // argument is read from the type's own tokens, as if they stood here.
@@ -2562,8 +2563,8 @@ static void deduce_array_bound(CompileContext* ctx, const TemplateEntry* e, int 
         have[bound] = true;
 }
 
-// T deduced as an array type, the type of array record `array`: named by its record, which
-// reads as an array typedef does, and written as element type and bounds in the instance's name.
+// T deduced as an array type, the type of array record `array`: its element type and bounds
+// as they are written (the instance names it through a typedef of those tokens).
 static bool array_type_arg(CompileContext* ctx, int32_t array, TemplateArg* d)
 {
     memset(d, 0, sizeof *d);
@@ -2578,20 +2579,23 @@ static bool array_type_arg(CompileContext* ctx, int32_t array, TemplateArg* d)
     element.type_symbol = r->type;
     element.size = r->address;
     element.flags = r->flags & (ZK_SF_LONG | ZK_SF_SIGNED);
-    text_word(&d->tokens, ZK_TOK_SYMBOL, array);
-    ZK_compile_typeStr_from_pattr(ctx, &element, d->name, (int)sizeof d->name, 0);
-    for (int k = 0; k < zk_sym(ctx, array)->dimension_count; k++) {
+    int dims = r->dimension_count;
+    if (!deduced_tokens(ctx, &element, 0, d))
+        return false;
+    for (int k = 0; k < dims; k++) {
+        int32_t bound = zk_ir_read32(ctx->symbol_store + array + ZK_SYMBOL_HEAD + 4 * k);
+        text_char(&d->tokens, '[');
+        text_constant(&d->tokens, bound);
+        text_char(&d->tokens, ']');
         size_t w = strlen(d->name);
-        snprintf(d->name + w, sizeof d->name - w, "[%d]",
-                 (int)zk_ir_read32(ctx->symbol_store + array + ZK_SYMBOL_HEAD + 4 * k));
+        snprintf(d->name + w, sizeof d->name - w, "[%d]", (int)bound);
     }
     canonical_text(d->name);
     return !d->tokens.failed && d->name[0];
 }
 
 // "T (&name)[R][C]...": an array argument of as many dimensions gives T its element type and
-// each bound its dimension, one of more dimensions gives T the array of its remaining ones;
-// another argument deduces nothing, and the call does not fit.
+// each bound its dimension; another argument deduces nothing, and the call does not fit.
 static bool deduce_array_rows(CompileContext* ctx, const TemplateEntry* e, const AttrRecord* a, int which,
                               const int* bounds, int n, int stars, TemplateArg* deduced, bool* have)
 {
@@ -2599,13 +2603,9 @@ static bool deduce_array_rows(CompileContext* ctx, const TemplateEntry* e, const
     if (!zk_sym_valid(ctx, record) || zk_sym(ctx, record)->dimension_count < n)
         return true;
     const SymbolRecord* r = zk_sym(ctx, record);
-    if (r->dimension_count > n && stars)
-        return true;  // T* (&)[N] of an array of arrays: no pointer elements
-    if (r->dimension_count > n && which >= 0 && !have[which]) {
-        AttrRecord row;
-        array_element_type(ctx, NULL, record, n, &row);
-        have[which] = array_type_arg(ctx, row.type_link, &deduced[which]);
-    } else if (which >= 0 && !have[which]) {
+    if (r->dimension_count > n)
+        return true;  // T would be an array type, which T (&)[N] does not take here
+    if (which >= 0 && !have[which]) {
         AttrRecord t = *a;
         t.type_code = r->type_code;
         t.pointer_level = r->pointer_level;

@@ -658,6 +658,25 @@ static bool member_pointer_mismatch(CompileContext* ctx, const AttrRecord* targe
     return !zk_data_member_pointer(value) && base_offset_find(ctx, to, from) != 0;
 }
 
+// The array that a reference names (or a row of it), for a target that is no pointer to an
+// array: checked as a named array is, which decays to a pointer to its element.
+static AttrRecord* array_reference_decayed(CompileContext* ctx, const AttrRecord* t, AttrRecord* v, AttrRecord* element)
+{
+    if (!is_array(v) || v->type_code != ZK_TC_ARRAY || t->type_code == ZK_TC_ARRAY)
+        return v;
+    int32_t array = array_value_record(ctx, v);
+    if (!zk_sym_valid(ctx, array))
+        return v;
+    const SymbolRecord* r = zk_sym(ctx, array);
+    *element = *v;
+    element->type_code = r->type_code;
+    element->pointer_level = r->pointer_level;
+    element->type_symbol = r->type;
+    element->dimension_count = r->dimension_count;
+    element->type_link = 0;
+    return element;
+}
+
 int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
                             int target_result, int value_result, const char* address_code,
                             int32_t address_length, int op)
@@ -668,6 +687,8 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
         member_pointer_overload(ctx, code, value, target);
     }
     int f = 0;
+    AttrRecord element;
+    value = array_reference_decayed(ctx, target, value, &element);
     bool tl = target->pointer_level > 0, sl = value->pointer_level > 0 || is_array(value);
     if (is_function(target))
         f = 3171;
@@ -738,6 +759,8 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
     (void)value_result;
     AttrRecord* t = result_type;
     AttrRecord* v = value;
+    AttrRecord element;
+    v = array_reference_decayed(ctx, t, v, &element);
     bool tl = t->pointer_level > 0, sl = v->pointer_level > 0 || is_array(v);
     int d = 0;
     bool t_function_pointer = t->type_code == ZK_TC_FUNCTION && t->pointer_level <= 1;

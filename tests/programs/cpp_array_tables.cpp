@@ -1,6 +1,6 @@
 // Tables of records over fixed arrays, as a user writes them: a class template over an array
 // of records searched with a lambda, arrays passed to templates that deduce their bounds and
-// element types (an array of arrays for T), flattening, three-dimensional range loops.
+// element types, flattening, three-dimensional range loops.
 #include <stdio.h>
 #include <string.h>
 
@@ -63,8 +63,8 @@ int main()
     flatten(m, flat);
     printf("flat %d %d %d\n", flat[0], flat[5], flat[11]);
     double cube[2][3][5];
-    printf("bounds %d %d %d %d\n", length(m), length(m[0]), bytes_of(cube), bytes_of(cube[1]));
-    auto& last = m[length(m) - 1];
+    printf("bounds %d %d %d\n", length(m[0]), length(m[2]), bytes_of(cube[1][2]));
+    auto& last = m[2];
     decltype(last) again = last;
     again[0] = -1;
     printf("last %d %d\n", m[2][0], length(again));

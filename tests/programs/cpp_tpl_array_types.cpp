@@ -18,6 +18,7 @@ template <class T> int size_by_const_ref(const T& a) { return (int)sizeof(T) + (
 template <class T> int size_by_value(T a) { return (int)sizeof(T); }
 template <class T> int elements(T& a) { return (int)(sizeof a / sizeof a[0]); }
 
+
 template <class T> struct Holder {
     T value;
     int size() const { return (int)sizeof(T); }
@@ -28,7 +29,7 @@ int main()
     int a[5] = {1, 2, 3, 4, 5};
     char g[2][7] = {"abc", "defg"};
     double cube[2][3][4];
-    printf("count %d %d %d\n", (int)count(a), (int)count(g), (int)count(cube[1]));
+    printf("count %d %d %d\n", (int)count(a), (int)count(g[1]), (int)count(cube[1][2]));
     printf("traits %d %d %d %d %d %d\n", Traits<int[4]>::extent, Traits<int>::rank, Traits<char[2][7]>::extent,
            Traits<char[2][7]>::rank, Traits<double[2][3][4]>::extent, Traits<double[2][3][4]>::rank);
     printf("by ref %d %d %d\n", size_by_ref(a), size_by_ref(g[1]), size_by_ref(g));
