@@ -1,6 +1,7 @@
 // auto references bound to arrays and to their rows: range loops over the rows of
 // two- and three-dimensional arrays, sizes and decltype through such references,
-// templates deducing the bound from a row, and arrays of arrays decaying by auto.
+// templates deducing the bound from a row, arrays of arrays decaying by auto, and auto
+// taking the address of an array or of a row.
 #include <stdio.h>
 
 typedef int Row[3];
@@ -15,6 +16,14 @@ template <class T, int N> T sum_of(const T (&a)[N])
     return s;
 }
 template <class T, int R, int C> int cells(T (&)[R][C]) { return R * 100 + C; }
+
+// A reference to an array returned and stored as a pointer to its element.
+static int* first_of(int (&a)[4]) { return a; }
+static const int* middle_of(const int (&a)[3])
+{
+    const int* p = a;
+    return p + 1;
+}
 
 static void print_row(const char* label, const int* p, int n)
 {
@@ -92,6 +101,12 @@ int main()
            s[1][1][1]);
     p++;
     printf("stepped %d\n", (*p)[0]);
+    auto* pl = &line;
+    auto pg = &grid;
+    auto* pr = &grid[1];
+    printf("element pointers %d %d\n", *first_of(line), *middle_of(grid[1]));
+    printf("addresses %d %d %d %d %d %d\n", (int)sizeof *pl, (*pl)[3], (int)sizeof *pg, (*pg)[1][2], (int)sizeof *pr,
+           (*pr)[0]);
 
     // A typedef'd row, and rows of structures.
     Row& typed = grid[0];
