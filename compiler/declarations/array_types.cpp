@@ -283,6 +283,105 @@ void array_element_type(CompileContext* ctx, const AttrRecord* operand, int32_t 
     }
 }
 
+// The record of the array that a value of array type (or a pointer to one) names: its
+// type record cut to the value's own dimensions, or one made from the dimensions that the
+// value keeps of its array object (the last ones for a row).
+int32_t array_value_record(CompileContext* ctx, const AttrRecord* a)
+{
+    if (a->type_code == ZK_TC_ARRAY) {
+        if (!zk_sym_valid(ctx, a->type_link) || zk_sym(ctx, a->type_link)->kind != ZK_KIND_TYPE_NAME)
+            return 0;
+        int whole = zk_sym(ctx, a->type_link)->dimension_count;
+        if (a->dimension_count == 0 || a->dimension_count >= whole)
+            return a->type_link;
+        AttrRecord row;
+        array_element_type(ctx, NULL, a->type_link, whole - a->dimension_count, &row);
+        return row.type_link;
+    }
+    if (!zk_sym_valid(ctx, a->symbol) || a->dimension_count == 0 || a->kind != ZK_TC_ARRAY)
+        return 0;
+    SymbolRecord* s = zk_sym(ctx, a->symbol);
+    int n = a->dimension_count, from = s->dimension_count - n;
+    if (from < 0 || s->children_length < 4 * s->dimension_count)
+        return 0;
+    int32_t dims[ZK_MAX_DIMENSIONS];
+    int64_t count = 1;
+    for (int k = 0; k < n && k < ZK_MAX_DIMENSIONS; k++) {
+        dims[k] = dims_at(ctx, a->symbol, from + k);
+        count *= dims[k] > 0 ? dims[k] : 1;
+    }
+    AttrRecord e;
+    memset(&e, 0, sizeof e);
+    e.type_code = a->type_code;
+    e.pointer_level = a->pointer_level;
+    e.kind = (uint8_t)(a->pointer_level ? ZK_TC_POINTER : a->type_code);
+    e.type_symbol = a->type_symbol;
+    e.type_link = s->type_link;
+    e.flags = a->flags & s->flags;
+    e.size = (int32_t)(a->size / count);
+    return array_type_create(ctx, &e, dims, n < ZK_MAX_DIMENSIONS ? n : ZK_MAX_DIMENSIONS, 0);
+}
+
+int32_t array_pointee_record(CompileContext* ctx, const AttrRecord* a)
+{
+    if (a->flags & ZK_SF_FUNCTION)
+        return 0;
+    if (a->kind == ZK_TC_ARRAY) {
+        int32_t whole = array_value_record(ctx, a);
+        if (!zk_sym_valid(ctx, whole) || zk_sym(ctx, whole)->dimension_count < 2)
+            return 0;  // an array of one dimension decays to a pointer to its element
+        AttrRecord row;
+        array_element_type(ctx, NULL, whole, 1, &row);
+        return row.type_link;
+    }
+    if (a->pointer_level != 1)
+        return 0;
+    if (a->type_code == ZK_TC_ARRAY)
+        return array_value_record(ctx, a);
+    if (a->dimension_count == 0)
+        return 0;
+    // The address of an array or of a row: the array of the object's last dimensions that
+    // fills the pointee's size.
+    AttrRecord array = *a;
+    array.kind = ZK_TC_ARRAY;
+    array.pointer_level = 0;
+    if (zk_sym_valid(ctx, a->symbol) && zk_sym(ctx, a->symbol)->kind == ZK_TC_ARRAY && a->size > 0) {
+        SymbolRecord* s = zk_sym(ctx, a->symbol);
+        int n = s->dimension_count < ZK_MAX_DIMENSIONS ? s->dimension_count : ZK_MAX_DIMENSIONS;
+        int64_t all = 1;
+        for (int k = 0; k < n; k++)
+            all *= dims_at(ctx, a->symbol, k) > 0 ? dims_at(ctx, a->symbol, k) : 1;
+        int64_t element = s->size > 0 ? s->size / all : 0, size = element;
+        for (int k = 1; k <= n && element > 0; k++) {
+            size *= dims_at(ctx, a->symbol, n - k) > 0 ? dims_at(ctx, a->symbol, n - k) : 1;
+            if (size == a->size) {
+                array.dimension_count = (uint8_t)k;
+                break;
+            }
+        }
+    }
+    return array_value_record(ctx, &array);
+}
+
+bool array_records_same(CompileContext* ctx, int32_t r, int32_t q)
+{
+    if (r == q)
+        return true;
+    if (!zk_sym_valid(ctx, r) || !zk_sym_valid(ctx, q))
+        return false;
+    SymbolRecord* a = zk_sym(ctx, r);
+    SymbolRecord* b = zk_sym(ctx, q);
+    int ca = a->type_code == ZK_TC_CLASS ? ZK_TC_STRUCT : a->type_code;
+    int cb = b->type_code == ZK_TC_CLASS ? ZK_TC_STRUCT : b->type_code;
+    if (a->dimension_count != b->dimension_count || ca != cb || a->pointer_level != b->pointer_level ||
+        (ca >= ZK_TC_STRUCT && ca <= ZK_TC_UNION && a->type != b->type) || ((a->flags ^ b->flags) & ZK_SF_LONG))
+        return false;
+    for (int k = 0; k < a->dimension_count; k++)
+        if (dims_at(ctx, r, k) != dims_at(ctx, q, k))
+            return false;
+    return true;
+}
+
 int type_size_align(CompileContext* ctx, const AttrRecord* a, int round4, int* alignment)
 {
     int ps = ctx->target.pointer_size;

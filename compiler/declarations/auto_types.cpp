@@ -26,27 +26,78 @@ static int32_t auto_base_size(CompileContext* ctx, int type_code, int32_t type_s
     }
 }
 
+// The record of an array record's rows (its first dimension dropped); 0 for one dimension.
+static int32_t auto_row_record(CompileContext* ctx, int32_t record)
+{
+    if (!zk_sym_valid(ctx, record) || zk_sym(ctx, record)->dimension_count < 2)
+        return 0;
+    AttrRecord row;
+    array_element_type(ctx, NULL, record, 1, &row);
+    return row.type_link;
+}
+
+// An array bound by a reference, or decaying to a pointer to its first row: the declaration
+// takes the array type record, as a typedef of the array would give it.
+static bool auto_array_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a, int32_t record,
+                            bool reference)
+{
+    if (!zk_sym_valid(ctx, record))
+        return false;
+    int declared = d->pointer_level - (reference ? 1 : 0);
+    if (declared > (reference ? 0 : 1))
+        return false;  // auto* bound to an array, or more stars than it decays to
+    SymbolRecord* r = zk_sym(ctx, record);
+    d->bits |= ZK_DS_ARRAY_TYPE;
+    d->base_type_code = ZK_TC_ARRAY;
+    d->type_link = record;
+    d->type_symbol = r->type;
+    d->base_size = r->size;
+    d->pointer_level = 1;
+    d->kind = ZK_TC_POINTER;
+    if (!d->const_code)
+        d->const_code = a->qualifiers;
+    return true;
+}
+
 bool auto_apply_type(CompileContext* ctx, DeclSpecRecord* d, const AttrRecord* a, bool lvalue)
 {
+    bool bound = (d->bits & (ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE)) != 0;
+    if (a->kind == ZK_TC_ARRAY && bound && !(a->flags & ZK_SF_FUNCTION)) {
+        if (lvalue && (d->bits & ZK_DS_RVALUE_REFERENCE)) {
+            d->bits &= ~(uint64_t)ZK_DS_RVALUE_REFERENCE;  // auto&& bound to an lvalue is an lvalue reference
+            d->bits |= ZK_DS_REFERENCE;
+        }
+        return auto_array_type(ctx, d, a, array_value_record(ctx, a), true);
+    }
+    int32_t row = a->kind == ZK_TC_ARRAY && !bound ? auto_row_record(ctx, array_value_record(ctx, a)) : 0;
+    if (row)
+        return auto_array_type(ctx, d, a, row, false);  // an array of arrays decays to a pointer to its first row
+    int32_t pointee = a->kind == ZK_TC_POINTER && !bound ? array_pointee_record(ctx, a) : 0;
+    if (pointee)
+        return auto_array_type(ctx, d, a, pointee, false);  // the address of an array: a pointer to it
     // The array that a reference to an array names, of one dimension: its element type decays.
+    // (A row of such an array keeps the whole array's record: the row's own is taken.)
     AttrRecord element;
-    if (a->kind == ZK_TC_ARRAY && a->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link) &&
-        zk_sym(ctx, a->type_link)->dimension_count == 1 &&
+    int32_t named = a->kind == ZK_TC_ARRAY && a->type_code == ZK_TC_ARRAY ? array_value_record(ctx, a) : 0;
+    if (zk_sym_valid(ctx, named) && zk_sym(ctx, named)->dimension_count == 1 &&
         !(d->bits & (ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE))) {
-        SymbolRecord* t = zk_sym(ctx, a->type_link);
+        SymbolRecord* t = zk_sym(ctx, named);
         element = *a;
         element.type_code = t->type_code;
         element.pointer_level = t->pointer_level;
         element.type_symbol = t->type;
         element.type_link = 0;
+        element.dimension_count = 0;
         element.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
-        int32_t count = zk_ir_read32(ctx->symbol_store + a->type_link + ZK_SYMBOL_HEAD);
+        int32_t count = zk_ir_read32(ctx->symbol_store + named + ZK_SYMBOL_HEAD);
         element.size = count > 0 ? t->size / count : t->size;
         a = &element;
     }
     int type_code = a->type_code;
     int level = a->pointer_level;
     int32_t link = a->type_link;
+    if (type_code == ZK_TC_ARRAY && level && a->kind != ZK_TC_ARRAY)
+        link = array_value_record(ctx, a);  // a pointer to a row: the row's own record
     bool reference = (d->bits & (ZK_DS_REFERENCE | ZK_DS_RVALUE_REFERENCE)) != 0;
     if (a->kind == ZK_TC_ARRAY && !reference) {
         level++;  // an array decays to a pointer to its element

@@ -463,8 +463,11 @@ static void enumerator_range_check_at(CompileContext* ctx, int32_t r, int code, 
 // An enumeration definition: the type record, then its enumerators behind it,
 // or, for enum class, inside its own scope as its members. A packed one
 // without an underlying type takes the smallest type that holds its values.
+struct LocalClass;
+static int32_t local_class_leave(CompileContext* ctx, LocalClass* lc, int32_t r, int name, int line);
+
 static int32_t enum_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int line, int code,
-                               bool scoped, bool checked, bool packed)
+                               bool scoped, bool checked, bool packed, LocalClass* lc)
 {
     int32_t e = type_record_create(ctx, name, line);
     if (!e)
@@ -482,14 +485,21 @@ static int32_t enum_definition(CompileContext* ctx, char* text, int* pos, int en
     (*pos)++;
     int64_t low = 0, high = 0;
     if (!scoped) {
+        // A local enumeration's enumerators are the body's names: they follow it out of the gap.
+        int32_t alias = local_class_leave(ctx, lc, e, name, line);
         enumerator_list(ctx, text, pos, end, e, code, checked, &low, &high);
         if (packed && !checked) {
             static const int sizes[] = { 1, 1, 2, 2, 4, 4, 8, 8 };
             int tc = packed_enum_code(low, high);
-            s = zk_sym(ctx, e);
-            s->type_code = (uint8_t)tc;
-            s->size = sizes[tc];
-            zk_class_align(s) = (uint8_t)sizes[tc];
+            int32_t both[2] = { e, alias };
+            for (int32_t t : both) {
+                if (!t)
+                    continue;
+                s = zk_sym(ctx, t);
+                s->type_code = (uint8_t)tc;
+                s->size = sizes[tc];
+                zk_class_align(s) = (uint8_t)sizes[tc];
+            }
         }
         return e;
     }
@@ -803,12 +813,13 @@ static int32_t gap_filler_back(CompileContext* ctx, int32_t gap_end)
 }
 
 // Starts writing into the gap; false (message 1111) when too little of it is left.
-static bool local_class_enter(CompileContext* ctx, LocalClass* lc, int name, int line)
+static bool local_class_enter(CompileContext* ctx, LocalClass* lc, int name, int line, bool unnamed_too = false)
 {
     memset(lc, 0, sizeof *lc);
     // C structures and unnamed classes have no member functions to outlive the body: they stay in its scope.
+    // An enumeration, unnamed too, may be a template argument that outlives it.
     if (!ctx->symbol_gap_end || ctx->saved_store_length || !ctx->current_function || ctx->settings.c_mode_depth ||
-        name <= 0)
+        (name <= 0 && !unnamed_too))
         return true;
     int32_t gap_end = ctx->symbol_gap_end;
     int32_t back = gap_filler_back(ctx, gap_end);
@@ -832,10 +843,10 @@ static bool local_class_enter(CompileContext* ctx, LocalClass* lc, int name, int
 
 // Ends the write: the filler covers what is left of the gap, the body's
 // store end returns, and the body's scope gets the class's plain name.
-static void local_class_leave(CompileContext* ctx, const LocalClass* lc, int32_t r, int name, int line)
+static int32_t local_class_leave(CompileContext* ctx, LocalClass* lc, int32_t r, int name, int line)
 {
     if (!lc->gap_end)
-        return;
+        return 0;
     int32_t rest = ctx->symbol_store_length;
     if (rest + ZK_SYMBOL_OVERHEAD > lc->gap_end) {
         ctx->report_mode = lc->report_mode;
@@ -851,14 +862,15 @@ static void local_class_leave(CompileContext* ctx, const LocalClass* lc, int32_t
     memcpy(ctx->symbol_store + lc->gap_end - ZK_SYMBOL_TRAILER, &t, sizeof t);
     ctx->symbol_store_length = lc->store_length;
     ctx->saved_store_length = 0;
+    lc->gap_end = 0;  // left once
     ctx->current_function = lc->function;
     ctx->scope_depth = lc->scope_depth;
     ctx->report_mode = lc->report_mode;
     if (!r)
-        return;
+        return 0;
     int32_t a = ZK_compile_create_variable(ctx, name, line, 0, 0);
     if (!a)
-        return;
+        return 0;
     SymbolRecord* c = zk_sym(ctx, r);
     SymbolRecord* ar = zk_sym(ctx, a);
     ar->kind = ZK_KIND_TYPE_NAME;
@@ -866,6 +878,7 @@ static void local_class_leave(CompileContext* ctx, const LocalClass* lc, int32_t
     ar->type = r;
     ar->size = c->size;
     zk_class_align(ar) = zk_class_align(c);
+    return a;
 }
 
 static int32_t class_definition(CompileContext* ctx, char* text, int* pos, int end, int name, int code,
@@ -1090,8 +1103,16 @@ static int32_t class_specifier_rest(CompileContext* ctx, char* text, int* pos, i
     int32_t r;
     if (is_enum) {
         trailing_attributes(ctx, text, *pos, end, &attributes, &head_code);
+        // An enumeration of a function body outlives the body in its gap, as a local class
+        // does: a template instance may name it after the body's scopes are gone.
+        LocalClass lc;
+        if (!local_class_enter(ctx, &lc, name, line, true)) {
+            *pos = skip_balanced(ctx, text, *pos + 1, end, ZK_SKIP_MATCHING_BRACE);
+            return 0;
+        }
         r = enum_definition(ctx, text, pos, end, name, line, enum_code, scoped, enum_checked,
-                            (attributes & ZK_ATTR_PACKED) != 0);
+                            (attributes & ZK_ATTR_PACKED) != 0, &lc);
+        local_class_leave(ctx, &lc, r, name, line);
         *size_out = r ? zk_sym(ctx, r)->size : integer_code_size(enum_code);
         *align_out = r ? zk_sym(ctx, r)->type_code : enum_code;
     } else {

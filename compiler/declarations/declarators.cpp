@@ -196,6 +196,38 @@ static void register_body(CompileContext* ctx, char* text, int* position, int en
         d->line_delta = (uint8_t)(body_line - line > 255 ? 255 : body_line - line);
 }
 
+// "(&)[N]..." or "(&&)[N]..." behind a trailing result's type: the record of the array that
+// the result refers to, with the reference's marks counted; 0 (nothing read) for any other text.
+static int32_t trailing_array_reference(CompileContext* ctx, char* text, int* position, int end, const AttrRecord* t,
+                                        int* references)
+{
+    int p = *position, line = ctx->current_line, marks = 0;
+    if (next_significant(ctx, text, &p, end) != '(')
+        return 0;
+    for (p++; marks < 2 && next_significant(ctx, text, &p, end) == '&'; p++)
+        marks++;
+    if (!marks || next_significant(ctx, text, &p, end) != ')') {
+        ctx->current_line = line;
+        return 0;
+    }
+    p++;
+    int32_t dims[2 * ZK_MAX_DIMENSIONS];
+    int n = next_significant(ctx, text, &p, end) == '[' ? read_array_bounds(ctx, text, &p, end, dims, false, 0) : 0;
+    if (n <= 0) {
+        ctx->current_line = line;
+        return 0;
+    }
+    AttrRecord e = *t;
+    e.kind = e.pointer_level ? ZK_TC_POINTER : e.type_code;
+    e.dimension_count = 0;
+    int32_t record = array_type_create(ctx, &e, dims, n, 0);
+    if (record) {
+        *references = marks;
+        *position = p;
+    }
+    return record;
+}
+
 // "-> type" after the parameter list of an auto function: the result type; false when none follows.
 static bool trailing_return(CompileContext* ctx, char* text, int* position, int end, int32_t f, int params)
 {
@@ -215,10 +247,27 @@ static bool trailing_return(CompileContext* ctx, char* text, int* position, int 
         *position = p;
         return true;
     }
-    int references = 0;
+    int references = 0, declared = 0;
+    if (t.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) {
+        declared = (t.flags & ZK_SF_RVALUE_REFERENCE) ? 2 : 1;  // decltype of a reference
+        t.pointer_level--;
+    }
     for (int q = p; next_significant(ctx, text, &q, end) == '&'; q++, p = q)
         references++;
+    int32_t array = t.type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, t.type_link) ? t.type_link : 0;
+    if (!references && !array)
+        array = trailing_array_reference(ctx, text, &p, end, &t, &references);
+    if (declared)
+        references = declared == 1 || references == 1 ? 1 : 2;  // & with either collapses to &
     SymbolRecord* s = zk_sym(ctx, f);
+    if (array && references) {
+        // A reference to an array: its record, as an array typedef gives it.
+        t.type_code = ZK_TC_ARRAY;
+        t.type_link = array;
+        t.size = zk_sym(ctx, array)->size;
+        s = zk_sym(ctx, f);
+        s->type_link = array;
+    }
     int level = t.pointer_level + (references ? 1 : 0);
     s->type_code = t.type_code;
     s->type = t.type_symbol;

@@ -136,6 +136,33 @@ static int32_t local_class_named(CompileContext* ctx, const char* text, int p, i
     return in_gap && !lambda_is_closure(ctx, cls) ? cls : 0;
 }
 
+// Whether t is an enumeration declared in the function body being compiled, whose records lie
+// in the body's symbol gap: it is named by its symbol, as the instance is compiled where its
+// name is not seen, and its name tells the bodies' enumerations apart.
+static bool local_enum_in_gap(CompileContext* ctx, const AttrRecord* t)
+{
+    bool is_enum = t->type_code <= ZK_TC_LAST_INTEGER && t->type_symbol > 0 && !t->pointer_level;
+    return is_enum && ctx->in_function_body && ctx->current_function && ctx->symbol_gap_end &&
+           t->type_symbol >= ctx->symbol_gap_end - ZK_GAP_SIZE && t->type_symbol < ctx->symbol_gap_end;
+}
+
+// The class that a type argument's first name names when that class is nested in another
+// class and the name stands unqualified; 0 otherwise.
+static int32_t nested_class_named(CompileContext* ctx, const char* text, int p, int to, const AttrRecord* t)
+{
+    if ((unsigned char)text[p] != ZK_TOK_NAME || !tpl_is_name(text, p, to) || t->type_code < ZK_TC_STRUCT ||
+        t->type_code > ZK_TC_CLASS)
+        return 0;
+    int next = tpl_peek(text, p + ZK_TOK_WORD_SIZE, to);
+    if ((next < to && (text[next] == ':' || text[next] == '<')) || tpl_keyword(ctx, text, p, to) >= 0)
+        return 0;
+    int32_t cls = class_of_type_name(ctx, t->type_symbol);
+    if (!zk_sym_valid(ctx, cls))
+        return 0;
+    int32_t owner = zk_sym(ctx, cls)->owner;
+    return zk_sym_valid(ctx, owner) && zk_is_class_kind(zk_sym(ctx, owner)->type_code) ? cls : 0;
+}
+
 // The function that a value argument text[p, to) names, as f, &f or (&f); 0 when it names none.
 static int32_t function_argument(CompileContext* ctx, const char* text, int p, int to)
 {
@@ -194,6 +221,7 @@ static bool local_enum_type(CompileContext* ctx, const AttrRecord* t)
 static const char* alias_tokens_of(CompileContext* ctx, int32_t id, int* n);
 static bool read_arg(CompileContext* ctx, char* text, int from, int to, const TemplateParam* tp, TemplateArg* out);
 static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, TemplateArg* out);
+static bool array_type_arg(CompileContext* ctx, int32_t array, TemplateArg* d);
 
 // A typedef that stands for a type argument written with a declarator: the
 // argument is read from the type's own tokens, as if they stood here.
@@ -229,9 +257,15 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
         int32_t q = p + ZK_TOK_WORD_SIZE;
         AttrRecord t;
         memset(&t, 0, sizeof t);
+        // A list read ahead of its statement (a body's, from file scope) names locals not declared yet.
+        TemplateState* ts = template_state(ctx, false);
+        int mode = ctx->report_mode;
+        if (ts && ts->quiet_lists)
+            ctx->report_mode = ZK_REPORT_NONE;
         ctx->unevaluated_depth++;
         int lr = scan_operand(ctx, text, &q, to, &t, true);
         ctx->unevaluated_depth--;
+        ctx->report_mode = mode;
         ok = lr != ZK_LEVEL_ERROR && consumed(ctx, text, q, to) && deduced_tokens(ctx, &t, 0, out);
     } else if (tp->kind == ZK_TPARAM_TYPE && tpl_is_name(text, p, to) &&
                consumed(ctx, text, p + ZK_TOK_WORD_SIZE, to) && alias_of_type_arg(ctx, text, p, tp, out)) {
@@ -285,13 +319,22 @@ static bool read_arg(CompileContext* ctx, char* text, int from, int to, const Te
             if (refs)
                 snprintf(out->name + w, sizeof out->name - w, refs == 2 ? " &&" : " &");
             canonical_text(out->name);
-            if (int32_t cls = local_class_named(ctx, text, p, to, &t)) {
+            if (local_enum_in_gap(ctx, &t) && tpl_is_name(text, p, to) && consumed(ctx, text, p + ZK_TOK_WORD_SIZE, to)) {
+                text_word(&out->tokens, ZK_TOK_SYMBOL, t.type_symbol);
+                size_t w = strlen(out->name);
+                snprintf(out->name + w, sizeof out->name - w, "@%d", (int)t.type_symbol);
+            } else if (int32_t cls = local_class_named(ctx, text, p, to, &t)) {
                 // A class of a function body: named by its symbol, as the instance is compiled
                 // where its name is not seen; its name tells the bodies' classes apart.
                 text_word(&out->tokens, ZK_TOK_SYMBOL, cls);
                 int w = ZK_compile_get_name_varpos(ctx, zk_ir_read32(text + p + 1), out->name, 400, 0);
                 snprintf(out->name + (w > 0 ? w : 0), sizeof out->name - (w > 0 ? w : 0), "@%d",
                          (int)t.type_symbol);
+            } else if (int32_t nested = nested_class_named(ctx, text, p, to, &t)) {
+                // A class nested in another, named as its members name it: the instance is
+                // compiled where only its qualified name is seen, so it is named by its symbol.
+                text_word(&out->tokens, ZK_TOK_SYMBOL, nested);
+                text_tokens(&out->tokens, text, p + ZK_TOK_WORD_SIZE, to);
             } else {
                 text_tokens(&out->tokens, text, p, to);
             }
@@ -825,6 +868,42 @@ static bool spec_match_tokens(CompileContext* ctx, const TemplateEntry* spec, co
     return j == na;
 }
 
+// T[N] against an array of arrays: N is its first bound and T the array of the others (the
+// element type behind them); 1 when it matches, -1 when not, 0 for an argument of one bound.
+static int spec_match_array_rows(CompileContext* ctx, const TemplateEntry* spec, const char* text, int bound_at,
+                                 int to, const char* arg, const int* act, int first, int na, int arg_length,
+                                 const TemplateParam* tp, int k, TemplateArg* deduced, uint8_t* bound, int* cost)
+{
+    int fb = -1, bounds = 0;
+    for (int i = first; i < na; i++) {
+        if (arg[act[i]] != '[')
+            continue;
+        if (fb < 0)
+            fb = i;
+        bounds++;
+    }
+    if (bounds < 2 || fb <= first || fb + 3 >= na || arg[act[fb + 2]] != ']')
+        return 0;
+    TemplateArg one;
+    memset(&one, 0, sizeof one);
+    int v = spec_param_at(spec, text, bound_at, to);
+    if (v >= 0) {
+        if (spec->params[v].kind != ZK_TPARAM_VALUE ||
+            !read_arg_copy(ctx, arg, act[fb + 1], act[fb + 2], &spec->params[v], &one) ||
+            !spec_bind(deduced, bound, v, &one, cost))
+            return -1;
+        *cost += 1;
+    } else if (!tokens_equal(text, bound_at, arg, act[fb + 1])) {
+        return -1;
+    }
+    TokenText rest = { NULL, 0, 0, false };
+    text_put(&rest, arg + act[first], act[fb] - act[first]);
+    text_put(&rest, arg + act[fb + 3], arg_length - act[fb + 3]);
+    bool ok = !rest.failed && read_arg_copy(ctx, rest.data, 0, rest.length, tp, &one);
+    free(rest.data);
+    return ok && spec_bind(deduced, bound, k, &one, cost) ? 1 : -1;
+}
+
 // Matches one pattern argument, text[from, to) of the specialisation's text,
 // against the instance's argument (tokens and name); the cost changes as the
 // match is more or less specialised.
@@ -901,6 +980,12 @@ static bool spec_match_arg(CompileContext* ctx, const TemplateEntry* primary, in
     // The tokens behind the parameter ('*', '&', const, [N]) must end the argument.
     int suffix = np - head - 1;
     int rest = na - suffix;
+    if (suffix == 3 && text[pat[head + 1]] == '[' && text[pat[head + 3]] == ']') {
+        int rows = spec_match_array_rows(ctx, spec, text, pat[head + 2], to, arg, act, first, na, arg_length, tp,
+                                         k, deduced, bound, cost);
+        if (rows)
+            return rows > 0;
+    }
     bool stars = !lead_const;
     for (int i = 0; i < suffix; i++)
         stars = stars && text[pat[head + 1 + i]] == '*';
@@ -1498,7 +1583,7 @@ static int32_t instance_for(CompileContext* ctx, int32_t tmpl, TemplateArg* args
 static int function_params(const TemplateEntry* e, int* starts, int* ends, int max);
 static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
                          TemplateArg* deduced, bool* have);
-static void deduce_params(CompileContext* ctx, const TemplateEntry* e, const int* starts, const int* ends, int np,
+static bool deduce_params(CompileContext* ctx, const TemplateEntry* e, const int* starts, const int* ends, int np,
                           const AttrRecord* args, int n, TemplateArg* deduced, bool* have);
 
 enum { ZK_STRING_RECORD_TEXT = 5 };  // a string-pool record's text follows its length and header bytes
@@ -1960,14 +2045,14 @@ void template_fold_statement(CompileContext* ctx, char* text, int pos, int end, 
         return;  // the declaration's handler reads it
     if (block_kind == ZK_BLOCK_UNIT)
         declare_class_of_base_list(ctx, text, first, end);
-    // At namespace scope and inside argument lists the whole range is read; in
-    // bodies one statement, and in member lists only instances that exist already.
+    // At namespace scope and inside argument lists the whole range is read; in bodies and
+    // member lists one statement, whose instances are made there (a member's type may name
+    // a class nested above it, or the class being defined).
     bool whole = block_kind < 0 || block_kind == ZK_BLOCK_UNIT;
-    bool member_list = block_kind == ZK_BLOCK_STRUCT || block_kind == ZK_BLOCK_UNION || block_kind == ZK_BLOCK_CLASS;
     // In a parameter list one parameter, which ends at a ',' outside brackets and '<' '>' passed.
     bool one_parameter = block_kind == ZK_BLOCK_PARAMETERS;
     int angle = 0;
-    int mode = member_list || ctx->defining_class ? ZK_TEMPLATE_ID_EXISTING : ZK_TEMPLATE_ID_MAKE;
+    int mode = ZK_TEMPLATE_ID_MAKE;
     int line = ctx->current_line;
     int depth = 0, braces = 0;
     unsigned char previous = 0, before = 0;
@@ -2183,6 +2268,7 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
         text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_CONST));
     bool is_class = a->type_code >= ZK_TC_STRUCT && a->type_code <= ZK_TC_CLASS;
     bool is_enum = a->type_code <= ZK_TC_LAST_INTEGER && a->type_symbol > 0;
+    bool local = false;
     if (is_enum && local_enum_type(ctx, &t))
         return false;
     if (is_class || is_enum) {
@@ -2191,7 +2277,8 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
         // By its name where it has one, so that a qualified name such as C::member reads on;
         // a lambda's class by its symbol, as the instance is compiled where its name is not seen.
         int32_t name = zk_sym_name(ctx, a->type_symbol);
-        if (name > 0 && name < ZK_NAME_KEYWORD_BASE && !lambda_is_closure(ctx, a->type_symbol))
+        local = is_enum && local_enum_in_gap(ctx, &t);
+        if (name > 0 && name < ZK_NAME_KEYWORD_BASE && !lambda_is_closure(ctx, a->type_symbol) && !local)
             text_word(&out->tokens, ZK_TOK_NAME, name);
         else
             text_word(&out->tokens, ZK_TOK_SYMBOL, a->type_symbol);
@@ -2229,6 +2316,10 @@ static bool deduced_tokens(CompileContext* ctx, const AttrRecord* a, int strip, 
         text_char(&out->tokens, '*');
     ZK_compile_typeStr_from_pattr(ctx, &t, out->name, (int)sizeof out->name, 0);
     canonical_text(out->name);
+    if (local) {
+        size_t w = strlen(out->name);
+        snprintf(out->name + w, sizeof out->name - w, "@%d", (int)a->type_symbol);
+    }
     return out->name[0] != 0 && !out->tokens.failed;
 }
 
@@ -2301,6 +2392,97 @@ static const TemplateInstance* class_instance(CompileContext* ctx, const Templat
     return instance_of_class(ctx, ce, a->type_symbol, 0);
 }
 
+// The pack parameter that text[q, to) expands alone ("A..."), or -1.
+static int pack_expanded_at(const TemplateEntry* e, const char* text, int q, int to)
+{
+    if (!tpl_is_name(text, q, to))
+        return -1;
+    int dots = tpl_peek(text, q + ZK_TOK_WORD_SIZE, to);
+    if (dots + 2 >= to || text[dots] != '.' || text[dots + 1] != '.' || text[dots + 2] != '.' ||
+        tpl_peek(text, dots + 3, to) < to)
+        return -1;
+    int32_t id = zk_ir_read32(text + q + 1);
+    for (int w = 0; w < e->param_count; w++)
+        if (e->params[w].name == id && e->params[w].pack)
+            return w;
+    return -1;
+}
+
+// One argument of an instance as a written list holds it: a pack's elements stand one by one.
+struct InstanceElement {
+    const char* tokens;
+    int32_t length;
+    const char* name;
+    int32_t name_length;
+};
+
+// Splits [from, to) of a token text (or of a plain name text) at its commas outside brackets.
+static int split_at_commas(const char* text, int from, int to, bool tokens, int* starts, int* ends, int max)
+{
+    int n = 0, depth = 0, start = from;
+    for (int p = from; p <= to && n < max;) {
+        unsigned char b = p < to ? (unsigned char)text[p] : ',';
+        if (tokens && p < to && b < ZK_TOKEN_TEXT) {
+            p += zk_marker_size(b);
+            continue;
+        }
+        depth += (b == '<' || b == '(' || b == '[') ? 1 : (b == '>' || b == ')' || b == ']') && depth > 0 ? -1 : 0;
+        if (b == ',' && (depth == 0 || p == to)) {
+            if (p > start || p < to) {
+                starts[n] = start;
+                ends[n++] = p;
+            }
+            start = p + 1;
+        }
+        p++;
+    }
+    return n;
+}
+
+// The instance's arguments as elements, each pack parameter's split into its own; their count.
+static int instance_elements(const TemplateEntry* ce, const TemplateInstance* in, InstanceElement* out, int max)
+{
+    int n = 0;
+    const char* name = in->arg_names;
+    for (int k = 0; k < in->count && n < max; k++) {
+        const char* tokens = in->args + in->arg_at[k];
+        int length = in->arg_at[k + 1] - in->arg_at[k], name_length = (int)strlen(name);
+        if (k < ce->param_count && ce->params[k].pack) {
+            int ts[ZK_TEMPLATE_ARG_MAX], te[ZK_TEMPLATE_ARG_MAX], ns[ZK_TEMPLATE_ARG_MAX], ne[ZK_TEMPLATE_ARG_MAX];
+            int nt = split_at_commas(tokens, 0, length, true, ts, te, ZK_TEMPLATE_ARG_MAX);
+            int nn = split_at_commas(name, 0, name_length, false, ns, ne, ZK_TEMPLATE_ARG_MAX);
+            for (int j = 0; j < nt && n < max; j++)
+                out[n++] = { tokens + ts[j], te[j] - ts[j], j < nn ? name + ns[j] : "", j < nn ? ne[j] - ns[j] : 0 };
+        } else {
+            out[n++] = { tokens, length, name, name_length };
+        }
+        name += name_length + 1;
+    }
+    return n;
+}
+
+// Parameter d takes elements [from, to) of the instance, joined by commas (a pack), or one element.
+static bool deduced_from_elements(const InstanceElement* el, int from, int to, TemplateArg* d)
+{
+    free(d->tokens.data);
+    memset(d, 0, sizeof *d);
+    size_t w = 0;
+    for (int j = from; j < to; j++) {
+        if (j > from) {
+            text_char(&d->tokens, ',');
+            if (w + 1 < sizeof d->name)
+                d->name[w++] = ',';
+        }
+        text_put(&d->tokens, el[j].tokens, el[j].length);
+        int room = (int)(sizeof d->name - 1 - w);
+        int take = el[j].name_length < room ? el[j].name_length : room;
+        memcpy(d->name + w, el[j].name, (size_t)(take > 0 ? take : 0));
+        w += take > 0 ? (size_t)take : 0;
+    }
+    d->name[w] = 0;
+    return !d->tokens.failed;
+}
+
 // A parameter written as Name<..., T, ...> whose argument is an instance of
 // class template Name: each parameter written alone there takes that
 // instance's argument at its place.
@@ -2311,10 +2493,13 @@ static void deduce_from_instance(CompileContext* ctx, const TemplateEntry* e, in
     int close = tpl_angle_close(e->text, lt, to);
     if (!in || close < 0 || !in->arg_names)
         return;
+    InstanceElement* el = (InstanceElement*)malloc(ZK_TEMPLATE_ARG_MAX * sizeof(InstanceElement));
+    if (!el)
+        return;
+    int count = instance_elements(ce, in, el, ZK_TEMPLATE_ARG_MAX);
     const char* text = e->text;
-    const char* arg_name = in->arg_names;
     int k = 0, from = lt + 1, depth = 0;
-    for (int p = lt + 1; p <= close && k < in->count;) {
+    for (int p = lt + 1; p <= close;) {
         p = tpl_peek(text, p, close + 1);
         unsigned char b = (unsigned char)text[p];
         if (p < close && (b == '(' || b == '[')) {
@@ -2327,19 +2512,23 @@ static void deduce_from_instance(CompileContext* ctx, const TemplateEntry* e, in
             depth--;
         if (p >= close || (b == ',' && depth == 0)) {
             int q = tpl_peek(text, from, p);
+            int pack = pack_expanded_at(e, text, q, p);
+            if (pack >= 0) {
+                // "A..." takes the instance's elements from here on (none: an empty pack).
+                if (!have[pack])
+                    have[pack] = deduced_from_elements(el, k < count ? k : count, count, &deduced[pack]);
+                break;
+            }
+            if (k >= count)
+                break;
             if (tpl_is_name(text, q, p) && tpl_peek(text, q + ZK_TOK_WORD_SIZE, p) >= p) {
                 int32_t id = zk_ir_read32(text + q + 1);
                 for (int w = 0; w < e->param_count; w++) {
-                    if (e->params[w].name != id || have[w])
+                    if (e->params[w].name != id || have[w] || e->params[w].pack)
                         continue;
-                    TemplateArg* d = &deduced[w];
-                    memset(d, 0, sizeof *d);
-                    text_put(&d->tokens, in->args + in->arg_at[k], in->arg_at[k + 1] - in->arg_at[k]);
-                    snprintf(d->name, sizeof d->name, "%s", arg_name);
-                    have[w] = !d->tokens.failed && d->tokens.length > 0;
+                    have[w] = deduced_from_elements(el, k, k + 1, &deduced[w]) && deduced[w].tokens.length > 0;
                 }
             }
-            arg_name += strlen(arg_name) + 1;
             k++;
             from = p + 1;
             if (p >= close)
@@ -2347,6 +2536,7 @@ static void deduce_from_instance(CompileContext* ctx, const TemplateEntry* e, in
         }
         p = b < ZK_TOKEN_TEXT ? p + zk_marker_size(b) : p + 1;
     }
+    free(el);
 }
 
 // The number of elements of a one-dimensional array argument, or 0.
@@ -2354,6 +2544,10 @@ static int32_t array_argument_length(CompileContext* ctx, const AttrRecord* a)
 {
     if (a->kind != ZK_TC_ARRAY || a->dimension_count > 1)
         return 0;
+    // A row of an array of arrays (grid[1], a member's row) keeps the object's dimensions.
+    int32_t record = array_value_record(ctx, a);
+    if (zk_sym_valid(ctx, record) && zk_sym(ctx, record)->dimension_count == 1)
+        return zk_ir_read32(ctx->symbol_store + record + ZK_SYMBOL_HEAD);
     if (a->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link))  // the array a reference names
         return zk_sym(ctx, a->type_link)->dimension_count == 1
                    ? zk_ir_read32(ctx->symbol_store + a->type_link + ZK_SYMBOL_HEAD) : 0;
@@ -2363,13 +2557,87 @@ static int32_t array_argument_length(CompileContext* ctx, const AttrRecord* a)
     return element > 0 && a->size > 0 ? a->size / element : 0;
 }
 
+// A value parameter named as an array's bound takes the bound (unless deduced already).
+static void deduce_array_bound(CompileContext* ctx, const TemplateEntry* e, int bound, int32_t count,
+                               TemplateArg* deduced, bool* have)
+{
+    if (bound < 0 || have[bound])
+        return;
+    char number[ZK_TOK_WORD_SIZE + ZK_TOKEN_TAIL_ZEROS];
+    memset(number, 0, sizeof number);
+    number[0] = (char)ZK_TOK_INT;
+    memcpy(number + 1, &count, 4);
+    if (read_arg(ctx, number, 0, ZK_TOK_WORD_SIZE, &e->params[bound], &deduced[bound]))
+        have[bound] = true;
+}
+
+// T deduced as an array type, the type of array record `array`: its element type and bounds
+// as they are written (the instance names it through a typedef of those tokens).
+static bool array_type_arg(CompileContext* ctx, int32_t array, TemplateArg* d)
+{
+    memset(d, 0, sizeof *d);
+    if (!zk_sym_valid(ctx, array))
+        return false;
+    const SymbolRecord* r = zk_sym(ctx, array);
+    AttrRecord element;
+    memset(&element, 0, sizeof element);
+    element.type_code = r->type_code;
+    element.pointer_level = r->pointer_level;
+    element.kind = element.pointer_level ? ZK_TC_POINTER : element.type_code;
+    element.type_symbol = r->type;
+    element.size = r->address;
+    element.flags = r->flags & (ZK_SF_LONG | ZK_SF_SIGNED);
+    int dims = r->dimension_count;
+    if (!deduced_tokens(ctx, &element, 0, d))
+        return false;
+    for (int k = 0; k < dims; k++) {
+        int32_t bound = zk_ir_read32(ctx->symbol_store + array + ZK_SYMBOL_HEAD + 4 * k);
+        text_char(&d->tokens, '[');
+        text_constant(&d->tokens, bound);
+        text_char(&d->tokens, ']');
+        size_t w = strlen(d->name);
+        snprintf(d->name + w, sizeof d->name - w, "[%d]", (int)bound);
+    }
+    canonical_text(d->name);
+    return !d->tokens.failed && d->name[0];
+}
+
+// "T (&name)[R][C]...": an array argument of as many dimensions gives T its element type and
+// each bound its dimension; another argument deduces nothing, and the call does not fit.
+static bool deduce_array_rows(CompileContext* ctx, const TemplateEntry* e, const AttrRecord* a, int which,
+                              const int* bounds, int n, int stars, TemplateArg* deduced, bool* have)
+{
+    int32_t record = a->kind == ZK_TC_ARRAY ? array_value_record(ctx, a) : 0;
+    if (!zk_sym_valid(ctx, record) || zk_sym(ctx, record)->dimension_count < n)
+        return true;
+    const SymbolRecord* r = zk_sym(ctx, record);
+    if (r->dimension_count > n)
+        return true;  // T would be an array type, which T (&)[N] does not take here
+    if (which >= 0 && !have[which]) {
+        AttrRecord t = *a;
+        t.type_code = r->type_code;
+        t.pointer_level = r->pointer_level;
+        t.type_symbol = r->type;
+        t.type_link = 0;
+        t.kind = t.pointer_level ? ZK_TC_POINTER : t.type_code;
+        t.dimension_count = 0;
+        t.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+        if (deduced_tokens(ctx, &t, stars, &deduced[which]))
+            have[which] = true;
+    }
+    for (int k = 0; k < n; k++)
+        deduce_array_bound(ctx, e, bounds[k], zk_ir_read32(ctx->symbol_store + record + ZK_SYMBOL_HEAD + 4 * k),
+                           deduced, have);
+    return true;
+}
+
 // A parameter "T (&name)[N]": an array argument gives T its element type and N its length.
 // False when the parameter has not that form.
 static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, int from, int to,
                                    const AttrRecord* a, TemplateArg* deduced, bool* have)
 {
     const char* text = e->text;
-    int which = -1, open = -1;
+    int which = -1, open = -1, stars = 0;
     for (int p = tpl_peek(text, from, to); p < to; p = tpl_peek(text, p, to)) {
         if (tpl_is_name(text, p, to)) {
             int32_t id = zk_ir_read32(text + p + 1);
@@ -2383,8 +2651,9 @@ static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, 
             open = p;
             break;
         }
-        if (text[p] == '<' || text[p] == '[' || text[p] == '*' || text[p] == '&')
+        if (text[p] == '<' || text[p] == '[' || text[p] == '&')
             return false;
+        stars += text[p] == '*';  // elements that are pointers: T (&)[N] of T* and the like
         p = (unsigned char)text[p] < ZK_TOKEN_TEXT ? p + zk_marker_size((unsigned char)text[p]) : p + 1;
     }
     if (open < 0)
@@ -2400,14 +2669,26 @@ static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, 
     q = tpl_peek(text, q + 1, to);
     if (q >= to || text[q] != '[')
         return false;
-    q = tpl_peek(text, q + 1, to);
-    int bound = -1;
-    if (tpl_is_name(text, q, to)) {
-        int32_t id = zk_ir_read32(text + q + 1);
-        for (int k = 0; k < e->param_count; k++)
-            if (e->params[k].name == id && e->params[k].kind == ZK_TPARAM_VALUE)
-                bound = k;
+    // The bounds: each the value parameter it names, or -1.
+    int bounds[ZK_MAX_DIMENSIONS], n = 0;
+    while (q < to && text[q] == '[' && n < ZK_MAX_DIMENSIONS) {
+        q = tpl_peek(text, q + 1, to);
+        bounds[n] = -1;
+        if (tpl_is_name(text, q, to)) {
+            int32_t id = zk_ir_read32(text + q + 1);
+            for (int k = 0; k < e->param_count; k++)
+                if (e->params[k].name == id && e->params[k].kind == ZK_TPARAM_VALUE)
+                    bounds[n] = k;
+        }
+        n++;
+        while (q < to && text[q] != ']')
+            q = (unsigned char)text[q] < ZK_TOKEN_TEXT ? q + zk_marker_size((unsigned char)text[q]) : q + 1;
+        q = q < to ? tpl_peek(text, q + 1, to) : to;
     }
+    int32_t whole = a->kind == ZK_TC_ARRAY ? array_value_record(ctx, a) : 0;
+    if (n > 1 || (zk_sym_valid(ctx, whole) && zk_sym(ctx, whole)->dimension_count > 1))
+        return deduce_array_rows(ctx, e, a, which, bounds, n, stars, deduced, have);
+    int bound = bounds[0];
     int32_t count = array_argument_length(ctx, a);
     int32_t literal = count > 0 ? 0 : literal_argument_length(ctx, a);
     if (literal > 0)
@@ -2430,17 +2711,10 @@ static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, 
         t.kind = t.pointer_level ? ZK_TC_POINTER : t.type_code;
         t.dimension_count = 0;
         t.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
-        if (deduced_tokens(ctx, &t, 0, &deduced[which]))
+        if (deduced_tokens(ctx, &t, stars, &deduced[which]))
             have[which] = true;
     }
-    if (bound >= 0 && !have[bound]) {
-        char number[ZK_TOK_WORD_SIZE + ZK_TOKEN_TAIL_ZEROS];
-        memset(number, 0, sizeof number);
-        number[0] = (char)ZK_TOK_INT;
-        memcpy(number + 1, &count, 4);
-        if (read_arg(ctx, number, 0, ZK_TOK_WORD_SIZE, &e->params[bound], &deduced[bound]))
-            have[bound] = true;
-    }
+    deduce_array_bound(ctx, e, bound, count, deduced, have);
     return true;
 }
 
@@ -2501,37 +2775,6 @@ static bool deduce_member_pointer(CompileContext* ctx, const TemplateEntry* e, i
     return true;
 }
 
-// The type of an array argument as tokens: its shared array type record, which reads as a
-// type name (a typedef of the array), const when the array is.
-static bool array_argument_tokens(CompileContext* ctx, const AttrRecord* a, TemplateArg* out)
-{
-    memset(out, 0, sizeof *out);
-    int32_t rec = 0;
-    if (a->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link)) {
-        rec = a->type_link;  // the array that a reference names
-    } else if (zk_sym_valid(ctx, a->symbol) && zk_sym(ctx, a->symbol)->dimension_count > 0) {
-        // The shared array records keep no const of a pointer element's pointees (const char* [3]):
-        // such an array deduces nothing here, which the call reports; nor does one of unknown bound.
-        if (!(zk_sym(ctx, a->symbol)->pointer_level && a->qualifiers))
-            rec = array_type_of_symbol(ctx, a->symbol, true);
-    }
-    if (!zk_sym_valid(ctx, rec))
-        return false;
-    if (a->qualifiers & ZK_QUAL_BASE_CONST)
-        text_word(&out->tokens, ZK_TOK_NAME, ZK_KEYWORD_ID(ZK_KW_CONST));
-    text_word(&out->tokens, ZK_TOK_SYMBOL, rec);
-    AttrRecord t;
-    memset(&t, 0, sizeof t);
-    t.kind = ZK_TC_ARRAY;
-    t.type_code = ZK_TC_ARRAY;
-    t.type_link = rec;
-    t.dimension_count = zk_sym(ctx, rec)->dimension_count;
-    t.qualifiers = (uint8_t)(a->qualifiers & ZK_QUAL_BASE_CONST);
-    ZK_compile_typeStr_from_pattr(ctx, &t, out->name, (int)sizeof out->name, 0);
-    canonical_text(out->name);
-    return out->name[0] != 0 && !out->tokens.failed;
-}
-
 static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, int to, const AttrRecord* a,
                          TemplateArg* deduced, bool* have)
 {
@@ -2540,8 +2783,8 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
     if (deduce_member_pointer(ctx, e, from, to, a, deduced, have))
         return;
     const char* text = e->text;
-    int which = -1, stars = 0;
-    bool reference = false;
+    int which = -1, stars = 0, amps = 0;
+    bool is_const = false, is_volatile = false;
     // A brace list deduces only through an initializer_list<T> parameter, from its element type.
     bool braced = (a->call_result & ZK_MARK_BRACE_LIST) != 0;
     if (braced && !zk_is_class_kind(a->kind))
@@ -2564,13 +2807,15 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
             for (int k = 0; k < e->param_count; k++)
                 if (e->params[k].name == id && e->params[k].kind == ZK_TPARAM_TYPE && which < 0)
                     which = k;
+            int row = tpl_keyword(ctx, text, p, to);
+            is_const |= row == ZK_KW_CONST;
+            is_volatile |= row == ZK_KW_VOLATILE;
             p += ZK_TOK_WORD_SIZE;
             continue;
         }
         if (text[p] == '*' && which >= 0)
             stars++;
-        if (text[p] == '&' && which >= 0 && !stars)
-            reference = true;
+        amps += text[p] == '&';
         if (text[p] == '<' || text[p] == '[' || text[p] == '(')
             return;  // a form that simple deduction does not read
         p = (unsigned char)text[p] < ZK_TOKEN_TEXT ? p + zk_marker_size((unsigned char)text[p]) : p + 1;
@@ -2587,13 +2832,20 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
     }
     if (which < 0 || have[which] || braced)
         return;
-    AttrRecord t = *a;
-    if (reference && t.dimension_count && (t.kind == ZK_TC_ARRAY || !t.pointer_level)) {
-        // T& bound to an array: T is the array type itself, no pointer.
-        if (array_argument_tokens(ctx, a, &deduced[which]))
-            have[which] = true;
-        return;
+    if (amps && !stars && a->kind == ZK_TC_ARRAY && !(a->flags & ZK_SF_FUNCTION)) {
+        // A reference binds the array itself: T is the array type, not a pointer.
+        int32_t array = array_value_record(ctx, a);
+        if (array) {
+            have[which] = array_type_arg(ctx, array, &deduced[which]);
+            return;
+        }
     }
+    // An lvalue reference that is not to const alone binds no rvalue: nothing is deduced.
+    bool literal = a->value_class == ZK_LEVEL_CONSTANT && a->pointer_level == 1 && literal_argument_length(ctx, a) > 0;
+    if (amps == 1 && (!is_const || is_volatile) && a->value_class != ZK_VALUE_TO_LOAD && !literal &&
+        !(a->flags & ZK_SF_FUNCTION))
+        return;
+    AttrRecord t = *a;
     if (t.dimension_count) {
         // An array argument is passed as a pointer to its first element; `a + 1` is one already.
         if (t.kind == ZK_TC_ARRAY || !t.pointer_level)
@@ -2611,7 +2863,7 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
 static int expanded_pack(const TemplateEntry* e, int from, int to)
 {
     const char* text = e->text;
-    int which = -1;
+    int which = -1, depth = 0;
     bool ellipsis = false;
     for (int p = tpl_peek(text, from, to); p < to; p = tpl_peek(text, p, to)) {
         if (tpl_is_name(text, p, to)) {
@@ -2622,7 +2874,9 @@ static int expanded_pack(const TemplateEntry* e, int from, int to)
             p += ZK_TOK_WORD_SIZE;
             continue;
         }
-        if (p + 2 < to && text[p] == '.' && text[p + 1] == '.' && text[p + 2] == '.')
+        depth += text[p] == '<' ? 1 : text[p] == '>' && depth > 0 ? -1 : 0;
+        // "..." inside a template-id (Tup<A...>) expands there, not the parameter.
+        if (p + 2 < to && text[p] == '.' && text[p + 1] == '.' && text[p + 2] == '.' && depth == 0)
             ellipsis = true;
         p = (unsigned char)text[p] < ZK_TOKEN_TEXT ? p + zk_marker_size((unsigned char)text[p]) : p + 1;
     }
@@ -2685,18 +2939,18 @@ static bool call_fits(const TemplateEntry* e, const int* starts, const int* ends
 // Deduces from the call's argument types args[0, n) through the function
 // parameters [starts, ends) of e, np of them; a pack expansion takes the
 // arguments from its place on.
-static void deduce_params(CompileContext* ctx, const TemplateEntry* e, const int* starts, const int* ends, int np,
+static bool deduce_params(CompileContext* ctx, const TemplateEntry* e, const int* starts, const int* ends, int np,
                           const AttrRecord* args, int n, TemplateArg* deduced, bool* have)
 {
     for (int k = 0; k < np; k++) {
         int pack = expanded_pack(e, starts[k], ends[k]);
-        if (pack >= 0) {
-            deduce_pack(ctx, e, starts[k], ends[k], args + (k < n ? k : n), n > k ? n - k : 0, pack, deduced, have);
-            break;
-        }
+        if (pack >= 0)
+            return deduce_pack(ctx, e, starts[k], ends[k], args + (k < n ? k : n), n > k ? n - k : 0, pack, deduced,
+                               have);
         if (k < n)
             deduce_param(ctx, e, starts[k], ends[k], &args[k], deduced, have);
     }
+    return true;
 }
 
 // Deduces the template arguments of function template e from the call's
@@ -2718,11 +2972,14 @@ static int deduce_call_args(CompileContext* ctx, TemplateEntry* e, const AttrRec
     TemplateState* ts = template_state(ctx, false);
     if (ts)
         ts->deduction_mismatch = false;
-    deduce_params(ctx, e, starts, ends, np, args, n, deduced, have);
+    // A pack element that gives no type (an rvalue for T&...) fails the whole deduction.
+    bool packed = deduce_params(ctx, e, starts, ends, np, args, n, deduced, have);
     free(starts);
     ts = template_state(ctx, false);
-    if (ts && ts->deduction_mismatch) {
+    bool mismatch = ts && ts->deduction_mismatch;
+    if (ts)
         ts->deduction_mismatch = false;
+    if (!packed || mismatch) {
         args_clear(deduced, e->param_count);
         return -1;
     }

@@ -688,6 +688,13 @@ int read_array_bounds(CompileContext* ctx, char* text, int* pos, int end, int32_
                       int32_t prior);
 void array_element_type(CompileContext* ctx, const AttrRecord* operand, int32_t array, int dropped,
                         AttrRecord* out);
+// The array type record of a value of array type or of a pointer to an array (0 when it has none).
+int32_t array_value_record(CompileContext* ctx, const AttrRecord* a);
+// The array type record of the array that a pointer value points at: a pointer to an array, the
+// address of one, or an array of arrays decaying to a pointer to its first row (0 for others).
+int32_t array_pointee_record(CompileContext* ctx, const AttrRecord* a);
+// Whether two array type records name the same array type.
+bool array_records_same(CompileContext* ctx, int32_t r, int32_t q);
 // Writes a record into the function's symbol gap when one is open; 0 when out of room (reported).
 int symbol_gap_record(CompileContext* ctx, int name, int line, int copy_from, int child_length);
 // The symbol of an array declarator at '[' (or of an array typedef's object).

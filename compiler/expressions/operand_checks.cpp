@@ -587,9 +587,10 @@ static void base_pointer_access(CompileContext* ctx, const AttrRecord* target, c
     ZK_compile_err(ZK_MSG_MEMBER_AMBIGUOUS, ctx, target->type_symbol, 0, 0, 0, -1);
 }
 
-static bool scoped_enum(CompileContext* ctx, const AttrRecord* a)
+// A target that is a function stands for the value it returns (a member function's result).
+static bool scoped_enum(CompileContext* ctx, const AttrRecord* a, bool target = false)
 {
-    return a->kind <= ZK_TC_LAST_INTEGER && !a->pointer_level && !(a->flags & ZK_SF_FUNCTION) &&
+    return a->kind <= ZK_TC_LAST_INTEGER && !a->pointer_level && (target || !(a->flags & ZK_SF_FUNCTION)) &&
            a->type_symbol > 0 && zk_sym_valid(ctx, a->type_symbol) &&
            (zk_sym(ctx, a->type_symbol)->flags & ZK_CF_SCOPED_ENUM);
 }
@@ -600,6 +601,8 @@ static bool scoped_enum_mismatch(CompileContext* ctx, const AttrRecord* target, 
     if (ctx->settings.c_mode_depth || target->pointer_level || value->pointer_level)
         return false;
     bool t = scoped_enum(ctx, target), v = scoped_enum(ctx, value);
+    if (!t && v && scoped_enum(ctx, target, true))
+        return target->type_symbol != value->type_symbol;  // a function's result of that enumeration
     if (t && v)
         return target->type_symbol != value->type_symbol;
     if (v)
@@ -658,6 +661,25 @@ static bool member_pointer_mismatch(CompileContext* ctx, const AttrRecord* targe
     return !zk_data_member_pointer(value) && base_offset_find(ctx, to, from) != 0;
 }
 
+// The array that a reference names (or a row of it), for a target that is no pointer to an
+// array: checked as a named array is, which decays to a pointer to its element.
+static AttrRecord* array_reference_decayed(CompileContext* ctx, const AttrRecord* t, AttrRecord* v, AttrRecord* element)
+{
+    if (!is_array(v) || v->type_code != ZK_TC_ARRAY || t->type_code == ZK_TC_ARRAY)
+        return v;
+    int32_t array = array_value_record(ctx, v);
+    if (!zk_sym_valid(ctx, array))
+        return v;
+    const SymbolRecord* r = zk_sym(ctx, array);
+    *element = *v;
+    element->type_code = r->type_code;
+    element->pointer_level = r->pointer_level;
+    element->type_symbol = r->type;
+    element->dimension_count = r->dimension_count;
+    element->type_link = 0;
+    return element;
+}
+
 int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* target, AttrRecord* value,
                             int target_result, int value_result, const char* address_code,
                             int32_t address_length, int op)
@@ -668,6 +690,8 @@ int check_assign_conversion(CompileContext* ctx, ByteBuffer* code, AttrRecord* t
         member_pointer_overload(ctx, code, value, target);
     }
     int f = 0;
+    AttrRecord element;
+    value = array_reference_decayed(ctx, target, value, &element);
     bool tl = target->pointer_level > 0, sl = value->pointer_level > 0 || is_array(value);
     if (is_function(target))
         f = 3171;
@@ -738,6 +762,8 @@ int check_return_value(CompileContext* ctx, AttrRecord* result_type, AttrRecord*
     (void)value_result;
     AttrRecord* t = result_type;
     AttrRecord* v = value;
+    AttrRecord element;
+    v = array_reference_decayed(ctx, t, v, &element);
     bool tl = t->pointer_level > 0, sl = v->pointer_level > 0 || is_array(v);
     int d = 0;
     bool t_function_pointer = t->type_code == ZK_TC_FUNCTION && t->pointer_level <= 1;

@@ -88,6 +88,22 @@ static bool same_arith(const AttrRecord* p, const AttrRecord* a)
            (!is_enum(p) || p->type_symbol == a->type_symbol);
 }
 
+// A pointer to an array for a pointer parameter: the same array type matches (a const element
+// added ranks below none), void* takes it as any object pointer, nothing else does.
+static int array_pointer_cost(CompileContext* ctx, const AttrRecord* p, const AttrRecord* a, int32_t pointee,
+                              bool exact_only, int cost)
+{
+    bool p_const = pointee_consts(p) != 0, a_const = pointee_consts(a) != 0;
+    if (a_const && !p_const)
+        return -1;
+    if (p->type_code != ZK_TC_ARRAY)
+        return p->type_code == ZK_TC_VOID && p->pointer_level == 1 && pointee && !exact_only
+                   ? cost + ZK_COST_VOID_POINTER : -1;
+    if (!pointee || !array_records_same(ctx, array_value_record(ctx, p), pointee))
+        return -1;
+    return cost + (p_const != a_const ? ZK_COST_QUALIFY : 0);
+}
+
 // A user conversion of argument a to a class parameter p: a converting
 // constructor of p's class that takes a (explicit ones never convert).
 static int32_t converts_by_constructor(CompileContext* ctx, const AttrRecord* p, const AttrRecord* a, int depth)
@@ -260,6 +276,12 @@ int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRe
             cost += ZK_COST_QUALIFY;
     }
     bool exact_only = by_ref && !const_ref && !(p.flags & ZK_SF_RVALUE_REFERENCE);
+    if (by_ref && p.type_code == ZK_TC_ARRAY && !p.pointer_level) {
+        // A reference to an array binds an array of the same type alone.
+        int32_t want = array_value_record(ctx, &p);
+        int32_t have = a.kind == ZK_TC_ARRAY && !(a.flags & ZK_SF_FUNCTION) ? array_value_record(ctx, &a) : 0;
+        return want && have && array_records_same(ctx, want, have) ? cost : -1;
+    }
     if (is_class_object(&p)) {
         if (is_class_object(&a)) {
             int32_t pc = class_record(ctx, p.type_symbol), ac = class_record(ctx, a.type_symbol);
@@ -312,6 +334,9 @@ int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRe
             return -1;
         return cost + ZK_COST_CONVERSION;
     }
+    int32_t pointee = array_pointee_record(ctx, &a);
+    if ((p.type_code == ZK_TC_ARRAY && p.pointer_level == 1) || pointee)
+        return array_pointer_cost(ctx, &p, &a, pointee, exact_only, cost);
     AttrRecord pa = p, aa = a;
     if (check_call_argument(ctx, &pa, &aa, 0, NULL))
         return -1;

@@ -1146,6 +1146,44 @@ static int zero_of_type(CompileContext* ctx, ByteBuffer* code, int32_t* frame, A
 }
 
 
+// Whether the last token of [from, to) is ']' (a subscript ends there).
+static bool decltype_ends_subscript(const char* text, int32_t from, int32_t to)
+{
+    int last = 0;
+    for (int32_t i = from; i < to;) {
+        unsigned char u = (unsigned char)text[i];
+        if (u < ZK_TOKEN_TEXT) {
+            if (u >= ZK_TOK_FIRST_SIGNIFICANT)
+                last = u;
+            i += zk_marker_size(u);
+        } else {
+            last = u;
+            i++;
+        }
+    }
+    return last == ']';
+}
+
+// Whether [from, to) holds names and "::" alone: an id-expression.
+static bool decltype_names_only(const char* text, int32_t from, int32_t to)
+{
+    bool any = false;
+    for (int32_t i = from; i < to;) {
+        unsigned char u = (unsigned char)text[i];
+        if (u == ZK_TOK_NAME || u == ZK_TOK_SYMBOL) {
+            any = true;
+            i += ZK_TOK_WORD_SIZE;
+        } else if (u < ZK_TOK_FIRST_SIGNIFICANT) {
+            i += zk_marker_size(u);
+        } else if (u == ':' && i + 1 < to && text[i + 1] == ':') {
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return any;
+}
+
 int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                                int32_t* frame, AttrRecord* result, int keyword)
 {
@@ -1181,7 +1219,32 @@ int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text
         ctx->unevaluated_depth--;
         if (lr == ZK_LEVEL_ERROR)
             return lr;
-        decltype_lvalue(ctx, text, p + 1, *pos - 1, lr, result);
+        // A name of a reference has that reference type; a name in parentheses of its own, an lvalue reference.
+        int32_t named = decltype_names_only(text, p + 1, *pos - 1) ? result->symbol : 0;
+        uint32_t reference = 0;
+        if (zk_sym_valid(ctx, named) && !(result->flags & ZK_SF_FUNCTION))
+            reference = zk_sym(ctx, named)->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+        int32_t inner = p + 1;
+        int first = expr_next(ctx, text, &inner, end);
+        bool element = first == '*' || decltype_ends_subscript(text, inner, *pos - 1);
+        if (!named && lr == ZK_LEVEL_ADDRESS && !(result->flags & ZK_SF_FUNCTION) &&
+            ((first == '(' && decltype_names_only(text, inner + 1, *pos - 2)) ||
+             (element && !(zk_is_class_kind(result->kind) && !result->pointer_level))))
+            reference = ZK_SF_REFERENCE;  // (x), a[i] and *p are lvalues: of lvalue reference type
+        int32_t array = result->kind == ZK_TC_ARRAY && !(result->flags & ZK_SF_FUNCTION)
+                            ? array_value_record(ctx, result) : 0;
+        if (array) {
+            // An array's type keeps its dimensions in its record, as an array typedef does.
+            result->type_code = ZK_TC_ARRAY;
+            result->type_link = array;
+            result->dimension_count = zk_sym(ctx, array)->dimension_count;
+            result->size = zk_sym(ctx, array)->size;
+        }
+        if (reference && !(result->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
+            // A reference type, held as the address of its object.
+            result->flags |= reference;
+            result->pointer_level++;
+        }
         result->symbol = 0;
         if (result->kind != ZK_KIND_TYPE_NAME && result->kind == ZK_TC_POINTER)
             result->kind = ZK_KIND_TYPE_NAME;

@@ -1788,11 +1788,27 @@ int decltype_specifier(Block* b)
     t.type_link = a.type_link;
     t.pointer_level = a.pointer_level;
     t.qualifiers = a.qualifiers;
-    if (!type_record_specifier(b, &t, 0)) {
+    int32_t array = 0;
+    bool reference = (a.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE)) != 0;
+    if (a.type_code == ZK_TC_ARRAY && a.pointer_level == (reference ? 1 : 0) && zk_sym_valid(ctx, a.type_link) &&
+        zk_sym(ctx, a.type_link)->kind == ZK_KIND_TYPE_NAME) {
+        // An array type: its record stands as an array typedef would.
+        array = a.type_link;
+        t = *zk_sym(ctx, array);
+        t.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+        t.qualifiers = a.qualifiers;
+    }
+    if (!type_record_specifier(b, &t, array)) {
         ctx->current_line = line;
         return statement_expression(b, false);
     }
-    if (a.flags & ZK_SF_REFERENCE)
+    if (array && reference) {
+        b->spec.pointer_level++;  // a reference to the array, as a reference typedef gives it
+        b->spec.type_pointer_level++;
+    }
+    if (a.flags & ZK_SF_RVALUE_REFERENCE)
+        b->spec.bits |= ZK_DS_RVALUE_REFERENCE;
+    else if (a.flags & ZK_SF_REFERENCE)
         b->spec.bits |= ZK_DS_REFERENCE;
     b->pos = p;
     return ZK_GO_ON;

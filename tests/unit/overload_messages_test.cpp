@@ -31,6 +31,14 @@ TEST(OverloadMessages, ReportedAtTheirLines)
         { "an ambiguous call names both candidates",
           "int f(long a) { return 1; }\nint f(double d) { return 2; }\nint main()\n{\n    return f(1);\n}\n",
           { "ovl.cpp (5):error C2668", "ovl.cpp (1)", "ovl.cpp (2)" } },
+        { "a reference to an array beside a pointer to its element is ambiguous",
+          "int f(int (&a)[3]) { return 1; }\nint f(int* p) { return 2; }\nint main()\n{\n    int a3[3];\n"
+          "    return f(a3);\n}\n",
+          { "ovl.cpp (6):error C2668", "ovl.cpp (1)", "ovl.cpp (2)" } },
+        { "no reference to an array of another bound, nor a pointer to one, takes the array",
+          "int f(int (&a)[4]) { return 1; }\nint f(int (*p)[3]) { return 2; }\nint main()\n{\n    int a3[3];\n"
+          "    return f(a3);\n}\n",
+          { "ovl.cpp (6):error C2665" } },
         { "too many arguments for every overload",
           "int g(int a) { return a; }\nint g(int a, int b) { return b; }\nint main()\n{\n"
           "    return g(1, 2, 3);\n}\n",

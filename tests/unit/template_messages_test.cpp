@@ -136,9 +136,9 @@ TEST(TemplateMessages, ReportedAtTheirLines)
           "struct S { template <class T> T first(T* p) { return *p; } };\nint main()\n{\n    S s;\n"
           "    return s.first(3);\n}\n",
           "tpl.cpp (5):error C2244" },
-        { "an enumeration of a function body as a template argument",
+        { "an enumerator of a function body where a type is wanted",
           "template <class T> struct Box { T item; };\nint main()\n{\n    enum Color { red, green };\n"
-          "    Box<Color>* p = 0;\n    Box<Color> b;\n    return p != 0;\n}\n",
+          "    Box<Color>* p = 0;\n    Box<red> b;\n    return p != 0;\n}\n",
           "tpl.cpp (6):error C2974: 'Box': bad template argument 1 for 'T'" },
         { "a constructor template that does not fit the arguments",
           "struct R { int v; template <class T> R(T* p) : v((int)*p) {} };\nint main()\n{\n    R r(2.5);\n"
@@ -214,6 +214,48 @@ TEST(TemplateMessages, ArgumentTypesShownAsWritten)
         EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
         EXPECT_EQ(text.find("extern"), std::string::npos) << c.what << ":\n" << text;
         EXPECT_EQ(text.find("_inline"), std::string::npos) << c.what << ":\n" << text;
+    }
+}
+
+// A parameter that is an lvalue reference (to no const, or to const volatile) deduces nothing
+// from an rvalue; the call is refused at its line. Lvalues, string literals and const
+// references are taken.
+TEST(TemplateMessages, LvalueReferenceParameterTakesNoRvalue)
+{
+    const char* head = "template <class T> int r(T& a) { return 1; }\n"
+                       "template <class T> int v(volatile T& a) { return 2; }\n"
+                       "template <class T> int cv(const volatile T& a) { return 3; }\n"
+                       "template <class T> int c(const T& a) { return 4; }\n"
+                       "template <class... T> int all(T&... a) { return 5; }\n"
+                       "struct S { int k; };\nint val() { return 1; }\n";
+    struct Case {
+        const char* what;
+        const char* body;
+        const char* message;  // empty: compiled without a message
+    } cases[] = {
+        { "the address of a volatile object for volatile T&", "volatile int x = 1;\n    return v(&x);",
+          "tpl.cpp (11):error C2244: 'template function v': no matching template" },
+        { "a sum for volatile T&", "int x = 1;\n    return v(x + 1);", "tpl.cpp (11):error C2244: 'template function v'" },
+        { "a constant for T&", "return r(3);", "tpl.cpp (10):error C2244: 'template function r'" },
+        { "the address of an object for T&", "int x = 1;\n    return r(&x);", "tpl.cpp (11):error C2244" },
+        { "a call's value for T&", "return r(val());", "tpl.cpp (10):error C2244" },
+        { "a class object made in place for T&", "return r(S());", "tpl.cpp (10):error C2244" },
+        { "a cast to an rvalue reference for T&", "int x = 1;\n    return r(static_cast<int&&>(x));",
+          "tpl.cpp (11):error C2244" },
+        { "a constant for const volatile T&", "return cv(2);", "tpl.cpp (10):error C2244: 'template function cv'" },
+        { "a constant among a pack of T&...", "int x = 1;\n    return all(x, 2);", "tpl.cpp (11):error C2244" },
+        { "lvalues, a literal and const references",
+          "volatile int x = 1;\n    volatile int* p = &x;\n    int y = 2, a[2] = {};\n    S s;\n"
+          "    return v(p) + v(x) + r(y) + r(a[1]) + r(s) + r(\"text\") + cv(y) + c(3) + c(&y) + all(y, s);",
+          "" },
+    };
+    for (const Case& c : cases) {
+        std::string source = std::string(head) + "int main()\n{\n    " + c.body + "\n}\n";
+        std::string text = compile_messages(source);
+        if (*c.message)
+            EXPECT_NE(text.find(c.message), std::string::npos) << c.what << ":\n" << text;
+        else
+            EXPECT_EQ(text.find("error"), std::string::npos) << c.what << ":\n" << text;
     }
 }
 
