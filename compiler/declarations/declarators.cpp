@@ -780,7 +780,9 @@ int32_t array_declarator(CompileContext* ctx, char* text, int* position, int end
             e.type_symbol = type;
             e.type_link = link;
             e.size = (int32_t)esize;
-            r->type_link = array_type_create(ctx, &e, dims + 1, n - 1, 0);
+            // The record may move the symbol store: the parameter is reached again after it.
+            int32_t rows = array_type_create(ctx, &e, dims + 1, n - 1, 0);
+            zk_sym(ctx, s)->type_link = rows;
             zk_sym(ctx, s)->kind = ZK_TC_POINTER;
         }
         zk_sym(ctx, s)->kind = ZK_TC_POINTER;

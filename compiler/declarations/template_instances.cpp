@@ -2590,11 +2590,13 @@ static bool array_type_arg(CompileContext* ctx, int32_t array, TemplateArg* d)
     int dims = r->dimension_count;
     if (!deduced_tokens(ctx, &element, 0, d))
         return false;
+    // Spelled as the array's type record, which reads as a typedef of the array: T& a, T&&... a
+    // and every other declarator around it then declare what they say.
+    free(d->tokens.data);
+    memset(&d->tokens, 0, sizeof d->tokens);
+    text_word(&d->tokens, ZK_TOK_SYMBOL, array);
     for (int k = 0; k < dims; k++) {
         int32_t bound = zk_ir_read32(ctx->symbol_store + array + ZK_SYMBOL_HEAD + 4 * k);
-        text_char(&d->tokens, '[');
-        text_constant(&d->tokens, bound);
-        text_char(&d->tokens, ']');
         size_t w = strlen(d->name);
         snprintf(d->name + w, sizeof d->name - w, "[%d]", (int)bound);
     }

@@ -1244,6 +1244,8 @@ int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text
             // A reference type, held as the address of its object.
             result->flags |= reference;
             result->pointer_level++;
+        } else if (!reference && !named) {
+            decltype_lvalue(ctx, text, p + 1, *pos - 1, lr, result);  // a call or member that gives an lvalue
         }
         result->symbol = 0;
         if (result->kind != ZK_KIND_TYPE_NAME && result->kind == ZK_TC_POINTER)
