@@ -57,6 +57,19 @@ void gen32_esp_op(uint8_t** cur, int digit, int32_t a)
     }
 }
 
+// lea esp, [ebp + d]: esp brought back to a place of the frame.
+void gen32_esp_from_ebp(uint8_t** cur, int32_t d)
+{
+    cg_byte(cur, 0x8D);
+    if (d >= -128 && d <= 127) {
+        cg_byte(cur, 0x65);
+        cg_byte(cur, d);
+    } else {
+        cg_byte(cur, 0xA5);
+        cg_u32(cur, (uint32_t)d);
+    }
+}
+
 // The alignment a function's locals ask for beyond the 4 bytes that the
 // stack has at every call; 0 when a plain frame serves.
 int32_t gen32_frame_alignment(const FunctionRecord* f)
@@ -305,17 +318,8 @@ void gen32_epilogue(CompileContext* ctx, FunctionRecord* f, uint8_t* code, uint8
         // Every push and call of the body is undone by the body, so esp is where the prologue's
         // pushes left it, unless alloca lowered it or a callee outside this compile was left
         // to remove its arguments: then lea esp, [ebp - u - 4k] finds them.
-        if (cg_esp_lowered) {
-            int32_t d = -cg_frame_bias - 4 * k;
-            cg_byte(cur, 0x8D);
-            if (d >= -128) {
-                cg_byte(cur, 0x65);
-                cg_byte(cur, d);
-            } else {
-                cg_byte(cur, 0xA5);
-                cg_u32(cur, (uint32_t)d);
-            }
-        }
+        if (cg_esp_lowered)
+            gen32_esp_from_ebp(cur, -cg_frame_bias - 4 * k);
         for (int i = CG_PRESERVED_COUNT - 1; i >= 0; i--)
             if (saved(g, mask, preserved_regs[i]))
                 cg_byte(cur, 0x58 + preserved_regs[i]);

@@ -120,15 +120,7 @@ bool gen_stack_block_call(CompileContext* ctx, uint8_t* code, uint8_t** cur, int
         return true;
     }
     // lea esp, [ebp - u - the registers the prologue pushed]
-    int32_t d = -cg_frame_bias - cg_saved_below;
-    cg_byte(cur, 0x8D);
-    if (d >= -128) {
-        cg_byte(cur, 0x65);
-        cg_byte(cur, d);
-    } else {
-        cg_byte(cur, 0xA5);
-        cg_u32(cur, (uint32_t)d);
-    }
+    gen32_esp_from_ebp(cur, -cg_frame_bias - cg_saved_below);
     return true;
 }
 

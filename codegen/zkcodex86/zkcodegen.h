@@ -814,6 +814,8 @@ void gen32_sqrt_done(uint8_t** cur, uint8_t* skip);
 // callee: the IR start of a function of this compile, or -1.
 void gen32_fastcall_registers(CompileContext* ctx, uint8_t** cur, const uint8_t* desc, int32_t callee);
 void gen32_esp_op(uint8_t** cur, int digit, int32_t a);
+// lea esp, [ebp + d].
+void gen32_esp_from_ebp(uint8_t** cur, int32_t d);
 // The items whose 32-bit form differs from the shared walk; false for the others.
 bool gen32_item(CompileContext* ctx, uint8_t* code, uint8_t** cur, const uint8_t* p);
 // Support routines of 32-bit code (support32.cpp), by number.

@@ -98,14 +98,10 @@ int32_t argument_dependent_call(CompileContext* ctx, char* text, int32_t pos, in
     if (name <= 0 || !name_hash_id(ctx, name) || qualified_name_is(ctx, name) || ctx->settings.c_mode_depth ||
         ctx->preprocessing_expression || !ctx->namespace_root || !ctx->namespace_root->child_count)
         return 0;
-    AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));
-    if (!args) {
-        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+    int line = ctx->current_line, count = -1;
+    AttrRecord* args = call_arg_types_read(ctx, text, pos, end, &count);
+    if (!args)
         return 0;
-    }
-    int line = ctx->current_line;
-    int count = parse_call_arg_types(ctx, text, pos, end, args, ZK_IR_MAX_ARGS, false);
-    ctx->current_line = line;
     AdlNamespaces list;
     list.count = 0;
     for (int i = 0; i < count && i < ZK_IR_MAX_ARGS; i++)
@@ -141,14 +137,10 @@ int32_t named_operator_call(CompileContext* ctx, char* text, int32_t pos, int32_
     if (name <= 0 || ctx->settings.c_mode_depth || ctx->preprocessing_expression || !ctx->namespace_root ||
         !ctx->namespace_root->child_count)
         return 0;
-    AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));
-    if (!args) {
-        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+    int line = ctx->current_line, count = -1;
+    AttrRecord* args = call_arg_types_read(ctx, text, pos, end, &count);
+    if (!args)
         return 0;
-    }
-    int line = ctx->current_line;
-    int count = parse_call_arg_types(ctx, text, pos, end, args, ZK_IR_MAX_ARGS, false);
-    ctx->current_line = line;
     int32_t cands[ZK_OVERLOAD_MAX];
     int n = count >= 0 ? operator_namespace_candidates(ctx, args, count, name, cands, ZK_OVERLOAD_MAX) : 0;
     int32_t global = using_target(ctx, name_global_symbol(ctx, name));

@@ -189,13 +189,10 @@ int32_t using_overload_choice(CompileContext* ctx, char* text, int32_t pos, int3
     int32_t p = pos;
     if (!several || expr_next(ctx, text, &p, end) != '(')
         return 0;
-    AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));
-    if (!args) {
-        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+    int line = ctx->current_line, count = -1;
+    AttrRecord* args = call_arg_types_read(ctx, text, p, end, &count);
+    if (!args)
         return 0;
-    }
-    int line = ctx->current_line;
-    int count = parse_call_arg_types(ctx, text, p, end, args, ZK_IR_MAX_ARGS, false);
     int32_t chosen = count >= 0 ? resolve_overload_args(ctx, cands, n, args, count, -1, 1, line) : 0;
     ctx->current_line = line;
     free(args);

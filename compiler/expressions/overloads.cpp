@@ -472,6 +472,20 @@ static void trial_end(CompileContext* ctx, const TrialState* t)
     ctx->current_line = t->line;
 }
 
+AttrRecord* call_arg_types_read(CompileContext* ctx, char* text, int32_t pos, int32_t end, int* count)
+{
+    *count = -1;
+    AttrRecord* args = (AttrRecord*)calloc(ZK_IR_MAX_ARGS, sizeof(AttrRecord));
+    if (!args) {
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return NULL;
+    }
+    int line = ctx->current_line;
+    *count = parse_call_arg_types(ctx, text, pos, end, args, ZK_IR_MAX_ARGS, false);
+    ctx->current_line = line;
+    return args;
+}
+
 int parse_call_arg_types(CompileContext* ctx, char* text, int32_t pos, int32_t end, AttrRecord* args, int max,
                          bool bare)
 {

@@ -292,6 +292,10 @@ int qualified_name_at(CompileContext* ctx, const char* text, int pos, int end);
 // trial compile that leaves no code and no message; the count, or -1 when not well formed.
 int parse_call_arg_types(CompileContext* ctx, char* text, int32_t pos, int32_t end, AttrRecord* args, int max,
                          bool bare);
+// The argument types of the call whose group starts at pos, in a block of ZK_IR_MAX_ARGS records
+// (the caller frees it) with their count in *count (-1 when they cannot be read); null after
+// message 1111. The current line is kept.
+AttrRecord* call_arg_types_read(CompileContext* ctx, char* text, int32_t pos, int32_t end, int* count);
 int overload_arg_cost(CompileContext* ctx, const AttrRecord* param, const AttrRecord* arg, int depth);
 // The qualifiers of a call's object (object_const): a set of these, or ZK_OBJECT_NONE without an object.
 enum { ZK_OBJECT_NONE = -1, ZK_OBJECT_CONST = 1, ZK_OBJECT_VOLATILE = 2 };

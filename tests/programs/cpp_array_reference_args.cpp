@@ -18,6 +18,8 @@ template <class A> void is_pointer(A& a) { printf("pointer %d %d\n", (int)(sizeo
 template <class A> void fwd(A&& a) { printf("fwd %d %s\n", (int)sizeof(a), a); show(forward<A>(a)); }
 template <class A> void second(const A& a) { printf("second %d %d\n", (int)sizeof(a), (int)a[1]); }
 template <class A> int total(A& a) { int n = 0; for (auto& x : a) n += x; return n; }
+void list(const char** s, int n) { for (int i = 0; i < n; i++) printf("%s ", s[i]); printf("\n"); }
+template <class A> void names_of(A& a) { list(a, (int)(sizeof a / sizeof a[0])); }
 template <class A> void rows(const A& a) { for (const auto& row : a) printf("%d ", (int)row[0]); printf("\n"); }
 
 typedef char Name[8];
@@ -58,6 +60,8 @@ int main()
     printf("total %d %d\n", total(v), total(cv));
     rows(m);
     call(nm, 2);
+    const char* names[3] = { "ann", "bob", "cy" };
+    names_of(names);
     int* p = v;
     is_pointer(p);
 
