@@ -33,6 +33,10 @@
 #define __builtin_offsetof(type, member) ((size_t)&((type*)0)->member)
 #define __builtin_unreachable() abort()
 #define __builtin_trap() abort()
+/* GNU typeof, as gcc and g++ read it by default: decltype, which gives C no references. */
+#define __typeof__(e) decltype(e)
+#define __typeof(e) decltype(e)
+#define typeof(e) decltype(e)
 
 /* Types the rows use. time_t is 64 bits in both builds; long stays 4 bytes. */
 typedef char* va_list;

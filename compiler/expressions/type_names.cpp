@@ -1240,7 +1240,9 @@ int compile_type_in_expression(CompileContext* ctx, ByteBuffer* code, char* text
             result->dimension_count = zk_sym(ctx, array)->dimension_count;
             result->size = zk_sym(ctx, array)->size;
         }
-        if (reference && !(result->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
+        if (ctx->settings.c_mode_depth) {
+            // C has no references: typeof((x)) and typeof(a[i]) are the object's own type.
+        } else if (reference && !(result->flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))) {
             // A reference type, held as the address of its object.
             result->flags |= reference;
             result->pointer_level++;

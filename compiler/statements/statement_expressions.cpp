@@ -1,6 +1,8 @@
 // Statement expressions, ({ statements; expression; }): the statements are compiled in a
 // scope of their own, and the value of the last one, when it is an expression
 // statement, is the value of the whole; otherwise the whole has type void.
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "block_state.h"
@@ -63,9 +65,23 @@ static int32_t last_expression_statement(CompileContext* ctx, const char* text, 
     return last;
 }
 
+// True when the statement from last to its ";" holds a conditional operator.
+static bool holds_conditional(CompileContext* ctx, const char* text, int32_t last, int32_t semicolon)
+{
+    int at;
+    for (int32_t p = last; byte_at_token(ctx, text, p, semicolon, &at) && at < semicolon;) {
+        unsigned char c = (unsigned char)text[at];
+        if (c == '?')
+            return true;
+        p = at + (c < ZK_TOKEN_TEXT ? zk_marker_size(c) : 1);
+    }
+    return false;
+}
+
 int compile_statement_expression(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                                  int32_t* frame, AttrRecord* r)
 {
+    char* original_text = text;
     int32_t open = *pos;
     int32_t close = open + 1;
     int line = ctx->current_line;
@@ -106,6 +122,52 @@ int compile_statement_expression(CompileContext* ctx, ByteBuffer* code, char* te
     ByteBuffer* own = r->code;
     memset(r, 0, sizeof *r);
     r->code = own;
+    char* held = NULL;
+    int32_t held_length = 0;
+    if (last >= 0 && holds_conditional(ctx, text, last, semicolon)) {
+        // A conditional over the scope's own objects is read from a local that it initialises,
+        // "decltype(e) 0value = e;", compiled as the scope's last statement.
+        if (p < last)
+            ZK_compile_skip_source_code(ctx, text, &p, last, ZK_SKIP_TO_END, NULL);
+        int32_t n = semicolon - last;
+        char name_text[32];
+        int k = snprintf(name_text, sizeof name_text, "0value%d", ctx->compound_literal_count++);
+        int32_t name = ZK_hashAddA(&ctx->name_hash, name_text, k);
+        held_length = 2 * n + 3 * ZK_TOK_WORD_SIZE + 4;
+        held = (char*)calloc((size_t)held_length + ZK_TOKEN_TAIL_ZEROS, 1);
+        if (held) {
+            int32_t q = 0;
+            held[q] = (char)ZK_TOK_NAME;
+            zk_ir_write32(held + q + 1, ZK_KEYWORD_ID(ZK_KW_DECLTYPE));
+            q += ZK_TOK_WORD_SIZE;
+            held[q++] = '(';
+            memcpy(held + q, text + last, (size_t)n);
+            q += n;
+            held[q++] = ')';
+            held[q] = (char)ZK_TOK_NAME;
+            zk_ir_write32(held + q + 1, name);
+            q += ZK_TOK_WORD_SIZE;
+            held[q++] = '=';
+            memcpy(held + q, text + last, (size_t)n);
+            q += n;
+            held[q++] = ';';
+            int32_t value_at = q;
+            held[q] = (char)ZK_TOK_NAME;
+            zk_ir_write32(held + q + 1, name);
+            q += ZK_TOK_WORD_SIZE;
+            held[q++] = ';';
+            held_length = q;
+            int32_t hp = 0;
+            int at_line = ctx->current_line;
+            compile_block(ctx, held, &hp, value_at, code, &frame_size, NULL, ctx->current_function, 0, &nesting,
+                          ZK_BLOCK_COMPOUND);
+            ctx->current_line = at_line;
+            text = held;
+            last = value_at;
+            semicolon = q - 1;
+            p = value_at;
+        }
+    }
     if (last >= 0) {
         if (p < last)
             ZK_compile_skip_source_code(ctx, text, &p, last, ZK_SKIP_TO_END, NULL);  // the lines up to it
@@ -126,6 +188,10 @@ int compile_statement_expression(CompileContext* ctx, ByteBuffer* code, char* te
         *frame = frame_size;
     b.frame = frame_size;
     close_scope(&b, mark);
+    if (held) {
+        free(held);
+        text = original_text;
+    }
     // The walk goes on after the ")", its lines counted.
     ctx->current_line = line;
     p = *pos;
