@@ -905,7 +905,8 @@ static bool prefixed_literal(CompileContext* ctx, const char* text, int* p, int 
     if (!form)
         return false;
     *p = q;
-    bool wide = (form & ZK_PREFIX_WIDE) != 0;
+    int wide = (form & ZK_PREFIX_UNITS32) ? ZK_LITERAL_UNITS32 : (form & ZK_PREFIX_WIDE) ? ZK_LITERAL_WIDE
+             : ZK_LITERAL_NARROW;
     if (form & ZK_PREFIX_RAW)
         pp_scan_raw_literal(ctx, text, p, end, out, wide, last_literal, 1);
     else
