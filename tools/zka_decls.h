@@ -49,6 +49,9 @@ typedef unsigned int _dev_t;
 typedef unsigned short _ino_t;
 typedef unsigned long _fsize_t;
 typedef unsigned short wint_t;
+/* The unit types of u"" and U"": those of uint_least16_t and uint_least32_t. */
+typedef unsigned short char16_t;
+typedef unsigned int char32_t;
 typedef unsigned short wctype_t;
 typedef int mbstate_t;
 typedef int errno_t;

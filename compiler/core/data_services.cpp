@@ -314,7 +314,7 @@ ZKAPI int ZK_STD ZK_compile_get_default_value(CompileContext* ctx, int32_t param
         a->constant = (int64_t)(intptr_t)(ctx->string_pool + rec + 5);
         a->kind = ZK_TC_POINTER;
         a->size = len;
-        a->element_size = (uint8_t)(wide ? ctx->target.wchar_size : 1);
+        a->element_size = (uint8_t)(wide ? zk_string_unit(text, p, n, ctx->target.wchar_size) : 1);
         return a->element_size;
     }
     // The text is compiled from a copy: the evaluator may not change stored text.

@@ -65,8 +65,22 @@ enum {
     ZK_CTL_C_BEGIN = 6,
     ZK_CTL_C_END = 7,
     ZK_CTL_LONG_CONSTANT = 9,  // after an int or unsigned constant written with l: its type is long
+    ZK_CTL_UNITS32 = 10,       // after a wide string whose units are 32-bit (U"...")
     ZK_PACK_STACK_STEP = 8,
 };
+
+// Bytes of one unit of the string literal whose marker is at p: 1 narrow, 4 when a
+// 32-bit-unit control follows a wide one, else the target's wchar_t size.
+static inline int zk_string_unit(const char* text, int p, int end, int wchar_size)
+{
+    unsigned char b = (unsigned char)text[p];
+    if (b != ZK_TOK_WSTRING)
+        return 1;
+    int q = p + ZK_TOK_WORD_SIZE;
+    if (q + ZK_TOK_CONTROL_SIZE <= end && (unsigned char)text[q] == ZK_TOK_CONTROL && (unsigned char)text[q + 1] == ZK_CTL_UNITS32)
+        return 4;
+    return wchar_size > 0 ? wchar_size : 1;
+}
 
 // Keywords: id = ZK_KEYWORD_BASE + row of the sorted keyword table.
 enum {

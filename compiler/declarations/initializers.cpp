@@ -457,24 +457,28 @@ static void init_scalar(Init* in, const InitType* t, int offset)
         deferred_flush(ctx, code, &marks, 0);
 }
 
-// Bytes of one character when a literal of this token fills the array t (a char array from a
-// narrow literal, a wchar_t array from a wide one), else 0.
-static int string_unit(CompileContext* ctx, const InitType* t, unsigned char token)
+// Bytes of one character when the literal at p fills the array t (a char array from a narrow
+// literal, a wchar_t array from a wide one, a 32-bit one from U""), else 0.
+static int string_unit(CompileContext* ctx, const InitType* t, const char* text, int32_t p, int32_t end)
 {
     if (t->ndims != 1 || t->level)
         return 0;
+    unsigned char token = (unsigned char)text[p];
     if (token == ZK_TOK_STRING && t->code <= ZK_TC_UCHAR)
         return 1;
-    if (token == ZK_TOK_WSTRING && t->code == ctx->target.wchar_code)
-        return ctx->target.wchar_size;
-    return 0;
+    if (token != ZK_TOK_WSTRING)
+        return 0;
+    int unit = zk_string_unit(text, p, end, ctx->target.wchar_size);
+    if (unit != ctx->target.wchar_size)
+        return (t->code == ZK_TC_UINT || t->code == ZK_TC_INT) ? unit : 0;
+    return t->code == ctx->target.wchar_code ? unit : 0;
 }
 
 // Copies a string literal into a character array; capacity counts characters.
 static bool init_string(Init* in, const InitType* t, int offset, int capacity)
 {
     CompileContext* ctx = in->ctx;
-    int unit = string_unit(ctx, t, (unsigned char)in->text[*in->pos]);
+    int unit = string_unit(ctx, t, in->text, *in->pos, in->end);
     if (!unit)
         return false;
     int32_t rec = zk_ir_read32(in->text + *in->pos + 1);
@@ -498,10 +502,11 @@ static bool init_string(Init* in, const InitType* t, int offset, int capacity)
             data_write_raw(ctx, in->base + offset, bytes, count * unit);
     } else {
         for (int i = 0; i < count; i++) {
-            int32_t ch = unit == 1 ? (uint8_t)bytes[i] : (uint8_t)bytes[2 * i] | (uint8_t)bytes[2 * i + 1] << 8;
+            int32_t ch = unit == 1 ? (uint8_t)bytes[i] : unit == 2 ? (uint8_t)bytes[2 * i] | (uint8_t)bytes[2 * i + 1] << 8
+                       : (int32_t)zk_ir_read32(bytes + 4 * i);
             ir_item32(ctx, in->code, ZK_IR_INT32, ch);
             push_address(in, in->code, offset + i * unit);
-            ir_byte(ctx, in->code, unit == 1 ? ZK_IR_STORE8 : ZK_IR_STORE16);
+            ir_byte(ctx, in->code, unit == 1 ? ZK_IR_STORE8 : unit == 2 ? ZK_IR_STORE16 : ZK_IR_STORE32);
             ir_byte(ctx, in->code, ZK_IR_POP);
         }
     }
@@ -701,7 +706,7 @@ static int init_array(Init* in, const InitType* t, int offset, bool braced, int 
     element_of(ctx, t, &e);
     int esize = e.size;
     int bound = t->dims[0];
-    int unit = string_unit(ctx, t, (unsigned char)in->text[*in->pos]);
+    int unit = string_unit(ctx, t, in->text, *in->pos, in->end);
     if (unit) {
         int n = 0;
         memcpy(&n, ctx->string_pool + zk_ir_read32(in->text + *in->pos + 1), 4);
@@ -1141,7 +1146,7 @@ int array_init_count(CompileContext* ctx, const char* text, int pos, int end, in
     bool braced = c == '{';
     if (braced)
         pos = ZK_compile_get_nextchar(ctx, text, pos + 1, end, &c);
-    if (int unit = string_unit(ctx, &t, (unsigned char)c)) {
+    if (int unit = c && pos < end ? string_unit(ctx, &t, text, pos, end) : 0) {
         int32_t rec = zk_ir_read32(text + pos + 1), n = 0;
         if (rec >= 0 && (int64_t)rec + 4 <= ctx->string_pool_used)
             memcpy(&n, ctx->string_pool + rec, 4);

@@ -1616,7 +1616,7 @@ static int call_arg_types(CompileContext* ctx, char* text, int open, int end, At
                 int32_t rec = zk_ir_read32(text + q + 1), length = 0;
                 if (rec >= 0 && (int64_t)rec + ZK_STRING_RECORD_TEXT <= ctx->string_pool_used)
                     memcpy(&length, ctx->string_pool + rec, 4);
-                int width = t == ZK_TOK_WSTRING && ctx->target.wchar_size > 0 ? ctx->target.wchar_size : 1;
+                int width = zk_string_unit(text, q, p, ctx->target.wchar_size);
                 if (length >= 0)
                     ts->call_literal_lengths[k] = length / width + 1;  // with its terminating zero
             }

@@ -12,6 +12,7 @@
 
 enum {
     ZK_STRING_TEXT_OFFSET = 5,   // a pool record's text follows its length and header bytes
+    ZK_UNITS32_TERMINATOR_EXTRA = 2,  // zero bytes a U"" text adds to the two the constant area gives
     ZK_MSG_INCREMENT_LVALUE = 2105,
     ZK_MSG_ALLOCA_STARTUP = 1001,        // _alloca in start-up code
     ZK_INNER_ALLOCA_ID = 0x3FF00005,     // the inner function ZK_alloca
@@ -92,7 +93,7 @@ static __attribute__((noinline)) int function_name_literal(CompileContext* ctx, 
         n = 0;
     name[n] = 0;
     n = (int)strlen(name);
-    if (n && fold_string_subscript(ctx, text, pos, end, r, name, n, ZK_TOK_STRING)) {
+    if (n && fold_string_subscript(ctx, text, pos, end, r, name, n, 1)) {
         ir_push_operand(ctx, r, NULL, code);
         return ZK_LEVEL_CONSTANT;
     }
@@ -122,12 +123,15 @@ static int literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
     case ZK_TOK_STRING:
     case ZK_TOK_WSTRING: {
         bool wide = m == ZK_TOK_WSTRING;
+        // U"...": 32-bit units, char32_t (unsigned int) ones where wchar_t is narrower.
+        int unit = zk_string_unit(text, *pos - n, end, ctx->target.wchar_size);
+        bool units32 = wide && unit != ctx->target.wchar_size;
         r->kind = ZK_TC_POINTER;
         r->pointer_level = 1;
-        r->type_code = (uint8_t)(wide ? ctx->target.wchar_code : ZK_TC_CHAR);
-        r->size = wide ? ctx->target.wchar_size : 1;
+        r->type_code = (uint8_t)(units32 ? ZK_TC_UINT : wide ? ctx->target.wchar_code : ZK_TC_CHAR);
+        r->size = unit;
         r->element_size = (uint8_t)r->size;
-        if (wide)
+        if (wide && !units32)
             r->type_symbol = ZK_TS_WCHAR;
         // The literal's text moves from the string pool into the constant area.
         int32_t rec = rd32(p);
@@ -137,11 +141,16 @@ static int literal(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* p
         if (n < 0 || (int64_t)rec + ZK_STRING_TEXT_OFFSET + n > ctx->string_pool_used)
             n = 0;
         if (n && fold_string_subscript(ctx, (char*)text, pos, end, r, ctx->string_pool + rec + ZK_STRING_TEXT_OFFSET,
-                                       n, m)) {
+                                       n, unit)) {
             ir_push_operand(ctx, r, NULL, code);
             return ZK_LEVEL_CONSTANT;
         }
-        r->constant = ZK_compile_set_string_position(ctx, n ? ctx->string_pool + rec + ZK_STRING_TEXT_OFFSET : "", n);
+        // The constant area ends a text with two zero bytes; a 32-bit unit's terminator takes two more,
+        // which the pool keeps after every text.
+        int placed = units32 ? n + ZK_UNITS32_TERMINATOR_EXTRA : n;
+        static const char zeros[ZK_UNITS32_TERMINATOR_EXTRA + 1] = { 0 };
+        r->constant = ZK_compile_set_string_position(ctx, n ? ctx->string_pool + rec + ZK_STRING_TEXT_OFFSET : zeros,
+                                                     placed);
         r->value_class = ZK_LEVEL_CONSTANT;
         ir_item32(ctx, code, ZK_IR_STRING, (int32_t)r->constant);
         return ZK_LEVEL_CONSTANT;
@@ -1524,7 +1533,7 @@ static int unary_primary(CompileContext* ctx, ByteBuffer* code, char* text, int3
 }
 
 int fold_string_subscript(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* result,
-                          const char* chars, int32_t length, int marker)
+                          const char* chars, int32_t length, int unit)
 {
     if (ctx->address_of_depth > 0)
         return 0;
@@ -1538,8 +1547,8 @@ int fold_string_subscript(CompileContext* ctx, char* text, int32_t* pos, int32_t
     AttrRecord index;
     memset(&index, 0, sizeof index);
     int r = ZK_compile_get_const_var(ctx, text, &p, end, &index, 0);
-    bool wide = marker == ZK_TOK_WSTRING;
-    int32_t unit = wide ? ctx->target.wchar_size : 1;
+    if (unit < 1)
+        unit = 1;
     int32_t count = length / (unit > 0 ? unit : 1);
     if (r != ZK_LEVEL_CONSTANT || index.pointer_level || index.kind > ZK_TC_UINT64 || p >= end || text[p] != ']') {
         ctx->current_line = line;
@@ -1554,7 +1563,11 @@ int fold_string_subscript(CompileContext* ctx, char* text, int32_t* pos, int32_t
     }
     int32_t v = 0;
     if (i < count) {
-        if (wide) {
+        if (unit == 4) {
+            uint32_t w;
+            memcpy(&w, chars + i * unit, 4);
+            v = (int32_t)w;
+        } else if (unit == 2) {
             uint16_t w;
             memcpy(&w, chars + i * unit, 2);
             v = w;
@@ -1565,8 +1578,8 @@ int fold_string_subscript(CompileContext* ctx, char* text, int32_t* pos, int32_t
     ByteBuffer* own = result->code;
     memset(result, 0, sizeof *result);
     result->code = own;
-    result->kind = result->type_code = ZK_TC_INT;
-    result->size = wide ? ctx->target.wchar_size : 1;
+    result->kind = result->type_code = unit == 4 ? ZK_TC_UINT : ZK_TC_INT;
+    result->size = unit;
     result->constant = (uint32_t)v;
     result->value_class = ZK_LEVEL_CONSTANT;
     *pos = p + 1;

@@ -601,14 +601,16 @@ static int32_t size_of_operand(CompileContext* ctx, const AttrRecord* a)
     return expr_size_of_kind(ctx, a->kind);
 }
 
-// Size of a string literal that an operand stands for: its record's text and one element.
+// Size of a string literal that an operand stands for: its record's whole units and one element
+// (a U"" text is placed with part of its terminator).
 static int32_t literal_size(CompileContext* ctx, const AttrRecord* a)
 {
     struct Rec { int32_t offset, size, slack; };
     const Rec* r = (const Rec*)ctx->string_records;
+    int32_t unit = a->element_size;
     for (int i = 0; i < ctx->string_record_count; i++)
         if (r[i].offset == (int32_t)a->constant)
-            return r[i].size - r[i].slack + a->element_size;
+            return (unit > 1 ? (r[i].size - r[i].slack) / unit * unit : r[i].size - r[i].slack) + unit;
     return a->element_size;
 }
 
@@ -1338,7 +1340,7 @@ static int64_t unsized_literal_count(CompileContext* ctx, const char* text, int3
                 int32_t rec = zk_ir_read32(text + q + 1), length = 0;
                 if (rec >= 0 && (int64_t)rec + 4 <= ctx->string_pool_used)
                     memcpy(&length, ctx->string_pool + rec, 4);
-                int width = b == ZK_TOK_WSTRING && ctx->target.wchar_size > 0 ? ctx->target.wchar_size : 1;
+                int width = zk_string_unit(text, q, end, ctx->target.wchar_size);
                 if (width == element_size && length >= 0)
                     return length / width + 1;
             }

@@ -535,9 +535,9 @@ int compile_member_selection(CompileContext* ctx, ByteBuffer* code, char* text, 
 int compile_conditional(CompileContext* ctx, ByteBuffer* code, char* text, int32_t* pos, int32_t end,
                         int32_t* frame, AttrRecord* result, int lr, int32_t level_start, int32_t false_mark,
                         int32_t true_mark, const DeferredMarks* entry);
-// Folds a constant subscript of a string literal into its character; 1 when folded.
+// Folds a constant subscript of a string literal of units of `unit` bytes into its character; 1 when folded.
 int fold_string_subscript(CompileContext* ctx, char* text, int32_t* pos, int32_t end, AttrRecord* result,
-                          const char* chars, int32_t length, int marker);
+                          const char* chars, int32_t length, int unit);
 // The constant-name scanner: the position after the tokens of the name at
 // pos when they stand for a value fixed before run time, else 0; `out` is
 // set to 1 for the address of a function not placed yet, `marker` receives

@@ -1,6 +1,7 @@
 // The preprocessor's driver: one walk over a text that appends its token
 // stream to an output, with the directives and conditional groups.
 #include <stdlib.h>
+#include <ctype.h>
 #include <string.h>
 
 #include "zkpreprocess.h"
@@ -737,11 +738,18 @@ static ByteBuffer* gather_directive(CompileContext* ctx, const char* text, int* 
             break;
         }
         bool wide = c == 'L' && (byte_at(text, q + 1, end) == '"' || byte_at(text, q + 1, end) == '\'');
-        int quote = wide ? byte_at(text, q + 1, end) : c;
+        // u'x' and U'x' in #if: the prefix alone, not the end of a name.
+        int prev = q > 0 ? (unsigned char)text[q - 1] : 0;
+        bool unit_prefix = in_if && (c == 'u' || c == 'U') && byte_at(text, q + 1, end) == '\'' &&
+                           !(isalnum(prev) || prev == '_');
+        int quote = wide || unit_prefix ? byte_at(text, q + 1, end) : c;
         if (quote == '"' || quote == '\'' || quote == '`') {
             if (in_if && quote == '\'') {
                 int64_t v = 0;
-                if (pp_scan_literal(ctx, text, &q, end, b, 0, NULL, &v, 1)) {
+                int unit = unit_prefix ? (c == 'U' ? ZK_LITERAL_UNITS32 : ZK_LITERAL_WIDE) : ZK_LITERAL_NARROW;
+                if (unit_prefix)
+                    q++;
+                if (pp_scan_literal(ctx, text, &q, end, b, unit, NULL, &v, 1)) {
                     // A character constant is an int, as in C.
                     uint32_t u = (uint32_t)v;
                     pp_put_marker(ctx, b, u > INT32_MAX ? ZK_TOK_UINT : ZK_TOK_INT, &u, 4);
@@ -905,7 +913,8 @@ static bool prefixed_literal(CompileContext* ctx, const char* text, int* p, int 
     if (!form)
         return false;
     *p = q;
-    bool wide = (form & ZK_PREFIX_WIDE) != 0;
+    int wide = (form & ZK_PREFIX_UNITS32) ? ZK_LITERAL_UNITS32 : (form & ZK_PREFIX_WIDE) ? ZK_LITERAL_WIDE
+             : ZK_LITERAL_NARROW;
     if (form & ZK_PREFIX_RAW)
         pp_scan_raw_literal(ctx, text, p, end, out, wide, last_literal, 1);
     else

@@ -643,6 +643,80 @@ static char* narrow(const char* text, int length, int* out_length)
     return m;
 }
 
+// The kind by which literals join: the marker, or 32-bit units.
+enum { ZK_LITERAL_KIND_UNITS32 = 0x100 };
+static int literal_kind(int wide)
+{
+    return wide == ZK_LITERAL_UNITS32 ? (int)ZK_LITERAL_KIND_UNITS32 : wide ? (int)ZK_TOK_WSTRING : (int)ZK_TOK_STRING;
+}
+
+// 16-bit units (UTF-16) as 32-bit units, a surrogate pair as one; the caller frees the result.
+static char* units_to_32(const char* text, int length, int* out_length)
+{
+    int units = length / 2;
+    uint32_t* w = (uint32_t*)malloc(((size_t)units + 1) * 4);
+    if (!w)
+        return NULL;
+    int n = 0;
+    for (int i = 0; i < units; i++) {
+        uint16_t a, b = 0;
+        memcpy(&a, text + 2 * i, 2);
+        if (i + 1 < units)
+            memcpy(&b, text + 2 * i + 2, 2);
+        if (a >= 0xD800u && a <= 0xDBFFu && b >= 0xDC00u && b <= 0xDFFFu) {
+            w[n++] = 0x10000u + (((uint32_t)a - 0xD800u) << 10) + ((uint32_t)b - 0xDC00u);
+            i++;
+        } else {
+            w[n++] = a;
+        }
+    }
+    *out_length = n * 4;
+    return (char*)w;
+}
+
+// A narrow (GBK) or 16-bit-unit text as 32-bit units; the caller frees the result.
+static char* to_units32(const char* text, int length, bool wide, int* out_length)
+{
+    int n = 0;
+    char* w = wide ? NULL : widen(text, length, &n);
+    if (!wide && !w)
+        return NULL;
+    char* r = units_to_32(wide ? text : w, wide ? length : n, out_length);
+    free(w);
+    return r;
+}
+
+// An earlier narrow or u"" literal joined by a U"" one: the two become one of 32-bit units.
+static int join_as_units32(CompileContext* ctx, int earlier_kind, ByteBuffer* out, int at, const char* text,
+                           int length)
+{
+    int32_t old, n = 0, m = 0;
+    memcpy(&old, out->data + at + 1, 4);
+    if (old < 0 || old + ZK_POOL_HEAD > ctx->string_pool_used)
+        return 0;
+    memcpy(&n, ctx->string_pool + old, 4);
+    char* first = to_units32(ctx->string_pool + old + ZK_POOL_HEAD, n, earlier_kind == ZK_TOK_WSTRING, &m);
+    char* both = first ? (char*)realloc(first, (size_t)m + (size_t)length + 1) : NULL;
+    char mark[5] = { (char)ZK_CTL_UNITS32, 0, 0, 0, 0 };
+    int tail = out->length - (at + ZK_TOK_WORD_SIZE);
+    if (!both || !pp_put_marker(ctx, out, ZK_TOK_CONTROL, mark, 5)) {
+        free(both ? both : first);
+        ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        return 0;
+    }
+    memcpy(both + m, text, (size_t)length);
+    int32_t off = string_pool_add(ctx, both, m + length, -1);
+    free(both);
+    // The control follows the marker at once; what stood after it moves behind the control.
+    char* after = out->data + at + ZK_TOK_WORD_SIZE;
+    memmove(after + ZK_TOK_CONTROL_SIZE, after, (size_t)tail);
+    after[0] = (char)ZK_TOK_CONTROL;
+    memcpy(after + 1, mark, 5);
+    out->data[at] = (char)ZK_TOK_WSTRING;
+    memcpy(out->data + at + 1, &off, 4);
+    return 0;
+}
+
 // The kind of the earlier literal that a literal written now joins, else 0.
 static int joined_literal_kind(const ByteBuffer* out, const int* last_literal)
 {
@@ -653,7 +727,10 @@ static int joined_literal_kind(const ByteBuffer* out, const int* last_literal)
     int earlier_kind = (unsigned char)out->data[at];
     if (earlier_kind != ZK_TOK_STRING && earlier_kind != ZK_TOK_WSTRING)
         return 0;
-    for (int p = at + ZK_TOK_WORD_SIZE; p < out->length;) {
+    int p = at + ZK_TOK_WORD_SIZE;
+    if (zk_string_unit(out->data, at, out->length, 0) == 4)
+        earlier_kind = ZK_LITERAL_KIND_UNITS32, p += ZK_TOK_CONTROL_SIZE;
+    for (; p < out->length;) {
         unsigned char b = (unsigned char)out->data[p];
         if (b <= ZK_TOK_BLANK)
             p++;
@@ -675,7 +752,12 @@ int pp_concat_literal(CompileContext* ctx, int kind, ByteBuffer* out, const char
     char* converted = NULL;
     if (kind != earlier_kind) {
         int n = 0;
-        converted = earlier_kind == ZK_TOK_WSTRING ? widen(text, length, &n) : narrow(text, length, &n);
+        // A U"" literal joins an earlier one of its own kind; a later narrow or u"" one joins it as 32-bit units.
+        converted = earlier_kind == ZK_LITERAL_KIND_UNITS32 ? to_units32(text, length, kind == ZK_TOK_WSTRING, &n)
+                  : kind == ZK_LITERAL_KIND_UNITS32 ? NULL
+                  : earlier_kind == ZK_TOK_WSTRING ? widen(text, length, &n) : narrow(text, length, &n);
+        if (kind == ZK_LITERAL_KIND_UNITS32)
+            return join_as_units32(ctx, earlier_kind, out, at, text, length);
         if (!converted) {
             ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
             return 0;
@@ -694,12 +776,17 @@ int pp_concat_literal(CompileContext* ctx, int kind, ByteBuffer* out, const char
 void pp_emit_string(CompileContext* ctx, ByteBuffer* out, const char* text, int length, int wide,
                     int* last_literal)
 {
-    int kind = wide ? ZK_TOK_WSTRING : ZK_TOK_STRING;
+    int kind = literal_kind(wide);
     if (pp_concat_literal(ctx, kind, out, text, length, last_literal) == 0)
         return;
     int32_t off = string_pool_add(ctx, text, length, -1);
     int at = out->length;
-    if (pp_put_marker(ctx, out, kind, &off, 4) && last_literal)
+    bool put = pp_put_marker(ctx, out, wide ? ZK_TOK_WSTRING : ZK_TOK_STRING, &off, 4);
+    if (put && wide == ZK_LITERAL_UNITS32) {
+        char mark[5] = { (char)ZK_CTL_UNITS32, 0, 0, 0, 0 };
+        put = pp_put_marker(ctx, out, ZK_TOK_CONTROL, mark, 5);
+    }
+    if (put && last_literal)
         *last_literal = at;
 }
 
@@ -733,6 +820,7 @@ struct LiteralText {
     bool wide;
     bool stringized;     // the text of a # operand
     bool universal;      // a universal character name was written
+    bool units32;        // wide with 32-bit units (U"", U'')
 };
 
 static void literal_flush(CompileContext* ctx, LiteralText* t)
@@ -740,19 +828,31 @@ static void literal_flush(CompileContext* ctx, LiteralText* t)
     if (!t->wide || !t->bytes->length)
         return;
     int start = t->units->length;
-    if (pp_put(ctx, t->units, t->bytes->data, t->bytes->length))
+    if (t->units32) {
+        int n = 0;
+        char* w = to_units32(t->bytes->data, t->bytes->length, false, &n);
+        if (!w)
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
+        else
+            pp_put(ctx, t->units, w, n);
+        free(w);
+    } else if (pp_put(ctx, t->units, t->bytes->data, t->bytes->length)) {
         pp_widen_text(ctx, t->units, start);
+    }
     t->bytes->length = 0;
 }
 
 static void literal_value(CompileContext* ctx, LiteralText* t, uint32_t v, bool active)
 {
-    if (v > (t->wide ? 0xFFFFu : 0xFFu)) {
+    if (!t->units32 && v > (t->wide ? 0xFFFFu : 0xFFu)) {
         if (active)
             ZK_compile_err(ZK_MSG_ESCAPE_SIZE, ctx, v, 0, 0, 0, -1);
         return;
     }
-    if (t->wide) {
+    if (t->units32) {
+        literal_flush(ctx, t);
+        pp_put(ctx, t->units, &v, 4);
+    } else if (t->wide) {
         literal_flush(ctx, t);
         uint16_t u = (uint16_t)v;
         pp_put(ctx, t->units, &u, 2);
@@ -771,6 +871,11 @@ static void literal_code_point(CompileContext* ctx, LiteralText* t, uint32_t v, 
     if (basic || v > ZK_UCN_MAX || (v >= ZK_UCN_SURROGATE_FIRST && v <= ZK_UCN_SURROGATE_LAST)) {
         if (active)
             ZK_compile_err(ZK_MSG_UNKNOWN_ESCAPE, ctx, '\\', letter, 0, 0, -1);
+        return;
+    }
+    if (t->units32) {
+        literal_flush(ctx, t);
+        pp_put(ctx, t->units, &v, 4);
         return;
     }
     if (t->wide) {
@@ -818,7 +923,7 @@ static void literal_escape(CompileContext* ctx, LiteralText* t, const char* text
         uint32_t v = 0;
         int n = 0;
         while (p < end && is_hex((unsigned char)text[p])) {
-            if (v <= 0xFFFFFFu)
+            if (v <= 0xFFFFFFFu)
                 v = (v << 4) | (uint32_t)hex_value((unsigned char)text[p]);
             else
                 v = 0xFFFFFFFFu;
@@ -906,7 +1011,7 @@ int pp_scan_literal(CompileContext* ctx, const char* text, int* position, int en
         *position = end;
         return 0;
     }
-    LiteralText t = { bytes, units, wide != 0, quote == ZK_TOK_STRINGIZE, false };
+    LiteralText t = { bytes, units, wide != 0, quote == ZK_TOK_STRINGIZE, false, wide == ZK_LITERAL_UNITS32 };
     bool multi = false, closed = false;
     if (quote == '`' && byte_at(text, p, end) == ZK_TOK_NEWLINE) {
         multi = true;
@@ -964,23 +1069,30 @@ int pp_scan_literal(CompileContext* ctx, const char* text, int* position, int en
         ctx->pp_pool_used = saved;
         return 1;
     }
-    if (t.universal && !t.wide && quote == '"' && !out_char &&
-        joined_literal_kind(out, last_literal) == ZK_TOK_WSTRING) {
+    int joined = t.universal && !t.wide && quote == '"' && !out_char ? joined_literal_kind(out, last_literal) : 0;
+    if (joined == ZK_TOK_WSTRING || joined == ZK_LITERAL_KIND_UNITS32) {
         // Joined to a wide literal, its characters are read as wide ones.
         ctx->pp_pool_used = saved;
         ctx->current_line = line;
         ctx->pp_newlines_owed = owed;
         *position = start;
-        return pp_scan_literal(ctx, text, position, end, out, 1, last_literal, out_char, active);
+        return pp_scan_literal(ctx, text, position, end, out,
+                               joined == ZK_LITERAL_KIND_UNITS32 ? ZK_LITERAL_UNITS32 : ZK_LITERAL_WIDE, last_literal,
+                               out_char, active);
     }
     literal_flush(ctx, &t);
     if (quote == '\'') {
         int64_t value = 0;
         int marker;
-        int n = t.wide ? t.units->length / 2 : t.bytes->length;
+        int n = t.units32 ? t.units->length / 4 : t.wide ? t.units->length / 2 : t.bytes->length;
         if (n < 1 || n > 4) {
             ZK_compile_err(ZK_MSG_CHAR_SIZE, ctx, 0, 0, 0, 0, -1);
-            marker = t.wide ? ZK_TOK_WCHAR : ZK_TOK_CHAR;
+            marker = t.units32 ? ZK_TOK_UINT : t.wide ? ZK_TOK_WCHAR : ZK_TOK_CHAR;
+        } else if (t.units32) {
+            // U'x': a char32_t, an unsigned 32-bit value.
+            uint32_t u;
+            memcpy(&u, t.units->data, 4);
+            value = u, marker = ZK_TOK_UINT;
         } else if (t.wide) {
             uint16_t u;
             memcpy(&u, t.units->data, 2);
@@ -1007,13 +1119,13 @@ int pp_scan_literal(CompileContext* ctx, const char* text, int* position, int en
         }
     } else if (!out_char) {
         ByteBuffer* s = t.wide ? t.units : t.bytes;
-        if (pp_concat_literal(ctx, t.wide ? ZK_TOK_WSTRING : ZK_TOK_STRING, out, s->data, s->length,
-                              last_literal) != 0) {
+        if (pp_concat_literal(ctx, literal_kind(wide), out, s->data, s->length, last_literal) != 0) {
             if (!t.wide)
                 data_file_reference(ctx, s);
-            pp_emit_string(ctx, out, s->data, s->length, t.wide, NULL);
+            int at = out->length;
+            pp_emit_string(ctx, out, s->data, s->length, wide, NULL);
             if (last_literal)
-                *last_literal = out->length - ZK_TOK_WORD_SIZE;
+                *last_literal = at;
         }
     }
     ctx->pp_pool_used = saved;
@@ -1039,6 +1151,8 @@ int pp_literal_prefix(CompileContext* ctx, const char* w, int n, int quote)
         return form | ZK_PREFIX_NARROW;
     if (k == 1 && (w[0] == 'u' || (raw && w[0] == 'L')))
         return form | ZK_PREFIX_WIDE;
+    if (k == 1 && w[0] == 'U')
+        return form | ZK_PREFIX_WIDE | ZK_PREFIX_UNITS32;
     return 0;
 }
 
@@ -1074,7 +1188,7 @@ int pp_scan_raw_literal(CompileContext* ctx, const char* text, int* position, in
     ByteBuffer* bytes = length >= 0 ? pp_borrow(ctx) : NULL;
     ByteBuffer* units = bytes ? pp_borrow(ctx) : NULL;
     bool closed = false;
-    LiteralText t = { bytes, units, wide != 0, false, false };
+    LiteralText t = { bytes, units, wide != 0, false, false, wide == ZK_LITERAL_UNITS32 };
     for (p++; units && p < end; p++) {
         int c = (unsigned char)text[p];
         if (c == ')' && p + 1 + length < end && !memcmp(text + p + 1, text + delimiter, (size_t)length) &&
@@ -1106,11 +1220,11 @@ int pp_scan_raw_literal(CompileContext* ctx, const char* text, int* position, in
     if (active) {
         literal_flush(ctx, &t);
         ByteBuffer* v = t.wide ? t.units : t.bytes;
-        if (pp_concat_literal(ctx, t.wide ? ZK_TOK_WSTRING : ZK_TOK_STRING, out, v->data, v->length,
-                              last_literal) != 0) {
-            pp_emit_string(ctx, out, v->data, v->length, t.wide, NULL);
+        if (pp_concat_literal(ctx, literal_kind(wide), out, v->data, v->length, last_literal) != 0) {
+            int at = out->length;
+            pp_emit_string(ctx, out, v->data, v->length, wide, NULL);
             if (last_literal)
-                *last_literal = out->length - ZK_TOK_WORD_SIZE;
+                *last_literal = at;
         }
     }
     ctx->pp_pool_used = saved;

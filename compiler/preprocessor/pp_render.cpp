@@ -150,19 +150,41 @@ ZKAPI int ZK_STD ZK_compile_pre_get_item(CompileContext* ctx, char* out, int siz
         memcpy(&len, ctx->string_pool + off, 4);
         const char* s = ctx->string_pool + off + ZK_POOL_HEAD;
         char* narrow = NULL;
+        // U"...": its 32-bit units are shown through their UTF-16 form.
+        bool units32 = zk_string_unit(text, p, p + ZK_TOK_WORD_SIZE + ZK_TOK_CONTROL_SIZE, 2) == 4;
+        uint16_t* halves = NULL;
+        if (units32) {
+            int k = 0;
+            halves = (uint16_t*)malloc((size_t)(len / 4) * 4 + 2);
+            if (!halves)
+                break;
+            for (int i = 0; i + 4 <= len; i += 4) {
+                uint32_t v;
+                memcpy(&v, s + i, 4);
+                if (v > 0xFFFFu && v <= ZK_UCN_MAX)
+                    halves[k++] = (uint16_t)(0xD800u | ((v - 0x10000u) >> 10)),
+                    halves[k++] = (uint16_t)(0xDC00u | ((v - 0x10000u) & 0x3FFu));
+                else
+                    halves[k++] = (uint16_t)v;
+            }
+            s = (const char*)halves, len = k * 2;
+        }
         if (b == ZK_TOK_WSTRING) {
             narrow = (char*)malloc((size_t)len * 2 + 1);
-            if (!narrow)
+            if (!narrow) {
+                free(halves);
                 break;
+            }
             len = len / 2 ? ZK_strcpymw(narrow, len * 2 + 1, (const uint16_t*)s, len / 2) : 0;
             s = narrow;
         }
+        free(halves);
         char* quoted = NULL;
         int q = ZK_Precompile_get_str_from_buffer(ctx, s, len, &quoted);
         free(narrow);
         int k = 0;
         if (b == ZK_TOK_WSTRING && size - (blank ? 1 : 0) >= 3) {
-            k = put_item(out, size, "L", 1, blank);
+            k = put_item(out, size, units32 ? "U" : "L", 1, blank);
             blank = false;
         }
         if (quoted)

@@ -255,8 +255,11 @@ int pp_builtin_name(const char* text, int length, int* out_length);
 int pp_builtin_text(CompileContext* ctx, int code, char* buffer, int size);
 // The name of built-in name code; NULL outside the table.
 const char* pp_builtin_text_name(int code);
-// The literal prefixes: u8"" (narrow), u"" and u'' (16-bit units, as L), and the raw R"", LR"", u8R"", uR"".
-enum { ZK_PREFIX_NARROW = 1, ZK_PREFIX_WIDE = 2, ZK_PREFIX_RAW = 4 };
+// The literal prefixes: u8"" (narrow), u"" and u'' (16-bit units, as L), U"" and U'' (32-bit units),
+// and the raw R"", LR"", u8R"", uR"", UR"".
+enum { ZK_PREFIX_NARROW = 1, ZK_PREFIX_WIDE = 2, ZK_PREFIX_RAW = 4, ZK_PREFIX_UNITS32 = 8 };
+// The unit of a literal being read: the `wide` argument of the literal readers.
+enum { ZK_LITERAL_NARROW = 0, ZK_LITERAL_WIDE = 1, ZK_LITERAL_UNITS32 = 2 };
 // The form of the literal whose prefix is the name w of n bytes, the quote following; 0 when it is none.
 int pp_literal_prefix(CompileContext* ctx, const char* w, int n, int quote);
 // The end of the raw literal whose '"' is at p (the end of the line when it is not closed there).

@@ -35,7 +35,7 @@ const char* const kHeaders[] = {
     "string.h", "time.h", "wchar.h", "io.h", "process.h", "direct.h", "malloc.h", "conio.h",
     "pthread.h", "dlfcn.h", "winsock2.h", "windows.h", "fcntl.h", "unistd.h", "sys/stat.h", "sys/types.h",
     "sys/timeb.h", "sys/utime.h", "windef.h", "winbase.h", "wincon.h", "winuser.h", "wingdi.h", "stdalign.h",
-    "stdnoreturn.h",
+    "stdnoreturn.h", "uchar.h",
 };
 
 struct FrontCompile {

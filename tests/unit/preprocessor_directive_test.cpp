@@ -116,6 +116,7 @@ TEST_F(Pre, RenderedTokens)
         { "char* s = \"q\\\"t\\n\";", "char*s=\"q\\\"t\\n\";" },
         { "L\"w\" 'a' L'b' 0x80000000 5000000000", "L\"w\"97 L'b'0x80000000 0x000000012a05f200LL" },
         { "unsigned _int64 v;", "unsigned _int64 v;" },
+        { "U\"w\" U'c' \"a\" U\"b\" u\"c\"", "U\"w\"0x63 U\"abc\"" },
     };
     for (const Case& c : cases) {
         begin();
