@@ -12,6 +12,8 @@ template <class T> int row_sum(T& a) {
     return s + first_of_row(a) + *(*(a + 1) + 1);
 }
 
+static int sum3(const int* p) { return p[0] + p[1] + p[2]; }
+
 static int last_row(int (&r)[2][3]) {
     int (*end)[3] = r + 2;
     return (int)(end - r) * 100 + (end - 1)[0][2] + (int)sizeof(*(r + 1));
@@ -33,6 +35,13 @@ int main() {
     printf("auto %d %d %d %d\n", pa[2], (ar + 1)[0][0], *(*(ar + 1) + 1), first_of_row(ar));
     printf("tmpl %d\n", row_sum(m));
     printf("param %d\n", last_row(m));
+    const int (&cr)[2][3] = m;
+    const int* c1 = cr[1];
+    auto ap = rg;
+    int (*pick)[3] = p[0] ? rg : m;
+    int* flat = *rg;
+    printf("decay %d %d %d %d %d %d\n", ap[1][0], sum3(rg[1]), c1[2], pick[1][1], flat[4], **(rg + 1));
+    printf("sizes %d %d %d\n", (int)sizeof rg, (int)sizeof rg[1], (int)(sizeof(rg + 1) == sizeof(int*)));
     rg[1][2] = 60;
     *(rg + 0)[0] = 11;
     printf("write %d %d\n", m[1][2], m[0][0]);
