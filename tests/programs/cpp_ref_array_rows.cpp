@@ -29,7 +29,7 @@ int main() {
     printf("index %d %d\n", (rg + 1)[0][2], (rg + 0)[1][1]);
     printf("call %d\n", first_of_row(rg));
     int (*q)[3] = rg + 1;
-    printf("q %d same %d\n", q[0][1], q == m + 1);
+    printf("q %d same %d %d %d\n", q[0][1], q == m + 1, &m[1] == q, q != &m[0]);
     auto& ar = m;
     int* pa = ar[0];
     printf("auto %d %d %d %d\n", pa[2], (ar + 1)[0][0], *(*(ar + 1) + 1), first_of_row(ar));
