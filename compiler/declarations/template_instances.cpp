@@ -2604,16 +2604,40 @@ static bool array_type_arg(CompileContext* ctx, int32_t array, TemplateArg* d)
     return !d->tokens.failed && d->name[0];
 }
 
-// The row that an array of arrays decayed to a pointer (`m + 1`) points to: the array of the
-// object's last dimensions but one, when its size is the pointer's step; else 0.
-static int32_t decayed_rows_record(CompileContext* ctx, const AttrRecord* a)
+// The array that a pointer made from an array object points to: a row when an array of arrays
+// decayed (`m + 1`), the array or row itself when its address was taken (`&m[0]`, `&x`). Which one
+// the pointer's step tells: the size of the object's last dimensions (an address of an array of
+// bound 1 is not told from its first element's). 0 when it points to no array.
+static int32_t pointee_array_record(CompileContext* ctx, const AttrRecord* a)
 {
-    AttrRecord row = *a;
-    row.kind = ZK_TC_ARRAY;
-    row.pointer_level = 0;
-    row.dimension_count = (uint8_t)(a->dimension_count - 1);
-    int32_t record = array_value_record(ctx, &row);
-    return zk_sym_valid(ctx, record) && zk_sym(ctx, record)->size == a->size ? record : 0;
+    if (!zk_sym_valid(ctx, a->symbol) || a->type_code == ZK_TC_ARRAY)
+        return 0;
+    const SymbolRecord* v = zk_sym(ctx, a->symbol);
+    int total = v->dimension_count;
+    if (v->kind != ZK_TC_ARRAY || total < a->dimension_count || v->children_length < 4 * total || v->size <= 0)
+        return 0;
+    int64_t cells = 1;
+    for (int k = 0; k < total; k++)
+        cells *= zk_ir_read32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD + 4 * k);
+    if (cells <= 0)
+        return 0;
+    int64_t element = v->size / cells;
+    for (int n = a->dimension_count - 1; n <= a->dimension_count; n++) {
+        if (n < 1)
+            continue;
+        int64_t size = element;
+        for (int k = total - n; k < total; k++)
+            size *= zk_ir_read32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD + 4 * k);
+        int32_t first = zk_ir_read32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD + 4 * (total - n));
+        if (size != a->size || (n == a->dimension_count && first < 2))
+            continue;
+        AttrRecord row = *a;
+        row.kind = ZK_TC_ARRAY;
+        row.pointer_level = 0;
+        row.dimension_count = (uint8_t)n;
+        return array_value_record(ctx, &row);
+    }
+    return 0;
 }
 
 // T deduced as a pointer to the array of record `array`: the array's spelling with a * after it,
@@ -2882,14 +2906,15 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
     if (amps == 1 && (!is_const || is_volatile) && a->value_class != ZK_VALUE_TO_LOAD && !literal &&
         !(a->flags & ZK_SF_FUNCTION))
         return;
-    // An array of arrays decays to a pointer to its first row: T* takes the row's array type, T the pointer.
+    // A pointer to an array (an array of arrays decays to one to its first row): T* takes the
+    // array type, T the pointer.
     int32_t rows = 0;
     if (a->kind == ZK_TC_ARRAY && !(a->flags & ZK_SF_FUNCTION))
         rows = array_pointee_record(ctx, a);
     else if (a->pointer_level == 1 && a->type_code == ZK_TC_ARRAY && !(a->flags & ZK_SF_FUNCTION))
         rows = array_value_record(ctx, a);
-    else if (a->pointer_level == 1 && a->kind == ZK_TC_POINTER && a->dimension_count > 1)
-        rows = decayed_rows_record(ctx, a);
+    else if (a->pointer_level == 1 && a->kind == ZK_TC_POINTER && a->dimension_count && !(a->flags & ZK_SF_FUNCTION))
+        rows = pointee_array_record(ctx, a);
     if (rows && stars <= 1) {
         have[which] = stars ? array_type_arg(ctx, rows, &deduced[which]) : pointer_to_array_arg(ctx, rows, &deduced[which]);
         return;

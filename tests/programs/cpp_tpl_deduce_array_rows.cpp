@@ -1,5 +1,6 @@
 // Template parameters deduced from arrays of arrays: T as the row's array type from T (&)[N]
-// and from T*, and an iterator type as a pointer to a row from the array and from its rows.
+// and from T*, and an iterator type as a pointer to a row from the array, from its rows and from
+// the address of a row or an array.
 #include <stdio.h>
 
 template <class T, int N> int count_rows(T (&)[N]) { return N * 100 + (int)sizeof(T); }
@@ -21,6 +22,8 @@ template <class It> int span(It b, It e) {
 
 template <class It> int plain_span(It b, It e) { return (int)(e - b) * 100 + (int)sizeof(*b) + *b; }
 
+template <class T> int pointee_size(T p) { return (int)sizeof(*p); }
+
 template <class T> int row_of(T* p) { return (int)sizeof(T) * 100 + p[1][1]; }
 
 int main() {
@@ -40,5 +43,9 @@ int main() {
     printf("cube %d %d\n", count_rows(cube), span(cube[1], cube[1] + 3));
     int flat[5] = {3, 1, 4, 1, 5};
     printf("flat %d %d\n", plain_span(flat, flat + 5), plain_span(flat + 1, flat + 2));
+    int one[1] = {9};
+    printf("addresses %d %d %d %d\n", span(&m[0], &m[2]), pointee_size(&flat), pointee_size(&m[1]), pointee_size(&m));
+    printf("elements %d %d %d %d\n", pointee_size(m[1]), pointee_size(flat + 1), pointee_size(one + 0),
+           plain_span(one, one + 1));
     return 0;
 }
