@@ -2604,8 +2604,62 @@ static bool array_type_arg(CompileContext* ctx, int32_t array, TemplateArg* d)
     return !d->tokens.failed && d->name[0];
 }
 
+// The array that a pointer made from an array object points to: a row when an array of arrays
+// decayed (`m + 1`), the array or row itself when its address was taken (`&m[0]`, `&x`). Which one
+// the pointer's step tells: the size of the object's last dimensions (an address of an array of
+// bound 1 is not told from its first element's). 0 when it points to no array.
+static int32_t pointee_array_record(CompileContext* ctx, const AttrRecord* a)
+{
+    if (!zk_sym_valid(ctx, a->symbol) || a->type_code == ZK_TC_ARRAY)
+        return 0;
+    const SymbolRecord* v = zk_sym(ctx, a->symbol);
+    int total = v->dimension_count;
+    if (v->kind != ZK_TC_ARRAY || total < a->dimension_count || v->children_length < 4 * total || v->size <= 0)
+        return 0;
+    int64_t cells = 1;
+    for (int k = 0; k < total; k++)
+        cells *= zk_ir_read32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD + 4 * k);
+    if (cells <= 0)
+        return 0;
+    int64_t element = v->size / cells;
+    for (int n = a->dimension_count - 1; n <= a->dimension_count; n++) {
+        if (n < 1)
+            continue;
+        int64_t size = element;
+        for (int k = total - n; k < total; k++)
+            size *= zk_ir_read32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD + 4 * k);
+        int32_t first = zk_ir_read32(ctx->symbol_store + a->symbol + ZK_SYMBOL_HEAD + 4 * (total - n));
+        if (size != a->size || (n == a->dimension_count && first < 2))
+            continue;
+        AttrRecord row = *a;
+        row.kind = ZK_TC_ARRAY;
+        row.pointer_level = 0;
+        row.dimension_count = (uint8_t)n;
+        return array_value_record(ctx, &row);
+    }
+    return 0;
+}
+
+// T deduced as a pointer to the array of record `array`: the array's spelling with a * after it,
+// which declares a pointer to it as a pointer to an array typedef does.
+static bool pointer_to_array_arg(CompileContext* ctx, int32_t array, TemplateArg* d)
+{
+    if (!array_type_arg(ctx, array, d))
+        return false;
+    text_char(&d->tokens, '*');
+    char* bounds = strchr(d->name, '[');
+    size_t at = bounds ? (size_t)(bounds - d->name) : strlen(d->name);
+    size_t w = strlen(d->name);
+    if (w + 4 > sizeof d->name)
+        return false;
+    memmove(d->name + at + 3, d->name + at, w - at + 1);
+    memcpy(d->name + at, "(*)", 3);
+    return !d->tokens.failed;
+}
+
 // "T (&name)[R][C]...": an array argument of as many dimensions gives T its element type and
-// each bound its dimension; another argument deduces nothing, and the call does not fit.
+// each bound its dimension, one of more dimensions gives T the array of the dimensions left;
+// another argument deduces nothing, and the call does not fit.
 static bool deduce_array_rows(CompileContext* ctx, const TemplateEntry* e, const AttrRecord* a, int which,
                               const int* bounds, int n, int stars, TemplateArg* deduced, bool* have)
 {
@@ -2613,9 +2667,14 @@ static bool deduce_array_rows(CompileContext* ctx, const TemplateEntry* e, const
     if (!zk_sym_valid(ctx, record) || zk_sym(ctx, record)->dimension_count < n)
         return true;
     const SymbolRecord* r = zk_sym(ctx, record);
-    if (r->dimension_count > n)
-        return true;  // T would be an array type, which T (&)[N] does not take here
-    if (which >= 0 && !have[which]) {
+    if (r->dimension_count > n) {
+        if (stars)
+            return true;  // the elements are arrays, not the pointers that T* (&)[N] takes
+        AttrRecord row;
+        array_element_type(ctx, NULL, record, n, &row);
+        if (which >= 0 && !have[which])
+            have[which] = array_type_arg(ctx, row.type_link, &deduced[which]);
+    } else if (which >= 0 && !have[which]) {
         AttrRecord t = *a;
         t.type_code = r->type_code;
         t.pointer_level = r->pointer_level;
@@ -2847,6 +2906,19 @@ static void deduce_param(CompileContext* ctx, const TemplateEntry* e, int from, 
     if (amps == 1 && (!is_const || is_volatile) && a->value_class != ZK_VALUE_TO_LOAD && !literal &&
         !(a->flags & ZK_SF_FUNCTION))
         return;
+    // A pointer to an array (an array of arrays decays to one to its first row): T* takes the
+    // array type, T the pointer.
+    int32_t rows = 0;
+    if (a->kind == ZK_TC_ARRAY && !(a->flags & ZK_SF_FUNCTION))
+        rows = array_pointee_record(ctx, a);
+    else if (a->pointer_level == 1 && a->type_code == ZK_TC_ARRAY && !(a->flags & ZK_SF_FUNCTION))
+        rows = array_value_record(ctx, a);
+    else if (a->pointer_level == 1 && a->kind == ZK_TC_POINTER && a->dimension_count && !(a->flags & ZK_SF_FUNCTION))
+        rows = pointee_array_record(ctx, a);
+    if (rows && stars <= 1) {
+        have[which] = stars ? array_type_arg(ctx, rows, &deduced[which]) : pointer_to_array_arg(ctx, rows, &deduced[which]);
+        return;
+    }
     AttrRecord t = *a;
     if (t.dimension_count) {
         // An array argument is passed as a pointer to its first element; `a + 1` is one already.

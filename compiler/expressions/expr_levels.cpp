@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "zkdeclare.h"
 #include "zkexpr.h"
 #include "zkstatements.h"
 
@@ -76,6 +77,26 @@ static void array_pointer_to_element(CompileContext* ctx, AttrRecord* a)
     a->symbol = 0;
 }
 
+// A pointer to the first row of the array that `whole` describes, the row as its own record;
+// false for an array of one dimension, which decays to its element.
+static bool array_record_to_rows(CompileContext* ctx, AttrRecord* a, int32_t whole)
+{
+    a->type_link = whole;
+    a->dimension_count = 1;
+    int n = zk_sym(ctx, whole)->dimension_count;
+    if (n < 2)
+        return false;
+    AttrRecord row;
+    array_element_type(ctx, NULL, whole, 1, &row);
+    if (!zk_sym_valid(ctx, row.type_link))
+        return false;
+    a->type_link = row.type_link;
+    a->dimension_count = (uint8_t)(n - 1);
+    a->size = row.size;
+    a->symbol = 0;
+    return true;
+}
+
 void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* result)
 {
     if (*result != ZK_LEVEL_ADDRESS)
@@ -85,10 +106,12 @@ void load_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int* res
     a->flags &= ~ZK_SF_BITFIELD;  // a loaded value is no longer a field of its unit
     if (a->kind == ZK_TC_ARRAY) {
         // An array used as a value is the address of its first element.
+        int32_t whole = a->type_code == ZK_TC_ARRAY && !a->pointer_level ? array_value_record(ctx, a) : 0;
         a->size = array_operand_element_size(ctx, a);
         a->kind = ZK_TC_POINTER;
         a->pointer_level++;
-        array_pointer_to_element(ctx, a);
+        if (!whole || !array_record_to_rows(ctx, a, whole))
+            array_pointer_to_element(ctx, a);
     }
     *result = ZK_LEVEL_VALUE;
 }

@@ -348,8 +348,10 @@ bool empty_class_element(CompileContext* ctx, const AttrRecord* a)
 int32_t array_operand_element_size(CompileContext* ctx, const AttrRecord* a)
 {
     // The array that a pointer to an array points to: its type record gives the element;
-    // earlier subscripts have taken the first dimensions of the row type away.
-    if (zk_sym_valid(ctx, a->type_link)) {
+    // earlier subscripts have taken the first dimensions of the row type away. (Of an array of
+    // pointers to arrays the record is that of what its elements point to.)
+    bool array_of_pointers = a->kind == ZK_TC_ARRAY && a->pointer_level > 0;
+    if (zk_sym_valid(ctx, a->type_link) && !array_of_pointers) {
         SymbolRecord* t = zk_sym(ctx, a->type_link);
         int n = t->dimension_count;
         if (n > 0 && t->children_length >= 4 * n && t->address > 0) {

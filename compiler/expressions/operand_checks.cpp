@@ -316,6 +316,18 @@ int additive_common_type(CompileContext* ctx, ByteBuffer* code, int32_t left_end
     return 0;
 }
 
+// True when t points to an array and s is the address of such an array (&m[1] against int (*)[3]):
+// s has the type of the array's first element, the array's size and some of its dimensions.
+static bool array_address(CompileContext* ctx, const AttrRecord* t, const AttrRecord* s)
+{
+    if (t->type_code != ZK_TC_ARRAY || t->pointer_level != 1 || !zk_sym_valid(ctx, t->type_link) ||
+        s->pointer_level != 1 || !s->dimension_count || is_array(s))
+        return false;
+    const SymbolRecord* a = zk_sym(ctx, t->type_link);
+    return !a->pointer_level && s->type_code == a->type_code && s->size == a->size &&
+           (!zk_is_class_kind(a->type_code) || s->type_symbol == a->type);
+}
+
 // Detail of two operands of a non-additive binary operator.
 static int binary_detail(CompileContext* ctx, AttrRecord* left, AttrRecord* right, int op)
 {
@@ -355,7 +367,8 @@ static int binary_detail(CompileContext* ctx, AttrRecord* left, AttrRecord* righ
     }
     if (left->type_code == ZK_TC_VOID || right->type_code == ZK_TC_VOID)
         return 0;
-    if (left->type_code != right->type_code && !row_pointers(left, right) && !row_pointers(right, left))
+    if (left->type_code != right->type_code && !row_pointers(left, right) && !row_pointers(right, left) &&
+        !array_address(ctx, left, right) && !array_address(ctx, right, left))
         return ZK_DETAIL_POINTEE_DIFFER;
     return 0;
 }

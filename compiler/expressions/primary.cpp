@@ -930,6 +930,14 @@ static void take_array_dimension(CompileContext* ctx, AttrRecord* r, int32_t ele
         r->size = element;
         return;
     }
+    if (r->type_code == ZK_TC_ARRAY && r->pointer_level && zk_sym_valid(ctx, r->type_link)) {
+        // An element of an array of pointers to arrays: a pointer to the array of the record.
+        SymbolRecord* t = zk_sym(ctx, r->type_link);
+        r->kind = ZK_TC_POINTER;
+        r->dimension_count = t->dimension_count;
+        r->size = t->size;
+        return;
+    }
     if (r->type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, r->type_link)) {
         // A row reached through a pointer to an array: its element type.
         SymbolRecord* t = zk_sym(ctx, r->type_link);

@@ -2,7 +2,8 @@
 // in a const member function, unary operators on functions and pointer
 // constants, ++ on a class without the operator, lambda captures that repeat
 // their default or copy an array, and virtual functions that an object needs
-// but that never got a body. Each is reported at its line, naming the operand.
+// but that never got a body, pointers to arrays compared with other pointers. Each is
+// reported at its line, naming the operand.
 #include <gtest/gtest.h>
 #include <string>
 
@@ -118,6 +119,28 @@ TEST(OperandMessages, VirtualFunctionsWithoutABody)
     EXPECT_EQ(compile_messages_of("op.cpp", "struct A { virtual int f() = 0; virtual int g(); };\n"
                                             "struct B : A { int f() { return 1; } };\n"
                                             "int main() { B b; return b.g() + b.f(); }\nint A::g() { return 2; }\n"),
+              "");
+}
+
+TEST(OperandMessages, PointersToArraysCompareWithTheirArraysOnly)
+{
+    const char* head = "int main() {\n int m[2][3] = {}, x[4] = {}, y[3] = {};\n int (*q)[3] = m; int* p = y;\n";
+    const Case cases[] = {
+        { "a pointer to the element", "return q == p; }\n",
+          "op.cpp (4):error C2440: '==': cannot convert from 'int *p' to 'int [3] *q[3]'", 1 },
+        { "the address of an array of another bound", "return q != &x; }\n",
+          "op.cpp (4):error C2440: '!=': cannot convert from 'int *x[4]'", 1 },
+        { "an array of the row's bound", "return q == y; }\n",
+          "op.cpp (4):error C2440: '==': cannot convert from 'int *y[3]'", 1 },
+    };
+    for (const Case& c : cases) {
+        std::string source = std::string(head) + c.source;
+        Case whole = { c.what, source.c_str(), c.message, c.count };
+        check(whole);
+    }
+    // The address of a row or of an array of the row's type is such a pointer.
+    EXPECT_EQ(compile_messages_of("op.cpp", (std::string(head) + "return (q == &m[0]) + (&m[1] != q) + (q == &y) + "
+                                                                 "(q + 1 == &m[1]); }\n").c_str()),
               "");
 }
 
