@@ -540,10 +540,8 @@ static bool type_tokens(CompileContext* ctx, TokenText* t, int32_t s, bool throu
     return parts_tokens(ctx, t, &y);
 }
 
-// The type of an init-capture's member, as tokens: that of its value, read silently, as auto
-// takes it (an array decays, the value's own const and a reference are dropped); for a capture
-// by reference the type of the object referred to, const kept.
-static bool init_type_tokens(CompileContext* ctx, TokenText* t, const char* text, const Capture* c)
+// The value of an init-capture, read silently; false when it is no value here.
+static bool init_value(CompileContext* ctx, const char* text, const Capture* c, AttrRecord* out)
 {
     TokenText e;
     memset(&e, 0, sizeof e);
@@ -562,7 +560,31 @@ static bool init_type_tokens(CompileContext* ctx, TokenText* t, const char* text
         ctx->current_line = line;
     }
     tt_free(&e);
-    if (r == ZK_LEVEL_ERROR || v.kind > ZK_TC_CLASS || (v.flags & ZK_SF_FUNCTION))
+    *out = v;
+    return r != ZK_LEVEL_ERROR && v.kind <= ZK_TC_CLASS;
+}
+
+// The function whose pointer an init-capture by copy holds: its value is that function or a
+// pointer to one; 0 for other values.
+static int32_t init_function(CompileContext* ctx, const char* text, const Capture* c)
+{
+    AttrRecord v;
+    if (!c->init_to || c->by_reference || !init_value(ctx, text, c, &v))
+        return 0;
+    if (v.flags & ZK_SF_FUNCTION)
+        return zk_sym_valid(ctx, v.symbol) && (zk_sym(ctx, v.symbol)->flags & ZK_SF_FUNCTION) ? v.symbol : 0;
+    if (v.type_code != ZK_TC_FUNCTION || v.pointer_level != 1 || (v.flags & ZK_SF_MEMBER_POINTER))
+        return 0;
+    return zk_sym_valid(ctx, v.type_link) && (zk_sym(ctx, v.type_link)->flags & ZK_SF_FUNCTION) ? v.type_link : 0;
+}
+
+// The type of an init-capture's member, as tokens: that of its value, read silently, as auto
+// takes it (an array decays, the value's own const and a reference are dropped); for a capture
+// by reference the type of the object referred to, const kept.
+static bool init_type_tokens(CompileContext* ctx, TokenText* t, const char* text, const Capture* c)
+{
+    AttrRecord v;
+    if (!init_value(ctx, text, c, &v) || (v.flags & ZK_SF_FUNCTION))
         return false;
     TypeParts y = { v.type_code, v.type_symbol, v.pointer_level, v.flags, v.qualifiers };
     if (v.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))
@@ -696,22 +718,22 @@ static bool function_pointer_capture(CompileContext* ctx, const Capture* c)
            zk_sym_valid(ctx, r->type_link) && (zk_sym(ctx, r->type_link)->flags & ZK_SF_FUNCTION);
 }
 
-// "R (**name)(P1, P2)": the member declarator of such a capture; false when a part has no spelling.
-static bool function_pointer_member(CompileContext* ctx, TokenText* t, const Capture* c)
+// "R (*name)(P1, P2)" with the given stars: a declarator of a pointer to the function f;
+// false when a part has no spelling.
+static bool function_declarator(CompileContext* ctx, TokenText* t, int32_t f, int stars, int name)
 {
-    SymbolRecord* r = zk_sym(ctx, c->symbol);
-    SymbolRecord* f = zk_sym(ctx, r->type_link);
-    TypeParts result = { f->type_code, f->type, f->pointer_level, f->flags & (ZK_SF_LONG | ZK_SF_SIGNED), f->qualifiers };
-    if (f->flags & ZK_SF_VARIADIC || !parts_tokens(ctx, t, &result))
+    SymbolRecord* r = zk_sym(ctx, f);
+    TypeParts result = { r->type_code, r->type, r->pointer_level, r->flags & (ZK_SF_LONG | ZK_SF_SIGNED), r->qualifiers };
+    if (r->flags & ZK_SF_VARIADIC || !parts_tokens(ctx, t, &result))
         return false;
     tt_char(t, '(');
-    for (int i = 0; i < r->pointer_level + (c->by_reference ? 1 : 0); i++)
+    for (int i = 0; i < stars; i++)
         tt_char(t, '*');
-    tt_name(t, c->name);
+    tt_name(t, name);
     tt_char(t, ')');
     tt_char(t, '(');
     int32_t params[ZK_IR_MAX_ARGS];
-    int n = function_parameters(ctx, r->type_link, params, ZK_IR_MAX_ARGS);
+    int n = function_parameters(ctx, f, params, ZK_IR_MAX_ARGS);
     for (int i = 0; i < n; i++) {
         if (i)
             tt_char(t, ',');
@@ -729,15 +751,24 @@ static bool function_pointer_member(CompileContext* ctx, TokenText* t, const Cap
     return true;
 }
 
-// "*(const void**)&name = arg;" by reference (the variable's address), else
+// "R (**name)(P1, P2)": the member declarator of such a capture.
+static bool function_pointer_member(CompileContext* ctx, TokenText* t, const Capture* c)
+{
+    SymbolRecord* r = zk_sym(ctx, c->symbol);
+    return function_declarator(ctx, t, r->type_link, r->pointer_level + (c->by_reference ? 1 : 0), c->name);
+}
+
+// "*(const void**)&name = arg;" by reference (the variable's address) and for an init-capture
+// of a function (the pointer), else
 // "*(const void**)&name = *(const void* const*)arg;" (its value).
-static void function_pointer_sets(CompileContext* ctx, TokenText* t, const LambdaParts* l)
+static void function_pointer_sets(CompileContext* ctx, TokenText* t, const char* text, const LambdaParts* l)
 {
     for (int i = 0; i < l->count; i++) {
-        if (!function_pointer_capture(ctx, &l->caps[i]))
+        bool init = init_function(ctx, text, &l->caps[i]) != 0;  // given the pointer itself
+        if (!init && !function_pointer_capture(ctx, &l->caps[i]))
             continue;
         for (int side = 0; side < 2; side++) {
-            if (side == 1 && l->caps[i].by_reference) {
+            if (side == 1 && (l->caps[i].by_reference || init)) {
                 tt_name(t, intern(ctx, "0arg%d", i));
                 break;
             }
@@ -861,6 +892,13 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
             tt_char(t, ';');
             continue;
         }
+        if (int32_t f = init_function(ctx, text, &l->caps[i])) {
+            // An init-capture of a function: a pointer to it, "R (*name)(P...)".
+            if (!function_declarator(ctx, t, f, 1, l->caps[i].name))
+                return false;
+            tt_char(t, ';');
+            continue;
+        }
         if (!member_type_tokens(ctx, t, text, &l->caps[i]))
             return false;
         bool array = is_array_capture(ctx, &l->caps[i]);
@@ -899,9 +937,10 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
         if (i)
             tt_char(t, ',');
         if ((is_array_capture(ctx, &l->caps[i]) && !l->caps[i].by_reference) ||
-            function_pointer_capture(ctx, &l->caps[i])) {
+            function_pointer_capture(ctx, &l->caps[i]) || init_function(ctx, text, &l->caps[i])) {
             // An array by copy: its first element's address, its bytes copied in the body; a
-            // pointer to a function: its variable's address.
+            // pointer to a function: its variable's address; an init-capture of a function: the
+            // pointer itself.
             tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
             tt_name(t, ZK_KEYWORD_ID(ZK_KW_VOID));
             tt_char(t, '*');
@@ -942,7 +981,7 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
             break;
         if (i < l->count && ((is_array_capture(ctx, &l->caps[i]) && !l->caps[i].by_reference &&
                               !elements_by_constructor(ctx, &l->caps[i])) ||
-                             function_pointer_capture(ctx, &l->caps[i])))
+                             function_pointer_capture(ctx, &l->caps[i]) || init_function(ctx, text, &l->caps[i])))
             continue;
         tt_char(t, first ? ':' : ',');
         first = false;
@@ -960,7 +999,7 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     }
     tt_char(t, '{');
     array_copies(ctx, t, l);
-    function_pointer_sets(ctx, t, l);
+    function_pointer_sets(ctx, t, text, l);
     tt_char(t, '}');
     // The call operator.
     if (l->generic)
@@ -1274,6 +1313,13 @@ static void construction_args(CompileContext* ctx, TokenText* t, const char* tex
         if (l->caps[i].init_to) {
             if (l->caps[i].by_reference)
                 tt_char(t, '&');
+            if (init_function(ctx, text, &l->caps[i])) {
+                tt_char(t, '(');
+                tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
+                tt_name(t, ZK_KEYWORD_ID(ZK_KW_VOID));
+                tt_char(t, '*');
+                tt_char(t, ')');
+            }
             tt_char(t, '(');
             tt_copy(t, text, l->caps[i].init_from, l->caps[i].init_to);
             tt_char(t, ')');
