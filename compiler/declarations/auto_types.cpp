@@ -649,6 +649,17 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
         returns_lambda = !calls_lambda && behind >= 0 && next_significant(ctx, text, &behind, expr_end) == 0;
         ctx->current_line = line;
     }
+    int32_t owner = zk_sym(ctx, f)->owner;
+    if (returns_lambda && owner && owner == ctx->defining_class && lambda_copies_this(ctx, text, lambda_at, expr_end)) {
+        // Its closure holds a copy of an object whose class is not complete yet: the result is
+        // read once the class is (auto_results_after_class).
+        ctx->scope_depth--;
+        ctx->symbol_store_length = entry;
+        local_index_drop(ctx);
+        ctx->report_mode = mode;
+        ctx->current_line = line;
+        return;
+    }
     if (returns_lambda) {
         // A returned lambda: its class outlives the declaration, at file scope.
         int depth = ctx->scope_depth;
@@ -721,6 +732,47 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
     local_index_drop(ctx);
     ctx->report_mode = mode;
     ctx->current_line = line;
+}
+
+// Reads again the void result of a member function of cls whose body deduces it: in the first
+// pass only those that return a lambda holding a copy of the object, in the second the others
+// that return a value. True when a result was read.
+static bool results_after_class_pass(CompileContext* ctx, int32_t cls, char* text, bool copies_this)
+{
+    bool read = false;
+    for (int i = 0; i < ctx->deferred_body_count; i++) {
+        DeferredBodyRecord r = ctx->deferred_bodies[i];  // the table may grow meanwhile
+        SymbolRecord* f = zk_sym_valid(ctx, r.function) ? zk_sym(ctx, r.function) : NULL;
+        if (!f || !r.deduce_return || f->owner != cls || f->type_code != ZK_TC_VOID || f->pointer_level ||
+            (r.text_place && r.text_place != ZK_BODY_TEXT_STORED))
+            continue;
+        char* texts = r.text_place ? body_texts_copy(ctx) : text;
+        if (!texts)
+            return read;
+        int expr_end = 0, line = ctx->current_line, at = first_return(ctx, texts, r.text_start + 1, r.text_end, &expr_end);
+        int value_at = at;
+        int c = at >= 0 ? next_significant(ctx, texts, &value_at, expr_end) : 0;
+        bool lambda = c == '[' && lambda_copies_this(ctx, texts, value_at, expr_end);
+        if (c && lambda == copies_this) {
+            int32_t scope = ctx->member_scope;
+            ctx->member_scope = cls;
+            auto_result_early(ctx, r.function, texts, r.declarator_start, r.text_start, r.text_end);
+            ctx->member_scope = scope;
+            f = zk_sym(ctx, r.function);
+            read = read || f->type_code != ZK_TC_VOID || f->pointer_level;
+        }
+        ctx->current_line = line;
+        if (texts != text)
+            free(texts);
+    }
+    return read;
+}
+
+void auto_results_after_class(CompileContext* ctx, int32_t cls, char* text)
+{
+    // The results that call those functions are read again once theirs are known.
+    if (cls && results_after_class_pass(ctx, cls, text, true))
+        results_after_class_pass(ctx, cls, text, false);
 }
 
 enum { ZK_REFERENCE_RESULT_STEP = 16, ZK_OOM_REFERENCE_RESULTS = 34404 };

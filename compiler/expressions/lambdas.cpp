@@ -1190,6 +1190,19 @@ bool lambda_text_parts(CompileContext* ctx, char* text, int start, int end, int*
     return true;
 }
 
+bool lambda_copies_this(CompileContext* ctx, char* text, int start, int end)
+{
+    int line = ctx->current_line, mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    LambdaParts l;
+    memset(&l, 0, sizeof l);
+    int close = skip_balanced(ctx, text, start + 1, end, ZK_SKIP_MATCHING_BRACKET);
+    bool ok = close > start && close <= end && read_captures(ctx, text, start + 1, close - 1, &l);
+    ctx->report_mode = mode;
+    ctx->current_line = line;
+    return ok && l.this_captured && l.this_copied;
+}
+
 void lambda_init_captures_declare(CompileContext* ctx, char* text, int start, int end, int32_t f)
 {
     int line = ctx->current_line, mode = ctx->report_mode;
