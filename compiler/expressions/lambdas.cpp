@@ -21,6 +21,7 @@
 enum {
     ZK_OPC_CALL_NAME = 48,  // the operator function name row of operator()
     ZK_LAMBDA_CAPTURES_MAX = 64,
+    ZK_LAMBDA_PARTS_MAX = 16,  // the arguments of an init-capture's object built in place
     ZK_LAMBDA_TABLE_STEP = 8,
     ZK_MSG_LAMBDA_SYNTAX = 2059,
     ZK_SITE_LAMBDA = 21,
@@ -578,6 +579,56 @@ static int32_t init_function(CompileContext* ctx, const char* text, const Captur
     return zk_sym_valid(ctx, v.type_link) && (zk_sym(ctx, v.type_link)->flags & ZK_SF_FUNCTION) ? v.type_link : 0;
 }
 
+// An init-capture by copy whose value is an object made there, "T(a1, a2)" with T naming its
+// class and arguments of no class: its member is built in place from them. The positions of its
+// arguments, [from[k], to[k]), into from and to (at most ZK_LAMBDA_PARTS_MAX); their count, or -1.
+static int in_place_parts(CompileContext* ctx, const char* text, const Capture* c, int* from, int* to)
+{
+    AttrRecord v;
+    int p = c->init_from, line = ctx->current_line;
+    if (!c->init_to || c->by_reference || next_at(ctx, text, &p, c->init_to) != ZK_TOK_NAME ||
+        !init_value(ctx, text, c, &v) || v.pointer_level || v.kind < ZK_TC_STRUCT || v.kind > ZK_TC_CLASS)
+        return -1;
+    int32_t type = lookup(ctx, zk_ir_read32(text + p + 1));
+    int open = p + ZK_TOK_WORD_SIZE;
+    bool names_class = zk_sym_valid(ctx, type) && zk_sym(ctx, type)->kind == ZK_KIND_TYPE_NAME &&
+                       (type == v.type_symbol || zk_sym(ctx, type)->type == v.type_symbol);
+    if (!names_class || next_at(ctx, text, &open, c->init_to) != '(') {
+        ctx->current_line = line;
+        return -1;
+    }
+    int close = skip_balanced(ctx, text, open + 1, c->init_to, ZK_SKIP_MATCHING_PAREN);
+    int behind = close;
+    if (close > c->init_to || next_at(ctx, text, &behind, c->init_to)) {
+        ctx->current_line = line;
+        return -1;  // more follows the object: its value is not the object itself
+    }
+    int n = 0, q = open + 1, last = close - 1;
+    if (next_at(ctx, text, &q, last)) {
+        for (int k = open + 1; k < last && n < ZK_LAMBDA_PARTS_MAX;) {
+            int stop = init_capture_end(text, k, last);
+            Capture part = { 0, 0, false, false, k, stop };
+            if (!init_value(ctx, text, &part, &v) || (v.flags & ZK_SF_FUNCTION) || v.kind == ZK_TC_ARRAY ||
+                (!v.pointer_level && v.kind >= ZK_TC_STRUCT)) {
+                ctx->current_line = line;
+                return -1;  // an argument that would be copied on its way
+            }
+            from[n] = k;
+            to[n++] = stop;
+            k = stop + 1;
+            if (stop >= last)
+                break;
+        }
+    }
+    ctx->current_line = line;
+    return n < ZK_LAMBDA_PARTS_MAX ? n : -1;
+}
+
+static int part_name(CompileContext* ctx, int capture, int part)
+{
+    return intern(ctx, "0part%d", capture * ZK_LAMBDA_PARTS_MAX + part);
+}
+
 // The type of an init-capture's member, as tokens: that of its value, read silently, as auto
 // takes it (an array decays, the value's own const and a reference are dropped); for a capture
 // by reference the type of the object referred to, const kept.
@@ -933,9 +984,25 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     // The constructor: each member from an argument of its own.
     tt_name(t, cls_name);
     tt_char(t, '(');
+    bool listed = false;
     for (int i = 0; i < l->count; i++) {
-        if (i)
+        int from[ZK_LAMBDA_PARTS_MAX], to[ZK_LAMBDA_PARTS_MAX];
+        int parts = in_place_parts(ctx, text, &l->caps[i], from, to);
+        for (int k = 0; k < parts; k++) {
+            // An object built in place: its arguments, each of the type auto gives it.
+            Capture part = { 0, 0, false, false, from[k], to[k] };
+            if (listed)
+                tt_char(t, ',');
+            listed = true;
+            if (!init_type_tokens(ctx, t, text, &part))
+                return false;
+            tt_name(t, part_name(ctx, i, k));
+        }
+        if (parts >= 0)
+            continue;
+        if (listed)
             tt_char(t, ',');
+        listed = true;
         if ((is_array_capture(ctx, &l->caps[i]) && !l->caps[i].by_reference) ||
             function_pointer_capture(ctx, &l->caps[i]) || init_function(ctx, text, &l->caps[i])) {
             // An array by copy: its first element's address, its bytes copied in the body; a
@@ -966,7 +1033,7 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
         tt_name(t, intern(ctx, "0arg%d", i));
     }
     if (l->this_captured) {
-        if (l->count)
+        if (listed)
             tt_char(t, ',');
         if (const_self || l->this_copied)
             tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
@@ -988,6 +1055,19 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
         if (i < l->count && elements_by_constructor(ctx, &l->caps[i])) {
             tt_name(t, l->caps[i].name);
             element_braces(ctx, t, &l->caps[i], intern(ctx, "0arg%d", i));
+            continue;
+        }
+        int from[ZK_LAMBDA_PARTS_MAX], to[ZK_LAMBDA_PARTS_MAX];
+        int parts = i < l->count ? in_place_parts(ctx, text, &l->caps[i], from, to) : -1;
+        if (parts >= 0) {
+            tt_name(t, l->caps[i].name);
+            tt_char(t, '(');
+            for (int k = 0; k < parts; k++) {
+                if (k)
+                    tt_char(t, ',');
+                tt_name(t, part_name(ctx, i, k));
+            }
+            tt_char(t, ')');
             continue;
         }
         tt_name(t, i < l->count ? l->caps[i].name : self);
@@ -1320,9 +1400,24 @@ static bool has_closure(const LambdaParts* l)
 static void construction_args(CompileContext* ctx, TokenText* t, const char* text, const LambdaParts* l)
 {
     tt_char(t, '(');
+    bool listed = false;
     for (int i = 0; i < l->count; i++) {
-        if (i)
+        int from[ZK_LAMBDA_PARTS_MAX], to[ZK_LAMBDA_PARTS_MAX];
+        int parts = in_place_parts(ctx, text, &l->caps[i], from, to);
+        for (int k = 0; k < parts; k++) {
+            // The arguments of an object built in place in the closure.
+            if (listed)
+                tt_char(t, ',');
+            listed = true;
+            tt_char(t, '(');
+            tt_copy(t, text, from[k], to[k]);
+            tt_char(t, ')');
+        }
+        if (parts >= 0)
+            continue;
+        if (listed)
             tt_char(t, ',');
+        listed = true;
         if (l->caps[i].init_to) {
             if (l->caps[i].by_reference)
                 tt_char(t, '&');
@@ -1345,7 +1440,7 @@ static void construction_args(CompileContext* ctx, TokenText* t, const char* tex
         tt_name(t, l->caps[i].name);
     }
     if (l->this_captured) {
-        if (l->count)
+        if (listed)
             tt_char(t, ',');
         tt_name(t, ctx->fixed_names[ZK_FN_THIS]);
     }
