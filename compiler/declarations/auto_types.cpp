@@ -586,10 +586,107 @@ static int statement_end(const char* text, int from, int stop)
     return stop;
 }
 
+static void locals_before_return(CompileContext* ctx, int32_t f, char* text, int body, int at, int nesting = 0);
+
+// "auto name = [..](..) {..};" in [from, to): name declared as a local function of the lambda's
+// parameters, "R name(P...);", whose result is the lambda's (written after "->", or the value of
+// its first return read with its parameters and the locals before that return in scope), so
+// that a return that calls it is typed; the lambda's class is not made here. Generic lambdas
+// are left out.
+static void local_lambda_declare(CompileContext* ctx, int32_t f, char* text, int from, int to, int nesting)
+{
+    int p = from, line = ctx->current_line;
+    if (nesting > ZK_CALLED_LAMBDA_NESTING_MAX || next_significant(ctx, text, &p, to) != ZK_TOK_NAME ||
+        keyword_row_at(ctx, text, p, to) != ZK_KW_AUTO)
+        return;
+    int name_at = p + ZK_TOK_WORD_SIZE;
+    if (next_significant(ctx, text, &name_at, to) != ZK_TOK_NAME || keyword_row_at(ctx, text, name_at, to) >= 0)
+        return;
+    int at = name_at + ZK_TOK_WORD_SIZE;
+    if (next_significant(ctx, text, &at, to) != '=')
+        return;
+    at++;
+    int params = -1, body = 0, body_end = -1, behind;
+    bool parts = next_significant(ctx, text, &at, to) == '[' &&
+                 lambda_text_parts(ctx, text, at, to, &params, &body, &body_end);
+    behind = body_end;
+    // The statement may end at the lambda's '}' (statement_end), its ';' left to the next.
+    int after = parts ? next_significant(ctx, text, &behind, to) : -1;
+    if (after != ';' && after != 0) {
+        ctx->current_line = line;
+        return;
+    }
+    bool trailing = false;
+    int params_end = params >= 0 ? skip_balanced(ctx, text, params + 1, body, ZK_SKIP_MATCHING_PAREN) : -1;
+    ctx->current_line = line;
+    for (int i = params; i >= 0 && i < body;) {
+        unsigned char m = (unsigned char)text[i];
+        if (m == ZK_TOK_NAME && i < params_end && keyword_row_at(ctx, text, i, body) == ZK_KW_AUTO)
+            return;  // generic
+        trailing = trailing || (m == '-' && i + 1 < body && text[i + 1] == '>');
+        i += m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1;
+    }
+    AttrRecord v;
+    memset(&v, 0, sizeof v);
+    v.kind = v.type_code = ZK_TC_VOID;
+    int expr_end = 0, value_at = trailing ? -1 : first_return(ctx, text, body + 1, body_end, &expr_end);
+    if (value_at >= 0) {
+        int entry = ctx->symbol_store_length, probe = value_at;
+        StatementNesting n;
+        if (!params_scope_open(ctx, text, params, body, &n))
+            return;
+        bool read = false;
+        if (!n.failed && next_significant(ctx, text, &probe, expr_end) != '[') {
+            lambda_init_captures_declare(ctx, text, at, to, f);
+            locals_before_return(ctx, f, text, body, value_at, nesting + 1);
+            read = returned_value(ctx, text, value_at, expr_end, &v);
+        }
+        ctx->scope_depth--;
+        ctx->symbol_store_length = entry;
+        local_index_drop(ctx);
+        ctx->current_line = line;
+        if (!read || (v.kind == ZK_TC_VOID && !v.pointer_level))
+            return;  // a value that cannot be read here: the name stays undeclared
+    }
+    // "auto name(P...) -> R;" or "int name(P...);", its result then set from the value.
+    TokenText t;
+    memset(&t, 0, sizeof t);
+    tt_name(&t, ZK_KEYWORD_ID(trailing ? ZK_KW_AUTO : ZK_KW_INT));
+    tt_copy(&t, text, name_at, name_at + ZK_TOK_WORD_SIZE);
+    if (params < 0) {
+        tt_char(&t, '(');
+        tt_char(&t, ')');
+    }
+    for (int i = params >= 0 ? params : body; i < body;) {
+        unsigned char m = (unsigned char)text[i];
+        int size = m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1;
+        if (!(m == ZK_TOK_NAME && keyword_row_at(ctx, text, i, body) == ZK_KW_MUTABLE))
+            tt_copy(&t, text, i, i + size);
+        i += size;
+    }
+    tt_char(&t, ';');
+    if (tt_finish(&t)) {
+        ByteBuffer code = { NULL, 0, 0 };
+        StatementNesting block;
+        memset(&block, 0, sizeof block);
+        int frame = 0, q = 0;
+        compile_block(ctx, t.data, &q, t.length, &code, &frame, NULL, f, 0, &block, ZK_BLOCK_FUNCTION_BODY);
+        free(code.data);
+        int id = zk_ir_read32(text + name_at + 1);
+        int32_t s = ZK_compile_get_variablename(ctx, &id, 2);
+        if (!trailing && id != ZK_NAME_NOT_FOUND && id != ZK_NAME_NO_NAME && zk_sym_valid(ctx, s) &&
+            (zk_sym(ctx, s)->flags & ZK_SF_FUNCTION))
+            result_from_value(ctx, s, &v);
+    }
+    tt_free(&t);
+    ctx->current_line = line;
+}
+
 // The statements of a body before its first return at 'at', compiled silently with their code
 // dropped, so that the locals they declare are seen by the return's value; only when the return
-// stands in the body itself, and but for the statements that make lambdas.
-static void locals_before_return(CompileContext* ctx, int32_t f, char* text, int body, int at)
+// stands in the body itself. A statement that makes a lambda is not compiled: a local that holds
+// one is declared as a function of its result (local_lambda_declare).
+static void locals_before_return(CompileContext* ctx, int32_t f, char* text, int body, int at, int nesting)
 {
     int from = body + 1, stop = at - ZK_TOK_WORD_SIZE, depth = 0;
     for (int i = from; i < stop;) {
@@ -606,11 +703,13 @@ static void locals_before_return(CompileContext* ctx, int32_t f, char* text, int
     for (int p = from; p < stop;) {
         int next = statement_end(text, p, stop);
         if (!body_has_lambda(ctx, text, p, next)) {
-            StatementNesting nesting;
-            memset(&nesting, 0, sizeof nesting);
+            StatementNesting block;
+            memset(&block, 0, sizeof block);
             int frame = 0, q = p;
-            compile_block(ctx, text, &q, next, &code, &frame, NULL, f, 0, &nesting, ZK_BLOCK_FUNCTION_BODY);
+            compile_block(ctx, text, &q, next, &code, &frame, NULL, f, 0, &block, ZK_BLOCK_FUNCTION_BODY);
             code.length = 0;
+        } else {
+            local_lambda_declare(ctx, f, text, p, next, nesting);
         }
         p = next > p ? next : stop;
     }
@@ -648,6 +747,17 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
         calls_lambda = called_lambda(ctx, text, lambda_at, expr_end, &lp, &lb, &behind);
         returns_lambda = !calls_lambda && behind >= 0 && next_significant(ctx, text, &behind, expr_end) == 0;
         ctx->current_line = line;
+    }
+    int32_t owner = zk_sym(ctx, f)->owner;
+    if (returns_lambda && owner && owner == ctx->defining_class && lambda_copies_this(ctx, text, lambda_at, expr_end)) {
+        // Its closure holds a copy of an object whose class is not complete yet: the result is
+        // read once the class is (auto_results_after_class).
+        ctx->scope_depth--;
+        ctx->symbol_store_length = entry;
+        local_index_drop(ctx);
+        ctx->report_mode = mode;
+        ctx->current_line = line;
+        return;
     }
     if (returns_lambda) {
         // A returned lambda: its class outlives the declaration, at file scope.
@@ -721,6 +831,47 @@ void auto_result_early(CompileContext* ctx, int32_t f, char* text, int params, i
     local_index_drop(ctx);
     ctx->report_mode = mode;
     ctx->current_line = line;
+}
+
+// Reads again the void result of a member function of cls whose body deduces it: in the first
+// pass only those that return a lambda holding a copy of the object, in the second the others
+// that return a value. True when a result was read.
+static bool results_after_class_pass(CompileContext* ctx, int32_t cls, char* text, bool copies_this)
+{
+    bool read = false;
+    for (int i = 0; i < ctx->deferred_body_count; i++) {
+        DeferredBodyRecord r = ctx->deferred_bodies[i];  // the table may grow meanwhile
+        SymbolRecord* f = zk_sym_valid(ctx, r.function) ? zk_sym(ctx, r.function) : NULL;
+        if (!f || !r.deduce_return || f->owner != cls || f->type_code != ZK_TC_VOID || f->pointer_level ||
+            (r.text_place && r.text_place != ZK_BODY_TEXT_STORED))
+            continue;
+        char* texts = r.text_place ? body_texts_copy(ctx) : text;
+        if (!texts)
+            return read;
+        int expr_end = 0, line = ctx->current_line, at = first_return(ctx, texts, r.text_start + 1, r.text_end, &expr_end);
+        int value_at = at;
+        int c = at >= 0 ? next_significant(ctx, texts, &value_at, expr_end) : 0;
+        bool lambda = c == '[' && lambda_copies_this(ctx, texts, value_at, expr_end);
+        if (c && lambda == copies_this) {
+            int32_t scope = ctx->member_scope;
+            ctx->member_scope = cls;
+            auto_result_early(ctx, r.function, texts, r.declarator_start, r.text_start, r.text_end);
+            ctx->member_scope = scope;
+            f = zk_sym(ctx, r.function);
+            read = read || f->type_code != ZK_TC_VOID || f->pointer_level;
+        }
+        ctx->current_line = line;
+        if (texts != text)
+            free(texts);
+    }
+    return read;
+}
+
+void auto_results_after_class(CompileContext* ctx, int32_t cls, char* text)
+{
+    // The results that call those functions are read again once theirs are known.
+    if (cls && results_after_class_pass(ctx, cls, text, true))
+        results_after_class_pass(ctx, cls, text, false);
 }
 
 enum { ZK_REFERENCE_RESULT_STEP = 16, ZK_OOM_REFERENCE_RESULTS = 34404 };

@@ -933,6 +933,7 @@ static int32_t class_record_and_members(CompileContext* ctx, char* text, int* po
         layout_member_offsets(ctx, r, 0);
         nested_types_visible(ctx, r);
     }
+    auto_results_after_class(ctx, r, text);
     lambda_results_after_class(ctx, r);
     *size_out = zk_sym(ctx, r)->size;
     return r;

@@ -217,6 +217,12 @@ bool lambda_text_parts(CompileContext* ctx, char* text, int start, int end, int*
 // The init-captures of the lambda at start declared as locals of the open scope, "auto n = (e);"
 // (code dropped, silently), so that its body's values can be read.
 void lambda_init_captures_declare(CompileContext* ctx, char* text, int start, int end, int32_t f);
+// True when the lambda at start captures a copy of the object, "*this".
+bool lambda_copies_this(CompileContext* ctx, char* text, int start, int end);
+// Once class cls is complete: the results of its member functions that return a lambda holding
+// a copy of the object, which could not be made while the class was incomplete; text holds
+// the bodies that are not in the text store.
+void auto_results_after_class(CompileContext* ctx, int32_t cls, char* text);
 // True when cls is the closure class of a lambda (a local class no other scope can name).
 bool lambda_is_closure(CompileContext* ctx, int32_t cls);
 // A lambda of closure class cls standing alone at *pos (bare; else the one argument of the group

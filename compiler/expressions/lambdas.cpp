@@ -21,6 +21,7 @@
 enum {
     ZK_OPC_CALL_NAME = 48,  // the operator function name row of operator()
     ZK_LAMBDA_CAPTURES_MAX = 64,
+    ZK_LAMBDA_PARTS_MAX = 16,  // the arguments of an init-capture's object built in place
     ZK_LAMBDA_TABLE_STEP = 8,
     ZK_MSG_LAMBDA_SYNTAX = 2059,
     ZK_SITE_LAMBDA = 21,
@@ -540,10 +541,8 @@ static bool type_tokens(CompileContext* ctx, TokenText* t, int32_t s, bool throu
     return parts_tokens(ctx, t, &y);
 }
 
-// The type of an init-capture's member, as tokens: that of its value, read silently, as auto
-// takes it (an array decays, the value's own const and a reference are dropped); for a capture
-// by reference the type of the object referred to, const kept.
-static bool init_type_tokens(CompileContext* ctx, TokenText* t, const char* text, const Capture* c)
+// The value of an init-capture, read silently; false when it is no value here.
+static bool init_value(CompileContext* ctx, const char* text, const Capture* c, AttrRecord* out)
 {
     TokenText e;
     memset(&e, 0, sizeof e);
@@ -562,7 +561,81 @@ static bool init_type_tokens(CompileContext* ctx, TokenText* t, const char* text
         ctx->current_line = line;
     }
     tt_free(&e);
-    if (r == ZK_LEVEL_ERROR || v.kind > ZK_TC_CLASS || (v.flags & ZK_SF_FUNCTION))
+    *out = v;
+    return r != ZK_LEVEL_ERROR && v.kind <= ZK_TC_CLASS;
+}
+
+// The function whose pointer an init-capture by copy holds: its value is that function or a
+// pointer to one; 0 for other values.
+static int32_t init_function(CompileContext* ctx, const char* text, const Capture* c)
+{
+    AttrRecord v;
+    if (!c->init_to || c->by_reference || !init_value(ctx, text, c, &v))
+        return 0;
+    if (v.flags & ZK_SF_FUNCTION)
+        return zk_sym_valid(ctx, v.symbol) && (zk_sym(ctx, v.symbol)->flags & ZK_SF_FUNCTION) ? v.symbol : 0;
+    if (v.type_code != ZK_TC_FUNCTION || v.pointer_level != 1 || (v.flags & ZK_SF_MEMBER_POINTER))
+        return 0;
+    return zk_sym_valid(ctx, v.type_link) && (zk_sym(ctx, v.type_link)->flags & ZK_SF_FUNCTION) ? v.type_link : 0;
+}
+
+// An init-capture by copy whose value is an object made there, "T(a1, a2)" with T naming its
+// class and arguments of no class: its member is built in place from them. The positions of its
+// arguments, [from[k], to[k]), into from and to (at most ZK_LAMBDA_PARTS_MAX); their count, or -1.
+static int in_place_parts(CompileContext* ctx, const char* text, const Capture* c, int* from, int* to)
+{
+    AttrRecord v;
+    int p = c->init_from, line = ctx->current_line;
+    if (!c->init_to || c->by_reference || next_at(ctx, text, &p, c->init_to) != ZK_TOK_NAME ||
+        !init_value(ctx, text, c, &v) || v.pointer_level || v.kind < ZK_TC_STRUCT || v.kind > ZK_TC_CLASS)
+        return -1;
+    int32_t type = lookup(ctx, zk_ir_read32(text + p + 1));
+    int open = p + ZK_TOK_WORD_SIZE;
+    bool names_class = zk_sym_valid(ctx, type) && zk_sym(ctx, type)->kind == ZK_KIND_TYPE_NAME &&
+                       (type == v.type_symbol || zk_sym(ctx, type)->type == v.type_symbol);
+    if (!names_class || next_at(ctx, text, &open, c->init_to) != '(') {
+        ctx->current_line = line;
+        return -1;
+    }
+    int close = skip_balanced(ctx, text, open + 1, c->init_to, ZK_SKIP_MATCHING_PAREN);
+    int behind = close;
+    if (close > c->init_to || next_at(ctx, text, &behind, c->init_to)) {
+        ctx->current_line = line;
+        return -1;  // more follows the object: its value is not the object itself
+    }
+    int n = 0, q = open + 1, last = close - 1;
+    if (next_at(ctx, text, &q, last)) {
+        for (int k = open + 1; k < last && n < ZK_LAMBDA_PARTS_MAX;) {
+            int stop = init_capture_end(text, k, last);
+            Capture part = { 0, 0, false, false, k, stop };
+            if (!init_value(ctx, text, &part, &v) || (v.flags & ZK_SF_FUNCTION) || v.kind == ZK_TC_ARRAY ||
+                (!v.pointer_level && v.kind >= ZK_TC_STRUCT)) {
+                ctx->current_line = line;
+                return -1;  // an argument that would be copied on its way
+            }
+            from[n] = k;
+            to[n++] = stop;
+            k = stop + 1;
+            if (stop >= last)
+                break;
+        }
+    }
+    ctx->current_line = line;
+    return n < ZK_LAMBDA_PARTS_MAX ? n : -1;
+}
+
+static int part_name(CompileContext* ctx, int capture, int part)
+{
+    return intern(ctx, "0part%d", capture * ZK_LAMBDA_PARTS_MAX + part);
+}
+
+// The type of an init-capture's member, as tokens: that of its value, read silently, as auto
+// takes it (an array decays, the value's own const and a reference are dropped); for a capture
+// by reference the type of the object referred to, const kept.
+static bool init_type_tokens(CompileContext* ctx, TokenText* t, const char* text, const Capture* c)
+{
+    AttrRecord v;
+    if (!init_value(ctx, text, c, &v) || (v.flags & ZK_SF_FUNCTION))
         return false;
     TypeParts y = { v.type_code, v.type_symbol, v.pointer_level, v.flags, v.qualifiers };
     if (v.flags & (ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE))
@@ -696,22 +769,22 @@ static bool function_pointer_capture(CompileContext* ctx, const Capture* c)
            zk_sym_valid(ctx, r->type_link) && (zk_sym(ctx, r->type_link)->flags & ZK_SF_FUNCTION);
 }
 
-// "R (**name)(P1, P2)": the member declarator of such a capture; false when a part has no spelling.
-static bool function_pointer_member(CompileContext* ctx, TokenText* t, const Capture* c)
+// "R (*name)(P1, P2)" with the given stars: a declarator of a pointer to the function f;
+// false when a part has no spelling.
+static bool function_declarator(CompileContext* ctx, TokenText* t, int32_t f, int stars, int name)
 {
-    SymbolRecord* r = zk_sym(ctx, c->symbol);
-    SymbolRecord* f = zk_sym(ctx, r->type_link);
-    TypeParts result = { f->type_code, f->type, f->pointer_level, f->flags & (ZK_SF_LONG | ZK_SF_SIGNED), f->qualifiers };
-    if (f->flags & ZK_SF_VARIADIC || !parts_tokens(ctx, t, &result))
+    SymbolRecord* r = zk_sym(ctx, f);
+    TypeParts result = { r->type_code, r->type, r->pointer_level, r->flags & (ZK_SF_LONG | ZK_SF_SIGNED), r->qualifiers };
+    if (r->flags & ZK_SF_VARIADIC || !parts_tokens(ctx, t, &result))
         return false;
     tt_char(t, '(');
-    for (int i = 0; i < r->pointer_level + (c->by_reference ? 1 : 0); i++)
+    for (int i = 0; i < stars; i++)
         tt_char(t, '*');
-    tt_name(t, c->name);
+    tt_name(t, name);
     tt_char(t, ')');
     tt_char(t, '(');
     int32_t params[ZK_IR_MAX_ARGS];
-    int n = function_parameters(ctx, r->type_link, params, ZK_IR_MAX_ARGS);
+    int n = function_parameters(ctx, f, params, ZK_IR_MAX_ARGS);
     for (int i = 0; i < n; i++) {
         if (i)
             tt_char(t, ',');
@@ -729,15 +802,24 @@ static bool function_pointer_member(CompileContext* ctx, TokenText* t, const Cap
     return true;
 }
 
-// "*(const void**)&name = arg;" by reference (the variable's address), else
+// "R (**name)(P1, P2)": the member declarator of such a capture.
+static bool function_pointer_member(CompileContext* ctx, TokenText* t, const Capture* c)
+{
+    SymbolRecord* r = zk_sym(ctx, c->symbol);
+    return function_declarator(ctx, t, r->type_link, r->pointer_level + (c->by_reference ? 1 : 0), c->name);
+}
+
+// "*(const void**)&name = arg;" by reference (the variable's address) and for an init-capture
+// of a function (the pointer), else
 // "*(const void**)&name = *(const void* const*)arg;" (its value).
-static void function_pointer_sets(CompileContext* ctx, TokenText* t, const LambdaParts* l)
+static void function_pointer_sets(CompileContext* ctx, TokenText* t, const char* text, const LambdaParts* l)
 {
     for (int i = 0; i < l->count; i++) {
-        if (!function_pointer_capture(ctx, &l->caps[i]))
+        bool init = init_function(ctx, text, &l->caps[i]) != 0;  // given the pointer itself
+        if (!init && !function_pointer_capture(ctx, &l->caps[i]))
             continue;
         for (int side = 0; side < 2; side++) {
-            if (side == 1 && l->caps[i].by_reference) {
+            if (side == 1 && (l->caps[i].by_reference || init)) {
                 tt_name(t, intern(ctx, "0arg%d", i));
                 break;
             }
@@ -861,6 +943,13 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
             tt_char(t, ';');
             continue;
         }
+        if (int32_t f = init_function(ctx, text, &l->caps[i])) {
+            // An init-capture of a function: a pointer to it, "R (*name)(P...)".
+            if (!function_declarator(ctx, t, f, 1, l->caps[i].name))
+                return false;
+            tt_char(t, ';');
+            continue;
+        }
         if (!member_type_tokens(ctx, t, text, &l->caps[i]))
             return false;
         bool array = is_array_capture(ctx, &l->caps[i]);
@@ -895,13 +984,30 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     // The constructor: each member from an argument of its own.
     tt_name(t, cls_name);
     tt_char(t, '(');
+    bool listed = false;
     for (int i = 0; i < l->count; i++) {
-        if (i)
+        int from[ZK_LAMBDA_PARTS_MAX], to[ZK_LAMBDA_PARTS_MAX];
+        int parts = in_place_parts(ctx, text, &l->caps[i], from, to);
+        for (int k = 0; k < parts; k++) {
+            // An object built in place: its arguments, each of the type auto gives it.
+            Capture part = { 0, 0, false, false, from[k], to[k] };
+            if (listed)
+                tt_char(t, ',');
+            listed = true;
+            if (!init_type_tokens(ctx, t, text, &part))
+                return false;
+            tt_name(t, part_name(ctx, i, k));
+        }
+        if (parts >= 0)
+            continue;
+        if (listed)
             tt_char(t, ',');
+        listed = true;
         if ((is_array_capture(ctx, &l->caps[i]) && !l->caps[i].by_reference) ||
-            function_pointer_capture(ctx, &l->caps[i])) {
+            function_pointer_capture(ctx, &l->caps[i]) || init_function(ctx, text, &l->caps[i])) {
             // An array by copy: its first element's address, its bytes copied in the body; a
-            // pointer to a function: its variable's address.
+            // pointer to a function: its variable's address; an init-capture of a function: the
+            // pointer itself.
             tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
             tt_name(t, ZK_KEYWORD_ID(ZK_KW_VOID));
             tt_char(t, '*');
@@ -927,7 +1033,7 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
         tt_name(t, intern(ctx, "0arg%d", i));
     }
     if (l->this_captured) {
-        if (l->count)
+        if (listed)
             tt_char(t, ',');
         if (const_self || l->this_copied)
             tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
@@ -942,13 +1048,26 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
             break;
         if (i < l->count && ((is_array_capture(ctx, &l->caps[i]) && !l->caps[i].by_reference &&
                               !elements_by_constructor(ctx, &l->caps[i])) ||
-                             function_pointer_capture(ctx, &l->caps[i])))
+                             function_pointer_capture(ctx, &l->caps[i]) || init_function(ctx, text, &l->caps[i])))
             continue;
         tt_char(t, first ? ':' : ',');
         first = false;
         if (i < l->count && elements_by_constructor(ctx, &l->caps[i])) {
             tt_name(t, l->caps[i].name);
             element_braces(ctx, t, &l->caps[i], intern(ctx, "0arg%d", i));
+            continue;
+        }
+        int from[ZK_LAMBDA_PARTS_MAX], to[ZK_LAMBDA_PARTS_MAX];
+        int parts = i < l->count ? in_place_parts(ctx, text, &l->caps[i], from, to) : -1;
+        if (parts >= 0) {
+            tt_name(t, l->caps[i].name);
+            tt_char(t, '(');
+            for (int k = 0; k < parts; k++) {
+                if (k)
+                    tt_char(t, ',');
+                tt_name(t, part_name(ctx, i, k));
+            }
+            tt_char(t, ')');
             continue;
         }
         tt_name(t, i < l->count ? l->caps[i].name : self);
@@ -960,7 +1079,7 @@ static bool class_text(CompileContext* ctx, TokenText* t, char* text, const Lamb
     }
     tt_char(t, '{');
     array_copies(ctx, t, l);
-    function_pointer_sets(ctx, t, l);
+    function_pointer_sets(ctx, t, text, l);
     tt_char(t, '}');
     // The call operator.
     if (l->generic)
@@ -1151,6 +1270,19 @@ bool lambda_text_parts(CompileContext* ctx, char* text, int start, int end, int*
     return true;
 }
 
+bool lambda_copies_this(CompileContext* ctx, char* text, int start, int end)
+{
+    int line = ctx->current_line, mode = ctx->report_mode;
+    ctx->report_mode = ZK_REPORT_NONE;
+    LambdaParts l;
+    memset(&l, 0, sizeof l);
+    int close = skip_balanced(ctx, text, start + 1, end, ZK_SKIP_MATCHING_BRACKET);
+    bool ok = close > start && close <= end && read_captures(ctx, text, start + 1, close - 1, &l);
+    ctx->report_mode = mode;
+    ctx->current_line = line;
+    return ok && l.this_captured && l.this_copied;
+}
+
 void lambda_init_captures_declare(CompileContext* ctx, char* text, int start, int end, int32_t f)
 {
     int line = ctx->current_line, mode = ctx->report_mode;
@@ -1268,12 +1400,34 @@ static bool has_closure(const LambdaParts* l)
 static void construction_args(CompileContext* ctx, TokenText* t, const char* text, const LambdaParts* l)
 {
     tt_char(t, '(');
+    bool listed = false;
     for (int i = 0; i < l->count; i++) {
-        if (i)
+        int from[ZK_LAMBDA_PARTS_MAX], to[ZK_LAMBDA_PARTS_MAX];
+        int parts = in_place_parts(ctx, text, &l->caps[i], from, to);
+        for (int k = 0; k < parts; k++) {
+            // The arguments of an object built in place in the closure.
+            if (listed)
+                tt_char(t, ',');
+            listed = true;
+            tt_char(t, '(');
+            tt_copy(t, text, from[k], to[k]);
+            tt_char(t, ')');
+        }
+        if (parts >= 0)
+            continue;
+        if (listed)
             tt_char(t, ',');
+        listed = true;
         if (l->caps[i].init_to) {
             if (l->caps[i].by_reference)
                 tt_char(t, '&');
+            if (init_function(ctx, text, &l->caps[i])) {
+                tt_char(t, '(');
+                tt_name(t, ZK_KEYWORD_ID(ZK_KW_CONST));
+                tt_name(t, ZK_KEYWORD_ID(ZK_KW_VOID));
+                tt_char(t, '*');
+                tt_char(t, ')');
+            }
             tt_char(t, '(');
             tt_copy(t, text, l->caps[i].init_from, l->caps[i].init_to);
             tt_char(t, ')');
@@ -1286,7 +1440,7 @@ static void construction_args(CompileContext* ctx, TokenText* t, const char* tex
         tt_name(t, l->caps[i].name);
     }
     if (l->this_captured) {
-        if (l->count)
+        if (listed)
             tt_char(t, ',');
         tt_name(t, ctx->fixed_names[ZK_FN_THIS]);
     }

@@ -91,8 +91,8 @@ TEST(OperandMessages, LambdaCapturesThatCannotBe)
           "op.cpp (2):error C3488: 'y': a capture by reference after the default '&'", 1 },
         { "copy after the default =", "int main() { int y = 1;\n auto l = [=, y]() { return y; }; return l(); }\n",
           "op.cpp (2):error C3489: 'y': a capture by copy after the default '='", 1 },
-        { "an init-capture of a function", "int two() { return 2; }\nint main() {\n"
-          " return [g = two]() { return g(); }(); }\n",
+        { "an init-capture without a value", "int two() { return 2; }\nint main() {\n"
+          " return [g = ]() { return 2; }(); }\n",
           "op.cpp (3):error C2059: syntax error near '['", 1 },
     };
     for (const Case& c : cases)
@@ -100,6 +100,10 @@ TEST(OperandMessages, LambdaCapturesThatCannotBe)
     EXPECT_EQ(compile_messages_of("op.cpp", "int main() { int y = 1, z = 2;\n"
                                             " auto l = [&, y]() { return y + z; };\n"
                                             " auto m = [=, &y]() { return y + z; }; return l() + m(); }\n"),
+              "");
+    // An init-capture of a function holds a pointer to it.
+    EXPECT_EQ(compile_messages_of("op.cpp", "int two() { return 2; }\nint main() {\n"
+                                            " return [g = two]() { return g(); }() + [g = &two] { return g(); }(); }\n"),
               "");
 }
 
