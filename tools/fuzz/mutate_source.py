@@ -103,7 +103,11 @@ def recursive_macro(text, rng):
 
 
 def self_include(text, rng, own_name):
-    return (b'#include "' + own_name.encode() + b'"\n') * rng.randint(1, 2) + text
+    # Once: a source that includes itself twice doubles at every level, and whole test programs
+    # with class templates take minutes to refuse that way (the README says so); the reduced
+    # sources of tools/fuzz/regress keep the doubling case.
+    rng.randint(1, 2)  # the draw is kept, so that the cases after it stay as they were
+    return b'#include "' + own_name.encode() + b'"\n' + text
 
 
 def source_mutation(text, rng, own_name, nest_limit):
