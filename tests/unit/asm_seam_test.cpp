@@ -62,10 +62,22 @@ intptr_t assemble_block(void* self, intptr_t ctx, intptr_t text, intptr_t pos, i
     seen.push_back(s);
     if (assembler_answer == ZK_ASM_FAILED)
         return ZK_ASM_FAILED;
+    // Token by token to the '}': a name's id may hold that byte.
     const char* t = (const char*)text;
-    while (*p < end && t[*p] != '}')
-        (*p)++;
-    (*p)++;
+    for (;;) {
+        char b = 0;
+        int q = ZK_compile_get_nextchar((CompileContext*)ctx, (char*)text, *p, (int)end, &b);
+        if (q >= end) {
+            *p = (int)end;
+            break;
+        }
+        if (b == '}') {
+            *p = q + 1;
+            break;
+        }
+        unsigned char m = (unsigned char)t[q];
+        *p = q + (m < ZK_TOKEN_TEXT ? zk_marker_size(m) : 1);
+    }
     if (write_external_block)
         append_external_block((ByteBuffer*)code);
     return assembler_answer;
