@@ -919,6 +919,17 @@ static inline int zk_nextchar(CompileContext* ctx, const char* text, int positio
     }
     return ZK_compile_get_nextchar(ctx, text, position, end, ch);
 }
+// The significant byte at or after p (0 at the end), its position in *at; the line counter is left
+// as it was, for a look ahead that reads no further.
+static inline int zk_peek_significant(CompileContext* ctx, const char* text, int32_t p, int32_t end, int32_t* at)
+{
+    int line = ctx->current_line;
+    char c = 0;
+    int32_t q = ZK_compile_get_nextchar(ctx, text, p, end, &c);
+    ctx->current_line = line;
+    *at = q;
+    return q < end ? (unsigned char)c : 0;
+}
 ZKAPI int ZK_STD ZK_compile_skip_source_code(CompileContext* ctx, const char* text, int* position, int end,
                                              int mode, void* out);
 ZKAPI int ZK_getbuf_filename(CompileContext* ctx, const char* text, int* position, int end, char* buffer,

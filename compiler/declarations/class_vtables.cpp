@@ -743,10 +743,7 @@ int32_t class_vtable_address(CompileContext* ctx, int32_t cls)
 // A pointer-sized constant stored by the start-up code at a static offset.
 static void static_word(CompileContext* ctx, ByteBuffer* ir, int32_t at, int64_t value)
 {
-    if (ctx->target.pointer_size == 8)
-        ir_item64(ctx, ir, ZK_IR_INT64, value);
-    else
-        ir_item32(ctx, ir, ZK_IR_INT32, (int32_t)value);
+    ir_push_pointer_constant(ctx, ir, value);
     ir_item32(ctx, ir, ZK_IR_STATIC, at);
     ir_byte(ctx, ir, ctx->target.ir_store_pointer);
     ir_byte(ctx, ir, ZK_IR_POP);

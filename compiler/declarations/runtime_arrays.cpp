@@ -41,21 +41,13 @@ static int32_t bound_add(CompileContext* ctx, const char* code, int32_t length)
     return ZK_DIM_RUNTIME - (l->count / 2 - 1);
 }
 
-static void push_size_constant(CompileContext* ctx, ByteBuffer* code, int64_t v)
-{
-    if (ctx->target.pointer_size == 8)
-        ir_item64(ctx, code, ZK_IR_INT64, v);
-    else
-        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)v);
-}
-
 // The code of bound d appended to code (a zero when it has none: an unspecified bound).
 static void bound_code(CompileContext* ctx, ByteBuffer* code, int32_t d)
 {
     DeclState* dst = decl_state(ctx);
     int32_t k = ZK_DIM_RUNTIME - d;
     if (!dst || k < 0 || 2 * k + 1 >= dst->bounds.count || dst->bounds.data[2 * k + 1] == 0) {
-        push_size_constant(ctx, code, 0);
+        ir_push_pointer_constant(ctx, code, 0);
         return;
     }
     int32_t start = dst->bounds.data[2 * k], length = dst->bounds.data[2 * k + 1];
@@ -75,7 +67,7 @@ int32_t runtime_bound_unspecified(CompileContext* ctx)
 int32_t runtime_bound_constant(CompileContext* ctx, int32_t value)
 {
     ByteBuffer code = { NULL, 0, 0 };
-    push_size_constant(ctx, &code, value);
+    ir_push_pointer_constant(ctx, &code, value);
     int32_t dim = bound_add(ctx, code.data, code.length);
     free(code.data);
     return dim;
@@ -192,7 +184,7 @@ void dims_extent_code(CompileContext* ctx, ByteBuffer* code, int32_t s, int firs
     if (pushed)
         ir_mul_imm(ctx, code, factor);
     else
-        push_size_constant(ctx, code, factor);
+        ir_push_pointer_constant(ctx, code, factor);
 }
 
 int32_t vla_object_bound(CompileContext* ctx, int32_t s)

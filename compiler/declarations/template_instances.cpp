@@ -2657,6 +2657,23 @@ static bool pointer_to_array_arg(CompileContext* ctx, int32_t array, TemplateArg
     return !d->tokens.failed;
 }
 
+// The element type of an array argument as a type argument: of `record` (the array's type record)
+// when there is one, else of the argument itself; `stars` pointer levels taken off.
+static bool element_type_arg(CompileContext* ctx, AttrRecord t, const SymbolRecord* record, int stars,
+                             TemplateArg* d)
+{
+    if (record) {
+        t.type_code = record->type_code;
+        t.pointer_level = record->pointer_level;
+        t.type_symbol = record->type;
+        t.type_link = 0;
+    }
+    t.kind = t.pointer_level ? ZK_TC_POINTER : t.type_code;
+    t.dimension_count = 0;
+    t.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
+    return deduced_tokens(ctx, &t, stars, d);
+}
+
 // "T (&name)[R][C]...": an array argument of as many dimensions gives T its element type and
 // each bound its dimension, one of more dimensions gives T the array of the dimensions left;
 // another argument deduces nothing, and the call does not fit.
@@ -2675,15 +2692,7 @@ static bool deduce_array_rows(CompileContext* ctx, const TemplateEntry* e, const
         if (which >= 0 && !have[which])
             have[which] = array_type_arg(ctx, row.type_link, &deduced[which]);
     } else if (which >= 0 && !have[which]) {
-        AttrRecord t = *a;
-        t.type_code = r->type_code;
-        t.pointer_level = r->pointer_level;
-        t.type_symbol = r->type;
-        t.type_link = 0;
-        t.kind = t.pointer_level ? ZK_TC_POINTER : t.type_code;
-        t.dimension_count = 0;
-        t.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
-        if (deduced_tokens(ctx, &t, stars, &deduced[which]))
+        if (element_type_arg(ctx, *a, r, stars, &deduced[which]))
             have[which] = true;
     }
     for (int k = 0; k < n; k++)
@@ -2762,17 +2771,9 @@ static bool deduce_array_reference(CompileContext* ctx, const TemplateEntry* e, 
             t.pointer_level = 0;
             t.qualifiers = ZK_QUAL_BASE_CONST;
         }
-        if (t.type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link)) {
-            const SymbolRecord* at = zk_sym(ctx, a->type_link);
-            t.type_code = at->type_code;
-            t.pointer_level = at->pointer_level;
-            t.type_symbol = at->type;
-            t.type_link = 0;
-        }
-        t.kind = t.pointer_level ? ZK_TC_POINTER : t.type_code;
-        t.dimension_count = 0;
-        t.flags &= ~(uint32_t)(ZK_SF_REFERENCE | ZK_SF_RVALUE_REFERENCE);
-        if (deduced_tokens(ctx, &t, stars, &deduced[which]))
+        const SymbolRecord* record = t.type_code == ZK_TC_ARRAY && zk_sym_valid(ctx, a->type_link)
+                                         ? zk_sym(ctx, a->type_link) : NULL;
+        if (element_type_arg(ctx, t, record, stars, &deduced[which]))
             have[which] = true;
     }
     deduce_array_bound(ctx, e, bound, count, deduced, have);

@@ -129,10 +129,7 @@ int ir_emit_by_type(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int eq
         if (ctx->target.pointer_size == 2)
             ir_convert(ctx, code, ctx->target.uintptr_code, ZK_TC_INT);
         int null = zk_data_member_pointer(a) ? ZK_DATA_MEMBER_POINTER_NULL : 0;
-        if (ctx->target.pointer_size == 8)
-            ir_item64(ctx, code, ZK_IR_INT64, null);
-        else
-            ir_item32(ctx, code, ZK_IR_INT32, null);
+        ir_push_pointer_constant(ctx, code, null);
         ir_byte(ctx, code, equal ? ctx->target.ir_branch_eq_pointer : ctx->target.ir_branch_ne_pointer);
         return 1;
     }
@@ -354,10 +351,7 @@ void deferred_flush_keep_branch(CompileContext* ctx, ByteBuffer* code, const Def
 
 void ir_update_var_by_const(CompileContext* ctx, ByteBuffer* code, int32_t id, int64_t value, int op)
 {
-    if (ctx->target.pointer_size == 8)
-        ir_item64(ctx, code, ZK_IR_INT64, value);
-    else
-        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)value);
+    ir_push_pointer_constant(ctx, code, value);
     ir_push_varref(ctx, code, id);
     ir_item_pair(ctx, code, ZK_IR_UPDATE, ctx->target.intptr_code, op);
     ir_byte(ctx, code, ZK_IR_POP);

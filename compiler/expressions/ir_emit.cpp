@@ -33,7 +33,7 @@ static int value_kind(CompileContext* ctx, const AttrRecord* a)
     return pointerish(a) ? ctx->target.uintptr_code : a->kind;
 }
 
-static void push_pointer_constant(CompileContext* ctx, ByteBuffer* code, int64_t value)
+void ir_push_pointer_constant(CompileContext* ctx, ByteBuffer* code, int64_t value)
 {
     if (layout64(ctx))
         ir_item64(ctx, code, ZK_IR_INT64, value);
@@ -209,7 +209,7 @@ void ir_insert_operand(CompileContext* ctx, ByteBuffer* code, AttrRecord* a, int
 
 void ir_push_imm_op(CompileContext* ctx, ByteBuffer* code, int64_t value)
 {
-    push_pointer_constant(ctx, code, value);
+    ir_push_pointer_constant(ctx, code, value);
     ir_byte(ctx, code, ctx->target.ir_div_pointer);
 }
 
@@ -217,7 +217,7 @@ void ir_push_add_imm(CompileContext* ctx, ByteBuffer* code, int64_t value)
 {
     if (value == 0)
         return;
-    push_pointer_constant(ctx, code, value);
+    ir_push_pointer_constant(ctx, code, value);
     ir_byte(ctx, code, ctx->target.ir_add_pointer);
 }
 
@@ -233,7 +233,7 @@ void ir_mul_imm(CompileContext* ctx, ByteBuffer* code, int64_t factor)
         set_tail64(code, (int64_t)((uint64_t)tail64(code) * (uint64_t)factor));
         return;
     }
-    push_pointer_constant(ctx, code, factor);
+    ir_push_pointer_constant(ctx, code, factor);
     ir_byte(ctx, code, ctx->target.ir_mul_pointer);
 }
 

@@ -93,10 +93,7 @@ static void store_converted(CompileContext* ctx, ByteBuffer* code, int32_t* fram
 static int32_t skip_if_null(CompileContext* ctx, ByteBuffer* code, int32_t slot)
 {
     push_slot_pointer(ctx, code, slot);
-    if (ctx->target.pointer_size == 8)
-        ir_item64(ctx, code, ZK_IR_INT64, 0);
-    else
-        ir_item32(ctx, code, ZK_IR_INT32, 0);
+    ir_push_pointer_constant(ctx, code, 0);
     ir_byte(ctx, code, ctx->target.ir_branch_ne_pointer - 1);  // equal: the item before "not equal"
     ir_item32(ctx, code, ZK_IR_BRANCH, 0);
     return code->length - ZK_IR_LEN_WORD + 1;
@@ -656,10 +653,7 @@ static void push_record_word(CompileContext* ctx, ByteBuffer* code, int32_t reco
 
 static int32_t branch_if_equal(CompileContext* ctx, ByteBuffer* code, int64_t value)
 {
-    if (ctx->target.pointer_size == 8)
-        ir_item64(ctx, code, ZK_IR_INT64, value);
-    else
-        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)value);
+    ir_push_pointer_constant(ctx, code, value);
     ir_byte(ctx, code, ctx->target.ir_branch_ne_pointer - 1);  // equal: the item before "not equal"
     ir_item32(ctx, code, ZK_IR_BRANCH, 0);
     return code->length - ZK_IR_LEN_WORD + 1;

@@ -764,10 +764,7 @@ static int address_of(CompileContext* ctx, ByteBuffer* code, char* text, int32_t
         c.constant = address;
         *r = c;
         code->length = start;
-        if (ctx->target.pointer_size == 8)
-            ir_item64(ctx, code, ZK_IR_INT64, address);
-        else
-            ir_item32(ctx, code, ZK_IR_INT32, (int32_t)address);
+        ir_push_pointer_constant(ctx, code, address);
         return ZK_LEVEL_CONSTANT;
     }
     return ZK_LEVEL_VALUE;

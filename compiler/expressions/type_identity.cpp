@@ -44,14 +44,6 @@ static int32_t type_info_class(CompileContext* ctx, int* name_out)
     return cls && zk_sym(ctx, cls)->size > 0 ? cls : 0;
 }
 
-static void push_pointer_value(CompileContext* ctx, ByteBuffer* code, int64_t v)
-{
-    if (ctx->target.pointer_size == 8)
-        ir_item64(ctx, code, ZK_IR_INT64, v);
-    else
-        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)v);
-}
-
 static void push_slot(CompileContext* ctx, ByteBuffer* code, int32_t slot)
 {
     ir_push_varref(ctx, code, slot);
@@ -318,10 +310,10 @@ static void dynamic_cast_search(CompileContext* ctx, ByteBuffer* code, int32_t* 
 {
     int psize = ctx->target.pointer_size;
     int32_t object = ir_temp_slot(ctx, code, frame);
-    push_pointer_value(ctx, code, 0);
+    ir_push_pointer_constant(ctx, code, 0);
     int32_t result = ir_temp_slot(ctx, code, frame);
     push_slot(ctx, code, object);
-    push_pointer_value(ctx, code, 0);
+    ir_push_pointer_constant(ctx, code, 0);
     int32_t null_done = compare_branch(ctx, code, ZK_IR_EQ64, ZK_IR_EQ32);
     push_slot(ctx, code, object);
     ir_byte(ctx, code, ctx->target.ir_load_pointer);
@@ -356,20 +348,20 @@ static void dynamic_cast_search(CompileContext* ctx, ByteBuffer* code, int32_t* 
     push_slot(ctx, code, cursor);
     ir_byte(ctx, code, ctx->target.ir_add_pointer);
     int32_t last = ir_temp_slot(ctx, code, frame);
-    push_pointer_value(ctx, code, 0);
+    ir_push_pointer_constant(ctx, code, 0);
     int32_t other = ir_temp_slot(ctx, code, frame);
-    push_pointer_value(ctx, code, 0);
+    ir_push_pointer_constant(ctx, code, 0);
     int32_t others = ir_temp_slot(ctx, code, frame);
     int32_t to_test = jump_forward(ctx, code);
     ir_byte(ctx, code, ZK_IR_LOOP_BEGIN);
     int32_t head = code->length;
     // A row of class `to`: the subobject that holds the source is the result, any other is noted.
     push_slot(ctx, code, result);
-    push_pointer_value(ctx, code, 0);
+    ir_push_pointer_constant(ctx, code, 0);
     int32_t found = compare_branch(ctx, code, ZK_IR_NE64, ZK_IR_NE32);
     push_slot(ctx, code, cursor);
     ir_byte(ctx, code, ctx->target.ir_load_pointer);
-    push_pointer_value(ctx, code, to);
+    ir_push_pointer_constant(ctx, code, to);
     int32_t not_to = compare_branch(ctx, code, ZK_IR_NE64, ZK_IR_NE32);
     push_slot(ctx, code, cursor);
     ir_push_add_imm(ctx, code, psize);
@@ -406,10 +398,10 @@ static void dynamic_cast_search(CompileContext* ctx, ByteBuffer* code, int32_t* 
     ir_byte(ctx, code, ZK_IR_LOOP_END);
     // No subobject holds the source: a cross cast, to the only subobject of class `to`.
     push_slot(ctx, code, result);
-    push_pointer_value(ctx, code, 0);
+    ir_push_pointer_constant(ctx, code, 0);
     int32_t done = compare_branch(ctx, code, ZK_IR_NE64, ZK_IR_NE32);
     push_slot(ctx, code, others);
-    push_pointer_value(ctx, code, 1);
+    ir_push_pointer_constant(ctx, code, 1);
     int32_t not_one = compare_branch(ctx, code, ZK_IR_NE64, ZK_IR_NE32);
     push_slot(ctx, code, other);
     ir_store_to_slot(ctx, code, result);
@@ -426,7 +418,7 @@ static void null_check_ends_program(CompileContext* ctx, ByteBuffer* code, int32
 {
     int32_t value = ir_temp_slot(ctx, code, frame);
     push_slot(ctx, code, value);
-    push_pointer_value(ctx, code, 0);
+    ir_push_pointer_constant(ctx, code, 0);
     int32_t ok = compare_branch(ctx, code, ZK_IR_NE64, ZK_IR_NE32);
     int id = ZK_hashFindA(ctx->name_hash, "abort", 5);
     int32_t f = id ? name_global_symbol(ctx, id) : 0;

@@ -857,10 +857,8 @@ static int size_of_runtime_type(CompileContext* ctx, ByteBuffer* code, char* tex
     }
     if (pushed)
         ir_mul_imm(ctx, code, factor);
-    else if (ctx->target.pointer_size == 8)
-        ir_item64(ctx, code, ZK_IR_INT64, factor);
     else
-        ir_item32(ctx, code, ZK_IR_INT32, (int32_t)factor);
+        ir_push_pointer_constant(ctx, code, factor);
     return ZK_LEVEL_VALUE;
 }
 

@@ -456,6 +456,8 @@ static inline bool zk_data_member_pointer(const AttrRecord* a)
 }
 enum { ZK_DATA_MEMBER_POINTER_NULL = -1 };
 void ir_mul_imm(CompileContext* ctx, ByteBuffer* code, int64_t factor);
+// A constant of the target's pointer size (an INT64 item in 64-bit code, else INT32).
+void ir_push_pointer_constant(CompileContext* ctx, ByteBuffer* code, int64_t value);
 void ir_widen_constant(CompileContext* ctx, ByteBuffer* code, AttrRecord* a);
 void ir_to_int(CompileContext* ctx, ByteBuffer* code, AttrRecord* a);
 void ir_fit_const_to_pointer(CompileContext* ctx, ByteBuffer* code);

@@ -47,18 +47,6 @@ static void fault_note(OldStyleParams* ps, int number, int32_t name, int32_t at,
     ps->first_at = first_at;
 }
 
-// The next significant byte at or after p (blanks, line markers and comments stepped over);
-// its position goes to *at. The line counter is left as it was.
-static int peek_at(CompileContext* ctx, const char* text, int32_t p, int32_t end, int32_t* at)
-{
-    int line = ctx->current_line;
-    char c = 0;
-    int32_t q = ZK_compile_get_nextchar(ctx, text, p, end, &c);
-    ctx->current_line = line;
-    *at = q;
-    return q < end ? (unsigned char)c : 0;
-}
-
 static int32_t token_end(const char* text, int32_t p)
 {
     unsigned char b = (unsigned char)text[p];
@@ -93,7 +81,7 @@ static bool identifier_list(CompileContext* ctx, const char* text, int32_t p, in
     ps->fault = 0;
     for (;;) {
         int32_t at;
-        peek_at(ctx, text, p, end, &at);
+        zk_peek_significant(ctx, text, p, end, &at);
         if (!plain_name_at(ctx, text, at, end) || ps->count >= ZK_OLD_STYLE_PARAMS_MAX)
             return false;
         int twice = param_index(ps, name_id_at(text, at));
@@ -106,7 +94,7 @@ static bool identifier_list(CompileContext* ctx, const char* text, int32_t p, in
             ps->declarator[ps->count] = { 0, 0 };
             ps->count++;
         }
-        int c = peek_at(ctx, text, at + ZK_TOK_WORD_SIZE, end, &p);
+        int c = zk_peek_significant(ctx, text, at + ZK_TOK_WORD_SIZE, end, &p);
         if (c == ')') {
             *after = p + 1;
             return true;
@@ -123,7 +111,7 @@ static bool parameter_declaration(CompileContext* ctx, const char* text, int32_t
                                   int32_t* after)
 {
     int32_t at;
-    int c = peek_at(ctx, text, p, end, &at);
+    int c = zk_peek_significant(ctx, text, p, end, &at);
     TextSpan spec = { at, at };
     bool tag_name = false;
     while (c == ZK_TOK_NAME || c == ZK_TOK_SYMBOL) {
@@ -132,7 +120,7 @@ static bool parameter_declaration(CompileContext* ctx, const char* text, int32_t
             break;  // the first declarator's name
         tag_name = row == ZK_KW_STRUCT || row == ZK_KW_UNION || row == ZK_KW_ENUM;
         spec.to = token_end(text, at);
-        c = peek_at(ctx, text, spec.to, end, &at);
+        c = zk_peek_significant(ctx, text, spec.to, end, &at);
     }
     if (spec.to == spec.from)
         return false;
@@ -141,7 +129,7 @@ static bool parameter_declaration(CompileContext* ctx, const char* text, int32_t
         int32_t from = at, named = -1;
         int depth = 0, index = -1;
         for (;;) {
-            c = peek_at(ctx, text, at, end, &at);
+            c = zk_peek_significant(ctx, text, at, end, &at);
             if (!c || c == '{' || c == '}' || c == '=')
                 return false;
             if (depth == 0 && (c == ',' || c == ';'))
@@ -193,7 +181,7 @@ static bool text_append(char** out, int32_t* n, int32_t* capacity, const char* b
 static bool span_append(CompileContext* ctx, const char* text, TextSpan s, char** out, int32_t* n, int32_t* cap)
 {
     int32_t at;
-    for (int32_t p = s.from; peek_at(ctx, text, p, s.to, &at) && at < s.to; p = token_end(text, at))
+    for (int32_t p = s.from; zk_peek_significant(ctx, text, p, s.to, &at) && at < s.to; p = token_end(text, at))
         if (!text_append(out, n, cap, text + at, token_end(text, at) - at))
             return false;
     return true;
@@ -269,11 +257,11 @@ bool old_style_definition(Block* b)
     const char* text = b->text;
     int32_t end = b->end, at, paren = -1;
     // The head: names, keywords and '*' up to the "(" after the function's name.
-    int c = peek_at(ctx, text, b->pos, end, &at);
+    int c = zk_peek_significant(ctx, text, b->pos, end, &at);
     int32_t start = at, last_name = -1;
     while (c == ZK_TOK_NAME || c == ZK_TOK_SYMBOL || c == '*') {
         last_name = c == ZK_TOK_NAME ? at : -1;
-        c = peek_at(ctx, text, token_end(text, at), end, &at);
+        c = zk_peek_significant(ctx, text, token_end(text, at), end, &at);
     }
     if (c != '(' || last_name < 0)
         return false;
@@ -282,13 +270,13 @@ bool old_style_definition(Block* b)
     int32_t after = 0;
     if (!identifier_list(ctx, text, paren + 1, end, &ps, &after))
         return false;
-    c = peek_at(ctx, text, after, end, &at);
+    c = zk_peek_significant(ctx, text, after, end, &at);
     while (c != '{') {
         if (c != ZK_TOK_NAME && c != ZK_TOK_SYMBOL)
             return false;
         if (!parameter_declaration(ctx, text, at, end, &ps, &after))
             return false;
-        c = peek_at(ctx, text, after, end, &at);
+        c = zk_peek_significant(ctx, text, after, end, &at);
     }
     int32_t open = at;
     int line = ctx->current_line;

@@ -8,17 +8,6 @@
 #include "block_state.h"
 #include "zkexpr.h"
 
-// The significant byte at or after p and its position; the line counter is left as it was.
-static int byte_at_token(CompileContext* ctx, const char* text, int32_t p, int32_t end, int32_t* at)
-{
-    int line = ctx->current_line;
-    char c = 0;
-    int32_t q = ZK_compile_get_nextchar(ctx, text, p, end, &c);
-    ctx->current_line = line;
-    *at = q;
-    return q < end ? (unsigned char)c : 0;
-}
-
 // Where the last statement of the braces from open to close begins, when it is an
 // expression statement ending in ";" just before close; -1 otherwise. *semicolon gets its ";".
 static int32_t last_expression_statement(CompileContext* ctx, const char* text, int32_t open, int32_t close,
@@ -26,7 +15,7 @@ static int32_t last_expression_statement(CompileContext* ctx, const char* text, 
 {
     int32_t start = open + 1, last = -1, at;
     int depth = 0;
-    for (int32_t p = open + 1; byte_at_token(ctx, text, p, close, &at) && at < close;) {
+    for (int32_t p = open + 1; zk_peek_significant(ctx, text, p, close, &at) && at < close;) {
         unsigned char c = (unsigned char)text[at];
         int32_t next = at + (c < ZK_TOKEN_TEXT ? zk_marker_size(c) : 1);
         if (c == '(' || c == '[' || c == '{') {
@@ -43,10 +32,10 @@ static int32_t last_expression_statement(CompileContext* ctx, const char* text, 
         p = next;
     }
     // Text after the last ";" (a compound statement, or a statement without its ";"): no value.
-    if (last < 0 || (start < close && byte_at_token(ctx, text, start, close, &at) && at < close))
+    if (last < 0 || (start < close && zk_peek_significant(ctx, text, start, close, &at) && at < close))
         return -1;
     // A statement that begins with a keyword of a statement or a declaration gives no value.
-    int c = byte_at_token(ctx, text, last, *semicolon, &at);
+    int c = zk_peek_significant(ctx, text, last, *semicolon, &at);
     if (!c || at >= *semicolon)
         return -1;
     if (c == ZK_TOK_NAME || c == ZK_TOK_SYMBOL) {
@@ -58,7 +47,7 @@ static int32_t last_expression_statement(CompileContext* ctx, const char* text, 
             return -1;
         // A label: a name with ':' behind it.
         int32_t after;
-        if (byte_at_token(ctx, text, at + ZK_TOK_WORD_SIZE, *semicolon, &after) == ':' &&
+        if (zk_peek_significant(ctx, text, at + ZK_TOK_WORD_SIZE, *semicolon, &after) == ':' &&
             !(after + 1 < *semicolon && text[after + 1] == ':'))
             return -1;
     }
@@ -69,7 +58,7 @@ static int32_t last_expression_statement(CompileContext* ctx, const char* text, 
 static bool holds_conditional(CompileContext* ctx, const char* text, int32_t last, int32_t semicolon)
 {
     int at;
-    for (int32_t p = last; byte_at_token(ctx, text, p, semicolon, &at) && at < semicolon;) {
+    for (int32_t p = last; zk_peek_significant(ctx, text, p, semicolon, &at) && at < semicolon;) {
         unsigned char c = (unsigned char)text[at];
         if (c == '?')
             return true;
@@ -88,7 +77,7 @@ int compile_statement_expression(CompileContext* ctx, ByteBuffer* code, char* te
     ZK_compile_skip_source_code(ctx, text, &close, end, ZK_SKIP_MATCHING_BRACE, NULL);
     ctx->current_line = line;
     int32_t paren;
-    if (close >= end || byte_at_token(ctx, text, close + 1, end, &paren) != ')') {
+    if (close >= end || zk_peek_significant(ctx, text, close + 1, end, &paren) != ')') {
         error_syntax_at_token(ctx, text, close < end ? close + 1 : end, end, ')', ZK_SITE_STATEMENT_EXPRESSION);
         ctx->current_line = line;  // the lines are counted as the walk goes on
         // The braces are passed over, so the statement after them is read as written.

@@ -386,6 +386,7 @@ int compile_type_in_expression(CompileContext*, ByteBuffer*, char*, int32_t*, in
 }
 void ir_store_to_slot(CompileContext*, ByteBuffer*, int32_t) {}
 void ir_mul_imm(CompileContext*, ByteBuffer*, int64_t) {}
+void ir_push_pointer_constant(CompileContext*, ByteBuffer*, int64_t) {}
 // No pointers to members in the double: their values stay as compiled.
 bool member_pointer_null(CompileContext*, ByteBuffer*, const AttrRecord*, AttrRecord*, int) { return false; }
 void member_pointer_to_derived(CompileContext*, ByteBuffer*, int32_t*, AttrRecord*, const AttrRecord*, int) {}
