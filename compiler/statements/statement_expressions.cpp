@@ -155,6 +155,8 @@ int compile_statement_expression(CompileContext* ctx, ByteBuffer* code, char* te
             last = value_at;
             semicolon = q - 1;
             p = value_at;
+        } else {
+            ZK_compile_err(ZK_MSG_OUT_OF_MEMORY, ctx, 0, 0, 0, 0, -1);
         }
     }
     if (last >= 0) {
